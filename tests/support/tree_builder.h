@@ -16,16 +16,93 @@ class tree_builder {
 public:
     explicit tree_builder(quorvel_document* doc) : doc_(doc) {}
 
-    quorvel_element* element(const char* local_name) {
+    // A name with a colon is split as start tags are: the bytes after the
+    // last colon are the local name, the bytes before it the prefix, kept in
+    // the element's extension record.
+    quorvel_element* element(const char* qname) {
         auto* e = static_cast<quorvel_element*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_element)));
         EXPECT_NE(e, nullptr);
         std::memset(e, 0, sizeof *e);
+        const char* colon = std::strrchr(qname, ':');
+        const char* local_name = colon && colon != qname ? colon + 1 : qname;
         size_t len = std::strlen(local_name);
         char* name = quorvel_pool_strdup(doc_->pool, local_name);
         EXPECT_TRUE(quorvel_link_set(e, &e->name, name, doc_));
         e->name_hash = quorvel_name_hash16(name, len);
         e->name_length = static_cast<uint8_t>(len > 255 ? 255 : len);
+        if (local_name != qname)
+            ext(e)->prefix = quorvel_pool_strndup(doc_->pool, qname, static_cast<size_t>(colon - qname));
         return e;
+    }
+
+    // The element's extension record, made all-zero on first use.
+    quorvel_element_ext* ext(quorvel_element* e) {
+        if (quorvel_element_ext* x = quorvel_elem_ext(e)) return x;
+        auto* x = static_cast<quorvel_element_ext*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_element_ext)));
+        EXPECT_NE(x, nullptr);
+        *x = quorvel_element_ext{};
+        EXPECT_TRUE(quorvel_link_set(e, &e->ext, x, doc_));
+        return x;
+    }
+
+    // Appends a namespace declaration (prefix NULL: the default namespace)
+    // to the element's list, as the parser does for xmlns attributes.
+    void declare(quorvel_element* e, const char* prefix, const char* uri) {
+        auto* d = static_cast<quorvel_ns_decl*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_ns_decl)));
+        d->prefix = prefix ? quorvel_pool_strdup(doc_->pool, prefix) : nullptr;
+        d->uri = quorvel_pool_strdup(doc_->pool, uri);
+        d->next = nullptr;
+        quorvel_ns_decl** tail = &ext(e)->ns_decls;
+        while (*tail) tail = &(*tail)->next;
+        *tail = d;
+        doc_->namespaces_in_use = 1;
+    }
+
+    // Appends an attribute record the way the parser lays it out: values
+    // under 8 bytes inline, longer ones by pointer, a namespace record with
+    // the bytes before the last colon for prefixed names. pending marks a
+    // value that still holds undecoded references.
+    quorvel_attribute* attribute(quorvel_element* e, const char* name, const char* value, bool pending = false) {
+        auto* a = static_cast<quorvel_attribute*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_attribute)));
+        EXPECT_NE(a, nullptr);
+        std::memset(a, 0, sizeof *a);
+        a->name = quorvel_pool_strdup(doc_->pool, name);
+        a->name_length = std::strlen(name);
+        size_t vlen = std::strlen(value);
+        if (vlen < 8) {
+            std::memcpy(a->inline_value, value, vlen + 1);
+            a->value_length = vlen | kAttrInlineValue;
+        } else {
+            a->value = quorvel_pool_strdup(doc_->pool, value);
+            a->value_length = vlen;
+        }
+        if (pending) a->hash |= kAttrPendingEntities;
+        if (const char* colon = std::strrchr(name, ':')) {
+            auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_attr_ns)));
+            std::memset(ns, 0, sizeof *ns);
+            ns->prefix = quorvel_pool_strndup(doc_->pool, name, static_cast<size_t>(colon - name));
+            ns->owner = e;
+            EXPECT_TRUE(quorvel_link_set(a, &a->ns, ns, doc_));
+        }
+        auto last = last_attr_.find(e);
+        if (last != last_attr_.end())
+            EXPECT_TRUE(quorvel_link16_set(last->second, &last->second->next, a, doc_));
+        else
+            EXPECT_TRUE(quorvel_link_set(e, &e->first_attr, a, doc_));
+        last_attr_[e] = a;
+        quorvel_element_attr_count_inc(e);
+        return a;
+    }
+
+    // Appends an entry to the element's list of attributes as written.
+    void raw_attribute(quorvel_element* e, const char* qname, const char* raw_value) {
+        auto* r = static_cast<quorvel_raw_attribute*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_raw_attribute)));
+        r->qname = quorvel_pool_strdup(doc_->pool, qname);
+        r->raw_value = quorvel_pool_strdup(doc_->pool, raw_value);
+        r->next = nullptr;
+        quorvel_raw_attribute** tail = &ext(e)->raw_attrs;
+        while (*tail) tail = &(*tail)->next;
+        *tail = r;
     }
 
     quorvel_text* text(const char* content) {
@@ -49,6 +126,10 @@ public:
         c->owner = doc_;
         return c;
     }
+
+    quorvel_comment* cdata(const char* content) { return comment(content, QUORVEL_NODE_CDATA); }
+    // An entity-reference node holds the entity name without '&' and ';'.
+    quorvel_comment* entity_ref(const char* name) { return comment(name, QUORVEL_NODE_ENTITY_REF); }
 
     // Appends child (any kind) as the last child of parent.
     template <typename Node>
@@ -89,6 +170,7 @@ public:
 private:
     quorvel_document* doc_;
     std::unordered_map<quorvel_element*, quorvel_node*> last_child_;
+    std::unordered_map<quorvel_element*, quorvel_attribute*> last_attr_;
 };
 
 }  // namespace test_support
