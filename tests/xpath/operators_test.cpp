@@ -1,0 +1,209 @@
+// Operators of logic, comparison and arithmetic, evaluated through the
+// public API over one small document.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "quorvel.h"
+
+namespace {
+
+constexpr const char* kDoc =
+    "<r><a id=\"1\">x</a><a id=\"2\">y<b/></a><c/><n>10</n><n>9</n><d>2024-01-31</d><t>PT1H</t>"
+    "<p xml:lang=\"en-GB\"/></r>";
+
+struct fixture {
+    quorvel_document* doc = nullptr;
+    fixture() {
+        int status = 0;
+        doc = quorvel_parse_string(kDoc, std::strlen(kDoc), &status);
+    }
+    ~fixture() { quorvel_document_free(doc); }
+    // The result as text: booleans, numbers and strings by their string
+    // value, node sets as "[count]", failures as "ERR:" and the message.
+    std::string eval(const char* expr) const {
+        quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+        if (!r) return std::string("ERR:") + quorvel_document_last_error(doc);
+        std::string out;
+        if (quorvel_xpath_result_type(r) == 0) {
+            out = "[" + std::to_string(quorvel_xpath_result_count(r)) + "]";
+        } else {
+            char* s = quorvel_xpath_result_string(r);
+            out = s ? s : "(null)";
+            std::free(s);
+        }
+        quorvel_xpath_result_free(r);
+        return out;
+    }
+};
+
+struct expr_case {
+    const char* expr;
+    const char* expected;
+};
+
+void run(const expr_case* cases, size_t n) {
+    fixture f;
+    ASSERT_NE(f.doc, nullptr);
+    for (size_t i = 0; i < n; i++) EXPECT_EQ(f.eval(cases[i].expr), cases[i].expected) << cases[i].expr;
+}
+
+TEST(XpathOperators, Arithmetic) {
+    const expr_case cases[] = {
+        {"7 idiv 2", "3"},
+        {"-7 idiv 2", "-3"},
+        {"7 idiv -2", "-3"},
+        {"7 idiv 0.5", "14"},
+        {"-1 idiv 2", "0"},
+        {"7 mod -2", "1"},
+        {"-7 mod 2", "-1"},
+        {"7.5 mod 2", "1.5"},
+        {"1 div 0", "Infinity"},
+        {"-1 div 0", "-Infinity"},
+        {"0 div 0", "NaN"},
+        {"5 idiv (1 div 0)", "0"},
+        {"1 + 2 * 3 - 4 div 2", "5"},
+        {"-(3)", "-3"},
+        {"--3", "3"},
+        {"'3' + 1", "4"},
+        {"'abc' + 1", "NaN"},
+        {"//n[1] * 2", "20"},
+        {"sum(//n) - 19", "0"},
+        {"(1 to 3)[2] + 1", "3"},
+        // Integer division never runs a C division on operands it cannot take.
+        {"1 idiv 0", "ERR:FOAR0001: Division by zero"},
+        {"0 idiv 0", "ERR:FOAR0001: Division by zero"},
+        {"(0 div 0) idiv 2", "ERR:FOAR0002: Numeric operation overflow/underflow"},
+        {"(1 div 0) idiv -1", "ERR:FOAR0002: Numeric operation overflow/underflow"},
+        {"-9223372036854775808 idiv -1", "ERR:FOAR0002: Numeric operation overflow/underflow"},
+        {"1e300 idiv 1e-300", "ERR:FOAR0002: Numeric operation overflow/underflow"},
+    };
+    run(cases, std::size(cases));
+}
+
+TEST(XpathOperators, Comparisons) {
+    const expr_case cases[] = {
+        // Numbers and strings.
+        {"1 = 1.0", "true"},
+        {"1 = '1.0'", "true"},
+        {"'abc' < 1", "false"},
+        {"'12abc' = 12", "false"},
+        {"'abc' != 1", "true"},
+        {"0 div 0 = 0 div 0", "false"},
+        {"0 div 0 != 0 div 0", "true"},
+        {"'10' < '9'", "true"},  // two strings order as strings
+        {"'a' lt 'b'", "true"},
+        {"1 eq 1", "true"},
+        {"2 ge 3", "false"},
+        // Booleans.
+        {"true() = 2", "true"},
+        {"true() = 'x'", "true"},
+        {"false() = ''", "true"},
+        {"true() > false()", "true"},
+        // Node sets against values: each node's value in the other's type.
+        {"//n = 10", "true"},
+        {"//n = 9.0", "true"},
+        {"//n > 9", "true"},
+        {"//n < 9", "false"},
+        {"//n = '10'", "true"},
+        {"//n = '10.0'", "false"},
+        {"//n != 10", "true"},
+        {"//zz = //zz", "false"},
+        {"//zz != 1", "false"},
+        {"//a = true()", "true"},
+        {"//zz = false()", "true"},
+        {"//zz < true()", "true"},
+        {"//n[1] > //n[2]", "true"},  // two node values order as numbers
+        {"//a = //a[2]", "true"},
+        {"count(//a[@id = (1 to 3)])", "2"},
+        {"count(//a[@id = (2 to 2)])", "1"},
+        {"(1 to 2) = 2", "true"},
+        {"(1 to 2) != 2", "true"},
+        {"(1 to 2) = (3 to 4)", "false"},
+        {"(2 to 3) < (0 to 2)", "false"},
+        // Durations, times and dates.
+        {"'PT1H' = 'PT60M'", "true"},
+        {"'P1Y' = 'P12M'", "true"},
+        {"'PT0S' = 'P0M'", "true"},
+        {"'P1M' = 'PT1H'", "false"},
+        {"'P1M' != 'PT1H'", "true"},
+        {"'PT1H' < 'PT61M'", "true"},
+        {"'P1Y' > 'P11M'", "true"},
+        {"'24:00:00' = '00:00:00'", "true"},
+        {"'24:00' = '00:00'", "true"},
+        {"'10:00:00+01:00' = '09:00:00Z'", "true"},
+        {"'2024-01-02' > '2024-01-01'", "true"},
+        {"//t = 'PT1H'", "true"},
+    };
+    run(cases, std::size(cases));
+}
+
+TEST(XpathOperators, LogicNodesRangesAndConcatenation) {
+    const expr_case cases[] = {
+        {"1 = 1 and 2 = 3", "false"},
+        {"1 = 2 or 2 = 2", "true"},
+        // The right operand is not evaluated when the left decides.
+        {"1 = 1 or $undefined", "true"},
+        {"1 = 2 and $undefined", "false"},
+        {"1 = 1 and $undefined", "ERR:Undefined variable: undefined"},
+        {"//a[1] is //a[1]", "true"},
+        {"//a[1] is //a[2]", "false"},
+        {"//a[1]/@id is //a[1]/@id", "true"},
+        {"//a[1] << //a[2]", "true"},
+        {"//a[1] >> //a[2]", "false"},
+        {"//a[2] >> //a[1]", "true"},
+        {"//a[1] << //a[1]", "false"},
+        {"//a[1]/@id << //a[1]/text()", "true"},
+        {"//zz is //a", "false"},
+        {"count(1 to 3)", "3"},
+        {"count(3 to 1)", "0"},
+        {"count(1 to 0)", "0"},
+        {"count(-2 to 2)", "5"},
+        {"count(1 to 1500000)", "1500000"},
+        {"(1 to 3)[3]", "[1]"},
+        {"string((5 to 9)[last()])", "9"},
+        {"count((0 div 0) to 3)", "0"},
+        {"count(1 to 5000000)", "ERR:Range 1 to 5000000 holds more items than a sequence can (4000000)"},
+        {"'a' || 'b' || 1", "ab1"},
+        {"//a[1] || //zz || true()", "xtrue"},
+    };
+    run(cases, std::size(cases));
+}
+
+TEST(XpathOperators, DurationAndDateArithmetic) {
+    const expr_case cases[] = {
+        {"'PT1H' * 2", "PT2H"},
+        {"2 * 'PT1H'", "PT2H"},
+        {"'PT1H' div 2", "PT30M"},
+        {"'PT1H' + 'PT30M'", "PT1H30M"},
+        {"'PT1H' - 'PT90M'", "-PT30M"},
+        {"'PT1H' - 'PT1H'", "PT0S"},
+        {"'PT1H' div 'PT30M'", "2"},
+        {"'P1Y' div 2", "P6M"},
+        {"'P1Y' * 1.5", "P1Y6M"},
+        {"'P1Y2M' div 'P1M'", "14"},
+        {"'P1Y' + 'P2M'", "P1Y2M"},
+        {"'PT1H' + 1", "NaN"},
+        {"'2024-01-31' + 'P1M'", "2024-02-29"},
+        {"'P1M' + '2024-01-31'", "2024-02-29"},
+        {"'2024-03-31' - 'P1M'", "2024-02-29"},
+        {"'2024-12-31' + 'P1D'", "2025-01-01"},
+        {"'2024-01-01T23:30:00Z' + 'PT1H'", "2024-01-02T00:30:00Z"},
+        {"'23:30:00' + 'PT1H'", "00:30:00"},
+        {"//d + 'P1M'", "NaN"},
+        // Non-finite factors and divisors are errors, not garbage durations.
+        {"'P1Y' div 0", "ERR:FODT0002: Duration value out of range"},
+        {"'P1Y' * (1 div 0)", "ERR:FODT0002: Duration value out of range"},
+        {"'P1Y' * (0 div 0)", "ERR:FOCA0005: NaN supplied as float/double value"},
+        {"'PT1H' div 0", "ERR:FODT0002: Duration value out of range"},
+        {"'PT1H' * (0 div 0)", "ERR:FOCA0005: NaN supplied as float/double value"},
+        {"'PT1H' * 1e300", "ERR:FODT0002: Duration value out of range"},
+        {"'PT1H' div 'PT0S'", "ERR:FOAR0001: Division by zero"},
+        {"'P1Y' * 1e300", "ERR:FODT0002: Duration value out of range"},
+    };
+    run(cases, std::size(cases));
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The XPath 1.0 functions through the public API: one table per family over
+// one small document, with the argument-count and unknown-function messages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "quorvel.h"
+
+namespace {
+
+constexpr const char* kDoc =
+    "<!DOCTYPE r [<!ATTLIST q key ID #IMPLIED>]>"
+    "<r xmlns:p=\"urn:p\"><a id=\"1\">x</a><a id=\"2\">y<b/></a><c/><n> 12 </n><n>12a</n><n/>"
+    "<v>1</v><v></v><v>2</v><f>1.5</f><f>2</f><g>9223372036854775807</g><g>1</g><m>P1M</m><m>P2M</m><h>PT1H</h><h>PT30M</h>"
+    "<p xml:lang=\"en-GB\"><s/></p><u lang=\"en\"/><e xml:lang=\"\"/><w xml:lang=\"english\"/>"
+    "<p:k p:at=\"v\"/><q key=\"k1\"/><?pi data?></r>";
+
+struct fixture {
+    quorvel_document* doc = nullptr;
+    fixture() {
+        int status = 0;
+        doc = quorvel_parse_string(kDoc, std::strlen(kDoc), &status);
+    }
+    ~fixture() { quorvel_document_free(doc); }
+    std::string eval(const char* expr) const {
+        quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+        if (!r) return std::string("ERR:") + quorvel_document_last_error(doc);
+        std::string out;
+        if (quorvel_xpath_result_type(r) == 0) {
+            out = "[";
+            for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+                const char* name = quorvel_xpath_result_node_name(r, i);
+                out += (i ? " " : "") + std::string(name ? name : "?");
+            }
+            out += "]";
+        } else {
+            char* s = quorvel_xpath_result_string(r);
+            out = s ? s : "(null)";
+            std::free(s);
+        }
+        quorvel_xpath_result_free(r);
+        return out;
+    }
+};
+
+struct expr_case {
+    const char* expr;
+    const char* expected;
+};
+
+void run(const expr_case* cases, size_t n) {
+    fixture f;
+    ASSERT_NE(f.doc, nullptr);
+    for (size_t i = 0; i < n; i++) EXPECT_EQ(f.eval(cases[i].expr), cases[i].expected) << cases[i].expr;
+}
+
+TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
+    const expr_case cases[] = {
+        {"count(//a)", "2"},
+        {"count(5)", "1"},
+        {"count('')", "1"},
+        {"count(//zz)", "0"},
+        {"count(//a[last()])", "1"},
+        {"string(//a[position() = 2]/@id)", "2"},
+        {"boolean(//a)", "true"},
+        {"boolean(0)", "false"},
+        {"boolean('')", "false"},
+        {"not(//zz)", "true"},
+        {"not(1 to 2)", "false"},
+        {"true() and not(false())", "true"},
+        {"number(//n[1])", "12"},
+        {"number(//n[2])", "NaN"},
+        {"number(//n[3])", "NaN"},
+        {"number('1e3')", "1000"},
+        {"number(true())", "1"},
+        {"floor(2.7)", "2"},
+        {"floor(-2.5)", "-3"},
+        {"ceiling(-0.5)", "0"},
+        {"ceiling(2.1)", "3"},
+        {"floor(0 div 0)", "NaN"},
+        {"round(2.5)", "3"},
+        {"round(-2.5)", "-2"},
+        {"round(-0.2)", "0"},
+        {"round(0.49999999999999994)", "0"},
+        {"round(3.14159, 2)", "3.14"},
+        {"round(1234, -2)", "1200"},
+        {"round(1, 101)", "ERR:round(): precision out of range"},
+        {"round(1 div 0)", "Infinity"},
+        {"sum(//v)", "3"},
+        {"sum(//a/@id)", "3"},
+        {"sum(//zz)", "0"},
+        {"sum(//f)", "3.5"},
+        {"sum(//g) > 9e18", "true"},
+        {"sum(//n)", "NaN"},
+        {"sum(//m)", "P3M"},
+        {"sum(//h)", "PT1H30M"},
+        {"sum(//m | //h)", "NaN"},
+        {"sum('5')", "5"},
+        {"sum(//zz, 0)", "0"},
+    };
+    run(cases, std::size(cases));
+}
+
+TEST(XpathCoreFunctions, NamesLanguageAndIds) {
+    const expr_case cases[] = {
+        {"name(/r/*[1])", "a"},
+        {"name(//p:k)", "p:k"},
+        {"local-name(//p:k)", "k"},
+        {"namespace-uri(//p:k)", "urn:p"},
+        {"name(//p:k/@p:at)", "p:at"},
+        {"local-name(//p:k/@p:at)", "at"},
+        {"namespace-uri(//p:k/@p:at)", "urn:p"},
+        {"name(//processing-instruction())", "pi"},
+        {"name(//text()[1])", ""},
+        {"name(//zz)", ""},
+        {"name()", ""},
+        {"name(/r/namespace::p)", "p"},
+        {"namespace-uri(/r/namespace::p)", "urn:p"},
+        {"concat(name(/r/*[1]), '-', string-length('h\xc3\xa9llo'))", "a-5"},
+        {"count(//*[lang('en')])", "3"},
+        {"count(//s[lang('en')])", "1"},
+        {"count(//p[lang('EN')])", "1"},
+        {"count(//p[lang('en-GB')])", "1"},
+        {"count(//p[lang('en-US')])", "0"},
+        {"count(//w[lang('en')])", "0"},
+        {"count(//e[lang('en')])", "0"},
+        {"id('2')", "[a]"},
+        {"id('2 1')", "[a a]"},
+        {"count(id('1 1'))", "1"},
+        {"id(//a/@id)", "[a a]"},
+        {"id('k1')", "[q]"},
+        {"id('nope')", "[]"},
+        {"string(/r/n[1])", " 12 "},
+    };
+    run(cases, std::size(cases));
+}
+
+TEST(XpathCoreFunctions, Strings) {
+    const expr_case cases[] = {
+        {"string(2147483647)", "2147483647"},
+        {"string(1e10)", "10000000000"},
+        {"string(//a)", "x"},
+        {"string(true())", "true"},
+        {"string-length('h\xc3\xa9\xe2\x82\xac')", "3"},
+        {"string-length(//zz)", "0"},
+        {"string-length('\xe2\x82')", "2"},
+        {"translate('bar','abc','ABC')", "BAr"},
+        {"translate('aaa','aa','xy')", "xxx"},
+        {"translate('abc','abc','A')", "A"},
+        {"translate('h\xc3\xa9llo','\xc3\xa9','e')", "hello"},
+        {"translate(1, '-', 'x')", "1"},
+        {"upper-case('h\xc3\xa9llo')", "H\xc3\xa9LLO"},
+        {"lower-case('ABC')", "abc"},
+        {"normalize-space('  a \t\n b  ')", "a b"},
+        {"normalize-space(//n[1])", "12"},
+        {"concat('a', 1.0, true())", "a1true"},
+        {"concat('a', //zz)", "a"},
+        {"starts-with('abc', 'ab')", "true"},
+        {"starts-with('abc', '')", "true"},
+        {"ends-with('a', 'abc')", "false"},
+        {"ends-with('abc', 'bc')", "true"},
+        {"contains('abc', '')", "true"},
+        {"contains('abc', 'd')", "false"},
+        {"starts-with('abc', 'ABC', 'http://www.w3.org/2005/xpath-functions/collation/html-ascii-case-insensitive')",
+         "true"},
+        {"contains('xABCy', 'bc', 'http://www.w3.org/2005/xpath-functions/collation/html-ascii-case-insensitive')",
+         "true"},
+        {"starts-with('abc', 'ABC', 'http://www.w3.org/2005/xpath-functions/collation/codepoint')", "false"},
+        {"starts-with('a', 'b', 'urn:x')", "ERR:unknown collation urn:x"},
+        {"substring('12345', 1.5, 2.6)", "234"},
+        {"substring('12345', 0, 3)", "12"},
+        {"substring('12345', 2)", "2345"},
+        {"substring('12345', -42, 1 div 0)", "12345"},
+        {"substring('12345', -1 div 0, 1 div 0)", ""},
+        {"substring('12345', 0 div 0)", ""},
+        {"substring('a\xc3\xa9z', 2, 1)", "\xc3\xa9"},
+        {"substring-before('1999/04/01', '/')", "1999"},
+        {"substring-after('1999/04/01', '/')", "04/01"},
+        {"substring-after('abc', '')", "abc"},
+        {"substring-before('abc', '')", ""},
+        {"substring-before('abc', 'z')", ""},
+        {"substring-after('abc', 'b', '')", "c"},
+        {"substring-after('abc', 'b', 'urn:x')", "ERR:substring-after(): unsupported collation"},
+        {"string-join(//v, '-')", "1--2"},
+        {"string-join(//a, '+')", "x+y"},
+        {"string-join(//zz, '-')", ""},
+        {"string-join('one')", "one"},
+        {"string-join(1 to 3)", "123"},
+    };
+    run(cases, std::size(cases));
+}
+
+TEST(XpathCoreFunctions, CallMessages) {
+    const expr_case cases[] = {
+        {"concat('a')", "ERR:Function concat expects 2--1 arguments, got 1"},
+        {"foo()", "ERR:Unknown function: foo"},
+        {"count()", "ERR:Function count expects 1-1 arguments, got 0"},
+        {"substring('a', 1, 2, 3)", "ERR:Function substring expects 2-3 arguments, got 4"},
+        {"fn:string-length('ab')", "2"},
+        {"fn:nope(1)", "ERR:Unknown function: fn:nope"},
+        {"count(1, $undefined)", "ERR:Function count expects 1-1 arguments, got 2"},
+        {"concat('a', $undefined)", "ERR:Undefined variable: undefined"},
+        {"doc('x.xml')", "ERR:Function doc not implemented"},
+    };
+    run(cases, std::size(cases));
+}
+
+}  // namespace
