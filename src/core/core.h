@@ -149,6 +149,11 @@ quorvel_arena* quorvel_arena_create(size_t capacity);
 // (its memory must come from them) or the address space is not given: the
 // caller then makes its blocks the ordinary way. Destroyed as any arena.
 quorvel_arena* quorvel_arena_reserve(size_t capacity);
+// Gives the pages wholly inside [from, to) of a reserved arena back to the
+// kernel: a stretch its user set aside and left unused. Huge pages would
+// otherwise keep up to 2 MiB committed at each end of such a stretch. The
+// bytes read as zero afterwards. Nothing happens for other arenas.
+void quorvel_arena_release_unused(const quorvel_arena* arena, const void* from, const void* to);
 void quorvel_arena_destroy(quorvel_arena* arena);
 // Takes ownership of a block of exactly size bytes: caches it when it was
 // made by malloc and a cache has room, else releases it.

@@ -233,6 +233,17 @@ quorvel_arena* quorvel_arena_reserve(size_t capacity) {
     return a;
 }
 
+void quorvel_arena_release_unused(const quorvel_arena* arena, const void* from, const void* to) {
+    // A stretch under 64 KiB is not worth the call; most are megabytes.
+    constexpr uintptr_t kPage = 4096, kWorthwhile = uintptr_t(64) << 10;
+    if (!arena || !arena->mapped) return;
+    auto lo = (reinterpret_cast<uintptr_t>(from) + kPage - 1) & ~(kPage - 1);
+    auto hi = reinterpret_cast<uintptr_t>(to) & ~(kPage - 1);
+    auto data = reinterpret_cast<uintptr_t>(arena->data);
+    if (lo < data || hi > data + arena->capacity || hi < lo + kWorthwhile) return;
+    madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
+}
+
 void quorvel_arena_destroy(quorvel_arena* arena) {
     if (!arena) return;
     if (arena->mapped) {

@@ -127,6 +127,34 @@ arena_sizes arena_sizes_for(size_t length, size_t lt, size_t quotes, bool raw_in
     return z;
 }
 
+// The part of an area [area, area_end) past next, where taking stopped;
+// nothing when taking moved on to pool chunks (next lies elsewhere).
+void release_area_rest(const quorvel_arena* arena, const void* area, const void* area_end, const void* next) {
+    if (next >= area && next < area_end) quorvel_arena_release_unused(arena, next, area_end);
+}
+
+// The areas are sized by bounds that the document seldom reaches (the '<'
+// count holds every end tag), so most end with a long unused stretch. In a
+// reserved arena, which huge pages back, that stretch would keep committed
+// the partly used huge page at its start and the one the next area begins
+// in: it goes back to the kernel once the parse is done.
+// (The markup area is too small to matter.)
+void release_unused_areas(const dp_state* s, const arena_sizes& sizes, const quorvel_elem_span* spans) {
+    const quorvel_arena* arena = s->pool->arena;
+    if (!arena->mapped) return;
+    release_area_rest(arena, s->elem_area, s->attr_area, s->elem_next);
+    const quorvel_text* text_area = reinterpret_cast<const quorvel_text*>(s->attr_area + sizes.attr_cap);
+    release_area_rest(arena, s->attr_area, text_area, s->attr_next);
+    release_area_rest(arena, text_area, text_area + sizes.text_cap, s->text_next);
+    if (spans) release_area_rest(arena, spans, spans + sizes.elem_cap, spans + s->doc->pos_span_count);
+    // The same for the rest of the huge page the parse ended in: records
+    // made later are placed there, as small pages, only if they come.
+    constexpr size_t kHuge = size_t(2) << 20;
+    const char* used_end = arena->data + arena->used;
+    auto page_end = (reinterpret_cast<uintptr_t>(used_end) + kHuge - 1) & ~(kHuge - 1);
+    quorvel_arena_release_unused(arena, used_end, reinterpret_cast<const char*>(page_end));
+}
+
 quorvel_document* setup_failed(int* status) {
     quorvel_set_last_error("XML parse error: out of memory");
     if (status) *status = QUORVEL_ERR_MEMORY;
@@ -339,6 +367,7 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     if (debug_switch(dbg_ok) == 1)
         std::fprintf(stderr, "dp ok: arena_used=%zu arena_cap=%zu elem_idx=%zu attr_idx=%zu\n", arena->used,
                      arena->capacity, static_cast<size_t>(s->elem_next - s->elem_area), attributes_taken(s));
+    release_unused_areas(s, sizes, doc->pos_spans_in_pool ? doc->pos_spans : nullptr);
     release_scratch(s);
     return doc;
 }

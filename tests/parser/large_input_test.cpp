@@ -3,9 +3,12 @@
 // table, whatever shape the document has; without the reservation (memory
 // from the caller's hooks) the same trees come out of separate blocks.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "dom/dom.h"
 #include "parser/parser.h"
@@ -70,6 +73,44 @@ int line_of_last_element(quorvel_document* doc) {
     return last ? quorvel_node_line(last) : -1;
 }
 
+// Line, column and end column of every element, in document order.
+std::vector<quorvel_source_position> element_positions(quorvel_document* doc) {
+    std::vector<quorvel_source_position> out;
+    std::vector<quorvel_node*> stack{quorvel_element_as_node(quorvel_document_root(doc))};
+    while (!stack.empty()) {
+        quorvel_node* n = stack.back();
+        stack.pop_back();
+        if (quorvel_node_get_type(n) != QUORVEL_NODE_ELEMENT) continue;
+        quorvel_source_position p{};
+        quorvel_node_source_position(n, &p);
+        out.push_back(p);
+        std::vector<quorvel_node*> children;
+        for (quorvel_node* c = quorvel_node_first_child(n); c; c = quorvel_node_next_sibling(c)) children.push_back(c);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return out;
+}
+
+bool same_positions(const std::vector<quorvel_source_position>& a, const std::vector<quorvel_source_position>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i].line != b[i].line || a[i].column != b[i].column || a[i].end_column != b[i].end_column) return false;
+    return true;
+}
+
+// Resident pages wholly inside [from, to).
+size_t resident_pages(const void* from, const void* to) {
+    auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t lo = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    uintptr_t hi = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (hi <= lo) return 0;
+    std::vector<unsigned char> pages((hi - lo) / page);
+    if (mincore(reinterpret_cast<void*>(lo), hi - lo, pages.data()) != 0) return SIZE_MAX;
+    size_t n = 0;
+    for (unsigned char p : pages) n += p & 1;
+    return n;
+}
+
 void* plain_alloc(size_t n) { return std::malloc(n); }
 void plain_free(void* p) { std::free(p); }
 
@@ -110,10 +151,71 @@ TEST(LargeInputs, EveryShapeLinksWithoutTheOverflowTableAndMatchesSeparateBlocks
         EXPECT_TRUE(serialized(in_place) == expected);
         EXPECT_EQ(line_of_last_element(doc), line_of_last_element(apart));
         EXPECT_EQ(line_of_last_element(in_place), line_of_last_element(apart));
+        std::vector<quorvel_source_position> positions = element_positions(apart);
+        EXPECT_GT(positions.back().end_column, 0);
+        EXPECT_TRUE(same_positions(element_positions(doc), positions));
+        EXPECT_TRUE(same_positions(element_positions(in_place), positions));
         quorvel_document_free(apart);
         quorvel_document_free(in_place);
         quorvel_document_free(doc);
     }
+    quorvel_thread_cleanup();
+}
+
+// The record areas are sized for more records than most documents have:
+// what a parse left unused of them holds no memory once it is done, even in
+// a warm range whose earlier document filled it, and what the document
+// makes later in its range reads as it was written.
+TEST(LargeInputs, UnusedAreaRestsHoldNoMemory) {
+    quorvel_thread_cleanup();
+    // Empty elements fill the element area; then the records shape, with
+    // about one element per two '<', leaves half of it unused.
+    std::string full = "<r>";
+    while (full.size() < kSize) full += "<e/><e/><e/><e/><e/><e/><e/><e/>\n";
+    full += "</r>";
+    const std::string text = records();
+    int status = -1;
+    quorvel_document* first = quorvel_parse_string(full.data(), full.size(), &status);
+    ASSERT_NE(first, nullptr);
+    void* range = first->pool->arena->base;
+    quorvel_document_free(first);
+
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->pool->arena->base, range);
+    // The element area runs from the first element to the first attribute,
+    // the span array from its start for as many spans as area slots.
+    quorvel_element* root = quorvel_document_root(doc);
+    quorvel_node* record = quorvel_node_first_child(quorvel_element_as_node(root));
+    while (quorvel_node_get_type(record) != QUORVEL_NODE_ELEMENT) record = quorvel_node_next_sibling(record);
+    const quorvel_attribute* attr_area = quorvel_elem_first_attr(reinterpret_cast<quorvel_element*>(record));
+    const quorvel_element* elements_end = doc->pos_span_elements + doc->pos_span_count;
+    ASSERT_EQ(reinterpret_cast<const void*>(doc->pos_span_elements), root);
+    ASSERT_GT(reinterpret_cast<const char*>(attr_area) - reinterpret_cast<const char*>(elements_end), 1 << 20);
+    EXPECT_EQ(resident_pages(elements_end, attr_area), 0u);
+    size_t span_slots = static_cast<size_t>(reinterpret_cast<const char*>(attr_area) -
+                                            reinterpret_cast<const char*>(doc->pos_span_elements)) /
+                        sizeof(quorvel_element);
+    EXPECT_EQ(resident_pages(doc->pos_spans + doc->pos_span_count, doc->pos_spans + span_slots - 1), 0u);
+
+    quorvel_set_memory_management_functions(plain_alloc, plain_free);
+    quorvel_document* apart = quorvel_parse_string(text.data(), text.size(), &status);
+    quorvel_set_memory_management_functions(nullptr, nullptr);
+    ASSERT_NE(apart, nullptr);
+    EXPECT_TRUE(same_positions(element_positions(doc), element_positions(apart)));
+    for (int i = 0; i < 2000; i++) {
+        quorvel_element* e = quorvel_element_create(doc, "added");
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(quorvel_element_append_child(root, quorvel_element_as_node(e)), QUORVEL_OK);
+        ASSERT_EQ(quorvel_element_set_attribute(e, "n", std::to_string(i).c_str()), QUORVEL_OK);
+    }
+    std::string out = serialized(doc);
+    std::string parsed = serialized(apart);
+    parsed.resize(parsed.rfind("</records>"));
+    EXPECT_TRUE(out.compare(0, parsed.size(), parsed) == 0);
+    EXPECT_NE(out.find("<added n=\"1999\"/></records>"), std::string::npos);
+    quorvel_document_free(apart);
+    quorvel_document_free(doc);
     quorvel_thread_cleanup();
 }
 
