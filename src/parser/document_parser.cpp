@@ -418,6 +418,9 @@ struct hot_attributes {
 
 // Reads the attributes from p (the byte after the element name, a space);
 // false for anything else, which the general step then reads from the start.
+// Prefixes: prefixed names are taken (documents that declared namespaces);
+// without, a colon turns the tag down at once.
+template <bool Prefixes>
 inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool check, hot_attributes* h) {
     size_t n = 0;
     size_t prefixed = 0;
@@ -440,6 +443,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
             unsigned kind;
             while ((kind = kNameKinds.kind[static_cast<unsigned char>(*p)]) == 1) p++;
             if (kind == 0) break;
+            if (!Prefixes) return false;
             colon = p++;
         }
         size_t alen = static_cast<size_t>(p - an);
@@ -450,7 +454,7 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
             h->cheap = true;
             return false;
         }
-        if (colon) {
+        if (Prefixes && colon) {
             // An empty prefix or local part is the general step's to refuse.
             if (an[0] == ':' || colon + 1 == p) return false;
             size_t length = static_cast<size_t>(colon - an);
@@ -501,7 +505,8 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     }
     // Namespace records and a prefix copy come from the current small
     // chunk only: a new chunk is the general step's to take.
-    if (prefixed * sizeof(quorvel_attr_ns) + copy_bytes > static_cast<size_t>(s->small_end - s->small_next)) {
+    if (Prefixes && prefixed &&
+        prefixed * sizeof(quorvel_attr_ns) + copy_bytes > static_cast<size_t>(s->small_end - s->small_next)) {
         h->cheap = true;
         return false;
     }
@@ -800,7 +805,9 @@ bool fast_run(dp_state* s) {
             bool plain = c == '>' || (empty && q[1] == '>');
             hot_attributes h;
             if ((c == ' ' || c == '\n') && hot_ready(q) &&
-                hot_taken(read_hot_attributes(s, q, end, check_duplicates, &h), h) && (h.empty || top <= last_slot)) {
+                hot_taken(s->namespaces_in_use ? read_hot_attributes<true>(s, q, end, check_duplicates, &h)
+                                               : read_hot_attributes<false>(s, q, end, check_duplicates, &h),
+                          h) && (h.empty || top <= last_slot)) {
                 if (!hot_tag(name, q, nullptr, hash, h)) return false;
                 continue;
             }
@@ -910,7 +917,7 @@ bool fast_run(dp_state* s) {
                 }
                 hot_attributes h;
                 if ((c == ' ' || c == '\n') && colon + 1 < r && hot_ready(r) &&
-                    hot_taken(read_hot_attributes(s, r, end, check_duplicates, &h), h) &&
+                    hot_taken(read_hot_attributes<true>(s, r, end, check_duplicates, &h), h) &&
                     (h.empty || top <= last_slot)) {
                     if (!hot_tag(name, r, colon, local_hash, h)) return false;
                     continue;
