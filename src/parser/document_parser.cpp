@@ -550,8 +550,8 @@ bool general_step(dp_state* s) {
 
 // The hot loop, for the content of elements: with the cursor, depth and
 // area pointers in locals it builds the commonest constructs itself (start
-// tags without prefix or attributes, end tags that name the open element as
-// written, text runs without '&' or CR), each exactly as the general steps
+// tags with a few plain attributes and no declaration, prefixed or not, end
+// tags that name the open element as written, text runs without '&' or CR), each exactly as the general steps
 // would, and hands everything else (and any case where a bound or a slot
 // runs out) to those steps with the state written back, reading it again
 // after. Record: elements get position records. Runs only with positions
@@ -789,9 +789,9 @@ bool fast_run(dp_state* s) {
                 continue;
             }
         } else if (dp_is_name_start(next)) {
-            // A start tag without prefix or attributes; others take the
-            // general step, which keeps this loop's registers for the
-            // common case.
+            // A start tag with a few plain attributes or none, prefixed or
+            // not; others take the general step, which keeps this loop's
+            // registers for the common case.
             char* name = p + 1;
             char* q = name;
             uint32_t hash = 0x811C;
