@@ -376,7 +376,9 @@ __attribute__((noinline)) bool hot_handover(dp_state* s, char* lt) {
     if (char* stop = s->name_stop) {
         s->name_stop = nullptr;
         *lt = '\0';
-        return dp_start_tag_from(s, lt, stop, s->name_stop_hash);
+        char* name_end = s->name_end;
+        s->name_end = nullptr;
+        return dp_start_tag_from(s, lt, stop, s->name_stop_hash, name_end, s->name_last_colon);
     }
     return markup(s, lt);
 }
@@ -384,25 +386,47 @@ __attribute__((noinline)) bool hot_handover(dp_state* s, char* lt) {
 // ---- Start tags with a few plain attributes --------------------------------------------------
 
 constexpr size_t kHotAttributes = 4;
+// "xmlns" as the first five bytes of a little-endian word.
+constexpr uint64_t kXmlnsWord =
+    uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16 | uint64_t('n') << 24 | uint64_t('s') << 32;
 
-// A start tag's attributes as the hot loop takes them: names without a
-// colon other than "xmlns", "=" and the quote with no space around them,
-// values without '&', TAB, LF, CR or any other byte the scan flags, no name
-// repeated. Nothing is written while reading.
+// A start tag's attributes as the hot loop takes them: no namespace
+// declarations ("xmlns", "xmlns:p"; reading them here costs about what the
+// general step spends), at most one prefix the prefix cache lacks, "=" and
+// the quote with no space around them, values without '&', TAB, LF, CR or
+// any other byte the scan flags, no name repeated. Nothing is written while
+// reading.
 struct hot_attributes {
     char* name[kHotAttributes];
     char* value[kHotAttributes];
+    const char* prefix[kHotAttributes];  // the cached pool copy of the prefix, NULL without one
     uint32_t name_length[kHotAttributes];
     uint32_t value_length[kHotAttributes];
     size_t count;
-    char* after;  // past the '>' or "/>"
+    size_t prefixed;  // attributes with a prefix: each takes a namespace record
+    // The one attribute whose prefix the cache lacks (its prefix entry is
+    // NULL), kHotAttributes for none: the builder copies the prefix and
+    // takes the slot, as the general step would.
+    size_t uncached;
+    char* after;      // past the '>' or "/>"
     bool empty;
+    // The tag was turned down for a reason that says nothing of the tags
+    // to come (a declaration, a second prefix seen first, no room in the
+    // current chunks): the tag spends no credit.
+    bool cheap;
 };
 
 // Reads the attributes from p (the byte after the element name, a space);
 // false for anything else, which the general step then reads from the start.
-inline bool read_hot_attributes(char* p, char* end, bool check, hot_attributes* h) {
+// Prefixes: prefixed names are taken (documents that declared namespaces);
+// without, a colon turns the tag down at once.
+template <bool Prefixes>
+inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool check, hot_attributes* h) {
     size_t n = 0;
+    size_t prefixed = 0;
+    size_t uncached = kHotAttributes;
+    size_t copy_bytes = 0;  // the uncached prefix and its NUL
+    h->cheap = false;
     // One bit per class of name (length, first and last byte): names are
     // compared only within a class.
     uint64_t filter[4] = {0, 0, 0, 0};
@@ -412,10 +436,43 @@ inline bool read_hot_attributes(char* p, char* end, bool check, hot_attributes* 
         if (!dp_is_name_start(c)) break;
         if (n == kHotAttributes) return false;
         char* an = p;
-        while (dp_is_name_char(c = static_cast<unsigned char>(*p)) && c != ':') p++;
+        uint64_t word;
+        std::memcpy(&word, an, 8);  // the padding covers it
+        char* colon = nullptr;  // the last one
+        for (;;) {
+            unsigned kind;
+            while ((kind = kNameKinds.kind[static_cast<unsigned char>(*p)]) == 1) p++;
+            if (kind == 0) break;
+            if (!Prefixes) return false;
+            colon = p++;
+        }
         size_t alen = static_cast<size_t>(p - an);
         if (*p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
-        if (alen == 5 && std::memcmp(an, "xmlns", 5) == 0) return false;
+        const char* prefix = nullptr;
+        // Exactly "xmlns", or "xmlns:" and a prefix, declares a namespace.
+        if ((word & kByteMasks[5]) == kXmlnsWord && (alen == 5 || an[5] == ':')) {
+            h->cheap = true;
+            return false;
+        }
+        if (Prefixes && colon) {
+            // An empty prefix or local part is the general step's to refuse.
+            if (an[0] == ':' || colon + 1 == p) return false;
+            size_t length = static_cast<size_t>(colon - an);
+            uint64_t key = word & byte_mask(length);
+            const prefix_slot& slot = s->prefixes[(key * 0x9E3779B97F4A7C15ull) >> (64 - kPrefixSlotBits)];
+            if (slot.word == key && slot.length == length && (length <= 8 || std::memcmp(slot.text, an, length) == 0)) {
+                prefix = slot.text;
+            } else if (uncached == kHotAttributes && length < kSmallMax) {
+                // Copied by the builder. A second miss in the tag could be
+                // the same prefix, which the general step copies once.
+                uncached = n;
+                copy_bytes = (length + 8) & ~size_t(7);
+            } else {
+                h->cheap = true;
+                return false;
+            }
+            prefixed++;
+        }
         char* v = p + 2;
         unsigned seen = 0;
         char* close = const_cast<char*>(dp_scan_value<dp_reach::padded>(v, end, p[1], &seen));
@@ -433,6 +490,7 @@ inline bool read_hot_attributes(char* p, char* end, bool check, hot_attributes* 
         h->name_length[n] = static_cast<uint32_t>(alen);
         h->value[n] = v;
         h->value_length[n] = static_cast<uint32_t>(close - v);
+        h->prefix[n] = prefix;
         n++;
         p = close + 1;
     }
@@ -445,7 +503,16 @@ inline bool read_hot_attributes(char* p, char* end, bool check, hot_attributes* 
     } else {
         return false;
     }
+    // Namespace records and a prefix copy come from the current small
+    // chunk only: a new chunk is the general step's to take.
+    if (Prefixes && prefixed &&
+        prefixed * sizeof(quorvel_attr_ns) + copy_bytes > static_cast<size_t>(s->small_end - s->small_next)) {
+        h->cheap = true;
+        return false;
+    }
     h->count = n;
+    h->prefixed = prefixed;
+    h->uncached = uncached;
     return n != 0;
 }
 
@@ -483,8 +550,8 @@ bool general_step(dp_state* s) {
 
 // The hot loop, for the content of elements: with the cursor, depth and
 // area pointers in locals it builds the commonest constructs itself (start
-// tags without prefix or attributes, end tags that name the open element as
-// written, text runs without '&' or CR), each exactly as the general steps
+// tags with a few plain attributes and no declaration, prefixed or not, end
+// tags that name the open element as written, text runs without '&' or CR), each exactly as the general steps
 // would, and hands everything else (and any case where a bound or a slot
 // runs out) to those steps with the state written back, reading it again
 // after. Record: elements get position records. Runs only with positions
@@ -542,12 +609,120 @@ bool fast_run(dp_state* s) {
     // is tried.
     unsigned hot_credit = 16;
     unsigned hot_probe = 0;
-    auto hot_taken = [&](bool taken) {
+    // A tag turned down cheaply (a declaration, a prefix not yet cached)
+    // spends nothing.
+    auto hot_taken = [&](bool taken, const hot_attributes& h) {
         if (taken)
             hot_credit += hot_credit < 64;
-        else
+        else if (!h.cheap)
             hot_credit -= hot_credit > 0;
         return taken;
+    };
+    // at: the byte after the element name. A tag whose first attribute is
+    // a declaration is left to the general step at once: reading its
+    // declarations here costs about what the general step spends.
+    auto hot_ready = [&](const char* at) {
+        uint64_t word;
+        std::memcpy(&word, at + 1, 8);  // inside the padding
+        if ((word & kByteMasks[5]) == kXmlnsWord && (at[6] == '=' || at[6] == ':')) return false;
+        return raw_in_source && budget && (hot_credit || (++hot_probe & 255) == 0) &&
+               static_cast<size_t>(s->attr_end - s->attr_next) >= kHotAttributes;
+    };
+    // A start tag with the attributes h read, its name [name, name_end)
+    // with its last colon (NULL for none; the caller checked the room for
+    // an extension record then) and the hash of the bytes after that
+    // colon. The same records as the general step: attributes from the
+    // area, linked in order, namespace records and the element's extension from the current chunks, the tag read again from
+    // the input when its raw attributes are asked for. False when the
+    // parse failed. Inline: a call would take the loop's locals out of
+    // registers.
+    auto hot_tag = [&](char* name, char* name_end, char* colon, uint32_t hash,
+                       hot_attributes& h) __attribute__((always_inline)) {
+        uint64_t word;
+        std::memcpy(&word, name, 8);  // before the NULs below go in
+        quorvel_element* e = elem_next++;
+        budget--;
+        char* local = colon ? colon + 1 : name;
+        size_t len = static_cast<size_t>(name_end - local);
+        size_t kept = h.count;
+        constexpr uint64_t kind_flags = uint64_t(QUORVEL_NODE_ELEMENT) | uint64_t(kNodeFrozen) << 32;
+        uint64_t pos_hash = static_cast<uint64_t>(p - start + 1) | uint64_t(kElemRawInSource) << 32 |
+                            uint64_t(hash & 0xFFFFu) << 48;
+        uint64_t length_word = uint64_t(kept) | uint64_t(len < 255 ? len : 255) << 8;
+        std::memcpy(reinterpret_cast<char*>(e), &kind_flags, 8);
+        std::memcpy(reinterpret_cast<char*>(e) + 8, &pos_hash, 8);
+        std::memcpy(reinterpret_cast<char*>(e) + 16, &length_word, 8);
+        std::memset(reinterpret_cast<char*>(e) + 24, 0, 20);
+        *p = '\0';
+        *name_end = '\0';
+        char* after = h.after;
+        quorvel_attribute* a = s->attr_next;
+        s->attr_next = a + kept;
+        bool ok = put(e, &e->name, local) && put(e, &e->first_attr, a);
+        if (colon) {
+            auto* ext = reinterpret_cast<quorvel_element_ext*>(s->ext_next);
+            s->ext_next += sizeof(quorvel_element_ext);
+            std::memset(static_cast<void*>(ext), 0, sizeof *ext);
+            ext->prefix = name;
+            *colon = '\0';
+            ok = ok && put(e, &e->ext, ext);
+        }
+        for (size_t i = 0; i < kept; i++) {
+            h.name[i][h.name_length[i]] = '\0';
+            h.value[i][h.value_length[i]] = '\0';
+            quorvel_attribute* at = &a[i];
+            at->name = h.name[i];
+            at->name_length = h.name_length[i];
+            at->value = h.value[i];
+            at->value_length = h.value_length[i];
+            at->ns = 0;
+            at->next = 0;
+            at->hash = 0;
+            if (h.prefixed && (h.prefix[i] || i == h.uncached)) {
+                if (i == h.uncached) [[unlikely]] {
+                    // As attribute_prefix does on a miss: a pool copy that
+                    // takes the slot. The reader checked the room.
+                    const char* last = static_cast<const char*>(memrchr(h.name[i], ':', h.name_length[i]));
+                    size_t length = static_cast<size_t>(last - h.name[i]);
+                    char* copy = s->small_next;
+                    s->small_next += (length + 8) & ~size_t(7);
+                    std::memcpy(copy, h.name[i], length);
+                    copy[length] = '\0';
+                    uint64_t key;
+                    std::memcpy(&key, h.name[i], 8);
+                    key &= byte_mask(length);
+                    s->prefixes[(key * 0x9E3779B97F4A7C15ull) >> (64 - kPrefixSlotBits)] = prefix_slot{key, length, copy};
+                    h.prefix[i] = copy;
+                }
+                auto* ns = reinterpret_cast<quorvel_attr_ns*>(s->small_next);
+                s->small_next += sizeof(quorvel_attr_ns);
+                ns->uri_view = quorvel_string_view{nullptr, 0};
+                ns->prefix = const_cast<char*>(h.prefix[i]);
+                ns->ns_uri = nullptr;
+                ns->owner = e;
+                ok = ok && put(at, &at->ns, ns);
+            }
+            if (i) ok = ok && quorvel_link16_set_inline(at - 1, &at[-1].next, at, d);
+        }
+        if (!ok || !append(&e->head, &e->parent, &e->next_sibling)) {
+            write_back();
+            s->fail_at = after;
+            return false;
+        }
+        uint32_t* pos_end = &s->pos_sink;
+        if (Record) {
+            uint32_t o = static_cast<uint32_t>(after - start);
+            pos_end = &pos_next->end;
+            *pos_next++ = quorvel_elem_span{o, o};
+        }
+        if (top->element->child_count < kChildCountCap) top->element->child_count++;
+        p = after;
+        if (!h.empty) {
+            close_word w = close_word_of(word, static_cast<size_t>(name_end - name));
+            *++top = dp_open{{e, e, &e->first_child}, local, pos_end, len,
+                             colon ? static_cast<uint32_t>(colon - name) : 0u, w.word, w.mask};
+        }
+        return true;
     };
     // The working copy ends in NUL padding: at the end *p is no '<', and
     // p[1] is always readable.
@@ -614,9 +789,9 @@ bool fast_run(dp_state* s) {
                 continue;
             }
         } else if (dp_is_name_start(next)) {
-            // A start tag without prefix or attributes; others take the
-            // general step, which keeps this loop's registers for the
-            // common case.
+            // A start tag with a few plain attributes or none, prefixed or
+            // not; others take the general step, which keeps this loop's
+            // registers for the common case.
             char* name = p + 1;
             char* q = name;
             uint32_t hash = 0x811C;
@@ -629,61 +804,11 @@ bool fast_run(dp_state* s) {
             bool empty = c == '/';
             bool plain = c == '>' || (empty && q[1] == '>');
             hot_attributes h;
-            if ((c == ' ' || c == '\n') && raw_in_source && budget && (hot_credit || (++hot_probe & 255) == 0) &&
-                static_cast<size_t>(s->attr_end - s->attr_next) >= kHotAttributes &&
-                hot_taken(read_hot_attributes(q, end, check_duplicates, &h)) && (h.empty || top <= last_slot)) {
-                // The same records as the general step: attributes from the
-                // area, linked in order, the tag read again from the input
-                // when its raw attributes are asked for.
-                uint64_t word;
-                std::memcpy(&word, name, 8);  // before the NULs below go in
-                quorvel_element* e = elem_next++;
-                budget--;
-                size_t len = static_cast<size_t>(q - name);
-                size_t kept = h.count;
-                constexpr uint64_t kind_flags = uint64_t(QUORVEL_NODE_ELEMENT) | uint64_t(kNodeFrozen) << 32;
-                uint64_t pos_hash = static_cast<uint64_t>(p - start + 1) | uint64_t(kElemRawInSource) << 32 |
-                                    uint64_t(hash & 0xFFFFu) << 48;
-                uint64_t length_word = uint64_t(kept) | uint64_t(len < 255 ? len : 255) << 8;
-                std::memcpy(reinterpret_cast<char*>(e), &kind_flags, 8);
-                std::memcpy(reinterpret_cast<char*>(e) + 8, &pos_hash, 8);
-                std::memcpy(reinterpret_cast<char*>(e) + 16, &length_word, 8);
-                std::memset(reinterpret_cast<char*>(e) + 24, 0, 20);
-                *p = '\0';
-                *q = '\0';
-                char* after = h.after;
-                quorvel_attribute* a = s->attr_next;
-                s->attr_next = a + kept;
-                bool ok = put(e, &e->name, name) && put(e, &e->first_attr, a);
-                for (size_t i = 0; i < kept; i++) {
-                    h.name[i][h.name_length[i]] = '\0';
-                    h.value[i][h.value_length[i]] = '\0';
-                    a[i].name = h.name[i];
-                    a[i].name_length = h.name_length[i];
-                    a[i].value = h.value[i];
-                    a[i].value_length = h.value_length[i];
-                    a[i].ns = 0;
-                    a[i].next = 0;
-                    a[i].hash = 0;
-                    if (i) ok = ok && quorvel_link16_set_inline(&a[i - 1], &a[i - 1].next, &a[i], d);
-                }
-                if (!ok || !append(&e->head, &e->parent, &e->next_sibling)) {
-                    write_back();
-                    s->fail_at = after;
-                    return false;
-                }
-                uint32_t* pos_end = &s->pos_sink;
-                if (Record) {
-                    uint32_t o = static_cast<uint32_t>(after - start);
-                    pos_end = &pos_next->end;
-                    *pos_next++ = quorvel_elem_span{o, o};
-                }
-                if (top->element->child_count < kChildCountCap) top->element->child_count++;
-                p = after;
-                if (!h.empty) {
-                    close_word w = close_word_of(word, len);
-                    *++top = dp_open{{e, e, &e->first_child}, name, pos_end, len, 0, w.word, w.mask};
-                }
+            if ((c == ' ' || c == '\n') && hot_ready(q) &&
+                hot_taken(s->namespaces_in_use ? read_hot_attributes<true>(s, q, end, check_duplicates, &h)
+                                               : read_hot_attributes<false>(s, q, end, check_duplicates, &h),
+                          h) && (h.empty || top <= last_slot)) {
+                if (!hot_tag(name, q, nullptr, hash, h)) return false;
                 continue;
             }
             if (plain && budget && (empty || top <= last_slot)) {
@@ -723,6 +848,89 @@ bool fast_run(dp_state* s) {
                     uint64_t mask = len < 8 ? kByteMasks[len + 1] : 0;
                     *++top = dp_open{{e, e, &e->first_child}, name, pos_end, len, 0, written & mask, mask};
                 }
+                continue;
+            }
+            if (c == ':' && q > name && budget &&
+                static_cast<size_t>(s->ext_end - s->ext_next) >= sizeof(quorvel_element_ext)) {
+                // A prefixed name without attributes, its prefix bound
+                // above (namespace-heavy documents are full of them): the
+                // element keeps its prefix in an extension record from the
+                // current chunk, as the general step does. The hash starts
+                // again after each colon, so that it covers the local name.
+                char* colon = q;
+                char* r = q + 1;
+                uint32_t local_hash = 0x811C;
+                while (dp_is_name_char(c = static_cast<unsigned char>(*r))) {
+                    if (c == ':') {
+                        colon = r;
+                        local_hash = 0x811C;
+                    } else {
+                        local_hash = (local_hash ^ c) * 403u;
+                    }
+                    r++;
+                }
+                empty = c == '/';
+                if (colon + 1 < r && (c == '>' || (empty && r[1] == '>')) && (empty || top <= last_slot)) {
+                    uint64_t written;
+                    std::memcpy(&written, name, 8);  // before the NULs below go in: no stalled load
+                    quorvel_element* e = elem_next++;
+                    budget--;
+                    char* local = colon + 1;
+                    size_t len = static_cast<size_t>(r - local);
+                    size_t full = static_cast<size_t>(r - name);
+                    constexpr uint64_t kind_flags = uint64_t(QUORVEL_NODE_ELEMENT) | uint64_t(kNodeFrozen) << 32;
+                    uint64_t pos_hash = static_cast<uint64_t>(p - start + 1) | uint64_t(local_hash & 0xFFFFu) << 48;
+                    uint64_t length_word = uint64_t(len < 255 ? len : 255) << 8;
+                    std::memcpy(reinterpret_cast<char*>(e), &kind_flags, 8);
+                    std::memcpy(reinterpret_cast<char*>(e) + 8, &pos_hash, 8);
+                    std::memcpy(reinterpret_cast<char*>(e) + 16, &length_word, 8);
+                    std::memset(reinterpret_cast<char*>(e) + 24, 0, 20);
+                    auto* ext = reinterpret_cast<quorvel_element_ext*>(s->ext_next);
+                    s->ext_next += sizeof(quorvel_element_ext);
+                    std::memset(static_cast<void*>(ext), 0, sizeof *ext);
+                    ext->prefix = name;
+                    *p = '\0';
+                    *colon = '\0';
+                    char* after = r + (empty ? 2 : 1);
+                    *r = '\0';
+                    if (!put(e, &e->name, local) || !put(e, &e->ext, ext) ||
+                        !append(&e->head, &e->parent, &e->next_sibling)) {
+                        write_back();
+                        s->fail_at = after;
+                        return false;
+                    }
+                    uint32_t* pos_end = &s->pos_sink;
+                    if (Record) {
+                        uint32_t o = static_cast<uint32_t>(after - start);
+                        pos_end = &pos_next->end;
+                        *pos_next++ = quorvel_elem_span{o, o};
+                    }
+                    if (top->element->child_count < kChildCountCap) top->element->child_count++;
+                    p = after;
+                    if (!empty) {
+                        // As for unprefixed names: "prefix:local>" as one word when it fits.
+                        uint64_t mask = full < 8 ? kByteMasks[full + 1] : 0;
+                        *++top = dp_open{{e, e, &e->first_child}, local, pos_end, len,
+                                         static_cast<uint32_t>(colon - name), written & mask, mask};
+                    }
+                    continue;
+                }
+                hot_attributes h;
+                if ((c == ' ' || c == '\n') && colon + 1 < r && hot_ready(r) &&
+                    hot_taken(read_hot_attributes<true>(s, r, end, check_duplicates, &h), h) &&
+                    (h.empty || top <= last_slot)) {
+                    if (!hot_tag(name, r, colon, local_hash, h)) return false;
+                    continue;
+                }
+                // Attributes: start_tag_from goes on past the name read here.
+                s->name_stop = q;
+                s->name_stop_hash = local_hash;
+                s->name_end = r;
+                s->name_last_colon = colon;
+                write_back();
+                if (!hot_handover(s, p)) return false;
+                read_again();
+                if (Near && s->far) break;
                 continue;
             }
             // Attributes or a prefix: start_tag_from goes on from here.

@@ -56,6 +56,21 @@ struct dp_open : quorvel_build_parent {
     uint64_t written_mask;
 };
 
+// Name bytes by kind for the name scans of start tags: 1 a name character
+// other than ':', 2 ':', 0 anything else. The same classes as
+// dp_is_name_char, with the colon apart so that the loop needs one test per
+// byte.
+inline constexpr struct name_kinds {
+    uint8_t kind[256];
+    constexpr name_kinds() : kind{} {
+        for (unsigned c = 0; c < 256; c++) {
+            bool name = c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.';
+            kind[c] = c == ':' ? 2 : name ? 1 : 0;
+        }
+    }
+} kNameKinds;
+
 inline uint64_t byte_mask(size_t n) { return n >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1; }
 constexpr uint64_t kByteMasks[9] = {0,        0xFF,         0xFFFF,         0xFFFFFF,          0xFFFFFFFF,
                                     0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, ~uint64_t(0)};
@@ -186,6 +201,11 @@ struct dp_state {
     // (see start_tag_from), with the hash so far; NULL at any other time.
     char* name_stop;
     uint32_t name_stop_hash;
+    // When name_stop is a colon and fast_run read the whole name: its end
+    // and last colon (name_stop_hash then covers the bytes after that
+    // colon); NULL when it stopped at the first colon.
+    char* name_end;
+    char* name_last_colon;
 
     int far;
     uint32_t pos_sink;  // where elements without a position record write their end offset
@@ -400,7 +420,8 @@ inline quorvel_element_ext* tag_ext(dp_state* s, tag_scan& t) {
 // 16 bits are quorvel_name_hash16: start 0x811C, then (hash ^ byte) * 403
 // for each byte).
 bool dp_start_tag(dp_state* s, char* lt);
-bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash);
+bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* name_end = nullptr,
+                       char* last_colon = nullptr);
 bool dp_end_tag(dp_state* s, char* lt);
 
 // Record placing for the markup readers (document_parser.cpp): a zeroed

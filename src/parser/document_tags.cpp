@@ -56,19 +56,6 @@ inline bool take_attribute(dp_state* s, tag_scan& t, quorvel_attribute** out) {
 
 // ---- Names -------------------------------------------------------------------------------
 
-// Name bytes by kind for scan_name: 1 a name character other than ':',
-// 2 ':', 0 anything else. The same classes as dp_is_name_char, with the
-// colon apart so that the loop needs one test per byte.
-constexpr struct name_kinds {
-    uint8_t kind[256];
-    constexpr name_kinds() : kind{} {
-        for (unsigned c = 0; c < 256; c++) {
-            bool name = c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.';
-            kind[c] = c == ':' ? 2 : name ? 1 : 0;
-        }
-    }
-} kNameKinds;
 
 // The first byte at or after p that is no name character; *first_colon and
 // *last_colon get the first and last colon before it (NULL without one).
@@ -387,12 +374,15 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
 // At the '<' of a start tag (already a NUL) whose name has been read up to
 // stop: its first colon, or its end when it has none. hash: the element name
 // hash of the bytes before stop (its low 16 bits are quorvel_name_hash16:
-// start 0x811C, then (hash ^ byte) * 403 for each byte).
+// start 0x811C, then (hash ^ byte) * 403 for each byte). With scanned_end,
+// stop is the first colon and the caller read the whole name: it ends at
+// scanned_end, its last colon is scanned_colon and hash covers the bytes
+// between them.
 }  // namespace
 
 namespace quorvel_dp {
 
-bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash) {
+bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scanned_end, char* scanned_colon) {
     quorvel_element* e = take_element(s);
     if (!e) DP_FAIL(s, lt);
     e->head.kind = QUORVEL_NODE_ELEMENT;
@@ -402,7 +392,12 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash) {
     char* first_colon = nullptr;
     char* last_colon = nullptr;
     char* name_end = stop;
-    if (*stop == ':') {
+    if (scanned_end) {
+        // The caller read the whole name: hash covers the bytes after its last colon.
+        first_colon = stop;
+        last_colon = scanned_colon;
+        name_end = scanned_end;
+    } else if (*stop == ':') {
         // The rest of the name, with the hash started again after each
         // colon: it ends up covering the local name when the name splits.
         first_colon = last_colon = stop;

@@ -93,6 +93,12 @@ __attribute__((target("avx2"))) bool markup_pass_avx2(char* work, quorvel_line_i
         if (steps > 255) steps = 255;
         // Room for a line feed in every byte of the round.
         if (lines && !quorvel_line_index_grow(lines, steps * 32)) lines = nullptr;
+        // The index's cursor in locals for the round: its stores could
+        // otherwise alias them, and each line feed would reload them.
+        uint16_t* low = lines ? lines->low : nullptr;
+        uint32_t* block_first = lines ? lines->block_first : nullptr;
+        size_t count = lines ? lines->count : 0;
+        size_t filled = lines ? lines->filled : 0;
         for (size_t k = 0; k < steps; k++, i += 32) {
             __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i));
             if (Copy) _mm256_storeu_si256(reinterpret_cast<__m256i*>(work + i), v);
@@ -102,8 +108,16 @@ __attribute__((target("avx2"))) bool markup_pass_avx2(char* work, quorvel_line_i
             odd_lanes = _mm256_or_si256(odd_lanes, _mm256_or_si256(v, _mm256_cmpeq_epi8(v, zero)));
             if (lines) {
                 auto feeds = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, vlf)));
-                for (; feeds; feeds &= feeds - 1) quorvel_line_index_add(lines, i + static_cast<size_t>(__builtin_ctz(feeds)));
+                for (; feeds; feeds &= feeds - 1) {
+                    size_t at = i + static_cast<size_t>(__builtin_ctz(feeds));
+                    while (filled <= (at >> 16)) block_first[filled++] = static_cast<uint32_t>(count);
+                    low[count++] = static_cast<uint16_t>(at);
+                }
             }
+        }
+        if (lines) {
+            lines->count = count;
+            lines->filled = filled;
         }
         a += fold_avx2(acc_lt);
         q += fold_avx2(acc_q);

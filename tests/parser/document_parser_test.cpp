@@ -1034,6 +1034,15 @@ void dump_records(const quorvel_document* doc, const record_index& records, cons
     std::vector<const char*> raw_names(raw_count), raw_values(raw_count);
     EXPECT_EQ(quorvel_element_attributes_raw(writable, raw_names.data(), raw_values.data(), raw_count), raw_count);
     for (size_t i = 0; i < raw_count; i++) out += std::string(" raw:") + raw_names[i] + "=[" + raw_values[i] + "]";
+    // Namespaces as readers resolve them: the element's, and each prefixed
+    // attribute's record (its prefix, whether it names this element).
+    auto text_of = [](const char* s) { return s ? std::string(s) : std::string("-"); };
+    out += " ns=" + text_of(quorvel_namespace_uri(quorvel_element_namespace(writable)));
+    for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+        if (auto* ns = static_cast<const quorvel_attr_ns*>(quorvel_link_get(a, &a->ns)))
+            out += std::string(" @") + a->name + ":" + text_of(ns->prefix) + (ns->owner == e ? "" : "!owner") + "=" +
+                   text_of(quorvel_attribute_namespace_uri(a));
+    }
     out += " {";
     for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c))
         dump_records(doc, records, c, out);
@@ -1068,6 +1077,12 @@ TEST(DocumentParserModes, HotLoopBuildsWhatTheGeneralStepsBuild) {
     for (int i = 0; i < 70000; i++) wide += "<c/>";
     wide += "</w>";
     std::string long_name(300, 'q');
+    // Enough prefixed elements and attributes to use up several chunks of
+    // extension and namespace records.
+    std::string prefixed = "<r xmlns:p='u' xmlns:q='v'>";
+    for (int i = 0; i < 500; i++)
+        prefixed += i % 3 ? "<p:e q:a='" + std::to_string(i) + "'>t</p:e>" : "<p:e/><q:f>t</q:f>";
+    prefixed += "</r>";
     const std::string docs[] = {
         "<a><b>text</b><c/><d></d>tail</a>",
         "<?xml version='1.0'?>\n<!--c-->\n<r>\n  <x>1</x>\n  <y a='1'>2</y>\n  <p:z xmlns:p='u'>3</p:z>\n</r>\n",
@@ -1095,9 +1110,19 @@ TEST(DocumentParserModes, HotLoopBuildsWhatTheGeneralStepsBuild) {
         "<a><b x = '1'/><c\n x='1'\n/><d x='1'y='2'></d><e x=''/><g\tx='1'/><h x='1'\t/></a>",
         "<a><b x='a&amp;b' y='1'/><c x='a\tb'/><d x='1' y='a\nb'>t</d></a>",
         "<a><abcdefghij x='1'>v</abcdefghij><abcdefg x='1'>w</abcdefg><abcdefgh x='1'>u</abcdefgh></a>",
+        // Prefixed names without declarations: plain, with attributes whose
+        // prefixes were met before or not, long prefixes and names (the end
+        // tag's word no longer fits), several colons, a re-bound prefix.
+        "<r xmlns:p='u' xmlns:q='v' xmlns:longprefix='w'><p:a>t</p:a><p:b/><p:abcdefgh>x</p:abcdefgh>"
+        "<p:c q:x='1'>y</p:c><d q:x='1' longprefix:y='2'/><p:e q:x='1' longprefix:y='2' z='3'/>"
+        "<longprefix:f longprefix:g='1'>z</longprefix:f><p:g:h>i</p:g:h><p:i q:j:k='1'/>"
+        "<p:j xml:lang='en'/><q:k p:x='1' q:x='2'>w</q:k><p:l xmlns:q='v2'><q:m q:n='1'/></p:l><q:o q:n='2'/></r>",
+        "<r xmlns:p='u'><p:a p:x='1' p:y='2' p:z='3' p:w='4'/><p:b p:x='1' p:y='2' p:z='3' p:w='4' p:v='5'/>"
+        "<p:c p:x='1' p:x='2'/><p:d  p:x = '1'/><p:e p:x='a&amp;b'/><p:f\np:x='1'/></r>",
         deep_attributes,
         deep,
         wide,
+        prefixed,
     };
     int saved_depth = quorvel_get_max_depth();
     quorvel_set_max_depth(1000);  // the deep document grows the open-element stack
