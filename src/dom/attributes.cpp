@@ -50,7 +50,7 @@ inline bool name_equals(const quorvel_attribute* a, const char* name, size_t len
 // these bytes. Lookups store nothing into the records (several threads may
 // read one document), and names are short: the length sorts out most
 // attributes, the bytes the rest.
-quorvel_attribute* find_unprefixed(quorvel_element* e, const char* name, size_t length) {
+inline quorvel_attribute* find_unprefixed(quorvel_element* e, const char* name, size_t length) {
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (a->ns != 0 || a->name_length != length) continue;
         if (name_equals(a, name, length)) return a;
@@ -135,12 +135,13 @@ void miss_report(quorvel_element* e, const char* needle) {
 quorvel_attribute* find_qualified(quorvel_element* e, const char* name, bool* walked) {
     *walked = false;
     if (!is_element(e) || !name) return nullptr;
-    // Names are short: one pass finds the end and the first colon.
+    // Names are short: measured in line up to the first colon, the rest
+    // (a local name) only when there is one.
     size_t length = 0;
-    size_t colon = SIZE_MAX;
-    for (char c; (c = name[length]) != '\0'; length++)
-        if (c == ':' && colon == SIZE_MAX) colon = length;
-    if (colon != SIZE_MAX) {
+    while (name[length] != '\0' && name[length] != ':') length++;
+    if (name[length] == ':') {
+        const size_t colon = length;
+        length = colon + 1 + std::strlen(name + colon + 1);
         // Further colons belong to the local name.
         const char* uri = attribute_prefix_uri(e, name, colon);
         if (!uri) return nullptr;
@@ -181,7 +182,11 @@ int parse_int(const char* v, int fallback) {
         const char* q = p + (*p == '-' || *p == '+');
         int64_t r = 0;
         const char* digits = q;
-        while (static_cast<unsigned>(*q - '0') < 10 && q - digits < 9) r = r * 10 + (*q++ - '0');
+        for (int i = 0; i < 9; i++, q++) {
+            unsigned d = static_cast<unsigned char>(*q) - '0';
+            if (d >= 10) break;
+            r = r * 10 + d;
+        }
         if (q > digits && static_cast<unsigned>(*q - '0') >= 10 && rest_is_space(q))
             return static_cast<int>(*p == '-' ? -r : r);
     }
