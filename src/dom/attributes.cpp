@@ -155,7 +155,8 @@ quorvel_attribute* find_qualified(quorvel_element* e, const char* name, bool* wa
 
 const char* lookup_value(quorvel_element* e, const char* name) {
     bool walked;
-    if (quorvel_attribute* a = find_qualified(e, name, &walked)) return quorvel_attribute_read_value(e, a);
+    if (quorvel_attribute* a = find_qualified(e, name, &walked))
+        return quorvel_attribute_pending(a) ? quorvel_attribute_read_value(e, a) : quorvel_attribute_stored_value(a);
     if (walked) miss_report(e, name);
     return nullptr;
 }
@@ -180,13 +181,8 @@ int parse_int(const char* v, int fallback) {
         // The usual value: an optional sign and up to 9 digits, then the end
         // or white space. Anything else takes the general reader below.
         const char* q = p + (*p == '-' || *p == '+');
-        int64_t r = 0;
         const char* digits = q;
-        for (int i = 0; i < 9; i++, q++) {
-            unsigned d = static_cast<unsigned char>(*q) - '0';
-            if (d >= 10) break;
-            r = r * 10 + d;
-        }
+        const auto r = static_cast<int64_t>(quorvel_read_digits(q, 9));
         if (q > digits && static_cast<unsigned>(*q - '0') >= 10 && rest_is_space(q))
             return static_cast<int>(*p == '-' ? -r : r);
     }

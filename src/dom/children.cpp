@@ -48,31 +48,6 @@ inline bool name_is(const quorvel_element* e, const char* name) {
     return own && std::strcmp(own, name) == 0;
 }
 
-// Bytes [0, n) of s as one word (n <= 8), read with fixed-size loads: the
-// first and the last n/2-rounded-up bytes overlap as needed, so nothing
-// outside [s, s + n) is touched.
-inline uint64_t load_span(const char* s, size_t n) {
-    if (n >= 8) {
-        uint64_t w;
-        std::memcpy(&w, s, 8);
-        return w;
-    }
-    if (n >= 4) {
-        uint32_t lo, hi;
-        std::memcpy(&lo, s, 4);
-        std::memcpy(&hi, s + n - 4, 4);
-        return lo | static_cast<uint64_t>(hi) << 32;
-    }
-    uint16_t lo = 0, hi = 0;
-    if (n >= 2) {
-        std::memcpy(&lo, s, 2);
-        std::memcpy(&hi, s + n - 2, 2);
-    } else if (n == 1) {
-        lo = static_cast<unsigned char>(s[0]);
-    }
-    return lo | static_cast<uint64_t>(hi) << 16;
-}
-
 // A name asked for, compared by the stored length first (most children
 // differ there) and then by its bytes. The length is measured without the
 // name hash: a hash is a serial chain of multiplies per byte, dearer than
@@ -91,8 +66,8 @@ struct wanted_name {
         stored_length = static_cast<uint8_t>(length < 255 ? length : 255);
         const size_t span = length + 1;
         if (span <= 16) {
-            head = load_span(n, span < 8 ? span : 8);
-            if (span > 8) tail = load_span(n + span - 8, 8);
+            head = quorvel_load_span(n, span < 8 ? span : 8);
+            if (span > 8) tail = quorvel_load_span(n + span - 8, 8);
         }
     }
     bool matches(const quorvel_element* e) const {
@@ -100,8 +75,8 @@ struct wanted_name {
         const char* own = quorvel_elem_name_raw(e);
         if (!own) return false;
         const size_t span = length + 1;
-        if (span <= 8) return load_span(own, span) == head;
-        if (span <= 16) return load_span(own, 8) == head && load_span(own + span - 8, 8) == tail;
+        if (span <= 8) return quorvel_load_span(own, span) == head;
+        if (span <= 16) return quorvel_load_span(own, 8) == head && quorvel_load_span(own + span - 8, 8) == tail;
         return std::memcmp(own, name, length) == 0 && own[length] == '\0';
     }
 };
@@ -289,11 +264,7 @@ bool all_digits(const char* p, unsigned base, uint64_t* value) {
         // Up to 19 decimal digits cannot pass 64 bits: no overflow test
         // (and no division) until then.
         const char* q = p;
-        for (int i = 0; i < 19; i++, q++) {
-            unsigned d = static_cast<unsigned char>(*q) - '0';
-            if (d >= 10) break;
-            v = v * 10 + d;
-        }
+        v = quorvel_read_digits(q, 19);
         if (!*q) {
             *value = v;
             return true;
@@ -511,6 +482,19 @@ QUORVEL_API size_t quorvel_node_children(const quorvel_node* node, quorvel_node*
 
 QUORVEL_API const char* quorvel_element_text(const quorvel_node* node) {
     if (!node) return "";
+    // The usual case first: an element whose one child is a text run that
+    // can be handed out in place.
+    if (node->kind == QUORVEL_NODE_ELEMENT) {
+        quorvel_node* c = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(node));
+        if (c && c->kind == QUORVEL_NODE_TEXT) {
+            auto* t = reinterpret_cast<const quorvel_text*>(c);
+            if (t->next_sibling == 0) {
+                size_t length;
+                const char* s = text_run(t, &length);
+                if (s[length] == '\0') return s;
+            }
+        }
+    }
     // A node whose only child is an element has that element's text: follow
     // such chains down (in a loop, they can be deep) before copying anything.
     quorvel_node* first;
