@@ -50,7 +50,7 @@ inline bool name_equals(const quorvel_attribute* a, const char* name, size_t len
 // these bytes. Lookups store nothing into the records (several threads may
 // read one document), and names are short: the length sorts out most
 // attributes, the bytes the rest.
-quorvel_attribute* find_unprefixed(quorvel_element* e, const char* name, size_t length) {
+inline quorvel_attribute* find_unprefixed(quorvel_element* e, const char* name, size_t length) {
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (a->ns != 0 || a->name_length != length) continue;
         if (name_equals(a, name, length)) return a;
@@ -135,12 +135,13 @@ void miss_report(quorvel_element* e, const char* needle) {
 quorvel_attribute* find_qualified(quorvel_element* e, const char* name, bool* walked) {
     *walked = false;
     if (!is_element(e) || !name) return nullptr;
-    // Names are short: one pass finds the end and the first colon.
+    // Names are short: measured in line up to the first colon, the rest
+    // (a local name) only when there is one.
     size_t length = 0;
-    size_t colon = SIZE_MAX;
-    for (char c; (c = name[length]) != '\0'; length++)
-        if (c == ':' && colon == SIZE_MAX) colon = length;
-    if (colon != SIZE_MAX) {
+    while (name[length] != '\0' && name[length] != ':') length++;
+    if (name[length] == ':') {
+        const size_t colon = length;
+        length = colon + 1 + std::strlen(name + colon + 1);
         // Further colons belong to the local name.
         const char* uri = attribute_prefix_uri(e, name, colon);
         if (!uri) return nullptr;
@@ -154,7 +155,8 @@ quorvel_attribute* find_qualified(quorvel_element* e, const char* name, bool* wa
 
 const char* lookup_value(quorvel_element* e, const char* name) {
     bool walked;
-    if (quorvel_attribute* a = find_qualified(e, name, &walked)) return quorvel_attribute_read_value(e, a);
+    if (quorvel_attribute* a = find_qualified(e, name, &walked))
+        return quorvel_attribute_pending(a) ? quorvel_attribute_read_value(e, a) : quorvel_attribute_stored_value(a);
     if (walked) miss_report(e, name);
     return nullptr;
 }
@@ -179,9 +181,8 @@ int parse_int(const char* v, int fallback) {
         // The usual value: an optional sign and up to 9 digits, then the end
         // or white space. Anything else takes the general reader below.
         const char* q = p + (*p == '-' || *p == '+');
-        int64_t r = 0;
         const char* digits = q;
-        while (static_cast<unsigned>(*q - '0') < 10 && q - digits < 9) r = r * 10 + (*q++ - '0');
+        const auto r = static_cast<int64_t>(quorvel_read_digits(q, 9));
         if (q > digits && static_cast<unsigned>(*q - '0') >= 10 && rest_is_space(q))
             return static_cast<int>(*p == '-' ? -r : r);
     }

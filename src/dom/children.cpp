@@ -51,47 +51,59 @@ inline bool name_is(const quorvel_element* e, const char* name) {
 // A name asked for, compared by the stored length first (most children
 // differ there) and then by its bytes. The length is measured without the
 // name hash: a hash is a serial chain of multiplies per byte, dearer than
-// the compare it would save on the short names of a record.
+// the compare it would save on the short names of a record. A name of up
+// to 16 bytes with its NUL is kept as two words and compared with two
+// loads, the NUL included (an element's stored length below 255 is the
+// length of its name).
 struct wanted_name {
     const char* name;
     size_t length;
     uint8_t stored_length;  // as the record keeps it: 255 for 255 bytes or more
+    uint64_t head = 0, tail = 0;
 
-    explicit wanted_name(const char* n) : name(n), length(0) {
-        // Short names: measured in line rather than through a call.
-        while (n[length]) length++;
+    explicit wanted_name(const char* n) : name(n) {
+        length = std::strlen(n);
         stored_length = static_cast<uint8_t>(length < 255 ? length : 255);
+        const size_t span = length + 1;
+        if (span <= 16) {
+            head = quorvel_load_span(n, span < 8 ? span : 8);
+            if (span > 8) tail = quorvel_load_span(n + span - 8, 8);
+        }
     }
     bool matches(const quorvel_element* e) const {
         if (e->name_length != stored_length) return false;
         const char* own = quorvel_elem_name_raw(e);
         if (!own) return false;
-        // Names are short: bytes compared in line, the NUL included, rather
-        // than through a call.
-        if (length < 24) {
-            for (size_t i = 0; i <= length; i++)
-                if (own[i] != name[i]) return false;
-            return true;
-        }
+        const size_t span = length + 1;
+        if (span <= 8) return quorvel_load_span(own, span) == head;
+        if (span <= 16) return quorvel_load_span(own, 8) == head && quorvel_load_span(own + span - 8, 8) == tail;
         return std::memcmp(own, name, length) == 0 && own[length] == '\0';
     }
 };
+
+// The node after n in its chain: text, the usual neighbour of an element,
+// is read without the general per-kind dispatch.
+inline quorvel_node* chain_next(const quorvel_node* n) {
+    if (n->kind == QUORVEL_NODE_TEXT) {
+        auto* t = reinterpret_cast<const quorvel_text*>(n);
+        return static_cast<quorvel_node*>(quorvel_link_get(t, &t->next_sibling));
+    }
+    return quorvel_node_next_raw(n);
+}
 
 // The first element named as wanted in the sibling chain from n (n
 // included), elements tested first; a node of a kind that does not stand
 // in chains ends the walk, as next_of would.
 quorvel_element* find_named(quorvel_node* n, const wanted_name& wanted) {
     while (n) {
-        const int32_t* link;
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             auto* e = reinterpret_cast<quorvel_element*>(n);
             if (wanted.matches(e)) return e;
-            link = &e->next_sibling;
-        } else {
-            if (!quorvel_node_chain_kind(n)) return nullptr;
-            link = quorvel_node_sibling_field(n);
+            n = static_cast<quorvel_node*>(quorvel_link_get(e, &e->next_sibling));
+            continue;
         }
-        n = static_cast<quorvel_node*>(quorvel_link_get(n, link));
+        if (n->kind != QUORVEL_NODE_TEXT && !quorvel_node_chain_kind(n)) return nullptr;
+        n = chain_next(n);
     }
     return nullptr;
 }
@@ -252,7 +264,7 @@ bool all_digits(const char* p, unsigned base, uint64_t* value) {
         // Up to 19 decimal digits cannot pass 64 bits: no overflow test
         // (and no division) until then.
         const char* q = p;
-        while (static_cast<unsigned>(*q - '0') < 10 && q - p < 19) v = v * 10 + static_cast<unsigned>(*q++ - '0');
+        v = quorvel_read_digits(q, 19);
         if (!*q) {
             *value = v;
             return true;
@@ -401,7 +413,8 @@ QUORVEL_API quorvel_element* quorvel_element_last_child(const quorvel_element* e
 QUORVEL_API quorvel_element* quorvel_element_next_sibling(const quorvel_element* element, const char* name) {
     if (!name) return quorvel_element_next_sibling_any(element);
     if (!is_element(element)) return nullptr;
-    return find_named(quorvel_node_next_raw(&element->head), wanted_name(name));
+    return find_named(static_cast<quorvel_node*>(quorvel_link_get(element, &element->next_sibling)),
+                      wanted_name(name));
 }
 
 QUORVEL_API quorvel_element* quorvel_element_previous_sibling(const quorvel_element* element, const char* name) {
@@ -469,16 +482,31 @@ QUORVEL_API size_t quorvel_node_children(const quorvel_node* node, quorvel_node*
 
 QUORVEL_API const char* quorvel_element_text(const quorvel_node* node) {
     if (!node) return "";
+    // The usual case first: an element whose one child is a text run that
+    // can be handed out in place.
+    if (node->kind == QUORVEL_NODE_ELEMENT) {
+        quorvel_node* c = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(node));
+        if (c && c->kind == QUORVEL_NODE_TEXT) {
+            auto* t = reinterpret_cast<const quorvel_text*>(c);
+            if (t->next_sibling == 0) {
+                size_t length;
+                const char* s = text_run(t, &length);
+                if (s[length] == '\0') return s;
+            }
+        }
+    }
     // A node whose only child is an element has that element's text: follow
     // such chains down (in a loop, they can be deep) before copying anything.
     quorvel_node* first;
+    quorvel_node* second;
     for (;;) {
         first = first_child_of_node(node);
         if (!first) return "";
-        if (next_of(first) || first->kind != QUORVEL_NODE_ELEMENT) break;
+        second = next_of(first);
+        if (second || first->kind != QUORVEL_NODE_ELEMENT) break;
         node = first;
     }
-    if (!next_of(first)) {
+    if (!second) {
         if (first->kind == QUORVEL_NODE_TEXT) {
             size_t length;
             const char* s = text_run(reinterpret_cast<quorvel_text*>(first), &length);

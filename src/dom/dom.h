@@ -274,6 +274,58 @@ inline quorvel_attribute* quorvel_attr_next(const quorvel_attribute* a) {
     return static_cast<quorvel_attribute*>(quorvel_link16_get(a, &a->next));
 }
 
+// Bytes [0, n) of s as one word (n <= 8), read with fixed-size loads: the
+// first and the last n/2-rounded-up bytes overlap as needed, so nothing
+// outside [s, s + n) is touched.
+inline uint64_t quorvel_load_span(const char* s, size_t n) {
+    if (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, s, 8);
+        return w;
+    }
+    if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, s, 4);
+        std::memcpy(&hi, s + n - 4, 4);
+        return lo | static_cast<uint64_t>(hi) << 32;
+    }
+    uint16_t lo = 0, hi = 0;
+    if (n >= 2) {
+        std::memcpy(&lo, s, 2);
+        std::memcpy(&hi, s + n - 2, 2);
+    } else if (n == 1) {
+        lo = static_cast<unsigned char>(s[0]);
+    }
+    return lo | static_cast<uint64_t>(hi) << 16;
+}
+
+// Up to `limit` decimal digits at q (limit at most 19, so the value fits
+// in 64 bits), read two at a time; q is left on the first byte not read.
+// A second byte is looked at only after a digit, so nothing past the
+// string's NUL is read.
+inline uint64_t quorvel_read_digits(const char*& q, unsigned limit) {
+    uint64_t v = 0;
+    unsigned n = 0;
+    for (; n + 2 <= limit; n += 2, q += 2) {
+        unsigned d0 = static_cast<unsigned char>(q[0]) - '0';
+        if (d0 >= 10) return v;
+        unsigned d1 = static_cast<unsigned char>(q[1]) - '0';
+        if (d1 >= 10) {
+            q++;
+            return v * 10 + d0;
+        }
+        v = v * 100 + d0 * 10 + d1;
+    }
+    if (n < limit) {
+        unsigned d = static_cast<unsigned char>(*q) - '0';
+        if (d < 10) {
+            v = v * 10 + d;
+            q++;
+        }
+    }
+    return v;
+}
+
 inline uint16_t quorvel_name_hash16(const char* name, size_t len) {
     uint32_t h = 0x811C;
     for (size_t i = 0; i < len; i++) h = ((h ^ static_cast<unsigned char>(name[i])) * 403u) & 0xFFFFu;

@@ -53,6 +53,18 @@ void external_id(char* p, char* end, quorvel_pool* pool, quorvel_doctype* node) 
     if (literal(q, end, &text, &length)) node->system_id = copy_literal(pool, text, length);
 }
 
+// Past the "?>" that closes a processing instruction whose body starts at
+// p, or end when there is none.
+char* pi_end(char* p, char* end) {
+    while (end - p >= 2) {
+        auto* mark = static_cast<char*>(std::memchr(p, '?', static_cast<size_t>(end - p - 1)));
+        if (!mark) break;
+        if (mark[1] == '>') return mark + 2;
+        p = mark + 1;
+    }
+    return end;
+}
+
 }  // namespace
 
 bool dp_parse_doctype(char** cursor, char* end, quorvel_pool* pool, quorvel_document* doc, quorvel_dtd** dtd,
@@ -96,6 +108,10 @@ bool dp_parse_doctype(char** cursor, char* end, quorvel_pool* pool, quorvel_docu
             } else if (end - q >= 4 && std::memcmp(q, "<!--", 4) == 0) {
                 ptrdiff_t f = g_find3_fn(q + 4, static_cast<size_t>(end - q - 4), '-', '-', '>');
                 q = f < 0 ? end : q + 4 + f + 3;
+            } else if (end - q >= 2 && q[0] == '<' && q[1] == '?') {
+                // A processing instruction may hold ']', '>' and quotes
+                // of its own: none of them ends the subset.
+                q = pi_end(q + 2, end);
             } else {
                 q++;
             }

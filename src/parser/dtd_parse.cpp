@@ -737,6 +737,14 @@ step parse_step(parse_context& ctx, parse_frame& f, const char* p, parse_frame* 
         f.cursor = close + 3;
         return step::next;
     }
+    if (STARTS_WITH(p, end, "<?")) {
+        // A processing instruction ends at "?>" only: a '>' or a whole
+        // declaration written inside it declares nothing.
+        const char* close = find_text(p + 2, end, "?>", 2);
+        if (!close) return step::stop;
+        f.cursor = close + 2;
+        return step::next;
+    }
     if (*p == '%') return parameter_reference(ctx, f, p, child);
     bool element = STARTS_WITH(p, end, "<!ELEMENT");
     bool attlist = !element && STARTS_WITH(p, end, "<!ATTLIST");

@@ -22,6 +22,10 @@ namespace {
 
 enum class step : uint8_t { done, wait, fail };
 
+// A start tag cut this many bytes past its last complete attribute is
+// searched for its end before it is read again.
+constexpr size_t kStartTagReread = 256;
+
 // Page size of the pool an internal subset is read into.
 constexpr size_t kSubsetPoolPage = 32768;
 
@@ -423,8 +427,18 @@ inline uint64_t dup_hash(const char* p, size_t n, uint64_t seed) {
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     }
+    // The last 0-7 bytes as two overlapping loads (n is in the seed): a
+    // memcpy of a variable length would be a library call per name.
     uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        w = lo | static_cast<uint64_t>(hi) << 32;
+    } else if (n) {
+        w = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+            static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
     h = (h ^ w) * 0x94D049BB133111EBull;
     return h ^ (h >> 29);
 }
@@ -1022,7 +1036,13 @@ bool ready(quorvel_sax_parser* p, const char* cur, const char* end) {
     switch (p->wait) {
         case sax_wait::none:
         case sax_wait::more: return true;
-        case sax_wait::start_tag: return start_tag_complete(p, cur, end);
+        case sax_wait::start_tag:
+            // A tag cut in a short attribute is read again from that
+            // attribute, which costs less than searching for its end first;
+            // a long one (a large value arriving in pieces) is searched on
+            // from where the last search stopped, so it is never rescanned.
+            if (p->wait_offset - p->wait_resume <= kStartTagReread) return true;
+            return start_tag_complete(p, cur, end);
         case sax_wait::end_tag:
             if (std::memchr(cur + p->wait_offset, '>', static_cast<size_t>(end - cur) - p->wait_offset)) return true;
             p->wait_offset = static_cast<size_t>(end - cur);

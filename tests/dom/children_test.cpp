@@ -354,4 +354,31 @@ TEST(ChildrenByName, LengthsKindsAndLongNames) {
     }
 }
 
+// Names of every short length, each beside siblings of the same length
+// that differ from it in one byte only (the first, one in the middle, the
+// last): the byte compare must look at every position, whatever the length.
+TEST(ChildrenByName, SameLengthNamesDifferingInOneByte) {
+    for (size_t length = 1; length <= 17; length++) {
+        SCOPED_TRACE(length);
+        const std::string wanted(length, 'a');
+        std::string doc_text = "<r>";
+        for (size_t at : {size_t(0), length / 2, length - 1}) {
+            std::string other = wanted;
+            other[at] = 'b';
+            doc_text += "<" + other + "/>\n";
+        }
+        doc_text += "<" + wanted + ">x</" + wanted + ">\n<" + wanted + "/></r>";
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string(doc_text.data(), doc_text.size(), &status);
+        ASSERT_NE(doc, nullptr) << status;
+        quorvel_element* first = quorvel_element_first_child(quorvel_document_root(doc), wanted.c_str());
+        ASSERT_NE(first, nullptr);
+        EXPECT_STREQ(quorvel_element_text(quorvel_element_as_node(first)), "x");
+        quorvel_element* second = quorvel_element_next_sibling(first, wanted.c_str());
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(quorvel_element_next_sibling(second, wanted.c_str()), nullptr);
+        quorvel_document_free(doc);
+    }
+}
+
 }  // namespace

@@ -78,6 +78,14 @@ TEST(InternalSubsetRefusals, EveryReaderGivesTheDocumentParsersStatus) {
         {"<!ENTITY e 'a&#xD800;b'>", "malformed character reference"},
         {"<!ATTLIST d a CDATA '&#0;'>", "malformed character reference"},
         {"<!-- ] --><?p x?><!ENTITY e '&#x1F;'>", "malformed character reference"},
+        // What a comment or a processing instruction holds ends neither it
+        // nor the subset: the declaration after it is read.
+        {"<?p ]?><!ENTITY e '&#5;'>", "malformed character reference"},
+        {"<?p ]>?><!ENTITY e '&#5;'>", "malformed character reference"},
+        {"<?p don't ]?><!ENTITY e '&#5;'>", "malformed character reference"},
+        {"<!-- ]> ' --><!ENTITY e '&#5;'>", "malformed character reference"},
+        {"<?p > <!ENTITY e '&#5;'> ?><!ENTITY f 'x'>", nullptr},
+        {"<?p ]]>?><!ENTITY e 'x'>", nullptr},
         {pe_bomb(), "entity expansion exceeds the size limit"},
         {"<!ENTITY e '&#x41;&#233;'><!ATTLIST d a CDATA 'x&#10;y'>", nullptr},
         {"<!ENTITY e '&undeclared;'><!ENTITY % p 'z'>", nullptr},
