@@ -89,6 +89,11 @@ struct plan_arena {
         if (n > 16) return copy_long(s, n);
         auto* out = static_cast<char*>(alloc(n + 1));
         if (!out) return nullptr;
+        copy_short(out, s, n);
+        return out;
+    }
+    // n (at most 16) bytes and a NUL.
+    static void copy_short(char* out, const char* s, size_t n) {
         // Two overlapping fixed-size moves cover any length in their range.
         if (n >= 8) {
             std::memcpy(out, s, 8);
@@ -102,7 +107,6 @@ struct plan_arena {
             if (n > 2) out[2] = s[2];
         }
         out[n] = '\0';
-        return out;
     }
     char* copy_long(const char* s, size_t n);
     char* copy(const char* s);            // NULL stays NULL
