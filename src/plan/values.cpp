@@ -151,7 +151,7 @@ bool plan_value_append_slow(plan_arena* arena, quorvel_plan_value* parent, quorv
     return true;
 }
 
-bool plan_value_reserve_children(plan_arena* arena, quorvel_plan_value* parent, size_t n) {
+bool plan_value_reserve_children_slow(plan_arena* arena, quorvel_plan_value* parent, size_t n) {
     if (parent->branch.child_capacity - parent->branch.child_count >= n) return true;
     size_t need = size_t(parent->branch.child_count) + n;
     size_t cap = parent->branch.child_capacity ? size_t(parent->branch.child_capacity) * 2 : need;
@@ -306,50 +306,10 @@ bool convert_bool(const char* p, uint8_t* out) {
     return true;
 }
 
-// The forms a document mostly holds, read by the text's length: plain
-// digits with an optional minus (up to 18, which never overflow) and the
-// bare words of a boolean. Anything else takes the general readers above,
-// which give the same value for these forms.
-bool convert_int_plain(const char* p, size_t n, int64_t* out) {
-    size_t i = p[0] == '-';
-    if (n > 18 + i || i >= n) return false;
-    uint64_t magnitude = 0;
-    for (size_t j = i; j < n; j++) {
-        unsigned d = static_cast<unsigned>(static_cast<unsigned char>(p[j])) - '0';
-        if (d > 9) return false;
-        magnitude = magnitude * 10 + d;
-    }
-    *out = i ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-    return true;
-}
-
-int convert_bool_plain(const char* p, size_t n) {
-    if (n == 4 && std::memcmp(p, "true", 4) == 0) return 1;
-    if (n == 5 && std::memcmp(p, "false", 5) == 0) return 0;
-    if (n == 1 && (p[0] == '0' || p[0] == '1')) return p[0] - '0';
-    return -1;
-}
-
 }  // namespace
 
-void plan_convert(quorvel_plan_value* v) {
+void plan_convert_general(quorvel_plan_value* v) {
     if (!v->leaf.text) return;
-    switch (v->shape->type_tag) {
-        case 1:
-            if (convert_int_plain(v->leaf.text, v->leaf.length, &v->leaf.int_value)) {
-                v->typed_valid = 1;
-                return;
-            }
-            break;
-        case 3:
-            if (int b = convert_bool_plain(v->leaf.text, v->leaf.length); b >= 0) {
-                v->leaf.bool_value = static_cast<uint8_t>(b);
-                v->typed_valid = 1;
-                return;
-            }
-            break;
-        default: break;
-    }
     switch (v->shape->type_tag) {
         case 1: v->typed_valid = convert_int(v->leaf.text, &v->leaf.int_value); break;
         case 2: v->typed_valid = convert_float(v->leaf.text, &v->leaf.float_value); break;

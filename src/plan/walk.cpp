@@ -183,7 +183,15 @@ const char* resolve_for(const quorvel_element* e, const ns_scope& scope, const c
 inline size_t position_of(const quorvel_node* n) { return n->source_pos ? n->source_pos - 1 : 0; }
 
 inline quorvel_node* chain_next(const quorvel_node* n) {
-    quorvel_node* next = quorvel_node_next_raw(n);
+    // Elements and text, the usual kinds, read their link field directly.
+    quorvel_node* next;
+    if (n->kind == QUORVEL_NODE_ELEMENT)
+        next = static_cast<quorvel_node*>(
+            quorvel_link_get(n, &reinterpret_cast<const quorvel_element*>(n)->next_sibling));
+    else if (n->kind == QUORVEL_NODE_TEXT)
+        next = static_cast<quorvel_node*>(quorvel_link_get(n, &reinterpret_cast<const quorvel_text*>(n)->next_sibling));
+    else
+        next = quorvel_node_next_raw(n);
     return next && quorvel_node_chain_kind(next) ? next : nullptr;
 }
 inline quorvel_node* first_child_of(const quorvel_element* e) {
@@ -459,17 +467,6 @@ struct walker {
         return dispatch_starts.push(start);
     }
 
-    // The row of entry e whose name's hash is h, or -1.
-    int64_t dispatch_row(uint32_t e, uint16_t h) const {
-        const uint32_t* slots = dispatch_slots.data + dispatch_starts.data[e];
-        uint32_t mask = dispatch_masks.data[e];
-        for (uint32_t at = h & mask;; at = (at + 1) & mask) {
-            uint32_t s = slots[at];
-            if (!s) return -1;
-            if (s >> 16 == h) return static_cast<int64_t>(s & 0xFFFF) - 1;
-        }
-    }
-
     // The unprefixed attribute named name (length bytes, not 0) of e, read
     // from the records: the common case of an attribute row.
     static const char* plain_attribute(quorvel_element* e, const char* name, size_t length, size_t* value_length) {
@@ -720,15 +717,35 @@ struct walker {
     // Starts the walk of element x with entry e: makes its value, captures
     // its attributes, pushes its declarations and lists its children.
     bool open(quorvel_element* x, uint32_t e, bool root = false) {
+        // The frame is filled where it will stay: building it aside and
+        // copying it in costs more than the rest of a small element's open.
+        if (!frames.grow(frames.size + 1)) return fail(QUORVEL_ERR_MEMORY);
+        if (!setup(frames.data[frames.size], x, e, root)) return false;
+        frames.size++;
+        return true;
+    }
+
+    // The value of element x under a plain entry e, made straight through
+    // with a frame of its own aside: what open, the passes of step and the
+    // pop in run make. Its kids and heads go on top of the current frame's
+    // and are dropped again.
+    quorvel_plan_value* plain_value(quorvel_element* x, uint32_t e) {
+        frame f;
+        if (!setup(f, x, e, false) || !plain_pass(f)) return nullptr;
+        if ((plan->entries[e].flags & QUORVEL_PLAN_OWN_TEXT) && !own_text(x, e, f.value, &f.order)) return nullptr;
+        scope.pop_to(f.scope_mark);
+        kids.size = f.kids_start;
+        heads.size = f.heads_start;
+        return f.value;
+    }
+
+    // Fills f for the walk of element x with entry e (see open).
+    bool setup(frame& f, quorvel_element* x, uint32_t e, bool root) {
         const quorvel_plan_entry& entry = plan->entries[e];
         const plan_shape* shape = &entry_shapes[2 * e];
         quorvel_plan_value* v =
             root ? plan_value_new_root(&arena, shape) : plan_value_new(&arena, kValueElement, shape);
         if (!v) return fail(QUORVEL_ERR_MEMORY);
-        // The frame is filled where it will stay: building it aside and
-        // copying it in costs more than the rest of a small element's open.
-        if (!frames.grow(frames.size + 1)) return fail(QUORVEL_ERR_MEMORY);
-        frame& f = frames.data[frames.size];
         std::memset(static_cast<void*>(&f), 0, sizeof f);
         f.element = x;
         f.entry = e;
@@ -750,18 +767,28 @@ struct walker {
             uint32_t* h = heads.data + f.heads_start;
             std::memset(h, 0, 2 * rows * sizeof(uint32_t));
             heads.size += 2 * rows;
+            // The tables in locals: the stores into kids and heads below
+            // would otherwise make the compiler reload them per child.
+            const uint32_t* slots = dispatch_slots.data + dispatch_starts.data[e];
+            const uint32_t mask = dispatch_masks.data[e];
+            const row_key* row_keys = keys.data + key_starts.data[e];
+            const size_t start = f.kids_start;
             for (quorvel_node* c = first_child_of(x); c; c = chain_next(c)) {
                 if (c->kind != QUORVEL_NODE_ELEMENT) continue;
-                int64_t r = dispatch_row(e, reinterpret_cast<quorvel_element*>(c)->name_hash);
-                if (r < 0) continue;
+                const uint16_t hash = reinterpret_cast<quorvel_element*>(c)->name_hash;
+                uint32_t slot = 0;
+                for (uint32_t at = hash & mask; (slot = slots[at]) && slot >> 16 != hash; at = (at + 1) & mask) {
+                }
+                if (!slot) continue;
+                const uint32_t r = (slot & 0xFFFF) - 1;
                 // Made in place and kept only when the name matches.
                 if (!kids.grow(kids.size + 1)) return fail(QUORVEL_ERR_MEMORY);
-                set_kid(&kids.data[kids.size], c);
-                if (!name_test(key_of(e, static_cast<uint32_t>(r)), kids.data[kids.size])) continue;
+                kid* k = &kids.data[kids.size];
+                set_kid(k, c);
+                if (!name_test(row_keys[r], *k)) continue;
                 kids.size++;
-                h = heads.data + f.heads_start;
-                auto index = static_cast<uint32_t>(kids.size - f.kids_start);  // this kid's index + 1
-                if (h[2 * r + 1]) kids.data[f.kids_start + h[2 * r + 1] - 1].next_same = index;
+                auto index = static_cast<uint32_t>(kids.size - start);  // this kid's index + 1
+                if (h[2 * r + 1]) kids.data[start + h[2 * r + 1] - 1].next_same = index;
                 else h[2 * r] = index;
                 h[2 * r + 1] = index;
             }
@@ -787,7 +814,6 @@ struct walker {
         if (entry.flags & QUORVEL_PLAN_OWN_TEXT) likely++;
         if (likely && !plan_value_reserve_children(&arena, v, likely)) return fail(QUORVEL_ERR_MEMORY);
         f.at = kFirstPass;
-        frames.size++;
         return true;
     }
 
@@ -1095,8 +1121,12 @@ struct walker {
                             !ns_test(target.ns_mode, target.ns_uri, relaxed, k))
                             continue;
                         if (row.prefix && !row.ns_uri && !target.ns_uri) return fail(QUORVEL_ERR_INVALID_ARGUMENT);
-                        if (target.child_row_count) return open(k.element, static_cast<uint32_t>(row.element_row_index));
-                        quorvel_plan_value* v = childless(k.element, static_cast<uint32_t>(row.element_row_index));
+                        auto target_index = static_cast<uint32_t>(row.element_row_index);
+                        // Only an entry whose rows may open walks of their
+                        // own needs a frame on the stack.
+                        if (target.child_row_count && !plain.data[target_index]) return open(k.element, target_index);
+                        quorvel_plan_value* v =
+                            target.child_row_count ? plain_value(k.element, target_index) : childless(k.element, target_index);
                         if (!v) return false;
                         frame& g = frames.data[fi];
                         kid& kk = current_kid(g);
