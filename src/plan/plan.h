@@ -324,7 +324,7 @@ inline int plan_bool_plain(const char* p, size_t n) {
     return -1;
 }
 
-inline void plan_convert(quorvel_plan_value* v) {
+[[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
     const char* p = v->leaf.text;
     if (!p) return;
     size_t n = v->leaf.length;

@@ -1072,9 +1072,11 @@ struct walker {
                 continue;
             }
             bool relaxed = row.ns_mode == 0 && (entry.flags & QUORVEL_PLAN_NS_RELAXED);
+            // Mode 2 takes any namespace: most rows test nothing per kid.
+            bool tests = row.ns_mode != 2 || row.predicate_count;
             for (uint32_t at = h[2 * r]; at; at = base[at - 1].next_same) {
                 kid& k = base[at - 1];
-                if (!ns_test(row.ns_mode, row.ns_uri, relaxed, k) || !predicates_pass(row, k)) continue;
+                if (tests && (!ns_test(row.ns_mode, row.ns_uri, relaxed, k) || !predicates_pass(row, k))) continue;
                 if (!leaf_row(f, row, r, k)) return false;
                 k.matched = 1;
             }
