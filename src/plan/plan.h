@@ -157,9 +157,9 @@ struct quorvel_plan_value {
             quorvel_plan_value** children;
             uint32_t child_count;
             uint32_t child_capacity;
-            // The captured attributes: one block of four arrays of
-            // attr_capacity entries (names, values, output prefixes, their
-            // URIs); see the readers below.
+            // The captured attributes: one block of attr_capacity names then
+            // as many values; with kValueAttrNamespaces set, the block goes on
+            // with the output prefixes and their URIs. See the readers below.
             const char** attrs;
             uint32_t attr_count;
             uint32_t attr_capacity;
@@ -194,15 +194,20 @@ inline uint32_t plan_value_attr_count(const quorvel_plan_value* v) {
 
 inline const char** plan_attr_names(const quorvel_plan_value* v) { return v->branch.attrs; }
 inline const char** plan_attr_values(const quorvel_plan_value* v) { return v->branch.attrs + v->branch.attr_capacity; }
-inline const char** plan_attr_prefixes(const quorvel_plan_value* v) {
-    return v->branch.attrs + 2 * size_t(v->branch.attr_capacity);
-}
-inline const char** plan_attr_uris(const quorvel_plan_value* v) {
-    return v->branch.attrs + 3 * size_t(v->branch.attr_capacity);
-}
 // Set on a result's root, which stands right behind the head of its
 // arena chain (plan_value_new_root) and owns the chain.
 constexpr uint8_t kValueOwnsArena = 0x01;
+// Set when the attribute block also holds output prefixes and URIs. Most
+// attributes are captured without a namespace, so the two arrays are only
+// added once one that has one arrives.
+constexpr uint8_t kValueAttrNamespaces = 0x02;
+// The output prefixes and their URIs, NULL when no attribute has any.
+inline const char** plan_attr_prefixes(const quorvel_plan_value* v) {
+    return v->flags & kValueAttrNamespaces ? v->branch.attrs + 2 * size_t(v->branch.attr_capacity) : nullptr;
+}
+inline const char** plan_attr_uris(const quorvel_plan_value* v) {
+    return v->flags & kValueAttrNamespaces ? v->branch.attrs + 3 * size_t(v->branch.attr_capacity) : nullptr;
+}
 
 // The shape of values with neither name nor prefix, made by no row
 // (element row 0, child row -1).
@@ -273,6 +278,9 @@ inline bool plan_value_reserve_children(plan_arena* arena, quorvel_plan_value* p
 }
 // Room for n more captured attributes (arrays grow geometrically).
 bool plan_value_reserve_attributes(plan_arena* arena, quorvel_plan_value* v, size_t n);
+// Adds the prefix and URI arrays to v's attribute block, NULL for the
+// attributes already there; false without memory.
+bool plan_value_attr_namespaces(plan_arena* arena, quorvel_plan_value* v);
 
 // Typed conversion of v's text by its type tag (C-locale numbers).
 void plan_convert_general(quorvel_plan_value* v);

@@ -173,15 +173,31 @@ bool plan_value_reserve_attributes(plan_arena* arena, quorvel_plan_value* v, siz
     size_t cap = v->branch.attr_capacity ? size_t(v->branch.attr_capacity) * 2 : need;
     while (cap < need) cap *= 2;
     if (cap > UINT32_MAX) return false;
-    // The four parallel arrays in one block.
-    auto** block = static_cast<const char**>(arena->alloc(4 * cap * sizeof(char*)));
+    // The parallel arrays in one block: two, or four with namespaces.
+    size_t arrays = v->flags & kValueAttrNamespaces ? 4 : 2;
+    auto** block = static_cast<const char**>(arena->alloc(arrays * cap * sizeof(char*)));
     if (!block) return false;
     if (v->branch.attr_count) {
-        for (size_t i = 0; i < 4; i++)
+        for (size_t i = 0; i < arrays; i++)
             std::memcpy(block + i * cap, v->branch.attrs + i * v->branch.attr_capacity, v->branch.attr_count * sizeof(char*));
     }
     v->branch.attrs = block;
     v->branch.attr_capacity = static_cast<uint32_t>(cap);
+    return true;
+}
+
+bool plan_value_attr_namespaces(plan_arena* arena, quorvel_plan_value* v) {
+    if (v->flags & kValueAttrNamespaces) return true;
+    size_t cap = v->branch.attr_capacity;
+    auto** block = static_cast<const char**>(arena->alloc(4 * cap * sizeof(char*)));
+    if (!block) return false;
+    if (v->branch.attr_count) {
+        for (size_t i = 0; i < 2; i++)
+            std::memcpy(block + i * cap, v->branch.attrs + i * cap, v->branch.attr_count * sizeof(char*));
+        for (size_t i = 2; i < 4; i++) std::memset(block + i * cap, 0, v->branch.attr_count * sizeof(char*));
+    }
+    v->branch.attrs = block;
+    v->flags |= kValueAttrNamespaces;
     return true;
 }
 

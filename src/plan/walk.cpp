@@ -820,8 +820,8 @@ struct walker {
     bool capture_attributes(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
         const quorvel_plan_entry& entry = plan->entries[e];
         if (!v->branch.attr_capacity) {
-            // A fresh value: one exact block for the four arrays.
-            auto** block = static_cast<const char**>(arena.alloc(4 * size_t(entry.attr_row_count) * sizeof(char*)));
+            // A fresh value: one exact block for names and values.
+            auto** block = static_cast<const char**>(arena.alloc(2 * size_t(entry.attr_row_count) * sizeof(char*)));
             if (!block) return fail(QUORVEL_ERR_MEMORY);
             v->branch.attrs = block;
             v->branch.attr_capacity = entry.attr_row_count;
@@ -876,13 +876,16 @@ struct walker {
                 std::memcpy(name, r.out_prefix, pl);
                 name[pl] = ':';
                 std::memcpy(name + pl + 1, r.name, nl + 1);
+                if (!plan_value_attr_namespaces(&arena, v)) return fail(QUORVEL_ERR_MEMORY);
                 plan_attr_names(v)[k] = name;
                 plan_attr_prefixes(v)[k] = r.out_prefix;
                 plan_attr_uris(v)[k] = r.ns_uri;
             } else {
                 plan_attr_names(v)[k] = r.name;
-                plan_attr_prefixes(v)[k] = nullptr;
-                plan_attr_uris(v)[k] = nullptr;
+                if (v->flags & kValueAttrNamespaces) {
+                    plan_attr_prefixes(v)[k] = nullptr;
+                    plan_attr_uris(v)[k] = nullptr;
+                }
             }
             plan_attr_values(v)[k] = arena.copy(value, value_length);
             if (!plan_attr_values(v)[k]) return fail(QUORVEL_ERR_MEMORY);
