@@ -126,8 +126,6 @@ QUORVEL_API quorvel_plan_value* quorvel_plan_result_build(const quorvel_plan* pl
                 }
                 plan_attr_names(v)[k] = name;
                 plan_attr_values(v)[k] = value;
-                plan_attr_prefixes(v)[k] = nullptr;
-                plan_attr_uris(v)[k] = nullptr;
                 v->branch.attr_count = static_cast<uint32_t>(k + 1);
                 break;
             }

@@ -213,9 +213,11 @@ int plan_prepare(const quorvel_plan*, const quorvel_plan_value* value, plan_prep
             if (int st = add_decl(&out->decls, plan_value_prefix(v), plan_value_uri(v))) return st;
         }
         if (!plan_value_branches(v)) return 0;
-        for (size_t i = 0; i < v->branch.attr_count; i++) {
-            if (plan_attr_prefixes(v)[i] && plan_attr_uris(v)[i]) {
-                if (int st = add_decl(&out->decls, plan_attr_prefixes(v)[i], plan_attr_uris(v)[i])) return st;
+        const char** prefixes = plan_attr_prefixes(v);
+        const char** uris = plan_attr_uris(v);
+        for (size_t i = 0; prefixes && i < v->branch.attr_count; i++) {
+            if (prefixes[i] && uris[i]) {
+                if (int st = add_decl(&out->decls, prefixes[i], uris[i])) return st;
             }
         }
         return stack.push(level{v, 0}) ? 0 : QUORVEL_ERR_MEMORY;

@@ -89,6 +89,11 @@ struct plan_arena {
         if (n > 16) return copy_long(s, n);
         auto* out = static_cast<char*>(alloc(n + 1));
         if (!out) return nullptr;
+        copy_short(out, s, n);
+        return out;
+    }
+    // n (at most 16) bytes and a NUL.
+    static void copy_short(char* out, const char* s, size_t n) {
         // Two overlapping fixed-size moves cover any length in their range.
         if (n >= 8) {
             std::memcpy(out, s, 8);
@@ -102,7 +107,6 @@ struct plan_arena {
             if (n > 2) out[2] = s[2];
         }
         out[n] = '\0';
-        return out;
     }
     char* copy_long(const char* s, size_t n);
     char* copy(const char* s);            // NULL stays NULL
@@ -153,9 +157,9 @@ struct quorvel_plan_value {
             quorvel_plan_value** children;
             uint32_t child_count;
             uint32_t child_capacity;
-            // The captured attributes: one block of four arrays of
-            // attr_capacity entries (names, values, output prefixes, their
-            // URIs); see the readers below.
+            // The captured attributes: one block of attr_capacity names then
+            // as many values; with kValueAttrNamespaces set, the block goes on
+            // with the output prefixes and their URIs. See the readers below.
             const char** attrs;
             uint32_t attr_count;
             uint32_t attr_capacity;
@@ -190,15 +194,20 @@ inline uint32_t plan_value_attr_count(const quorvel_plan_value* v) {
 
 inline const char** plan_attr_names(const quorvel_plan_value* v) { return v->branch.attrs; }
 inline const char** plan_attr_values(const quorvel_plan_value* v) { return v->branch.attrs + v->branch.attr_capacity; }
-inline const char** plan_attr_prefixes(const quorvel_plan_value* v) {
-    return v->branch.attrs + 2 * size_t(v->branch.attr_capacity);
-}
-inline const char** plan_attr_uris(const quorvel_plan_value* v) {
-    return v->branch.attrs + 3 * size_t(v->branch.attr_capacity);
-}
 // Set on a result's root, which stands right behind the head of its
 // arena chain (plan_value_new_root) and owns the chain.
 constexpr uint8_t kValueOwnsArena = 0x01;
+// Set when the attribute block also holds output prefixes and URIs. Most
+// attributes are captured without a namespace, so the two arrays are only
+// added once one that has one arrives.
+constexpr uint8_t kValueAttrNamespaces = 0x02;
+// The output prefixes and their URIs, NULL when no attribute has any.
+inline const char** plan_attr_prefixes(const quorvel_plan_value* v) {
+    return v->flags & kValueAttrNamespaces ? v->branch.attrs + 2 * size_t(v->branch.attr_capacity) : nullptr;
+}
+inline const char** plan_attr_uris(const quorvel_plan_value* v) {
+    return v->flags & kValueAttrNamespaces ? v->branch.attrs + 3 * size_t(v->branch.attr_capacity) : nullptr;
+}
 
 // The shape of values with neither name nor prefix, made by no row
 // (element row 0, child row -1).
@@ -257,12 +266,101 @@ inline bool plan_value_append(plan_arena* arena, quorvel_plan_value* parent, quo
     return plan_value_append_slow(arena, parent, child);
 }
 // Room for n more children, as one exact array when there is none yet.
-bool plan_value_reserve_children(plan_arena* arena, quorvel_plan_value* parent, size_t n);
+bool plan_value_reserve_children_slow(plan_arena* arena, quorvel_plan_value* parent, size_t n);
+inline bool plan_value_reserve_children(plan_arena* arena, quorvel_plan_value* parent, size_t n) {
+    if (parent->branch.child_capacity - parent->branch.child_count >= n) [[likely]] return true;
+    if (parent->branch.child_capacity || n > UINT32_MAX) return plan_value_reserve_children_slow(arena, parent, n);
+    auto** children = static_cast<quorvel_plan_value**>(arena->alloc(n * sizeof(void*)));
+    if (!children) return false;
+    parent->branch.children = children;
+    parent->branch.child_capacity = static_cast<uint32_t>(n);
+    return true;
+}
 // Room for n more captured attributes (arrays grow geometrically).
 bool plan_value_reserve_attributes(plan_arena* arena, quorvel_plan_value* v, size_t n);
+// Adds the prefix and URI arrays to v's attribute block, NULL for the
+// attributes already there; false without memory.
+bool plan_value_attr_namespaces(plan_arena* arena, quorvel_plan_value* v);
 
 // Typed conversion of v's text by its type tag (C-locale numbers).
-void plan_convert(quorvel_plan_value* v);
+void plan_convert_general(quorvel_plan_value* v);
+
+// The forms a document mostly holds, read inline by the text's length:
+// plain digits with an optional minus (up to 18, which never overflow),
+// plain decimals of up to 15 digits and the bare words of a boolean.
+// Anything else is left to plan_convert_general, which gives the same
+// value for these forms.
+inline bool plan_int_plain(const char* p, size_t n, int64_t* out) {
+    size_t i = n && p[0] == '-';
+    if (i >= n || n - i > 18) return false;
+    uint64_t magnitude = 0;
+    for (size_t j = i; j < n; j++) {
+        unsigned d = static_cast<unsigned>(static_cast<unsigned char>(p[j])) - '0';
+        if (d > 9) return false;
+        magnitude = magnitude * 10 + d;
+    }
+    *out = i ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return true;
+}
+// Digits, one inner point: the digits are an exact integer and the power
+// of ten an exact double, so one division rounds as strtod does.
+inline bool plan_decimal_plain(const char* p, size_t n, double* out) {
+    size_t i = n && p[0] == '-';
+    if (i >= n || n - i > 16) return false;
+    uint64_t mantissa = 0;
+    size_t point = 0;
+    for (size_t j = i; j < n; j++) {
+        unsigned d = static_cast<unsigned>(static_cast<unsigned char>(p[j])) - '0';
+        if (d <= 9) {
+            mantissa = mantissa * 10 + d;
+        } else if (p[j] == '.' && !point && j > i && j + 1 < n) {
+            point = j;
+        } else {
+            return false;
+        }
+    }
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double d = static_cast<double>(mantissa);
+    if (point) d /= kPowers[n - point - 1];
+    *out = i ? -d : d;
+    return true;
+}
+inline int plan_bool_plain(const char* p, size_t n) {
+    if (n == 4 && std::memcmp(p, "true", 4) == 0) return 1;
+    if (n == 5 && std::memcmp(p, "false", 5) == 0) return 0;
+    if (n == 1 && (p[0] == '0' || p[0] == '1')) return p[0] - '0';
+    return -1;
+}
+
+[[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
+    const char* p = v->leaf.text;
+    if (!p) return;
+    size_t n = v->leaf.length;
+    switch (v->shape->type_tag) {
+        case 0: return;
+        case 1:
+            if (plan_int_plain(p, n, &v->leaf.int_value)) {
+                v->typed_valid = 1;
+                return;
+            }
+            break;
+        case 2:
+            if (plan_decimal_plain(p, n, &v->leaf.float_value)) {
+                v->typed_valid = 1;
+                return;
+            }
+            break;
+        case 3:
+            if (int b = plan_bool_plain(p, n); b >= 0) {
+                v->leaf.bool_value = static_cast<uint8_t>(b);
+                v->typed_valid = 1;
+                return;
+            }
+            break;
+        default: break;
+    }
+    plan_convert_general(v);
+}
 
 // ---- Shared by output and rebuild ---------------------------------------------------
 

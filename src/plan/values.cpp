@@ -151,7 +151,7 @@ bool plan_value_append_slow(plan_arena* arena, quorvel_plan_value* parent, quorv
     return true;
 }
 
-bool plan_value_reserve_children(plan_arena* arena, quorvel_plan_value* parent, size_t n) {
+bool plan_value_reserve_children_slow(plan_arena* arena, quorvel_plan_value* parent, size_t n) {
     if (parent->branch.child_capacity - parent->branch.child_count >= n) return true;
     size_t need = size_t(parent->branch.child_count) + n;
     size_t cap = parent->branch.child_capacity ? size_t(parent->branch.child_capacity) * 2 : need;
@@ -173,15 +173,31 @@ bool plan_value_reserve_attributes(plan_arena* arena, quorvel_plan_value* v, siz
     size_t cap = v->branch.attr_capacity ? size_t(v->branch.attr_capacity) * 2 : need;
     while (cap < need) cap *= 2;
     if (cap > UINT32_MAX) return false;
-    // The four parallel arrays in one block.
-    auto** block = static_cast<const char**>(arena->alloc(4 * cap * sizeof(char*)));
+    // The parallel arrays in one block: two, or four with namespaces.
+    size_t arrays = v->flags & kValueAttrNamespaces ? 4 : 2;
+    auto** block = static_cast<const char**>(arena->alloc(arrays * cap * sizeof(char*)));
     if (!block) return false;
     if (v->branch.attr_count) {
-        for (size_t i = 0; i < 4; i++)
+        for (size_t i = 0; i < arrays; i++)
             std::memcpy(block + i * cap, v->branch.attrs + i * v->branch.attr_capacity, v->branch.attr_count * sizeof(char*));
     }
     v->branch.attrs = block;
     v->branch.attr_capacity = static_cast<uint32_t>(cap);
+    return true;
+}
+
+bool plan_value_attr_namespaces(plan_arena* arena, quorvel_plan_value* v) {
+    if (v->flags & kValueAttrNamespaces) return true;
+    size_t cap = v->branch.attr_capacity;
+    auto** block = static_cast<const char**>(arena->alloc(4 * cap * sizeof(char*)));
+    if (!block) return false;
+    if (v->branch.attr_count) {
+        for (size_t i = 0; i < 2; i++)
+            std::memcpy(block + i * cap, v->branch.attrs + i * cap, v->branch.attr_count * sizeof(char*));
+        for (size_t i = 2; i < 4; i++) std::memset(block + i * cap, 0, v->branch.attr_count * sizeof(char*));
+    }
+    v->branch.attrs = block;
+    v->flags |= kValueAttrNamespaces;
     return true;
 }
 
@@ -308,7 +324,7 @@ bool convert_bool(const char* p, uint8_t* out) {
 
 }  // namespace
 
-void plan_convert(quorvel_plan_value* v) {
+void plan_convert_general(quorvel_plan_value* v) {
     if (!v->leaf.text) return;
     switch (v->shape->type_tag) {
         case 1: v->typed_valid = convert_int(v->leaf.text, &v->leaf.int_value); break;
@@ -355,10 +371,15 @@ QUORVEL_API size_t quorvel_plan_value_attribute_count(const quorvel_plan_value* 
 }
 QUORVEL_API const char* quorvel_plan_value_attribute(const quorvel_plan_value* value, const char* name) {
     if (!value || !name || !plan_value_branches(value)) return nullptr;
-    // Names seldom share their first byte: test it before the whole name.
+    // Names are short and seldom share their first byte: compared inline,
+    // byte by byte, most stop at the first.
     const char** names = plan_attr_names(value);
-    for (size_t i = 0; i < value->branch.attr_count; i++)
-        if (names[i][0] == name[0] && std::strcmp(names[i], name) == 0) return plan_attr_values(value)[i];
+    for (size_t i = 0; i < value->branch.attr_count; i++) {
+        const char* a = names[i];
+        const char* b = name;
+        while (*a && *a == *b) a++, b++;
+        if (*a == *b) return plan_attr_values(value)[i];
+    }
     return nullptr;
 }
 QUORVEL_API int quorvel_plan_value_int(const quorvel_plan_value* value, long long* out) {

@@ -183,7 +183,15 @@ const char* resolve_for(const quorvel_element* e, const ns_scope& scope, const c
 inline size_t position_of(const quorvel_node* n) { return n->source_pos ? n->source_pos - 1 : 0; }
 
 inline quorvel_node* chain_next(const quorvel_node* n) {
-    quorvel_node* next = quorvel_node_next_raw(n);
+    // Elements and text, the usual kinds, read their link field directly.
+    quorvel_node* next;
+    if (n->kind == QUORVEL_NODE_ELEMENT)
+        next = static_cast<quorvel_node*>(
+            quorvel_link_get(n, &reinterpret_cast<const quorvel_element*>(n)->next_sibling));
+    else if (n->kind == QUORVEL_NODE_TEXT)
+        next = static_cast<quorvel_node*>(quorvel_link_get(n, &reinterpret_cast<const quorvel_text*>(n)->next_sibling));
+    else
+        next = quorvel_node_next_raw(n);
     return next && quorvel_node_chain_kind(next) ? next : nullptr;
 }
 inline quorvel_node* first_child_of(const quorvel_element* e) {
@@ -192,7 +200,7 @@ inline quorvel_node* first_child_of(const quorvel_element* e) {
 }
 
 // Content of a text node, read by its stored length when it is counted.
-const char* text_run(const quorvel_text* t, size_t* length) {
+[[gnu::always_inline]] inline const char* text_run(const quorvel_text* t, size_t* length) {
     const char* s = quorvel_text_link_get(t, &t->content);
     if (!s) {
         *length = 0;
@@ -317,6 +325,10 @@ struct walker {
     plan_vec<uint32_t> dispatch_masks;   // per entry: slot count - 1
     plan_vec<uint32_t> heads;            // row lists of the dispatched frames
     plan_vec<uint8_t> catch_all;         // per entry: 1 when a named kind-7 row needs the second pass
+    // Per entry: 1 when it is dispatched and none of its rows opens a
+    // nested walk (nested rows name entries without child rows), so its
+    // first pass runs straight through (plain_pass).
+    plan_vec<uint8_t> plain;
     plan_shape* row_shapes = nullptr;    // every child row's values' shape, indexed as keys
     plan_shape* entry_shapes = nullptr;  // per entry: its element values, its own text leaves
     int status = 0;
@@ -398,6 +410,16 @@ struct walker {
                 if (entry.child_rows[i].name && entry.child_rows[i].kind == kPlanCatchAll) any = 1;
             if (!catch_all.push(any)) return false;
         }
+        for (uint32_t e = 0; e < plan->element_row_count; e++) {
+            const quorvel_plan_entry& entry = plan->entries[e];
+            uint8_t straight = dispatch_starts.data[e] != UINT32_MAX && !catch_all.data[e];
+            for (uint32_t i = 0; i < entry.child_row_count && straight; i++) {
+                const quorvel_plan_child_row& row = entry.child_rows[i];
+                if (row.name && row.kind == kPlanNested && plan->entries[row.element_row_index].child_row_count)
+                    straight = 0;
+            }
+            if (!plain.push(straight)) return false;
+        }
         return true;
     }
 
@@ -445,26 +467,19 @@ struct walker {
         return dispatch_starts.push(start);
     }
 
-    // The row of entry e whose name's hash is h, or -1.
-    int64_t dispatch_row(uint32_t e, uint16_t h) const {
-        const uint32_t* slots = dispatch_slots.data + dispatch_starts.data[e];
-        uint32_t mask = dispatch_masks.data[e];
-        for (uint32_t at = h & mask;; at = (at + 1) & mask) {
-            uint32_t s = slots[at];
-            if (!s) return -1;
-            if (s >> 16 == h) return static_cast<int64_t>(s & 0xFFFF) - 1;
-        }
-    }
-
     // The unprefixed attribute named name (length bytes, not 0) of e, read
     // from the records: the common case of an attribute row.
     static const char* plain_attribute(quorvel_element* e, const char* name, size_t length, size_t* value_length) {
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
             if (a->name_length != length || !a->name || !same_bytes(a->name, name, length)) continue;
-            const char* v =
-                (a->hash & kAttrPendingEntities) ? quorvel_attribute_read_value(e, a) : quorvel_attribute_stored_value(a);
-            *value_length = std::strlen(v);
-            return v;
+            if (quorvel_attribute_pending(a)) {
+                const char* v = quorvel_attribute_read_value(e, a);
+                *value_length = std::strlen(v);
+                return v;
+            }
+            // A value without pending references has its length recorded.
+            *value_length = static_cast<size_t>(a->value_length & ~kAttrInlineValue);
+            return quorvel_attribute_stored_value(a);
         }
         return nullptr;
     }
@@ -479,6 +494,13 @@ struct walker {
 
     const char* kid_uri(kid& k) {
         if (!k.uri_known) {
+            // Nothing is bound anywhere above: only the kid's own
+            // declarations can give it a namespace.
+            if (!scope.mark() && !may_declare(k.element)) {
+                k.uri = k.prefix && std::strcmp(k.prefix, "xml") == 0 ? kXmlNamespaceUri : nullptr;
+                k.uri_known = 1;
+                return k.uri;
+            }
             k.uri = resolve_for(k.element, scope, k.prefix, k.prefix ? std::strlen(k.prefix) : 0);
             k.uri_known = 1;
         }
@@ -560,9 +582,10 @@ struct walker {
     }
 
     char* element_text(const quorvel_element* e, size_t* length) {
-        // The common case, one text child, is copied in one step.
+        // The common case, one text child and nothing after it, is copied
+        // in one step.
         quorvel_node* c = first_child_of(e);
-        if (c && c->kind == QUORVEL_NODE_TEXT && !chain_next(c)) {
+        if (c && c->kind == QUORVEL_NODE_TEXT && reinterpret_cast<quorvel_text*>(c)->next_sibling == 0) {
             const char* s = text_run(reinterpret_cast<quorvel_text*>(c), length);
             return arena.copy(s, *length);
         }
@@ -694,15 +717,35 @@ struct walker {
     // Starts the walk of element x with entry e: makes its value, captures
     // its attributes, pushes its declarations and lists its children.
     bool open(quorvel_element* x, uint32_t e, bool root = false) {
+        // The frame is filled where it will stay: building it aside and
+        // copying it in costs more than the rest of a small element's open.
+        if (!frames.grow(frames.size + 1)) return fail(QUORVEL_ERR_MEMORY);
+        if (!setup(frames.data[frames.size], x, e, root)) return false;
+        frames.size++;
+        return true;
+    }
+
+    // The value of element x under a plain entry e, made straight through
+    // with a frame of its own aside: what open, the passes of step and the
+    // pop in run make. Its kids and heads go on top of the current frame's
+    // and are dropped again.
+    quorvel_plan_value* plain_value(quorvel_element* x, uint32_t e) {
+        frame f;
+        if (!setup(f, x, e, false) || !plain_pass(f)) return nullptr;
+        if ((plan->entries[e].flags & QUORVEL_PLAN_OWN_TEXT) && !own_text(x, e, f.value, &f.order)) return nullptr;
+        scope.pop_to(f.scope_mark);
+        kids.size = f.kids_start;
+        heads.size = f.heads_start;
+        return f.value;
+    }
+
+    // Fills f for the walk of element x with entry e (see open).
+    bool setup(frame& f, quorvel_element* x, uint32_t e, bool root) {
         const quorvel_plan_entry& entry = plan->entries[e];
         const plan_shape* shape = &entry_shapes[2 * e];
         quorvel_plan_value* v =
             root ? plan_value_new_root(&arena, shape) : plan_value_new(&arena, kValueElement, shape);
         if (!v) return fail(QUORVEL_ERR_MEMORY);
-        // The frame is filled where it will stay: building it aside and
-        // copying it in costs more than the rest of a small element's open.
-        if (!frames.grow(frames.size + 1)) return fail(QUORVEL_ERR_MEMORY);
-        frame& f = frames.data[frames.size];
         std::memset(static_cast<void*>(&f), 0, sizeof f);
         f.element = x;
         f.entry = e;
@@ -724,18 +767,28 @@ struct walker {
             uint32_t* h = heads.data + f.heads_start;
             std::memset(h, 0, 2 * rows * sizeof(uint32_t));
             heads.size += 2 * rows;
+            // The tables in locals: the stores into kids and heads below
+            // would otherwise make the compiler reload them per child.
+            const uint32_t* slots = dispatch_slots.data + dispatch_starts.data[e];
+            const uint32_t mask = dispatch_masks.data[e];
+            const row_key* row_keys = keys.data + key_starts.data[e];
+            const size_t start = f.kids_start;
             for (quorvel_node* c = first_child_of(x); c; c = chain_next(c)) {
                 if (c->kind != QUORVEL_NODE_ELEMENT) continue;
-                int64_t r = dispatch_row(e, reinterpret_cast<quorvel_element*>(c)->name_hash);
-                if (r < 0) continue;
+                const uint16_t hash = reinterpret_cast<quorvel_element*>(c)->name_hash;
+                uint32_t slot = 0;
+                for (uint32_t at = hash & mask; (slot = slots[at]) && slot >> 16 != hash; at = (at + 1) & mask) {
+                }
+                if (!slot) continue;
+                const uint32_t r = (slot & 0xFFFF) - 1;
                 // Made in place and kept only when the name matches.
                 if (!kids.grow(kids.size + 1)) return fail(QUORVEL_ERR_MEMORY);
-                set_kid(&kids.data[kids.size], c);
-                if (!name_test(key_of(e, static_cast<uint32_t>(r)), kids.data[kids.size])) continue;
+                kid* k = &kids.data[kids.size];
+                set_kid(k, c);
+                if (!name_test(row_keys[r], *k)) continue;
                 kids.size++;
-                h = heads.data + f.heads_start;
-                auto index = static_cast<uint32_t>(kids.size - f.kids_start);  // this kid's index + 1
-                if (h[2 * r + 1]) kids.data[f.kids_start + h[2 * r + 1] - 1].next_same = index;
+                auto index = static_cast<uint32_t>(kids.size - start);  // this kid's index + 1
+                if (h[2 * r + 1]) kids.data[start + h[2 * r + 1] - 1].next_same = index;
                 else h[2 * r] = index;
                 h[2 * r + 1] = index;
             }
@@ -761,13 +814,20 @@ struct walker {
         if (entry.flags & QUORVEL_PLAN_OWN_TEXT) likely++;
         if (likely && !plan_value_reserve_children(&arena, v, likely)) return fail(QUORVEL_ERR_MEMORY);
         f.at = kFirstPass;
-        frames.size++;
         return true;
     }
 
     bool capture_attributes(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
         const quorvel_plan_entry& entry = plan->entries[e];
-        if (!plan_value_reserve_attributes(&arena, v, entry.attr_row_count)) return fail(QUORVEL_ERR_MEMORY);
+        if (!v->branch.attr_capacity) {
+            // A fresh value: one exact block for names and values.
+            auto** block = static_cast<const char**>(arena.alloc(2 * size_t(entry.attr_row_count) * sizeof(char*)));
+            if (!block) return fail(QUORVEL_ERR_MEMORY);
+            v->branch.attrs = block;
+            v->branch.attr_capacity = entry.attr_row_count;
+        } else if (!plan_value_reserve_attributes(&arena, v, entry.attr_row_count)) {
+            return fail(QUORVEL_ERR_MEMORY);
+        }
         const size_t* lengths = attr_lengths.data + attr_starts.data[e];
         for (uint32_t i = 0; i < entry.attr_row_count; i++) {
             const quorvel_plan_attr_row& r = entry.attr_rows[i];
@@ -816,13 +876,16 @@ struct walker {
                 std::memcpy(name, r.out_prefix, pl);
                 name[pl] = ':';
                 std::memcpy(name + pl + 1, r.name, nl + 1);
+                if (!plan_value_attr_namespaces(&arena, v)) return fail(QUORVEL_ERR_MEMORY);
                 plan_attr_names(v)[k] = name;
                 plan_attr_prefixes(v)[k] = r.out_prefix;
                 plan_attr_uris(v)[k] = r.ns_uri;
             } else {
                 plan_attr_names(v)[k] = r.name;
-                plan_attr_prefixes(v)[k] = nullptr;
-                plan_attr_uris(v)[k] = nullptr;
+                if (v->flags & kValueAttrNamespaces) {
+                    plan_attr_prefixes(v)[k] = nullptr;
+                    plan_attr_uris(v)[k] = nullptr;
+                }
             }
             plan_attr_values(v)[k] = arena.copy(value, value_length);
             if (!plan_attr_values(v)[k]) return fail(QUORVEL_ERR_MEMORY);
@@ -869,13 +932,36 @@ struct walker {
         uint32_t kind = row.kind == kPlanRaw ? kValueRaw : row.kind == kPlanElementText ? kValueElementText : kValueLeaf;
         if (row.prefix && !row.ns_uri) return fail(QUORVEL_ERR_INVALID_ARGUMENT);
         const plan_shape* shape = shape_of(f.entry, i);
-        quorvel_plan_value* v = plan_value_new(&arena, kind, shape);
-        if (!v) return fail(QUORVEL_ERR_MEMORY);
-        size_t length = 0;
-        char* text = kind == kValueRaw ? raw_xml(k, &length) : element_text(k.element, &length);
-        if (!text) return fail(QUORVEL_ERR_MEMORY);
-        v->leaf.text = text;
-        v->leaf.length = length;
+        quorvel_plan_value* v;
+        const quorvel_node* c = kind == kValueRaw ? nullptr : first_child_of(k.element);
+        if (c && c->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(c)->next_sibling == 0) {
+            // The usual leaf, one text child: the value and its text in one
+            // block, the text right behind the value.
+            size_t n;
+            const char* s = text_run(reinterpret_cast<const quorvel_text*>(c), &n);
+            if (n > SIZE_MAX - kPlanLeafBytes - 1) return fail(QUORVEL_ERR_MEMORY);
+            auto* block = static_cast<char*>(arena.alloc(kPlanLeafBytes + n + 1));
+            if (!block) return fail(QUORVEL_ERR_MEMORY);
+            v = reinterpret_cast<quorvel_plan_value*>(block);
+            plan_value_init(v, kind, shape);
+            char* text = block + kPlanLeafBytes;
+            if (n <= 16) {
+                plan_arena::copy_short(text, s, n);
+            } else {
+                std::memcpy(text, s, n);
+                text[n] = '\0';
+            }
+            v->leaf.text = text;
+            v->leaf.length = n;
+        } else {
+            v = plan_value_new(&arena, kind, shape);
+            if (!v) return fail(QUORVEL_ERR_MEMORY);
+            size_t length = 0;
+            char* text = kind == kValueRaw ? raw_xml(k, &length) : element_text(k.element, &length);
+            if (!text) return fail(QUORVEL_ERR_MEMORY);
+            v->leaf.text = text;
+            v->leaf.length = length;
+        }
         if (row.kind != kPlanRaw && row.type_tag) plan_convert(v);
         place(f, v, &k.element->head);
         quorvel_plan_value* into = f.value;
@@ -955,6 +1041,53 @@ struct walker {
         return v;
     }
 
+    // The first pass of a frame whose entry is plain (see plain_entry):
+    // row by row over each row's own kids, straight through, as the
+    // resumable passes of step would. Nothing here grows the frames, kids
+    // or heads, so f and the kids stay put. False on failure.
+    bool plain_pass(frame& f) {
+        const quorvel_plan_entry& entry = plan->entries[f.entry];
+        const uint32_t* h = heads.data + f.heads_start;
+        kid* base = kids.data + f.kids_start;
+        for (uint32_t r = 0; r < entry.child_row_count; r++) {
+            const quorvel_plan_child_row& row = entry.child_rows[r];
+            if (!row.name || row.kind == kPlanCatchAll) continue;
+            if (row.kind == kPlanText) {
+                if ((entry.flags & QUORVEL_PLAN_TEXT_ROWS) && !text_rows(f, r, entry.flags)) return false;
+                continue;
+            }
+            f.list = nullptr;
+            if (row.kind == kPlanNested) {
+                auto target_index = static_cast<uint32_t>(row.element_row_index);
+                const quorvel_plan_entry& target = plan->entries[target_index];
+                bool relaxed = target.flags & QUORVEL_PLAN_NS_RELAXED;
+                for (uint32_t at = h[2 * r]; at; at = base[at - 1].next_same) {
+                    kid& k = base[at - 1];
+                    if (!ns_test(target.ns_mode, target.ns_uri, relaxed, k)) continue;
+                    if (row.prefix && !row.ns_uri && !target.ns_uri) return fail(QUORVEL_ERR_INVALID_ARGUMENT);
+                    quorvel_plan_value* v = childless(k.element, target_index);
+                    if (!v) return false;
+                    place(f, v, &k.element->head);
+                    v->shape = shape_of(f.entry, r);
+                    if (!plan_value_append(&arena, f.value, v)) return fail(QUORVEL_ERR_MEMORY);
+                    k.matched = 1;
+                }
+                continue;
+            }
+            bool relaxed = row.ns_mode == 0 && (entry.flags & QUORVEL_PLAN_NS_RELAXED);
+            // Mode 2 takes any namespace: most rows test nothing per kid.
+            bool tests = row.ns_mode != 2 || row.predicate_count;
+            for (uint32_t at = h[2 * r]; at; at = base[at - 1].next_same) {
+                kid& k = base[at - 1];
+                if (tests && (!ns_test(row.ns_mode, row.ns_uri, relaxed, k) || !predicates_pass(row, k))) continue;
+                if (!leaf_row(f, row, r, k)) return false;
+                k.matched = 1;
+            }
+        }
+        f.list = nullptr;
+        return true;
+    }
+
     // Runs frame fi until it finishes (true, at kDone) or needs a nested
     // walk (true, with a new frame on top). False on failure.
     bool step(size_t fi) {
@@ -962,6 +1095,10 @@ struct walker {
             frame& f = frames.data[fi];
             const quorvel_plan_entry& entry = plan->entries[f.entry];
             if (f.at == kFirstPass) {
+                if (f.row == 0 && plain.data[f.entry]) {
+                    if (!plain_pass(f)) return false;
+                    f.row = entry.child_row_count;
+                }
                 if (f.row >= entry.child_row_count) {
                     // Only named catch-all rows act in the second pass.
                     f.at = catch_all.data[f.entry] ? kSecondPass : kTextPass;
@@ -989,8 +1126,12 @@ struct walker {
                             !ns_test(target.ns_mode, target.ns_uri, relaxed, k))
                             continue;
                         if (row.prefix && !row.ns_uri && !target.ns_uri) return fail(QUORVEL_ERR_INVALID_ARGUMENT);
-                        if (target.child_row_count) return open(k.element, static_cast<uint32_t>(row.element_row_index));
-                        quorvel_plan_value* v = childless(k.element, static_cast<uint32_t>(row.element_row_index));
+                        auto target_index = static_cast<uint32_t>(row.element_row_index);
+                        // Only an entry whose rows may open walks of their
+                        // own needs a frame on the stack.
+                        if (target.child_row_count && !plain.data[target_index]) return open(k.element, target_index);
+                        quorvel_plan_value* v =
+                            target.child_row_count ? plain_value(k.element, target_index) : childless(k.element, target_index);
                         if (!v) return false;
                         frame& g = frames.data[fi];
                         kid& kk = current_kid(g);

@@ -168,11 +168,14 @@ TEST(PlanRebuild, DeclaresNamespacesSoPrefixedNamesResolve) {
     auto& nested = b.child(0, "s", 3, 0, 1);
     nested.prefix = "q";
     nested.ns_uri = "urn:q";
+    // A plain attribute captured before the prefixed one must keep its name
+    // and value when the prefixed one arrives.
+    b.attr(0, "id");
     auto& attr = b.attr(0, "k", 1);
     attr.ns_uri = "urn:k";
     attr.out_prefix = "o";
     quorvel_plan* plan = b.build();
-    const char* xml = "<d xmlns:z='urn:k' z:k='1'><a>v</a><s/></d>";
+    const char* xml = "<d xmlns:z='urn:k' id='7' z:k='1'><a>v</a><s/></d>";
     int st = 0;
     quorvel_plan_value* r = quorvel_plan_materialize(xml, std::strlen(xml), plan, &st);
     ASSERT_NE(r, nullptr);
@@ -184,6 +187,7 @@ TEST(PlanRebuild, DeclaresNamespacesSoPrefixedNamesResolve) {
     EXPECT_STREQ(quorvel_element_namespace(a), "urn:p");
     EXPECT_STREQ(quorvel_element_namespace(s), "urn:q");
     EXPECT_STREQ(quorvel_element_attribute_ns(root, "urn:k", "k"), "1");
+    EXPECT_STREQ(quorvel_element_attribute(root, "id"), "7");
     // The rebuilt document and the written text are the same XML.
     std::string text = take(quorvel_plan_serialize(plan, r, &st));
     quorvel_document* parsed = quorvel_parse_string(text.data(), text.size(), &st);

@@ -187,6 +187,9 @@ TEST(PlanWalk, ConvertsTypedTextByTheCRules) {
         {1, "9223372036854775807", true, 9223372036854775807.0},    {1, "9223372036854775808", false, 0},
         {1, "-9223372036854775809", false, 0},                      {1, "0000000000000000000042", true, 42},
         {1, "", false, 0},            {1, "0x10", false, 0},       {1, "+7", true, 7},
+        {1, "-12", true, -12},        {1, "-", false, 0},          {1, "-0", true, 0},
+        {1, "999999999999999999", true, 999999999999999999.0},      {1, "-999999999999999999", true, -999999999999999999.0},
+        {1, "1234567890123456789", true, 1234567890123456789.0},    {1, "12-", false, 0},
         {2, "2.5", true, 2.5},        {2, "1e3", true, 1000},      {2, "2,5", false, 0},
         {2, "1e999", false, 0},       {2, "", false, 0},           {2, "3.5x", false, 0},
         {2, "0.1", true, 0.1},        {2, "-0.30", true, -0.3},    {2, "123456789012.345", true, 123456789012.345},
@@ -195,6 +198,8 @@ TEST(PlanWalk, ConvertsTypedTextByTheCRules) {
         {2, "-", false, 0},           {2, "0.000000000000001", true, 1e-15},
         {3, " TRUE ", true, 1},       {3, "0 ", true, 0},          {3, "false", true, 0},
         {3, "yes", false, 0},         {3, "1a", false, 0},         {3, "01", false, 0},
+        {3, "1", true, 1},            {3, "True", true, 1},        {3, "tru", false, 0},
+        {3, "true\t", true, 1},       {3, "falsey", false, 0},
         {0, "5", false, 0},
     };
     for (const conversion& c : cases) {
@@ -568,17 +573,20 @@ TEST(PlanWalk, OnePassMatchingAnswersAsRowByRow) {
     const char* xml =
         "<x xmlns:p='urn:p'><b>2</b><a k='1'>1</a>t<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><d>x</d>"
         "<p:e k='2'>3</p:e><e/><d>y</d><c vip='n'/><a k='3'><![CDATA[4]]></a><b>5</b></x>";
-    for (int predicate = 0; predicate < 2; predicate++) {
+    // Variant 2 also makes the kind-5 row active, CDATA included.
+    for (int predicate = 0; predicate < 3; predicate++) {
         std::string got[2][2];
+        uint16_t flags = QUORVEL_PLAN_OWN_TEXT;
+        if (predicate == 2) flags |= QUORVEL_PLAN_TEXT_ROWS | QUORVEL_PLAN_TEXT_CDATA;
         for (int by_rows = 0; by_rows < 2; by_rows++) {
             for (int framed = 0; framed < 2; framed++) {
                 plan_builder b;
-                b.element("r", QUORVEL_PLAN_OWN_TEXT);
+                b.element("r", flags);
                 b.element("c", QUORVEL_PLAN_OWN_TEXT);
                 b.attr(1, "vip");
                 if (framed) b.child(1, "never", 1);
                 auto& a = b.child(0, "a", 2);
-                if (predicate) b.predicate(a, "k", "1");
+                if (predicate == 1) b.predicate(a, "k", "1");
                 b.child(0, "b", 1, 1);
                 b.child(0, "c", 3, 0, 1);
                 b.child(0, "p:e", 1);
