@@ -628,6 +628,33 @@ bool fast_run(dp_state* s) {
         return raw_in_source && budget && (hot_credit || (++hot_probe & 255) == 0) &&
                static_cast<size_t>(s->attr_end - s->attr_next) >= kHotAttributes;
     };
+    // An element record in five stores: kind and flags; source position,
+    // element flags and the name hash; attribute count, name length, zero
+    // child count and extension; then the links, zeroed. p is the tag's '<'.
+    auto element_record = [&](quorvel_element* e, uint32_t hash, uint64_t elem_flags, size_t attrs,
+                              size_t len) __attribute__((always_inline)) {
+        constexpr uint64_t kind_flags = uint64_t(QUORVEL_NODE_ELEMENT) | uint64_t(kNodeFrozen) << 32;
+        uint64_t pos_hash = static_cast<uint64_t>(p - start + 1) | elem_flags << 32 | uint64_t(hash & 0xFFFFu) << 48;
+        uint64_t length_word = uint64_t(attrs) | uint64_t(len < 255 ? len : 255) << 8;
+        std::memcpy(reinterpret_cast<char*>(e), &kind_flags, 8);
+        std::memcpy(reinterpret_cast<char*>(e) + 8, &pos_hash, 8);
+        std::memcpy(reinterpret_cast<char*>(e) + 16, &length_word, 8);
+        std::memset(reinterpret_cast<char*>(e) + 24, 0, 20);
+    };
+    // After a start tag's records are linked: its span (the end offset is
+    // filled in by the end tag, through the pointer returned), the parent's
+    // child count, and the loop goes on at after.
+    auto element_placed = [&](char* after) __attribute__((always_inline)) {
+        uint32_t* pos_end = &s->pos_sink;
+        if (Record) {
+            uint32_t o = static_cast<uint32_t>(after - start);
+            pos_end = &pos_next->end;
+            *pos_next++ = quorvel_elem_span{o, o};
+        }
+        if (top->element->child_count < kChildCountCap) top->element->child_count++;
+        p = after;
+        return pos_end;
+    };
     // A start tag with the attributes h read, its name [name, name_end)
     // with its last colon (NULL for none; the caller checked the room for
     // an extension record then) and the hash of the bytes after that
@@ -645,14 +672,7 @@ bool fast_run(dp_state* s) {
         char* local = colon ? colon + 1 : name;
         size_t len = static_cast<size_t>(name_end - local);
         size_t kept = h.count;
-        constexpr uint64_t kind_flags = uint64_t(QUORVEL_NODE_ELEMENT) | uint64_t(kNodeFrozen) << 32;
-        uint64_t pos_hash = static_cast<uint64_t>(p - start + 1) | uint64_t(kElemRawInSource) << 32 |
-                            uint64_t(hash & 0xFFFFu) << 48;
-        uint64_t length_word = uint64_t(kept) | uint64_t(len < 255 ? len : 255) << 8;
-        std::memcpy(reinterpret_cast<char*>(e), &kind_flags, 8);
-        std::memcpy(reinterpret_cast<char*>(e) + 8, &pos_hash, 8);
-        std::memcpy(reinterpret_cast<char*>(e) + 16, &length_word, 8);
-        std::memset(reinterpret_cast<char*>(e) + 24, 0, 20);
+        element_record(e, hash, kElemRawInSource, kept, len);
         *p = '\0';
         *name_end = '\0';
         char* after = h.after;
@@ -709,14 +729,7 @@ bool fast_run(dp_state* s) {
             s->fail_at = after;
             return false;
         }
-        uint32_t* pos_end = &s->pos_sink;
-        if (Record) {
-            uint32_t o = static_cast<uint32_t>(after - start);
-            pos_end = &pos_next->end;
-            *pos_next++ = quorvel_elem_span{o, o};
-        }
-        if (top->element->child_count < kChildCountCap) top->element->child_count++;
-        p = after;
+        uint32_t* pos_end = element_placed(after);
         if (!h.empty) {
             close_word w = close_word_of(word, static_cast<size_t>(name_end - name));
             *++top = dp_open{{e, e, &e->first_child}, local, pos_end, len,
@@ -817,16 +830,7 @@ bool fast_run(dp_state* s) {
                 quorvel_element* e = elem_next++;
                 budget--;
                 size_t len = static_cast<size_t>(q - name);
-                // The record in five stores: kind and flags; source position,
-                // zero element flags and the name hash; zero attribute count,
-                // the name length, zero child count and extension; the links.
-                constexpr uint64_t kind_flags = uint64_t(QUORVEL_NODE_ELEMENT) | uint64_t(kNodeFrozen) << 32;
-                uint64_t pos_hash = static_cast<uint64_t>(p - start + 1) | uint64_t(hash & 0xFFFFu) << 48;
-                uint64_t length_word = uint64_t(len < 255 ? len : 255) << 8;
-                std::memcpy(reinterpret_cast<char*>(e), &kind_flags, 8);
-                std::memcpy(reinterpret_cast<char*>(e) + 8, &pos_hash, 8);
-                std::memcpy(reinterpret_cast<char*>(e) + 16, &length_word, 8);
-                std::memset(reinterpret_cast<char*>(e) + 24, 0, 20);
+                element_record(e, hash, 0, 0, len);
                 *p = '\0';
                 char* after = q + (empty ? 2 : 1);
                 *q = '\0';
@@ -835,14 +839,7 @@ bool fast_run(dp_state* s) {
                     s->fail_at = after;
                     return false;
                 }
-                uint32_t* pos_end = &s->pos_sink;
-                if (Record) {
-                    uint32_t o = static_cast<uint32_t>(after - start);
-                    pos_end = &pos_next->end;
-                    *pos_next++ = quorvel_elem_span{o, o};
-                }
-                if (top->element->child_count < kChildCountCap) top->element->child_count++;
-                p = after;
+                uint32_t* pos_end = element_placed(after);
                 if (!empty) {
                     // The tag's own bytes hold the name and its '>' as the end tag writes them.
                     uint64_t mask = len < 8 ? kByteMasks[len + 1] : 0;
@@ -878,13 +875,7 @@ bool fast_run(dp_state* s) {
                     char* local = colon + 1;
                     size_t len = static_cast<size_t>(r - local);
                     size_t full = static_cast<size_t>(r - name);
-                    constexpr uint64_t kind_flags = uint64_t(QUORVEL_NODE_ELEMENT) | uint64_t(kNodeFrozen) << 32;
-                    uint64_t pos_hash = static_cast<uint64_t>(p - start + 1) | uint64_t(local_hash & 0xFFFFu) << 48;
-                    uint64_t length_word = uint64_t(len < 255 ? len : 255) << 8;
-                    std::memcpy(reinterpret_cast<char*>(e), &kind_flags, 8);
-                    std::memcpy(reinterpret_cast<char*>(e) + 8, &pos_hash, 8);
-                    std::memcpy(reinterpret_cast<char*>(e) + 16, &length_word, 8);
-                    std::memset(reinterpret_cast<char*>(e) + 24, 0, 20);
+                    element_record(e, local_hash, 0, 0, len);
                     auto* ext = reinterpret_cast<quorvel_element_ext*>(s->ext_next);
                     s->ext_next += sizeof(quorvel_element_ext);
                     std::memset(static_cast<void*>(ext), 0, sizeof *ext);
@@ -899,14 +890,7 @@ bool fast_run(dp_state* s) {
                         s->fail_at = after;
                         return false;
                     }
-                    uint32_t* pos_end = &s->pos_sink;
-                    if (Record) {
-                        uint32_t o = static_cast<uint32_t>(after - start);
-                        pos_end = &pos_next->end;
-                        *pos_next++ = quorvel_elem_span{o, o};
-                    }
-                    if (top->element->child_count < kChildCountCap) top->element->child_count++;
-                    p = after;
+                    uint32_t* pos_end = element_placed(after);
                     if (!empty) {
                         // As for unprefixed names: "prefix:local>" as one word when it fits.
                         uint64_t mask = full < 8 ? kByteMasks[full + 1] : 0;
