@@ -417,8 +417,8 @@ inline bool same_name(const sax_attr_view& a, const sax_attr_view& b) {
 // Seeded so that crafted names cannot be aimed at one probe chain.
 inline uint64_t dup_seed() { return quorvel_hash_seed(); }
 
-// Names are views into the input, which has no padding: the tail is read
-// byte by byte.
+// Names are views into the input, which has no padding: nothing past the
+// name's last byte is read.
 inline uint64_t dup_hash(const char* p, size_t n, uint64_t seed) {
     uint64_t h = seed ^ (n * 0x9E3779B97F4A7C15ull);
     for (; n >= 8; p += 8, n -= 8) {
@@ -427,18 +427,9 @@ inline uint64_t dup_hash(const char* p, size_t n, uint64_t seed) {
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     }
-    // The last 0-7 bytes as two overlapping loads (n is in the seed): a
-    // memcpy of a variable length would be a library call per name.
-    uint64_t w = 0;
-    if (n >= 4) {
-        uint32_t lo, hi;
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + n - 4, 4);
-        w = lo | static_cast<uint64_t>(hi) << 32;
-    } else if (n) {
-        w = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-            static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-    }
+    // The last 0-7 bytes in fixed-size loads (n is in the seed): a memcpy
+    // of a variable length would be a library call per name.
+    const uint64_t w = quorvel_load_span(p, n);
     h = (h ^ w) * 0x94D049BB133111EBull;
     return h ^ (h >> 29);
 }
