@@ -108,6 +108,15 @@ struct plan_arena {
         }
         out[n] = '\0';
     }
+    // n bytes and a NUL into out, which has room for them.
+    static void copy_into(char* out, const char* s, size_t n) {
+        if (n <= 16) {
+            copy_short(out, s, n);
+            return;
+        }
+        std::memcpy(out, s, n);
+        out[n] = '\0';
+    }
     char* copy_long(const char* s, size_t n);
     char* copy(const char* s);            // NULL stays NULL
 };

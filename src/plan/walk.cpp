@@ -945,12 +945,7 @@ struct walker {
             v = reinterpret_cast<quorvel_plan_value*>(block);
             plan_value_init(v, kind, shape);
             char* text = block + kPlanLeafBytes;
-            if (n <= 16) {
-                plan_arena::copy_short(text, s, n);
-            } else {
-                std::memcpy(text, s, n);
-                text[n] = '\0';
-            }
+            plan_arena::copy_into(text, s, n);
             v->leaf.text = text;
             v->leaf.length = n;
         } else {
