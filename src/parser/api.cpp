@@ -1,4 +1,5 @@
-// The exported parse functions: argument checks, input-encoding detection
+// The exported parse functions (and the parse of a document the library
+// drops itself): argument checks, input-encoding detection
 // and conversion, the choice between the flat-record fast path and the
 // document parser, and the mapping of outcomes to status codes. The
 // document parser writes the thread's last-error text; nothing here adds one.
@@ -12,10 +13,13 @@ inline void set_status(int* status, int value) {
     if (status) *status = value;
 }
 
-// Fast path with no flags, then the document parser in copy mode.
-quorvel_document* parse_utf8(const char* text, size_t length, int* status) {
-    quorvel_document* doc = dp_il_try(text, length, 0, 0, 0);
-    if (!doc) doc = direct_parse_internal(text, length, 0, kParseCopy, 0, 0, 0, 0, status);
+// Fast path with no flags, then the document parser in copy mode. A
+// dropped document (dropped: kParseDropped) goes to the document parser
+// at once: the fast path builds the same tree, with the records a dropped
+// one goes without.
+quorvel_document* parse_utf8(const char* text, size_t length, int dropped, int* status) {
+    quorvel_document* doc = dropped ? nullptr : dp_il_try(text, length, 0, 0, 0);
+    if (!doc) doc = direct_parse_internal(text, length, dropped, kParseCopy, 0, 0, 0, 0, status);
     else set_status(status, QUORVEL_OK);
     return doc;
 }
@@ -45,7 +49,8 @@ int utf16_order(const char* text, size_t length, bool* skip_mark) {
     return utf16_detect_encoding(text, length);
 }
 
-quorvel_document* parse_utf16(const char* text, size_t length, int order, bool skip_mark, int* status) {
+quorvel_document* parse_utf16(const char* text, size_t length, int order, bool skip_mark, int dropped,
+                              int* status) {
     size_t units = length / 2 - (skip_mark ? 1 : 0);
     if (units > (SIZE_MAX - 1) / 3) {
         set_status(status, QUORVEL_ERR_MEMORY);
@@ -62,7 +67,7 @@ quorvel_document* parse_utf16(const char* text, size_t length, int order, bool s
     if (n == 0) {
         set_status(status, QUORVEL_ERR_PARSE);
     } else {
-        doc = parse_utf8(buffer, n, status);
+        doc = parse_utf8(buffer, n, dropped, status);
         if (doc) set_encoding(doc, order == 1 ? "UTF-16LE" : "UTF-16BE");
     }
     std::free(buffer);
@@ -142,17 +147,14 @@ quorvel_document* parse_latin1(const char* text, size_t length, int* status) {
         }
     }
     buffer[o] = '\0';
-    quorvel_document* doc = parse_utf8(buffer, o, status);
+    quorvel_document* doc = parse_utf8(buffer, o, 0, status);
     if (doc) set_encoding(doc, "ISO-8859-1");
     std::free(buffer);
     return doc;
 }
 
-}  // namespace
-
-extern "C" {
-
-QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t length, int* status) {
+// UTF-8, or UTF-16 told by its byte-order mark or its first characters.
+quorvel_document* parse_string(const char* text, size_t length, int dropped, int* status) {
     set_status(status, QUORVEL_OK);
     if (!text || length == 0) {
         set_status(status, QUORVEL_ERR_PARSE);
@@ -160,9 +162,22 @@ QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t leng
     }
     if (!looks_utf8(text, length)) {
         bool skip_mark;
-        if (int order = utf16_order(text, length, &skip_mark)) return parse_utf16(text, length, order, skip_mark, status);
+        if (int order = utf16_order(text, length, &skip_mark))
+            return parse_utf16(text, length, order, skip_mark, dropped, status);
     }
-    return parse_utf8(text, length, status);
+    return parse_utf8(text, length, dropped, status);
+}
+
+}  // namespace
+
+quorvel_document* quorvel_parse_string_dropped(const char* text, size_t length, int* status) {
+    return parse_string(text, length, kParseDropped, status);
+}
+
+extern "C" {
+
+QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t length, int* status) {
+    return parse_string(text, length, 0, status);
 }
 
 QUORVEL_API quorvel_document* quorvel_parse_string_flags(const char* text, size_t length, int flags, int* status) {
@@ -219,7 +234,7 @@ QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* tex
         return nullptr;
     }
     bool skip_mark;
-    if (int order = utf16_order(text, length, &skip_mark)) return parse_utf16(text, length, order, skip_mark, status);
+    if (int order = utf16_order(text, length, &skip_mark)) return parse_utf16(text, length, order, skip_mark, 0, status);
     const char* name;
     size_t name_length;
     if (length > 19 && declared_encoding(text, length, &name, &name_length) && is_latin1_name(name, name_length))

@@ -172,7 +172,10 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     bool odd_bytes;  // NUL or non-ASCII bytes: the input's encoding is checked
     const bool positions = length <= 0x7FFFFFFE;
     const bool raw_in_source = positions && !recover;
-    const bool record_positions = positions && !(flags & 0x10);
+    // A dropped document keeps the byte offsets in its records (readers
+    // hand them on) but nothing that only answers later questions.
+    const bool dropped = (flags & kParseDropped) != 0;
+    const bool record_positions = positions && !(flags & 0x10) && !dropped;
     // A large input is copied and counted in one pass, before the counts can
     // size the arena. Its copy goes at the start of address space reserved
     // for the whole document (copy, records, position records, all that
@@ -194,7 +197,8 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     // feeds lie, recorded while the input is read anyway: the input itself
     // is not kept.
     quorvel_line_index lines{};
-    quorvel_line_index* line_sink = positions && quorvel_line_index_init(&lines, length) ? &lines : nullptr;
+    quorvel_line_index* line_sink =
+        positions && !dropped && quorvel_line_index_init(&lines, length) ? &lines : nullptr;
     auto fail_early = [&] {
         if (own_copies && copies) quorvel_hooked_release(copies, copies_release);
         quorvel_line_index_free(&lines);
@@ -234,7 +238,9 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         return fail_early();
     }
     if (!arena->release && !arena->mapped) advise_huge_pages(arena->data, arena->capacity);
-    if (length > 255) pool->intern = quorvel_hash_table_create(pool, 128);
+    // Names and namespace names interned as the document grows or is read
+    // later; without the table each is copied on its own.
+    if (length > 255 && !dropped) pool->intern = quorvel_hash_table_create(pool, 128);
 
     char* work = copies ? copies : static_cast<char*>(quorvel_pool_alloc(pool, length + 65));
     auto* area = work ? static_cast<char*>(quorvel_pool_alloc(pool, areas)) : nullptr;

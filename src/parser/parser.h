@@ -83,13 +83,24 @@ constexpr int kParseInPlace = 0;
 
 // Parses one complete text into a new document, or NULL with the thread's
 // last error set (except when memory for the set-up ran out). flags carries
-// only 0x08 and 0x10; the four switches are the other flag bits. In-place
-// mode keeps text (NUL-terminated by the caller at text[length]) as the
-// document's retained input. status, when given, receives 0, -2 for a
-// failed parse, or -1 when memory for the set-up ran out (then with an
-// out-of-memory text in the thread's last error).
+// only 0x08, 0x10 and kParseDropped; the four switches are the other flag
+// bits. In-place mode keeps text (NUL-terminated by the caller at
+// text[length]) as the document's retained input. status, when given,
+// receives 0, -2 for a failed parse, or -1 when memory for the set-up ran
+// out (then with an out-of-memory text in the thread's last error).
 quorvel_document* direct_parse_internal(const char* text, size_t length, int flags, int mode, int drop_ws,
                                         int apply_defaults, int keep_refs, int recover, int* status = nullptr);
+
+// A flag of direct_parse_internal's own, never a caller's: the document is
+// read once inside the library and freed before the call that made it
+// returns. It gets the same tree, statuses and error reports, but nothing
+// that only a later question would read: no position records, no line
+// index, no table that interns names for later additions.
+constexpr int kParseDropped = 0x100;
+
+// quorvel_parse_string (the same encodings, statuses and error reports) for
+// a document that is dropped as kParseDropped says.
+quorvel_document* quorvel_parse_string_dropped(const char* text, size_t length, int* status);
 
 // "<!" declarations other than comments and CDATA: a DOCTYPE records the
 // doctype node and parses its internal subset into *dtd (the first one

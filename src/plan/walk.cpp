@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dom/dom.h"
+#include "parser/parser.h"
 #include "plan/plan.h"
 
 namespace {
@@ -1364,7 +1365,9 @@ QUORVEL_API quorvel_plan_value* quorvel_plan_materialize(const char* xml, size_t
         if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
         return nullptr;
     }
-    quorvel_document* doc = quorvel_parse_string(xml, length, status);
+    // The document is never seen outside this call: it is parsed without
+    // what only later questions about it would read.
+    quorvel_document* doc = quorvel_parse_string_dropped(xml, length, status);
     if (!doc) return nullptr;
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) {
