@@ -336,7 +336,8 @@ inline bool plan_decimal_plain(const char* p, size_t n, double* out) {
 }
 inline int plan_bool_plain(const char* p, size_t n) {
     if (n == 4 && std::memcmp(p, "true", 4) == 0) return 1;
-    if (n == 5 && std::memcmp(p, "false", 5) == 0) return 0;
+    // Four bytes and one: a five-byte compare would be a library call.
+    if (n == 5 && std::memcmp(p, "fals", 4) == 0 && p[4] == 'e') return 0;
     if (n == 1 && (p[0] == '0' || p[0] == '1')) return p[0] - '0';
     return -1;
 }

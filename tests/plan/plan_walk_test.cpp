@@ -510,8 +510,9 @@ std::string describe_walk(plan_builder& b, const std::string& xml) {
 }  // namespace
 
 // An entry with one row reads its element's children as the row goes; with
-// a second row that never matches, the walk lists them first. Both must
-// give the same values, in the same order, at the same positions.
+// a second row that never matches, the children are matched in one pass,
+// and with a second row of the same local name, row by row. All must give
+// the same values, in the same order, at the same positions.
 TEST(PlanWalk, OneRowEntriesAnswerAsEntriesWithMoreRows) {
     const char* xml =
         "<x>t<!--c--><a n='1'>1<a n='2'>2</a><?p?><b/></a>u<b>3</b><a n='3'><![CDATA[4]]></a><a/></x>";
@@ -524,15 +525,17 @@ TEST(PlanWalk, OneRowEntriesAnswerAsEntriesWithMoreRows) {
         {"an element-text row", 6},        {"a raw-XML row", 4},
     };
     for (const shape& s : shapes) {
-        std::string got[2];
-        for (int extra = 0; extra < 2; extra++) {
+        std::string got[3];
+        for (int extra = 0; extra < 3; extra++) {
             plan_builder b;
             b.element("r");
             b.child(0, "a", s.kind, 0, 0);
-            if (extra) b.child(0, "never", 1);
+            if (extra == 1) b.child(0, "never", 1);
+            if (extra == 2) b.child(0, "zz:a", 1);
             got[extra] = describe_walk(b, xml);
         }
         EXPECT_EQ(got[0], got[1]) << s.what;
+        EXPECT_EQ(got[0], got[2]) << s.what;
         EXPECT_NE(got[0].find(" a "), std::string::npos) << s.what << " matched nothing:\n" << got[0];
     }
 }
@@ -568,13 +571,21 @@ TEST(PlanWalk, TextRowLeavesCarryTheirRow) {
 // built without a frame. A row that shares a local name with another (here
 // one that never matches, last, so no row index moves) sends the entry
 // back to the row-by-row passes, and a row that never matches gives the
-// nested entry a frame: every answer must stay the same.
+// nested entry a frame: every answer must stay the same. The first
+// document gives its rows out of order (a value made before the child
+// that undoes the one pass), the second in row order, so its values are
+// made as the children come.
 TEST(PlanWalk, OnePassMatchingAnswersAsRowByRow) {
-    const char* xml =
+    const char* const documents[] = {
         "<x xmlns:p='urn:p'><b>2</b><a k='1'>1</a>t<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><d>x</d>"
-        "<p:e k='2'>3</p:e><e/><d>y</d><c vip='n'/><a k='3'><![CDATA[4]]></a><b>5</b></x>";
+        "<p:e k='2'>3</p:e><e/><d>y</d><c vip='n'/><a k='3'><![CDATA[4]]></a><b>5</b></x>",
+        "<x xmlns:p='urn:p'><a k='1'>1</a>t<a k='3'><![CDATA[4]]></a><b>2</b><z/><b>5</b>"
+        "<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><c vip='n'/><p:e k='2'>3</p:e><e/><d>x</d><d>y</d></x>",
+    };
     // Variant 2 also makes the kind-5 row active, CDATA included.
-    for (int predicate = 0; predicate < 3; predicate++) {
+    for (int combination = 0; combination < 6; combination++) {
+        const int predicate = combination % 3;
+        const char* xml = documents[combination / 3];
         std::string got[2][2];
         uint16_t flags = QUORVEL_PLAN_OWN_TEXT;
         if (predicate == 2) flags |= QUORVEL_PLAN_TEXT_ROWS | QUORVEL_PLAN_TEXT_CDATA;
@@ -596,9 +607,9 @@ TEST(PlanWalk, OnePassMatchingAnswersAsRowByRow) {
                 got[by_rows][framed] = describe_walk(b, xml);
             }
         }
-        EXPECT_EQ(got[0][0], got[1][0]) << "predicate " << predicate;
-        EXPECT_EQ(got[0][0], got[0][1]) << "predicate " << predicate;
-        EXPECT_EQ(got[0][0], got[1][1]) << "predicate " << predicate;
+        EXPECT_EQ(got[0][0], got[1][0]) << "combination " << combination;
+        EXPECT_EQ(got[0][0], got[0][1]) << "combination " << combination;
+        EXPECT_EQ(got[0][0], got[1][1]) << "combination " << combination;
         EXPECT_NE(got[0][0].find(" vip=y"), std::string::npos) << got[0][0];
         EXPECT_NE(got[0][0].find(" Lee "), std::string::npos) << got[0][0];
     }
