@@ -277,6 +277,10 @@ struct row_key {
     uint32_t prefix_length;
     uint32_t local_length;
     uint16_t hash;
+    // The usual leaf row: an unprefixed name of 1 to 254 bytes (compared
+    // with the stored length), any namespace, no predicate, kind 1 or 2.
+    // The one pass makes its values without further tests.
+    uint8_t quick;
 };
 
 enum stage : uint8_t { kFirstPass, kSecondPass, kTextPass, kDone };
@@ -397,7 +401,7 @@ struct walker {
             if (!key_starts.push(static_cast<uint32_t>(keys.size))) return false;
             for (uint32_t i = 0; i < entry.child_row_count; i++) {
                 const char* name = entry.child_rows[i].name;
-                row_key rk{name, nullptr, 0, 0, 0};
+                row_key rk{name, nullptr, 0, 0, 0, 0};
                 if (name) {
                     if (const char* colon = std::strchr(name, ':')) {
                         rk.prefix = name;
@@ -406,6 +410,9 @@ struct walker {
                     }
                     rk.local_length = static_cast<uint32_t>(std::strlen(rk.local));
                     rk.hash = quorvel_name_hash16(rk.local, rk.local_length);
+                    const quorvel_plan_child_row& row = entry.child_rows[i];
+                    rk.quick = !rk.prefix && rk.local_length && rk.local_length < 255 && row.ns_mode == 2 &&
+                               !row.predicate_count && (row.kind == 1 || row.kind == kPlanList);
                 }
                 if (!keys.push(rk)) return false;
             }
@@ -1197,40 +1204,34 @@ struct walker {
             auto* y = reinterpret_cast<quorvel_element*>(c);
             const row_key& rk = row_keys[r];
             const quorvel_plan_child_row& row = rows[r];
-            // An unprefixed row's name is the child's local name: compared
-            // by the stored length and the bytes, without the prefix.
-            const char* local = quorvel_elem_name_raw(y);
-            if (!rk.prefix && y->name_length < 255 && rk.local_length < 255) {
-                if (!local || y->name_length != rk.local_length || !rk.local_length ||
-                    !same_bytes(local, rk.local, rk.local_length))
+            if (rk.quick) {
+                const char* local = quorvel_elem_name_raw(y);
+                if (y->name_length != rk.local_length || !local || !same_bytes(local, rk.local, rk.local_length))
                     continue;
-                // The usual row: any namespace, no predicate, one text
-                // child. Its value is made right here.
-                if (row.ns_mode == 2 && !row.predicate_count && (row.kind == kPlanList || row.kind == 1)) {
-                    const quorvel_node* t = quorvel_elem_first_child_raw(y);
-                    if (t && t->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(t)->next_sibling == 0) {
-                        if (r < last) return undo();
-                        if (r != last) {
-                            last = r;
-                            f.list = nullptr;
-                        }
-                        size_t n;
-                        const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
-                        quorvel_plan_value* v = text_leaf(kValueLeaf, &shapes[r], s, n);
-                        if (!v) return fail(QUORVEL_ERR_MEMORY);
-                        if (row.type_tag) plan_convert(v);
-                        place(f, v, c);
-                        quorvel_plan_value* into = value;
-                        if (row.kind == kPlanList) {
-                            if (!f.list) {
-                                if (!(f.list = new_list(f, r))) return fail(QUORVEL_ERR_MEMORY);
-                                f.list->position = v->position;
-                            }
-                            into = f.list;
-                        }
-                        if (!plan_value_append(&arena, into, v)) return fail(QUORVEL_ERR_MEMORY);
-                        continue;
+                // With one text child, the value is made right here.
+                const quorvel_node* t = quorvel_elem_first_child_raw(y);
+                if (t && t->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(t)->next_sibling == 0) {
+                    if (r < last) return undo();
+                    if (r != last) {
+                        last = r;
+                        f.list = nullptr;
                     }
+                    size_t n;
+                    const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
+                    quorvel_plan_value* v = text_leaf(kValueLeaf, &shapes[r], s, n);
+                    if (!v) return fail(QUORVEL_ERR_MEMORY);
+                    if (row.type_tag) plan_convert(v);
+                    place(f, v, c);
+                    quorvel_plan_value* into = value;
+                    if (row.kind == kPlanList) {
+                        if (!f.list) {
+                            if (!(f.list = new_list(f, r))) return fail(QUORVEL_ERR_MEMORY);
+                            f.list->position = v->position;
+                        }
+                        into = f.list;
+                    }
+                    if (!plan_value_append(&arena, into, v)) return fail(QUORVEL_ERR_MEMORY);
+                    continue;
                 }
                 set_kid(&k, c);
             } else {
