@@ -347,6 +347,9 @@ struct walker {
     plan_shape* row_shapes = nullptr;    // every child row's values' shape, indexed as keys
     plan_shape* entry_shapes = nullptr;  // per entry: its element values, its own text leaves
     int status = 0;
+    // The last element found to declare nothing (see kid_uri): the value
+    // made for it next need not look again.
+    const quorvel_element* declares_nothing = nullptr;
 
     const plan_shape* shape_of(uint32_t entry, uint32_t row) const {
         return &row_shapes[key_starts.data[entry] + row];
@@ -540,6 +543,7 @@ struct walker {
             // Nothing is bound anywhere above: only the kid's own
             // declarations can give it a namespace.
             if (!scope.mark() && !may_declare(k.element)) {
+                declares_nothing = k.element;
                 k.uri = k.prefix && std::strcmp(k.prefix, "xml") == 0 ? kXmlNamespaceUri : nullptr;
                 k.uri_known = 1;
                 return k.uri;
@@ -824,21 +828,58 @@ struct walker {
         return true;
     }
 
+    // The element value of x under entry e (not a result's root) in one
+    // block with room for reserve children and, when its attribute rows are
+    // plain, the attribute block, captured: those read no namespace, so
+    // they need not wait for x's declarations. NULL on failure.
+    quorvel_plan_value* element_value(quorvel_element* x, uint32_t e, size_t reserve) {
+        const uint32_t count = plan->entries[e].attr_row_count;
+        const bool attrs = count && plain_attrs.data[e];
+        const size_t bytes = kPlanBranchBytes + (reserve + (attrs ? 2 * size_t(count) : 0)) * sizeof(char*);
+        auto* block = static_cast<char*>(arena.alloc(bytes));
+        if (!block) return fail(QUORVEL_ERR_MEMORY), nullptr;
+        auto* v = reinterpret_cast<quorvel_plan_value*>(block);
+        plan_value_init(v, kValueElement, &entry_shapes[2 * e]);
+        block += kPlanBranchBytes;
+        if (reserve) {
+            v->branch.children = reinterpret_cast<quorvel_plan_value**>(block);
+            v->branch.child_capacity = static_cast<uint32_t>(reserve);
+            block += reserve * sizeof(char*);
+        }
+        if (attrs) {
+            v->branch.attrs = reinterpret_cast<const char**>(block);
+            v->branch.attr_capacity = count;
+            if (!capture_plain(x, e, v)) return nullptr;
+        }
+        return v;
+    }
+
     // Fills f for the walk of element x with entry e (see open).
     bool setup(frame& f, quorvel_element* x, uint32_t e, bool root) {
         const quorvel_plan_entry& entry = plan->entries[e];
-        const plan_shape* shape = &entry_shapes[2 * e];
-        quorvel_plan_value* v =
-            root ? plan_value_new_root(&arena, shape) : plan_value_new(&arena, kValueElement, shape);
-        if (!v) return fail(QUORVEL_ERR_MEMORY);
+        quorvel_plan_value* v;
+        if (root) {
+            v = plan_value_new_root(&arena, &entry_shapes[2 * e]);
+            if (!v) return fail(QUORVEL_ERR_MEMORY);
+        } else {
+            // A direct frame's children go straight into the values made
+            // here: room for them in the same block.
+            size_t reserve = 0;
+            if (direct.data[e]) {
+                reserve = x->child_count < entry.child_row_count ? x->child_count : entry.child_row_count;
+                if (entry.flags & QUORVEL_PLAN_OWN_TEXT) reserve++;
+            }
+            if (!(v = element_value(x, e, reserve))) return false;
+        }
         std::memset(static_cast<void*>(&f), 0, sizeof f);
         f.element = x;
         f.entry = e;
         f.value = v;
         f.scope_mark = scope.mark();
-        if (may_declare(x) && !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
+        if (x != declares_nothing && may_declare(x) &&
+            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
             return fail(QUORVEL_ERR_MEMORY);
-        if (entry.attr_row_count && !capture_attributes(x, e, v)) return false;
+        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return false;
         f.kids_start = kids.size;
         const quorvel_plan_child_row* only = entry.child_row_count == 1 ? &entry.child_rows[0] : nullptr;
         f.lazy = only && only->name && only->kind != kPlanText && only->kind != kPlanCatchAll;
@@ -897,10 +938,13 @@ struct walker {
     bool capture_plain(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
         const quorvel_plan_entry& entry = plan->entries[e];
         const uint32_t count = entry.attr_row_count;
-        auto** block = static_cast<const char**>(arena.alloc(2 * size_t(count) * sizeof(char*)));
-        if (!block) return fail(QUORVEL_ERR_MEMORY);
-        v->branch.attrs = block;
-        v->branch.attr_capacity = count;
+        auto** block = v->branch.attrs;
+        if (!block) {
+            block = static_cast<const char**>(arena.alloc(2 * size_t(count) * sizeof(char*)));
+            if (!block) return fail(QUORVEL_ERR_MEMORY);
+            v->branch.attrs = block;
+            v->branch.attr_capacity = count;
+        }
         const size_t* lengths = attr_lengths.data + attr_starts.data[e];
         const quorvel_plan_attr_row* rows = entry.attr_rows;
         uint32_t k = 0;
@@ -921,7 +965,8 @@ struct walker {
 
     bool capture_attributes(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
         const quorvel_plan_entry& entry = plan->entries[e];
-        if (!v->branch.attr_capacity && plain_attrs.data[e]) return capture_plain(x, e, v);
+        if (!v->branch.attr_count && v->branch.attr_capacity == entry.attr_row_count && plain_attrs.data[e])
+            return capture_plain(x, e, v);
         if (!v->branch.attr_capacity) {
             // A fresh value: one exact block for names and values.
             auto** block = static_cast<const char**>(arena.alloc(2 * size_t(entry.attr_row_count) * sizeof(char*)));
@@ -1125,16 +1170,30 @@ struct walker {
     // is visited but its text).
     quorvel_plan_value* childless(quorvel_element* x, uint32_t e) {
         const quorvel_plan_entry& entry = plan->entries[e];
-        quorvel_plan_value* v = plan_value_new(&arena, kValueElement, &entry_shapes[2 * e]);
-        if (!v) return fail(QUORVEL_ERR_MEMORY), nullptr;
+        const bool text = entry.flags & QUORVEL_PLAN_OWN_TEXT;
+        quorvel_plan_value* v = element_value(x, e, text ? 1 : 0);
+        if (!v) return nullptr;
         size_t mark = scope.mark();
-        if (may_declare(x) && !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
+        if (x != declares_nothing && may_declare(x) &&
+            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
             return fail(QUORVEL_ERR_MEMORY), nullptr;
-        if (entry.attr_row_count && !capture_attributes(x, e, v)) return nullptr;
-        if (entry.flags & QUORVEL_PLAN_OWN_TEXT) {
-            uint32_t order = 0;
-            if (!plan_value_reserve_children(&arena, v, 1)) return fail(QUORVEL_ERR_MEMORY), nullptr;
-            if (!own_text(x, e, v, &order)) return nullptr;
+        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return nullptr;
+        if (text) {
+            // Mostly one text child: its leaf goes in the one slot.
+            const quorvel_node* t = quorvel_elem_first_child_raw(x);
+            if (t && t->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(t)->next_sibling == 0) {
+                size_t n;
+                const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
+                quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], s, n);
+                if (!leaf) return fail(QUORVEL_ERR_MEMORY), nullptr;
+                leaf->position = position_of(t);
+                leaf->node_kind = QUORVEL_NODE_TEXT;
+                leaf->order_index = 0;
+                v->branch.children[v->branch.child_count++] = leaf;
+            } else {
+                uint32_t order = 0;
+                if (!own_text(x, e, v, &order)) return nullptr;
+            }
         }
         scope.pop_to(mark);
         return v;
