@@ -342,11 +342,10 @@ inline int plan_bool_plain(const char* p, size_t n) {
     return -1;
 }
 
-[[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
-    const char* p = v->leaf.text;
-    if (!p) return;
-    size_t n = v->leaf.length;
-    switch (v->shape->type_tag) {
+// Typed conversion of v by type tag, read from p (n bytes), which holds the
+// same bytes as v's text (its source, or the text itself).
+[[gnu::always_inline]] inline void plan_convert_from(quorvel_plan_value* v, uint8_t tag, const char* p, size_t n) {
+    switch (tag) {
         case 0: return;
         case 1:
             if (plan_int_plain(p, n, &v->leaf.int_value)) {
@@ -370,6 +369,10 @@ inline int plan_bool_plain(const char* p, size_t n) {
         default: break;
     }
     plan_convert_general(v);
+}
+
+[[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
+    if (v->leaf.text) plan_convert_from(v, v->shape->type_tag, v->leaf.text, v->leaf.length);
 }
 
 // ---- Shared by output and rebuild ---------------------------------------------------

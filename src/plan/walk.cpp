@@ -1279,7 +1279,7 @@ struct walker {
                     const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
                     quorvel_plan_value* v = text_leaf(kValueLeaf, &shapes[r], s, n);
                     if (!v) return fail(QUORVEL_ERR_MEMORY);
-                    if (row.type_tag) plan_convert(v);
+                    if (row.type_tag) plan_convert_from(v, row.type_tag, s, n);
                     place(f, v, c);
                     quorvel_plan_value* into = value;
                     if (row.kind == kPlanList) {
