@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "dom/dom.h"
 #include "plan/plan.h"
+#include "plan/plan_gen.h"
 #include "plan/plan_spec.h"
 
 namespace {
@@ -538,6 +540,77 @@ TEST(PlanWalk, OneRowEntriesAnswerAsEntriesWithMoreRows) {
         EXPECT_EQ(got[0], got[2]) << s.what;
         EXPECT_NE(got[0].find(" a "), std::string::npos) << s.what << " matched nothing:\n" << got[0];
     }
+}
+
+// Generated plans and documents, walked as they are and with every element
+// row given one more row (last, so no row index moves) that shares a local
+// name with one of its rows and never matches: that sends each entry to the
+// row-by-row passes, so whatever the one pass makes is checked against
+// them, status included. Every other plan has its rows mostly made the
+// usual kind (distinct names, any namespace, no predicate), which the one
+// pass takes most of.
+TEST(PlanWalk, GeneratedPlansAnswerAsRowByRow) {
+    std::mt19937 rng(1211);
+    plangen::chooser choose = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+    const char* const distinct[] = {"a", "b", "c", "item", "p:a", "q:b"};
+    size_t compared = 0;
+    for (int round = 0; round < 3000; round++) {
+        plangen::spec_holder holder;
+        plangen::make_spec(choose, &holder);
+        if (round % 2) {
+            for (auto& rows : holder.children) {
+                for (size_t i = 0; i < rows.size(); i++) {
+                    quorvel_plan_child_row& row = rows[i];
+                    if (i < 6 && choose(4)) row.name = distinct[i];
+                    if (choose(3)) {
+                        row.ns_mode = 2;
+                        row.prefix = nullptr;
+                        row.predicate_count = 0;
+                        row.predicates = nullptr;
+                    }
+                }
+            }
+        }
+        const std::string xml = plangen::make_document(choose);
+        std::string got[2];
+        std::vector<std::string> names;
+        names.reserve(holder.elements.size());
+        for (int by_rows = 0; by_rows < 2; by_rows++) {
+            if (by_rows) {
+                for (auto& rows : holder.children) {
+                    const char* local = nullptr;
+                    for (const quorvel_plan_child_row& row : rows) {
+                        if (row.name && *row.name && row.kind != 5 && row.kind != 7) {
+                            const char* colon = std::strchr(row.name, ':');
+                            local = colon ? colon + 1 : row.name;
+                            break;
+                        }
+                    }
+                    if (!local) continue;
+                    names.push_back(std::string("zzq:") + local);
+                    quorvel_plan_child_row never{};
+                    never.name = names.back().c_str();
+                    never.kind = 1;
+                    never.ns_mode = 2;
+                    rows.push_back(never);
+                }
+            }
+            int st = 0;
+            quorvel_plan* plan = quorvel_plan_build(holder.finish(), &st);
+            if (!plan) {
+                got[by_rows] = "<no plan>";
+                continue;
+            }
+            quorvel_plan_value* r = quorvel_plan_materialize(xml.data(), xml.size(), plan, &st);
+            got[by_rows] = "status " + std::to_string(st) + "\n";
+            if (r) describe(r, 0, &got[by_rows]);
+            quorvel_plan_result_free(r);
+            quorvel_plan_free(plan);
+        }
+        ASSERT_EQ(got[0], got[1]) << "round " << round << ", document " << xml;
+        if (got[0].find('\n') + 1 < got[0].size()) compared++;
+    }
+    EXPECT_GT(compared, 1000u);
 }
 
 // Bare text leaves keep the row that made them, as every other walked value
