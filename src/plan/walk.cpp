@@ -1293,6 +1293,34 @@ struct walker {
                     continue;
                 }
                 set_kid(&k, c);
+            } else if (row.kind == kPlanNested && !rk.prefix && rk.local_length && rk.local_length < 255 &&
+                       plan->entries[row.element_row_index].ns_mode == 0 &&
+                       !(plan->entries[row.element_row_index].flags & QUORVEL_PLAN_NS_RELAXED) && !scope.mark()) {
+                // A nested row for elements of no namespace, with nothing
+                // bound above: an unprefixed child that declares nothing
+                // passes the test without a kid.
+                const char* local = quorvel_elem_name_raw(y);
+                if (y->name_length != rk.local_length || !local || !same_bytes(local, rk.local, rk.local_length))
+                    continue;
+                const quorvel_element_ext* ext = quorvel_elem_ext(y);
+                if ((ext && (ext->prefix || ext->ns_decls)) || may_declare(y)) {
+                    set_kid(&k, c);
+                } else {
+                    declares_nothing = y;
+                    if (r != last) {
+                        if (r < last) return undo();
+                        last = r;
+                        f.list = nullptr;
+                    }
+                    auto target_index = static_cast<uint32_t>(row.element_row_index);
+                    quorvel_plan_value* v = plan->entries[target_index].child_row_count ? plain_value(y, target_index)
+                                                                                         : childless(y, target_index);
+                    if (!v) return 0;
+                    place(f, v, c);
+                    v->shape = &shapes[r];
+                    if (!plan_value_append(&arena, value, v)) return fail(QUORVEL_ERR_MEMORY);
+                    continue;
+                }
             } else {
                 set_kid(&k, c);
                 if (!name_test(rk, k)) continue;

@@ -647,16 +647,19 @@ TEST(PlanWalk, TextRowLeavesCarryTheirRow) {
 // nested entry a frame: every answer must stay the same. The first
 // document gives its rows out of order (a value made before the child
 // that undoes the one pass), the second in row order, so its values are
-// made as the children come.
+// made as the children come; the third binds nothing above the children,
+// some of which declare a namespace or are in one themselves.
 TEST(PlanWalk, OnePassMatchingAnswersAsRowByRow) {
     const char* const documents[] = {
         "<x xmlns:p='urn:p'><b>2</b><a k='1'>1</a>t<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><d>x</d>"
         "<p:e k='2'>3</p:e><e/><d>y</d><c vip='n'/><a k='3'><![CDATA[4]]></a><b>5</b></x>",
         "<x xmlns:p='urn:p'><a k='1'>1</a>t<a k='3'><![CDATA[4]]></a><b>2</b><z/><b>5</b>"
         "<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><c vip='n'/><p:e k='2'>3</p:e><e/><d>x</d><d>y</d></x>",
+        "<x><a k='1'>1</a><b>2</b><c vip='y'>Ann<i/>Lee</c><c vip='d' xmlns='urn:d'>D</c><c vip='q' xmlns:q='urn:q'>Q</c>"
+        "<p:c xmlns:p='urn:p' vip='p'>P</p:c><c vip='n'/><d>x</d></x>",
     };
     // Variant 2 also makes the kind-5 row active, CDATA included.
-    for (int combination = 0; combination < 6; combination++) {
+    for (int combination = 0; combination < 9; combination++) {
         const int predicate = combination % 3;
         const char* xml = documents[combination / 3];
         std::string got[2][2];
