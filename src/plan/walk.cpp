@@ -277,11 +277,16 @@ struct row_key {
     uint32_t prefix_length;
     uint32_t local_length;
     uint16_t hash;
-    // The usual leaf row: an unprefixed name of 1 to 254 bytes (compared
-    // with the stored length), any namespace, no predicate, kind 1 or 2.
-    // The one pass makes its values without further tests.
+    // kQuickLeaf for the usual leaf row: an unprefixed name of 1 to 254
+    // bytes (compared with the stored length), any namespace, no
+    // predicate, kind 1 or 2. The one pass makes its values without
+    // further tests. kQuickNested for a nested row of such a name whose
+    // entry takes elements of no namespace, strictly: with nothing bound
+    // above, the one pass needs no kid for the children that declare
+    // nothing.
     uint8_t quick;
 };
+constexpr uint8_t kQuickLeaf = 1, kQuickNested = 2;
 
 enum stage : uint8_t { kFirstPass, kSecondPass, kTextPass, kDone };
 
@@ -414,8 +419,14 @@ struct walker {
                     rk.local_length = static_cast<uint32_t>(std::strlen(rk.local));
                     rk.hash = quorvel_name_hash16(rk.local, rk.local_length);
                     const quorvel_plan_child_row& row = entry.child_rows[i];
-                    rk.quick = !rk.prefix && rk.local_length && rk.local_length < 255 && row.ns_mode == 2 &&
-                               !row.predicate_count && (row.kind == 1 || row.kind == kPlanList);
+                    const bool plain_name = !rk.prefix && rk.local_length && rk.local_length < 255;
+                    if (plain_name && row.ns_mode == 2 && !row.predicate_count &&
+                        (row.kind == 1 || row.kind == kPlanList))
+                        rk.quick = kQuickLeaf;
+                    else if (plain_name && row.kind == kPlanNested &&
+                             plan->entries[row.element_row_index].ns_mode == 0 &&
+                             !(plan->entries[row.element_row_index].flags & QUORVEL_PLAN_NS_RELAXED))
+                        rk.quick = kQuickNested;
                 }
                 if (!keys.push(rk)) return false;
             }
@@ -1263,7 +1274,7 @@ struct walker {
             auto* y = reinterpret_cast<quorvel_element*>(c);
             const row_key& rk = row_keys[r];
             const quorvel_plan_child_row& row = rows[r];
-            if (rk.quick) {
+            if (rk.quick == kQuickLeaf) {
                 const char* local = quorvel_elem_name_raw(y);
                 if (y->name_length != rk.local_length || !local || !same_bytes(local, rk.local, rk.local_length))
                     continue;
@@ -1293,9 +1304,7 @@ struct walker {
                     continue;
                 }
                 set_kid(&k, c);
-            } else if (row.kind == kPlanNested && !rk.prefix && rk.local_length && rk.local_length < 255 &&
-                       plan->entries[row.element_row_index].ns_mode == 0 &&
-                       !(plan->entries[row.element_row_index].flags & QUORVEL_PLAN_NS_RELAXED) && !scope.mark()) {
+            } else if (rk.quick == kQuickNested && !scope.mark()) {
                 // A nested row for elements of no namespace, with nothing
                 // bound above: an unprefixed child that declares nothing
                 // passes the test without a kid.
