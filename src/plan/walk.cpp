@@ -1043,10 +1043,17 @@ struct walker {
         return true;
     }
 
-    // Appends to f's value a list value for row i (kind 5 has no name).
-    quorvel_plan_value* new_list(frame& f, uint32_t i) {
-        quorvel_plan_value* list = plan_value_new(&arena, kValueList, shape_of(f.entry, i));
-        if (!list) return nullptr;
+    // Appends to f's value a list value for row i (kind 5 has no name),
+    // with room for room items in the same block.
+    quorvel_plan_value* new_list(frame& f, uint32_t i, uint32_t room = 0) {
+        auto* block = static_cast<char*>(arena.alloc(kPlanBranchBytes + size_t(room) * sizeof(char*)));
+        if (!block) return nullptr;
+        auto* list = reinterpret_cast<quorvel_plan_value*>(block);
+        plan_value_init(list, kValueList, shape_of(f.entry, i));
+        if (room) {
+            list->branch.children = reinterpret_cast<quorvel_plan_value**>(block + kPlanBranchBytes);
+            list->branch.child_capacity = room;
+        }
         if (!plan_value_append(&arena, f.value, list)) return nullptr;
         return list;
     }
@@ -1295,7 +1302,9 @@ struct walker {
                     quorvel_plan_value* into = value;
                     if (row.kind == kPlanList) {
                         if (!f.list) {
-                            if (!(f.list = new_list(f, r))) return fail(QUORVEL_ERR_MEMORY);
+                            // Made for its first item: room for the first
+                            // few, as the first append would make.
+                            if (!(f.list = new_list(f, r, 4))) return fail(QUORVEL_ERR_MEMORY);
                             f.list->position = v->position;
                         }
                         into = f.list;

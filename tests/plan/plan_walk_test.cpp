@@ -657,9 +657,12 @@ TEST(PlanWalk, OnePassMatchingAnswersAsRowByRow) {
         "<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><c vip='n'/><p:e k='2'>3</p:e><e/><d>x</d><d>y</d></x>",
         "<x><a k='1'>1</a><b>2</b><c vip='y'>Ann<i/>Lee</c><c vip='d' xmlns='urn:d'>D</c><c vip='q' xmlns:q='urn:q'>Q</c>"
         "<p:c xmlns:p='urn:p' vip='p'>P</p:c><c vip='n'/><d>x</d></x>",
+        // A list longer than the room its value is made with.
+        "<x><a k='1'>1</a><a>2</a><a k='1'>3</a><a>4</a><a k='1'>5</a><a>6</a><a k='1'>7</a><a>8</a><a>9</a>"
+        "<b>2</b><c vip='y'>Ann<i/>Lee</c><d>x</d></x>",
     };
     // Variant 2 also makes the kind-5 row active, CDATA included.
-    for (int combination = 0; combination < 9; combination++) {
+    for (int combination = 0; combination < 12; combination++) {
         const int predicate = combination % 3;
         const char* xml = documents[combination / 3];
         std::string got[2][2];
