@@ -144,14 +144,19 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
     return n == 0 || (a[0] == b[0] && a[n >> 1] == b[n >> 1] && a[n - 1] == b[n - 1]);
 }
 
+// True when an attribute of e is named like a namespace declaration.
+inline bool declaring_attribute(const quorvel_element* e) {
+    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
+        if (a->name_length >= 5 && a->name && std::memcmp(a->name, "xmlns", 5) == 0) return true;
+    return false;
+}
+
 // False when e certainly declares no namespace (no declaration record and
 // no attribute named like one): the walk then skips the lookup.
 bool may_declare(const quorvel_element* e) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
     if (ext && ext->ns_decls) return true;
-    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
-        if (a->name_length >= 5 && a->name && std::memcmp(a->name, "xmlns", 5) == 0) return true;
-    return false;
+    return declaring_attribute(e);
 }
 
 // The binding of prefix (NULL or "": the default namespace) for element e,
@@ -1321,7 +1326,7 @@ struct walker {
                 if (y->name_length != rk.local_length || !local || !same_bytes(local, rk.local, rk.local_length))
                     continue;
                 const quorvel_element_ext* ext = quorvel_elem_ext(y);
-                if ((ext && (ext->prefix || ext->ns_decls)) || may_declare(y)) {
+                if ((ext && (ext->prefix || ext->ns_decls)) || declaring_attribute(y)) {
                     set_kid(&k, c);
                 } else {
                     declares_nothing = y;
