@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,45 @@ void from_result(const quorvel_plan_value* root, std::vector<order>* out) {
             }
         }
     }
+}
+
+// The same calls into the result API as from_result, with nothing built
+// from what they return: what reading costs without the caller's strings.
+size_t from_result_api_only(const quorvel_plan_value* root) {
+    size_t sum = 0;
+    size_t n = quorvel_plan_value_count(root);
+    for (size_t i = 0; i < n; i++) {
+        const quorvel_plan_value* v = quorvel_plan_value_at(root, i);
+        sum += reinterpret_cast<uintptr_t>(quorvel_plan_value_attribute(v, "id"));
+        sum += reinterpret_cast<uintptr_t>(quorvel_plan_value_attribute(v, "date"));
+        size_t m = quorvel_plan_value_count(v);
+        for (size_t k = 0; k < m; k++) {
+            const quorvel_plan_value* c = quorvel_plan_value_at(v, k);
+            const char* name = quorvel_plan_value_name(c);
+            long long qty = 0;
+            double price = 0;
+            int b = 0;
+            switch (name[0]) {
+                case 'q': quorvel_plan_value_int(c, &qty); break;
+                case 'p':
+                    if (name[1] == 'r') quorvel_plan_value_float(c, &price);
+                    else quorvel_plan_value_bool(c, &b);
+                    break;
+                case 'c': {
+                    sum += reinterpret_cast<uintptr_t>(quorvel_plan_value_attribute(c, "vip"));
+                    const quorvel_plan_value* text = quorvel_plan_value_at(c, 0);
+                    if (text) sum += reinterpret_cast<uintptr_t>(quorvel_plan_value_string(text));
+                    break;
+                }
+                case 't':
+                    for (size_t t = 0; t < quorvel_plan_value_count(c); t++)
+                        sum += reinterpret_cast<uintptr_t>(quorvel_plan_value_string(quorvel_plan_value_at(c, t)));
+                    break;
+            }
+            sum += static_cast<size_t>(qty) + static_cast<size_t>(price) + static_cast<size_t>(b);
+        }
+    }
+    return sum;
 }
 
 // ---- Hand code helpers ---------------------------------------------------------------
@@ -299,9 +339,13 @@ int main(int argc, char** argv) {
         quorvel_plan_value* kept = quorvel_plan_walk(doc, quorvel_document_root(doc), plan, &st);
         double a_read_only = median_ms(rounds, [&] { from_result(kept, &got); });
         check("reading one result");
+        volatile size_t sink = 0;
+        double a_api_only = median_ms(rounds, [&] { sink = sink + from_result_api_only(kept); });
         quorvel_plan_result_free(kept);
         std::printf("(a) plan walk + reading the values      %8.1f ms  (walk alone %.1f ms, reading alone %.1f ms)\n", a,
                     a_walk_only, a_read_only);
+        std::printf("    of the reading, the result API calls %7.1f ms (the rest builds the caller's strings)\n",
+                    a_api_only);
     }
     if (runs('b')) {
         b = median_ms(rounds, [&] { hand_quorvel(quorvel_document_root(doc), &got); });

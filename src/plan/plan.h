@@ -336,16 +336,16 @@ inline bool plan_decimal_plain(const char* p, size_t n, double* out) {
 }
 inline int plan_bool_plain(const char* p, size_t n) {
     if (n == 4 && std::memcmp(p, "true", 4) == 0) return 1;
-    if (n == 5 && std::memcmp(p, "false", 5) == 0) return 0;
+    // Four bytes and one: a five-byte compare would be a library call.
+    if (n == 5 && std::memcmp(p, "fals", 4) == 0 && p[4] == 'e') return 0;
     if (n == 1 && (p[0] == '0' || p[0] == '1')) return p[0] - '0';
     return -1;
 }
 
-[[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
-    const char* p = v->leaf.text;
-    if (!p) return;
-    size_t n = v->leaf.length;
-    switch (v->shape->type_tag) {
+// Typed conversion of v by type tag, read from p (n bytes), which holds the
+// same bytes as v's text (its source, or the text itself).
+[[gnu::always_inline]] inline void plan_convert_from(quorvel_plan_value* v, uint8_t tag, const char* p, size_t n) {
+    switch (tag) {
         case 0: return;
         case 1:
             if (plan_int_plain(p, n, &v->leaf.int_value)) {
@@ -369,6 +369,10 @@ inline int plan_bool_plain(const char* p, size_t n) {
         default: break;
     }
     plan_convert_general(v);
+}
+
+[[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
+    if (v->leaf.text) plan_convert_from(v, v->shape->type_tag, v->leaf.text, v->leaf.length);
 }
 
 // ---- Shared by output and rebuild ---------------------------------------------------

@@ -145,14 +145,19 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
     return n == 0 || (a[0] == b[0] && a[n >> 1] == b[n >> 1] && a[n - 1] == b[n - 1]);
 }
 
+// True when an attribute of e is named like a namespace declaration.
+inline bool declaring_attribute(const quorvel_element* e) {
+    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
+        if (a->name_length >= 5 && a->name && std::memcmp(a->name, "xmlns", 5) == 0) return true;
+    return false;
+}
+
 // False when e certainly declares no namespace (no declaration record and
 // no attribute named like one): the walk then skips the lookup.
 bool may_declare(const quorvel_element* e) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
     if (ext && ext->ns_decls) return true;
-    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
-        if (a->name_length >= 5 && a->name && std::memcmp(a->name, "xmlns", 5) == 0) return true;
-    return false;
+    return declaring_attribute(e);
 }
 
 // The binding of prefix (NULL or "": the default namespace) for element e,
@@ -278,7 +283,16 @@ struct row_key {
     uint32_t prefix_length;
     uint32_t local_length;
     uint16_t hash;
+    // kQuickLeaf for the usual leaf row: an unprefixed name of 1 to 254
+    // bytes (compared with the stored length), any namespace, no
+    // predicate, kind 1 or 2. The one pass makes its values without
+    // further tests. kQuickNested for a nested row of such a name whose
+    // entry takes elements of no namespace, strictly: with nothing bound
+    // above, the one pass needs no kid for the children that declare
+    // nothing.
+    uint8_t quick;
 };
+constexpr uint8_t kQuickLeaf = 1, kQuickNested = 2;
 
 enum stage : uint8_t { kFirstPass, kSecondPass, kTextPass, kDone };
 
@@ -296,6 +310,10 @@ struct frame {
     // list of its one row (heads, from heads_start: per row its first and
     // last kid as index + 1), and next is the current kid as index + 1.
     bool dispatched;
+    // A direct frame lists nothing up front: its children are matched and
+    // their values made in one pass (direct_pass), listed only when they
+    // come out of row order.
+    bool direct;
     size_t heads_start;
     size_t scope_mark;
     uint32_t order;  // running order index of the values made for value
@@ -316,6 +334,9 @@ struct walker {
     plan_vec<uint32_t> key_starts;  // where each entry's keys begin
     plan_vec<size_t> attr_lengths;       // every unprefixed attribute row's name length, 0 for the others
     plan_vec<uint32_t> attr_starts;      // where each entry's lengths begin
+    // Per entry: 1 when every attribute row names an unprefixed attribute
+    // of no namespace and gives no output prefix (capture_plain).
+    plan_vec<uint8_t> plain_attrs;
     // Per entry whose named rows all have local names of distinct stored
     // hashes (and no catch-all row): an open-addressed table from that hash
     // to the row, so an element's children are read in one pass, each kid
@@ -330,9 +351,16 @@ struct walker {
     // nested walk (nested rows name entries without child rows), so its
     // first pass runs straight through (plain_pass).
     plan_vec<uint8_t> plain;
+    // Per entry: 1 when it is plain, has no active text row and no row
+    // that refuses a matching kid (a prefix without URI), so its values
+    // may be made as its children come (direct_pass).
+    plan_vec<uint8_t> direct;
     plan_shape* row_shapes = nullptr;    // every child row's values' shape, indexed as keys
     plan_shape* entry_shapes = nullptr;  // per entry: its element values, its own text leaves
     int status = 0;
+    // The last element found to declare nothing (see kid_uri): the value
+    // made for it next need not look again.
+    const quorvel_element* declares_nothing = nullptr;
 
     const plan_shape* shape_of(uint32_t entry, uint32_t row) const {
         return &row_shapes[key_starts.data[entry] + row];
@@ -387,7 +415,7 @@ struct walker {
             if (!key_starts.push(static_cast<uint32_t>(keys.size))) return false;
             for (uint32_t i = 0; i < entry.child_row_count; i++) {
                 const char* name = entry.child_rows[i].name;
-                row_key rk{name, nullptr, 0, 0, 0};
+                row_key rk{name, nullptr, 0, 0, 0, 0};
                 if (name) {
                     if (const char* colon = std::strchr(name, ':')) {
                         rk.prefix = name;
@@ -396,15 +424,27 @@ struct walker {
                     }
                     rk.local_length = static_cast<uint32_t>(std::strlen(rk.local));
                     rk.hash = quorvel_name_hash16(rk.local, rk.local_length);
+                    const quorvel_plan_child_row& row = entry.child_rows[i];
+                    const bool plain_name = !rk.prefix && rk.local_length && rk.local_length < 255;
+                    if (plain_name && row.ns_mode == 2 && !row.predicate_count &&
+                        (row.kind == 1 || row.kind == kPlanList))
+                        rk.quick = kQuickLeaf;
+                    else if (plain_name && row.kind == kPlanNested &&
+                             plan->entries[row.element_row_index].ns_mode == 0 &&
+                             !(plan->entries[row.element_row_index].flags & QUORVEL_PLAN_NS_RELAXED))
+                        rk.quick = kQuickNested;
                 }
                 if (!keys.push(rk)) return false;
             }
             if (!attr_starts.push(static_cast<uint32_t>(attr_lengths.size))) return false;
+            uint8_t all_plain = 1;
             for (uint32_t i = 0; i < entry.attr_row_count; i++) {
-                const char* name = entry.attr_rows[i].name;
-                size_t length = name && !std::strchr(name, ':') ? std::strlen(name) : 0;
+                const quorvel_plan_attr_row& row = entry.attr_rows[i];
+                size_t length = row.name && !std::strchr(row.name, ':') ? std::strlen(row.name) : 0;
+                if (!length || row.ns_mode != 0 || row.out_prefix) all_plain = 0;
                 if (!attr_lengths.push(length)) return false;
             }
+            if (!plain_attrs.push(all_plain)) return false;
             if (!make_dispatch(e)) return false;
             uint8_t any = 0;
             for (uint32_t i = 0; i < entry.child_row_count; i++)
@@ -420,6 +460,28 @@ struct walker {
                     straight = 0;
             }
             if (!plain.push(straight)) return false;
+        }
+        // Direct entries: dispatched, or with one row that names children
+        // (whose kids always come in row order); nested rows may name
+        // plain entries too, made by plain_value, which goes no deeper.
+        for (uint32_t e = 0; e < plan->element_row_count; e++) {
+            const quorvel_plan_entry& entry = plan->entries[e];
+            uint8_t one_pass = !catch_all.data[e] &&
+                               (dispatch_starts.data[e] != UINT32_MAX ||
+                                (entry.child_row_count == 1 && names_kids(entry.child_rows[0])));
+            for (uint32_t i = 0; i < entry.child_row_count && one_pass; i++) {
+                const quorvel_plan_child_row& row = entry.child_rows[i];
+                if (!row.name) continue;
+                if (row.kind == kPlanText && (entry.flags & QUORVEL_PLAN_TEXT_ROWS)) one_pass = 0;
+                if (row.kind == kPlanNested) {
+                    const quorvel_plan_entry& target = plan->entries[row.element_row_index];
+                    if (row.prefix && !row.ns_uri && !target.ns_uri) one_pass = 0;
+                    if (target.child_row_count && !plain.data[row.element_row_index]) one_pass = 0;
+                } else if (row.kind != kPlanText && row.prefix && !row.ns_uri) {
+                    one_pass = 0;
+                }
+            }
+            if (!direct.push(one_pass)) return false;
         }
         return true;
     }
@@ -498,6 +560,7 @@ struct walker {
             // Nothing is bound anywhere above: only the kid's own
             // declarations can give it a namespace.
             if (!scope.mark() && !may_declare(k.element)) {
+                declares_nothing = k.element;
                 k.uri = k.prefix && std::strcmp(k.prefix, "xml") == 0 ? kXmlNamespaceUri : nullptr;
                 k.uri_known = 1;
                 return k.uri;
@@ -732,7 +795,7 @@ struct walker {
     // and are dropped again.
     quorvel_plan_value* plain_value(quorvel_element* x, uint32_t e) {
         frame f;
-        if (!setup(f, x, e, false) || !plain_pass(f)) return nullptr;
+        if (!setup(f, x, e, false) || !run_plain(f)) return nullptr;
         if ((plan->entries[e].flags & QUORVEL_PLAN_OWN_TEXT) && !own_text(x, e, f.value, &f.order)) return nullptr;
         scope.pop_to(f.scope_mark);
         kids.size = f.kids_start;
@@ -740,60 +803,113 @@ struct walker {
         return f.value;
     }
 
+    // Lists the kids of dispatched frame f, each on the list of the row
+    // that names it; kids no row names are not listed.
+    bool list_kids(frame& f) {
+        const quorvel_plan_entry& entry = plan->entries[f.entry];
+        const uint32_t e = f.entry;
+        quorvel_element* x = f.element;
+        // Per row its first and last kid; kids no row names are not listed.
+        size_t rows = entry.child_row_count;
+        if (!heads.grow(heads.size + 2 * rows)) return fail(QUORVEL_ERR_MEMORY);
+        uint32_t* h = heads.data + f.heads_start;
+        std::memset(h, 0, 2 * rows * sizeof(uint32_t));
+        heads.size += 2 * rows;
+        // The tables in locals: the stores into kids and heads below
+        // would otherwise make the compiler reload them per child.
+        const uint32_t* slots = dispatch_slots.data + dispatch_starts.data[e];
+        const uint32_t mask = dispatch_masks.data[e];
+        const row_key* row_keys = keys.data + key_starts.data[e];
+        const size_t start = f.kids_start;
+        for (quorvel_node* c = first_child_of(x); c; c = chain_next(c)) {
+            if (c->kind != QUORVEL_NODE_ELEMENT) continue;
+            const uint16_t hash = reinterpret_cast<quorvel_element*>(c)->name_hash;
+            uint32_t slot = 0;
+            for (uint32_t at = hash & mask; (slot = slots[at]) && slot >> 16 != hash; at = (at + 1) & mask) {
+            }
+            if (!slot) continue;
+            const uint32_t r = (slot & 0xFFFF) - 1;
+            // Made in place and kept only when the name matches.
+            if (!kids.grow(kids.size + 1)) return fail(QUORVEL_ERR_MEMORY);
+            kid* k = &kids.data[kids.size];
+            set_kid(k, c);
+            if (!name_test(row_keys[r], *k)) continue;
+            kids.size++;
+            auto index = static_cast<uint32_t>(kids.size - start);  // this kid's index + 1
+            if (h[2 * r + 1]) kids.data[start + h[2 * r + 1] - 1].next_same = index;
+            else h[2 * r] = index;
+            h[2 * r + 1] = index;
+        }
+        f.next = heads.data[f.heads_start];
+        f.kids_end = kids.size;
+        return true;
+    }
+
+    // The element value of x under entry e (not a result's root) in one
+    // block with room for reserve children and, when its attribute rows are
+    // plain, the attribute block, captured: those read no namespace, so
+    // they need not wait for x's declarations. NULL on failure.
+    quorvel_plan_value* element_value(quorvel_element* x, uint32_t e, size_t reserve) {
+        const uint32_t count = plan->entries[e].attr_row_count;
+        const bool attrs = count && plain_attrs.data[e];
+        const size_t bytes = kPlanBranchBytes + (reserve + (attrs ? 2 * size_t(count) : 0)) * sizeof(char*);
+        auto* block = static_cast<char*>(arena.alloc(bytes));
+        if (!block) return fail(QUORVEL_ERR_MEMORY), nullptr;
+        auto* v = reinterpret_cast<quorvel_plan_value*>(block);
+        plan_value_init(v, kValueElement, &entry_shapes[2 * e]);
+        block += kPlanBranchBytes;
+        if (reserve) {
+            v->branch.children = reinterpret_cast<quorvel_plan_value**>(block);
+            v->branch.child_capacity = static_cast<uint32_t>(reserve);
+            block += reserve * sizeof(char*);
+        }
+        if (attrs) {
+            v->branch.attrs = reinterpret_cast<const char**>(block);
+            v->branch.attr_capacity = count;
+            if (!capture_plain(x, e, v)) return nullptr;
+        }
+        return v;
+    }
+
     // Fills f for the walk of element x with entry e (see open).
     bool setup(frame& f, quorvel_element* x, uint32_t e, bool root) {
         const quorvel_plan_entry& entry = plan->entries[e];
-        const plan_shape* shape = &entry_shapes[2 * e];
-        quorvel_plan_value* v =
-            root ? plan_value_new_root(&arena, shape) : plan_value_new(&arena, kValueElement, shape);
-        if (!v) return fail(QUORVEL_ERR_MEMORY);
+        quorvel_plan_value* v;
+        if (root) {
+            v = plan_value_new_root(&arena, &entry_shapes[2 * e]);
+            if (!v) return fail(QUORVEL_ERR_MEMORY);
+        } else {
+            // A direct frame's children go straight into the values made
+            // here: room for them in the same block.
+            size_t reserve = 0;
+            if (direct.data[e]) {
+                reserve = x->child_count < entry.child_row_count ? x->child_count : entry.child_row_count;
+                if (entry.flags & QUORVEL_PLAN_OWN_TEXT) reserve++;
+            }
+            if (!(v = element_value(x, e, reserve))) return false;
+        }
         std::memset(static_cast<void*>(&f), 0, sizeof f);
         f.element = x;
         f.entry = e;
         f.value = v;
         f.scope_mark = scope.mark();
-        if (may_declare(x) && !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
+        if (x != declares_nothing && may_declare(x) &&
+            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
             return fail(QUORVEL_ERR_MEMORY);
-        if (entry.attr_row_count && !capture_attributes(x, e, v)) return false;
+        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return false;
         f.kids_start = kids.size;
         const quorvel_plan_child_row* only = entry.child_row_count == 1 ? &entry.child_rows[0] : nullptr;
         f.lazy = only && only->name && only->kind != kPlanText && only->kind != kPlanCatchAll;
         f.dispatched = dispatch_starts.data[e] != UINT32_MAX;
+        f.direct = direct.data[e];
+        f.heads_start = heads.size;
         size_t likely;
-        if (f.dispatched) {
-            // Per row its first and last kid; kids no row names are not listed.
-            f.heads_start = heads.size;
-            size_t rows = entry.child_row_count;
-            if (!heads.grow(heads.size + 2 * rows)) return fail(QUORVEL_ERR_MEMORY);
-            uint32_t* h = heads.data + f.heads_start;
-            std::memset(h, 0, 2 * rows * sizeof(uint32_t));
-            heads.size += 2 * rows;
-            // The tables in locals: the stores into kids and heads below
-            // would otherwise make the compiler reload them per child.
-            const uint32_t* slots = dispatch_slots.data + dispatch_starts.data[e];
-            const uint32_t mask = dispatch_masks.data[e];
-            const row_key* row_keys = keys.data + key_starts.data[e];
-            const size_t start = f.kids_start;
-            for (quorvel_node* c = first_child_of(x); c; c = chain_next(c)) {
-                if (c->kind != QUORVEL_NODE_ELEMENT) continue;
-                const uint16_t hash = reinterpret_cast<quorvel_element*>(c)->name_hash;
-                uint32_t slot = 0;
-                for (uint32_t at = hash & mask; (slot = slots[at]) && slot >> 16 != hash; at = (at + 1) & mask) {
-                }
-                if (!slot) continue;
-                const uint32_t r = (slot & 0xFFFF) - 1;
-                // Made in place and kept only when the name matches.
-                if (!kids.grow(kids.size + 1)) return fail(QUORVEL_ERR_MEMORY);
-                kid* k = &kids.data[kids.size];
-                set_kid(k, c);
-                if (!name_test(row_keys[r], *k)) continue;
-                kids.size++;
-                auto index = static_cast<uint32_t>(kids.size - start);  // this kid's index + 1
-                if (h[2 * r + 1]) kids.data[start + h[2 * r + 1] - 1].next_same = index;
-                else h[2 * r] = index;
-                h[2 * r + 1] = index;
-            }
-            f.next = heads.data[f.heads_start];
+        if (f.direct) {
+            // The stored count of element children bounds the values the
+            // rows make directly (lists hold the rest).
+            likely = x->child_count;
+        } else if (f.dispatched) {
+            if (!list_kids(f)) return false;
             likely = kids.size - f.kids_start;
         } else if (f.lazy) {
             if (!kids.push(kid{})) return fail(QUORVEL_ERR_MEMORY);
@@ -818,8 +934,56 @@ struct walker {
         return true;
     }
 
+    // An attribute of x whose local name (after any prefix) is name: what
+    // a row of no namespace takes when no unprefixed attribute has its name.
+    static const char* attribute_by_local(quorvel_element* x, const char* name, size_t* value_length) {
+        for (quorvel_attribute* a = quorvel_element_first_attribute(x); a; a = quorvel_attribute_next(a)) {
+            const char* an = quorvel_attribute_get_name(a);
+            const char* ac = std::strchr(an, ':');
+            if (std::strcmp(ac ? ac + 1 : an, name) == 0) {
+                const char* value = quorvel_attribute_get_value(x, a);
+                *value_length = std::strlen(value);
+                return value;
+            }
+        }
+        return nullptr;
+    }
+
+    // capture_attributes for a fresh value of an entry whose attribute rows
+    // are all plain (see plain_attrs): the common case, one block, each row
+    // looked up by its stored length.
+    bool capture_plain(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
+        const quorvel_plan_entry& entry = plan->entries[e];
+        const uint32_t count = entry.attr_row_count;
+        auto** block = v->branch.attrs;
+        if (!block) {
+            block = static_cast<const char**>(arena.alloc(2 * size_t(count) * sizeof(char*)));
+            if (!block) return fail(QUORVEL_ERR_MEMORY);
+            v->branch.attrs = block;
+            v->branch.attr_capacity = count;
+        }
+        const size_t* lengths = attr_lengths.data + attr_starts.data[e];
+        const quorvel_plan_attr_row* rows = entry.attr_rows;
+        uint32_t k = 0;
+        for (uint32_t i = 0; i < count; i++) {
+            const char* name = rows[i].name;
+            size_t value_length = 0;
+            const char* value = plain_attribute(x, name, lengths[i], &value_length);
+            if (!value && !(value = attribute_by_local(x, name, &value_length))) continue;
+            char* copy = arena.copy(value, value_length);
+            if (!copy) return fail(QUORVEL_ERR_MEMORY);
+            block[k] = name;
+            block[count + k] = copy;
+            k++;
+        }
+        v->branch.attr_count = k;
+        return true;
+    }
+
     bool capture_attributes(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
         const quorvel_plan_entry& entry = plan->entries[e];
+        if (!v->branch.attr_count && v->branch.attr_capacity == entry.attr_row_count && plain_attrs.data[e])
+            return capture_plain(x, e, v);
         if (!v->branch.attr_capacity) {
             // A fresh value: one exact block for names and values.
             auto** block = static_cast<const char**>(arena.alloc(2 * size_t(entry.attr_row_count) * sizeof(char*)));
@@ -837,17 +1001,7 @@ struct walker {
             size_t value_length = 0;
             if (r.ns_mode == 0) {
                 value = lengths[i] ? plain_attribute(x, r.name, lengths[i], &value_length) : attribute(x, r.name, true);
-                if (!value) {
-                    for (quorvel_attribute* a = quorvel_element_first_attribute(x); a; a = quorvel_attribute_next(a)) {
-                        const char* an = quorvel_attribute_get_name(a);
-                        const char* ac = std::strchr(an, ':');
-                        if (std::strcmp(ac ? ac + 1 : an, r.name) == 0) {
-                            value = quorvel_attribute_get_value(x, a);
-                            value_length = std::strlen(value);
-                            break;
-                        }
-                    }
-                }
+                if (!value) value = attribute_by_local(x, r.name, &value_length);
             } else {
                 for (quorvel_attribute* a = quorvel_element_first_attribute(x); a; a = quorvel_attribute_next(a)) {
                     const char* an = quorvel_attribute_get_name(a);
@@ -895,10 +1049,17 @@ struct walker {
         return true;
     }
 
-    // Appends to f's value a list value for row i (kind 5 has no name).
-    quorvel_plan_value* new_list(frame& f, uint32_t i) {
-        quorvel_plan_value* list = plan_value_new(&arena, kValueList, shape_of(f.entry, i));
-        if (!list) return nullptr;
+    // Appends to f's value a list value for row i (kind 5 has no name),
+    // with room for room items in the same block.
+    quorvel_plan_value* new_list(frame& f, uint32_t i, uint32_t room = 0) {
+        auto* block = static_cast<char*>(arena.alloc(kPlanBranchBytes + size_t(room) * sizeof(char*)));
+        if (!block) return nullptr;
+        auto* list = reinterpret_cast<quorvel_plan_value*>(block);
+        plan_value_init(list, kValueList, shape_of(f.entry, i));
+        if (room) {
+            list->branch.children = reinterpret_cast<quorvel_plan_value**>(block + kPlanBranchBytes);
+            list->branch.child_capacity = room;
+        }
         if (!plan_value_append(&arena, f.value, list)) return nullptr;
         return list;
     }
@@ -919,13 +1080,33 @@ struct walker {
             } else {
                 continue;
             }
-            quorvel_plan_value* leaf = plan_value_new(&arena, kValueLeaf, shape_of(f.entry, i));
-            if (!leaf || !(leaf->leaf.text = arena.copy(s, n))) return fail(QUORVEL_ERR_MEMORY);
-            leaf->leaf.length = n;
+            quorvel_plan_value* leaf = text_leaf(kValueLeaf, shape_of(f.entry, i), s, n);
+            if (!leaf) return fail(QUORVEL_ERR_MEMORY);
             place(f, leaf, c);
             if (!plan_value_append(&arena, list, leaf)) return fail(QUORVEL_ERR_MEMORY);
         }
         return true;
+    }
+
+    // A value of a leaf-part kind for the text s (n bytes) made in one
+    // block, the text right behind the value; position, node kind and
+    // order index are the caller's. NULL without memory.
+    [[gnu::always_inline]] quorvel_plan_value* text_leaf(uint32_t kind, const plan_shape* shape, const char* s,
+                                                          size_t n) {
+        if (n > SIZE_MAX - kPlanLeafBytes - 8) return nullptr;
+        auto* block = static_cast<char*>(arena.alloc(kPlanLeafBytes + n + 1));
+        if (!block) return nullptr;
+        auto* v = reinterpret_cast<quorvel_plan_value*>(block);
+        v->shape = shape;
+        v->kind = static_cast<uint8_t>(kind);
+        v->typed_valid = 0;
+        v->flags = 0;
+        char* text = block + kPlanLeafBytes;
+        plan_arena::copy_into(text, s, n);
+        v->leaf.text = text;
+        v->leaf.length = n;
+        v->leaf.int_value = 0;
+        return v;
     }
 
     // A leaf, raw-XML or element-text value of row i for kid k.
@@ -940,15 +1121,7 @@ struct walker {
             // block, the text right behind the value.
             size_t n;
             const char* s = text_run(reinterpret_cast<const quorvel_text*>(c), &n);
-            if (n > SIZE_MAX - kPlanLeafBytes - 1) return fail(QUORVEL_ERR_MEMORY);
-            auto* block = static_cast<char*>(arena.alloc(kPlanLeafBytes + n + 1));
-            if (!block) return fail(QUORVEL_ERR_MEMORY);
-            v = reinterpret_cast<quorvel_plan_value*>(block);
-            plan_value_init(v, kind, shape);
-            char* text = block + kPlanLeafBytes;
-            plan_arena::copy_into(text, s, n);
-            v->leaf.text = text;
-            v->leaf.length = n;
+            if (!(v = text_leaf(kind, shape, s, n))) return fail(QUORVEL_ERR_MEMORY);
         } else {
             v = plan_value_new(&arena, kind, shape);
             if (!v) return fail(QUORVEL_ERR_MEMORY);
@@ -1006,9 +1179,8 @@ struct walker {
             if (c->kind != QUORVEL_NODE_TEXT) continue;
             size_t n;
             const char* s = text_run(reinterpret_cast<quorvel_text*>(c), &n);
-            quorvel_plan_value* leaf = plan_value_new(&arena, kValueLeaf, &entry_shapes[2 * e + 1]);
-            if (!leaf || !(leaf->leaf.text = arena.copy(s, n))) return fail(QUORVEL_ERR_MEMORY);
-            leaf->leaf.length = n;
+            quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], s, n);
+            if (!leaf) return fail(QUORVEL_ERR_MEMORY);
             leaf->position = position_of(c);
             leaf->node_kind = static_cast<uint8_t>(c->kind);
             leaf->order_index = (*order)++;
@@ -1022,19 +1194,188 @@ struct walker {
     // is visited but its text).
     quorvel_plan_value* childless(quorvel_element* x, uint32_t e) {
         const quorvel_plan_entry& entry = plan->entries[e];
-        quorvel_plan_value* v = plan_value_new(&arena, kValueElement, &entry_shapes[2 * e]);
-        if (!v) return fail(QUORVEL_ERR_MEMORY), nullptr;
+        const bool text = entry.flags & QUORVEL_PLAN_OWN_TEXT;
+        quorvel_plan_value* v = element_value(x, e, text ? 1 : 0);
+        if (!v) return nullptr;
         size_t mark = scope.mark();
-        if (may_declare(x) && !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
+        if (x != declares_nothing && may_declare(x) &&
+            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
             return fail(QUORVEL_ERR_MEMORY), nullptr;
-        if (entry.attr_row_count && !capture_attributes(x, e, v)) return nullptr;
-        if (entry.flags & QUORVEL_PLAN_OWN_TEXT) {
-            uint32_t order = 0;
-            if (!plan_value_reserve_children(&arena, v, 1)) return fail(QUORVEL_ERR_MEMORY), nullptr;
-            if (!own_text(x, e, v, &order)) return nullptr;
+        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return nullptr;
+        if (text) {
+            // Mostly one text child: its leaf goes in the one slot.
+            const quorvel_node* t = quorvel_elem_first_child_raw(x);
+            if (t && t->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(t)->next_sibling == 0) {
+                size_t n;
+                const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
+                quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], s, n);
+                if (!leaf) return fail(QUORVEL_ERR_MEMORY), nullptr;
+                leaf->position = position_of(t);
+                leaf->node_kind = QUORVEL_NODE_TEXT;
+                leaf->order_index = 0;
+                v->branch.children[v->branch.child_count++] = leaf;
+            } else {
+                uint32_t order = 0;
+                if (!own_text(x, e, v, &order)) return nullptr;
+            }
         }
         scope.pop_to(mark);
         return v;
+    }
+
+    // The first pass of a plain frame: one pass over the children when
+    // they come in row order, else the kids listed and matched row by row.
+    bool run_plain(frame& f) {
+        if (f.direct) {
+            int done = direct_pass(f);
+            // Only a dispatched frame can meet its rows out of order.
+            if (done >= 0 || !f.dispatched) return done > 0;
+            if (!list_kids(f)) return false;
+        }
+        return plain_pass(f);
+    }
+
+    // The values of a direct frame's rows made as its children come, each
+    // child looked up by its name's hash. With every child named by at most
+    // one row, this makes what the row-by-row pass makes as long as the
+    // children that give values come in row order; the first one that
+    // comes before an earlier one's row undoes the pass (the values it
+    // made are dropped and their arena bytes given back when nothing
+    // started a new chunk since). 1 when done, 0 on failure, -1 when
+    // undone.
+    int direct_pass(frame& f) {
+        const quorvel_plan_entry& entry = plan->entries[f.entry];
+        const quorvel_plan_child_row* rows = entry.child_rows;
+        // A direct frame without a dispatch table has one row.
+        const bool table = f.dispatched;
+        const uint32_t* slots = table ? dispatch_slots.data + dispatch_starts.data[f.entry] : nullptr;
+        const uint32_t mask = dispatch_masks.data[f.entry];
+        const row_key* row_keys = keys.data + key_starts.data[f.entry];
+        const plan_shape* shapes = row_shapes + key_starts.data[f.entry];
+        quorvel_plan_value* const value = f.value;
+        // What undoing restores.
+        plan_chunk* const chunk = arena.head;
+        const size_t used = chunk->used;
+        quorvel_plan_value** const children = value->branch.children;
+        const uint32_t child_count = value->branch.child_count, child_capacity = value->branch.child_capacity;
+        const uint32_t order = f.order;
+        auto undo = [&] {
+            if (arena.head == chunk) chunk->used = used;
+            value->branch.children = children;
+            value->branch.child_count = child_count;
+            value->branch.child_capacity = child_capacity;
+            f.order = order;
+            f.list = nullptr;
+            return -1;
+        };
+        uint32_t last = 0;
+        f.list = nullptr;
+        kid k;
+        for (quorvel_node* c = first_child_of(f.element); c; c = chain_next(c)) {
+            if (c->kind != QUORVEL_NODE_ELEMENT) continue;
+            const uint16_t hash = reinterpret_cast<quorvel_element*>(c)->name_hash;
+            uint32_t r = 0;
+            if (table) {
+                uint32_t slot = 0;
+                for (uint32_t at = hash & mask; (slot = slots[at]) && slot >> 16 != hash; at = (at + 1) & mask) {
+                }
+                if (!slot) continue;
+                r = (slot & 0xFFFF) - 1;
+            } else if (hash != row_keys[0].hash) {
+                continue;
+            }
+            auto* y = reinterpret_cast<quorvel_element*>(c);
+            const row_key& rk = row_keys[r];
+            const quorvel_plan_child_row& row = rows[r];
+            if (rk.quick == kQuickLeaf) {
+                const char* local = quorvel_elem_name_raw(y);
+                if (y->name_length != rk.local_length || !local || !same_bytes(local, rk.local, rk.local_length))
+                    continue;
+                // With one text child, the value is made right here.
+                const quorvel_node* t = quorvel_elem_first_child_raw(y);
+                if (t && t->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(t)->next_sibling == 0) {
+                    if (r < last) return undo();
+                    if (r != last) {
+                        last = r;
+                        f.list = nullptr;
+                    }
+                    size_t n;
+                    const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
+                    quorvel_plan_value* v = text_leaf(kValueLeaf, &shapes[r], s, n);
+                    if (!v) return fail(QUORVEL_ERR_MEMORY);
+                    if (row.type_tag) plan_convert_from(v, row.type_tag, s, n);
+                    place(f, v, c);
+                    quorvel_plan_value* into = value;
+                    if (row.kind == kPlanList) {
+                        if (!f.list) {
+                            // Made for its first item: room for the first
+                            // few, as the first append would make.
+                            if (!(f.list = new_list(f, r, 4))) return fail(QUORVEL_ERR_MEMORY);
+                            f.list->position = v->position;
+                        }
+                        into = f.list;
+                    }
+                    if (!plan_value_append(&arena, into, v)) return fail(QUORVEL_ERR_MEMORY);
+                    continue;
+                }
+                set_kid(&k, c);
+            } else if (rk.quick == kQuickNested && !scope.mark()) {
+                // A nested row for elements of no namespace, with nothing
+                // bound above: an unprefixed child that declares nothing
+                // passes the test without a kid.
+                const char* local = quorvel_elem_name_raw(y);
+                if (y->name_length != rk.local_length || !local || !same_bytes(local, rk.local, rk.local_length))
+                    continue;
+                const quorvel_element_ext* ext = quorvel_elem_ext(y);
+                if ((ext && (ext->prefix || ext->ns_decls)) || declaring_attribute(y)) {
+                    set_kid(&k, c);
+                } else {
+                    declares_nothing = y;
+                    if (r != last) {
+                        if (r < last) return undo();
+                        last = r;
+                        f.list = nullptr;
+                    }
+                    auto target_index = static_cast<uint32_t>(row.element_row_index);
+                    quorvel_plan_value* v = plan->entries[target_index].child_row_count ? plain_value(y, target_index)
+                                                                                         : childless(y, target_index);
+                    if (!v) return 0;
+                    place(f, v, c);
+                    v->shape = &shapes[r];
+                    if (!plan_value_append(&arena, value, v)) return fail(QUORVEL_ERR_MEMORY);
+                    continue;
+                }
+            } else {
+                set_kid(&k, c);
+                if (!name_test(rk, k)) continue;
+            }
+            const bool nested = row.kind == kPlanNested;
+            const quorvel_plan_entry& target = plan->entries[nested ? row.element_row_index : f.entry];
+            if (nested) {
+                if (!ns_test(target.ns_mode, target.ns_uri, target.flags & QUORVEL_PLAN_NS_RELAXED, k)) continue;
+            } else if (row.ns_mode != 2 || row.predicate_count) {
+                bool relaxed = row.ns_mode == 0 && (entry.flags & QUORVEL_PLAN_NS_RELAXED);
+                if (!ns_test(row.ns_mode, row.ns_uri, relaxed, k) || !predicates_pass(row, k)) continue;
+            }
+            if (r != last) {
+                if (r < last) return undo();
+                last = r;
+                f.list = nullptr;
+            }
+            if (nested) {
+                auto target_index = static_cast<uint32_t>(row.element_row_index);
+                quorvel_plan_value* v =
+                    target.child_row_count ? plain_value(y, target_index) : childless(y, target_index);
+                if (!v) return 0;
+                place(f, v, c);
+                v->shape = &shapes[r];
+                if (!plan_value_append(&arena, value, v)) return fail(QUORVEL_ERR_MEMORY);
+            } else if (!leaf_row(f, row, r, k)) {
+                return 0;
+            }
+        }
+        f.list = nullptr;
+        return 1;
     }
 
     // The first pass of a frame whose entry is plain (see plain_entry):
@@ -1091,8 +1432,8 @@ struct walker {
             frame& f = frames.data[fi];
             const quorvel_plan_entry& entry = plan->entries[f.entry];
             if (f.at == kFirstPass) {
-                if (f.row == 0 && plain.data[f.entry]) {
-                    if (!plain_pass(f)) return false;
+                if (f.row == 0 && (plain.data[f.entry] || f.direct)) {
+                    if (!run_plain(f)) return false;
                     f.row = entry.child_row_count;
                 }
                 if (f.row >= entry.child_row_count) {

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "dom/dom.h"
 #include "plan/plan.h"
+#include "plan/plan_gen.h"
 #include "plan/plan_spec.h"
 
 namespace {
@@ -510,8 +512,9 @@ std::string describe_walk(plan_builder& b, const std::string& xml) {
 }  // namespace
 
 // An entry with one row reads its element's children as the row goes; with
-// a second row that never matches, the walk lists them first. Both must
-// give the same values, in the same order, at the same positions.
+// a second row that never matches, the children are matched in one pass,
+// and with a second row of the same local name, row by row. All must give
+// the same values, in the same order, at the same positions.
 TEST(PlanWalk, OneRowEntriesAnswerAsEntriesWithMoreRows) {
     const char* xml =
         "<x>t<!--c--><a n='1'>1<a n='2'>2</a><?p?><b/></a>u<b>3</b><a n='3'><![CDATA[4]]></a><a/></x>";
@@ -524,17 +527,90 @@ TEST(PlanWalk, OneRowEntriesAnswerAsEntriesWithMoreRows) {
         {"an element-text row", 6},        {"a raw-XML row", 4},
     };
     for (const shape& s : shapes) {
-        std::string got[2];
-        for (int extra = 0; extra < 2; extra++) {
+        std::string got[3];
+        for (int extra = 0; extra < 3; extra++) {
             plan_builder b;
             b.element("r");
             b.child(0, "a", s.kind, 0, 0);
-            if (extra) b.child(0, "never", 1);
+            if (extra == 1) b.child(0, "never", 1);
+            if (extra == 2) b.child(0, "zz:a", 1);
             got[extra] = describe_walk(b, xml);
         }
         EXPECT_EQ(got[0], got[1]) << s.what;
+        EXPECT_EQ(got[0], got[2]) << s.what;
         EXPECT_NE(got[0].find(" a "), std::string::npos) << s.what << " matched nothing:\n" << got[0];
     }
+}
+
+// Generated plans and documents, walked as they are and with every element
+// row given one more row (last, so no row index moves) that shares a local
+// name with one of its rows and never matches: that sends each entry to the
+// row-by-row passes, so whatever the one pass makes is checked against
+// them, status included. Every other plan has its rows mostly made the
+// usual kind (distinct names, any namespace, no predicate), which the one
+// pass takes most of.
+TEST(PlanWalk, GeneratedPlansAnswerAsRowByRow) {
+    std::mt19937 rng(1211);
+    plangen::chooser choose = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+    const char* const distinct[] = {"a", "b", "c", "item", "p:a", "q:b"};
+    size_t compared = 0;
+    for (int round = 0; round < 3000; round++) {
+        plangen::spec_holder holder;
+        plangen::make_spec(choose, &holder);
+        if (round % 2) {
+            for (auto& rows : holder.children) {
+                for (size_t i = 0; i < rows.size(); i++) {
+                    quorvel_plan_child_row& row = rows[i];
+                    if (i < 6 && choose(4)) row.name = distinct[i];
+                    if (choose(3)) {
+                        row.ns_mode = 2;
+                        row.prefix = nullptr;
+                        row.predicate_count = 0;
+                        row.predicates = nullptr;
+                    }
+                }
+            }
+        }
+        const std::string xml = plangen::make_document(choose);
+        std::string got[2];
+        std::vector<std::string> names;
+        names.reserve(holder.elements.size());
+        for (int by_rows = 0; by_rows < 2; by_rows++) {
+            if (by_rows) {
+                for (auto& rows : holder.children) {
+                    const char* local = nullptr;
+                    for (const quorvel_plan_child_row& row : rows) {
+                        if (row.name && *row.name && row.kind != 5 && row.kind != 7) {
+                            const char* colon = std::strchr(row.name, ':');
+                            local = colon ? colon + 1 : row.name;
+                            break;
+                        }
+                    }
+                    if (!local) continue;
+                    names.push_back(std::string("zzq:") + local);
+                    quorvel_plan_child_row never{};
+                    never.name = names.back().c_str();
+                    never.kind = 1;
+                    never.ns_mode = 2;
+                    rows.push_back(never);
+                }
+            }
+            int st = 0;
+            quorvel_plan* plan = quorvel_plan_build(holder.finish(), &st);
+            if (!plan) {
+                got[by_rows] = "<no plan>";
+                continue;
+            }
+            quorvel_plan_value* r = quorvel_plan_materialize(xml.data(), xml.size(), plan, &st);
+            got[by_rows] = "status " + std::to_string(st) + "\n";
+            if (r) describe(r, 0, &got[by_rows]);
+            quorvel_plan_result_free(r);
+            quorvel_plan_free(plan);
+        }
+        ASSERT_EQ(got[0], got[1]) << "round " << round << ", document " << xml;
+        if (got[0].find('\n') + 1 < got[0].size()) compared++;
+    }
+    EXPECT_GT(compared, 1000u);
 }
 
 // Bare text leaves keep the row that made them, as every other walked value
@@ -568,13 +644,27 @@ TEST(PlanWalk, TextRowLeavesCarryTheirRow) {
 // built without a frame. A row that shares a local name with another (here
 // one that never matches, last, so no row index moves) sends the entry
 // back to the row-by-row passes, and a row that never matches gives the
-// nested entry a frame: every answer must stay the same.
+// nested entry a frame: every answer must stay the same. The first
+// document gives its rows out of order (a value made before the child
+// that undoes the one pass), the second in row order, so its values are
+// made as the children come; the third binds nothing above the children,
+// some of which declare a namespace or are in one themselves.
 TEST(PlanWalk, OnePassMatchingAnswersAsRowByRow) {
-    const char* xml =
+    const char* const documents[] = {
         "<x xmlns:p='urn:p'><b>2</b><a k='1'>1</a>t<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><d>x</d>"
-        "<p:e k='2'>3</p:e><e/><d>y</d><c vip='n'/><a k='3'><![CDATA[4]]></a><b>5</b></x>";
+        "<p:e k='2'>3</p:e><e/><d>y</d><c vip='n'/><a k='3'><![CDATA[4]]></a><b>5</b></x>",
+        "<x xmlns:p='urn:p'><a k='1'>1</a>t<a k='3'><![CDATA[4]]></a><b>2</b><z/><b>5</b>"
+        "<c vip='y' xmlns:q='urn:q'>Ann<i/>Lee</c><c vip='n'/><p:e k='2'>3</p:e><e/><d>x</d><d>y</d></x>",
+        "<x><a k='1'>1</a><b>2</b><c vip='y'>Ann<i/>Lee</c><c vip='d' xmlns='urn:d'>D</c><c vip='q' xmlns:q='urn:q'>Q</c>"
+        "<p:c xmlns:p='urn:p' vip='p'>P</p:c><c vip='n'/><d>x</d></x>",
+        // A list longer than the room its value is made with.
+        "<x><a k='1'>1</a><a>2</a><a k='1'>3</a><a>4</a><a k='1'>5</a><a>6</a><a k='1'>7</a><a>8</a><a>9</a>"
+        "<b>2</b><c vip='y'>Ann<i/>Lee</c><d>x</d></x>",
+    };
     // Variant 2 also makes the kind-5 row active, CDATA included.
-    for (int predicate = 0; predicate < 3; predicate++) {
+    for (int combination = 0; combination < 12; combination++) {
+        const int predicate = combination % 3;
+        const char* xml = documents[combination / 3];
         std::string got[2][2];
         uint16_t flags = QUORVEL_PLAN_OWN_TEXT;
         if (predicate == 2) flags |= QUORVEL_PLAN_TEXT_ROWS | QUORVEL_PLAN_TEXT_CDATA;
@@ -596,9 +686,9 @@ TEST(PlanWalk, OnePassMatchingAnswersAsRowByRow) {
                 got[by_rows][framed] = describe_walk(b, xml);
             }
         }
-        EXPECT_EQ(got[0][0], got[1][0]) << "predicate " << predicate;
-        EXPECT_EQ(got[0][0], got[0][1]) << "predicate " << predicate;
-        EXPECT_EQ(got[0][0], got[1][1]) << "predicate " << predicate;
+        EXPECT_EQ(got[0][0], got[1][0]) << "combination " << combination;
+        EXPECT_EQ(got[0][0], got[0][1]) << "combination " << combination;
+        EXPECT_EQ(got[0][0], got[1][1]) << "combination " << combination;
         EXPECT_NE(got[0][0].find(" vip=y"), std::string::npos) << got[0][0];
         EXPECT_NE(got[0][0].find(" Lee "), std::string::npos) << got[0][0];
     }
