@@ -731,9 +731,22 @@ bool fast_run(dp_state* s) {
         }
         uint32_t* pos_end = element_placed(after);
         if (!h.empty) {
-            close_word w = close_word_of(word, static_cast<size_t>(name_end - name));
-            *++top = dp_open{{e, e, &e->first_child}, local, pos_end, len,
-                             colon ? static_cast<uint32_t>(colon - name) : 0u, w.word, w.mask};
+            // "prefix:local>" as one word when it fits, its two halves
+            // stored apart: a pair spilled as two words and read back as
+            // one would stall the push on the failed forwarding.
+            size_t full = static_cast<size_t>(name_end - name);
+            uint64_t mask = full < 8 ? kByteMasks[full + 1] : 0;
+            uint64_t written = full < 8 ? (word & kByteMasks[full]) | uint64_t('>') << (8 * full) : 0;
+            dp_open* o = ++top;
+            o->element = e;
+            o->last_holder = e;
+            o->last_link = &e->first_child;
+            o->name = local;
+            o->pos_end = pos_end;
+            o->name_length = len;
+            o->prefix_length = colon ? static_cast<uint32_t>(colon - name) : 0u;
+            o->written = written;
+            o->written_mask = mask;
         }
         return true;
     };
