@@ -237,3 +237,175 @@ TEST(SourceAnswers, RawAttributesBesidePrefixes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where each element of a generated document starts and ends, in start-tag
+// order: the byte offset of its '<', just past its start tag and just past
+// its end tag (past the start tag for an empty one). The documents have no
+// '<' or '>' in text, and '>' in attribute values only.
+struct model_element {
+    size_t offset, start, end;
+};
+
+std::vector<model_element> model_elements(const std::string& t) {
+    std::vector<model_element> out;
+    std::vector<size_t> open;
+    for (size_t i = 0; i < t.size();) {
+        if (t[i] != '<') {
+            i++;
+        } else if (t.compare(i, 2, "<?") == 0) {
+            i = t.find("?>", i) + 2;
+        } else if (t[i + 1] == '/') {
+            size_t gt = t.find('>', i);
+            out[open.back()].end = gt + 1;
+            open.pop_back();
+            i = gt + 1;
+        } else {
+            size_t j = i + 1;
+            for (char quote = 0; quote || t[j] != '>'; j++) {
+                if (quote && t[j] == quote) quote = 0;
+                else if (!quote && (t[j] == '"' || t[j] == '\'')) quote = t[j];
+            }
+            bool empty = t[j - 1] == '/';
+            out.push_back({i, j + 1, empty ? j + 1 : 0});
+            if (!empty) open.push_back(out.size() - 1);
+            i = j + 1;
+        }
+    }
+    return out;
+}
+
+// Lines and columns of the model over a long text, from its LF offsets.
+struct model_lines {
+    std::vector<size_t> lf;
+    explicit model_lines(const std::string& text) {
+        for (size_t i = 0; i < text.size(); i++)
+            if (text[i] == '\n') lf.push_back(i);
+    }
+    int line(size_t offset) const {
+        return static_cast<int>(std::lower_bound(lf.begin(), lf.end(), offset) - lf.begin()) + 1;
+    }
+    int column(size_t offset) const {
+        auto n = std::lower_bound(lf.begin(), lf.end(), offset) - lf.begin();
+        return static_cast<int>(offset - (n ? lf[static_cast<size_t>(n - 1)] + 1 : 0)) + 1;
+    }
+};
+
+void elements_of(quorvel_node* n, std::vector<quorvel_node*>& out) {
+    if (quorvel_node_get_type(n) != QUORVEL_NODE_ELEMENT) return;
+    out.push_back(n);
+    for (quorvel_node* c = quorvel_node_first_child(n); c; c = quorvel_node_next_sibling(c)) elements_of(c, out);
+}
+
+// A start tag of exactly tag bytes, its padding in spaces and line breaks
+// (CRLF among them), then text and an end tag: span bytes from the end of
+// the start tag to the end of the end tag, the end tag's 4 included. A span
+// of 0 makes an empty-element tag.
+std::string sized_element(size_t tag, size_t span) {
+    std::string out = "<e";
+    for (size_t i = span ? 3 : 4; i < tag; i++) out += i % 97 == 0 ? '\n' : i % 89 == 0 ? '\r' : ' ';
+    if (!span) return out + "/>";
+    out += '>';
+    for (size_t i = 4; i < span; i++) out += i % 300 == 299 ? '\n' : 'x';
+    return out + "</e>";
+}
+
+std::vector<std::pair<std::string, std::string>> span_documents() {
+    std::vector<std::pair<std::string, std::string>> docs;
+    // Tag and content lengths at each side of every limit the span codes have.
+    std::string sizes = "<r>";
+    for (size_t tag : {3, 15, 16, 17, 127, 128, 129, 1023, 1024, 1025, 2047, 2048, 2049, 4500})
+        for (size_t span : {0, 4, 5, 15, 16, 17, 127, 128, 129, 2047, 2048, 2049, 70000})
+            sizes += sized_element(tag, span) + "\r\n";
+    sizes += "<e a='" + std::string(5000, '>') + "'/><e b='1'\n/></r>";
+    docs.emplace_back("tag and content lengths", sizes);
+    // A tree whose outer elements span more than a mebibyte, on one line
+    // and on many.
+    std::string wide = "<r><s>";
+    for (int i = 0; i < 40000; i++) wide += i % 3 ? "<a>caf\xC3\xA9 text</a>" : "<b x='1'><c/>\t</b>\n";
+    wide += "</s><t>" + std::string(1100000, 'y') + "</t></r>";
+    docs.emplace_back("mebibyte spans", wide);
+    // More lines than sixteen bits count, some longer than 256 bytes.
+    std::string lines = "<r>";
+    for (int i = 0; i < 70000; i++) lines += i % 1000 ? "\n<e/>" : "\n<e>" + std::string(300, 'z') + "</e>";
+    docs.emplace_back("many lines", lines + "\n</r>");
+    return docs;
+}
+
+void expect_model_positions(const std::string& text, quorvel_document* doc, bool columns) {
+    std::vector<model_element> model = model_elements(text);
+    model_lines lines(text);
+    std::vector<quorvel_node*> nodes;
+    elements_of(quorvel_element_as_node(quorvel_document_root(doc)), nodes);
+    ASSERT_EQ(nodes.size(), model.size());
+    for (size_t i = 0; i < nodes.size(); i++) {
+        quorvel_source_position pos;
+        quorvel_node_source_position(nodes[i], &pos);
+        ASSERT_EQ(quorvel_node_byte_offset(nodes[i]), model[i].offset) << i;
+        ASSERT_EQ(pos.line, lines.line(model[i].offset)) << i;
+        if (!columns) continue;
+        ASSERT_EQ(pos.column, lines.column(model[i].start)) << i;
+        ASSERT_EQ(pos.end_column, lines.column(model[i].end)) << i;
+    }
+}
+
+TEST(SourceAnswers, SpansOfEveryLengthMatchTheModel) {
+    for (const auto& [name, text] : span_documents()) {
+        SCOPED_TRACE(name);
+        for (int fast = 0; fast < 2; fast++) {
+            fast_mode mode(fast);
+            int status = 0;
+            quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+            ASSERT_NE(doc, nullptr) << quorvel_last_error();
+            expect_model_positions(text, doc, true);
+            quorvel_document_free(doc);
+        }
+        std::string buffer = text;
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string_inplace(buffer.data(), buffer.size(), &status);
+        ASSERT_NE(doc, nullptr);
+        std::fill(buffer.begin(), buffer.end(), '#');
+        expect_model_positions(text, doc, true);
+        quorvel_document_free(doc);
+        doc = quorvel_parse_string_flags(text.data(), text.size(), QUORVEL_PARSE_NO_POSITIONS, &status);
+        ASSERT_NE(doc, nullptr);
+        expect_model_positions(text, doc, false);
+        quorvel_document_free(doc);
+    }
+}
+
+// Moved elements keep the positions they were parsed at, and elements made
+// later have none, wherever either goes.
+TEST(SourceAnswers, PositionsOutlastEdits) {
+    const std::string text = span_documents()[0].second;
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    ASSERT_NE(doc, nullptr);
+    quorvel_element* root = quorvel_document_root(doc);
+    std::vector<quorvel_node*> nodes;
+    elements_of(quorvel_element_as_node(root), nodes);
+    std::vector<quorvel_source_position> before(nodes.size());
+    for (size_t i = 0; i < nodes.size(); i++) quorvel_node_source_position(nodes[i], &before[i]);
+    for (size_t i = 1; i + 1 < nodes.size(); i += 7) {
+        quorvel_element* made = quorvel_element_create(doc, "n");
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(quorvel_element_insert_before(nodes[i], quorvel_element_as_node(made)), QUORVEL_OK);
+        ASSERT_EQ(quorvel_element_append_child(quorvel_node_as_element(nodes[i + 1]), nodes[i]), QUORVEL_OK);
+        quorvel_source_position pos{1, 1, 1};
+        quorvel_node_source_position(quorvel_element_as_node(made), &pos);
+        EXPECT_EQ(pos.line, 0);
+        EXPECT_EQ(pos.column, 0);
+    }
+    ASSERT_EQ(quorvel_element_append_child(quorvel_node_as_element(nodes.back()), nodes[0]), -5);
+    for (size_t i = 0; i < nodes.size(); i++) {
+        quorvel_source_position pos;
+        quorvel_node_source_position(nodes[i], &pos);
+        EXPECT_EQ(pos.line, before[i].line) << i;
+        EXPECT_EQ(pos.column, before[i].column) << i;
+        EXPECT_EQ(pos.end_column, before[i].end_column) << i;
+    }
+    quorvel_document_free(doc);
+}
+
+}  // namespace
