@@ -14,9 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::input in(data, size);
     plangen::chooser choose = [&](size_t n) { return n ? in.byte() % n : 0; };
     plangen::spec_holder holder;
-    plangen::make_spec(choose, &holder);
     int st = 0;
-    quorvel_plan* plan = quorvel_plan_build(holder.finish(), &st);
+    quorvel_plan* plan = plangen::make_plan(choose, &holder, &st);
     if (!plan) return 0;
     std::vector<std::string> store;
     std::vector<quorvel_plan_event> events = plangen::make_events(choose, holder, &store);

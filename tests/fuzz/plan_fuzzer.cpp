@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plangen::chooser choose = [&](size_t n) { return n ? in.byte() % n : 0; };
     uint8_t mode = in.byte();
     plangen::spec_holder holder;
-    plangen::make_spec(choose, &holder);
     int st = 0;
-    quorvel_plan* plan = quorvel_plan_build(holder.finish(), &st);
+    quorvel_plan* plan = plangen::make_plan(choose, &holder, &st);
     if (!plan) {
         if (st == 0) fuzz::fail("build failed without a status");
         return 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace plangen {
 
 // choose(n): a number below n (0 for n == 0).
 using chooser = std::function<size_t(size_t)>;
+
+// A chooser drawing uniformly from rng, which must outlive it.
+inline chooser seeded(std::mt19937& rng) {
+    return [&rng](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+}
 
 inline const char* pick_text(const chooser& choose, const std::vector<const char*>& options) {
     return options[choose(options.size())];
@@ -106,6 +112,14 @@ inline void make_spec(const chooser& choose, spec_holder* h) {
 }
 
 // A random small document with namespaces, attributes, text and CDATA.
+// A generated specification (kept in *h) and the plan built from it, or
+// NULL with *status set when the build refuses it.
+inline quorvel_plan* make_plan(const chooser& choose, spec_holder* h, int* status) {
+    make_spec(choose, h);
+    *status = 0;
+    return quorvel_plan_build(h->finish(), status);
+}
+
 inline std::string make_document(const chooser& choose) {
     static const char* const names[] = {"a", "b", "c", "p:a", "q:b", "item"};
     static const char* const texts[] = {"1", " 2 ", "x&amp;y", "true", "&lt;t&gt;", "3.5", "a\tb", "&#13;", "\xC3\xA9"};

@@ -164,13 +164,12 @@ TEST(PlanMaterialize, SameValuesAsWalkingTheParsedDocument) {
 
 TEST(PlanMaterialize, SameValuesOnGeneratedPlansAndDocuments) {
     std::mt19937 rng(1211);
-    plangen::chooser choose = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+    plangen::chooser choose = plangen::seeded(rng);
     size_t compared = 0;
     for (int round = 0; round < 1500; round++) {
         plangen::spec_holder holder;
-        plangen::make_spec(choose, &holder);
         int st = 0;
-        quorvel_plan* plan = quorvel_plan_build(holder.finish(), &st);
+        quorvel_plan* plan = plangen::make_plan(choose, &holder, &st);
         if (!plan) continue;
         std::string xml = plangen::make_document(choose);
         std::string expected = by_parse_and_walk(plan, xml);

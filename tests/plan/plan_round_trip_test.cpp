@@ -53,13 +53,12 @@ TEST(PlanRoundTrip, GeneratedPlansDocumentsAndEvents) {
     ASSERT_FALSE(peer_accepts("<a xmlns:p='urn:a' xmlns:q='urn:a' p:x='1' q:x='2'/>"));
     ASSERT_TRUE(peer_accepts("<a xmlns:p='urn:&quot;a' p:x='1'/>"));
     std::mt19937 rng(20261211);
-    plangen::chooser choose = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+    plangen::chooser choose = plangen::seeded(rng);
     size_t written = 0, with_namespaces = 0, event_results = 0;
     for (int round = 0; round < 3000; round++) {
         plangen::spec_holder holder;
-        plangen::make_spec(choose, &holder);
         int st = 0;
-        quorvel_plan* plan = quorvel_plan_build(holder.finish(), &st);
+        quorvel_plan* plan = plangen::make_plan(choose, &holder, &st);
         if (!plan) continue;
         std::string xml = plangen::make_document(choose);
         quorvel_plan_value* r = quorvel_plan_materialize(xml.data(), xml.size(), plan, &st);

@@ -551,7 +551,7 @@ TEST(PlanWalk, OneRowEntriesAnswerAsEntriesWithMoreRows) {
 // pass takes most of.
 TEST(PlanWalk, GeneratedPlansAnswerAsRowByRow) {
     std::mt19937 rng(1211);
-    plangen::chooser choose = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+    plangen::chooser choose = plangen::seeded(rng);
     const char* const distinct[] = {"a", "b", "c", "item", "p:a", "q:b"};
     size_t compared = 0;
     for (int round = 0; round < 3000; round++) {
