@@ -735,8 +735,8 @@ bool fast_run(dp_state* s) {
             // stored apart: a pair spilled as two words and read back as
             // one would stall the push on the failed forwarding.
             size_t full = static_cast<size_t>(name_end - name);
-            uint64_t mask = full < 8 ? kByteMasks[full + 1] : 0;
-            uint64_t written = full < 8 ? (word & kByteMasks[full]) | uint64_t('>') << (8 * full) : 0;
+            uint64_t mask = close_word_mask(full);
+            uint64_t written = close_word_bits(word, full);
             dp_open* o = ++top;
             o->element = e;
             o->last_holder = e;

@@ -76,14 +76,18 @@ constexpr uint64_t kByteMasks[9] = {0,        0xFF,         0xFFFF,         0xFF
                                     0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, ~uint64_t(0)};
 
 // An end tag's name of n bytes and its '>' as one word, from the first 8
-// bytes of the name as written; {0, 0} when they do not fit in one word.
+// bytes of the name as written, and the mask of its bytes; both 0 when
+// they do not fit in one word. The hot loop takes the two halves apart:
+// a pair returned together would be spilled and read back as one.
+[[gnu::always_inline]] inline uint64_t close_word_bits(uint64_t name_word, size_t n) {
+    return n < 8 ? (name_word & kByteMasks[n]) | uint64_t('>') << (8 * n) : 0;
+}
+[[gnu::always_inline]] inline uint64_t close_word_mask(size_t n) { return n < 8 ? kByteMasks[n + 1] : 0; }
 struct close_word {
     uint64_t word, mask;
 };
 inline close_word close_word_of(uint64_t name_word, size_t n) {
-    if (n >= 8) return {0, 0};
-    uint64_t low = (uint64_t(1) << (8 * n)) - 1;
-    return {(name_word & low) | (uint64_t('>') << (8 * n)), (low << 8) | 0xFF};
+    return {close_word_bits(name_word, n), close_word_mask(n)};
 }
 
 struct dup_slot {
