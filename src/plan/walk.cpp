@@ -795,7 +795,11 @@ struct walker {
     // and are dropped again.
     quorvel_plan_value* plain_value(quorvel_element* x, uint32_t e) {
         frame f;
-        if (!setup(f, x, e, false) || !run_plain(f)) return nullptr;
+        if (direct.data[e]) {
+            if (!setup_direct(f, x, e) || !run_plain(f)) return nullptr;
+        } else if (!setup(f, x, e, false) || !run_plain(f)) {
+            return nullptr;
+        }
         if ((plan->entries[e].flags & QUORVEL_PLAN_OWN_TEXT) && !own_text(x, e, f.value, &f.order)) return nullptr;
         scope.pop_to(f.scope_mark);
         kids.size = f.kids_start;
@@ -869,6 +873,39 @@ struct walker {
             if (!capture_plain(x, e, v)) return nullptr;
         }
         return v;
+    }
+
+    // setup for a plain value of a direct entry (see plain_value): the one
+    // pass lists no kids and reads no row state, so only what it and the
+    // row-by-row fallback read is filled in, and the children array the
+    // value comes with already has room for every value the rows make
+    // directly.
+    bool setup_direct(frame& f, quorvel_element* x, uint32_t e) {
+        const quorvel_plan_entry& entry = plan->entries[e];
+        const bool text = entry.flags & QUORVEL_PLAN_OWN_TEXT;
+        size_t reserve = x->child_count < entry.child_row_count ? x->child_count : entry.child_row_count;
+        quorvel_plan_value* v = element_value(x, e, reserve + text);
+        if (!v) return false;
+        f.element = x;
+        f.entry = e;
+        f.value = v;
+        f.kids_start = f.kids_end = kids.size;
+        f.cursor = nullptr;
+        f.lazy = false;
+        f.dispatched = dispatch_starts.data[e] != UINT32_MAX;
+        f.direct = true;
+        f.heads_start = heads.size;
+        f.scope_mark = scope.mark();
+        f.order = 0;
+        f.at = kFirstPass;
+        f.row = 0;
+        f.next = 0;
+        f.list = nullptr;
+        if (x != declares_nothing && may_declare(x) &&
+            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
+            return fail(QUORVEL_ERR_MEMORY);
+        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return false;
+        return true;
     }
 
     // Fills f for the walk of element x with entry e (see open).
