@@ -153,14 +153,18 @@ struct quorvel_plan_value {
     uint8_t typed_valid;
     uint8_t flags;
     union {
+        // A value whose text stands in its own block (kValueTextHere,
+        // kValueTextShort) has no text pointer: the text starts where the
+        // pointer would be, or right after the length when the value has
+        // no typed slot either. See plan_value_text.
         struct {
-            const char* text;
             size_t length;
             union {
                 int64_t int_value;
                 double float_value;
                 uint8_t bool_value;
             };
+            const char* text;
         } leaf;
         struct {
             quorvel_plan_value** children;
@@ -177,6 +181,11 @@ struct quorvel_plan_value {
 };
 constexpr size_t kPlanHeadBytes = 24;
 constexpr size_t kPlanLeafBytes = kPlanHeadBytes + 24;
+// Where the text of a value that holds it starts: behind the typed slot, or
+// behind the length for a value of no type tag, which never has a typed
+// value.
+constexpr size_t kPlanTextHereAt = kPlanHeadBytes + 16;
+constexpr size_t kPlanTextShortAt = kPlanHeadBytes + 8;
 constexpr size_t kPlanBranchBytes = kPlanHeadBytes + 32;
 static_assert(offsetof(quorvel_plan_value, leaf) == kPlanHeadBytes);
 static_assert(sizeof(quorvel_plan_value) == kPlanBranchBytes);
@@ -190,9 +199,7 @@ inline const char* plan_value_uri(const quorvel_plan_value* v) { return v->shape
 inline uint32_t plan_value_element_row(const quorvel_plan_value* v) { return v->shape->element_row_index; }
 inline int32_t plan_value_child_row(const quorvel_plan_value* v) { return v->shape->child_row_index; }
 // The text of a leaf-part value, NULL for elements and lists.
-inline const char* plan_value_text(const quorvel_plan_value* v) {
-    return plan_value_branches(v) ? nullptr : v->leaf.text;
-}
+inline const char* plan_value_text(const quorvel_plan_value* v);
 inline size_t plan_value_length(const quorvel_plan_value* v) { return plan_value_branches(v) ? 0 : v->leaf.length; }
 inline uint32_t plan_value_count(const quorvel_plan_value* v) {
     return plan_value_branches(v) ? v->branch.child_count : 0;
@@ -210,6 +217,18 @@ constexpr uint8_t kValueOwnsArena = 0x01;
 // attributes are captured without a namespace, so the two arrays are only
 // added once one that has one arrives.
 constexpr uint8_t kValueAttrNamespaces = 0x02;
+// Set on a leaf-part value whose text stands in its own block behind its
+// typed slot (kPlanTextHereAt), or, with kValueTextShort, behind its length
+// (kPlanTextShortAt): such a value has no text pointer. Most leaves a walk
+// makes hold their text this way.
+constexpr uint8_t kValueTextHere = 0x04;
+constexpr uint8_t kValueTextShort = 0x08;
+inline const char* plan_value_text(const quorvel_plan_value* v) {
+    if (plan_value_branches(v)) return nullptr;
+    if (v->flags & (kValueTextHere | kValueTextShort))
+        return reinterpret_cast<const char*>(v) + (v->flags & kValueTextShort ? kPlanTextShortAt : kPlanTextHereAt);
+    return v->leaf.text;
+}
 // The output prefixes and their URIs, NULL when no attribute has any.
 inline const char** plan_attr_prefixes(const quorvel_plan_value* v) {
     return v->flags & kValueAttrNamespaces ? v->branch.attrs + 2 * size_t(v->branch.attr_capacity) : nullptr;
@@ -372,7 +391,7 @@ inline int plan_bool_plain(const char* p, size_t n) {
 }
 
 [[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
-    if (v->leaf.text) plan_convert_from(v, v->shape->type_tag, v->leaf.text, v->leaf.length);
+    if (const char* text = plan_value_text(v)) plan_convert_from(v, v->shape->type_tag, text, v->leaf.length);
 }
 
 // ---- Shared by output and rebuild ---------------------------------------------------

@@ -325,11 +325,12 @@ bool convert_bool(const char* p, uint8_t* out) {
 }  // namespace
 
 void plan_convert_general(quorvel_plan_value* v) {
-    if (!v->leaf.text) return;
+    const char* text = plan_value_text(v);
+    if (!text) return;
     switch (v->shape->type_tag) {
-        case 1: v->typed_valid = convert_int(v->leaf.text, &v->leaf.int_value); break;
-        case 2: v->typed_valid = convert_float(v->leaf.text, &v->leaf.float_value); break;
-        case 3: v->typed_valid = convert_bool(v->leaf.text, &v->leaf.bool_value); break;
+        case 1: v->typed_valid = convert_int(text, &v->leaf.int_value); break;
+        case 2: v->typed_valid = convert_float(text, &v->leaf.float_value); break;
+        case 3: v->typed_valid = convert_bool(text, &v->leaf.bool_value); break;
         default: break;
     }
 }

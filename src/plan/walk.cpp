@@ -1117,7 +1117,7 @@ struct walker {
             } else {
                 continue;
             }
-            quorvel_plan_value* leaf = text_leaf(kValueLeaf, shape_of(f.entry, i), s, n);
+            quorvel_plan_value* leaf = text_leaf(kValueLeaf, shape_of(f.entry, i), false, s, n);
             if (!leaf) return fail(QUORVEL_ERR_MEMORY);
             place(f, leaf, c);
             if (!plan_value_append(&arena, list, leaf)) return fail(QUORVEL_ERR_MEMORY);
@@ -1126,23 +1126,24 @@ struct walker {
     }
 
     // A value of a leaf-part kind for the text s (n bytes) made in one
-    // block, the text right behind the value; position, node kind and
-    // order index are the caller's. NULL without memory.
-    [[gnu::always_inline]] quorvel_plan_value* text_leaf(uint32_t kind, const plan_shape* shape, const char* s,
-                                                          size_t n) {
+    // block that holds the text itself: behind the typed slot, or, for a
+    // shape of no type tag (typed false), right behind the length, as such
+    // values are never converted. The typed slot is only read once a
+    // conversion succeeds. Position, node kind and order index are the
+    // caller's. NULL without memory.
+    [[gnu::always_inline]] quorvel_plan_value* text_leaf(uint32_t kind, const plan_shape* shape, bool typed,
+                                                          const char* s, size_t n) {
         if (n > SIZE_MAX - kPlanLeafBytes - 8) return nullptr;
-        auto* block = static_cast<char*>(arena.alloc(kPlanLeafBytes + n + 1));
+        const size_t at = typed ? kPlanTextHereAt : kPlanTextShortAt;
+        auto* block = static_cast<char*>(arena.alloc(at + n + 1));
         if (!block) return nullptr;
         auto* v = reinterpret_cast<quorvel_plan_value*>(block);
         v->shape = shape;
         v->kind = static_cast<uint8_t>(kind);
         v->typed_valid = 0;
-        v->flags = 0;
-        char* text = block + kPlanLeafBytes;
-        plan_arena::copy_into(text, s, n);
-        v->leaf.text = text;
+        v->flags = typed ? kValueTextHere : kValueTextShort;
+        plan_arena::copy_into(block + at, s, n);
         v->leaf.length = n;
-        v->leaf.int_value = 0;
         return v;
     }
 
@@ -1158,7 +1159,7 @@ struct walker {
             // block, the text right behind the value.
             size_t n;
             const char* s = text_run(reinterpret_cast<const quorvel_text*>(c), &n);
-            if (!(v = text_leaf(kind, shape, s, n))) return fail(QUORVEL_ERR_MEMORY);
+            if (!(v = text_leaf(kind, shape, shape->type_tag != 0, s, n))) return fail(QUORVEL_ERR_MEMORY);
         } else {
             v = plan_value_new(&arena, kind, shape);
             if (!v) return fail(QUORVEL_ERR_MEMORY);
@@ -1216,7 +1217,7 @@ struct walker {
             if (c->kind != QUORVEL_NODE_TEXT) continue;
             size_t n;
             const char* s = text_run(reinterpret_cast<quorvel_text*>(c), &n);
-            quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], s, n);
+            quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], false, s, n);
             if (!leaf) return fail(QUORVEL_ERR_MEMORY);
             leaf->position = position_of(c);
             leaf->node_kind = static_cast<uint8_t>(c->kind);
@@ -1245,7 +1246,7 @@ struct walker {
             if (t && t->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(t)->next_sibling == 0) {
                 size_t n;
                 const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
-                quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], s, n);
+                quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], false, s, n);
                 if (!leaf) return fail(QUORVEL_ERR_MEMORY), nullptr;
                 leaf->position = position_of(t);
                 leaf->node_kind = QUORVEL_NODE_TEXT;
@@ -1338,9 +1339,14 @@ struct walker {
                     }
                     size_t n;
                     const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
-                    quorvel_plan_value* v = text_leaf(kValueLeaf, &shapes[r], s, n);
-                    if (!v) return fail(QUORVEL_ERR_MEMORY);
-                    if (row.type_tag) plan_convert_from(v, row.type_tag, s, n);
+                    // One branch per leaf picks the layout and the conversion.
+                    quorvel_plan_value* v;
+                    if (row.type_tag) {
+                        if (!(v = text_leaf(kValueLeaf, &shapes[r], true, s, n))) return fail(QUORVEL_ERR_MEMORY);
+                        plan_convert_from(v, row.type_tag, s, n);
+                    } else if (!(v = text_leaf(kValueLeaf, &shapes[r], false, s, n))) {
+                        return fail(QUORVEL_ERR_MEMORY);
+                    }
                     place(f, v, c);
                     quorvel_plan_value* into = value;
                     if (row.kind == kPlanList) {
