@@ -337,6 +337,10 @@ struct walker {
     // Per entry: 1 when every attribute row names an unprefixed attribute
     // of no namespace and gives no output prefix (capture_plain).
     plan_vec<uint8_t> plain_attrs;
+    // Per entry: 1 when its attribute rows are plain, few and of distinct
+    // names, so capture_plain may take the attributes in the order the
+    // rows name them (see there).
+    plan_vec<uint8_t> attrs_in_order;
     // Per entry whose named rows all have local names of distinct stored
     // hashes (and no catch-all row): an open-addressed table from that hash
     // to the row, so an element's children are read in one pass, each kid
@@ -445,6 +449,11 @@ struct walker {
                 if (!attr_lengths.push(length)) return false;
             }
             if (!plain_attrs.push(all_plain)) return false;
+            uint8_t in_order = all_plain && entry.attr_row_count <= 8;
+            for (uint32_t i = 0; i < entry.attr_row_count && in_order; i++)
+                for (uint32_t j = 0; j < i && in_order; j++)
+                    if (std::strcmp(entry.attr_rows[i].name, entry.attr_rows[j].name) == 0) in_order = 0;
+            if (!attrs_in_order.push(in_order)) return false;
             if (!make_dispatch(e)) return false;
             uint8_t any = 0;
             for (uint32_t i = 0; i < entry.child_row_count; i++)
@@ -535,16 +544,21 @@ struct walker {
     static const char* plain_attribute(quorvel_element* e, const char* name, size_t length, size_t* value_length) {
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
             if (a->name_length != length || !a->name || !same_bytes(a->name, name, length)) continue;
-            if (quorvel_attribute_pending(a)) {
-                const char* v = quorvel_attribute_read_value(e, a);
-                *value_length = std::strlen(v);
-                return v;
-            }
-            // A value without pending references has its length recorded.
-            *value_length = static_cast<size_t>(a->value_length & ~kAttrInlineValue);
-            return quorvel_attribute_stored_value(a);
+            return attribute_value(e, a, value_length);
         }
         return nullptr;
+    }
+
+    // The value of e's attribute a and its length.
+    static const char* attribute_value(quorvel_element* e, quorvel_attribute* a, size_t* value_length) {
+        if (quorvel_attribute_pending(a)) {
+            const char* v = quorvel_attribute_read_value(e, a);
+            *value_length = std::strlen(v);
+            return v;
+        }
+        // A value without pending references has its length recorded.
+        *value_length = static_cast<size_t>(a->value_length & ~kAttrInlineValue);
+        return quorvel_attribute_stored_value(a);
     }
 
 
@@ -988,7 +1002,12 @@ struct walker {
 
     // capture_attributes for a fresh value of an entry whose attribute rows
     // are all plain (see plain_attrs): the common case, one block, each row
-    // looked up by its stored length.
+    // looked up by its stored length. Elements mostly carry the attributes
+    // the rows name in the rows' order: with distinct row names (see
+    // attrs_in_order) each row first tries the attribute after the one the
+    // last such hit took. Every attribute before it was taken by an earlier
+    // row of another name, so a hit is the first attribute of the row's
+    // name, which the search from the first attribute would find.
     bool capture_plain(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
         const quorvel_plan_entry& entry = plan->entries[e];
         const uint32_t count = entry.attr_row_count;
@@ -1001,12 +1020,20 @@ struct walker {
         }
         const size_t* lengths = attr_lengths.data + attr_starts.data[e];
         const quorvel_plan_attr_row* rows = entry.attr_rows;
+        quorvel_attribute* next = attrs_in_order.data[e] ? quorvel_elem_first_attr(x) : nullptr;
         uint32_t k = 0;
         for (uint32_t i = 0; i < count; i++) {
             const char* name = rows[i].name;
+            const size_t length = lengths[i];
             size_t value_length = 0;
-            const char* value = plain_attribute(x, name, lengths[i], &value_length);
-            if (!value && !(value = attribute_by_local(x, name, &value_length))) continue;
+            const char* value;
+            if (next && next->name_length == length && next->name && same_bytes(next->name, name, length)) {
+                value = attribute_value(x, next, &value_length);
+                next = quorvel_attr_next(next);
+            } else if (!(value = plain_attribute(x, name, length, &value_length)) &&
+                       !(value = attribute_by_local(x, name, &value_length))) {
+                continue;
+            }
             char* copy = arena.copy(value, value_length);
             if (!copy) return fail(QUORVEL_ERR_MEMORY);
             block[k] = name;
