@@ -357,7 +357,7 @@ struct traversal {
     int run(const quorvel_plan_value* value) {
         if (value->kind == kValueRaw)
             return writer->raw(plan_value_text(value) ? plan_value_text(value) : "",
-                               plan_value_text(value) ? value->leaf.length : 0);
+                               plan_value_length(value));
         if (value->kind != kValueElement) return text_of(value);
         if (int st = open(value, nullptr, 0, true)) return st;
         while (stack.size) {
@@ -379,7 +379,7 @@ struct traversal {
             switch (plan_item_form_of(entry, item)) {
                 case kFormRaw:
                     if (int st = writer->raw(plan_value_text(item) ? plan_value_text(item) : "",
-                                             plan_value_text(item) ? item->leaf.length : 0))
+                                             plan_value_length(item)))
                         return st;
                     break;
                 case kFormText:

@@ -186,7 +186,7 @@ const char* resolve_for(const quorvel_element* e, const ns_scope& scope, const c
 
 // ---- Document reading -----------------------------------------------------------------
 
-inline size_t position_of(const quorvel_node* n) { return n->source_pos ? n->source_pos - 1 : 0; }
+inline uint32_t position_of(const quorvel_node* n) { return n->source_pos ? n->source_pos - 1 : 0; }
 
 inline quorvel_node* chain_next(const quorvel_node* n) {
     // Elements and text, the usual kinds, read their link field directly.
@@ -1154,13 +1154,13 @@ struct walker {
 
     // A value of a leaf-part kind for the text s (n bytes) made in one
     // block that holds the text itself: behind the typed slot, or, for a
-    // shape of no type tag (typed false), right behind the length, as such
-    // values are never converted. The typed slot is only read once a
+    // shape of no type tag (typed false), in place of the typed slot, as
+    // such values are never converted. The typed slot is only read once a
     // conversion succeeds. Position, node kind and order index are the
     // caller's. NULL without memory.
     [[gnu::always_inline]] quorvel_plan_value* text_leaf(uint32_t kind, const plan_shape* shape, bool typed,
                                                           const char* s, size_t n) {
-        if (n > SIZE_MAX - kPlanLeafBytes - 8) return nullptr;
+        if (n > UINT32_MAX) [[unlikely]] return long_text_leaf(kind, shape, s, n);
         const size_t at = typed ? kPlanTextHereAt : kPlanTextShortAt;
         auto* block = static_cast<char*>(arena.alloc(at + n + 1));
         if (!block) return nullptr;
@@ -1170,6 +1170,14 @@ struct walker {
         v->typed_valid = 0;
         v->flags = typed ? kValueTextHere : kValueTextShort;
         plan_arena::copy_into(block + at, s, n);
+        v->here_length = static_cast<uint32_t>(n);
+        return v;
+    }
+    // The same for text longer than a block's length holds: the value
+    // points at its copy.
+    [[gnu::noinline]] quorvel_plan_value* long_text_leaf(uint32_t kind, const plan_shape* shape, const char* s, size_t n) {
+        quorvel_plan_value* v = plan_value_new(&arena, kind, shape);
+        if (!v || !(v->leaf.text = arena.copy(s, n))) return nullptr;
         v->leaf.length = n;
         return v;
     }
