@@ -356,7 +356,8 @@ struct traversal {
 
     int run(const quorvel_plan_value* value) {
         if (value->kind == kValueRaw)
-            return writer->raw(value->leaf.text ? value->leaf.text : "", value->leaf.text ? value->leaf.length : 0);
+            return writer->raw(plan_value_text(value) ? plan_value_text(value) : "",
+                               plan_value_length(value));
         if (value->kind != kValueElement) return text_of(value);
         if (int st = open(value, nullptr, 0, true)) return st;
         while (stack.size) {
@@ -377,7 +378,8 @@ struct traversal {
                 if (int st = writer->line(depth)) return st;
             switch (plan_item_form_of(entry, item)) {
                 case kFormRaw:
-                    if (int st = writer->raw(item->leaf.text ? item->leaf.text : "", item->leaf.text ? item->leaf.length : 0))
+                    if (int st = writer->raw(plan_value_text(item) ? plan_value_text(item) : "",
+                                             plan_value_length(item)))
                         return st;
                     break;
                 case kFormText:

@@ -144,23 +144,31 @@ struct plan_shape {
 // Laid out for size: a walk makes one per value kept. The common head is
 // followed by the leaf part (leaves, raw XML, element text) or the branch
 // part (elements and lists), and each kind is allocated only that long.
+// Positions fit 32 bits as the document keeps them that wide.
 struct quorvel_plan_value {
     const plan_shape* shape;
-    size_t position;
+    uint32_t position;
     uint32_t order_index;
     uint8_t kind;
     uint8_t node_kind;
     uint8_t typed_valid;
     uint8_t flags;
+    // The length of a value whose text stands in its own block
+    // (kValueTextHere, kValueTextShort); the others keep it in leaf.length.
+    uint32_t here_length;
     union {
+        // A value whose text stands in its own block has neither length
+        // nor text pointer there: the text starts where the length would
+        // be, or right at the typed slot when the value has no typed slot
+        // either. See plan_value_text.
         struct {
-            const char* text;
-            size_t length;
             union {
                 int64_t int_value;
                 double float_value;
                 uint8_t bool_value;
             };
+            size_t length;
+            const char* text;
         } leaf;
         struct {
             quorvel_plan_value** children;
@@ -177,8 +185,14 @@ struct quorvel_plan_value {
 };
 constexpr size_t kPlanHeadBytes = 24;
 constexpr size_t kPlanLeafBytes = kPlanHeadBytes + 24;
+// Where the text of a value that holds it starts: behind the typed slot, or
+// at the typed slot for a value of no type tag, which never has a typed
+// value.
+constexpr size_t kPlanTextHereAt = kPlanHeadBytes + 8;
+constexpr size_t kPlanTextShortAt = kPlanHeadBytes;
 constexpr size_t kPlanBranchBytes = kPlanHeadBytes + 32;
 static_assert(offsetof(quorvel_plan_value, leaf) == kPlanHeadBytes);
+static_assert(offsetof(quorvel_plan_value, leaf.int_value) == kPlanHeadBytes);
 static_assert(sizeof(quorvel_plan_value) == kPlanBranchBytes);
 
 // True for the kinds that carry the branch part (elements and lists).
@@ -190,10 +204,8 @@ inline const char* plan_value_uri(const quorvel_plan_value* v) { return v->shape
 inline uint32_t plan_value_element_row(const quorvel_plan_value* v) { return v->shape->element_row_index; }
 inline int32_t plan_value_child_row(const quorvel_plan_value* v) { return v->shape->child_row_index; }
 // The text of a leaf-part value, NULL for elements and lists.
-inline const char* plan_value_text(const quorvel_plan_value* v) {
-    return plan_value_branches(v) ? nullptr : v->leaf.text;
-}
-inline size_t plan_value_length(const quorvel_plan_value* v) { return plan_value_branches(v) ? 0 : v->leaf.length; }
+inline const char* plan_value_text(const quorvel_plan_value* v);
+inline size_t plan_value_length(const quorvel_plan_value* v);
 inline uint32_t plan_value_count(const quorvel_plan_value* v) {
     return plan_value_branches(v) ? v->branch.child_count : 0;
 }
@@ -210,6 +222,23 @@ constexpr uint8_t kValueOwnsArena = 0x01;
 // attributes are captured without a namespace, so the two arrays are only
 // added once one that has one arrives.
 constexpr uint8_t kValueAttrNamespaces = 0x02;
+// Set on a leaf-part value whose text stands in its own block behind its
+// typed slot (kPlanTextHereAt), or, with kValueTextShort, at its typed slot
+// (kPlanTextShortAt): such a value has no text pointer and keeps its length
+// in here_length. Most leaves a walk makes hold their text this way; text
+// too long for that length takes the general form.
+constexpr uint8_t kValueTextHere = 0x04;
+constexpr uint8_t kValueTextShort = 0x08;
+inline const char* plan_value_text(const quorvel_plan_value* v) {
+    if (plan_value_branches(v)) return nullptr;
+    if (v->flags & (kValueTextHere | kValueTextShort))
+        return reinterpret_cast<const char*>(v) + (v->flags & kValueTextShort ? kPlanTextShortAt : kPlanTextHereAt);
+    return v->leaf.text;
+}
+inline size_t plan_value_length(const quorvel_plan_value* v) {
+    if (plan_value_branches(v)) return 0;
+    return v->flags & (kValueTextHere | kValueTextShort) ? v->here_length : v->leaf.length;
+}
 // The output prefixes and their URIs, NULL when no attribute has any.
 inline const char** plan_attr_prefixes(const quorvel_plan_value* v) {
     return v->flags & kValueAttrNamespaces ? v->branch.attrs + 2 * size_t(v->branch.attr_capacity) : nullptr;
@@ -232,6 +261,7 @@ inline void plan_value_init(quorvel_plan_value* v, uint32_t kind, const plan_sha
     v->node_kind = 0;
     v->typed_valid = 0;
     v->flags = 0;
+    v->here_length = 0;
     if (branch) {
         v->branch.children = nullptr;
         v->branch.child_count = v->branch.child_capacity = 0;
@@ -372,7 +402,7 @@ inline int plan_bool_plain(const char* p, size_t n) {
 }
 
 [[gnu::always_inline]] inline void plan_convert(quorvel_plan_value* v) {
-    if (v->leaf.text) plan_convert_from(v, v->shape->type_tag, v->leaf.text, v->leaf.length);
+    if (const char* text = plan_value_text(v)) plan_convert_from(v, v->shape->type_tag, text, plan_value_length(v));
 }
 
 // ---- Shared by output and rebuild ---------------------------------------------------

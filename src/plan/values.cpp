@@ -325,11 +325,12 @@ bool convert_bool(const char* p, uint8_t* out) {
 }  // namespace
 
 void plan_convert_general(quorvel_plan_value* v) {
-    if (!v->leaf.text) return;
+    const char* text = plan_value_text(v);
+    if (!text) return;
     switch (v->shape->type_tag) {
-        case 1: v->typed_valid = convert_int(v->leaf.text, &v->leaf.int_value); break;
-        case 2: v->typed_valid = convert_float(v->leaf.text, &v->leaf.float_value); break;
-        case 3: v->typed_valid = convert_bool(v->leaf.text, &v->leaf.bool_value); break;
+        case 1: v->typed_valid = convert_int(text, &v->leaf.int_value); break;
+        case 2: v->typed_valid = convert_float(text, &v->leaf.float_value); break;
+        case 3: v->typed_valid = convert_bool(text, &v->leaf.bool_value); break;
         default: break;
     }
 }
@@ -371,14 +372,18 @@ QUORVEL_API size_t quorvel_plan_value_attribute_count(const quorvel_plan_value* 
 }
 QUORVEL_API const char* quorvel_plan_value_attribute(const quorvel_plan_value* value, const char* name) {
     if (!value || !name || !plan_value_branches(value)) return nullptr;
-    // Names are short and seldom share their first byte: compared inline,
-    // byte by byte, most stop at the first.
-    const char** names = plan_attr_names(value);
-    for (size_t i = 0; i < value->branch.attr_count; i++) {
+    // Names are short and seldom share their first byte: each is tested on
+    // it alone, and only the one that has it is compared on, inline.
+    const char* const* names = plan_attr_names(value);
+    const uint32_t count = value->branch.attr_count;
+    const char first = name[0];
+    for (uint32_t i = 0; i < count; i++) {
         const char* a = names[i];
-        const char* b = name;
-        while (*a && *a == *b) a++, b++;
-        if (*a == *b) return plan_attr_values(value)[i];
+        if (a[0] != first) continue;
+        if (!first) return plan_attr_values(value)[i];
+        const char* b = name + 1;
+        for (a++; *a == *b; a++, b++)
+            if (!*a) return plan_attr_values(value)[i];
     }
     return nullptr;
 }

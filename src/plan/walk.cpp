@@ -186,7 +186,7 @@ const char* resolve_for(const quorvel_element* e, const ns_scope& scope, const c
 
 // ---- Document reading -----------------------------------------------------------------
 
-inline size_t position_of(const quorvel_node* n) { return n->source_pos ? n->source_pos - 1 : 0; }
+inline uint32_t position_of(const quorvel_node* n) { return n->source_pos ? n->source_pos - 1 : 0; }
 
 inline quorvel_node* chain_next(const quorvel_node* n) {
     // Elements and text, the usual kinds, read their link field directly.
@@ -337,6 +337,10 @@ struct walker {
     // Per entry: 1 when every attribute row names an unprefixed attribute
     // of no namespace and gives no output prefix (capture_plain).
     plan_vec<uint8_t> plain_attrs;
+    // Per entry: 1 when its attribute rows are plain, few and of distinct
+    // names, so capture_plain may take the attributes in the order the
+    // rows name them (see there).
+    plan_vec<uint8_t> attrs_in_order;
     // Per entry whose named rows all have local names of distinct stored
     // hashes (and no catch-all row): an open-addressed table from that hash
     // to the row, so an element's children are read in one pass, each kid
@@ -445,6 +449,11 @@ struct walker {
                 if (!attr_lengths.push(length)) return false;
             }
             if (!plain_attrs.push(all_plain)) return false;
+            uint8_t in_order = all_plain && entry.attr_row_count <= 8;
+            for (uint32_t i = 0; i < entry.attr_row_count && in_order; i++)
+                for (uint32_t j = 0; j < i && in_order; j++)
+                    if (std::strcmp(entry.attr_rows[i].name, entry.attr_rows[j].name) == 0) in_order = 0;
+            if (!attrs_in_order.push(in_order)) return false;
             if (!make_dispatch(e)) return false;
             uint8_t any = 0;
             for (uint32_t i = 0; i < entry.child_row_count; i++)
@@ -535,16 +544,21 @@ struct walker {
     static const char* plain_attribute(quorvel_element* e, const char* name, size_t length, size_t* value_length) {
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
             if (a->name_length != length || !a->name || !same_bytes(a->name, name, length)) continue;
-            if (quorvel_attribute_pending(a)) {
-                const char* v = quorvel_attribute_read_value(e, a);
-                *value_length = std::strlen(v);
-                return v;
-            }
-            // A value without pending references has its length recorded.
-            *value_length = static_cast<size_t>(a->value_length & ~kAttrInlineValue);
-            return quorvel_attribute_stored_value(a);
+            return attribute_value(e, a, value_length);
         }
         return nullptr;
+    }
+
+    // The value of e's attribute a and its length.
+    static const char* attribute_value(quorvel_element* e, quorvel_attribute* a, size_t* value_length) {
+        if (quorvel_attribute_pending(a)) {
+            const char* v = quorvel_attribute_read_value(e, a);
+            *value_length = std::strlen(v);
+            return v;
+        }
+        // A value without pending references has its length recorded.
+        *value_length = static_cast<size_t>(a->value_length & ~kAttrInlineValue);
+        return quorvel_attribute_stored_value(a);
     }
 
 
@@ -795,7 +809,11 @@ struct walker {
     // and are dropped again.
     quorvel_plan_value* plain_value(quorvel_element* x, uint32_t e) {
         frame f;
-        if (!setup(f, x, e, false) || !run_plain(f)) return nullptr;
+        if (direct.data[e]) {
+            if (!setup_direct(f, x, e) || !run_plain(f)) return nullptr;
+        } else if (!setup(f, x, e, false) || !run_plain(f)) {
+            return nullptr;
+        }
         if ((plan->entries[e].flags & QUORVEL_PLAN_OWN_TEXT) && !own_text(x, e, f.value, &f.order)) return nullptr;
         scope.pop_to(f.scope_mark);
         kids.size = f.kids_start;
@@ -869,6 +887,39 @@ struct walker {
             if (!capture_plain(x, e, v)) return nullptr;
         }
         return v;
+    }
+
+    // setup for a plain value of a direct entry (see plain_value): the one
+    // pass lists no kids and reads no row state, so only what it and the
+    // row-by-row fallback read is filled in, and the children array the
+    // value comes with already has room for every value the rows make
+    // directly.
+    bool setup_direct(frame& f, quorvel_element* x, uint32_t e) {
+        const quorvel_plan_entry& entry = plan->entries[e];
+        const bool text = entry.flags & QUORVEL_PLAN_OWN_TEXT;
+        size_t reserve = x->child_count < entry.child_row_count ? x->child_count : entry.child_row_count;
+        quorvel_plan_value* v = element_value(x, e, reserve + text);
+        if (!v) return false;
+        f.element = x;
+        f.entry = e;
+        f.value = v;
+        f.kids_start = f.kids_end = kids.size;
+        f.cursor = nullptr;
+        f.lazy = false;
+        f.dispatched = dispatch_starts.data[e] != UINT32_MAX;
+        f.direct = true;
+        f.heads_start = heads.size;
+        f.scope_mark = scope.mark();
+        f.order = 0;
+        f.at = kFirstPass;
+        f.row = 0;
+        f.next = 0;
+        f.list = nullptr;
+        if (x != declares_nothing && may_declare(x) &&
+            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
+            return fail(QUORVEL_ERR_MEMORY);
+        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return false;
+        return true;
     }
 
     // Fills f for the walk of element x with entry e (see open).
@@ -951,7 +1002,12 @@ struct walker {
 
     // capture_attributes for a fresh value of an entry whose attribute rows
     // are all plain (see plain_attrs): the common case, one block, each row
-    // looked up by its stored length.
+    // looked up by its stored length. Elements mostly carry the attributes
+    // the rows name in the rows' order: with distinct row names (see
+    // attrs_in_order) each row first tries the attribute after the one the
+    // last such hit took. Every attribute before it was taken by an earlier
+    // row of another name, so a hit is the first attribute of the row's
+    // name, which the search from the first attribute would find.
     bool capture_plain(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
         const quorvel_plan_entry& entry = plan->entries[e];
         const uint32_t count = entry.attr_row_count;
@@ -964,12 +1020,20 @@ struct walker {
         }
         const size_t* lengths = attr_lengths.data + attr_starts.data[e];
         const quorvel_plan_attr_row* rows = entry.attr_rows;
+        quorvel_attribute* next = attrs_in_order.data[e] ? quorvel_elem_first_attr(x) : nullptr;
         uint32_t k = 0;
         for (uint32_t i = 0; i < count; i++) {
             const char* name = rows[i].name;
+            const size_t length = lengths[i];
             size_t value_length = 0;
-            const char* value = plain_attribute(x, name, lengths[i], &value_length);
-            if (!value && !(value = attribute_by_local(x, name, &value_length))) continue;
+            const char* value;
+            if (next && next->name_length == length && next->name && same_bytes(next->name, name, length)) {
+                value = attribute_value(x, next, &value_length);
+                next = quorvel_attr_next(next);
+            } else if (!(value = plain_attribute(x, name, length, &value_length)) &&
+                       !(value = attribute_by_local(x, name, &value_length))) {
+                continue;
+            }
             char* copy = arena.copy(value, value_length);
             if (!copy) return fail(QUORVEL_ERR_MEMORY);
             block[k] = name;
@@ -1080,7 +1144,7 @@ struct walker {
             } else {
                 continue;
             }
-            quorvel_plan_value* leaf = text_leaf(kValueLeaf, shape_of(f.entry, i), s, n);
+            quorvel_plan_value* leaf = text_leaf(kValueLeaf, shape_of(f.entry, i), false, s, n);
             if (!leaf) return fail(QUORVEL_ERR_MEMORY);
             place(f, leaf, c);
             if (!plan_value_append(&arena, list, leaf)) return fail(QUORVEL_ERR_MEMORY);
@@ -1089,23 +1153,32 @@ struct walker {
     }
 
     // A value of a leaf-part kind for the text s (n bytes) made in one
-    // block, the text right behind the value; position, node kind and
-    // order index are the caller's. NULL without memory.
-    [[gnu::always_inline]] quorvel_plan_value* text_leaf(uint32_t kind, const plan_shape* shape, const char* s,
-                                                          size_t n) {
-        if (n > SIZE_MAX - kPlanLeafBytes - 8) return nullptr;
-        auto* block = static_cast<char*>(arena.alloc(kPlanLeafBytes + n + 1));
+    // block that holds the text itself: behind the typed slot, or, for a
+    // shape of no type tag (typed false), in place of the typed slot, as
+    // such values are never converted. The typed slot is only read once a
+    // conversion succeeds. Position, node kind and order index are the
+    // caller's. NULL without memory.
+    [[gnu::always_inline]] quorvel_plan_value* text_leaf(uint32_t kind, const plan_shape* shape, bool typed,
+                                                          const char* s, size_t n) {
+        if (n > UINT32_MAX) [[unlikely]] return long_text_leaf(kind, shape, s, n);
+        const size_t at = typed ? kPlanTextHereAt : kPlanTextShortAt;
+        auto* block = static_cast<char*>(arena.alloc(at + n + 1));
         if (!block) return nullptr;
         auto* v = reinterpret_cast<quorvel_plan_value*>(block);
         v->shape = shape;
         v->kind = static_cast<uint8_t>(kind);
         v->typed_valid = 0;
-        v->flags = 0;
-        char* text = block + kPlanLeafBytes;
-        plan_arena::copy_into(text, s, n);
-        v->leaf.text = text;
+        v->flags = typed ? kValueTextHere : kValueTextShort;
+        plan_arena::copy_into(block + at, s, n);
+        v->here_length = static_cast<uint32_t>(n);
+        return v;
+    }
+    // The same for text longer than a block's length holds: the value
+    // points at its copy.
+    [[gnu::noinline]] quorvel_plan_value* long_text_leaf(uint32_t kind, const plan_shape* shape, const char* s, size_t n) {
+        quorvel_plan_value* v = plan_value_new(&arena, kind, shape);
+        if (!v || !(v->leaf.text = arena.copy(s, n))) return nullptr;
         v->leaf.length = n;
-        v->leaf.int_value = 0;
         return v;
     }
 
@@ -1121,7 +1194,7 @@ struct walker {
             // block, the text right behind the value.
             size_t n;
             const char* s = text_run(reinterpret_cast<const quorvel_text*>(c), &n);
-            if (!(v = text_leaf(kind, shape, s, n))) return fail(QUORVEL_ERR_MEMORY);
+            if (!(v = text_leaf(kind, shape, shape->type_tag != 0, s, n))) return fail(QUORVEL_ERR_MEMORY);
         } else {
             v = plan_value_new(&arena, kind, shape);
             if (!v) return fail(QUORVEL_ERR_MEMORY);
@@ -1179,7 +1252,7 @@ struct walker {
             if (c->kind != QUORVEL_NODE_TEXT) continue;
             size_t n;
             const char* s = text_run(reinterpret_cast<quorvel_text*>(c), &n);
-            quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], s, n);
+            quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], false, s, n);
             if (!leaf) return fail(QUORVEL_ERR_MEMORY);
             leaf->position = position_of(c);
             leaf->node_kind = static_cast<uint8_t>(c->kind);
@@ -1208,7 +1281,7 @@ struct walker {
             if (t && t->kind == QUORVEL_NODE_TEXT && reinterpret_cast<const quorvel_text*>(t)->next_sibling == 0) {
                 size_t n;
                 const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
-                quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], s, n);
+                quorvel_plan_value* leaf = text_leaf(kValueLeaf, &entry_shapes[2 * e + 1], false, s, n);
                 if (!leaf) return fail(QUORVEL_ERR_MEMORY), nullptr;
                 leaf->position = position_of(t);
                 leaf->node_kind = QUORVEL_NODE_TEXT;
@@ -1301,9 +1374,14 @@ struct walker {
                     }
                     size_t n;
                     const char* s = text_run(reinterpret_cast<const quorvel_text*>(t), &n);
-                    quorvel_plan_value* v = text_leaf(kValueLeaf, &shapes[r], s, n);
-                    if (!v) return fail(QUORVEL_ERR_MEMORY);
-                    if (row.type_tag) plan_convert_from(v, row.type_tag, s, n);
+                    // One branch per leaf picks the layout and the conversion.
+                    quorvel_plan_value* v;
+                    if (row.type_tag) {
+                        if (!(v = text_leaf(kValueLeaf, &shapes[r], true, s, n))) return fail(QUORVEL_ERR_MEMORY);
+                        plan_convert_from(v, row.type_tag, s, n);
+                    } else if (!(v = text_leaf(kValueLeaf, &shapes[r], false, s, n))) {
+                        return fail(QUORVEL_ERR_MEMORY);
+                    }
                     place(f, v, c);
                     quorvel_plan_value* into = value;
                     if (row.kind == kPlanList) {

@@ -61,6 +61,34 @@ TEST(PlanValues, AccessorsAnswerNullAndOutOfRange) {
     EXPECT_EQ(quorvel_plan_value_node_kind(quorvel_plan_value_at(list, 0)), 1);
 }
 
+// Lookup by name finds exactly the captured name: not one that starts the
+// same, is a prefix of it or extends it, nor the empty name.
+TEST(PlanValues, AttributeLookupMatchesWholeNamesOnly) {
+    plan_builder b;
+    b.element("r");
+    for (const char* name : {"d", "id", "date", "dates", "i"}) b.attr(0, name);
+    quorvel_plan* plan = b.build();
+    ASSERT_NE(plan, nullptr);
+    const std::string xml = "<x i='1' dates='2' d='3' id='4'/>";
+    int st = 0;
+    quorvel_plan_value* r = quorvel_plan_materialize(xml.data(), xml.size(), plan, &st);
+    ASSERT_NE(r, nullptr) << st;
+    const struct {
+        const char* name;
+        const char* value;  // NULL: not captured
+    } lookups[] = {
+        {"d", "3"},    {"id", "4"},  {"dates", "2"}, {"i", "1"},    {"date", nullptr},
+        {"da", nullptr}, {"idx", nullptr}, {"datesx", nullptr}, {"", nullptr}, {"D", nullptr},
+    };
+    for (const auto& l : lookups) {
+        const char* got = quorvel_plan_value_attribute(r, l.name);
+        if (l.value) EXPECT_STREQ(got, l.value) << l.name;
+        else EXPECT_EQ(got, nullptr) << l.name;
+    }
+    quorvel_plan_result_free(r);
+    quorvel_plan_free(plan);
+}
+
 TEST(PlanValues, ChildrenSnapshot) {
     result_fixture f("<x><a>5</a>t</x>");
     ASSERT_NE(f.result, nullptr);

@@ -168,6 +168,43 @@ TEST(PlanWalk, RowsPickUpWhatTheyDescribe) {
          },
          "<x xmlns:r='urn:r' xmlns:s='urn:s' id='1' s:ref='no' r:ref='yes' t:k='3' xmlns:t='urn:t'/>",
          "<r xmlns:o=\"urn:r\" id=\"1\" o:ref=\"yes\" k=\"3\"/>"},
+        // Plain attribute rows on the top element and on nested ones (made
+        // in one pass): the attributes in the rows' order, in another
+        // order, with rows missing, with others between them and named
+        // only by their local part.
+        {"plain attribute rows take their attributes in any order",
+         [](plan_builder& b) {
+             b.element("r");
+             b.element("o");
+             b.attr(0, "a");
+             b.attr(0, "b");
+             b.attr(0, "c");
+             b.child(0, "o", 3, 0, 1);
+             b.attr(1, "id");
+             b.attr(1, "date");
+             b.attr(1, "k");
+             b.child(1, "n", 1);
+         },
+         "<x xmlns:p='urn:p' c='3' z='0' a='1'>"
+         "<o id='1' date='d1'/><o date='d2' id='2'/><o k='k3' id='3'/><o p:k='k4' date='d4' z='' k='5'/>"
+         "<o p:id='6' p:k='k6'/><o date='d7'><n>t</n></o></x>",
+         "<r a=\"1\" c=\"3\"><o id=\"1\" date=\"d1\"/><o id=\"2\" date=\"d2\"/><o id=\"3\" k=\"k3\"/>"
+         "<o date=\"d4\" k=\"5\"/><o id=\"6\" k=\"k6\"/><o date=\"d7\"><n>t</n></o></r>"},
+        // The same rows on values a catch-all row or a prefixed nested row
+        // takes, which carry their row's name and prefix.
+        {"plain attribute rows on values named by their row",
+         [](plan_builder& b) {
+             b.element("r");
+             b.element("o");
+             b.attr(1, "id");
+             b.attr(1, "k");
+             auto& n = b.child(0, "a", 3, 0, 1);
+             n.prefix = "q";
+             n.ns_uri = "urn:q";
+             b.child(0, "rest", 7, 0, 1);
+         },
+         "<x><a k='1' id='0'/><b id='2'/><c k='3'/><d/><a k='4'/></x>",
+         "<r xmlns:q=\"urn:q\"><q:a id=\"0\" k=\"1\"/><b id=\"2\"/><c k=\"3\"/><d/><q:a k=\"4\"/></r>"},
     };
     for (const walk_case& c : cases) {
         plan_builder b;
