@@ -738,7 +738,7 @@ TEST(DocumentParserMemory, EveryFailingAllocationEndsCleanly) {
             text += "<p:e a='" + std::to_string(i) + std::string(200, 'v') + "\n' b='&amp;'>t\r\n&lt;</p:e>";
         return text + "</r>";
     };
-    for (const std::string& text : {make(150), make(4800)}) {
+    for (const std::string& text : {make(300), make(4800)}) {
         SCOPED_TRACE(text.size());
         int succeeded_at = parse_failing_each_allocation(text, 1000, [](quorvel_document* doc, int status) {
             if (doc)
