@@ -504,9 +504,12 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
         return false;
     }
     // Namespace records and a prefix copy come from the current small
-    // chunk only: a new chunk is the general step's to take.
+    // chunk only, with room left before them for the extension record of
+    // a prefixed element, which the same chunk gives: a new chunk is the
+    // general step's to take.
     if (Prefixes && prefixed &&
-        prefixed * sizeof(quorvel_attr_ns) + copy_bytes > static_cast<size_t>(s->small_end - s->small_next)) {
+        sizeof(quorvel_element_ext) + prefixed * sizeof(quorvel_attr_ns) + copy_bytes >
+            static_cast<size_t>(s->small_end - s->small_next)) {
         h->cheap = true;
         return false;
     }
@@ -680,8 +683,8 @@ bool fast_run(dp_state* s) {
         s->attr_next = a + kept;
         bool ok = put(e, &e->name, local) && put(e, &e->first_attr, a);
         if (colon) {
-            auto* ext = reinterpret_cast<quorvel_element_ext*>(s->ext_next);
-            s->ext_next += sizeof(quorvel_element_ext);
+            auto* ext = reinterpret_cast<quorvel_element_ext*>(s->small_next);
+            s->small_next += sizeof(quorvel_element_ext);
             std::memset(static_cast<void*>(ext), 0, sizeof *ext);
             ext->prefix = name;
             *colon = '\0';
@@ -861,7 +864,7 @@ bool fast_run(dp_state* s) {
                 continue;
             }
             if (c == ':' && q > name && budget &&
-                static_cast<size_t>(s->ext_end - s->ext_next) >= sizeof(quorvel_element_ext)) {
+                static_cast<size_t>(s->small_end - s->small_next) >= sizeof(quorvel_element_ext)) {
                 // A prefixed name without attributes, its prefix bound
                 // above (namespace-heavy documents are full of them): the
                 // element keeps its prefix in an extension record from the
@@ -889,8 +892,8 @@ bool fast_run(dp_state* s) {
                     size_t len = static_cast<size_t>(r - local);
                     size_t full = static_cast<size_t>(r - name);
                     element_record(e, local_hash, 0, 0, len);
-                    auto* ext = reinterpret_cast<quorvel_element_ext*>(s->ext_next);
-                    s->ext_next += sizeof(quorvel_element_ext);
+                    auto* ext = reinterpret_cast<quorvel_element_ext*>(s->small_next);
+                    s->small_next += sizeof(quorvel_element_ext);
                     std::memset(static_cast<void*>(ext), 0, sizeof *ext);
                     ext->prefix = name;
                     *p = '\0';

@@ -35,7 +35,6 @@ constexpr size_t kInlineDepth = 256;
 constexpr size_t kMarkupSlot = sizeof(quorvel_pi);       // 48: the largest leaf the areas hold
 constexpr size_t kDupLinearLimit = 8;                    // attributes compared pairwise below this
 constexpr size_t kRawChunk = 128;                        // raw attribute entries per pool chunk
-constexpr size_t kExtChunkBytes = 4096;
 constexpr size_t kAreaChunk = 256;                       // records per chunk once an area is full
 constexpr uint32_t kNoFastClose = UINT32_MAX;
 constexpr size_t kSeparateCopies = size_t(1) << 20;  // inputs from this length copy and count in one pass
@@ -188,8 +187,6 @@ struct dp_state {
     int flags;
     int strict;
 
-    char* ext_next;
-    char* ext_end;
     char* small_next;  // bump chunk for the parser's small pool records (see small_alloc)
     char* small_end;
     quorvel_dtd* dtd;
@@ -367,9 +364,11 @@ inline bool tag_link(dp_state* s, const tag_scan& t, const void* holder, int32_t
     return quorvel_build_link(s->doc, holder, field, target);
 }
 
-// Namespace records, declaration entries and prefix copies: bump allocated
-// from pool chunks, so that a document whose arena estimate falls short
-// costs one pool block per chunk rather than one per record.
+// Extension records, namespace records, declaration entries and prefix
+// copies: bump allocated from pool chunks, so that a document whose arena
+// estimate falls short costs one pool block per chunk rather than one per
+// record. One chunk for all of them: a tag's records lie side by side, in
+// the order it writes them, rather than on as many distant cache lines.
 constexpr size_t kSmallChunk = 16384;
 constexpr size_t kSmallMax = 256;
 
@@ -396,22 +395,12 @@ inline void* small_alloc(dp_state* s, size_t n, bool* near = nullptr) {
 }
 
 // The element's extension record, made on first need (the element is new:
-// it has none yet).
+// it has none yet), from the small records' chunk.
 inline quorvel_element_ext* tag_ext(dp_state* s, tag_scan& t) {
     if (t.ext) return t.ext;
     constexpr size_t size = sizeof(quorvel_element_ext);
-    if (static_cast<size_t>(s->ext_end - s->ext_next) < size) [[unlikely]] {
-        auto* chunk = static_cast<char*>(quorvel_pool_alloc(s->pool, kExtChunkBytes));
-        if (!chunk) return nullptr;
-        if (!in_arena(s, chunk)) {
-            s->far = 1;
-            t.near = false;
-        }
-        s->ext_next = chunk;
-        s->ext_end = chunk + kExtChunkBytes;
-    }
-    auto* ext = reinterpret_cast<quorvel_element_ext*>(s->ext_next);
-    s->ext_next += size;
+    auto* ext = static_cast<quorvel_element_ext*>(small_alloc(s, size, &t.near));
+    if (!ext) return nullptr;
     std::memset(ext, 0, size);
     if (!tag_link(s, t, t.element, &t.element->ext, ext)) return nullptr;
     return t.ext = ext;

@@ -738,7 +738,7 @@ TEST(DocumentParserMemory, EveryFailingAllocationEndsCleanly) {
             text += "<p:e a='" + std::to_string(i) + std::string(200, 'v') + "\n' b='&amp;'>t\r\n&lt;</p:e>";
         return text + "</r>";
     };
-    for (const std::string& text : {make(150), make(4800)}) {
+    for (const std::string& text : {make(300), make(4800)}) {
         SCOPED_TRACE(text.size());
         int succeeded_at = parse_failing_each_allocation(text, 1000, [](quorvel_document* doc, int status) {
             if (doc)
@@ -1083,6 +1083,29 @@ TEST(DocumentParserModes, HotLoopBuildsWhatTheGeneralStepsBuild) {
     for (int i = 0; i < 500; i++)
         prefixed += i % 3 ? "<p:e q:a='" + std::to_string(i) + "'>t</p:e>" : "<p:e/><q:f>t</q:f>";
     prefixed += "</r>";
+    // Every kind of tag that takes records from the chunk of small records,
+    // mixed from a few seeds, so that the chunk's end falls before each of
+    // them with every room left: an extension record alone, one with
+    // namespace records, namespace records alone, declarations; prefixes
+    // that cycle through more than the prefix cache holds, so that some
+    // are copied again.
+    std::vector<std::string> chunked;
+    for (unsigned seed = 1; seed <= 8; seed++) {
+        std::mt19937 rng(seed);
+        std::string text = "<r xmlns:p='u' xmlns:q='v'";
+        for (int k = 0; k < 40; k++) text += " xmlns:n" + std::to_string(k) + "='w" + std::to_string(k) + "'";
+        text += ">";
+        for (int i = 0; i < 900; i++) {
+            std::string n = "n" + std::to_string(rng() % 40);
+            switch (rng() % 4) {
+                case 0: text += "<p:e " + n + ":a='" + std::to_string(i) + "'>t</p:e>"; break;
+                case 1: text += "<" + n + ":f/>"; break;
+                case 2: text += "<q:g xmlns:p='u" + std::to_string(i) + "' q:b='1' " + n + ":c='2'><p:h/></q:g>"; break;
+                default: text += "<h " + n + ":d='3' q:e='4'>t</h>"; break;
+            }
+        }
+        chunked.push_back(text + "</r>");
+    }
     const std::string docs[] = {
         "<a><b>text</b><c/><d></d>tail</a>",
         "<?xml version='1.0'?>\n<!--c-->\n<r>\n  <x>1</x>\n  <y a='1'>2</y>\n  <p:z xmlns:p='u'>3</p:z>\n</r>\n",
@@ -1126,7 +1149,9 @@ TEST(DocumentParserModes, HotLoopBuildsWhatTheGeneralStepsBuild) {
     };
     int saved_depth = quorvel_get_max_depth();
     quorvel_set_max_depth(1000);  // the deep document grows the open-element stack
-    for (const std::string& text : docs) {
+    std::vector<std::string> all(std::begin(docs), std::end(docs));
+    all.insert(all.end(), chunked.begin(), chunked.end());
+    for (const std::string& text : all) {
         SCOPED_TRACE(text.substr(0, 80));
         for (int extra : {0, int(QUORVEL_PARSE_NO_POSITIONS)}) {
             parsed hot(text, extra);
