@@ -889,16 +889,30 @@ struct walker {
         return v;
     }
 
+    // The values a direct entry's rows can make for element x, plus its own
+    // text leaf: the children room its element value is made with.
+    size_t direct_room(const quorvel_element* x, uint32_t e) const {
+        const quorvel_plan_entry& entry = plan->entries[e];
+        size_t room = x->child_count < entry.child_row_count ? x->child_count : entry.child_row_count;
+        return room + ((entry.flags & QUORVEL_PLAN_OWN_TEXT) ? 1 : 0);
+    }
+
+    // Puts x's declarations in scope and captures its attributes into v,
+    // as every frame for x with entry e starts.
+    [[gnu::always_inline]] bool enter(quorvel_element* x, uint32_t e, quorvel_plan_value* v) {
+        if (x != declares_nothing && may_declare(x) &&
+            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
+            return fail(QUORVEL_ERR_MEMORY);
+        return !plan->entries[e].attr_row_count || v->branch.attrs || capture_attributes(x, e, v);
+    }
+
     // setup for a plain value of a direct entry (see plain_value): the one
     // pass lists no kids and reads no row state, so only what it and the
     // row-by-row fallback read is filled in, and the children array the
     // value comes with already has room for every value the rows make
     // directly.
     bool setup_direct(frame& f, quorvel_element* x, uint32_t e) {
-        const quorvel_plan_entry& entry = plan->entries[e];
-        const bool text = entry.flags & QUORVEL_PLAN_OWN_TEXT;
-        size_t reserve = x->child_count < entry.child_row_count ? x->child_count : entry.child_row_count;
-        quorvel_plan_value* v = element_value(x, e, reserve + text);
+        quorvel_plan_value* v = element_value(x, e, direct_room(x, e));
         if (!v) return false;
         f.element = x;
         f.entry = e;
@@ -915,11 +929,7 @@ struct walker {
         f.row = 0;
         f.next = 0;
         f.list = nullptr;
-        if (x != declares_nothing && may_declare(x) &&
-            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
-            return fail(QUORVEL_ERR_MEMORY);
-        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return false;
-        return true;
+        return enter(x, e, v);
     }
 
     // Fills f for the walk of element x with entry e (see open).
@@ -932,22 +942,14 @@ struct walker {
         } else {
             // A direct frame's children go straight into the values made
             // here: room for them in the same block.
-            size_t reserve = 0;
-            if (direct.data[e]) {
-                reserve = x->child_count < entry.child_row_count ? x->child_count : entry.child_row_count;
-                if (entry.flags & QUORVEL_PLAN_OWN_TEXT) reserve++;
-            }
-            if (!(v = element_value(x, e, reserve))) return false;
+            if (!(v = element_value(x, e, direct.data[e] ? direct_room(x, e) : 0))) return false;
         }
         std::memset(static_cast<void*>(&f), 0, sizeof f);
         f.element = x;
         f.entry = e;
         f.value = v;
         f.scope_mark = scope.mark();
-        if (x != declares_nothing && may_declare(x) &&
-            !for_each_declaration(x, [&](const char* p, const char* u) { return scope.push(p, u); }))
-            return fail(QUORVEL_ERR_MEMORY);
-        if (entry.attr_row_count && !v->branch.attrs && !capture_attributes(x, e, v)) return false;
+        if (!enter(x, e, v)) return false;
         f.kids_start = kids.size;
         const quorvel_plan_child_row* only = entry.child_row_count == 1 ? &entry.child_rows[0] : nullptr;
         f.lazy = only && only->name && only->kind != kPlanText && only->kind != kPlanCatchAll;
