@@ -100,12 +100,13 @@ quorvel_plan* order_plan() {
 }
 
 void from_result(const quorvel_plan_value* root, std::vector<order>* out) {
+    // Records are made as they are filled, as the hand code below makes
+    // them: sizing the vector first would write every record twice.
     size_t n = quorvel_plan_value_count(root);
     out->clear();
-    out->resize(n);
     for (size_t i = 0; i < n; i++) {
         const quorvel_plan_value* v = quorvel_plan_value_at(root, i);
-        order& o = (*out)[i];
+        order& o = out->emplace_back();
         o.id = quorvel_plan_value_attribute(v, "id");
         o.date = quorvel_plan_value_attribute(v, "date");
         size_t m = quorvel_plan_value_count(v);
@@ -280,6 +281,41 @@ double median_ms(int rounds, const std::function<void()>& body) {
     return times[times.size() / 2];
 }
 
+// The two bodies timed in alternate rounds, so both see the same state of
+// the machine; gives each one's median and the median of the per-round
+// ratios first / second.
+struct paired {
+    double first, second, ratio;
+};
+paired median_paired(int rounds, const std::function<void()>& first, const std::function<void()>& second) {
+    std::vector<double> f, s, r;
+    auto time = [](const std::function<void()>& body) {
+        auto t0 = std::chrono::steady_clock::now();
+        body();
+        auto t1 = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    };
+    for (int i = 0; i < rounds; i++) {
+        // Which runs first alternates too: neither always follows the other.
+        double x, y;
+        if (i % 2) {
+            y = time(second);
+            x = time(first);
+        } else {
+            x = time(first);
+            y = time(second);
+        }
+        f.push_back(x);
+        s.push_back(y);
+        r.push_back(x / y);
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(f), median(s), median(r)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,6 +387,21 @@ int main(int argc, char** argv) {
         b = median_ms(rounds, [&] { hand_quorvel(quorvel_document_root(doc), &got); });
         check("hand code (this library)");
         std::printf("(b) hand code, this library's API       %8.1f ms\n", b);
+    }
+    if (runs('a') && runs('b')) {
+        // (a) against (b) in alternate rounds, twice as many: the two differ
+        // by less than the machine drifts between separate series.
+        paired ab = median_paired(
+            2 * rounds,
+            [&] {
+                quorvel_plan_value* r = quorvel_plan_walk(doc, quorvel_document_root(doc), plan, &st);
+                from_result(r, &got);
+                quorvel_plan_result_free(r);
+            },
+            [&] { hand_quorvel(quorvel_document_root(doc), &got); });
+        check("alternate rounds");
+        std::printf("(a) against (b), alternate rounds: %.1f against %.1f ms, (a) / (b) %.3f\n", ab.first, ab.second,
+                    ab.ratio);
     }
     if (runs('c')) {
         c = median_ms(rounds, [&] { hand_pugi(pdoc, &got); });
