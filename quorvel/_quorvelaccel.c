@@ -192,6 +192,25 @@ static PyObject* seq_item(PyObject* fast, Py_ssize_t i)
     return PyList_Check(fast) ? PyList_GetItem(fast, i) : PyTuple_GetItem(fast, i);
 }
 
+/* Library handles cross as ints: one that is negative or wider than an
+   address is refused instead of being cut to some other pointer. */
+static int address_arg(PyObject* o, void* out)
+{
+    if (!PyLong_Check(o)) {
+        PyErr_SetString(PyExc_TypeError, "an address must be an int");
+        return 0;
+    }
+    unsigned long long v = PyLong_AsUnsignedLongLong(o);
+    if (v == (unsigned long long)-1 && PyErr_Occurred())
+        return 0;
+    if (v > UINTPTR_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "address out of range");
+        return 0;
+    }
+    *(unsigned long long*)out = v;
+    return 1;
+}
+
 static int has_namespace(const char* ns)
 {
     return ns && ns[0];
@@ -395,7 +414,7 @@ static PyObject* accel_close_document(PyObject* self, PyObject* args)
 {
     (void)self;
     unsigned long long address;
-    if (!PyArg_ParseTuple(args, "K", &address))
+    if (!PyArg_ParseTuple(args, "O&", address_arg, &address))
         return NULL;
     if (bound)
         Fns.document_free((quorvel_document*)(uintptr_t)address);
@@ -407,7 +426,7 @@ static PyObject* accel_create(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     PyObject *ptr, *document;
-    if (!PyArg_ParseTuple(args, "KOO", &address, &ptr, &document))
+    if (!PyArg_ParseTuple(args, "O&OO", address_arg, &address, &ptr, &document))
         return NULL;
     PyObject* owner;
     Registry* reg = registry_of(document, &owner);
@@ -1297,7 +1316,7 @@ static PyObject* accel_parse_inplace(PyObject* self, PyObject* args)
     unsigned long long address;
     Py_ssize_t length;
     int recover, flags;
-    if (!PyArg_ParseTuple(args, "Knpi", &address, &length, &recover, &flags))
+    if (!PyArg_ParseTuple(args, "O&npi", address_arg, &address, &length, &recover, &flags))
         return NULL;
     if (!bound)
         return raise_not_bound();
@@ -1336,7 +1355,7 @@ static PyObject* accel_document_root(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     PyObject* document;
-    if (!PyArg_ParseTuple(args, "KO", &address, &document))
+    if (!PyArg_ParseTuple(args, "O&O", address_arg, &address, &document))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1353,7 +1372,7 @@ static PyObject* accel_iterparse_next(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     PyObject* sentinel;
-    if (!PyArg_ParseTuple(args, "KO", &address, &sentinel))
+    if (!PyArg_ParseTuple(args, "O&O", address_arg, &address, &sentinel))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1374,7 +1393,7 @@ static PyObject* accel_serialize_doc(PyObject* self, PyObject* args)
 {
     (void)self;
     unsigned long long address;
-    if (!PyArg_ParseTuple(args, "K", &address))
+    if (!PyArg_ParseTuple(args, "O&", address_arg, &address))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1390,7 +1409,7 @@ static PyObject* accel_serialize_doc_opts(PyObject* self, PyObject* args)
     unsigned long long address;
     int indent, declaration;
     const char* encoding;
-    if (!PyArg_ParseTuple(args, "Kiiz", &address, &indent, &declaration, &encoding))
+    if (!PyArg_ParseTuple(args, "O&iiz", address_arg, &address, &indent, &declaration, &encoding))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1428,7 +1447,7 @@ static PyObject* accel_serialize_elem(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     int indent, declaration;
-    if (!PyArg_ParseTuple(args, "Kii", &address, &indent, &declaration))
+    if (!PyArg_ParseTuple(args, "O&ii", address_arg, &address, &indent, &declaration))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1443,7 +1462,7 @@ static PyObject* accel_serialize_elem_opts(PyObject* self, PyObject* args)
     unsigned long long address;
     int indent, declaration;
     const char* encoding;
-    if (!PyArg_ParseTuple(args, "Kiiz", &address, &indent, &declaration, &encoding))
+    if (!PyArg_ParseTuple(args, "O&iiz", address_arg, &address, &indent, &declaration, &encoding))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1724,8 +1743,8 @@ static PyObject* accel_compiled_eval(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long compiled_address, doc_address, ctx_address;
     PyObject *document, *bindings, *vars_flat;
-    if (!PyArg_ParseTuple(args, "KKKOOO", &compiled_address, &doc_address, &ctx_address, &document, &bindings,
-                          &vars_flat))
+    if (!PyArg_ParseTuple(args, "O&O&O&OOO", address_arg, &compiled_address, address_arg, &doc_address,
+                          address_arg, &ctx_address, &document, &bindings, &vars_flat))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1771,7 +1790,8 @@ static PyObject* accel_xquery_eval(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long query, doc_address, ctx_address;
     PyObject* document;
-    if (!PyArg_ParseTuple(args, "KKKO", &query, &doc_address, &ctx_address, &document))
+    if (!PyArg_ParseTuple(args, "O&O&O&O", address_arg, &query, address_arg, &doc_address, address_arg,
+                          &ctx_address, &document))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1822,7 +1842,7 @@ static PyObject* accel_find_first(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     PyObject *name, *document;
-    if (!PyArg_ParseTuple(args, "KUO", &address, &name, &document))
+    if (!PyArg_ParseTuple(args, "O&UO", address_arg, &address, &name, &document))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -1876,7 +1896,7 @@ static PyObject* accel_find_path(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     PyObject *steps_arg, *document;
-    if (!PyArg_ParseTuple(args, "KOO", &address, &steps_arg, &document))
+    if (!PyArg_ParseTuple(args, "O&OO", address_arg, &address, &steps_arg, &document))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
@@ -2658,7 +2678,7 @@ static PyObject* accel_plan_convert(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     PyObject* capsule;
-    if (!PyArg_ParseTuple(args, "KO", &address, &capsule))
+    if (!PyArg_ParseTuple(args, "O&O", address_arg, &address, &capsule))
         return NULL;
     if (!bound) {
         PyErr_SetString(PyExc_RuntimeError, "accelerator not bound");
@@ -2783,7 +2803,7 @@ static PyObject* accel_sax_drain(PyObject* self, PyObject* args)
     (void)self;
     unsigned long long address;
     PyObject* handler;
-    if (!PyArg_ParseTuple(args, "KO", &address, &handler))
+    if (!PyArg_ParseTuple(args, "O&O", address_arg, &address, &handler))
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
