@@ -193,21 +193,31 @@ static PyObject* seq_item(PyObject* fast, Py_ssize_t i)
 }
 
 /* Library handles cross as ints: one that is negative or wider than an
-   address is refused instead of being cut to some other pointer. */
+   address is refused instead of being cut to some other pointer. The int
+   must already be known to be an int. 0, or -1 with an exception. */
+static int int_to_pointer(PyObject* o, void** out)
+{
+    unsigned long long v = PyLong_AsUnsignedLongLong(o);
+    if (v == (unsigned long long)-1 && PyErr_Occurred())
+        return -1;
+    if (v > UINTPTR_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "address out of range");
+        return -1;
+    }
+    *out = (void*)(uintptr_t)v;
+    return 0;
+}
+
 static int address_arg(PyObject* o, void* out)
 {
     if (!PyLong_Check(o)) {
         PyErr_SetString(PyExc_TypeError, "an address must be an int");
         return 0;
     }
-    unsigned long long v = PyLong_AsUnsignedLongLong(o);
-    if (v == (unsigned long long)-1 && PyErr_Occurred())
+    void* p;
+    if (int_to_pointer(o, &p) < 0)
         return 0;
-    if (v > UINTPTR_MAX) {
-        PyErr_SetString(PyExc_OverflowError, "address out of range");
-        return 0;
-    }
-    *(unsigned long long*)out = v;
+    *(unsigned long long*)out = (unsigned long long)(uintptr_t)p;
     return 1;
 }
 
@@ -462,8 +472,7 @@ static PyObject* accel_materialize(PyObject* self, PyObject* args)
         PyObject* a = seq_item(addresses, i);
         void* raw = NULL;
         if (PyLong_Check(a)) {
-            raw = PyLong_AsVoidPtr(a);
-            if (!raw && PyErr_Occurred()) {
+            if (int_to_pointer(a, &raw) < 0) {
                 Py_CLEAR(out);
                 goto done;
             }
@@ -512,8 +521,7 @@ static PyObject* accel_bind(PyObject* self, PyObject* args)
             PyErr_SetString(PyExc_TypeError, "addresses must be ints");
             return NULL;
         }
-        staged[i] = PyLong_AsVoidPtr(item);
-        if (!staged[i] && PyErr_Occurred()) {
+        if (int_to_pointer(item, &staged[i]) < 0) {
             Py_DECREF(addresses);
             return NULL;
         }
@@ -613,8 +621,8 @@ static int set_raw(PyObject* self, PyObject* value, void* closure)
         PyErr_SetString(PyExc_TypeError, "_raw must be an address int");
         return -1;
     }
-    void* raw = PyLong_AsVoidPtr(value);
-    if (!raw && PyErr_Occurred())
+    void* raw;
+    if (int_to_pointer(value, &raw) < 0)
         return -1;
     el->raw = raw;
     return 0;
@@ -1549,14 +1557,12 @@ static int context_of(PyObject* context, quorvel_node** node)
     *node = NULL;
     if (!PyLong_Check(context))
         return 0;
-    *node = PyLong_AsVoidPtr(context);
-    return (!*node && PyErr_Occurred()) ? -1 : 0;
+    return int_to_pointer(context, (void**)node);
 }
 
 static int document_of(PyObject* address, quorvel_document** doc)
 {
-    *doc = PyLong_AsVoidPtr(address);
-    return (!*doc && PyErr_Occurred()) ? -1 : 0;
+    return int_to_pointer(address, (void**)doc);
 }
 
 static PyObject* accel_nodeset(PyObject* self, PyObject* args)
