@@ -15,6 +15,9 @@ class Recorder:
     def feed(self, text):
         return lib.quorvel_sax_recorder_feed(self.address, text, len(text), 1)
 
+    def reset(self):
+        return lib.quorvel_sax_recorder_reset(self.address)
+
     def close(self):
         lib.quorvel_sax_recorder_free(self.address)
 
@@ -134,14 +137,15 @@ class Sax(unittest.TestCase):
         self.assertIsNone(accel.sax_drain(0, Untouchable()))
 
     def test_handler_that_feeds_the_recorder_during_the_replay(self):
-        # Feeding frees the records being replayed; the replay must not
-        # read them afterwards.
+        # A reset and a new feed replace the records and the arena being
+        # replayed; the replay goes on with what it started with.
         recorder = self.recorder
 
         class Feeds(Everything):
             def start_element(self, name, attrs):
                 self.calls.append(name)
                 if name == "r":
+                    recorder.reset()
                     recorder.feed(b"<other>" + b"x" * 5000 + b"</other>")
 
         recorder.feed(b"<r><a/><b/></r>")
