@@ -726,28 +726,28 @@ static int is_text_kind(int kind)
 static PyObject* text_run_after(quorvel_node* node, quorvel_node** end)
 {
     PyObject* first = NULL;
-    PyObject* pieces = NULL;
+    PyObject* chunks = NULL;
     while (node) {
         int kind = Fns.node_get_type(node);
         if (!is_text_kind(kind))
             break;
-        PyObject* piece = str_from_utf8(node_text(node, kind));
-        if (!piece)
+        PyObject* chunk = str_from_utf8(node_text(node, kind));
+        if (!chunk)
             goto fail;
-        if (!first && !pieces) {
-            first = piece;
+        if (!first && !chunks) {
+            first = chunk;
         } else {
-            if (!pieces) {
-                pieces = PyList_New(1);
-                if (!pieces) {
-                    Py_DECREF(piece);
+            if (!chunks) {
+                chunks = PyList_New(1);
+                if (!chunks) {
+                    Py_DECREF(chunk);
                     goto fail;
                 }
-                PyList_SetItem(pieces, 0, first);
+                PyList_SetItem(chunks, 0, first);
                 first = NULL;
             }
-            int rc = PyList_Append(pieces, piece);
-            Py_DECREF(piece);
+            int rc = PyList_Append(chunks, chunk);
+            Py_DECREF(chunk);
             if (rc < 0)
                 goto fail;
         }
@@ -755,11 +755,11 @@ static PyObject* text_run_after(quorvel_node* node, quorvel_node** end)
     }
     if (end)
         *end = node;
-    if (pieces) {
+    if (chunks) {
         PyObject* empty = PyUnicode_FromStringAndSize("", 0);
-        PyObject* joined = empty ? PyUnicode_Join(empty, pieces) : NULL;
+        PyObject* joined = empty ? PyUnicode_Join(empty, chunks) : NULL;
         Py_XDECREF(empty);
-        Py_DECREF(pieces);
+        Py_DECREF(chunks);
         return joined;
     }
     if (first)
@@ -767,7 +767,7 @@ static PyObject* text_run_after(quorvel_node* node, quorvel_node** end)
     Py_RETURN_NONE;
 fail:
     Py_XDECREF(first);
-    Py_XDECREF(pieces);
+    Py_XDECREF(chunks);
     return NULL;
 }
 
