@@ -1194,7 +1194,8 @@ static PyMethodDef element_methods[] = {
     {"getparent", elem_getparent, METH_NOARGS, "Parent element or None."},
     {"getnext", elem_getnext, METH_NOARGS, "Next element sibling or None."},
     {"get", elem_get, METH_VARARGS, "get(name, default=None) -> attribute value."},
-    {"get_int", elem_get_int, METH_VARARGS, "get_int(name, default=0) -> strict int; default when missing/empty/unparseable."},
+    {"get_int", elem_get_int, METH_VARARGS,
+     "get_int(name, default=0) -> strict int; default when missing/empty/unparseable."},
     {"get_float", elem_get_float, METH_VARARGS,
      "get_float(name, default=0.0) -> strict float; default when missing/empty/unparseable."},
     {"get_bool", elem_get_bool, METH_VARARGS,
@@ -2194,17 +2195,21 @@ static PyObject* accel_attribute_pairs(PyObject* self, PyObject* args)
     }
     out = PyList_New((Py_ssize_t)n);
     for (size_t i = 0; out && i < n; i++) {
-        PyObject* parts[4];
+        PyObject* fields[4];
         int ok = 1;
         for (int k = 0; k < 4; k++) {
-            parts[k] = ok ? (k < 2 ? str_from_utf8(s.text[k] + s.offsets[k][i]) : snapshot_text(s.text[k], s.offsets[k][i]))
-                          : NULL;
-            if (!parts[k])
+            if (!ok)
+                fields[k] = NULL;
+            else if (k < 2)
+                fields[k] = str_from_utf8(s.text[k] + s.offsets[k][i]);
+            else
+                fields[k] = snapshot_text(s.text[k], s.offsets[k][i]);
+            if (!fields[k])
                 ok = 0;
         }
-        PyObject* t = ok ? PyTuple_Pack(4, parts[0], parts[1], parts[2], parts[3]) : NULL;
+        PyObject* t = ok ? PyTuple_Pack(4, fields[0], fields[1], fields[2], fields[3]) : NULL;
         for (int k = 0; k < 4; k++)
-            Py_XDECREF(parts[k]);
+            Py_XDECREF(fields[k]);
         if (!t)
             Py_CLEAR(out);
         else
