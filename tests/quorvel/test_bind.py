@@ -1,6 +1,7 @@
 """bind: the function table, its order and the error class."""
 
 import os
+import re
 import subprocess
 import sys
 import textwrap
@@ -114,6 +115,22 @@ class Bind(unittest.TestCase):
         root = document.root()
         self.assertEqual(accel.attribute_pairs(root, True), [("p:a", "1", "p", "u"), ("b", "2", None, None)])
         document.close()
+
+    def test_module_needs_no_library_symbol(self):
+        # The library reaches the module only through bind.
+        path = accel.__file__
+        self.assertTrue(path.endswith(".abi3.so"), path)
+        dynamic = subprocess.run(["readelf", "-d", path], capture_output=True, text=True, check=True).stdout
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic))
+        allowed = re.compile(r"^(libc\.so\.6|libpthread\.so\.0|lib(a|ub|t)san\.so\.\d+)$")
+        self.assertEqual({n for n in needed if not allowed.match(n)}, set())
+        undefined = subprocess.run(["nm", "-D", "--undefined-only", path], capture_output=True, text=True,
+                                   check=True).stdout
+        self.assertNotIn("quorvel_", undefined)
+        exported = subprocess.run(["nm", "-D", "--defined-only", path], capture_output=True, text=True,
+                                  check=True).stdout
+        self.assertEqual([line.split()[-1] for line in exported.splitlines() if " T " in line],
+                         ["PyInit__quorvelaccel"])
 
     def test_module_surface(self):
         self.assertEqual(accel.__doc__, "C-accelerated Element allocation and accessors for quorvel.")
