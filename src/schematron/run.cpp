@@ -128,7 +128,10 @@ struct report_writer {
     bool open() {
         doc = quorvel_document_create();
         root = doc ? quorvel_element_create(doc, "svrl:schematron-output") : nullptr;
-        if (!root || quorvel_element_set_attribute(root, "xmlns:svrl", kSvrlNamespace) != QUORVEL_OK ||
+        // A real declaration rather than an attribute of that name: the
+        // entries are then in the namespace for every reader of the report,
+        // not only for one that parses its serialized text again.
+        if (!root || quorvel_element_add_namespace_definition(root, "svrl", kSvrlNamespace) != QUORVEL_OK ||
             quorvel_document_set_root(doc, root) != QUORVEL_OK) {
             quorvel_document_free(doc);
             doc = nullptr;
