@@ -36,6 +36,11 @@ struct sch_key_table {
     token_group* groups;
     size_t group_mask;  // slots - 1; the slot count is a power of two
     size_t group_count;
+    // The matched elements came in document order, each once: every
+    // token's chain is then in document order too, a repeated element only
+    // next to itself, and a lookup needs no sort (which would rank the
+    // whole document on every evaluation that calls key()).
+    bool in_document_order;
 };
 
 namespace {
@@ -113,8 +118,27 @@ bool table_add(sch_key_table* t, const char* token, size_t n, quorvel_element* n
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Whether the elements are in document order with none repeated: sorted
+// once with the calling evaluation's ranks, they stay as they are.
+bool document_ordered(quorvel_xpath_context* context, quorvel_node* const* nodes, const int* kinds, size_t n) {
+    quorvel_xpath_node_set* sorted = xpath_nodeset_new();
+    if (!sorted) return false;
+    size_t elements = 0;
+    bool ok = true;
+    for (size_t i = 0; ok && i < n; i++) {
+        if (kinds[i] != 0) continue;
+        ok = xpath_nodeset_add_fast(sorted, nodes[i]) != 0;
+        elements++;
+    }
+    ok = ok && xpath_nodeset_sort_doc_order(context, sorted) && sorted->count == elements;
+    for (size_t i = 0, k = 0; ok && i < n; i++)
+        if (kinds[i] == 0) ok = sorted->items[k++] == nodes[i];
+    xpath_nodeset_free(sorted);
+    return ok;
+}
+
 // Evaluates match once and use once per matched element.
-sch_key_table* build_table(const sch_key& key, quorvel_document* instance) {
+sch_key_table* build_table(quorvel_xpath_context* context, const sch_key& key, quorvel_document* instance) {
     auto* t = static_cast<sch_key_table*>(std::calloc(1, sizeof(sch_key_table)));
     if (!t) return nullptr;
     quorvel_xpath_result* matched = quorvel_xpath_eval(instance, nullptr, key.match);
@@ -123,6 +147,7 @@ sch_key_table* build_table(const sch_key& key, quorvel_document* instance) {
     int* kinds = n ? static_cast<int*>(std::malloc(n * sizeof(int))) : nullptr;
     if (nodes && kinds) n = quorvel_xpath_result_get_nodes_ex(matched, nodes, kinds, n);
     else n = 0;
+    t->in_document_order = document_ordered(context, nodes, kinds, n);
     for (size_t i = 0; i < n; i++) {
         if (kinds[i] != 0) continue;
         quorvel_xpath_result* used = quorvel_xpath_eval(instance, nodes[i], key.use);
@@ -195,13 +220,18 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
             if (!std::strcmp(schema->keys[i].name, name)) k = i;
     if (k < schema->key_count) {
         sch_key_table*& table = state->key_tables[k];
-        if (!table) table = build_table(schema->keys[k], state->instance);
+        if (!table) table = build_table(context, schema->keys[k], state->instance);
         if (table && table->groups) {
             size_t n = std::strlen(value);
             size_t slot = find_slot(table, value, n, token_hash(value, n));
-            for (size_t e = table->groups[slot].head; e != kNone; e = table->entries[e].next_same)
-                xpath_nodeset_add(set, reinterpret_cast<quorvel_node*>(table->entries[e].node));
-            if (set->count > 1) xpath_nodeset_sort_doc_order(context, set);
+            quorvel_node* last = nullptr;
+            for (size_t e = table->groups[slot].head; e != kNone; e = table->entries[e].next_same) {
+                auto* node = reinterpret_cast<quorvel_node*>(table->entries[e].node);
+                if (table->in_document_order && node == last) continue;
+                xpath_nodeset_add(set, node);
+                last = node;
+            }
+            if (!table->in_document_order && set->count > 1) xpath_nodeset_sort_doc_order(context, set);
         }
     }
     std::free(name);

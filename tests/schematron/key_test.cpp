@@ -45,6 +45,12 @@ TEST(SchKey, LookupsAnswerFromTheDeclaredKey) {
         {"a key in the XSLT namespace is a key",
          "<xsl:key xmlns:xsl='http://www.w3.org/1999/XSL/Transform' name='c' match='item' use='@id'/>",
          "count(key('c', 'i4')) = 1", true},
+        {"a match out of document order still answers in document order",
+         "<sch:key name='c' match=\"(//item[@id = 'i3'], //item[@id = 'i1'])\" use=\"'same'\"/>",
+         "count(key('c', 'same')) = 2 and key('c', 'same')[1]/@id = 'i1'", true},
+        {"an element matched twice is answered once",
+         "<sch:key name='c' match='(//item[1], //item[1], //item[2])' use='@cat'/>",
+         "count(key('c', 'b')) = 2 and count(key('c', 'a')) = 1", true},
         {"a failing use leaves its element out", "<sch:key name='c' match='item' use='no-such-function()'/>",
          "count(key('c', '')) = 0", true},
     };
