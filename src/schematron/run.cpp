@@ -245,6 +245,12 @@ struct runner {
                 std::snprintf(prefixed, n, "//%s", context);
             }
             const char* text = prefixed ? prefixed : context;
+            // The instance's error text starts empty, so that a failure
+            // reports its own message and never an older one; a context that
+            // evaluates leaves the caller's text as it was.
+            char saved[sizeof instance->error_text];
+            std::memcpy(saved, instance->error_text, sizeof saved);
+            instance->error_text[0] = '\0';
             quorvel_xpath_result* result = quorvel_xpath_eval(instance, nullptr, text);
             bool whole_document = !std::strcmp(text, "/");
             std::free(prefixed);
@@ -252,6 +258,7 @@ struct runner {
                 context_failed(rule);
                 continue;
             }
+            std::memcpy(instance->error_text, saved, sizeof saved);
             size_t n = quorvel_xpath_result_type(result) == 0
                            ? quorvel_xpath_result_get_nodes_ex(result, nullptr, nullptr, SIZE_MAX)
                            : 0;
