@@ -84,8 +84,12 @@ TEST(SchKey, KeyExistsOnlyDuringTheRun) {
     EXPECT_EQ(r, nullptr) << "key() must not outlive the run";
     quorvel_xpath_result_free(r);
 
-    // A document's own key() gives way during a run and comes back after.
+    // A document's own key() gives way during a run and comes back after,
+    // also when its registry was built before the run.
     ASSERT_EQ(quorvel_xpath_register_function(d.get(), "key", user_key, nullptr), 0);
+    r = quorvel_xpath_eval(d.get(), nullptr, "key('k', '1')");
+    EXPECT_NE(r, nullptr);
+    quorvel_xpath_result_free(r);
     EXPECT_EQ(quorvel_schematron_valid(s.get(), d.get()), 1);
     r = quorvel_xpath_eval(d.get(), nullptr, "key('k', '1')");
     ASSERT_NE(r, nullptr);
