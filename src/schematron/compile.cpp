@@ -144,7 +144,10 @@ struct compiler {
 
     // The let children of parent (name and value) join env; a name given
     // twice among them fails with scope's message. Values are substituted
-    // with env as it stands before each let.
+    // with env as it stands before each let. At pattern scope
+    // (global_check) a let repeating a schema-wide variable's name and text
+    // is refused, and a name new to the schema-wide list joins it, where
+    // later patterns see it.
     bool scoped_lets(quorvel_element* parent, environment& env, const char* scope, bool global_check) {
         for (quorvel_element* c = quorvel_element_first_child_any(parent); c; c = quorvel_element_next_sibling_any(c)) {
             const char* name = named(c, "let") ? sch_attr(c, "name") : nullptr;
@@ -175,8 +178,7 @@ struct compiler {
     void add_global_let(const char* name, const char* value) {
         char* n = sch_dup(name);
         char* v = sch_dup(value);
-        size_t capacity = h->let_count;  // exact-size growth keeps the handle's own count the capacity
-        sch_let* slot = n && v ? grow_exact(h->lets, h->let_count, capacity) : nullptr;
+        sch_let* slot = n && v ? append_slot(h->lets, h->let_count) : nullptr;
         if (!slot) {
             std::free(n);
             std::free(v);
@@ -185,14 +187,13 @@ struct compiler {
         *slot = {n, v, 1};
     }
 
+    // The handle's schema-wide arrays (lets, let texts, keys) record no
+    // capacity: they grow by one zeroed slot at a time.
     template <typename T>
-    static T* grow_exact(T*& data, size_t& count, size_t& capacity) {
-        // The handle keeps no capacity fields: its arrays grow one slot at a
-        // time from the compiler's own counts (kept below in parallel).
+    static T* append_slot(T*& data, size_t& count) {
         void* fresh = std::realloc(data, (count + 1) * sizeof(T));
         if (!fresh) return nullptr;
         data = static_cast<T*>(fresh);
-        capacity = count + 1;
         std::memset(&data[count], 0, sizeof(T));
         return &data[count++];
     }
@@ -220,9 +221,8 @@ struct compiler {
                 }
             if (!value_attr) xml = element_content_xml(c);
             char* n = sch_dup(name);
-            size_t capacity = 0;
-            sch_let* slot = n ? grow_exact(h->lets, h->let_count, capacity) : nullptr;
-            char** xml_slot = slot ? grow_exact(h->let_xml, h->let_xml_count, capacity) : nullptr;
+            sch_let* slot = n ? append_slot(h->lets, h->let_count) : nullptr;
+            char** xml_slot = slot ? append_slot(h->let_xml, h->let_xml_count) : nullptr;
             if (!slot || !xml_slot) {
                 if (slot) h->let_count--;
                 std::free(n);
@@ -274,8 +274,7 @@ struct compiler {
             size_t mlen = std::strlen(match);
             char* m = static_cast<char*>(std::malloc(mlen + 3));
             char* n = sch_dup(name);
-            size_t capacity = 0;
-            sch_key* slot = use && m && n ? grow_exact(h->keys, h->key_count, capacity) : nullptr;
+            sch_key* slot = use && m && n ? append_slot(h->keys, h->key_count) : nullptr;
             if (!slot) {
                 std::free(use);
                 std::free(m);
@@ -409,13 +408,12 @@ struct compiler {
         if (const char* documents = sch_attr(source, "documents"))
             if (has_undefined_variable(env.substitute(documents))) return fail("undefined variable in @documents");
 
-        char* ident = sch_dup(id ? id : is_a ? is_a : "");
         sch_pattern compiled{};
-        compiled.id = ident;
+        compiled.id = sch_dup(id ? id : is_a ? is_a : "");
         compiled.active = active ? 1 : 0;
+        if (!compiled.id) return true;
         size_t rule_capacity = 0;
-        bool ok = ident != nullptr;
-        for (quorvel_element* r = quorvel_element_first_child_any(source); ok && r; r = quorvel_element_next_sibling_any(r)) {
+        for (quorvel_element* r = quorvel_element_first_child_any(source); r; r = quorvel_element_next_sibling_any(r)) {
             if (!named(r, "rule")) continue;
             const char* abstract = sch_attr(r, "abstract");
             if (abstract && !std::strcmp(abstract, "true")) continue;
@@ -424,7 +422,7 @@ struct compiler {
                 return false;
             }
         }
-        sch_pattern* slot = ok ? grow_slot(h->patterns, h->pattern_count, pattern_capacity) : nullptr;
+        sch_pattern* slot = grow_slot(h->patterns, h->pattern_count, pattern_capacity);
         if (!slot) {
             free_pattern(compiled);
             return true;
