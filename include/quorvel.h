@@ -1352,6 +1352,47 @@ QUORVEL_API int quorvel_rng_error_column(quorvel_rng* rng, size_t index);
    in *out when there are no records; 0 for NULL arguments. */
 QUORVEL_API int quorvel_rng_error_report(quorvel_rng* rng, quorvel_rng_error_info** out);
 
+/* ---- Schematron validation ------------------------------------------------ */
+
+/* A compiled Schematron schema (XSLT query bindings): patterns with their
+   rules, asserts and reports, variables substituted, abstract patterns and
+   rules resolved, the phase applied. Immutable after compiling: one handle
+   may serve any number of runs, one at a time. */
+typedef struct quorvel_schematron quorvel_schematron;
+
+/* Compiles schema text for the phase given (NULL or "" for the schema's
+   defaultPhase, else every pattern). *status (when given): 0; -4 NULL text;
+   -2 text that is not well-formed or a schema that does not compile, the
+   message in quorvel_last_error (e.g. "root element must be schema",
+   "undefined variable in assert"). A phase that no phase element declares
+   compiles with every pattern inactive. Free with quorvel_schematron_free. */
+QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text, size_t length, const char* phase,
+                                                               int* status);
+/* As quorvel_schematron_parse_phase with no phase. */
+QUORVEL_API quorvel_schematron* quorvel_schematron_parse(const char* text, size_t length, int* status);
+/* As quorvel_schematron_parse from a file: -4 NULL path, -7 a file that
+   cannot be opened, -1 no memory for its text, else as for text. */
+QUORVEL_API quorvel_schematron* quorvel_schematron_parse_file(const char* path, int* status);
+/* The handle's compile message: NULL for every handle a parse function
+   returned (a failed compile returns no handle) and for NULL. */
+QUORVEL_API const char* quorvel_schematron_error(const quorvel_schematron* schema);
+/* Frees the handle; NULL is ignored. */
+QUORVEL_API void quorvel_schematron_free(quorvel_schematron* schema);
+/* Runs the schema over the instance and returns an SVRL report document,
+   owned by the caller (quorvel_document_free): a root
+   "svrl:schematron-output" and, in firing order, one "svrl:failed-assert"
+   per assert whose test is false or fails, one "svrl:successful-report"
+   per report whose test is true, each with "test", "location" (the node's
+   path) and one "svrl:text" child holding the check's text. A rule context
+   that fails to evaluate gives a "svrl:failed-assert" whose test is the
+   context, without location. The instance is used exclusively during the
+   run and is left as it was. NULL for a NULL argument or no memory. */
+QUORVEL_API quorvel_document* quorvel_schematron_validate(const quorvel_schematron* schema,
+                                                          quorvel_document* instance);
+/* 1 when a run fires no assert (reports do not count), 0 when it does, for
+   a NULL argument or when the run cannot make its report. */
+QUORVEL_API int quorvel_schematron_valid(const quorvel_schematron* schema, quorvel_document* instance);
+
 /* ---- HTML parsing -------------------------------------------------------- */
 
 /* Parses HTML text of any quality into an HTML document (serialized as HTML

@@ -125,9 +125,11 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
     return result;
 }
 
-// The registry for a document with application functions: the standard
-// entries and then every application function, newest first, so that the
-// earliest registration of a name is the one left standing.
+// The registry for a document with application functions or a Schematron
+// hook: the standard entries, then every application function, newest
+// first, so that the earliest registration of a name is the one left
+// standing, then the hook's key(). Whoever sets or clears the hook drops
+// the cached registry, so key() never outlives its run.
 quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) {
     auto* r = static_cast<quorvel_xpath_function_registry*>(std::calloc(1, sizeof(quorvel_xpath_function_registry)));
     if (!r) return nullptr;
@@ -138,6 +140,8 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
     }
     for (quorvel_xpath_user_function* f = doc->user_functions; ok && f; f = f->next)
         ok = registry_put(r, f->name, custom_xpath_thunk, 0, 32, f->record);
+    // A Schematron run lends its key() for its length, over any other.
+    if (ok && doc->schematron_keys) ok = registry_put(r, "key", sch_fn_key, 2, 2, doc->schematron_keys);
     if (!ok) {
         quorvel_xpath_registry_drop(r);
         return nullptr;
@@ -248,10 +252,11 @@ void xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
     context->size = 1;
     xpath_standard_registry_ready(&g_standard_registry);
     context->registry = &g_standard_registry;
-    // Extras that need a document registry. The template and transformation
-    // hooks, the EXSLT set and the key table join here when their subsystems
-    // are built; until then only application functions do.
-    if (document && document->user_functions) {
+    // Extras that need a document registry: application functions and the
+    // key table of a running Schematron validation. The template and
+    // transformation hooks and the EXSLT set join here when their
+    // subsystems are built.
+    if (document && (document->user_functions || document->schematron_keys)) {
         if (!document->function_registry) document->function_registry = build_document_registry(document);
         if (document->function_registry) {
             context->registry = document->function_registry;

@@ -535,6 +535,10 @@ void xpath_function_registry_free(quorvel_xpath_function_registry* registry);
 // once).
 void xpath_function_registry_init_standard(quorvel_xpath_function_registry* registry);
 void xpath_standard_registry_ready(quorvel_xpath_function_registry* registry);
+// key(name, value) of a running Schematron validation (defined with the
+// validator): the set-up registers it, with the document's schematron_keys
+// hook as its user data, while the hook is set.
+quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 // Writes a message into the context's error text (kept when one is there).
 void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -1,0 +1,92 @@
+// The exported Schematron functions: compiling from text or a file, the
+// run into an SVRL report or a yes/no answer, and freeing.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "schematron/schematron.h"
+
+extern "C" {
+
+QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text, size_t length, const char* phase,
+                                                               int* status) {
+    if (status) *status = QUORVEL_OK;
+    if (!text) {
+        if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
+        return nullptr;
+    }
+    quorvel_document* doc = quorvel_parse_string(text, length, nullptr);
+    if (!doc) {
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
+    if (phase && !*phase) phase = nullptr;
+    char* message = nullptr;
+    quorvel_schematron* schema = sch_parse_doc(doc, phase, &message);
+    quorvel_document_free(doc);
+    if (!schema) {
+        quorvel_set_last_error(message ? message : "bad");
+        std::free(message);
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
+    return schema;
+}
+
+QUORVEL_API quorvel_schematron* quorvel_schematron_parse(const char* text, size_t length, int* status) {
+    return quorvel_schematron_parse_phase(text, length, nullptr, status);
+}
+
+QUORVEL_API quorvel_schematron* quorvel_schematron_parse_file(const char* path, int* status) {
+    if (status) *status = QUORVEL_OK;
+    if (!path) {
+        if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
+        return nullptr;
+    }
+    FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        if (status) *status = QUORVEL_ERR_IO;
+        return nullptr;
+    }
+    long size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size < 0) size = 0;
+    std::fseek(f, 0, SEEK_SET);
+    char* buffer = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+    if (!buffer) {
+        std::fclose(f);
+        if (status) *status = QUORVEL_ERR_MEMORY;
+        return nullptr;
+    }
+    size_t got = size ? std::fread(buffer, 1, static_cast<size_t>(size), f) : 0;
+    std::fclose(f);
+    buffer[got] = '\0';
+    quorvel_schematron* schema = quorvel_schematron_parse(buffer, got, status);
+    std::free(buffer);
+    return schema;
+}
+
+QUORVEL_API const char* quorvel_schematron_error(const quorvel_schematron* schema) {
+    return schema ? schema->message : nullptr;
+}
+
+QUORVEL_API void quorvel_schematron_free(quorvel_schematron* schema) { sch_schematron_free(schema); }
+
+QUORVEL_API quorvel_document* quorvel_schematron_validate(const quorvel_schematron* schema,
+                                                          quorvel_document* instance) {
+    if (!schema || !instance) return nullptr;
+    int failed = 0;
+    return sch_run(schema, instance, &failed);
+}
+
+QUORVEL_API int quorvel_schematron_valid(const quorvel_schematron* schema, quorvel_document* instance) {
+    if (!schema || !instance) return 0;
+    int failed = 0;
+    quorvel_document* report = sch_run(schema, instance, &failed);
+    if (!report) return 0;
+    quorvel_document_free(report);
+    return failed == 0 ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,589 @@
+// The Schematron compiler: a parsed schema document in, a flat
+// quorvel_schematron out. Variables are resolved by substituting their text
+// into the XPath strings, so the runner evaluates finished expressions only.
+// Elements and attributes are recognised by local name in any namespace.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "schematron/schematron.h"
+
+namespace {
+
+// Appends one zeroed slot to a malloc'd array; NULL when it cannot grow.
+template <typename T>
+T* grow_slot(T*& data, size_t& count, size_t& capacity) {
+    if (count == capacity) {
+        size_t grown = capacity ? capacity * 2 : 8;
+        void* fresh = std::realloc(data, grown * sizeof(T));
+        if (!fresh) return nullptr;
+        data = static_cast<T*>(fresh);
+        capacity = grown;
+    }
+    std::memset(&data[count], 0, sizeof(T));
+    return &data[count++];
+}
+
+bool named(const quorvel_element* e, const char* local) { return std::strcmp(quorvel_element_name(e), local) == 0; }
+
+// A variable environment: name/value pairs, first match wins. Names and
+// values are borrowed from the handle or from the schema document, except
+// the substituted values made here, which the environment owns.
+struct environment {
+    sch_let* vars = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+    char** owned = nullptr;
+    size_t owned_count = 0;
+    size_t owned_capacity = 0;
+
+    ~environment() {
+        for (size_t i = 0; i < owned_count; i++) std::free(owned[i]);
+        std::free(owned);
+        std::free(vars);
+    }
+    environment() = default;
+    environment(const environment&) = delete;
+    environment& operator=(const environment&) = delete;
+
+    bool copy_from(const sch_let* from, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            if (!append(from[i].name, from[i].value)) return false;
+        return true;
+    }
+    bool append(const char* name, const char* value) {
+        sch_let* slot = grow_slot(vars, count, capacity);
+        if (!slot) return false;
+        slot->name = const_cast<char*>(name);
+        slot->value = const_cast<char*>(value);
+        slot->flag = 1;
+        return true;
+    }
+    bool replace_or_append(const char* name, const char* value) {
+        for (size_t i = 0; i < count; i++)
+            if (!std::strcmp(vars[i].name, name)) {
+                vars[i].value = const_cast<char*>(value);
+                return true;
+            }
+        return append(name, value);
+    }
+    // Text substituted with this environment, owned by it; the text itself
+    // when memory runs out.
+    const char* substitute(const char* text) {
+        char* s = sch_substitute_typed(text, vars, count);
+        if (!s) return text;
+        char** slot = grow_slot(owned, owned_count, owned_capacity);
+        if (!slot) {
+            std::free(s);
+            return text;
+        }
+        *slot = s;
+        return s;
+    }
+};
+
+// A "$" outside quotes followed by a name character: a reference that
+// substitution did not resolve.
+bool has_undefined_variable(const char* text) {
+    for (const char* p = text; *p; p++) {
+        if (*p == '\'' || *p == '"') {
+            const char* close = std::strchr(p + 1, *p);
+            if (!close) return false;
+            p = close;
+            continue;
+        }
+        if (*p == '$') {
+            unsigned char c = static_cast<unsigned char>(p[1]);
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return true;
+        }
+    }
+    return false;
+}
+
+struct compiler {
+    quorvel_schematron* h = nullptr;
+    quorvel_element* root = nullptr;
+    const char* phase = nullptr;  // in force; NULL for none
+    char* failure = nullptr;      // malloc'd message once compilation failed
+
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        char text[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        failure = sch_dup(text);
+        if (!failure) failure = sch_dup("out of memory");
+        return false;
+    }
+
+    // The first child phase of the root with that id.
+    quorvel_element* phase_element(const char* id) {
+        for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            const char* cid = named(c, "phase") ? sch_attr(c, "id") : nullptr;
+            if (cid && !std::strcmp(cid, id)) return c;
+        }
+        return nullptr;
+    }
+
+    bool pattern_active(const char* ident) {
+        if (!phase) return true;
+        if (!ident) return false;
+        for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            const char* cid = named(c, "phase") ? sch_attr(c, "id") : nullptr;
+            if (!cid || std::strcmp(cid, phase)) continue;
+            for (quorvel_element* a = quorvel_element_first_child_any(c); a; a = quorvel_element_next_sibling_any(a)) {
+                const char* p = named(a, "active") ? sch_attr(a, "pattern") : nullptr;
+                if (p && !std::strcmp(p, ident)) return true;
+            }
+        }
+        return false;
+    }
+
+    // The let children of parent (name and value) join env; a name given
+    // twice among them fails with scope's message. Values are substituted
+    // with env as it stands before each let. At pattern scope
+    // (global_check) a let repeating a schema-wide variable's name and text
+    // is refused, and a name new to the schema-wide list joins it, where
+    // later patterns see it.
+    bool scoped_lets(quorvel_element* parent, environment& env, const char* scope, bool global_check) {
+        for (quorvel_element* c = quorvel_element_first_child_any(parent); c; c = quorvel_element_next_sibling_any(c)) {
+            const char* name = named(c, "let") ? sch_attr(c, "name") : nullptr;
+            if (!name) continue;
+            for (quorvel_element* d = quorvel_element_first_child_any(parent); d != c;
+                 d = quorvel_element_next_sibling_any(d)) {
+                const char* other = named(d, "let") ? sch_attr(d, "name") : nullptr;
+                if (other && !std::strcmp(other, name)) return fail("variable '%s' multiply defined in %s", name, scope);
+            }
+            const char* raw = sch_attr(c, "value");
+            if (!raw) raw = "";
+            if (global_check) {
+                for (size_t i = 0; i < h->let_count; i++)
+                    if (!std::strcmp(h->lets[i].name, name) && !std::strcmp(h->lets[i].value, raw))
+                        return fail("variable '%s' multiply defined globally", name);
+            }
+            const char* value = env.substitute(raw);
+            if (!env.replace_or_append(name, value)) continue;
+            if (global_check) {
+                bool known = false;
+                for (size_t i = 0; i < h->let_count && !known; i++) known = !std::strcmp(h->lets[i].name, name);
+                if (!known) add_global_let(name, value);
+            }
+        }
+        return true;
+    }
+
+    void add_global_let(const char* name, const char* value) {
+        char* n = sch_dup(name);
+        char* v = sch_dup(value);
+        sch_let* slot = n && v ? append_slot(h->lets, h->let_count) : nullptr;
+        if (!slot) {
+            std::free(n);
+            std::free(v);
+            return;
+        }
+        *slot = {n, v, 1};
+    }
+
+    // The handle's schema-wide arrays (lets, let texts, keys) record no
+    // capacity: they grow by one zeroed slot at a time.
+    template <typename T>
+    static T* append_slot(T*& data, size_t& count) {
+        void* fresh = std::realloc(data, (count + 1) * sizeof(T));
+        if (!fresh) return nullptr;
+        data = static_cast<T*>(fresh);
+        std::memset(&data[count], 0, sizeof(T));
+        return &data[count++];
+    }
+
+    bool schema_lets() {
+        for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            const char* name = named(c, "let") ? sch_attr(c, "name") : nullptr;
+            if (!name) continue;
+            const char* value_attr = sch_attr(c, "value");
+            char* value = nullptr;
+            char* xml = nullptr;
+            if (value_attr) {
+                value = sch_substitute_typed(value_attr, h->lets, h->let_count);
+                if (!value) continue;
+            } else {
+                const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(c));
+                if (!text || !*text) continue;
+                value = sch_quote_literal(text);
+                if (!value) continue;
+            }
+            for (size_t i = 0; i < h->let_count; i++)
+                if (!std::strcmp(h->lets[i].name, name)) {
+                    std::free(value);
+                    return fail("variable '%s' multiply defined in schema scope", name);
+                }
+            if (!value_attr) xml = element_content_xml(c);
+            char* n = sch_dup(name);
+            sch_let* slot = n ? append_slot(h->lets, h->let_count) : nullptr;
+            char** xml_slot = slot ? append_slot(h->let_xml, h->let_xml_count) : nullptr;
+            if (!slot || !xml_slot) {
+                if (slot) h->let_count--;
+                std::free(n);
+                std::free(value);
+                std::free(xml);
+                continue;
+            }
+            *slot = {n, value, 1};
+            *xml_slot = xml;
+        }
+        return true;
+    }
+
+    // The element children of a let, serialized and joined; NULL for none.
+    static char* element_content_xml(quorvel_element* let) {
+        char* joined = nullptr;
+        size_t length = 0;
+        for (quorvel_element* c = quorvel_element_first_child_any(let); c; c = quorvel_element_next_sibling_any(c)) {
+            char* text = quorvel_element_serialize_ext_sized(c, nullptr, nullptr, 0);
+            if (!text) continue;
+            size_t n = std::strlen(text);
+            char* grown = static_cast<char*>(std::realloc(joined, length + n + 1));
+            if (grown) {
+                std::memcpy(grown + length, text, n + 1);
+                joined = grown;
+                length += n;
+            }
+            quorvel_free_string(text);
+        }
+        return joined;
+    }
+
+    void keys() {
+        for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            if (!named(c, "key")) continue;
+            const char* name = sch_attr(c, "name");
+            const char* match = sch_attr(c, "match");
+            if (!name || !match) continue;
+            const char* use_attr = sch_attr(c, "use");
+            char* use = nullptr;
+            if (use_attr) {
+                use = sch_dup(use_attr);
+            } else {
+                const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(c));
+                if (!text || !*text) continue;
+                use = sch_quote_literal(text);
+            }
+            bool slashed = match[0] == '/' || match[0] == '(';
+            size_t mlen = std::strlen(match);
+            char* m = static_cast<char*>(std::malloc(mlen + 3));
+            char* n = sch_dup(name);
+            sch_key* slot = use && m && n ? append_slot(h->keys, h->key_count) : nullptr;
+            if (!slot) {
+                std::free(use);
+                std::free(m);
+                std::free(n);
+                continue;
+            }
+            std::snprintf(m, mlen + 3, "%s%s", slashed ? "" : "//", match);
+            *slot = {n, m, use};
+        }
+    }
+
+    // Checks the value-of selects and name paths anywhere below a rule.
+    bool rule_descendants(quorvel_element* rule, environment& env) {
+        quorvel_grow_array<quorvel_element*> stack;
+        bool ok = true;
+        for (quorvel_element* c = quorvel_element_last_child_any(rule); c; c = quorvel_element_previous_sibling_any(c))
+            if (!stack.push(c)) break;
+        while (ok && stack.count) {
+            quorvel_element* e = stack.data[--stack.count];
+            const char* text = named(e, "value-of") ? sch_attr(e, "select") : named(e, "name") ? sch_attr(e, "path") : nullptr;
+            if (text && has_undefined_variable(env.substitute(text))) ok = fail("undefined variable in value-of/@select");
+            for (quorvel_element* c = quorvel_element_last_child_any(e); c; c = quorvel_element_previous_sibling_any(c))
+                if (!stack.push(c)) break;
+        }
+        stack.release();
+        return ok;
+    }
+
+    bool add_check(sch_rule* rule, size_t& capacity, quorvel_element* candidate, environment& env) {
+        bool report = named(candidate, "report");
+        if (!report && !named(candidate, "assert")) return true;
+        const char* test = sch_attr(candidate, "test");
+        if (!test) return true;
+        const char* substituted = env.substitute(test);
+        if (has_undefined_variable(substituted)) return fail("undefined variable in assert");
+        const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(candidate));
+        char* t = sch_dup(substituted);
+        char* m = sch_dup(text ? text : "");
+        sch_check* slot = t && m ? grow_slot(rule->checks, rule->check_count, capacity) : nullptr;
+        if (!slot) {
+            std::free(t);
+            std::free(m);
+            return true;
+        }
+        *slot = {report ? 1 : 0, t, m};
+        return true;
+    }
+
+    bool compile_rule(sch_pattern* pattern, size_t& rule_capacity, quorvel_element* rule, environment& pattern_env,
+                      quorvel_element* source) {
+        environment env;
+        if (!env.copy_from(pattern_env.vars, pattern_env.count)) return true;
+        if (!scoped_lets(rule, env, "rule", false)) return false;
+        const char* context = sch_attr(rule, "context");
+        if (!context) return true;
+        const char* substituted = env.substitute(context);
+        if (has_undefined_variable(substituted)) return fail("undefined variable in rule context");
+        if (!rule_descendants(rule, env)) return false;
+        char* ctx = sch_dup(substituted);
+        sch_rule* slot = ctx ? grow_slot(pattern->rules, pattern->rule_count, rule_capacity) : nullptr;
+        if (!slot) {
+            std::free(ctx);
+            return true;
+        }
+        slot->context = ctx;
+        size_t capacity = 0;
+        for (quorvel_element* c = quorvel_element_first_child_any(rule); c; c = quorvel_element_next_sibling_any(c)) {
+            if (!named(c, "extends")) {
+                if (!add_check(slot, capacity, c, env)) return false;
+                continue;
+            }
+            const char* target = sch_attr(c, "rule");
+            if (!target) continue;
+            quorvel_element* abstract = nullptr;
+            for (quorvel_element* r = quorvel_element_first_child_any(source); r && !abstract;
+                 r = quorvel_element_next_sibling_any(r)) {
+                const char* is_abstract = named(r, "rule") ? sch_attr(r, "abstract") : nullptr;
+                const char* id = is_abstract && !std::strcmp(is_abstract, "true") ? sch_attr(r, "id") : nullptr;
+                if (id && !std::strcmp(id, target)) abstract = r;
+            }
+            if (!abstract) return fail("extends of unknown or foreign rule '%s'", target);
+            for (quorvel_element* a = quorvel_element_first_child_any(abstract); a; a = quorvel_element_next_sibling_any(a))
+                if (!add_check(slot, capacity, a, env)) return false;
+        }
+        return true;
+    }
+
+    static bool is_abstract_pattern(quorvel_element* p) {
+        const char* a = sch_attr(p, "is-abstract");
+        const char* b = sch_attr(p, "abstract");
+        return (a && !std::strcmp(a, "true")) || (b && !std::strcmp(b, "true"));
+    }
+
+    quorvel_element* abstract_pattern(const char* id) {
+        for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            if (!named(c, "pattern") || !is_abstract_pattern(c)) continue;
+            const char* cid = sch_attr(c, "id");
+            if (cid && !std::strcmp(cid, id)) return c;
+        }
+        return nullptr;
+    }
+
+    bool compile_pattern(quorvel_element* pattern, size_t& pattern_capacity) {
+        const char* is_a = sch_attr(pattern, "is-a");
+        quorvel_element* source = pattern;
+        environment params;
+        if (is_a) {
+            source = abstract_pattern(is_a);
+            if (!source) return true;
+            for (quorvel_element* owner : {source, pattern})
+                for (quorvel_element* c = quorvel_element_first_child_any(owner); c;
+                     c = quorvel_element_next_sibling_any(c)) {
+                    const char* name = named(c, "param") ? sch_attr(c, "name") : nullptr;
+                    const char* value = name ? sch_attr(c, "value") : nullptr;
+                    if (value && !params.replace_or_append(name, value)) return true;
+                }
+        }
+        const char* id = sch_attr(pattern, "id");
+        bool active = pattern_active(is_a ? is_a : id);
+
+        environment env;
+        if (!env.copy_from(h->lets, h->let_count)) return true;
+        if (phase) {
+            if (quorvel_element* ph = phase_element(phase))
+                if (!scoped_lets(ph, env, "phase", false)) return false;
+        }
+        for (size_t i = 0; i < params.count; i++)
+            if (!env.append(params.vars[i].name, params.vars[i].value)) return true;
+        if (!scoped_lets(source, env, "pattern", true)) return false;
+
+        if (const char* documents = sch_attr(source, "documents"))
+            if (has_undefined_variable(env.substitute(documents))) return fail("undefined variable in @documents");
+
+        sch_pattern compiled{};
+        compiled.id = sch_dup(id ? id : is_a ? is_a : "");
+        compiled.active = active ? 1 : 0;
+        if (!compiled.id) return true;
+        size_t rule_capacity = 0;
+        for (quorvel_element* r = quorvel_element_first_child_any(source); r; r = quorvel_element_next_sibling_any(r)) {
+            if (!named(r, "rule")) continue;
+            const char* abstract = sch_attr(r, "abstract");
+            if (abstract && !std::strcmp(abstract, "true")) continue;
+            if (!compile_rule(&compiled, rule_capacity, r, env, source)) {
+                free_pattern(compiled);
+                return false;
+            }
+        }
+        sch_pattern* slot = grow_slot(h->patterns, h->pattern_count, pattern_capacity);
+        if (!slot) {
+            free_pattern(compiled);
+            return true;
+        }
+        *slot = compiled;
+        return true;
+    }
+
+    static void free_pattern(sch_pattern& p) {
+        for (size_t r = 0; r < p.rule_count; r++) {
+            for (size_t c = 0; c < p.rules[r].check_count; c++) {
+                std::free(p.rules[r].checks[c].test);
+                std::free(p.rules[r].checks[c].message);
+            }
+            std::free(p.rules[r].checks);
+            std::free(p.rules[r].context);
+        }
+        std::free(p.rules);
+        std::free(p.id);
+    }
+
+    bool run(quorvel_document* doc, const char* requested_phase) {
+        root = quorvel_document_root(doc);
+        if (!root || !named(root, "schema")) return fail("root element must be schema");
+        if (const char* binding = sch_attr(root, "queryBinding")) {
+            if (std::strcmp(binding, "xslt") && std::strcmp(binding, "xslt2") && std::strcmp(binding, "xslt3")) {
+                char text[128];
+                std::snprintf(text, sizeof text, "unsupported queryBinding '%s' (xslt supported)", binding);
+                return fail("%s", text);
+            }
+        }
+        phase = requested_phase;
+        if (!phase) {
+            const char* d = sch_attr(root, "defaultPhase");
+            if (d && *d) phase = d;
+        }
+        if (!schema_lets()) return false;
+        keys();
+        size_t capacity = 0;
+        for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            if (!named(c, "pattern") || is_abstract_pattern(c)) continue;
+            if (!compile_pattern(c, capacity)) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+char* sch_dup(const char* text) { return text ? xsd_strdup(text) : nullptr; }
+
+char* sch_quote_literal(const char* text) {
+    size_t n = 2;
+    for (const char* p = text; *p; p++) n += *p == '\'' ? 2 : 1;
+    char* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    char* w = out;
+    *w++ = '\'';
+    for (const char* p = text; *p; p++) {
+        if (*p == '\'') *w++ = '\'';
+        *w++ = *p;
+    }
+    *w++ = '\'';
+    *w = '\0';
+    return out;
+}
+
+const char* sch_attr(quorvel_element* element, const char* name) {
+    if (!element || element->head.kind != QUORVEL_NODE_ELEMENT) return nullptr;
+    for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
+        const char* full = quorvel_attribute_get_name(a);
+        if (!full) continue;
+        const char* colon = std::strchr(full, ':');
+        if (!std::strcmp(colon ? colon + 1 : full, name)) return quorvel_attribute_get_value(element, a);
+    }
+    return nullptr;
+}
+
+char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count) {
+    if (!text) return nullptr;
+    size_t length = std::strlen(text);
+    size_t capacity = length + 64;
+    char* out = static_cast<char*>(std::malloc(capacity));
+    if (!out) return nullptr;
+    size_t used = 0;
+    auto put = [&](const char* s, size_t n) {
+        if (used + n + 1 > capacity) {
+            size_t grown = capacity;
+            while (used + n + 1 > grown) grown *= 2;
+            char* fresh = static_cast<char*>(std::realloc(out, grown));
+            if (!fresh) return false;
+            out = fresh;
+            capacity = grown;
+        }
+        std::memcpy(out + used, s, n);
+        used += n;
+        return true;
+    };
+    auto name_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    };
+    for (size_t i = 0; i < length;) {
+        if (text[i] == '$') {
+            size_t end = i + 1;
+            while (end < length && name_char(text[end])) end++;
+            size_t n = end - i - 1;
+            const sch_let* found = nullptr;
+            for (size_t k = 0; n && k < count && !found; k++)
+                if (std::strlen(vars[k].name) == n && !std::memcmp(vars[k].name, text + i + 1, n)) found = &vars[k];
+            if (found && found->value && found->value[0]) {
+                if (!put(found->value, std::strlen(found->value))) {
+                    std::free(out);
+                    return nullptr;
+                }
+                i = end;
+                continue;
+            }
+        }
+        if (!put(text + i, 1)) {
+            std::free(out);
+            return nullptr;
+        }
+        i++;
+    }
+    out[used] = '\0';
+    return out;
+}
+
+void sch_schematron_free(quorvel_schematron* h) {
+    if (!h) return;
+    for (size_t i = 0; i < h->pattern_count; i++) compiler::free_pattern(h->patterns[i]);
+    std::free(h->patterns);
+    for (size_t i = 0; i < h->let_count; i++) {
+        std::free(h->lets[i].name);
+        std::free(h->lets[i].value);
+    }
+    std::free(h->lets);
+    for (size_t i = 0; i < h->let_xml_count; i++) std::free(h->let_xml[i]);
+    std::free(h->let_xml);
+    for (size_t i = 0; i < h->key_count; i++) {
+        std::free(h->keys[i].name);
+        std::free(h->keys[i].match);
+        std::free(h->keys[i].use);
+    }
+    std::free(h->keys);
+    std::free(h->message);
+    std::free(h);
+}
+
+quorvel_schematron* sch_parse_doc(quorvel_document* doc, const char* phase, char** message) {
+    *message = nullptr;
+    auto* h = static_cast<quorvel_schematron*>(std::calloc(1, sizeof(quorvel_schematron)));
+    if (!h) {
+        *message = sch_dup("out of memory");
+        return nullptr;
+    }
+    compiler c;
+    c.h = h;
+    if (c.run(doc, phase)) return h;
+    *message = c.failure;
+    sch_schematron_free(h);
+    return nullptr;
+}

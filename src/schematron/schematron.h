@@ -1,0 +1,106 @@
+// Schematron validation: the compiled schema, the compiler that flattens a
+// schema document into it, the run that evaluates it against an instance
+// and writes the SVRL report, and the key() function a run lends the XPath
+// engine.
+//
+// Everything indirect in a schema is resolved at compile time: variables
+// and abstract-pattern parameters are substituted as text into the XPath
+// strings, is-a patterns are instantiated, extends are inlined and the phase
+// decides which patterns run. A compiled schema is immutable and never
+// points back to its schema document.
+//
+// What a run does to the instance: for its length, the element content of
+// schema-scope lets hangs behind the instance's last top-level node (so that
+// "//" contexts see it) and, with keys, the instance's Schematron hook points
+// at the run so that key() resolves. Both are taken back on every way out of
+// the run: the instance leaves a run as it came in, however often it runs.
+//
+// A rule context that fails to evaluate (an unbound prefix, a syntax error)
+// is not skipped in silence: it becomes a "svrl:failed-assert" entry whose
+// test is the context, with no location and the text "rule context failed:
+// " and the engine's message, and it counts as a failed assert, so such a
+// run is never reported valid.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dom/dom.h"
+#include "quorvel.h"
+
+struct sch_check {
+    int32_t is_report;  // 1 report, 0 assert
+    char* test;         // variables substituted
+    char* message;      // the element's full text, "" when none
+};
+
+struct sch_rule {
+    char* context;  // variables substituted
+    sch_check* checks;
+    size_t check_count;
+};
+
+struct sch_pattern {
+    char* id;  // its id, else its is-a value, else ""
+    sch_rule* rules;
+    size_t rule_count;
+    int32_t active;  // 1 when the pattern runs under the phase in force
+};
+
+struct sch_let {
+    char* name;
+    char* value;   // the XPath text a reference is replaced by
+    int32_t flag;  // always 1: the value goes in unchanged
+};
+
+struct sch_key {
+    char* name;
+    char* match;  // "//" in front unless it begins with "/" or "("
+    char* use;
+};
+
+// Arrays are malloc'd and grow as needed: nothing of a schema is dropped
+// for its size.
+struct quorvel_schematron {
+    sch_pattern* patterns;
+    size_t pattern_count;
+    sch_let* lets;  // schema-scope lets, then pattern lets seen by later patterns
+    size_t let_count;
+    char** let_xml;  // per schema-scope let: its element content as XML, or NULL
+    size_t let_xml_count;
+    sch_key* keys;
+    size_t key_count;
+    char* message;  // compile error text, NULL for a compiled handle
+};
+
+struct sch_key_table;
+
+// One run, on the runner's stack. key_tables has one slot per key of the
+// schema, NULL until key() first asks for that key.
+struct sch_run_state {
+    const quorvel_schematron* schema;
+    quorvel_document* instance;
+    sch_key_table** key_tables;
+};
+
+// Compiles a parsed schema document. NULL with *message set to a malloc'd
+// text (NULL when even that could not be made) when the schema is refused.
+quorvel_schematron* sch_parse_doc(quorvel_document* doc, const char* phase, char** message);
+void sch_schematron_free(quorvel_schematron* schema);
+
+// A malloc'd copy of text with each "$name" bound to a non-empty value in
+// vars (the first of that name) replaced by the value; NULL when out of memory.
+char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count);
+// The value of element's first attribute whose local name is name, in any
+// namespace; NULL for none or a non-element.
+const char* sch_attr(quorvel_element* element, const char* name);
+// malloc'd copy (NULL in, NULL out).
+char* sch_dup(const char* text);
+// text as an XPath string literal: in apostrophes, each apostrophe doubled.
+char* sch_quote_literal(const char* text);
+
+// Runs schema over instance: the report, or NULL when it cannot be made.
+// *failed counts the failed asserts (and failed rule contexts).
+quorvel_document* sch_run(const quorvel_schematron* schema, quorvel_document* instance, int* failed);
+// Frees every key table of the run and the slot array.
+void sch_key_tables_free(sch_run_state* state);

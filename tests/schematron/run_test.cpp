@@ -1,0 +1,165 @@
+// Running Schematron schemas: the SVRL report (names, namespace, entries
+// and their attributes), which node a rule claims and where its checks run,
+// failing expressions, the yes/no answer, and an instance that leaves every
+// run as it came in.
+#include <string>
+#include <vector>
+
+#include "schematron/sch_support.h"
+
+namespace {
+
+using namespace schtest;
+
+TEST(SchRun, ReportIsSvrlWithOneEntryPerFiredCheck) {
+    schema_ptr s = compile(schema(rule("item", assert_that("@id", "item needs an id") + report_if("@hidden", "hidden item"))));
+    document_ptr d = parse("<doc><item id='a'/><item hidden='1'/></doc>");
+    document_ptr report(quorvel_schematron_validate(s.get(), d.get()));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(serialize(report.get()),
+              "<svrl:schematron-output xmlns:svrl=\"http://purl.oclc.org/dsdl/schematron\">"
+              "<svrl:failed-assert test=\"@id\" location=\"/doc/item[2]\"><svrl:text>item needs an id</svrl:text>"
+              "</svrl:failed-assert>"
+              "<svrl:successful-report test=\"@hidden\" location=\"/doc/item[2]\"><svrl:text>hidden item</svrl:text>"
+              "</svrl:successful-report></svrl:schematron-output>");
+    // The names resolve through the declaration, as a reader of the report
+    // finds them.
+    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+    ASSERT_EQ(quorvel_xpath_ns_set_add(ns, "r", kNs), 0);
+    quorvel_xpath_result* r = quorvel_xpath_eval_ns(report.get(), nullptr, "/r:schematron-output/r:failed-assert/r:text", ns);
+    EXPECT_EQ(quorvel_xpath_result_count(r), 1u);
+    quorvel_xpath_result_free(r);
+    quorvel_xpath_ns_set_free(ns);
+}
+
+struct run_case {
+    const char* what;
+    std::string schema;
+    std::string instance;
+    std::vector<entry> expected;
+};
+
+TEST(SchRun, WhichNodesRulesClaimAndWhereChecksRun) {
+    const std::string doc = "<doc><item id='a' n='1'/><item n='2'><sub/></item></doc>";
+    const std::vector<run_case> cases = {
+        {"root context runs once on the document node",
+         schema(rule("/", report_if("count(//item) = 2", "two items") + report_if("self::node()[not(parent::node())]", "at the top"))),
+         doc, {reported("count(//item) = 2", "/", "two items"), reported("self::node()[not(parent::node())]", "/", "at the top")}},
+        {"a bare name finds its elements anywhere",
+         schema(rule("sub", report_if("true()", "found"))), doc, {reported("true()", "/doc/item[2]/sub", "found")}},
+        {"the first rule of a pattern claims a node, another pattern still sees it",
+         schema("<sch:pattern><sch:rule context='item[@id]'>" + report_if("true()", "with id") +
+                "</sch:rule><sch:rule context='item'>" + report_if("true()", "any item") + "</sch:rule></sch:pattern>" +
+                rule("item", report_if("true()", "other pattern"))),
+         doc,
+         {reported("true()", "/doc/item[1]", "with id"), reported("true()", "/doc/item[2]", "any item"),
+          reported("true()", "/doc/item[1]", "other pattern"), reported("true()", "/doc/item[2]", "other pattern")}},
+        {"attribute contexts test their owner element",
+         schema(rule("item/@n", report_if("name() = 'item' and @n = 2", "owner is the context"))), doc,
+         {reported("name() = 'item' and @n = 2", "/doc/item[2]/@n", "owner is the context")}},
+        {"text contexts test their parent",
+         schema(rule("note/text()", report_if("self::note", "parent"))), "<doc><note>hi</note></doc>",
+         {reported("self::note", "/doc/note/text()", "parent")}},
+        {"an assert whose test fails to evaluate fires, a report does not",
+         schema(rule("item[1]", assert_that("no-such-function()", "broken assert") + report_if("no-such-function()", "broken report"))),
+         doc, {failed("no-such-function()", "/doc/item[1]", "broken assert")}},
+        {"a context that matches nothing or is not a node set is passed over",
+         schema(rule("absent", assert_that("false()", "x")) + rule("(1 = 1)", assert_that("false()", "y"))), doc, {}},
+        {"a context that fails to evaluate is reported, not skipped",
+         schema(rule("item[no-such-function()]", assert_that("false()", "never reached")) + rule("item[", "") +
+                rule("item[2]", report_if("true()", "later rule"))),
+         doc,
+         {failed("item[no-such-function()]", "(none)", "rule context failed: placeholder"),
+          failed("item[", "(none)", "rule context failed: placeholder"), reported("true()", "/doc/item[2]", "later rule")}},
+        {"inactive patterns contribute nothing",
+         schema("<sch:phase id='none'/>" + rule("item", assert_that("false()", "x")), "defaultPhase='none'"), doc, {}},
+        {"a schema without patterns gives an empty report", schema(""), doc, {}},
+        {"rules with no checks claim nodes all the same",
+         schema("<sch:pattern><sch:rule context='item'/><sch:rule context='item'>" + report_if("true()", "x") +
+                "</sch:rule></sch:pattern>"),
+         doc, {}},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<entry> got = run(c.schema, c.instance);
+        // The engine's message for a failed context is its own business:
+        // only the prefix is the validator's.
+        for (entry& e : got)
+            if (e.text.rfind("rule context failed: ", 0) == 0 && e.text.size() > 21) e.text = "rule context failed: placeholder";
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(SchRun, ValidAnswersWhetherAnAssertFired) {
+    struct valid_case {
+        const char* what;
+        std::string schema;
+        int expected;
+    };
+    const std::string doc = "<doc><item id='a'/><item/></doc>";
+    const std::vector<valid_case> cases = {
+        {"asserts that hold", schema(rule("item", assert_that("self::item", "t"))), 1},
+        {"an assert that fails", schema(rule("item", assert_that("@id", "t"))), 0},
+        {"only reports, firing", schema(rule("item", report_if("true()", "t"))), 1},
+        {"an assert that cannot be evaluated", schema(rule("item", assert_that("1 +", "t"))), 0},
+        {"a context that cannot be evaluated", schema(rule("item[", report_if("true()", "t"))), 0},
+        {"no patterns", schema(""), 1},
+    };
+    for (const valid_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        schema_ptr s = compile(c.schema);
+        document_ptr d = parse(doc);
+        EXPECT_EQ(quorvel_schematron_valid(s.get(), d.get()), c.expected);
+    }
+    schema_ptr s = compile(schema(""));
+    document_ptr d = parse(doc);
+    EXPECT_EQ(quorvel_schematron_valid(nullptr, d.get()), 0);
+    EXPECT_EQ(quorvel_schematron_valid(s.get(), nullptr), 0);
+    EXPECT_EQ(quorvel_schematron_validate(nullptr, d.get()), nullptr);
+    EXPECT_EQ(quorvel_schematron_validate(s.get(), nullptr), nullptr);
+}
+
+TEST(SchRun, InstanceLeavesEveryRunAsItCameIn) {
+    // The element content of a schema-scope let is seen by the run's
+    // contexts, and by nothing after the run: serialization, top-level
+    // nodes and later queries are the same however often the schema runs.
+    const std::string text = schema(
+        "<sch:let name='codes'><codes><code>A</code><code>B</code></codes></sch:let>"
+        "<sch:key name='k' match='item' use='@id'/>" +
+        rule("code", report_if("true()", "let tree visible in the run")) +
+        rule("item", assert_that("key('k', @id)", "key works")));
+    const std::vector<std::string> instances = {
+        "<doc><item id='1'/></doc>",
+        "<?pi before?><doc><item id='1'/></doc>",
+        "<doc><item id='1'/></doc><!-- after -->",
+        "<!--a--><doc><item id='1'/></doc><?b?>",
+    };
+    schema_ptr s = compile(text);
+    for (const std::string& xml : instances) {
+        SCOPED_TRACE(xml);
+        document_ptr d = parse(xml);
+        const std::string before = serialize(d.get());
+        for (int round = 0; round < 3; round++) {
+            document_ptr report(quorvel_schematron_validate(s.get(), d.get()));
+            ASSERT_NE(report, nullptr);
+            EXPECT_EQ(entries(report.get()),
+                      (std::vector<entry>{reported("true()", "/codes/code[1]", "let tree visible in the run"),
+                                          reported("true()", "/codes/code[2]", "let tree visible in the run")}));
+            EXPECT_EQ(serialize(d.get()), before);
+        }
+        quorvel_xpath_result* r = quorvel_xpath_eval(d.get(), nullptr, "count(//code) + count(/node())");
+        ASSERT_NE(r, nullptr);
+        quorvel_xpath_result* top = quorvel_xpath_eval(d.get(), nullptr, "count(/node())");
+        EXPECT_EQ(quorvel_xpath_result_number(r), quorvel_xpath_result_number(top));
+        quorvel_xpath_result_free(r);
+        quorvel_xpath_result_free(top);
+        size_t tops = 0;
+        for (quorvel_node* n = quorvel_document_first_child(d.get()); n; n = quorvel_node_next_sibling(n)) tops++;
+        EXPECT_EQ(tops, static_cast<size_t>(1 + (xml.find("<?") != std::string::npos) + (xml.find("<!--") != std::string::npos)));
+        // The instance still takes changes as any other document does.
+        EXPECT_NE(quorvel_document_add_comment(d.get(), "added"), nullptr);
+        EXPECT_NE(serialize(d.get()).find("<!--added-->"), std::string::npos);
+    }
+}
+
+}  // namespace
