@@ -447,6 +447,14 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             run = p;
             continue;
         }
+        if (c == '<' && starts(p, end, "<![CDATA[")) {
+            // A CDATA section stays literal text, markup inside included.
+            const char* close = find(p + 9, end, "]]>");
+            if (close) {
+                p = close + 3;
+                continue;
+            }
+        }
         if (c == '<' && p + 1 < end && (p[1] == '!' || p[1] == '?')) {
             if (const char* after = pi_comment_end(p, end)) {
                 flush(p);
