@@ -235,7 +235,11 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         else if (*p == '}' && --depth == 0) break;
         p++;
     }
-    d->expr = parse_expr_span(open + 1, p);
+    const char* body = open + 1;
+    while (body < p && xq_is_space(*body)) body++;
+    // An empty body is the empty sequence.
+    static const char kEmpty[] = "()";
+    d->expr = body == p ? parse_expr_span(kEmpty, kEmpty + 2) : parse_expr_span(open + 1, p);
     if (!d->expr) return false;
     cur->pos = p < cur->end ? p + 1 : p;
     accept_char(cur, ';');
@@ -434,8 +438,22 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
             quorvel_xpath_tree* cond = segment(cur, false, false);
             if (!cond) return false;
             quorvel_xpath_tree** slot = q->group_count ? &q->group_where : &q->where;
-            if (*slot) xpath_tree_release(cond);
-            else *slot = cond;
+            if (*slot) {
+                // Every where clause filters: a later one joins the earlier
+                // with "and" (they are tested once all clauses are bound).
+                quorvel_xpath_ast_node* left = (*slot)->root;
+                quorvel_xpath_ast_node* right = cond->root;
+                (*slot)->root = cond->root = nullptr;
+                xpath_tree_release(*slot);
+                xpath_tree_release(cond);
+                *slot = nullptr;
+                quorvel_xpath_ast_node* both = create_operator_node(OP_AND, left, right);
+                if (!both) return false;
+                *slot = xpath_tree_new(both);
+                if (!*slot) return false;
+            } else {
+                *slot = cond;
+            }
             continue;
         }
         if (word_is(w, n, "group")) {

@@ -58,6 +58,18 @@ struct text_buf {
     }
 };
 
+// Text inside a string literal: the XPath parser decodes references in
+// literals, so "&" is written as a reference to stand for itself.
+void put_literal_text(text_buf& b, const char* s, size_t n) {
+    for (const char* amp; n && (amp = static_cast<const char*>(std::memchr(s, '&', n)));) {
+        b.put(s, static_cast<size_t>(amp - s));
+        b.put("&amp;");
+        n -= static_cast<size_t>(amp - s) + 1;
+        s = amp + 1;
+    }
+    b.put(s, n);
+}
+
 // A string literal of the text: between apostrophes, else between double
 // quotes, else (both quote characters present) a concat of one literal per
 // character.
@@ -67,7 +79,7 @@ void buf_lit(text_buf& b, const char* s, size_t n) {
     if (!apos || !quot) {
         char q = apos ? '"' : '\'';
         b.put(q);
-        b.put(s, n);
+        put_literal_text(b, s, n);
         b.put(q);
         return;
     }
@@ -76,10 +88,88 @@ void buf_lit(text_buf& b, const char* s, size_t n) {
         if (i) b.put(", ");
         char q = s[i] == '\'' ? '"' : '\'';
         b.put(q);
-        b.put(s[i]);
+        put_literal_text(b, s + i, 1);
         b.put(q);
     }
     b.put(")");
+}
+
+// The literal text of constructor content or an attribute value: the
+// predefined entity references and character references decoded, "{{" and
+// "}}" standing for one brace. A reference it cannot read stays as written.
+void buf_text_lit(text_buf& b, const char* s, size_t n, char quote = 0) {
+    text_buf t;
+    for (size_t i = 0; i < n;) {
+        char c = s[i];
+        // In an attribute value a doubled delimiter stands for one.
+        if ((c == '{' || c == '}' || (quote && c == quote)) && i + 1 < n && s[i + 1] == c) {
+            t.put(c);
+            i += 2;
+            continue;
+        }
+        if (c != '&') {
+            t.put(c);
+            i++;
+            continue;
+        }
+        const char* semi = static_cast<const char*>(std::memchr(s + i, ';', n - i));
+        size_t len = semi ? static_cast<size_t>(semi - (s + i)) + 1 : 0;
+        static const struct {
+            const char* ref;
+            char c;
+        } kPredefined[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        bool done = false;
+        for (const auto& e : kPredefined)
+            if (len == std::strlen(e.ref) && !std::memcmp(s + i, e.ref, len)) {
+                t.put(e.c);
+                done = true;
+            }
+        if (!done && len > 3 && s[i + 1] == '#') {
+            bool hex = s[i + 2] == 'x';
+            unsigned long cp = 0;
+            bool digits = true;
+            for (size_t k = i + (hex ? 3 : 2); k < i + len - 1 && digits; k++) {
+                char d = s[k];
+                int v = d >= '0' && d <= '9' ? d - '0'
+                        : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                        : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                      : -1;
+                if (v < 0 || cp > 0x10FFFF) digits = false;
+                else cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+            }
+            bool empty = len == (hex ? 4u : 3u);
+            // Only characters an XML document may hold.
+            bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+            if (digits && !empty && allowed) {
+                char u[4];
+                size_t un;
+                if (cp < 0x80) u[0] = static_cast<char>(cp), un = 1;
+                else if (cp < 0x800)
+                    u[0] = static_cast<char>(0xC0 | (cp >> 6)), u[1] = static_cast<char>(0x80 | (cp & 0x3F)), un = 2;
+                else if (cp < 0x10000)
+                    u[0] = static_cast<char>(0xE0 | (cp >> 12)), u[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                    u[2] = static_cast<char>(0x80 | (cp & 0x3F)), un = 3;
+                else
+                    u[0] = static_cast<char>(0xF0 | (cp >> 18)), u[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                    u[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), u[3] = static_cast<char>(0x80 | (cp & 0x3F)),
+                    un = 4;
+                t.put(u, un);
+                done = true;
+            }
+        }
+        if (done) {
+            i += len;
+        } else {
+            t.put(c);
+            i++;
+        }
+    }
+    if (t.failed) {
+        b.failed = true;
+        return;
+    }
+    buf_lit(b, t.data ? t.data : "", t.length);
 }
 
 bool name_start(char c) { return xq_is_letter(c) || c == '_' || c == ':'; }
@@ -229,6 +319,10 @@ const char* elem_end(const char* lt, const char* end, int depth, const char** co
     }
     *content = ++p;
     while (p < end) {
+        if ((*p == '{' || *p == '}') && p + 1 < end && p[1] == *p) {
+            p += 2;
+            continue;
+        }
         if (*p == '{') {
             p = enclosed_end(p, end, depth + 1);
             if (!p) return nullptr;
@@ -277,18 +371,24 @@ char* splice_ctors(const char* start, const char* end, int depth);
 void translate_content(const char* start, const char* end, text_buf& b, int depth);
 
 // The parts of an attribute value: literal runs and enclosed expressions.
-void translate_attribute_value(const char* v, const char* ve, text_buf& b) {
+void translate_attribute_value(const char* v, const char* ve, char quote, text_buf& b) {
     text_buf parts;
-    int count = 0;
+    int count = 0, exprs = 0;
+    const char* single = nullptr;  // the expression of a value made of one
+    const char* single_end = nullptr;
     const char* run = v;
     const char* p = v;
     auto flush = [&](const char* upto) {
         if (upto > run) {
             if (count++) parts.put(", ");
-            buf_lit(parts, run, static_cast<size_t>(upto - run));
+            buf_text_lit(parts, run, static_cast<size_t>(upto - run), quote);
         }
     };
     while (p < ve) {
+        if ((*p == '{' || *p == '}') && p + 1 < ve && p[1] == *p) {
+            p += 2;  // a doubled brace is a literal brace
+            continue;
+        }
         if (*p != '{') {
             p++;
             continue;
@@ -307,9 +407,15 @@ void translate_attribute_value(const char* v, const char* ve, text_buf& b) {
             q++;
         }
         if (count++) parts.put(", ");
-        parts.put("(");
+        // Each enclosed expression gives its items' string values joined
+        // by spaces; a value of one part is left to the attribute
+        // constructor, which does the same.
+        parts.put("string-join((");
         parts.put_range(p + 1, q);
-        parts.put(")");
+        parts.put(") ! string(.), ' ')");
+        exprs++;
+        single = p + 1;
+        single_end = q;
         p = q < ve ? q + 1 : ve;
         run = p;
     }
@@ -320,6 +426,10 @@ void translate_attribute_value(const char* v, const char* ve, text_buf& b) {
     }
     if (count == 0) {
         b.put("''");
+    } else if (count == 1 && exprs == 1) {
+        b.put("(");
+        b.put_range(single, single_end);
+        b.put(")");
     } else if (count == 1) {
         b.put(parts.data, parts.length);
     } else {
@@ -360,13 +470,19 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
         if (ane > an && p < tag_end && *p == '=') {
             p = skip_space(p + 1, tag_end);
             if (p < tag_end && (*p == '\'' || *p == '"')) {
-                const char* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(tag_end - p - 1)));
+                // The value ends at its quote character; a doubled one
+                // stands for itself.
+                const char* close = p + 1;
+                while (close < tag_end && !(*close == *p && !(close + 1 < tag_end && close[1] == *p))) {
+                    close += *close == *p ? 2 : 1;
+                }
+                if (close >= tag_end) close = nullptr;
                 const char* ve = close ? close : tag_end;
                 if (attr_count++) attrs.put(", ");
                 attrs.put("attribute ");
                 attrs.put_range(an, ane);
                 attrs.put(" { ");
-                translate_attribute_value(p + 1, ve, attrs);
+                translate_attribute_value(p + 1, ve, *p, attrs);
                 attrs.put(" }");
                 p = close ? close + 1 : tag_end;
             }
@@ -425,7 +541,7 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             if (!xq_is_space(*q)) {
                 item();
                 b.put("text { ");
-                buf_lit(b, run, static_cast<size_t>(upto - run));
+                buf_text_lit(b, run, static_cast<size_t>(upto - run));
                 b.put(" }");
                 break;
             }
@@ -433,6 +549,10 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
     const char* p = start;
     while (p < end) {
         char c = *p;
+        if ((c == '{' || c == '}') && p + 1 < end && p[1] == c) {
+            p += 2;  // a doubled brace is a literal brace of the text
+            continue;
+        }
         if (c == '{') {
             flush(p);
             const char* close = content_brace_end(p, end, depth);
@@ -448,10 +568,16 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             continue;
         }
         if (c == '<' && starts(p, end, "<![CDATA[")) {
-            // A CDATA section stays literal text, markup inside included.
+            // A CDATA section is text as it stands, markup and white space
+            // included.
             const char* close = find(p + 9, end, "]]>");
             if (close) {
-                p = close + 3;
+                flush(p);
+                item();
+                b.put("text { ");
+                buf_lit(b, p + 9, static_cast<size_t>(close - (p + 9)));
+                b.put(" }");
+                p = run = close + 3;
                 continue;
             }
         }
@@ -595,7 +721,7 @@ void emit_quoted(text_buf& b, const char* s, size_t n, int* parts) {
         size_t j = i;
         while (j < n && s[j] != '"') j++;
         b.put('"');
-        b.put(s + i, j - i);
+        put_literal_text(b, s + i, j - i);
         b.put('"');
         i = j;
     }

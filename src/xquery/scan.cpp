@@ -70,6 +70,8 @@ char* parse_dollar_name(xq_cursor* cur) {
     cur->pos++;
     const char* start = cur->pos;
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
+    // In "$a:=" the colon belongs to the assignment.
+    if (cur->pos > start && cur->pos[-1] == ':' && cur->pos < cur->end && *cur->pos == '=') cur->pos--;
     size_t n = static_cast<size_t>(cur->pos - start);
     if (!n) return nullptr;
     char* name = static_cast<char*>(std::malloc(n + 1));

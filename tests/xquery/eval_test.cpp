@@ -59,6 +59,8 @@ TEST(XqueryEval, DeclaredFunctions) {
         {"declare function local:add($a as xs:integer, $b as xs:integer) as xs:integer { $a + $b }; local:add(2, 3)",
          "5"},
         {"declare function local:none() { 'x' }; local:none()", "x"},
+        {"declare function local:nothing() { }; count(local:nothing())", "0"},
+        {"declare variable $A:=(1, 2); declare function local:f() { sum($A) }; local:f()", "3"},
         {"declare function concat($a, $b) { 'mine' }; concat(1, 2)", "mine"},
         {"declare function local:f($e) { $e/@id/string() }; local:f(//item[2])", "2"},
         {"declare function local:f($s) { count($s) }; local:f(())", "0"},
@@ -90,6 +92,8 @@ TEST(XqueryEval, DirectConstructors) {
         {"<p/>", "<p/>"},
         {"<a x='1' y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},
         {"<a b='x{1}y{2}z'/>", "<a b=\"x1y2z\"/>"},
+        {"<a b='{(1, 2)}{3}' c='{(4, 5)}'/>", "<a b=\"1 23\" c=\"4 5\"/>"},
+        {"string(<a b=''''/>/@b) || string(<a b=\"\"\"\"/>/@b)", "'\""},
         // Enclosed expressions join one content sequence: atomic values
         // from neighbouring ones are spaced as within one.
         {"<a>  {1}  {2}  </a>", "<a>1 2</a>"},
@@ -122,6 +126,14 @@ TEST(XqueryEval, DirectConstructors) {
         {"`a\"b`", "a\"b"},
         {"``", ""},
         {"`{{x}}`", "{x}"},
+        // References and doubled braces in literal text.
+        {"<a b='&lt;&#65;&#x42;&amp;{{}}'>&gt;&quot;&apos;&#x263A;{{x}}</a>",
+         "<a b=\"&lt;AB&amp;{}\">&gt;\"'\u263a{x}</a>"},
+        {"string(<a>&bogus; &#0; &#xZZ;</a>)", "&bogus; &#0; &#xZZ;"},
+        {"`a&amp;b`", "a&amp;b"},
+        {"string(<a><!--&amp;--></a>/comment())", "&amp;"},
+        {"string(<e> <![CDATA[ ]]> </e>)", " "},
+        {"string(<e><![CDATA[<b>&amp;</b>]]></e>)", "<b>&amp;</b>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -155,7 +167,10 @@ TEST(XqueryEval, ForLetWhereReturn) {
         {"for $a in //item/@id return string($a)", "1 2 3"},
         {"for $x in (1, 2) let $y := $x * 10 return $y", "10 20"},
         {"let $x := for $y in (1, 2) where $y > 1 return $y where $x = 2 return 'ok'", "ok"},
-        {"for $x in (1, 2, 3) where $x > 1 where $x > 2 return $x", "2 3"},
+        // Every where clause filters, wherever it stands.
+        {"for $x in (1, 2, 3) where $x > 1 where $x > 2 return $x", "3"},
+        {"for $x in (1, 2, 3) where $x > 1 let $y := $x * 2 where $y < 6 return $x", "2"},
+        {"for $x in (1, 2, 3, 4) group by $k := $x mod 2 where $k = 1 where count($x) > 5 return $k", ""},
         {"for $x in (1, 2) return error()", "ERROR"},
         {"for $x in (1, 2) where error() return $x", "ERROR"},
         {"for $x in (1 to 3) (: note :) return $x", "1 2 3"},
