@@ -128,7 +128,7 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
             ok = false;
             break;
         }
-        sets[i] = xpath_value_items(v);
+        sets[i] = xq_items_of(v);
         xpath_result_free(v);
         if (!sets[i]) {
             xpath_context_fail(c, "Out of memory");
@@ -429,7 +429,25 @@ void xq_value_release(xq_value* v) {
     std::free(v);
 }
 
-xq_value* xq_value_of(const quorvel_xpath_result* r) { return xq_value_new(xpath_value_items(r)); }
+quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) {
+    if (r->kind == XPATH_NODESET) {
+        quorvel_xpath_node_set* s = xpath_value_items(r);
+        if (s) s->is_sequence = 1;
+        return s;
+    }
+    // One item tagged with the value's type, so that a date stays a date.
+    quorvel_node* item = xpath_value_to_item(r, 1);
+    quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return nullptr;
+    }
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
+    return s;
+}
+
+xq_value* xq_value_of(const quorvel_xpath_result* r) { return xq_value_new(xq_items_of(r)); }
 
 namespace {
 bool bind_set(quorvel_xpath_context* c, const char* name, quorvel_xpath_node_set* set) {
@@ -457,7 +475,7 @@ bool xq_bind_value(quorvel_xpath_context* c, const char* name, const xq_value* v
 }
 
 bool xq_bind(quorvel_xpath_context* c, const char* name, const quorvel_xpath_result* value) {
-    quorvel_xpath_node_set* s = xpath_value_items(value);
+    quorvel_xpath_node_set* s = xq_items_of(value);
     if (!s) return false;
     s->is_sequence = 1;
     return bind_set(c, name, s);

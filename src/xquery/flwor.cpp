@@ -328,9 +328,11 @@ bool append_key_text(char** text, size_t* length, const quorvel_xpath_node_set* 
                 std::snprintf(buf, sizeof buf, "%.17g", d);
                 v = strdup(buf);
                 cls = 'n';
-            } else if (t[0] == kXpathTagMark && t[1] == kXpathTagBoolean) {
+            } else if (t[0] == kXpathTagMark && t[1] && t[1] != 'U') {
+                // Other typed values group apart from strings of the same
+                // text; untyped values group as strings.
                 v = strdup(t + 2);
-                cls = 'b';
+                cls = t[1];
             }
         }
         if (!v) v = get_node_text(item);

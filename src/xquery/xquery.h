@@ -142,6 +142,9 @@ struct xq_value {
 
 xq_value* xq_value_new(quorvel_xpath_node_set* set);  // takes set over; NULL: set freed
 void xq_value_release(xq_value* value);
+// The items of a result as a new owning sequence (atomic values as items
+// tagged with their type); NULL when memory runs out.
+quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* result);
 // The items of a result as a value (result kept); NULL when memory runs out.
 xq_value* xq_value_of(const quorvel_xpath_result* result);
 // Binds name to a private copy of value's items; false when it cannot be made.

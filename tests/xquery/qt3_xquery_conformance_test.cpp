@@ -200,7 +200,12 @@ std::string result_xml(const quorvel_xpath_result* r) {
             quorvel_free_string(s);
         } else {
             const char* v = quorvel_xpath_result_node_value(r, i);
-            out += v ? v : "";
+            std::string value = v ? v : "";
+            int kind = quorvel_xpath_result_node_kind(r, i);
+            const char* name = quorvel_xpath_result_node_name(r, i);
+            if (kind == QUORVEL_NODE_COMMENT) out += "<!--" + value + "-->";
+            else if (kind == QUORVEL_NODE_PI) out += std::string("<?") + (name ? name : "") + " " + value + "?>";
+            else out += value;
         }
     }
     return out;
