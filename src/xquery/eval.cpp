@@ -488,7 +488,10 @@ quorvel_xpath_result* xq_eval_tree(quorvel_xpath_context* c, quorvel_xpath_tree*
     }
     quorvel_xpath_tree* saved = c->tree;
     c->tree = tree;
-    quorvel_xpath_result* r = evaluate_expr(c, tree->root);
+    // Location paths run on the bytecode machine when it takes them; it
+    // leaves the context as it found it when it declines.
+    quorvel_xpath_result* r = xpath_vm_run(tree, c);
+    if (!r) r = evaluate_expr(c, tree->root);
     c->tree = saved;
     return r;
 }

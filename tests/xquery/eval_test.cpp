@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "xquery_test_support.h"
 
@@ -357,6 +359,33 @@ TEST(XqueryEval, ContextElementAndConstructedNodesOutliveTheCall) {
 TEST(XqueryEval, AttributesBoundByForSurviveTheirSequence) {
     EXPECT_EQ(run("for $a in //item/@price order by $a return name($a) || '=' || $a"),
               "price=9 price=10 price=100");
+}
+
+}  // namespace
+
+namespace {
+
+// One handle with sort keys, evaluated by several threads at once over
+// their own documents: every answer is the same.
+TEST(XqueryEval, OneHandleServesSeveralThreads) {
+    const char* text = "for $i in //item order by $i/@price descending return string($i/@id)";
+    quorvel_xquery* q = quorvel_xquery_parse(text, std::strlen(text));
+    ASSERT_NE(q, nullptr);
+    std::vector<std::string> answers(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < answers.size(); t++)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; round++) {
+                quorvel_document* doc = xquery_test::parse_document();
+                std::string a = xquery_test::show(quorvel_xquery_eval(q, doc, nullptr));
+                quorvel_document_free(doc);
+                if (round == 0 || a != answers[t]) answers[t] = round == 0 ? a : "differs: " + a;
+            }
+            quorvel_thread_cleanup();
+        });
+    for (std::thread& th : threads) th.join();
+    for (const std::string& a : answers) EXPECT_EQ(a, "3 1 2");
+    quorvel_xquery_free(q);
 }
 
 }  // namespace
