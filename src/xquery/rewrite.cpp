@@ -909,6 +909,11 @@ char* xq_rewrite_span(const char* start, const char* end) {
 
 quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     if (!start || end <= start) return nullptr;
+    if (std::memchr(start, '\0', static_cast<size_t>(end - start))) {
+        // The parser reads NUL-terminated text: a NUL would cut the query short.
+        quorvel_set_last_error("NUL character in query text");
+        return nullptr;
+    }
     char* text = xq_rewrite_span(start, end);
     if (!text) {
         quorvel_set_last_error("Out of memory");

@@ -297,6 +297,9 @@ TEST(XqueryEval, NullArgumentsAndStatuses) {
     EXPECT_EQ(quorvel_xquery_parse("1", 0), nullptr);
     EXPECT_EQ(quorvel_xquery_parse("   ", 3), nullptr);
     quorvel_xquery_free(nullptr);
+    // A NUL inside the text would cut an expression short: it is refused.
+    EXPECT_EQ(quorvel_xquery_parse("1 +\0 garbage", 12), nullptr);
+    EXPECT_EQ(quorvel_xquery_parse("for $x in 1\0 return $x", 22), nullptr);
     // Only len bytes are read.
     quorvel_xquery* q = quorvel_xquery_parse("1 + 2garbage", 5);
     ASSERT_NE(q, nullptr);
