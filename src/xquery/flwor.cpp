@@ -615,7 +615,10 @@ int compare_key(const char* a, const char* b, int32_t is_string, const quorvel_x
     } else {
         double x, y;
         if (whole_number(a, &x) && whole_number(b, &y)) {
-            if (std::isnan(x) || std::isnan(y)) cmp = std::isnan(x) ? (std::isnan(y) ? 0 : -1) : 1;
+            // NaN sorts next to the empty key: before every number with
+            // "empty least", after every number otherwise.
+            int nan_side = s.empty_least ? -1 : 1;
+            if (std::isnan(x) || std::isnan(y)) cmp = std::isnan(x) ? (std::isnan(y) ? 0 : nan_side) : -nan_side;
             else cmp = x < y ? -1 : x > y ? 1 : 0;
         } else {
             cmp = compare_times(a, b, &timed);

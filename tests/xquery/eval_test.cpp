@@ -206,7 +206,11 @@ TEST(XqueryEval, OrderBy) {
         {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k return $x", "1 2 0"},
         {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k empty greatest return $x", "1 2 0"},
         {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k descending return $x", "0 2 1"},
-        {"for $x in (1, 2, 3) let $k := if ($x = 2) then number('NaN') else $x order by $k return $x", "2 1 3"},
+        {"for $x in (1, 2, 3) let $k := if ($x = 2) then number('NaN') else $x order by $k return $x", "1 3 2"},
+        {"for $x in (1, 2, 3) let $k := if ($x = 2) then number('NaN') else $x order by $k empty least return $x",
+         "2 1 3"},
+        {"for $x in (1, 2, 3, 4) let $k := if ($x = 2) then number('NaN') else if ($x = 3) then () else $x "
+         "order by $k empty least return $x", "3 2 1 4"},
         {"for $x in ('10:00:00+02:00', '09:00:00Z') order by $x return $x", "10:00:00+02:00 09:00:00Z"},
         {"for $a in (2, 1), $b in (1, 2) order by $a order by $b return concat($a, $b)", "11 21 12 22"},
         {"for $a in (2, 1), $b in (1, 2) order by $b, $a return concat($a, $b)", "11 21 12 22"},
