@@ -723,7 +723,15 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
 QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     if (!text || !len) return nullptr;
     if (quorvel_xquery* q = parse_wrapped(text, len)) return q;
-    return parse_query(text, len);
+    // A failure the expression parser did not explain is a structure the
+    // front end does not know: say so rather than leave an older message.
+    quorvel_set_last_error("");
+    quorvel_xquery* q = parse_query(text, len);
+    if (!q) {
+        const char* message = quorvel_last_error();
+        if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
+    }
+    return q;
 }
 
 QUORVEL_API void quorvel_xquery_free(quorvel_xquery* query) { xq_free(query); }

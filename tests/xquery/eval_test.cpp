@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/core.h"
 #include "xquery_test_support.h"
 
 namespace {
@@ -348,6 +349,26 @@ TEST(XqueryEval, FailuresLeaveAMessage) {
         quorvel_xquery_free(q);
     }
     quorvel_document_free(doc);
+}
+
+TEST(XqueryEval, ParseFailuresLeaveAMessage) {
+    const struct {
+        const char* query;
+        const char* message;
+    } rows[] = {
+        {"for $x (1, 2) return $x", "XQuery syntax not recognised"},
+        {"for $x in (1, 2) retur $x", "Unexpected token after expression"},
+        {"declare option x 'y'; 1", "XQuery syntax not recognised"},
+        {"1 +", "Unexpected token EOF"},
+        {"for $x in (1 +) return $x", "Unexpected token"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.query);
+        quorvel_set_last_error("an older message");
+        EXPECT_EQ(quorvel_xquery_parse(r.query, std::strlen(r.query)), nullptr);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_NE(std::string(quorvel_last_error()).find(r.message), std::string::npos) << quorvel_last_error();
+    }
 }
 
 TEST(XqueryEval, ContextElementAndConstructedNodesOutliveTheCall) {
