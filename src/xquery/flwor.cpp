@@ -629,6 +629,30 @@ int compare_key(const char* a, const char* b, int32_t is_string, const quorvel_x
     return s.descending ? -cmp : cmp;
 }
 
+// A stable bottom-up merge sort (equal tuples keep their order); false
+// when the buffer cannot be had.
+template <typename Less>
+bool merge_sort(tuple* items, size_t n, Less&& less) {
+    if (n < 2) return true;
+    tuple* buffer = static_cast<tuple*>(std::malloc(n * sizeof(tuple)));
+    if (!buffer) return false;
+    tuple* from = items;
+    tuple* to = buffer;
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
+            while (i < mid) to[k++] = from[i++];
+            while (j < hi) to[k++] = from[j++];
+        }
+        std::swap(from, to);
+    }
+    if (from != items) std::memcpy(items, from, n * sizeof(tuple));
+    std::free(buffer);
+    return true;
+}
+
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
@@ -657,7 +681,7 @@ bool run_order_by(flwor& f) {
     // break its ties, and equal tuples keep their order.
     int64_t passes = 0;
     for (size_t k = 0; k < n; k++) passes = std::max(passes, q->order_specs[k].clause_index + 1);
-    std::stable_sort(f.tuples.items, f.tuples.items + f.tuples.count, [&](const tuple& a, const tuple& b) {
+    auto less = [&](const tuple& a, const tuple& b) {
         for (int64_t p = passes; p-- > 0;)
             for (size_t k = 0; k < n; k++) {
                 if (q->order_specs[k].clause_index != p) continue;
@@ -665,7 +689,11 @@ bool run_order_by(flwor& f) {
                 if (cmp) return cmp < 0;
             }
         return false;
-    });
+    };
+    if (!merge_sort(f.tuples.items, f.tuples.count, less)) {
+        fail_oom(f);
+        return false;
+    }
     return true;
 }
 

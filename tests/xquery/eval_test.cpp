@@ -197,6 +197,9 @@ TEST(XqueryEval, OrderBy) {
         {"for $i in //item order by $i/@price return string($i/@id)", "2 1 3"},
         {"for $i in //item order by string($i) return string($i)", "apple fig pear"},
         // Equal keys keep the order the tuples came in.
+        {"for $x in 1 to 20 order by $x mod 3 return $x", "3 6 9 12 15 18 1 4 7 10 13 16 19 2 5 8 11 14 17 20"},
+        {"for $x in 1 to 20 order by $x mod 3 descending, $x descending return $x",
+         "20 17 14 11 8 5 2 19 16 13 10 7 4 1 18 15 12 9 6 3"},
         {"for $x in ('b1', 'a1', 'b2', 'a2') order by substring($x, 1, 1) return $x", "a1 a2 b1 b2"},
         {"for $x in ('b1', 'a1', 'b2', 'a2') stable order by substring($x, 1, 1) descending return $x",
          "b1 b2 a1 a2"},
