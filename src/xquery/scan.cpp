@@ -142,6 +142,8 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
         while (p < cur->end && xq_is_word_char(*p)) p++;
         size_t n = static_cast<size_t>(p - w);
         bool spaced = p == cur->end || xq_is_space(*p);
+        // A direction may stand right before the comma of the next sort key.
+        if (!spaced && *p == ',' && (word_is(w, n, "ascending") || word_is(w, n, "descending"))) spaced = true;
         // A keyword counts only when white space (or the end) follows it:
         // "order(" or "at/" are names.
         bool keyword = spaced && (is_clause_keyword(w, n) || (stop_at_empty && word_is(w, n, "empty")));
