@@ -120,11 +120,14 @@ TEST(XqueryScan, ExpressionSegments) {
         {"x) return", false, false, ") return"},
         {"`a where` return", false, false, "return"},
         {"f(a, b) descending", true, true, "descending"},
+        {"$x descending, $y", true, true, "descending, $y"},
+        {"$x empty least", true, true, "empty least"},
+        {"empty($x) or $y", true, true, ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
         xq_cursor c{r.text, r.text + std::strlen(r.text)};
-        scan_expr_segment(&c, r.comma, r.nested);
+        scan_expr_segment(&c, r.comma, r.nested, true);
         EXPECT_STREQ(c.pos, r.rest);
     }
     const char* comment = "  (: a (: b :) c :) x (: open";
