@@ -300,6 +300,13 @@ TEST(XqueryEval, ExternalValues) {
               "ab");
 }
 
+TEST(XqueryEval, DeclaredNamespacesResolveNameTests) {
+    const char* doc = "<r xmlns='urn:d' xmlns:p='urn:p'><p:g>1</p:g><e>2</e></r>";
+    EXPECT_EQ(run("declare namespace q = 'urn:p'; string(//q:g)", doc), "1");
+    EXPECT_EQ(run("declare namespace d = 'urn:d'; for $x in //d:e return string($x)", doc), "2");
+    EXPECT_EQ(run("declare namespace q = 'urn:other'; count(//q:g)", doc), "0");
+}
+
 TEST(XqueryEval, NullArgumentsAndStatuses) {
     EXPECT_EQ(quorvel_xquery_parse(nullptr, 3), nullptr);
     EXPECT_EQ(quorvel_xquery_parse("1", 0), nullptr);
