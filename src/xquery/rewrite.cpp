@@ -97,8 +97,7 @@ void buf_lit(text_buf& b, const char* s, size_t n) {
 // The literal text of constructor content or an attribute value: the
 // predefined entity references and character references decoded, "{{" and
 // "}}" standing for one brace. A reference it cannot read stays as written.
-void buf_text_lit(text_buf& b, const char* s, size_t n, char quote = 0) {
-    text_buf t;
+void decode_text(text_buf& t, const char* s, size_t n, char quote) {
     for (size_t i = 0; i < n;) {
         char c = s[i];
         // In an attribute value a doubled delimiter stands for one.
@@ -165,6 +164,11 @@ void buf_text_lit(text_buf& b, const char* s, size_t n, char quote = 0) {
             i++;
         }
     }
+}
+
+void buf_text_lit(text_buf& b, const char* s, size_t n, char quote = 0) {
+    text_buf t;
+    decode_text(t, s, n, quote);
     if (t.failed) {
         b.failed = true;
         return;
@@ -532,19 +536,35 @@ const char* content_brace_end(const char* open, const char* end, int depth) {
 }
 
 void translate_content(const char* start, const char* end, text_buf& b, int depth) {
+    // Text between two other items is one text node: its literal runs
+    // (references decoded) and CDATA sections (as they stand). It is
+    // dropped as boundary white space when it is white space only, unless
+    // a CDATA section or a character reference gave some of it.
     const char* run = start;
+    text_buf pending;
+    bool keep = false;
+    bool after_enclosed = false;  // the last item was an enclosed expression
     auto item = [&]() {
         if (b.length) b.put(", ");
     };
-    auto flush = [&](const char* upto) {
+    auto take_run = [&](const char* upto) {
         for (const char* q = run; q < upto; q++)
-            if (!xq_is_space(*q)) {
-                item();
-                b.put("text { ");
-                buf_text_lit(b, run, static_cast<size_t>(upto - run));
-                b.put(" }");
-                break;
-            }
+            if (!xq_is_space(*q) || (*q == '&' && q + 1 < upto && q[1] == '#')) keep = true;
+        decode_text(pending, run, static_cast<size_t>(upto - run), 0);
+    };
+    auto flush = [&](const char* upto) {
+        take_run(upto);
+        if (keep) {
+            item();
+            b.put("text { ");
+            buf_lit(b, pending.data ? pending.data : "", pending.length);
+            b.put(" }");
+            after_enclosed = false;
+        }
+        if (pending.failed) b.failed = true;
+        pending.length = 0;
+        pending.failed = false;
+        keep = false;
     };
     const char* p = start;
     while (p < end) {
@@ -558,25 +578,25 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             const char* close = content_brace_end(p, end, depth);
             char* inner = splice_ctors(p + 1, close, depth + 1);
             item();
+            // Atomic values of neighbouring enclosed expressions are not
+            // spaced apart: an empty text node stands between them.
+            if (after_enclosed) b.put("text { '' }, ");
             b.put("(");
             if (inner) b.put(inner);
             else b.put_range(p + 1, close);
             b.put(")");
             std::free(inner);
+            after_enclosed = true;
             p = close < end ? close + 1 : end;
             run = p;
             continue;
         }
         if (c == '<' && starts(p, end, "<![CDATA[")) {
-            // A CDATA section is text as it stands, markup and white space
-            // included.
             const char* close = find(p + 9, end, "]]>");
             if (close) {
-                flush(p);
-                item();
-                b.put("text { ");
-                buf_lit(b, p + 9, static_cast<size_t>(close - (p + 9)));
-                b.put(" }");
+                take_run(p);
+                pending.put(p + 9, static_cast<size_t>(close - (p + 9)));
+                keep = true;
                 p = run = close + 3;
                 continue;
             }
@@ -586,6 +606,7 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
                 flush(p);
                 item();
                 translate_pi_comment(p, after, b);
+                after_enclosed = false;
                 p = run = after;
                 continue;
             }
@@ -594,6 +615,7 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             flush(p);
             item();
             p = run = translate_element(p, end, b, depth + 1);
+            after_enclosed = false;
             continue;
         }
         // "text {" and "document {" at the start of a word are computed
@@ -612,6 +634,7 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
                 else b.put_range(q + 1, close);
                 b.put(" }");
                 std::free(inner);
+                after_enclosed = false;
                 p = close < end ? close + 1 : end;
                 run = p;
                 continue;

@@ -100,9 +100,11 @@ TEST(XqueryEval, DirectConstructors) {
         {"<a b='x{1}y{2}z'/>", "<a b=\"x1y2z\"/>"},
         {"<a b='{(1, 2)}{3}' c='{(4, 5)}'/>", "<a b=\"1 23\" c=\"4 5\"/>"},
         {"string(<a b=''''/>/@b) || string(<a b=\"\"\"\"/>/@b)", "'\""},
-        // Enclosed expressions join one content sequence: atomic values
-        // from neighbouring ones are spaced as within one.
-        {"<a>  {1}  {2}  </a>", "<a>1 2</a>"},
+        // Atomic values are spaced within one enclosed expression, not
+        // across neighbouring ones.
+        {"<a>  {1}  {2}  </a>", "<a>12</a>"},
+        {"<a>{1, 2}{3}</a>", "<a>1 23</a>"},
+        {"<a>{attribute x {1}}{attribute y {2}}{3}</a>", "<a x=\"1\" y=\"2\">3</a>"},
         {"<a> x {1}</a>", "<a> x 1</a>"},
         {"<a><b>1</b><c/></a>", "<a><b>1</b><c/></a>"},
         {"<a/> <b/>", "<a/> <b/>"},
@@ -138,7 +140,11 @@ TEST(XqueryEval, DirectConstructors) {
         {"string(<a>&bogus; &#0; &#xZZ;</a>)", "&bogus; &#0; &#xZZ;"},
         {"`a&amp;b`", "a&amp;b"},
         {"string(<a><!--&amp;--></a>/comment())", "&amp;"},
-        {"string(<e> <![CDATA[ ]]> </e>)", " "},
+        // White space next to a CDATA section or a character reference is
+        // content, not boundary white space.
+        {"string(<e> <![CDATA[ ]]> </e>)", "   "},
+        {"string(<e> &#x20; </e>)", "   "},
+        {"string(<e>  </e>)", ""},
         {"string(<e><![CDATA[<b>&amp;</b>]]></e>)", "<b>&amp;</b>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
