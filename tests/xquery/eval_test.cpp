@@ -400,6 +400,35 @@ TEST(XqueryEval, ContextElementAndConstructedNodesOutliveTheCall) {
     quorvel_document_free(doc);
 }
 
+// A query sees the document's registered functions, unless it declares
+// functions of its own: it then runs with the standard ones only.
+TEST(XqueryEval, RegisteredFunctionsAndDeclaredOnes) {
+    quorvel_document* doc = xquery_test::parse_document();
+    auto shout = [](const char** args, int n, void*) -> char* {
+        std::string s = n ? args[0] : "";
+        s += "!";
+        return strdup(s.c_str());
+    };
+    ASSERT_EQ(quorvel_xpath_register_function(doc, "shout", shout, nullptr), 0);
+    const struct {
+        const char* query;
+        const char* expected;
+    } rows[] = {
+        {"shout('hi')", "hi!"},
+        {"for $i in //item return shout(string($i/@id))", "1! 2! 3!"},
+        {"declare function local:f() { 1 }; shout('hi')", "ERROR"},
+        {"declare function local:f() { 1 }; local:f() + count(//item)", "4"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.query);
+        quorvel_xquery* q = quorvel_xquery_parse(r.query, std::strlen(r.query));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(xquery_test::show(quorvel_xquery_eval(q, doc, nullptr)), r.expected);
+        quorvel_xquery_free(q);
+    }
+    quorvel_document_free(doc);
+}
+
 TEST(XqueryEval, AttributesBoundByForSurviveTheirSequence) {
     EXPECT_EQ(run("for $a in //item/@price order by $a return name($a) || '=' || $a"),
               "price=9 price=10 price=100");
