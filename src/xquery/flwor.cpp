@@ -384,15 +384,21 @@ bool run_group_by(flwor& f) {
         size_t length = 0;
         for (size_t k = 0; ok && k < gn; k++) {
             keys[k] = evaluate_items(f, q->group_keys[k]);
-            if (!keys[k]) ok = false;
-            else if (!append_key_text(&text, &length, keys[k]->set) ||
-                     !(text = static_cast<char*>(std::realloc(text, length + 2)))) {
+            if (!keys[k]) {
+                ok = false;
+                break;
+            }
+            char* grown = append_key_text(&text, &length, keys[k]->set)
+                              ? static_cast<char*>(std::realloc(text, length + 2))
+                              : nullptr;
+            if (!grown) {
                 fail_oom(f);
                 ok = false;
-            } else {
-                text[length++] = '\x01';
-                text[length] = '\0';
+                break;
             }
+            text = grown;
+            text[length++] = '\x01';
+            text[length] = '\0';
         }
         if (!ok) {
             std::free(text);

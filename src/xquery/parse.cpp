@@ -61,7 +61,8 @@ bool accept_literal(xq_cursor* cur, const char** inner, const char** inner_end) 
     char q = *cur->pos;
     const char* start = cur->pos + 1;
     scan_string(cur);
-    if (cur->pos <= start || cur->pos[-1] != q || (cur->pos - 1 == start - 1)) return false;
+    // Not closed: scan_string stopped at the end without a closing quote.
+    if (cur->pos <= start || cur->pos[-1] != q) return false;
     *inner = start;
     *inner_end = cur->pos - 1;
     return true;
