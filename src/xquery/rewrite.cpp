@@ -15,7 +15,7 @@ namespace {
 
 // Deepest nesting of direct constructors and templates translated; deeper
 // text is left untranslated and fails to parse.
-constexpr int kMaxRewriteDepth = 200;
+constexpr int kMaxRewriteDepth = 600;
 
 // A growable text. A failed growth marks it failed; later appends are
 // dropped and the caller treats the whole text as lost.

@@ -150,6 +150,19 @@ TEST(XqueryEval, DirectConstructors) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XqueryEval, NestedConstructorsWithinTheLimitWork) {
+    for (int depth : {50, 150}) {
+        std::string q, closing;
+        for (int i = 0; i < depth; i++) q += "<a>{", closing = "}</a>" + closing;
+        q += "1" + closing;
+        std::string want;
+        for (int i = 0; i < depth; i++) want += "<a>";
+        want += "1";
+        for (int i = 0; i < depth; i++) want += "</a>";
+        EXPECT_EQ(run(q), want) << depth;
+    }
+}
+
 TEST(XqueryEval, DeepConstructorNestingFailsCleanly) {
     std::string deep;
     for (int i = 0; i < 5000; i++) deep += "<a>";
