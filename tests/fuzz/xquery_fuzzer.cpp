@@ -27,7 +27,10 @@ constexpr const char kNestedDocument[] =
 std::string describe(quorvel_xpath_result* r) {
     std::string out = std::to_string(quorvel_xpath_result_type(r)) + ":";
     out += fuzz::take_string(quorvel_xpath_result_string(r));
-    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+    // The first items read back; a path can select tens of thousands of
+    // nodes, and writing each would measure the writer, not the query.
+    size_t n = quorvel_xpath_result_count(r);
+    for (size_t i = 0; i < n && i < 64; i++) {
         out += '|';
         if (quorvel_element* e = quorvel_xpath_result_get(r, i)) {
             out += fuzz::take_string(quorvel_element_serialize(e, nullptr));
