@@ -1289,6 +1289,39 @@ QUORVEL_API int quorvel_xpath_function_supported(const char* name);
 /* The NULL-terminated list of core function names; static, borrowed. */
 QUORVEL_API const char* const* quorvel_xpath_supported_functions(void);
 
+/* ---- XQuery ------------------------------------------------------------------
+   A query is parsed once into a handle and evaluated any number of times
+   against documents. The query language covers a prolog (version, variable,
+   namespace, function, default element namespace and other default
+   declarations), direct and computed constructors, string templates, and
+   one FLWOR expression (for with positional variables, let, tumbling and
+   sliding windows, where, group by, order by, return) or one expression. */
+
+typedef struct quorvel_xquery quorvel_xquery;
+
+/* Parses exactly len bytes of query text (no terminating NUL needed). The
+   handle belongs to the caller (quorvel_xquery_free). NULL for a NULL text,
+   len 0, a query without body, a form the processor does not know and a
+   syntax error (the expression parser's message in the thread's last-error
+   text), and when memory runs out. */
+QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len);
+/* Releases a handle; NULL is ignored. */
+QUORVEL_API void quorvel_xquery_free(quorvel_xquery* query);
+/* Evaluates a query with context (NULL: the document's root element) as
+   context item; a new result owned by the caller, or NULL on failure with
+   the message in the thread's last-error text. A handle may be evaluated by
+   several threads at once. */
+QUORVEL_API quorvel_xpath_result* quorvel_xquery_eval(const quorvel_xquery* query, quorvel_document* doc,
+                                                      quorvel_element* context);
+/* As quorvel_xquery_eval with values for the query's external variables:
+   names[i] (without "$") gets the value of the expression text values[i],
+   so a string must be written as a quoted literal. The first entry of a
+   name wins; names the query does not declare external are ignored. NULL
+   when n is not 0 and either array is NULL. */
+QUORVEL_API quorvel_xpath_result* quorvel_xquery_eval_params(const quorvel_xquery* query, quorvel_document* doc,
+                                                             quorvel_element* context, const char* const* names,
+                                                             const char* const* values, size_t n);
+
 /* ---- RELAX NG validation -------------------------------------------------- */
 
 /* A loaded RELAX NG grammar (XML syntax) with the results of its last

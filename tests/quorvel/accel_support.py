@@ -70,25 +70,11 @@ _declare("quorvel_plan_materialize", vp, ctypes.c_char_p, sz, vp, ctypes.POINTER
 _declare("quorvel_plan_result_build", vp, vp, vp, sz, ctypes.POINTER(ctypes.c_int))
 _declare("quorvel_plan_result_free", None, vp)
 
-# The library has no XQuery processor yet: its slot gets a stand-in that
-# treats the query handle as a compiled XPath expression, and answers NULL
-# for a NULL query, as the processor does on any error.
-XQUERY_STUB_TYPE = ctypes.CFUNCTYPE(vp, vp, vp, vp)
-
-
-@XQUERY_STUB_TYPE
-def xquery_stub(query, document, node):
-    if not query:
-        return None
-    return lib.quorvel_xpath_compiled_eval(query, document, node)
-
-
-STUBBED = {"quorvel_xquery_eval": ctypes.cast(xquery_stub, vp).value}
+_declare("quorvel_xquery_parse", vp, ctypes.c_char_p, sz)
+_declare("quorvel_xquery_free", None, vp)
 
 
 def address_of(name):
-    if name in STUBBED:
-        return STUBBED[name]
     return ctypes.cast(getattr(lib, name), vp).value
 
 

@@ -124,12 +124,23 @@ class XPath(unittest.TestCase):
         self.assertIsNone(accel.compiled_eval(0, d.address, 0, d, None, None))
 
     def test_xquery_eval_through_its_slot(self):
-        # The query slot is bound to a stand-in (see accel_support).
         d = self.document
         self.assertIsNone(accel.xquery_eval(0, d.address, 0, d))
-        got = accel.xquery_eval(self.compile("//a"), d.address, 0, d)
-        self.assertEqual(self.tags(got), ["a", "a"])
-        self.assertEqual(accel.xquery_eval(self.compile("count(//a)"), d.address, 0, d), 2.0)
+        cases = [
+            ("//a", ["a", "a"]),
+            ("for $x in //a return $x", ["a", "a"]),
+            ("count(//a)", 2.0),
+            ("declare variable $n := 3; $n * 2", 6.0),
+        ]
+        for text, expected in cases:
+            with self.subTest(text):
+                query = support.lib.quorvel_xquery_parse(text.encode(), len(text))
+                self.assertTrue(query)
+                try:
+                    got = accel.xquery_eval(query, d.address, 0, d)
+                finally:
+                    support.lib.quorvel_xquery_free(query)
+                self.assertEqual(self.tags(got) if isinstance(got, list) else got, expected)
 
     def test_result_elements_are_tracked(self):
         d = support.Document.parse(b"<r><a/></r>")

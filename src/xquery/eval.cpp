@@ -1,0 +1,511 @@
+// quorvel_xquery_eval and quorvel_xquery_eval_params: one XPath context per
+// call, the prolog (namespaces, default element namespace, variables with
+// external values, declared functions) and the plain body or FLWOR. Every
+// variable of a query is a sequence binding in the context's one variable
+// set. Failures return NULL with the message in the thread's last-error text.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "xquery/xquery.h"
+
+namespace {
+
+// Deepest nesting of calls of declared functions: past it the evaluation
+// fails instead of running out of stack.
+constexpr int kMaxCallDepth = 400;
+
+struct eval_state {
+    int call_depth;
+};
+
+// What a declared function's registry entry carries.
+struct declared_function {
+    const quorvel_xquery_decl* decl;
+    eval_state* state;
+};
+
+bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
+
+// ---- Scoped parameter bindings -----------------------------------------------------------------
+
+struct saved_binding {
+    quorvel_xpath_variable_binding* own = nullptr;
+    quorvel_xpath_variable_binding* displaced = nullptr;
+};
+
+void binding_drop(quorvel_xpath_variable_binding* b) {
+    if (!b) return;
+    if (b->kind == XPATH_BIND_STRING) std::free(b->value.string);
+    if (b->kind == XPATH_BIND_NODESET) xpath_nodeset_free(b->value.nodeset);
+    std::free(b->name);
+    std::free(b);
+}
+
+// Binds name to set (taken over) for the length of a call, setting aside
+// any binding the name had.
+bool bind_scoped(quorvel_xpath_variable_set* vars, const char* name, size_t length, quorvel_xpath_node_set* set,
+                 saved_binding& out) {
+    auto* b = static_cast<quorvel_xpath_variable_binding*>(std::calloc(1, sizeof(quorvel_xpath_variable_binding)));
+    char* copy = b ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    if (!copy) {
+        std::free(b);
+        xpath_nodeset_free(set);
+        return false;
+    }
+    std::memcpy(copy, name, length);
+    copy[length] = '\0';
+    b->name = copy;
+    b->kind = XPATH_BIND_NODESET;
+    b->value.nodeset = set;
+    for (size_t i = 0; i < vars->count; i++)
+        if (!std::strcmp(vars->bindings[i]->name, copy)) {
+            out.displaced = vars->bindings[i];
+            vars->bindings[i] = b;
+            out.own = b;
+            return true;
+        }
+    if (vars->count == vars->capacity) {
+        size_t capacity = vars->capacity ? vars->capacity * 2 : 8;
+        void* grown = std::realloc(vars->bindings, capacity * sizeof(void*));
+        if (!grown) {
+            binding_drop(b);
+            return false;
+        }
+        vars->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
+        vars->capacity = capacity;
+    }
+    vars->bindings[vars->count++] = b;
+    out.own = b;
+    return true;
+}
+
+void unbind_scoped(quorvel_xpath_variable_set* vars, saved_binding& s) {
+    if (!s.own) return;
+    for (size_t i = 0; i < vars->count; i++) {
+        if (vars->bindings[i] != s.own) continue;
+        if (s.displaced) {
+            vars->bindings[i] = s.displaced;
+        } else {
+            std::memmove(vars->bindings + i, vars->bindings + i + 1, (vars->count - i - 1) * sizeof(void*));
+            vars->count--;
+        }
+        break;
+    }
+    binding_drop(s.own);
+    s.own = s.displaced = nullptr;
+}
+
+// ---- Declared functions --------------------------------------------------------------------------
+
+// The registry function behind every declared function. Arguments are
+// evaluated in the caller's context and bound to the parameter names while
+// the body runs; the body sees the caller's other variables too.
+quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
+    auto* f = static_cast<declared_function*>(c->function_user_data);
+    if (!f || !f->decl || !f->decl->expr) {
+        xpath_context_fail(c, "Function has no body");
+        return nullptr;
+    }
+    if (f->state->call_depth >= kMaxCallDepth) {
+        xpath_context_fail(c, "Function calls nested more than %d deep: %s", kMaxCallDepth, f->decl->name);
+        return nullptr;
+    }
+    saved_binding* saved = static_cast<saved_binding*>(std::calloc(n ? n : 1, sizeof(saved_binding)));
+    if (!saved) {
+        xpath_context_fail(c, "Out of memory");
+        return nullptr;
+    }
+    // Evaluate every argument before binding any: an argument must not see
+    // the parameters of the call it belongs to.
+    auto** sets = static_cast<quorvel_xpath_node_set**>(std::calloc(n ? n : 1, sizeof(void*)));
+    bool ok = sets != nullptr;
+    if (!ok) xpath_context_fail(c, "Out of memory");
+    for (size_t i = 0; ok && i < n; i++) {
+        quorvel_xpath_result* v = evaluate_expr(c, args[i]);
+        if (!v) {
+            ok = false;
+            break;
+        }
+        sets[i] = xq_items_of(v);
+        xpath_result_free(v);
+        if (!sets[i]) {
+            xpath_context_fail(c, "Out of memory");
+            ok = false;
+        } else {
+            sets[i]->is_sequence = 1;
+        }
+    }
+    const quorvel_xpath_variable_set* vars_before = c->variables;
+    bool made_vars = false;
+    if (ok && !c->variables) {
+        c->variables = xpath_variable_set_new();
+        made_vars = ok = c->variables != nullptr;
+    }
+    size_t bound = 0;
+    const char* p = f->decl->params ? f->decl->params : "";
+    for (size_t i = 0; ok && i < n; i++) {
+        const char* e = std::strchr(p, '\x01');
+        size_t len = e ? static_cast<size_t>(e - p) : std::strlen(p);
+        quorvel_xpath_node_set* set = sets[i];
+        sets[i] = nullptr;
+        if (!bind_scoped(c->variables, p, len, set, saved[i])) {
+            xpath_context_fail(c, "Out of memory");
+            ok = false;
+            break;
+        }
+        bound++;
+        p = e ? e + 1 : p + len;
+    }
+    quorvel_xpath_result* r = nullptr;
+    if (ok) {
+        f->state->call_depth++;
+        r = xq_eval_tree(c, f->decl->expr);
+        f->state->call_depth--;
+    }
+    for (size_t i = bound; i-- > 0;) unbind_scoped(c->variables, saved[i]);
+    if (made_vars) {
+        xpath_variable_set_free(c->variables);
+        c->variables = const_cast<quorvel_xpath_variable_set*>(vars_before);
+    }
+    for (size_t i = 0; sets && i < n; i++) xpath_nodeset_free(sets[i]);
+    std::free(sets);
+    std::free(saved);
+    return r;
+}
+
+// A registry of the standard functions and the declared ones, which
+// replaces the context's registry for the call. False when memory runs out.
+bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_state* state,
+                        declared_function** records) {
+    size_t count = 0;
+    for (size_t i = 0; i < q->decl_count; i++) count += q->decls[i].kind == XQ_DECL_FUNCTION;
+    if (!count) return true;
+    *records = static_cast<declared_function*>(std::calloc(count, sizeof(declared_function)));
+    auto* r = static_cast<quorvel_xpath_function_registry*>(std::calloc(1, sizeof(quorvel_xpath_function_registry)));
+    if (!*records || !r) {
+        std::free(r);
+        return false;
+    }
+    xpath_function_registry_init_standard(r);
+    size_t k = 0;
+    for (size_t i = 0; i < q->decl_count; i++) {
+        const quorvel_xquery_decl& d = q->decls[i];
+        if (d.kind != XQ_DECL_FUNCTION || !d.name) continue;
+        declared_function* f = &(*records)[k++];
+        f->decl = &d;
+        f->state = state;
+        int arity = d.param_count > 1000000 ? 1000000 : static_cast<int>(d.param_count);
+        // A later declaration of a name, or a declared standard name,
+        // replaces the earlier entry in place.
+        xpath_function_registry_register(r, d.name, xq_fn_thunk, arity, arity);
+        auto* entries = static_cast<quorvel_xpath_registry_entry*>(r->entries);
+        bool found = false;
+        for (size_t e = 0; e < r->count; e++)
+            if (!std::strcmp(entries[e].name, d.name) && entries[e].function == xq_fn_thunk) {
+                entries[e].user_data = f;
+                found = true;
+                break;
+            }
+        if (!found) {
+            xpath_function_registry_free(r);
+            return false;
+        }
+    }
+    c->registry = r;
+    c->registry_borrowed = 0;
+    return true;
+}
+
+bool add_query_namespace(quorvel_xpath_context* c, const char* prefix, const char* uri) {
+    if (c->query_ns_count == c->query_ns_capacity) {
+        size_t capacity = c->query_ns_capacity ? c->query_ns_capacity * 2 : 8;
+        void* grown = std::realloc(c->query_ns, capacity * sizeof(quorvel_xpath_query_ns));
+        if (!grown) return false;
+        c->query_ns = static_cast<quorvel_xpath_query_ns*>(grown);
+        c->query_ns_capacity = capacity;
+    }
+    char* p = strdup(prefix ? prefix : "");
+    char* u = strdup(uri ? uri : "");
+    if (!p || !u) {
+        std::free(p);
+        std::free(u);
+        return false;
+    }
+    c->query_ns[c->query_ns_count++] = {p, u};
+    c->query_ns_present = 1;
+    return true;
+}
+
+// ---- The wrapper element ----------------------------------------------------------------------------
+
+struct out_text {
+    char* data = nullptr;
+    size_t length = 0, capacity = 0;
+    bool failed = false;
+    void put(const char* s) {
+        size_t n = std::strlen(s);
+        if (failed) return;
+        if (length + n + 1 > capacity) {
+            size_t cap = capacity ? capacity : 256;
+            while (cap < length + n + 1) cap *= 2;
+            char* grown = static_cast<char*>(std::realloc(data, cap));
+            if (!grown) {
+                failed = true;
+                return;
+            }
+            data = grown;
+            capacity = cap;
+        }
+        std::memcpy(data + length, s, n + 1);
+        length += n;
+    }
+};
+
+// The serialized element named name around the items of a sequence, as a
+// string result; NULL when memory runs out.
+quorvel_xpath_result* wrap_result(const quorvel_xpath_result* r, const char* name, const char* default_ns) {
+    out_text t;
+    t.put("<");
+    t.put(name);
+    if (default_ns && default_ns[0] && !std::strchr(name, ':')) {
+        t.put(" xmlns=\"");
+        t.put(default_ns);
+        t.put("\"");
+    }
+    t.put(">");
+    size_t n = quorvel_xpath_result_count(r);
+    for (size_t i = 0; i < n; i++) {
+        quorvel_element* e = quorvel_xpath_result_get(r, i);
+        char* text = e ? quorvel_element_serialize(e, nullptr) : nullptr;
+        if (!text && i > 0) t.put(" ");
+        if (text) {
+            t.put(text);
+            std::free(text);
+        } else {
+            const char* v = quorvel_xpath_result_node_value(r, i);
+            t.put(v ? v : "");
+        }
+    }
+    t.put("</");
+    t.put(name);
+    t.put(">");
+    if (t.failed) {
+        std::free(t.data);
+        return nullptr;
+    }
+    quorvel_xpath_result* s = xpath_result_new(XPATH_STRING);
+    if (!s) {
+        std::free(t.data);
+        return nullptr;
+    }
+    s->value.string = t.data;
+    return s;
+}
+
+quorvel_xpath_result* fail(const char* message) {
+    quorvel_set_last_error(message && message[0] ? message : "XQuery evaluation failed");
+    return nullptr;
+}
+
+quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath_context* c,
+                                          const char* const* names, const char* const* values, size_t n) {
+    for (size_t i = 0; i < q->decl_count; i++) {
+        const quorvel_xquery_decl& d = q->decls[i];
+        switch (d.kind) {
+        case XQ_DECL_NAMESPACE:
+            if (!add_query_namespace(c, d.name, d.uri)) {
+                xpath_context_fail(c, "Out of memory");
+                return nullptr;
+            }
+            break;
+        case XQ_DECL_DEFAULT_ELEMENT_NS:
+            c->default_element_ns = d.uri;
+            break;
+        case XQ_DECL_VARIABLE: {
+            quorvel_xpath_result* v = nullptr;
+            const char* supplied = nullptr;
+            bool found = false;
+            for (size_t k = 0; d.external && k < n; k++)
+                if (names[k] && !std::strcmp(names[k], d.name)) {
+                    supplied = values[k];
+                    found = true;
+                    break;
+                }
+            if (found) {
+                if (!supplied) {
+                    xpath_context_fail(c, "no value given for external variable $%s", d.name);
+                    return nullptr;
+                }
+                quorvel_xpath_tree* t = parse_expr_span(supplied, supplied + std::strlen(supplied));
+                if (!t) {
+                    xpath_context_fail(c, "value of external variable $%s does not parse: %s", d.name,
+                                       quorvel_last_error());
+                    return nullptr;
+                }
+                v = xq_eval_tree(c, t);
+                xpath_tree_release(t);
+            } else if (d.expr) {
+                v = xq_eval_tree(c, d.expr);
+            } else {
+                xpath_context_fail(c, "unbound external variable $%s", d.name);
+                return nullptr;
+            }
+            if (!v) return nullptr;
+            bool bound = xq_bind(c, d.name, v);
+            xpath_result_free(v);
+            if (!bound) {
+                xpath_context_fail(c, "Cannot bind variable $%s", d.name);
+                return nullptr;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!q->clause_count) return xq_eval_tree(c, q->body);
+    return xq_run_flwor(q, c);
+}
+
+quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, quorvel_element* context_element,
+                                const char* const* names, const char* const* values, size_t n) {
+    if (!q || !doc || !q->body) return fail("XQuery evaluation needs a query and a document");
+    if (!context_element) context_element = quorvel_document_root(doc);
+    if (!context_element) return fail("Document has no root element");
+    quorvel_xpath_context c;
+    xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
+    eval_state state{0};
+    declared_function* records = nullptr;
+    quorvel_xpath_result* r = nullptr;
+    if (!register_functions(q, &c, &state, &records)) {
+        xpath_context_fail(&c, "Out of memory");
+    } else if (!(c.variables = xpath_variable_set_new())) {
+        xpath_context_fail(&c, "Out of memory");
+    } else {
+        c.xquery_mode = 1;
+        r = run_prolog_and_body(q, &c, names, values, n);
+    }
+    if (r && q->wrapper_name && quorvel_xpath_result_type(r) == 0) {
+        quorvel_xpath_result* w = wrap_result(r, q->wrapper_name, c.default_element_ns);
+        xpath_result_free(r);
+        r = w;
+        if (!r) xpath_context_fail(&c, "Out of memory");
+    } else if (r && r->kind == XPATH_NUMBER && !r->exact_integer_set) {
+        r->typed_number = 1;
+    }
+    if (r) xpath_context_keep_for_result(&c, r);
+    char message[sizeof c.error];
+    std::memcpy(message, c.error, sizeof message);
+    xpath_variable_set_free(c.variables);
+    c.variables = nullptr;
+    xpath_context_cleanup(&c);
+    std::free(records);
+    if (!r) return fail(message);
+    return r;
+}
+
+}  // namespace
+
+// ---- Values and bindings ------------------------------------------------------------------------
+
+xq_value* xq_value_new(quorvel_xpath_node_set* set) {
+    if (!set) return nullptr;
+    auto* v = static_cast<xq_value*>(std::malloc(sizeof(xq_value)));
+    if (!v) {
+        xpath_nodeset_free(set);
+        return nullptr;
+    }
+    set->is_sequence = 1;
+    v->refs = 1;
+    v->set = set;
+    return v;
+}
+
+void xq_value_release(xq_value* v) {
+    if (!v || --v->refs > 0) return;
+    xpath_nodeset_free(v->set);
+    std::free(v);
+}
+
+quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) {
+    if (r->kind == XPATH_NODESET) {
+        quorvel_xpath_node_set* s = xpath_value_items(r);
+        if (s) s->is_sequence = 1;
+        return s;
+    }
+    // One item tagged with the value's type, so that a date stays a date.
+    quorvel_node* item = xpath_value_to_item(r, 1);
+    quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return nullptr;
+    }
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
+    return s;
+}
+
+xq_value* xq_value_of(const quorvel_xpath_result* r) { return xq_value_new(xq_items_of(r)); }
+
+namespace {
+bool bind_set(quorvel_xpath_context* c, const char* name, quorvel_xpath_node_set* set) {
+    quorvel_xpath_variable_binding* b = xpath_variable_set_add(c->variables, name, XPATH_BIND_NODESET);
+    if (!b) {
+        xpath_nodeset_free(set);
+        return false;
+    }
+    return xpath_variable_set_nodeset(b, set) != 0;
+}
+}  // namespace
+
+bool xq_bind_value(quorvel_xpath_context* c, const char* name, const xq_value* value) {
+    // The binding shares the items: the value owns them and outlives it.
+    const quorvel_xpath_node_set* src = value->set;
+    quorvel_xpath_node_set* s = xpath_nodeset_new_with_capacity(src->count);
+    if (!s) return false;
+    s->is_sequence = 1;
+    for (size_t i = 0; i < src->count; i++)
+        if (is_item(src->items[i]) && !xpath_nodeset_add_fast(s, src->items[i])) {
+            xpath_nodeset_free(s);
+            return false;
+        }
+    return bind_set(c, name, s);
+}
+
+bool xq_bind(quorvel_xpath_context* c, const char* name, const quorvel_xpath_result* value) {
+    quorvel_xpath_node_set* s = xq_items_of(value);
+    if (!s) return false;
+    s->is_sequence = 1;
+    return bind_set(c, name, s);
+}
+
+quorvel_xpath_result* xq_eval_tree(quorvel_xpath_context* c, quorvel_xpath_tree* tree) {
+    if (!tree || !tree->root) {
+        xpath_context_fail(c, "NULL AST node");
+        return nullptr;
+    }
+    quorvel_xpath_tree* saved = c->tree;
+    c->tree = tree;
+    // Location paths run on the bytecode machine when it takes them; it
+    // leaves the context as it found it when it declines.
+    quorvel_xpath_result* r = xpath_vm_run(tree, c);
+    if (!r) r = evaluate_expr(c, tree->root);
+    c->tree = saved;
+    return r;
+}
+
+// ---- Exports ------------------------------------------------------------------------------------------
+
+QUORVEL_API quorvel_xpath_result* quorvel_xquery_eval(const quorvel_xquery* query, quorvel_document* doc,
+                                                      quorvel_element* context) {
+    return eval_impl(query, doc, context, nullptr, nullptr, 0);
+}
+
+QUORVEL_API quorvel_xpath_result* quorvel_xquery_eval_params(const quorvel_xquery* query, quorvel_document* doc,
+                                                             quorvel_element* context, const char* const* names,
+                                                             const char* const* values, size_t n) {
+    if (n && (!names || !values)) return fail("External variable names and values are missing");
+    return eval_impl(query, doc, context, names, values, n);
+}

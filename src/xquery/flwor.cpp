@@ -1,0 +1,786 @@
+// The FLWOR evaluator. The for, let and window clauses are bound depth
+// first in the context's variable set; each combination that passes the
+// where condition becomes a tuple of shared, immutable values. Grouping,
+// the where after grouping, ordering and the return expression then work
+// on whole tuples, binding a tuple's variables again before each
+// evaluation. Tuples share item nodes with documents and with each other;
+// nothing of a document is copied.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "dom/dom.h"
+#include "xpath_functions/functions.h"
+#include "xquery/xquery.h"
+
+namespace {
+
+bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
+
+bool is_synthetic(const quorvel_node* n) {
+    return n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode || n->kind == kXpathCarrierNode;
+}
+
+// One tuple: a value (or NULL for unbound) per variable slot, and its sort
+// keys while ordering.
+struct tuple {
+    xq_value** values;
+    char** keys;  // per order spec, NULL for an empty key
+};
+
+struct tuple_list {
+    tuple* items = nullptr;
+    size_t count = 0, capacity = 0;
+};
+
+struct flwor {
+    const quorvel_xquery* q;
+    quorvel_xpath_context* c;
+    const char** slots;  // variable name per slot (NULL: none)
+    size_t slot_count;
+    xq_value** current;  // the values bound during enumeration, one per clause slot
+    size_t clause_slots;
+    tuple_list tuples;
+    size_t order_count;
+    int32_t* key_is_string;  // per order spec, decided by the first tuple
+};
+
+void tuple_free(tuple& t, size_t slots, size_t keys) {
+    for (size_t i = 0; t.values && i < slots; i++) xq_value_release(t.values[i]);
+    std::free(t.values);
+    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i]);
+    std::free(t.keys);
+    t.values = nullptr;
+    t.keys = nullptr;
+}
+
+void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
+
+// ---- Binding ------------------------------------------------------------------------------------------
+
+bool bind_slot(flwor& f, size_t slot, xq_value* v) {
+    f.current[slot] = v;
+    if (!f.slots[slot]) return true;
+    if (!xq_bind_value(f.c, f.slots[slot], v)) {
+        fail_oom(f);
+        return false;
+    }
+    return true;
+}
+
+void unbind_slot(flwor& f, size_t slot) {
+    if (f.slots[slot]) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
+    xq_value_release(f.current[slot]);
+    f.current[slot] = nullptr;
+}
+
+xq_value* one_item(quorvel_node* item) {
+    quorvel_xpath_node_set* s = xpath_nodeset_new();
+    if (!s) return nullptr;
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = 1;
+    quorvel_node* n = is_synthetic(item) ? xpath_synthetic_duplicate(item) : item;
+    if (!n || !xpath_nodeset_add_fast(s, n)) {
+        if (n && n != item) xpath_nodeset_dispose_node(n);
+        xpath_nodeset_free(s);
+        return nullptr;
+    }
+    return xq_value_new(s);
+}
+
+xq_value* items_range(const quorvel_xpath_node_set* in, size_t from, size_t to) {
+    quorvel_xpath_node_set* s = xpath_nodeset_new_with_capacity(to - from + 1);
+    if (!s) return nullptr;
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = 1;
+    for (size_t i = from; i <= to; i++) {
+        quorvel_node* item = in->items[i];
+        quorvel_node* n = is_synthetic(item) ? xpath_synthetic_duplicate(item) : item;
+        if (!n || !xpath_nodeset_add_fast(s, n)) {
+            if (n && n != item) xpath_nodeset_dispose_node(n);
+            xpath_nodeset_free(s);
+            return nullptr;
+        }
+    }
+    return xq_value_new(s);
+}
+
+xq_value* position_value(size_t position) {
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "\x03N%zu", position);
+    quorvel_node* item = xpath_synth_text(text, static_cast<size_t>(n));
+    if (!item) return nullptr;
+    quorvel_xpath_node_set* s = xpath_nodeset_new();
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return nullptr;
+    }
+    s->owns_carriers = 1;
+    return xq_value_new(s);
+}
+
+// Binds slot to a new value; false (with a message) when it cannot be made.
+bool bind_new(flwor& f, size_t slot, xq_value* v) {
+    if (!v) {
+        fail_oom(f);
+        return false;
+    }
+    return bind_slot(f, slot, v);
+}
+
+// The items of an expression's value; NULL when the evaluation fails.
+xq_value* evaluate_items(flwor& f, quorvel_xpath_tree* tree) {
+    quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
+    if (!r) return nullptr;
+    xq_value* v = xq_value_of(r);
+    xpath_result_free(r);
+    if (!v) fail_oom(f);
+    return v;
+}
+
+// 1 true, 0 false, -1 failed.
+int evaluate_condition(flwor& f, quorvel_xpath_tree* tree) {
+    quorvel_xpath_result* r = xq_eval_tree(f.c, tree);
+    if (!r) return -1;
+    int b = xpath_to_boolean(r);
+    xpath_result_free(r);
+    return b ? 1 : 0;
+}
+
+// ---- Tuple stream ---------------------------------------------------------------------------------------
+
+bool append_tuple(flwor& f) {
+    tuple_list& l = f.tuples;
+    if (l.count == l.capacity) {
+        size_t capacity = l.capacity ? l.capacity * 2 : 8;
+        void* grown = std::realloc(l.items, capacity * sizeof(tuple));
+        if (!grown) {
+            fail_oom(f);
+            return false;
+        }
+        l.items = static_cast<tuple*>(grown);
+        l.capacity = capacity;
+    }
+    tuple t{static_cast<xq_value**>(std::calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*))), nullptr};
+    if (!t.values) {
+        fail_oom(f);
+        return false;
+    }
+    for (size_t i = 0; i < f.slot_count; i++)
+        if ((t.values[i] = f.current[i])) t.values[i]->refs++;
+    l.items[l.count++] = t;
+    return true;
+}
+
+// First slot of each clause.
+size_t slot_of(const flwor& f, size_t clause) {
+    size_t s = 0;
+    for (size_t i = 0; i < clause && i < f.q->clause_count; i++)
+        s += f.q->clauses[i].kind == XQ_CLAUSE_WINDOW ? 5 : f.q->clauses[i].kind == XQ_CLAUSE_FOR ? 2 : 1;
+    return s;
+}
+
+bool enumerate(flwor& f, size_t depth);
+
+// Window slots: window, start, start position, end, end position.
+void unbind_window_ends(flwor& f, size_t base) {
+    for (size_t k = 1; k < 5; k++) unbind_slot(f, base + k);
+}
+
+bool bind_window_start(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t s) {
+    return bind_new(f, base + 1, one_item(items->items[s])) && bind_new(f, base + 2, position_value(s + 1));
+}
+
+bool bind_window_end(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t e) {
+    return bind_new(f, base + 3, one_item(items->items[e])) && bind_new(f, base + 4, position_value(e + 1));
+}
+
+bool run_window(flwor& f, size_t depth, size_t base) {
+    const quorvel_xquery_clause& w = f.q->clauses[depth];
+    xq_value* seq = evaluate_items(f, w.window_expr);
+    if (!seq) return false;
+    const quorvel_xpath_node_set* items = seq->set;
+    size_t n = items->count;
+    bool ok = true;
+    // Whether a window may start at s.
+    auto starts_at = [&](size_t s, int* verdict) {
+        if (!w.start_when) {
+            *verdict = 1;
+            return true;
+        }
+        unbind_window_ends(f, base);
+        if (!bind_window_start(f, base, items, s)) return false;
+        *verdict = evaluate_condition(f, w.start_when);
+        unbind_window_ends(f, base);
+        return *verdict >= 0;
+    };
+    size_t s = 0;
+    while (ok && s < n) {
+        int verdict = 0;
+        if (!(ok = starts_at(s, &verdict))) break;
+        if (!verdict) {
+            s++;
+            continue;
+        }
+        // The window ends at the first item, from its start item on, where
+        // the end condition holds; without an end condition a tumbling
+        // window ends before the next item where one starts.
+        size_t end = n - 1;
+        if (w.end_when) {
+            for (size_t e = s; ok && e < n; e++) {
+                unbind_window_ends(f, base);
+                if (!(ok = bind_window_start(f, base, items, s) && bind_window_end(f, base, items, e))) break;
+                int held = evaluate_condition(f, w.end_when);
+                unbind_window_ends(f, base);
+                if (held < 0) ok = false;
+                if (held > 0) {
+                    end = e;
+                    break;
+                }
+            }
+        } else if (!w.sliding) {
+            for (size_t t = s + 1; ok && t < n; t++) {
+                int next = 0;
+                if (!(ok = starts_at(t, &next))) break;
+                if (next) {
+                    end = t - 1;
+                    break;
+                }
+            }
+        }
+        if (!ok) break;
+        ok = bind_new(f, base, items_range(items, s, end)) && bind_window_start(f, base, items, s) &&
+             bind_window_end(f, base, items, end) && enumerate(f, depth + 1);
+        unbind_window_ends(f, base);
+        unbind_slot(f, base);
+        s = w.sliding ? s + 1 : end + 1;
+    }
+    unbind_window_ends(f, base);
+    xq_value_release(seq);
+    return ok;
+}
+
+bool enumerate(flwor& f, size_t depth) {
+    if (depth == f.q->clause_count) {
+        if (f.q->where) {
+            int keep = evaluate_condition(f, f.q->where);
+            if (keep < 0) return false;
+            if (!keep) return true;
+        }
+        return append_tuple(f);
+    }
+    const quorvel_xquery_clause& cl = f.q->clauses[depth];
+    size_t base = slot_of(f, depth);
+    if (cl.kind == XQ_CLAUSE_WINDOW) return run_window(f, depth, base);
+    xq_value* seq = evaluate_items(f, cl.expr);
+    if (!seq) return false;
+    bool ok = true;
+    if (cl.kind == XQ_CLAUSE_LET) {
+        ok = bind_slot(f, base, seq) && enumerate(f, depth + 1);
+        unbind_slot(f, base);  // releases seq
+        return ok;
+    }
+    // A for clause over a single atomic value binds it once, at position 1.
+    const quorvel_xpath_node_set* items = seq->set;
+    for (size_t i = 0; ok && i < items->count; i++) {
+        if (!is_item(items->items[i])) continue;
+        ok = bind_new(f, base, one_item(items->items[i])) &&
+             (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) && enumerate(f, depth + 1);
+        unbind_slot(f, base + 1);
+        unbind_slot(f, base);
+    }
+    xq_value_release(seq);
+    return ok;
+}
+
+// Binds every variable of a tuple again, after removing every slot's name.
+bool rebind(flwor& f, const tuple& t) {
+    for (size_t i = 0; i < f.slot_count; i++)
+        if (f.slots[i]) xpath_variable_set_remove(f.c->variables, f.slots[i]);
+    for (size_t i = 0; i < f.slot_count; i++)
+        if (f.slots[i] && t.values[i] && !xq_bind_value(f.c, f.slots[i], t.values[i])) {
+            fail_oom(f);
+            return false;
+        }
+    return true;
+}
+
+// ---- Group by -----------------------------------------------------------------------------------------
+
+// The grouping text of a key value: its atomized items, each with a class
+// letter so that the number 1 and the string "1" stay apart.
+bool append_key_text(char** text, size_t* length, const quorvel_xpath_node_set* s) {
+    for (size_t i = 0; i < s->count; i++) {
+        const quorvel_node* item = s->items[i];
+        if (!is_item(item)) continue;
+        char cls = 's';
+        char* v = nullptr;
+        if (item->kind == kXpathCarrierNode) {
+            auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+            const char* t = car->text ? car->text : "";
+            if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal ||
+                                          t[1] == kXpathTagDouble || (t[1] == kXpathTagFloat && t[2] != 'R' &&
+                                                                      t[2] != 'N'))) {
+                double d = xpath_string_to_number(t + 2);
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.17g", d);
+                v = strdup(buf);
+                cls = 'n';
+            } else if (t[0] == kXpathTagMark && t[1] && t[1] != 'U') {
+                // Other typed values group apart from strings of the same
+                // text; untyped values group as strings.
+                v = strdup(t + 2);
+                cls = t[1];
+            }
+        }
+        if (!v) v = get_node_text(item);
+        if (!v) return false;
+        size_t n = std::strlen(v);
+        char* grown = static_cast<char*>(std::realloc(*text, *length + n + 3));
+        if (!grown) {
+            std::free(v);
+            return false;
+        }
+        *text = grown;
+        grown[(*length)++] = cls;
+        std::memcpy(grown + *length, v, n);
+        *length += n;
+        grown[(*length)++] = '\x02';
+        grown[*length] = '\0';
+        std::free(v);
+    }
+    return true;
+}
+
+uint64_t hash_text(const char* s, size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
+    return h;
+}
+
+struct group {
+    char* key;
+    size_t key_length;
+    xq_value** key_values;  // per grouping key, from the first member
+    size_t* members;        // tuple indexes in order
+    size_t member_count, member_capacity;
+};
+
+bool run_group_by(flwor& f) {
+    const quorvel_xquery* q = f.q;
+    size_t gn = q->group_count;
+    group* groups = nullptr;
+    size_t group_count = 0, group_capacity = 0;
+    size_t* table = nullptr;  // open addressing: group index + 1, 0 empty
+    size_t table_mask = 0;
+    bool ok = true;
+    xq_value** keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
+    if (!keys) ok = false, fail_oom(f);
+    for (size_t t = 0; ok && t < f.tuples.count; t++) {
+        if (!(ok = rebind(f, f.tuples.items[t]))) break;
+        char* text = nullptr;
+        size_t length = 0;
+        for (size_t k = 0; ok && k < gn; k++) {
+            keys[k] = evaluate_items(f, q->group_keys[k]);
+            if (!keys[k]) {
+                ok = false;
+                break;
+            }
+            char* grown = append_key_text(&text, &length, keys[k]->set)
+                              ? static_cast<char*>(std::realloc(text, length + 2))
+                              : nullptr;
+            if (!grown) {
+                fail_oom(f);
+                ok = false;
+                break;
+            }
+            text = grown;
+            text[length++] = '\x01';
+            text[length] = '\0';
+        }
+        if (!ok) {
+            std::free(text);
+            for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+            break;
+        }
+        if (group_count * 2 >= table_mask) {
+            size_t size = table_mask ? (table_mask + 1) * 2 : 64;
+            size_t* grown = static_cast<size_t*>(std::calloc(size, sizeof(size_t)));
+            if (!grown) {
+                std::free(text);
+                for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+                fail_oom(f);
+                ok = false;
+                break;
+            }
+            for (size_t g = 0; g < group_count; g++) {
+                size_t h = hash_text(groups[g].key, groups[g].key_length) & (size - 1);
+                while (grown[h]) h = (h + 1) & (size - 1);
+                grown[h] = g + 1;
+            }
+            std::free(table);
+            table = grown;
+            table_mask = size - 1;
+        }
+        size_t h = hash_text(text, length) & table_mask;
+        while (table[h] && !(groups[table[h] - 1].key_length == length &&
+                             !std::memcmp(groups[table[h] - 1].key, text, length)))
+            h = (h + 1) & table_mask;
+        group* g;
+        if (table[h]) {
+            g = &groups[table[h] - 1];
+            std::free(text);
+            for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+        } else {
+            if (group_count == group_capacity) {
+                size_t capacity = group_capacity ? group_capacity * 2 : 8;
+                void* grown = std::realloc(groups, capacity * sizeof(group));
+                if (!grown) {
+                    std::free(text);
+                    for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+                    fail_oom(f);
+                    ok = false;
+                    break;
+                }
+                groups = static_cast<group*>(grown);
+                group_capacity = capacity;
+            }
+            g = &groups[group_count];
+            *g = group{text, length, keys, nullptr, 0, 0};
+            keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
+            table[h] = ++group_count;
+            if (!keys) {
+                fail_oom(f);
+                ok = false;
+                break;
+            }
+        }
+        // Member lists grow per group, so memory follows the tuple count.
+        if (g->member_count == g->member_capacity) {
+            size_t capacity = g->member_capacity ? g->member_capacity * 2 : 4;
+            void* grown = std::realloc(g->members, capacity * sizeof(size_t));
+            if (!grown) {
+                fail_oom(f);
+                ok = false;
+                break;
+            }
+            g->members = static_cast<size_t*>(grown);
+            g->member_capacity = capacity;
+        }
+        g->members[g->member_count++] = t;
+    }
+    std::free(keys);
+    std::free(table);
+    // One new tuple per group: each clause variable holds its members'
+    // items in tuple order, each grouping variable the group's key.
+    size_t old_slots = f.slot_count;
+    size_t new_slots = old_slots + gn;
+    tuple_list out;
+    if (ok && group_count) {
+        out.items = static_cast<tuple*>(std::calloc(group_count, sizeof(tuple)));
+        if (!out.items) ok = false, fail_oom(f);
+    }
+    for (size_t g = 0; ok && g < group_count; g++) {
+        group& gr = groups[g];
+        tuple t{static_cast<xq_value**>(std::calloc(new_slots, sizeof(xq_value*))), nullptr};
+        if (!t.values) {
+            fail_oom(f);
+            ok = false;
+            break;
+        }
+        out.items[out.count++] = t;
+        for (size_t s = 0; ok && s < old_slots; s++) {
+            bool any = false;
+            size_t total = 0;
+            for (size_t m = 0; m < gr.member_count; m++)
+                if (xq_value* v = f.tuples.items[gr.members[m]].values[s]) any = true, total += v->set->count;
+            if (!any) continue;
+            quorvel_xpath_node_set* set = xpath_nodeset_new_with_capacity(total);
+            if (set) set->owns_attributes = set->owns_namespaces = set->owns_carriers = 1;
+            for (size_t m = 0; set && m < gr.member_count; m++) {
+                xq_value* v = f.tuples.items[gr.members[m]].values[s];
+                for (size_t i = 0; v && set && i < v->set->count; i++) {
+                    quorvel_node* item = v->set->items[i];
+                    if (!is_item(item)) continue;
+                    quorvel_node* n = is_synthetic(item) ? xpath_synthetic_duplicate(item) : item;
+                    if (!n || !xpath_nodeset_add_fast(set, n)) {
+                        if (n && n != item) xpath_nodeset_dispose_node(n);
+                        xpath_nodeset_free(set);
+                        set = nullptr;
+                    }
+                }
+            }
+            if (!(t.values[s] = xq_value_new(set))) {
+                fail_oom(f);
+                ok = false;
+            }
+        }
+        for (size_t k = 0; ok && k < gn; k++) {
+            t.values[old_slots + k] = gr.key_values[k];
+            gr.key_values[k] = nullptr;
+        }
+    }
+    for (size_t g = 0; g < group_count; g++) {
+        std::free(groups[g].key);
+        for (size_t k = 0; groups[g].key_values && k < gn; k++) xq_value_release(groups[g].key_values[k]);
+        std::free(groups[g].key_values);
+        std::free(groups[g].members);
+    }
+    std::free(groups);
+    for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], old_slots, 0);
+    std::free(f.tuples.items);
+    f.tuples = out;
+    f.tuples.capacity = out.count;
+    // Grouping variables come after the clause variables, so a grouping
+    // variable named like a clause variable is the one left bound.
+    const char** slots = static_cast<const char**>(std::realloc(f.slots, (new_slots ? new_slots : 1) * sizeof(char*)));
+    if (!slots) {
+        // The tuples already have the wider layout: free them as such.
+        for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], new_slots, 0);
+        f.tuples.count = 0;
+        fail_oom(f);
+        return false;
+    }
+    f.slots = slots;
+    for (size_t k = 0; k < gn; k++) f.slots[old_slots + k] = q->group_vars[k];
+    f.slot_count = new_slots;
+    if (!ok) {
+        for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], new_slots, 0);
+        f.tuples.count = 0;
+    }
+    return ok;
+}
+
+bool run_group_where(flwor& f) {
+    size_t kept = 0;
+    bool ok = true;
+    for (size_t t = 0; t < f.tuples.count; t++) {
+        tuple& tp = f.tuples.items[t];
+        int keep = 0;
+        if (ok) {
+            ok = rebind(f, tp);
+            if (ok) keep = evaluate_condition(f, f.q->group_where);
+            if (keep < 0) ok = false;
+        }
+        if (ok && keep > 0) f.tuples.items[kept++] = tp;
+        else tuple_free(tp, f.slot_count, 0);
+    }
+    f.tuples.count = kept;
+    return ok;
+}
+
+// ---- Order by -----------------------------------------------------------------------------------------
+
+// A key's text: the value's string value, or its first item's; NULL for
+// the empty sequence. *is_string tells whether the value was a string.
+bool key_text(quorvel_xpath_result* r, char** out, int32_t* is_string) {
+    *out = nullptr;
+    *is_string = r->kind == XPATH_STRING;
+    if (r->kind == XPATH_NODESET) {
+        quorvel_xpath_node_set* s = r->value.nodeset;
+        if (!s || !s->count) return true;
+        const quorvel_node* first = s->items[0];
+        // A one-item sequence holding an untagged string is a string.
+        if (s->count == 1 && is_item(first) && first->kind == kXpathCarrierNode) {
+            auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(first);
+            if (car->text && car->text[0] != kXpathTagMark && car->ref_kind == XPATH_REF_NONE) *is_string = 1;
+        }
+    }
+    *out = xpath_to_string(r);
+    return *out != nullptr;
+}
+
+bool whole_number(const char* t, double* v) {
+    if (!t || !*t) return false;
+    char* end = nullptr;
+    *v = std::strtod(t, &end);
+    return end && *end == '\0';
+}
+
+int compare_times(const char* a, const char* b, bool* done) {
+    double x, y;
+    *done = quorvel_time_norm_seconds(a, nullptr, &x) && quorvel_time_norm_seconds(b, nullptr, &y);
+    if (!*done) return 0;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int compare_key(const char* a, const char* b, int32_t is_string, const quorvel_xquery_order_spec& s) {
+    int cmp;
+    if (!a && !b) return 0;
+    if (!a || !b) {
+        // The empty key sorts first with "empty least", else last.
+        cmp = !a ? (s.empty_least ? -1 : 1) : (s.empty_least ? 1 : -1);
+        return s.descending ? -cmp : cmp;
+    }
+    bool timed = false;
+    if (is_string) {
+        cmp = compare_times(a, b, &timed);
+        if (!timed) cmp = std::strcmp(a, b);
+    } else {
+        double x, y;
+        if (whole_number(a, &x) && whole_number(b, &y)) {
+            // NaN sorts next to the empty key: before every number with
+            // "empty least", after every number otherwise.
+            int nan_side = s.empty_least ? -1 : 1;
+            if (std::isnan(x) || std::isnan(y)) cmp = std::isnan(x) ? (std::isnan(y) ? 0 : nan_side) : -nan_side;
+            else cmp = x < y ? -1 : x > y ? 1 : 0;
+        } else {
+            cmp = compare_times(a, b, &timed);
+            if (!timed) cmp = std::strcmp(a, b);
+        }
+    }
+    cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
+    return s.descending ? -cmp : cmp;
+}
+
+// A stable bottom-up merge sort (equal tuples keep their order); false
+// when the buffer cannot be had.
+template <typename Less>
+bool merge_sort(tuple* items, size_t n, Less&& less) {
+    if (n < 2) return true;
+    tuple* buffer = static_cast<tuple*>(std::malloc(n * sizeof(tuple)));
+    if (!buffer) return false;
+    tuple* from = items;
+    tuple* to = buffer;
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
+            while (i < mid) to[k++] = from[i++];
+            while (j < hi) to[k++] = from[j++];
+        }
+        std::swap(from, to);
+    }
+    if (from != items) std::memcpy(items, from, n * sizeof(tuple));
+    std::free(buffer);
+    return true;
+}
+
+bool run_order_by(flwor& f) {
+    const quorvel_xquery* q = f.q;
+    size_t n = q->order_count;
+    for (size_t t = 0; t < f.tuples.count; t++) {
+        tuple& tp = f.tuples.items[t];
+        if (!rebind(f, tp)) return false;
+        tp.keys = static_cast<char**>(std::calloc(n, sizeof(char*)));
+        if (!tp.keys) {
+            fail_oom(f);
+            return false;
+        }
+        for (size_t k = 0; k < n; k++) {
+            quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
+            if (!r) return false;
+            int32_t is_string = 0;
+            bool ok = key_text(r, &tp.keys[k], &is_string);
+            xpath_result_free(r);
+            if (!ok) {
+                fail_oom(f);
+                return false;
+            }
+            if (t == 0) f.key_is_string[k] = is_string;
+        }
+    }
+    // The last order by clause is the most significant; earlier ones
+    // break its ties, and equal tuples keep their order.
+    int64_t passes = 0;
+    for (size_t k = 0; k < n; k++) passes = std::max(passes, q->order_specs[k].clause_index + 1);
+    auto less = [&](const tuple& a, const tuple& b) {
+        for (int64_t p = passes; p-- > 0;)
+            for (size_t k = 0; k < n; k++) {
+                if (q->order_specs[k].clause_index != p) continue;
+                int cmp = compare_key(a.keys[k], b.keys[k], f.key_is_string[k], q->order_specs[k]);
+                if (cmp) return cmp < 0;
+            }
+        return false;
+    };
+    if (!merge_sort(f.tuples.items, f.tuples.count, less)) {
+        fail_oom(f);
+        return false;
+    }
+    return true;
+}
+
+// ---- Return --------------------------------------------------------------------------------------------
+
+quorvel_xpath_result* run_return(flwor& f) {
+    if (f.tuples.count == 1) {
+        if (!rebind(f, f.tuples.items[0])) return nullptr;
+        return xq_eval_tree(f.c, f.q->body);
+    }
+    quorvel_xpath_node_set* out = xpath_nodeset_new();
+    if (!out) {
+        fail_oom(f);
+        return nullptr;
+    }
+    out->owns_attributes = out->owns_namespaces = out->owns_carriers = out->is_sequence = 1;
+    for (size_t t = 0; t < f.tuples.count; t++) {
+        quorvel_xpath_result* r = rebind(f, f.tuples.items[t]) ? xq_eval_tree(f.c, f.q->body) : nullptr;
+        if (!r || !xpath_sequence_append(out, r, 1)) {
+            if (r) fail_oom(f);
+            xpath_nodeset_free(out);
+            return nullptr;
+        }
+        if (out->count > kXpathMaxNodesetCapacity) {
+            xpath_context_fail(f.c, "Sequence of more than %zu items", kXpathMaxNodesetCapacity);
+            xpath_nodeset_free(out);
+            return nullptr;
+        }
+    }
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) {
+        xpath_nodeset_free(out);
+        fail_oom(f);
+        return nullptr;
+    }
+    r->value.nodeset = out;
+    return r;
+}
+
+}  // namespace
+
+quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_context* c) {
+    flwor f{};
+    f.q = q;
+    f.c = c;
+    f.slot_count = f.clause_slots = slot_of(f, q->clause_count);
+    f.slots = static_cast<const char**>(std::calloc(f.slot_count ? f.slot_count : 1, sizeof(char*)));
+    f.current = static_cast<xq_value**>(std::calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*)));
+    f.order_count = q->order_count;
+    f.key_is_string = static_cast<int32_t*>(std::calloc(q->order_count ? q->order_count : 1, sizeof(int32_t)));
+    quorvel_xpath_result* result = nullptr;
+    if (!f.slots || !f.current || !f.key_is_string) {
+        fail_oom(f);
+    } else {
+        for (size_t i = 0; i < q->clause_count; i++) {
+            const quorvel_xquery_clause& cl = q->clauses[i];
+            size_t s = slot_of(f, i);
+            if (cl.kind == XQ_CLAUSE_WINDOW) {
+                f.slots[s] = cl.window_var;
+                f.slots[s + 1] = cl.start_var;
+                f.slots[s + 2] = cl.start_pos_var;
+                f.slots[s + 3] = cl.end_var;
+                f.slots[s + 4] = cl.end_pos_var;
+            } else {
+                f.slots[s] = cl.var;
+                if (cl.kind == XQ_CLAUSE_FOR) f.slots[s + 1] = cl.pos_var;
+            }
+        }
+        bool ok = enumerate(f, 0);
+        if (ok && q->group_count) ok = run_group_by(f);
+        if (ok && q->group_where) ok = run_group_where(f);
+        if (ok && q->order_count && f.tuples.count) ok = run_order_by(f);
+        if (ok) result = run_return(f);
+    }
+    for (size_t i = 0; f.slots && i < f.slot_count; i++)
+        if (f.slots[i]) xpath_variable_set_remove(c->variables, f.slots[i]);
+    for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], f.slot_count, f.order_count);
+    std::free(f.tuples.items);
+    for (size_t i = 0; f.current && i < f.clause_slots; i++) xq_value_release(f.current[i]);
+    std::free(f.current);
+    std::free(f.slots);
+    std::free(f.key_is_string);
+    return result;
+}

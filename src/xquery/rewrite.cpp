@@ -1,0 +1,953 @@
+// Turns one span of query text into XPath text and parses it. Direct
+// element, comment and processing-instruction constructors become the
+// computed constructors the XPath parser knows, string templates become
+// concat() calls and ordered/unordered blocks plain parentheses; all other
+// text, string literals included, is copied as written. A construct that
+// cannot be translated is left as it is, and the XPath parser then refuses
+// it. Nesting is bounded so hostile queries cannot exhaust the stack.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "xquery/xquery.h"
+
+namespace {
+
+// Deepest nesting of direct constructors and templates translated; deeper
+// text is left untranslated and fails to parse.
+constexpr int kMaxRewriteDepth = 600;
+
+// A growable text. A failed growth marks it failed; later appends are
+// dropped and the caller treats the whole text as lost.
+struct text_buf {
+    char* data = nullptr;
+    size_t length = 0;
+    size_t capacity = 0;
+    bool failed = false;
+
+    ~text_buf() { std::free(data); }
+
+    void put(const char* s, size_t n) {
+        if (failed) return;
+        if (length + n + 1 > capacity) {
+            size_t cap = capacity ? capacity : 64;
+            while (cap < length + n + 1) cap *= 2;
+            char* grown = static_cast<char*>(std::realloc(data, cap));
+            if (!grown) {
+                failed = true;
+                return;
+            }
+            data = grown;
+            capacity = cap;
+        }
+        if (n) std::memcpy(data + length, s, n);
+        length += n;
+        data[length] = '\0';
+    }
+    void put(const char* s) { put(s, std::strlen(s)); }
+    void put(char c) { put(&c, 1); }
+    void put_range(const char* a, const char* b) { put(a, static_cast<size_t>(b - a)); }
+    // Hands the text over (an empty text when nothing was written); NULL on failure.
+    char* take() {
+        if (!failed && !data) put("", 0);
+        if (failed) return nullptr;
+        char* t = data;
+        data = nullptr;
+        length = capacity = 0;
+        return t;
+    }
+};
+
+// Text inside a string literal: the XPath parser decodes references in
+// literals, so "&" is written as a reference to stand for itself.
+void put_literal_text(text_buf& b, const char* s, size_t n) {
+    for (const char* amp; n && (amp = static_cast<const char*>(std::memchr(s, '&', n)));) {
+        b.put(s, static_cast<size_t>(amp - s));
+        b.put("&amp;");
+        n -= static_cast<size_t>(amp - s) + 1;
+        s = amp + 1;
+    }
+    b.put(s, n);
+}
+
+// A string literal of the text: between apostrophes, else between double
+// quotes, else (both quote characters present) a concat of one literal per
+// character.
+void buf_lit(text_buf& b, const char* s, size_t n) {
+    bool apos = std::memchr(s, '\'', n) != nullptr;
+    bool quot = std::memchr(s, '"', n) != nullptr;
+    if (!apos || !quot) {
+        char q = apos ? '"' : '\'';
+        b.put(q);
+        put_literal_text(b, s, n);
+        b.put(q);
+        return;
+    }
+    b.put("concat(");
+    for (size_t i = 0; i < n; i++) {
+        if (i) b.put(", ");
+        char q = s[i] == '\'' ? '"' : '\'';
+        b.put(q);
+        put_literal_text(b, s + i, 1);
+        b.put(q);
+    }
+    b.put(")");
+}
+
+// The literal text of constructor content or an attribute value: the
+// predefined entity references and character references decoded, "{{" and
+// "}}" standing for one brace. A reference it cannot read stays as written.
+void decode_text(text_buf& t, const char* s, size_t n, char quote) {
+    for (size_t i = 0; i < n;) {
+        char c = s[i];
+        // In an attribute value a doubled delimiter stands for one.
+        if ((c == '{' || c == '}' || (quote && c == quote)) && i + 1 < n && s[i + 1] == c) {
+            t.put(c);
+            i += 2;
+            continue;
+        }
+        if (c != '&') {
+            t.put(c);
+            i++;
+            continue;
+        }
+        const char* semi = static_cast<const char*>(std::memchr(s + i, ';', n - i));
+        size_t len = semi ? static_cast<size_t>(semi - (s + i)) + 1 : 0;
+        static const struct {
+            const char* ref;
+            char c;
+        } kPredefined[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        bool done = false;
+        for (const auto& e : kPredefined)
+            if (len == std::strlen(e.ref) && !std::memcmp(s + i, e.ref, len)) {
+                t.put(e.c);
+                done = true;
+            }
+        if (!done && len > 3 && s[i + 1] == '#') {
+            bool hex = s[i + 2] == 'x';
+            unsigned long cp = 0;
+            bool digits = true;
+            for (size_t k = i + (hex ? 3 : 2); k < i + len - 1 && digits; k++) {
+                char d = s[k];
+                int v = d >= '0' && d <= '9' ? d - '0'
+                        : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                        : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                      : -1;
+                if (v < 0 || cp > 0x10FFFF) digits = false;
+                else cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+            }
+            bool empty = len == (hex ? 4u : 3u);
+            // Only characters an XML document may hold.
+            bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+            if (digits && !empty && allowed) {
+                char u[4];
+                size_t un;
+                if (cp < 0x80) u[0] = static_cast<char>(cp), un = 1;
+                else if (cp < 0x800)
+                    u[0] = static_cast<char>(0xC0 | (cp >> 6)), u[1] = static_cast<char>(0x80 | (cp & 0x3F)), un = 2;
+                else if (cp < 0x10000)
+                    u[0] = static_cast<char>(0xE0 | (cp >> 12)), u[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                    u[2] = static_cast<char>(0x80 | (cp & 0x3F)), un = 3;
+                else
+                    u[0] = static_cast<char>(0xF0 | (cp >> 18)), u[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                    u[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), u[3] = static_cast<char>(0x80 | (cp & 0x3F)),
+                    un = 4;
+                t.put(u, un);
+                done = true;
+            }
+        }
+        if (done) {
+            i += len;
+        } else {
+            t.put(c);
+            i++;
+        }
+    }
+}
+
+void buf_text_lit(text_buf& b, const char* s, size_t n, char quote = 0) {
+    text_buf t;
+    decode_text(t, s, n, quote);
+    if (t.failed) {
+        b.failed = true;
+        return;
+    }
+    buf_lit(b, t.data ? t.data : "", t.length);
+}
+
+bool name_start(char c) { return xq_is_letter(c) || c == '_' || c == ':'; }
+
+const char* skip_space(const char* p, const char* end) {
+    while (p < end && xq_is_space(*p)) p++;
+    return p;
+}
+
+// Past a literal starting at a quote character: to the next same quote
+// character, or NULL when there is none.
+const char* literal_end(const char* p, const char* end) {
+    const char* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
+    return close ? close + 1 : nullptr;
+}
+
+// As literal_end, where a doubled quote stands for one; the end of the text
+// when the literal is not closed.
+const char* literal_end_doubled(const char* p, const char* end) {
+    xq_cursor c{p, end};
+    scan_string(&c);
+    return c.pos;
+}
+
+// ---- Comments and processing instructions ----------------------------------------------------
+
+bool starts(const char* p, const char* end, const char* s) {
+    size_t n = std::strlen(s);
+    return static_cast<size_t>(end - p) >= n && std::memcmp(p, s, n) == 0;
+}
+
+const char* find(const char* p, const char* end, const char* s) {
+    size_t n = std::strlen(s);
+    for (; static_cast<size_t>(end - p) >= n; p++)
+        if (std::memcmp(p, s, n) == 0) return p;
+    return nullptr;
+}
+
+const char* pi_comment_end(const char* lt, const char* end) {
+    if (starts(lt, end, "<!--")) {
+        // The closing "-->" may share the opening hyphens: "<!---->" is empty.
+        const char* close = find(lt + 4, end, "-->");
+        return close ? close + 3 : nullptr;
+    }
+    if (starts(lt, end, "<?") && lt + 2 < end && name_start(lt[2])) {
+        const char* p = lt + 3;
+        while (p < end && xq_is_name_char(*p)) p++;
+        const char* close = find(p, end, "?>");
+        return close ? close + 2 : nullptr;
+    }
+    return nullptr;
+}
+
+void translate_pi_comment(const char* lt, const char* after, text_buf& b) {
+    if (lt[1] == '!') {
+        b.put("comment { ");
+        buf_lit(b, lt + 4, static_cast<size_t>(after - 3 - (lt + 4)));
+        b.put(" }");
+        return;
+    }
+    const char* name = lt + 2;
+    const char* p = name;
+    while (p < after - 2 && xq_is_name_char(*p)) p++;
+    b.put("processing-instruction ");
+    b.put_range(name, p);
+    b.put(" { ");
+    const char* data = skip_space(p, after - 2);
+    if (data < after - 2) buf_lit(b, data, static_cast<size_t>(after - 2 - data));
+    else b.put("\"\"");
+    b.put(" }");
+}
+
+// ---- Finding where constructors end ------------------------------------------------------------
+
+const char* elem_end(const char* lt, const char* end, int depth, const char** content, const char** content_end);
+
+const char* enclosed_end(const char* open, const char* end, int depth) {
+    if (depth > kMaxRewriteDepth) return nullptr;
+    int count = 1;
+    const char* p = open + 1;
+    while (p < end) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            p = literal_end(p, end);
+            if (!p) return nullptr;
+        } else if (c == '(' && p + 1 < end && p[1] == ':') {
+            xq_cursor cur{p, end};
+            scan_ws(&cur);
+            p = cur.pos;
+        } else if (c == '<') {
+            if (p + 1 >= end) return nullptr;
+            if (name_start(p[1])) {
+                const char* cs;
+                const char* ce;
+                p = elem_end(p, end, depth + 1, &cs, &ce);
+                if (!p) return nullptr;
+            } else {
+                p++;
+            }
+        } else if (c == '{') {
+            count++;
+            p++;
+        } else if (c == '}') {
+            if (--count == 0) return p;
+            p++;
+        } else {
+            p++;
+        }
+    }
+    return nullptr;
+}
+
+// The name of a start tag at lt + 1 and where it ends.
+const char* tag_name_end(const char* lt, const char* end) {
+    const char* p = lt + 1;
+    while (p < end && xq_is_name_char(*p)) p++;
+    return p;
+}
+
+// Position after the direct element at lt, with its content range; NULL
+// when it is not complete. Quote characters in content are ordinary text
+// (an apostrophe in "don't" opens nothing), nested elements are found by
+// recursion, so an empty-element tag of the same name nests nothing.
+const char* elem_end(const char* lt, const char* end, int depth, const char** content, const char** content_end) {
+    if (depth > kMaxRewriteDepth) return nullptr;
+    const char* name_end = tag_name_end(lt, end);
+    size_t name_len = static_cast<size_t>(name_end - lt - 1);
+    if (!name_len || name_end >= end) return nullptr;
+    if (!(xq_is_space(*name_end) || *name_end == '>' || *name_end == '/')) return nullptr;
+    const char* p = name_end;
+    for (;;) {
+        if (p >= end) return nullptr;
+        if (*p == '\'' || *p == '"') {
+            p = literal_end(p, end);
+            if (!p) return nullptr;
+            continue;
+        }
+        if (*p == '/') {
+            if (p + 1 < end && p[1] == '>') {
+                *content = *content_end = p;
+                return p + 2;
+            }
+            return nullptr;
+        }
+        if (*p == '>') break;
+        p++;
+    }
+    *content = ++p;
+    while (p < end) {
+        if ((*p == '{' || *p == '}') && p + 1 < end && p[1] == *p) {
+            p += 2;
+            continue;
+        }
+        if (*p == '{') {
+            p = enclosed_end(p, end, depth + 1);
+            if (!p) return nullptr;
+            p++;
+            continue;
+        }
+        if (*p != '<') {
+            p++;
+            continue;
+        }
+        if (p + 1 < end && p[1] == '/') {
+            const char* n = p + 2;
+            const char* ne = n;
+            while (ne < end && !xq_is_space(*ne) && *ne != '>') ne++;
+            if (static_cast<size_t>(ne - n) != name_len || std::memcmp(n, lt + 1, name_len) != 0) return nullptr;
+            const char* gt = static_cast<const char*>(std::memchr(ne, '>', static_cast<size_t>(end - ne)));
+            if (!gt) return nullptr;
+            *content_end = p;
+            return gt + 1;
+        }
+        if (const char* after = pi_comment_end(p, end)) {
+            p = after;
+            continue;
+        }
+        if (starts(p, end, "<![CDATA[")) {
+            const char* close = find(p + 9, end, "]]>");
+            if (!close) return nullptr;
+            p = close + 3;
+            continue;
+        }
+        if (p + 1 < end && name_start(p[1])) {
+            const char* cs;
+            const char* ce;
+            p = elem_end(p, end, depth + 1, &cs, &ce);
+            if (!p) return nullptr;
+            continue;
+        }
+        p++;
+    }
+    return nullptr;
+}
+
+// ---- Translation --------------------------------------------------------------------------------
+
+char* splice_ctors(const char* start, const char* end, int depth);
+void translate_content(const char* start, const char* end, text_buf& b, int depth);
+
+// The parts of an attribute value: literal runs and enclosed expressions.
+void translate_attribute_value(const char* v, const char* ve, char quote, text_buf& b) {
+    text_buf parts;
+    int count = 0, exprs = 0;
+    const char* single = nullptr;  // the expression of a value made of one
+    const char* single_end = nullptr;
+    const char* run = v;
+    const char* p = v;
+    auto flush = [&](const char* upto) {
+        if (upto > run) {
+            if (count++) parts.put(", ");
+            buf_text_lit(parts, run, static_cast<size_t>(upto - run), quote);
+        }
+    };
+    while (p < ve) {
+        if ((*p == '{' || *p == '}') && p + 1 < ve && p[1] == *p) {
+            p += 2;  // a doubled brace is a literal brace
+            continue;
+        }
+        if (*p != '{') {
+            p++;
+            continue;
+        }
+        flush(p);
+        int braces = 1;
+        const char* q = p + 1;
+        while (q < ve && braces) {
+            if (*q == '\'' || *q == '"') {
+                const char* e = literal_end(q, ve);
+                q = e ? e : ve;
+                continue;
+            }
+            if (*q == '{') braces++;
+            else if (*q == '}' && --braces == 0) break;
+            q++;
+        }
+        if (count++) parts.put(", ");
+        // Each enclosed expression gives its items' string values joined
+        // by spaces; a value of one part is left to the attribute
+        // constructor, which does the same.
+        parts.put("string-join((");
+        parts.put_range(p + 1, q);
+        parts.put(") ! string(.), ' ')");
+        exprs++;
+        single = p + 1;
+        single_end = q;
+        p = q < ve ? q + 1 : ve;
+        run = p;
+    }
+    flush(ve);
+    if (parts.failed) {
+        b.failed = true;
+        return;
+    }
+    if (count == 0) {
+        b.put("''");
+    } else if (count == 1 && exprs == 1) {
+        b.put("(");
+        b.put_range(single, single_end);
+        b.put(")");
+    } else if (count == 1) {
+        b.put(parts.data, parts.length);
+    } else {
+        b.put("concat(");
+        b.put(parts.data, parts.length);
+        b.put(", '')");
+    }
+}
+
+const char* translate_element(const char* lt, const char* end, text_buf& b, int depth) {
+    const char* name_end = tag_name_end(lt, end);
+    if (name_end == lt + 1) {
+        b.put('<');
+        return lt + 1;
+    }
+    const char* content;
+    const char* content_end;
+    const char* after = depth > kMaxRewriteDepth ? nullptr : elem_end(lt, end, depth, &content, &content_end);
+    if (!after) {
+        // Not a complete constructor: the text stays as written.
+        b.put_range(lt, end);
+        return end;
+    }
+    bool empty = content == content_end && content[0] == '/';
+    // The attribute list ends at ">" or at the "/" of "/>".
+    const char* tag_end = empty ? content : content - 1;
+    text_buf attrs;
+    int attr_count = 0;
+    const char* p = name_end;
+    while (p < tag_end) {
+        const char* before = p;
+        p = skip_space(p, tag_end);
+        if (p >= tag_end) break;
+        const char* an = p;
+        while (p < tag_end && xq_is_name_char(*p)) p++;
+        const char* ane = p;
+        p = skip_space(p, tag_end);
+        if (ane > an && p < tag_end && *p == '=') {
+            p = skip_space(p + 1, tag_end);
+            if (p < tag_end && (*p == '\'' || *p == '"')) {
+                // The value ends at its quote character; a doubled one
+                // stands for itself.
+                const char* close = p + 1;
+                while (close < tag_end && !(*close == *p && !(close + 1 < tag_end && close[1] == *p))) {
+                    close += *close == *p ? 2 : 1;
+                }
+                if (close >= tag_end) close = nullptr;
+                const char* ve = close ? close : tag_end;
+                if (attr_count++) attrs.put(", ");
+                attrs.put("attribute ");
+                attrs.put_range(an, ane);
+                attrs.put(" { ");
+                translate_attribute_value(p + 1, ve, *p, attrs);
+                attrs.put(" }");
+                p = close ? close + 1 : tag_end;
+            }
+        }
+        // A character that can begin no attribute is skipped, so reading
+        // always moves on.
+        if (p == before) p++;
+    }
+    text_buf body;
+    if (!empty) translate_content(content, content_end, body, depth + 1);
+    if (attrs.failed || body.failed) b.failed = true;
+    b.put("element ");
+    b.put_range(lt + 1, name_end);
+    b.put(" { ");
+    if (attrs.length) b.put(attrs.data, attrs.length);
+    if (attrs.length && body.length) b.put(", ");
+    if (body.length) b.put(body.data, body.length);
+    b.put(" }");
+    return after;
+}
+
+// Position of the "}" closing the "{" at open, stepping over literals and
+// complete direct elements; end when there is none.
+const char* content_brace_end(const char* open, const char* end, int depth) {
+    int braces = 1;
+    const char* p = open + 1;
+    while (p < end) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            const char* e = literal_end(p, end);
+            p = e ? e : end;
+            continue;
+        }
+        if (c == '<' && p + 1 < end && name_start(p[1])) {
+            const char* cs;
+            const char* ce;
+            if (const char* after = elem_end(p, end, depth + 1, &cs, &ce)) {
+                p = after;
+                continue;
+            }
+        }
+        if (c == '{') braces++;
+        else if (c == '}' && --braces == 0) return p;
+        p++;
+    }
+    return end;
+}
+
+void translate_content(const char* start, const char* end, text_buf& b, int depth) {
+    // Text between two other items is one text node: its literal runs
+    // (references decoded) and CDATA sections (as they stand). It is
+    // dropped as boundary white space when it is white space only, unless
+    // a CDATA section or a character reference gave some of it.
+    const char* run = start;
+    text_buf pending;
+    bool keep = false;
+    bool after_enclosed = false;  // the last item was an enclosed expression
+    auto item = [&]() {
+        if (b.length) b.put(", ");
+    };
+    auto take_run = [&](const char* upto) {
+        for (const char* q = run; q < upto; q++)
+            if (!xq_is_space(*q) || (*q == '&' && q + 1 < upto && q[1] == '#')) keep = true;
+        decode_text(pending, run, static_cast<size_t>(upto - run), 0);
+    };
+    auto flush = [&](const char* upto) {
+        take_run(upto);
+        if (keep) {
+            item();
+            b.put("text { ");
+            buf_lit(b, pending.data ? pending.data : "", pending.length);
+            b.put(" }");
+            after_enclosed = false;
+        }
+        if (pending.failed) b.failed = true;
+        pending.length = 0;
+        pending.failed = false;
+        keep = false;
+    };
+    const char* p = start;
+    while (p < end) {
+        char c = *p;
+        if ((c == '{' || c == '}') && p + 1 < end && p[1] == c) {
+            p += 2;  // a doubled brace is a literal brace of the text
+            continue;
+        }
+        if (c == '{') {
+            flush(p);
+            const char* close = content_brace_end(p, end, depth);
+            char* inner = splice_ctors(p + 1, close, depth + 1);
+            item();
+            // Atomic values of neighbouring enclosed expressions are not
+            // spaced apart: an empty text node stands between them.
+            if (after_enclosed) b.put("text { '' }, ");
+            b.put("(");
+            if (inner) b.put(inner);
+            else b.put_range(p + 1, close);
+            b.put(")");
+            std::free(inner);
+            after_enclosed = true;
+            p = close < end ? close + 1 : end;
+            run = p;
+            continue;
+        }
+        if (c == '<' && starts(p, end, "<![CDATA[")) {
+            const char* close = find(p + 9, end, "]]>");
+            if (close) {
+                take_run(p);
+                pending.put(p + 9, static_cast<size_t>(close - (p + 9)));
+                keep = true;
+                p = run = close + 3;
+                continue;
+            }
+        }
+        if (c == '<' && p + 1 < end && (p[1] == '!' || p[1] == '?')) {
+            if (const char* after = pi_comment_end(p, end)) {
+                flush(p);
+                item();
+                translate_pi_comment(p, after, b);
+                after_enclosed = false;
+                p = run = after;
+                continue;
+            }
+        }
+        if (c == '<' && p + 1 < end && name_start(p[1])) {
+            flush(p);
+            item();
+            p = run = translate_element(p, end, b, depth + 1);
+            after_enclosed = false;
+            continue;
+        }
+        // "text {" and "document {" at the start of a word are computed
+        // constructors written in content.
+        if ((c == 't' || c == 'd') && (p == start || !xq_is_name_char(p[-1]))) {
+            size_t n = starts(p, end, "text") ? 4 : starts(p, end, "document") ? 8 : 0;
+            const char* q = n ? skip_space(p + n, end) : nullptr;
+            if (q && q < end && *q == '{' && !xq_is_name_char(p[n])) {
+                flush(p);
+                const char* close = content_brace_end(q, end, depth);
+                char* inner = splice_ctors(q + 1, close, depth + 1);
+                item();
+                b.put_range(p, p + n);
+                b.put(" { ");
+                if (inner) b.put(inner);
+                else b.put_range(q + 1, close);
+                b.put(" }");
+                std::free(inner);
+                after_enclosed = false;
+                p = close < end ? close + 1 : end;
+                run = p;
+                continue;
+            }
+        }
+        p++;
+    }
+    flush(end);
+}
+
+char* splice_ctors(const char* start, const char* end, int depth) {
+    text_buf b;
+    const char* p = start;
+    bool adjacent = false;  // only white space since the last constructor
+    while (p < end) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            const char* e = literal_end(p, end);
+            if (!e) e = end;
+            b.put_range(p, e);
+            p = e;
+            adjacent = false;
+            continue;
+        }
+        if (c == '<' && p + 1 < end) {
+            const char* after = (p[1] == '!' || p[1] == '?') ? pi_comment_end(p, end) : nullptr;
+            if (after || name_start(p[1])) {
+                if (adjacent) b.put(", ");
+                b.put("(");
+                if (after) {
+                    translate_pi_comment(p, after, b);
+                    p = after;
+                } else {
+                    p = translate_element(p, end, b, depth + 1);
+                }
+                b.put(")");
+                adjacent = true;
+                continue;
+            }
+        }
+        if (!xq_is_space(c)) adjacent = false;
+        b.put(c);
+        p++;
+    }
+    return b.take();
+}
+
+// ---- String templates ---------------------------------------------------------------------------
+
+const char* template_end(const char* tick, const char* end, int depth);
+
+// The "}" closing an interpolation opened at open, or NULL.
+const char* expr_close(const char* open, const char* end, int depth) {
+    if (depth > kMaxRewriteDepth) return nullptr;
+    int braces = 1;
+    const char* p = open + 1;
+    while (p < end) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            p = literal_end_doubled(p, end);
+        } else if (c == '`') {
+            p = template_end(p, end, depth + 1);
+            if (!p) return nullptr;
+        } else if (c == '{') {
+            braces++;
+            p++;
+        } else if (c == '}') {
+            if (--braces == 0) return p;
+            p++;
+        } else {
+            p++;
+        }
+    }
+    return nullptr;
+}
+
+// Position after the backquote closing the template at tick, or NULL.
+const char* template_end(const char* tick, const char* end, int depth) {
+    const char* p = tick + 1;
+    while (p < end) {
+        if (*p == '`') return p + 1;
+        if ((*p == '{' || *p == '}') && p + 1 < end && p[1] == *p) {
+            p += 2;
+        } else if (*p == '{') {
+            p = expr_close(p, end, depth);
+            if (!p) return nullptr;
+            p++;
+        } else {
+            p++;
+        }
+    }
+    return nullptr;
+}
+
+// Literal characters as parts: runs without a double quote between double
+// quotes, each double quote between apostrophes.
+void emit_quoted(text_buf& b, const char* s, size_t n, int* parts) {
+    size_t i = 0;
+    while (i < n) {
+        if (*parts) b.put(", ");
+        ++*parts;
+        if (s[i] == '"') {
+            b.put("'\"'");
+            i++;
+            continue;
+        }
+        size_t j = i;
+        while (j < n && s[j] != '"') j++;
+        b.put('"');
+        put_literal_text(b, s + i, j - i);
+        b.put('"');
+        i = j;
+    }
+}
+
+void expand_span(const char* start, const char* end, text_buf& out, int depth) {
+    const char* p = start;
+    while (p < end) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            const char* e = literal_end_doubled(p, end);
+            out.put_range(p, e);
+            p = e;
+            continue;
+        }
+        if (c != '`') {
+            out.put(c);
+            p++;
+            continue;
+        }
+        const char* close = depth > kMaxRewriteDepth ? nullptr : template_end(p, end, depth);
+        if (!close) {
+            out.put_range(p, end);
+            return;
+        }
+        text_buf parts, literal;
+        int count = 0;
+        const char* q = p + 1;
+        const char* stop = close - 1;
+        while (q < stop) {
+            if ((*q == '{' || *q == '}') && q + 1 < stop && q[1] == *q) {
+                literal.put(*q);
+                q += 2;
+            } else if (*q == '{') {
+                const char* e = expr_close(q, stop, depth);
+                if (!e) e = stop;
+                emit_quoted(parts, literal.data ? literal.data : "", literal.length, &count);
+                literal.length = 0;
+                if (e > q + 1) {
+                    if (count++) parts.put(", ");
+                    parts.put("string(");
+                    expand_span(q + 1, e, parts, depth + 1);
+                    parts.put(")");
+                }
+                q = e < stop ? e + 1 : stop;
+            } else {
+                literal.put(*q);
+                q++;
+            }
+        }
+        emit_quoted(parts, literal.data ? literal.data : "", literal.length, &count);
+        if (parts.failed || literal.failed) out.failed = true;
+        if (count == 0) {
+            out.put("\"\"");
+        } else if (count == 1) {
+            out.put(parts.data, parts.length);
+        } else {
+            out.put("concat(");
+            out.put(parts.data, parts.length);
+            out.put(")");
+        }
+        p = close;
+    }
+}
+
+// ---- Ordered and unordered blocks --------------------------------------------------------------
+
+bool has_block_trigger(const char* s, size_t n) {
+    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, 'o', static_cast<size_t>(s + n - p))));
+         p++) {
+        if (!starts(p, s + n, "ordered")) continue;
+        const char* q = p + 7;
+        if (q < s + n && *q == '{') return true;
+        if (q + 1 < s + n && *q == ' ' && q[1] == '{') return true;
+    }
+    return false;
+}
+
+char* rewrite_blocks(const char* s, size_t n) {
+    text_buf b;
+    bool* marks = nullptr;
+    size_t depth = 0, capacity = 0;
+    const char* end = s + n;
+    const char* p = s;
+    while (p < end) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            const char* e = literal_end(p, end);
+            if (!e) e = end;
+            b.put_range(p, e);
+            p = e;
+            continue;
+        }
+        if (c == '{') {
+            if (depth == capacity) {
+                size_t cap = capacity ? capacity * 2 : 16;
+                bool* grown = static_cast<bool*>(std::realloc(marks, cap));
+                if (!grown) {
+                    b.failed = true;
+                    break;
+                }
+                marks = grown;
+                capacity = cap;
+            }
+            size_t k = b.length;
+            while (k > 0 && xq_is_space(b.data[k - 1])) k--;
+            size_t w = k;
+            while (w > 0 && (xq_is_letter(b.data[w - 1]) || (b.data[w - 1] >= '0' && b.data[w - 1] <= '9') ||
+                             b.data[w - 1] == '_'))
+                w--;
+            bool marked = (k - w == 7 && !std::memcmp(b.data + w, "ordered", 7)) ||
+                          (k - w == 9 && !std::memcmp(b.data + w, "unordered", 9));
+            if (marked) {
+                b.length = w;
+                b.data[w] = '\0';
+                b.put('(');
+            } else {
+                b.put('{');
+            }
+            marks[depth++] = marked;
+            p++;
+            continue;
+        }
+        if (c == '}' && depth > 0) {
+            b.put(marks[--depth] ? ')' : '}');
+            p++;
+            continue;
+        }
+        b.put(c);
+        p++;
+    }
+    std::free(marks);
+    return b.take();
+}
+
+bool has_ctor_trigger(const char* s, size_t n) {
+    for (size_t i = 0; i + 1 < n; i++) {
+        if (s[i] != '<') continue;
+        if (name_start(s[i + 1])) return true;
+        if ((s[i + 1] == '!' || s[i + 1] == '?') && pi_comment_end(s + i, s + n)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* xq_elem_ctor_end(const char* lt, const char* end) {
+    const char* cs;
+    const char* ce;
+    return elem_end(lt, end, 0, &cs, &ce);
+}
+
+const char* xq_enclosed_end(const char* open, const char* end) { return enclosed_end(open, end, 0); }
+
+char* xq_rewrite_span(const char* start, const char* end) {
+    size_t n = static_cast<size_t>(end - start);
+    char* text = static_cast<char*>(std::malloc(n + 1));
+    if (!text) return nullptr;
+    if (n) std::memcpy(text, start, n);
+    text[n] = '\0';
+    if (std::memchr(text, '`', n)) {
+        text_buf b;
+        expand_span(text, text + n, b, 0);
+        std::free(text);
+        text = b.take();
+        if (!text) return nullptr;
+        n = std::strlen(text);
+    }
+    if (has_block_trigger(text, n)) {
+        char* rewritten = rewrite_blocks(text, n);
+        // Without memory for the rewrite the text stays as it was.
+        if (rewritten) {
+            std::free(text);
+            text = rewritten;
+            n = std::strlen(text);
+        }
+    }
+    if (has_ctor_trigger(text, n)) {
+        char* spliced = splice_ctors(text, text + n, 0);
+        std::free(text);
+        text = spliced;
+    }
+    return text;
+}
+
+quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
+    if (!start || end <= start) return nullptr;
+    if (std::memchr(start, '\0', static_cast<size_t>(end - start))) {
+        // The parser reads NUL-terminated text: a NUL would cut the query short.
+        quorvel_set_last_error("NUL character in query text");
+        return nullptr;
+    }
+    char* text = xq_rewrite_span(start, end);
+    if (!text) {
+        quorvel_set_last_error("Out of memory");
+        return nullptr;
+    }
+    char message[256];
+    quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
+    std::free(text);
+    if (!root) {
+        quorvel_set_last_error(message[0] ? message : "XPath syntax error");
+        return nullptr;
+    }
+    return xpath_tree_new(root);
+}

@@ -1,0 +1,168 @@
+// Small scanners over query text: words, variable names, quoted literals,
+// white space with comments, and where one clause expression ends. They
+// never copy or change the text; only parse_dollar_name allocates.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "xquery/xquery.h"
+
+bool xq_is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool xq_is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool xq_is_word_char(char c) {
+    return xq_is_letter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+}
+bool xq_is_name_char(char c) { return xq_is_word_char(c) || c == ':'; }
+
+void scan_ws(xq_cursor* cur) {
+    for (;;) {
+        while (cur->pos < cur->end && xq_is_space(*cur->pos)) cur->pos++;
+        // "(:" opens a comment; comments nest.
+        if (cur->end - cur->pos < 2 || cur->pos[0] != '(' || cur->pos[1] != ':') return;
+        cur->pos += 2;
+        int depth = 1;
+        while (cur->pos < cur->end && depth > 0) {
+            if (cur->end - cur->pos >= 2 && cur->pos[0] == '(' && cur->pos[1] == ':') {
+                depth++;
+                cur->pos += 2;
+            } else if (cur->end - cur->pos >= 2 && cur->pos[0] == ':' && cur->pos[1] == ')') {
+                depth--;
+                cur->pos += 2;
+            } else {
+                cur->pos++;
+            }
+        }
+    }
+}
+
+size_t scan_word(const xq_cursor* cur, const char** start) {
+    *start = cur->pos;
+    if (cur->pos >= cur->end || !(xq_is_letter(*cur->pos) || *cur->pos == '_')) return 0;
+    const char* p = cur->pos + 1;
+    while (p < cur->end && xq_is_word_char(*p)) p++;
+    return static_cast<size_t>(p - cur->pos);
+}
+
+bool word_is(const char* start, size_t length, const char* keyword) {
+    return std::strlen(keyword) == length && std::memcmp(start, keyword, length) == 0;
+}
+
+void scan_string(xq_cursor* cur) {
+    if (cur->pos >= cur->end) return;
+    char q = *cur->pos++;
+    while (cur->pos < cur->end) {
+        if (*cur->pos == q) {
+            // A doubled quote stands for one and does not close the literal.
+            if (cur->pos + 1 < cur->end && cur->pos[1] == q) {
+                cur->pos += 2;
+                continue;
+            }
+            cur->pos++;
+            return;
+        }
+        cur->pos++;
+    }
+}
+
+char* parse_dollar_name(xq_cursor* cur) {
+    scan_ws(cur);
+    if (cur->pos >= cur->end || *cur->pos != '$') return nullptr;
+    cur->pos++;
+    const char* start = cur->pos;
+    while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
+    // In "$a:=" the colon belongs to the assignment.
+    if (cur->pos > start && cur->pos[-1] == ':' && cur->pos < cur->end && *cur->pos == '=') cur->pos--;
+    size_t n = static_cast<size_t>(cur->pos - start);
+    if (!n) return nullptr;
+    char* name = static_cast<char*>(std::malloc(n + 1));
+    if (!name) return nullptr;
+    std::memcpy(name, start, n);
+    name[n] = '\0';
+    return name;
+}
+
+namespace {
+
+constexpr const char* kClauseKeywords[] = {"for",        "let",       "where",     "order",   "group", "by",
+                                           "return",     "stable",    "ascending", "descending",
+                                           "collation",  "tumbling",  "sliding",   "window",  "start",
+                                           "end",        "when",      "at"};
+
+bool is_clause_keyword(const char* w, size_t n) {
+    for (const char* k : kClauseKeywords)
+        if (word_is(w, n, k)) return true;
+    return false;
+}
+
+}  // namespace
+
+void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bool stop_at_empty) {
+    int depth = 0;
+    bool seen = false, in_nested = false;
+    while (cur->pos < cur->end) {
+        char c = *cur->pos;
+        switch (c) {
+        case '(': case '[': case '{':
+            depth++;
+            seen = true;
+            cur->pos++;
+            continue;
+        case ')': case ']': case '}':
+            if (depth == 0) return;  // closes something outside the expression
+            depth--;
+            seen = true;
+            cur->pos++;
+            continue;
+        case '\'': case '"':
+            scan_string(cur);
+            seen = true;
+            continue;
+        case '`': {
+            const char* close = static_cast<const char*>(std::memchr(cur->pos + 1, '`', static_cast<size_t>(cur->end - cur->pos - 1)));
+            cur->pos = close ? close + 1 : cur->end;
+            seen = true;
+            continue;
+        }
+        case ',':
+            if (depth == 0 && stop_at_comma) return;
+            cur->pos++;
+            continue;
+        default:
+            break;
+        }
+        if (depth > 0 || !(xq_is_letter(c) || c == '_')) {
+            // Any character but white space counts as seen: "10 let" is a
+            // number and the next clause, not a nested FLWOR.
+            if (!xq_is_space(c)) seen = true;
+            cur->pos++;
+            continue;
+        }
+        const char* w = cur->pos;
+        const char* p = w + 1;
+        while (p < cur->end && xq_is_word_char(*p)) p++;
+        size_t n = static_cast<size_t>(p - w);
+        bool spaced = p == cur->end || xq_is_space(*p);
+        // A direction may stand right before the comma of the next sort key.
+        if (!spaced && *p == ',' && (word_is(w, n, "ascending") || word_is(w, n, "descending"))) spaced = true;
+        // A keyword counts only when white space (or the end) follows it:
+        // "order(" or "at/" are names.
+        bool keyword = spaced && (is_clause_keyword(w, n) || (stop_at_empty && word_is(w, n, "empty")));
+        if (!keyword) {
+            cur->pos = p;
+            seen = true;
+            continue;
+        }
+        if (in_nested) {
+            if (word_is(w, n, "return")) in_nested = false;
+            cur->pos = p;
+            continue;
+        }
+        if (nested_flwor && !seen && (word_is(w, n, "for") || word_is(w, n, "let"))) {
+            in_nested = true;
+            seen = true;
+            cur->pos = p;
+            continue;
+        }
+        return;  // a clause keyword ends the expression
+    }
+}

@@ -1,0 +1,158 @@
+// The XQuery processor's records and internal routines. The front end cuts a
+// query into clause-level spans (scan.cpp), rewrites what XPath syntax lacks
+// (rewrite.cpp), parses every span with the XPath parser (parse.cpp) and the
+// evaluator runs prolog and FLWOR in one XPath context (eval.cpp, flwor.cpp).
+// Every expression is held as a shared XPath tree: function items made while
+// a query runs keep the tree of their body alive past the query's own life.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "quorvel.h"
+#include "xpath/xpath.h"
+
+enum quorvel_xquery_decl_kind : int32_t {
+    XQ_DECL_VARIABLE = 0,
+    XQ_DECL_NAMESPACE = 1,
+    XQ_DECL_FUNCTION = 2,
+    XQ_DECL_DEFAULT_ELEMENT_NS = 3,
+    XQ_DECL_IGNORED = 4,  // read and not acted on (default collation, order, base-uri, ...)
+};
+
+// One prolog declaration; every pointer is owned by the handle.
+struct quorvel_xquery_decl {
+    int32_t kind;         // quorvel_xquery_decl_kind
+    char* name;           // variable without "$", namespace prefix, function name as written
+    char* uri;            // namespace URI as written between the quotes
+    char* params;         // function parameter names joined by 0x01 ("" for none)
+    int64_t param_count;  // function parameters
+    quorvel_xpath_tree* expr;  // variable value, external default (NULL: none), function body
+    int32_t external;          // 1: a variable declared external
+};
+
+enum quorvel_xquery_clause_kind : int32_t {
+    XQ_CLAUSE_LET = 0,
+    XQ_CLAUSE_FOR = 1,
+    XQ_CLAUSE_WINDOW = 2,
+};
+
+// One binding of a for, let or window clause.
+struct quorvel_xquery_clause {
+    int32_t kind;  // quorvel_xquery_clause_kind
+    char* var;     // for and let variable (NULL for a window)
+    char* pos_var;  // "at" variable of a for, else NULL
+    quorvel_xpath_tree* expr;  // for and let sequence (NULL for a window)
+    int32_t sliding;           // window: 1 sliding, 0 tumbling
+    char* window_var;
+    char* start_var;
+    char* start_pos_var;
+    quorvel_xpath_tree* start_when;
+    char* end_var;
+    char* end_pos_var;
+    quorvel_xpath_tree* end_when;  // NULL also when the clause has no end part
+    quorvel_xpath_tree* window_expr;
+};
+
+// One sort key. Which clause it came from matters: a later order by clause
+// sorts again, so the last one is the most significant.
+struct quorvel_xquery_order_spec {
+    quorvel_xpath_tree* key;
+    int32_t descending;
+    int32_t empty_least;
+    int64_t clause_index;  // 0 for the first order by clause, +1 for each later one
+};
+
+struct quorvel_xquery {
+    quorvel_xquery_decl* decls;
+    size_t decl_count;
+    quorvel_xquery_clause* clauses;  // text order, one per binding
+    size_t clause_count;             // 0 for a plain query
+    quorvel_xpath_tree* where;        // first where read before any group by
+    quorvel_xpath_tree* group_where;  // first where read after a group by
+    quorvel_xquery_order_spec* order_specs;
+    size_t order_count;
+    char** group_vars;  // without "$"
+    quorvel_xpath_tree** group_keys;
+    size_t group_count;
+    char* wrapper_name;  // element wrapped around a grouping or ordering FLWOR, or NULL
+    quorvel_xpath_tree* body;  // return expression, or the whole plain query; never NULL
+};
+
+// ---- Scanners over a span of query text (scan.cpp) ----------------------------------------
+
+struct xq_cursor {
+    const char* pos;
+    const char* end;
+};
+
+bool xq_is_letter(char c);
+bool xq_is_word_char(char c);  // letter, digit, '_', '-', '.'
+bool xq_is_name_char(char c);  // word character or ':'
+bool xq_is_space(char c);
+// Moves over white space and comments (nested; an unclosed one runs to the end).
+void scan_ws(xq_cursor* cursor);
+// Length of the word at the cursor (a letter or '_', then word characters);
+// 0 when none. The cursor does not move.
+size_t scan_word(const xq_cursor* cursor, const char** start);
+bool word_is(const char* start, size_t length, const char* keyword);
+// On a quote character: past the closing quote (a doubled quote stands for
+// one), or to the end when it is not closed.
+void scan_string(xq_cursor* cursor);
+// "$" and a name after optional white space: a malloc'd name without "$", or NULL.
+char* parse_dollar_name(xq_cursor* cursor);
+// Moves to the end of one clause expression: before the next clause keyword
+// at bracket depth 0, before a bracket it did not open, or (stop_at_comma)
+// before a top-level comma. nested_flwor lets an expression that starts with
+// "for" or "let" keep its own clause keywords up to its "return".
+// stop_at_empty also ends it before the word "empty" (sort key modifiers).
+void scan_expr_segment(xq_cursor* cursor, bool stop_at_comma, bool nested_flwor, bool stop_at_empty = false);
+
+// ---- Rewriting and parsing of spans (rewrite.cpp) -----------------------------------------
+
+// Rewrites direct constructors, string templates and ordered/unordered
+// blocks of [start, end) into XPath text and parses it. NULL for an empty
+// span, a syntax error (its message in the thread's last-error text) or no
+// memory.
+quorvel_xpath_tree* parse_expr_span(const char* start, const char* end);
+// The rewritten text alone (malloc'd, NUL-terminated; NULL when memory runs
+// out); exposed so tests can check the forms it writes.
+char* xq_rewrite_span(const char* start, const char* end);
+// Position after a direct element constructor starting at "<", or NULL when
+// it is not complete.
+const char* xq_elem_ctor_end(const char* lt, const char* end);
+// Position of the "}" matching the "{" at open, or NULL.
+const char* xq_enclosed_end(const char* open, const char* end);
+
+// ---- Handle (parse.cpp) ---------------------------------------------------------------------
+
+// Reads one declaration after the word "declare"; false on failure.
+bool parse_decl(xq_cursor* cursor, quorvel_xquery_decl* decl);
+void xq_decl_free(quorvel_xquery_decl* decl);
+void xq_clause_partial_free(quorvel_xquery_clause* clause);
+void xq_free(quorvel_xquery* query);
+
+// ---- Evaluation (eval.cpp, flwor.cpp) -------------------------------------------------------
+
+// An immutable, shared binding value: a sequence owning its synthetic items.
+struct xq_value {
+    int32_t refs;
+    quorvel_xpath_node_set* set;
+};
+
+xq_value* xq_value_new(quorvel_xpath_node_set* set);  // takes set over; NULL: set freed
+void xq_value_release(xq_value* value);
+// The items of a result as a new owning sequence (atomic values as items
+// tagged with their type); NULL when memory runs out.
+quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* result);
+// The items of a result as a value (result kept); NULL when memory runs out.
+xq_value* xq_value_of(const quorvel_xpath_result* result);
+// Binds name to a private copy of value's items; false when it cannot be made.
+bool xq_bind_value(quorvel_xpath_context* context, const char* name, const xq_value* value);
+// Binds name to the items of a result; false when it cannot be made.
+bool xq_bind(quorvel_xpath_context* context, const char* name, const quorvel_xpath_result* value);
+// Evaluates a query tree in the context (the tree is the one being run, so
+// function items made in it keep it alive).
+quorvel_xpath_result* xq_eval_tree(quorvel_xpath_context* context, quorvel_xpath_tree* tree);
+// Runs the clauses, grouping, ordering and return of a FLWOR query.
+quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* query, quorvel_xpath_context* context);

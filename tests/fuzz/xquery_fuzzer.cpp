@@ -1,0 +1,85 @@
+// Fuzz target for the XQuery processor: a query parsed, evaluated twice
+// over a small document and freed. A failed evaluation always leaves a
+// message, and a second evaluation of the same handle succeeds or fails
+// alike, with a result of the same type and length (clocks, random numbers
+// and the identities of constructed nodes may differ between the two).
+//
+// Input: one option byte (bits 0-1: the context element, the root or one of
+// the elements below it; bit 2: evaluate with values for the external
+// variables $x and $y; bit 4: a second document with nested names), then
+// the query text.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz_input.h"
+
+namespace {
+
+constexpr const char kDocument[] =
+    "<r xmlns:p=\"urn:p\" a=\"1\"><e p:b=\"2\" n=\"10\">t1<f/>t2</e><!--c1--><?pi d?><e a=\"3\" n=\"9\">"
+    "<![CDATA[x]]><p:g/></e></r>";
+
+constexpr const char kNestedDocument[] =
+    "<r><e id=\"1\" a=\"\"><e id=\"2\" a=\"&amp;\"><f id=\"1\"/></e><f a=\"x\"/></e><e id=\" 2\"/>t<e/></r>";
+
+std::string describe(quorvel_xpath_result* r) {
+    std::string out = std::to_string(quorvel_xpath_result_type(r)) + ":";
+    out += fuzz::take_string(quorvel_xpath_result_string(r));
+    // The first items read back; a path can select tens of thousands of
+    // nodes, and writing each would measure the writer, not the query.
+    size_t n = quorvel_xpath_result_count(r);
+    for (size_t i = 0; i < n && i < 64; i++) {
+        out += '|';
+        if (quorvel_element* e = quorvel_xpath_result_get(r, i)) {
+            out += fuzz::take_string(quorvel_element_serialize(e, nullptr));
+        } else {
+            const char* v = quorvel_xpath_result_node_value(r, i);
+            out += v ? v : "-";
+        }
+    }
+    return out;
+}
+
+std::string answer(const quorvel_xquery* q, quorvel_document* doc, quorvel_element* context, bool params) {
+    static const char* const names[] = {"x", "y"};
+    static const char* const values[] = {"(1, 'two', <three/>)", "//e"};
+    quorvel_xpath_result* r =
+        params ? quorvel_xquery_eval_params(q, doc, context, names, values, 2) : quorvel_xquery_eval(q, doc, context);
+    if (!r) {
+        const char* message = quorvel_last_error();
+        if (!message || !message[0]) fuzz::fail("evaluation failed without a message");
+        return "error";
+    }
+    std::string out = std::to_string(quorvel_xpath_result_type(r)) + "/" + std::to_string(quorvel_xpath_result_count(r));
+    describe(r);  // every item reads back
+    quorvel_xpath_result_free(r);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::warm_thread();
+    fuzz::input in(data, size);
+    uint8_t options = in.byte();
+    const std::string text = in.rest();
+    if (text.size() > 1024) return 0;
+
+    quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+    if (!q) return 0;
+    int status = 0;
+    quorvel_document* doc = options & 0x10
+                                ? quorvel_parse_string(kNestedDocument, sizeof kNestedDocument - 1, &status)
+                                : quorvel_parse_string(kDocument, sizeof kDocument - 1, &status);
+    if (doc) {
+        quorvel_element* context = options & 3 ? fuzz::element_at(quorvel_document_root(doc), options & 3) : nullptr;
+        bool params = options & 4;
+        const std::string first = answer(q, doc, context, params);
+        if (answer(q, doc, context, params) != first) fuzz::fail("second evaluation differs");
+        quorvel_document_free(doc);
+    }
+    quorvel_xquery_free(q);
+    return 0;
+}

@@ -1,0 +1,477 @@
+// Queries evaluated end to end: prolog declarations, constructors, FLWOR
+// clauses, external values and failures. Each row is a query text and the
+// result it must show (see xquery_test::show).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/core.h"
+#include "xquery_test_support.h"
+
+namespace {
+
+using xquery_test::run;
+
+struct row {
+    const char* query;
+    const char* expected;
+};
+
+void check_rows(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].query);
+        EXPECT_EQ(run(rows[i].query), rows[i].expected);
+    }
+}
+
+TEST(XqueryEval, PlainQueriesAndPrologVariables) {
+    const row rows[] = {
+        {"1 + 2", "3"},
+        {"xquery version \"3.1\"; 2 * 21", "42"},
+        {"xquery version '3.0' encoding 'utf-8'; 'a'", "a"},
+        {"xquery version '3.1' 1", "PARSE ERROR"},
+        {"declare variable $x := 5; $x * 2", "10"},
+        {"declare variable $x as xs:integer := 5; declare variable $y := $x + 1; $y", "6"},
+        {"declare variable $s := 'a;b'; $s", "a;b"},
+        {"declare variable $s := concat('x', (';')); $s", "x;"},
+        {"declare variable $x := 1; declare variable $x := 2; $x", "2"},
+        {"declare variable $n := //item; count($n)", "3"},
+        {"declare variable $x := 1;", "PARSE ERROR"},
+        {"declare option saxon:x 'y'; 1", "PARSE ERROR"},
+        {"declare boundary-space preserve; 1", "PARSE ERROR"},
+        {"declare default function namespace 'http://example.com/f'; 1", "1"},
+        {"declare default collation 'http://example.com/c'; 1", "1"},
+        {"declare default order empty greatest; 1", "1"},
+        {"declare base-uri 'http://example.com/'; 1", "1"},
+        {"(: comment (: nested :) :) 7", "7"},
+        {"7 div 2", "3.5"},
+        {"string(//item[@id = 2])", "pear"},
+        {"//item[@price > 9]/@id/string()", "1 3"},
+        {"declare namespace p = 'urn:p'; namespace-uri-from-QName(QName('urn:p', 'p:x'))", "urn:p"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, DeclaredFunctions) {
+    const row rows[] = {
+        {"declare function local:fact($n) { if ($n le 1) then 1 else $n * local:fact($n - 1) }; local:fact(10)",
+         "3628800"},
+        {"declare function local:add($a as xs:integer, $b as xs:integer) as xs:integer { $a + $b }; local:add(2, 3)",
+         "5"},
+        {"declare function local:none() { 'x' }; local:none()", "x"},
+        {"declare function local:nothing() { }; count(local:nothing())", "0"},
+        {"declare variable $A:=(1, 2); declare function local:f() { sum($A) }; local:f()", "3"},
+        {"declare function concat($a, $b) { 'mine' }; concat(1, 2)", "mine"},
+        {"declare function local:f($e) { $e/@id/string() }; local:f(//item[2])", "2"},
+        {"declare function local:f($s) { count($s) }; local:f(())", "0"},
+        {"declare function local:f($s) { count($s) }; local:f((1, 2, 3))", "3"},
+        {"declare function local:f($b) { $b instance of xs:boolean }; local:f(true())", "true"},
+        // Typed values keep their type through parameters and variables.
+        {"declare function local:f($t) { $t instance of xs:time }; local:f(xs:time('10:00:00'))", "true"},
+        {"declare variable $d := xs:date('2020-01-02'); $d instance of xs:date", "true"},
+        {"declare function local:f($x) { $x }; local:f(1, 2)", "ERROR"},
+        {"declare function local:f($x) { $x }; local:f()", "ERROR"},
+        {"declare function local:f($x) external; 1", "PARSE ERROR"},
+        {"declare function local:loop($n) { local:loop($n + 1) }; local:loop(1)", "ERROR"},
+        {"declare variable $v := local:g(4); declare function local:g($x) { $x * $x }; $v", "16"},
+        // The arguments are evaluated before the parameters are bound.
+        {"declare function local:f($a, $b) { $a - $b }; let $a := 10 let $b := 3 return local:f($b, $a)", "-7"},
+        {"declare function local:sum($s) { if (empty($s)) then 0 else head($s) + local:sum(tail($s)) };"
+         " local:sum(1 to 100)", "5050"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, LongParameterNamesAreKept) {
+    std::string name(300, 'p');
+    std::string q = "declare function local:f($" + name + ", $" + name + "2) { $" + name + " + $" + name +
+                    "2 }; local:f(1, 2)";
+    EXPECT_EQ(run(q), "3");
+}
+
+TEST(XqueryEval, DirectConstructors) {
+    const row rows[] = {
+        {"<a b='{1 + 1}'>t{1}</a>", "<a b=\"2\">t1</a>"},
+        {"<p/>", "<p/>"},
+        {"<a x='1' y=\"2\"/>", "<a x=\"1\" y=\"2\"/>"},
+        {"<a b='x{1}y{2}z'/>", "<a b=\"x1y2z\"/>"},
+        {"<a b='{(1, 2)}{3}' c='{(4, 5)}'/>", "<a b=\"1 23\" c=\"4 5\"/>"},
+        {"string(<a b=''''/>/@b) || string(<a b=\"\"\"\"/>/@b)", "'\""},
+        // Atomic values are spaced within one enclosed expression, not
+        // across neighbouring ones.
+        {"<a>  {1}  {2}  </a>", "<a>12</a>"},
+        {"<a>{1, 2}{3}</a>", "<a>1 23</a>"},
+        {"<a>{attribute x {1}}{attribute y {2}}{3}</a>", "<a x=\"1\" y=\"2\">3</a>"},
+        {"<a> x {1}</a>", "<a> x 1</a>"},
+        {"<a><b>1</b><c/></a>", "<a><b>1</b><c/></a>"},
+        {"<a/> <b/>", "<a/> <b/>"},
+        {"<a>{for $i in 1 to 3 return <i>{$i}</i>}</a>", "<a><i>1</i><i>2</i><i>3</i></a>"},
+        {"<a><!--c--><?pi data?></a>", "<a><!--c--><?pi data?></a>"},
+        {"<a>text {'t'}</a>", "<a>t</a>"},
+        {"<a>context{1}</a>", "<a>context1</a>"},
+        {"'<a>'", "<a>"},
+        {"<a>{//item[1]/text()}</a>", "<a>apple</a>"},
+        {"element e { attribute k { 'v' }, 'x' }", "<e k=\"v\">x</e>"},
+        {"<a b=\"it's\"/>", "<a b=\"it's\"/>"},
+        // Quote characters in content are text, not literals.
+        {"<p>don't</p>", "<p>don't</p>"},
+        {"<p>say \"hi\"</p>", "<p>say \"hi\"</p>"},
+        // An empty-element tag of the same name nests nothing.
+        {"<a><a/></a>", "<a><a/></a>"},
+        {"<a><a>x</a><a/></a>", "<a><a>x</a><a/></a>"},
+        // Characters that can begin no attribute are skipped.
+        {"<a / b='1'/>", "PARSE ERROR"},
+        {"<a =x b='1'/>", "<a b=\"1\"/>"},
+        {"<a b='1' % c='2'>z</a>", "<a b=\"1\" c=\"2\">z</a>"},
+        {"<a>", "PARSE ERROR"},
+        {"<a></b>", "PARSE ERROR"},
+        {"ordered { 1 + 1 }", "2"},
+        {"unordered{ (3, 4) }", "3 4"},
+        {"`Hello {1 + 1} world`", "Hello 2 world"},
+        {"`a\"b`", "a\"b"},
+        {"``", ""},
+        {"`{{x}}`", "{x}"},
+        // References and doubled braces in literal text.
+        {"<a b='&lt;&#65;&#x42;&amp;{{}}'>&gt;&quot;&apos;&#x263A;{{x}}</a>",
+         "<a b=\"&lt;AB&amp;{}\">&gt;\"'\u263a{x}</a>"},
+        {"string(<a>&bogus; &#0; &#xZZ;</a>)", "&bogus; &#0; &#xZZ;"},
+        {"`a&amp;b`", "a&amp;b"},
+        {"string(<a><!--&amp;--></a>/comment())", "&amp;"},
+        // White space next to a CDATA section or a character reference is
+        // content, not boundary white space.
+        {"string(<e> <![CDATA[ ]]> </e>)", "   "},
+        {"string(<e> &#x20; </e>)", "   "},
+        {"string(<e>  </e>)", ""},
+        {"string(<e><![CDATA[<b>&amp;</b>]]></e>)", "<b>&amp;</b>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, NestedConstructorsWithinTheLimitWork) {
+    for (int depth : {50, 150}) {
+        std::string q, closing;
+        for (int i = 0; i < depth; i++) q += "<a>{", closing = "}</a>" + closing;
+        q += "1" + closing;
+        std::string want;
+        for (int i = 0; i < depth; i++) want += "<a>";
+        want += "1";
+        for (int i = 0; i < depth; i++) want += "</a>";
+        EXPECT_EQ(run(q), want) << depth;
+    }
+}
+
+TEST(XqueryEval, DeepConstructorNestingFailsCleanly) {
+    std::string deep;
+    for (int i = 0; i < 5000; i++) deep += "<a>";
+    for (int i = 0; i < 5000; i++) deep += "</a>";
+    EXPECT_EQ(run(deep), "PARSE ERROR");
+    std::string braces;
+    for (int i = 0; i < 5000; i++) braces += "<a>{";
+    EXPECT_EQ(run(braces), "PARSE ERROR");
+}
+
+TEST(XqueryEval, ForLetWhereReturn) {
+    const row rows[] = {
+        {"for $x at $i in (10, 20, 30) return $x + $i", "11 22 33"},
+        {"for $x at $i in 5 return $i", "1"},
+        {"for $x in () return 1", ""},
+        {"for $x in (1, 2), $y in (10, 20) return $x * $y", "10 20 20 40"},
+        {"let $s := (1, 2, 3) return count($s)", "3"},
+        {"let $s := () return count($s)", "0"},
+        {"let $x as xs:integer* := (1, 2) return sum($x)", "3"},
+        {"for $x as xs:integer in (1, 2) return $x", "PARSE ERROR"},
+        {"let $x := 2 return $x * 3", "6"},
+        {"let $x := 7 return $x div 2", "3.5"},
+        {"let $x := xs:time('10:00:00') return $x instance of xs:time", "true"},
+        {"for $x in (1, 2, 3, 4) where $x mod 2 = 0 return $x", "2 4"},
+        {"for $x in (1, 2, 3) return ()", ""},
+        {"for $x in (1, 2) return (<e/>, 'a')", "<e/> a <e/> a"},
+        {"for $i in //item where $i/@price < 50 return string($i)", "apple pear"},
+        {"for $a in //item/@id return string($a)", "1 2 3"},
+        {"for $x in (1, 2) let $y := $x * 10 return $y", "10 20"},
+        {"let $x := for $y in (1, 2) where $y > 1 return $y where $x = 2 return 'ok'", "ok"},
+        // Every where clause filters, wherever it stands.
+        {"for $x in (1, 2, 3) where $x > 1 where $x > 2 return $x", "3"},
+        {"for $x in (1, 2, 3) where $x > 1 let $y := $x * 2 where $y < 6 return $x", "2"},
+        {"for $x in (1, 2, 3, 4) group by $k := $x mod 2 where $k = 1 where count($x) > 5 return $k", ""},
+        {"for $x in (1, 2) return error()", "ERROR"},
+        {"for $x in (1, 2) where error() return $x", "ERROR"},
+        {"for $x in (1 to 3) (: note :) return $x", "1 2 3"},
+        {"for $x in (1, 2) retur $x", "PARSE ERROR"},
+        {"for $x (1, 2) return $x", "PARSE ERROR"},
+        {"let $x = 1 return $x", "PARSE ERROR"},
+        {"for $x in (1, 2) count $c return $x", "PARSE ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, OrderBy) {
+    const row rows[] = {
+        {"for $x in (10, 9, 100) order by $x return $x", "9 10 100"},
+        {"for $x in (10, 9, 100) order by string($x) return $x", "10 100 9"},
+        {"for $x in (10, 9, 100) order by $x descending return $x", "100 10 9"},
+        {"for $i in //item order by $i/@price return string($i/@id)", "2 1 3"},
+        {"for $i in //item order by string($i) return string($i)", "apple fig pear"},
+        // Equal keys keep the order the tuples came in.
+        {"for $x in 1 to 20 order by $x mod 3 return $x", "3 6 9 12 15 18 1 4 7 10 13 16 19 2 5 8 11 14 17 20"},
+        {"for $x in 1 to 20 order by $x mod 3 descending, $x descending return $x",
+         "20 17 14 11 8 5 2 19 16 13 10 7 4 1 18 15 12 9 6 3"},
+        {"for $x in ('b1', 'a1', 'b2', 'a2') order by substring($x, 1, 1) return $x", "a1 a2 b1 b2"},
+        {"for $x in ('b1', 'a1', 'b2', 'a2') stable order by substring($x, 1, 1) descending return $x",
+         "b1 b2 a1 a2"},
+        {"for $x in (3, (), 1) ! (if (. = 3) then () else .) order by $x return $x", "1"},
+        {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k empty least return $x", "0 1 2"},
+        {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k descending empty least return $x",
+         "2 1 0"},
+        {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k return $x", "1 2 0"},
+        {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k empty greatest return $x", "1 2 0"},
+        {"for $x in (2, 0, 1) let $k := if ($x = 0) then () else $x order by $k descending return $x", "0 2 1"},
+        {"for $x in (1, 2, 3) let $k := if ($x = 2) then number('NaN') else $x order by $k return $x", "1 3 2"},
+        {"for $x in (1, 2, 3) let $k := if ($x = 2) then number('NaN') else $x order by $k empty least return $x",
+         "2 1 3"},
+        {"for $x in (1, 2, 3, 4) let $k := if ($x = 2) then number('NaN') else if ($x = 3) then () else $x "
+         "order by $k empty least return $x", "3 2 1 4"},
+        {"for $x in ('10:00:00+02:00', '09:00:00Z') order by $x return $x", "10:00:00+02:00 09:00:00Z"},
+        {"for $a in (2, 1), $b in (1, 2) order by $a order by $b return concat($a, $b)", "11 21 12 22"},
+        {"for $a in (2, 1), $b in (1, 2) order by $b, $a return concat($a, $b)", "11 21 12 22"},
+        {"for $x in (1, 2) order by $x collation 'http://example.com/c' return $x", "1 2"},
+        {"for $x in (1, 2) order by error() return $x", "ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, GroupBy) {
+    const row rows[] = {
+        {"for $x in (1, 2, 1) let $y := $x * 10 group by $x return concat($x, ':', string-join($y ! string(.), ','))",
+         "1:10,10 2:20"},
+        {"for $x in (1, 2, 1) group by $x return $x + 1", "2 3"},
+        {"for $x in ('a', 'b', 'a', 'c') group by $k := $x return $k || count($x)", "a2 b1 c1"},
+        {"for $i in //item group by $cheap := $i/@price < 50 return $cheap || ':' || count($i)", "true:2 false:1"},
+        {"for $x in (1, 2, 3) group by $k := () return count($x)", "3"},
+        {"for $x in (1, '1') group by $x return count($x)", "1 1"},
+        {"for $x in (true(), 'true', xs:untypedAtomic('true')) group by $k := $x return count($x)", "1 2"},
+        {"for $x in (1, 2, 1) group by $x return $x instance of xs:integer", "true true"},
+        {"for $x in (1, 2, 3, 4) where $x > 1 group by $k := $x mod 2 where $k = 1 return $k", "1"},
+        {"for $x in (3, 1, 2, 1) group by $x order by $x return $x", "1 2 3"},
+        {"for $x in (1, 2) group by $k := error() return 1", "ERROR"},
+        {"for $x in () group by $x return 1", ""},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, Windows) {
+    const row rows[] = {
+        {"for tumbling window $w in (1, 2, 3, 4, 5) start $s when true() end $e when $e - $s eq 1 "
+         "return string-join($w ! string(.), ',')",
+         "1,2 3,4 5"},
+        {"for sliding window $w in (1, 2, 3, 4, 5) start $s when true() end $e when $e - $s eq 1 "
+         "return string-join($w ! string(.), ',')",
+         "1,2 2,3 3,4 4,5 5"},
+        {"for tumbling window $w in (1, 2, 3, 4, 5) start when true() return count($w)", "1 1 1 1 1"},
+        {"for tumbling window $w in (1, 2, 3, 4, 5, 6) start $s when $s mod 2 = 1 "
+         "return string-join($w ! string(.), ',')",
+         "1,2 3,4 5,6"},
+        {"for tumbling window $w in (1, 2, 3) start $s at $p when true() end $e at $q when true() return $p || $q",
+         "11 22 33"},
+        {"for tumbling window $w in (2, 4, 6, 7) start $s when $s mod 2 = 0 end $e when $e mod 3 = 0 "
+         "return string-join($w ! string(.), ',')",
+         "2,4,6"},
+        {"for tumbling window $w in () start when true() return 1", ""},
+        {"for tumbling window $w in (1, 2) start at $p when true() return 1", "PARSE ERROR"},
+        {"for tumbling window $w in (1, 2) start $s when true() only end $e when true() return 1", "PARSE ERROR"},
+        {"for tumbling window $w in (1, 2, 3) start $s when error() return 1", "ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, WrappedFlworIsSerialized) {
+    const row rows[] = {
+        {"<list>{for $x in (3, 1, 2) order by $x return $x}</list>", "<list>1 2 3</list>"},
+        {"<list>{for $x in (2, 1) order by $x return <i>{$x}</i>}</list>", "<list><i>1</i><i>2</i></list>"},
+        {"declare default element namespace 'urn:d'; <list>{for $x in (2, 1) order by $x return $x}</list>",
+         "<list xmlns=\"urn:d\">1 2</list>"},
+        {"declare default element namespace 'urn:d'; <p:list>{for $x in (2, 1) order by $x return $x}</p:list>",
+         "<p:list>1 2</p:list>"},
+        {"<list>{for $x in (3, 1) return $x}</list>", "<list>3 1</list>"},
+        {"<list>{for $x in (1, 2) let $s := 'return' group by $x return $x}</list>", "<list>1 2</list>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, ExternalValues) {
+    const char* doc = "<r><abc>one</abc><abc>two</abc></r>";
+    EXPECT_EQ(run("declare variable $x external; $x", doc, {"x"}, {"'abc'"}), "abc");
+    EXPECT_EQ(run("declare variable $x external; $x", doc, {"x"}, {"abc"}), "<abc>one</abc> <abc>two</abc>");
+    EXPECT_EQ(run("declare variable $x external; $x + 1", doc, {"x"}, {"41"}), "42");
+    EXPECT_EQ(run("declare variable $x external := 5; $x", doc), "5");
+    EXPECT_EQ(run("declare variable $x external := 5; $x", doc, {"x"}, {"6"}), "6");
+    EXPECT_EQ(run("declare variable $x external; $x", doc), "ERROR");
+    EXPECT_EQ(run("declare variable $x external; $x", doc, {"y"}, {"1"}), "ERROR");
+    EXPECT_EQ(run("declare variable $x := 1; $x", doc, {"x"}, {"2"}), "1");
+    EXPECT_EQ(run("declare variable $x external; $x", doc, {"x", "x"}, {"1", "2"}), "1");
+    EXPECT_EQ(run("declare variable $x external; $x", doc, {"x"}, {"1 +"}), "ERROR");
+    EXPECT_EQ(run("declare variable $x external; $x", doc, {"x"}, {"<a>{1}</a>"}), "<a>1</a>");
+    EXPECT_EQ(run("declare variable $x as xs:string external; declare variable $y external; $x || $y", doc,
+                  {"y", "x"}, {"'b'", "'a'"}),
+              "ab");
+}
+
+TEST(XqueryEval, DeclaredNamespacesResolveNameTests) {
+    const char* doc = "<r xmlns='urn:d' xmlns:p='urn:p'><p:g>1</p:g><e>2</e></r>";
+    EXPECT_EQ(run("declare namespace q = 'urn:p'; string(//q:g)", doc), "1");
+    EXPECT_EQ(run("declare namespace d = 'urn:d'; for $x in //d:e return string($x)", doc), "2");
+    EXPECT_EQ(run("declare namespace q = 'urn:other'; count(//q:g)", doc), "0");
+}
+
+TEST(XqueryEval, NullArgumentsAndStatuses) {
+    EXPECT_EQ(quorvel_xquery_parse(nullptr, 3), nullptr);
+    EXPECT_EQ(quorvel_xquery_parse("1", 0), nullptr);
+    EXPECT_EQ(quorvel_xquery_parse("   ", 3), nullptr);
+    quorvel_xquery_free(nullptr);
+    // A NUL inside the text would cut an expression short: it is refused.
+    EXPECT_EQ(quorvel_xquery_parse("1 +\0 garbage", 12), nullptr);
+    EXPECT_EQ(quorvel_xquery_parse("for $x in 1\0 return $x", 22), nullptr);
+    // Only len bytes are read.
+    quorvel_xquery* q = quorvel_xquery_parse("1 + 2garbage", 5);
+    ASSERT_NE(q, nullptr);
+    quorvel_document* doc = xquery_test::parse_document();
+    EXPECT_EQ(xquery_test::show(quorvel_xquery_eval(q, doc, nullptr)), "3");
+    EXPECT_EQ(quorvel_xquery_eval(nullptr, doc, nullptr), nullptr);
+    EXPECT_EQ(quorvel_xquery_eval(q, nullptr, nullptr), nullptr);
+    EXPECT_EQ(xquery_test::show(quorvel_xquery_eval_params(q, doc, nullptr, nullptr, nullptr, 0)), "3");
+    const char* values[] = {"1"};
+    EXPECT_EQ(quorvel_xquery_eval_params(q, doc, nullptr, nullptr, values, 1), nullptr);
+    EXPECT_EQ(quorvel_xquery_eval_params(q, doc, nullptr, values, nullptr, 1), nullptr);
+    // A handle is evaluated again with the same answer.
+    EXPECT_EQ(xquery_test::show(quorvel_xquery_eval(q, doc, nullptr)), "3");
+    quorvel_xquery_free(q);
+    quorvel_document_free(doc);
+
+    quorvel_document* empty = quorvel_document_create();
+    q = quorvel_xquery_parse("1", 1);
+    EXPECT_EQ(quorvel_xquery_eval(q, empty, nullptr), nullptr);
+    quorvel_xquery_free(q);
+    quorvel_document_free(empty);
+}
+
+TEST(XqueryEval, FailuresLeaveAMessage) {
+    const struct {
+        const char* query;
+        const char* message;
+    } rows[] = {
+        {"declare variable $x external; $x", "unbound external variable $x"},
+        {"$nope", "Undefined variable: nope"},
+        {"declare function local:f($x) { $x }; local:f()", "Function local:f expects 1-1 arguments, got 0"},
+        {"declare function local:f($n) { local:f($n) }; local:f(1)", "Function calls nested more than"},
+    };
+    quorvel_document* doc = xquery_test::parse_document();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.query);
+        quorvel_xquery* q = quorvel_xquery_parse(r.query, std::strlen(r.query));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(quorvel_xquery_eval(q, doc, nullptr), nullptr);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_NE(std::string(quorvel_last_error()).find(r.message), std::string::npos) << quorvel_last_error();
+        quorvel_xquery_free(q);
+    }
+    quorvel_document_free(doc);
+}
+
+TEST(XqueryEval, ParseFailuresLeaveAMessage) {
+    const struct {
+        const char* query;
+        const char* message;
+    } rows[] = {
+        {"for $x (1, 2) return $x", "XQuery syntax not recognised"},
+        {"for $x in (1, 2) retur $x", "Unexpected token after expression"},
+        {"declare option x 'y'; 1", "XQuery syntax not recognised"},
+        {"1 +", "Unexpected token EOF"},
+        {"for $x in (1 +) return $x", "Unexpected token"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.query);
+        quorvel_set_last_error("an older message");
+        EXPECT_EQ(quorvel_xquery_parse(r.query, std::strlen(r.query)), nullptr);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_NE(std::string(quorvel_last_error()).find(r.message), std::string::npos) << quorvel_last_error();
+    }
+}
+
+TEST(XqueryEval, ContextElementAndConstructedNodesOutliveTheCall) {
+    quorvel_document* doc = xquery_test::parse_document();
+    quorvel_xquery* q = quorvel_xquery_parse("(string(@id), <made>{string(.)}</made>)", 39);
+    ASSERT_NE(q, nullptr);
+    quorvel_xpath_result* items = quorvel_xpath_eval(doc, nullptr, "//item[2]");
+    ASSERT_EQ(quorvel_xpath_result_count(items), 1u);
+    quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, quorvel_xpath_result_get(items, 0));
+    quorvel_xquery_free(q);
+    EXPECT_EQ(xquery_test::show(r), "2 <made>pear</made>");
+    quorvel_xpath_result_free(items);
+    quorvel_document_free(doc);
+}
+
+// A query sees the document's registered functions, unless it declares
+// functions of its own: it then runs with the standard ones only.
+TEST(XqueryEval, RegisteredFunctionsAndDeclaredOnes) {
+    quorvel_document* doc = xquery_test::parse_document();
+    auto shout = [](const char** args, int n, void*) -> char* {
+        std::string s = n ? args[0] : "";
+        s += "!";
+        return strdup(s.c_str());
+    };
+    ASSERT_EQ(quorvel_xpath_register_function(doc, "shout", shout, nullptr), 0);
+    const struct {
+        const char* query;
+        const char* expected;
+    } rows[] = {
+        {"shout('hi')", "hi!"},
+        {"for $i in //item return shout(string($i/@id))", "1! 2! 3!"},
+        {"declare function local:f() { 1 }; shout('hi')", "ERROR"},
+        {"declare function local:f() { 1 }; local:f() + count(//item)", "4"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.query);
+        quorvel_xquery* q = quorvel_xquery_parse(r.query, std::strlen(r.query));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(xquery_test::show(quorvel_xquery_eval(q, doc, nullptr)), r.expected);
+        quorvel_xquery_free(q);
+    }
+    quorvel_document_free(doc);
+}
+
+TEST(XqueryEval, AttributesBoundByForSurviveTheirSequence) {
+    EXPECT_EQ(run("for $a in //item/@price order by $a return name($a) || '=' || $a"),
+              "price=9 price=10 price=100");
+}
+
+}  // namespace
+
+namespace {
+
+// One handle with sort keys, evaluated by several threads at once over
+// their own documents: every answer is the same.
+TEST(XqueryEval, OneHandleServesSeveralThreads) {
+    const char* text = "for $i in //item order by $i/@price descending return string($i/@id)";
+    quorvel_xquery* q = quorvel_xquery_parse(text, std::strlen(text));
+    ASSERT_NE(q, nullptr);
+    std::vector<std::string> answers(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < answers.size(); t++)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; round++) {
+                quorvel_document* doc = xquery_test::parse_document();
+                std::string a = xquery_test::show(quorvel_xquery_eval(q, doc, nullptr));
+                quorvel_document_free(doc);
+                if (round == 0 || a != answers[t]) answers[t] = round == 0 ? a : "differs: " + a;
+            }
+            quorvel_thread_cleanup();
+        });
+    for (std::thread& th : threads) th.join();
+    for (const std::string& a : answers) EXPECT_EQ(a, "3 1 2");
+    quorvel_xquery_free(q);
+}
+
+}  // namespace

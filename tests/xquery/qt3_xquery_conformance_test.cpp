@@ -1,0 +1,436 @@
+// The QT3 run of the XQuery processor: every case of the test sets below
+// whose dependencies admit XQuery 3.1 is parsed with quorvel_xquery_parse
+// and evaluated over its source document (external variables from the
+// environment's parameters), and its first assertion is checked. Cases that
+// fail are listed in qt3_xquery_known_failures.txt with a reason; an
+// unlisted failure fails the test, and so does a listed case that passes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "conformance/suite_lists.h"
+#include "support/testdata.h"
+#include "core/core.h"
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+
+namespace {
+
+const char* const kSets[] = {
+    "prod-ForClause",     "prod-LetClause",         "prod-WhereClause",       "prod-OrderByClause",
+    "prod-GroupByClause", "prod-WindowClause",      "prod-CountClause",       "prod-ReturnClause",
+    "prod-DirElemConstructor", "prod-DirAttributeList", "prod-DirElemContent", "prod-DirElemContent.whitespace",
+    "prod-CompElemConstructor", "prod-VarDecl",     "prod-VarDecl.external",  "prod-FunctionDecl",
+    "prod-VersionDecl",   "prod-StringConstructor", "prod-UnorderedExpr",     "prod-NamespaceDecl",
+    "prod-DefaultNamespaceDecl",
+};
+
+// QUORVEL_QT3_LIST_FAILURES=1 prints every failing case in the format of the
+// list (listed reasons kept, new ones guessed) instead of checking it.
+bool listing_failures() {
+    const char* v = std::getenv("QUORVEL_QT3_LIST_FAILURES");
+    return v && !std::strcmp(v, "1");
+}
+
+std::string guessed_reason(const std::string& message, bool parsed, bool had_result, bool error_expected) {
+    if (had_result && error_expected) return "gives a value where an error is expected";
+    if (had_result) return "wrong result";
+    if (!parsed) return "query not accepted: " + message.substr(0, 70);
+    if (message.find("Unknown function") != std::string::npos) return "function not in the registry";
+    if (message.empty()) return "fails without a message";
+    return "fails: " + message.substr(0, 80);
+}
+
+bool admits_xquery31(const std::string& value) {
+    if (value.empty()) return true;
+    std::istringstream in(value);
+    std::string token;
+    while (in >> token)
+        if (token == "XQ31" || token == "XQ31+" || token == "XQ30+" || token == "XQ10+") return true;
+    return false;
+}
+
+// ---- The catalogue, read with the library's own document model --------------------------------
+
+using element = quorvel_element;
+
+std::string name_of(element* e) { return quorvel_element_name(e); }
+
+std::vector<element*> children(element* e, const char* name = nullptr) {
+    std::vector<element*> out;
+    for (quorvel_node* c = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); c;
+         c = quorvel_node_next_sibling(c)) {
+        element* x = quorvel_node_as_element(c);
+        if (x && (!name || name_of(x) == name)) out.push_back(x);
+    }
+    return out;
+}
+
+std::string attr(element* e, const char* name) {
+    const char* v = quorvel_element_attribute(e, name);
+    return v ? v : "";
+}
+
+std::string text_of(element* e) {
+    char* t = quorvel_element_get_text_content(reinterpret_cast<quorvel_node*>(e));
+    std::string s = t ? t : "";
+    std::free(t);
+    return s;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+struct document_file {
+    quorvel_document* doc = nullptr;
+    explicit document_file(const std::string& path) {
+        int status = 0;
+        doc = quorvel_parse_file(path.c_str(), &status);
+    }
+    ~document_file() { quorvel_document_free(doc); }
+};
+
+struct environment {
+    std::string source;
+    std::vector<std::pair<std::string, std::string>> params;  // name, select
+    std::string unsupported;
+};
+
+environment read_environment(element* env, const std::string& base) {
+    environment out;
+    for (element* c : children(env)) {
+        std::string n = name_of(c);
+        if (n == "source") {
+            if (attr(c, "role") == ".") out.source = base + "/" + attr(c, "file");
+            else out.unsupported = "environment with other sources";
+        } else if (n == "param") {
+            if (attr(c, "declared") != "true") out.unsupported = "environment with undeclared parameters";
+            else out.params.emplace_back(attr(c, "name"), attr(c, "select"));
+        } else if (n == "namespace" || n == "resource" || n == "collection" || n == "schema" ||
+                   n == "decimal-format" || n == "static-base-uri" || n == "context-item" || n == "collation") {
+            out.unsupported = "environment with " + n;
+        }
+    }
+    return out;
+}
+
+std::string inapplicable(element* holder, std::string& versions) {
+    for (element* d : children(holder, "dependency")) {
+        if (attr(d, "satisfied") == "false") return "needs a feature to be absent";
+        std::string type = attr(d, "type");
+        if (type == "spec") versions = attr(d, "value");
+        else if (type == "feature" && attr(d, "value") == "higherOrderFunctions") continue;
+        else if (type != "spec") return "dependency " + type + " " + attr(d, "value");
+    }
+    return "";
+}
+
+// ---- Assertions ------------------------------------------------------------------------------------
+
+enum outcome { kPass, kFail, kUnknown };
+
+std::string item_string(const quorvel_xpath_result* r, size_t i) {
+    char* t = get_node_text(quorvel_xpath_result_get_node(r, i));
+    std::string s = t ? t : "";
+    std::free(t);
+    return s;
+}
+
+std::string string_value(const quorvel_xpath_result* r) {
+    if (quorvel_xpath_result_type(r) != 0) {
+        char* t = quorvel_xpath_result_string(r);
+        std::string s = t ? t : "";
+        std::free(t);
+        return s;
+    }
+    std::string out;
+    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+        if (i) out += ' ';
+        out += item_string(r, i);
+    }
+    return out;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// XML text written the library's way: wrapped, parsed and serialized again;
+// empty when it does not parse.
+std::string normalized_xml(const std::string& fragment) {
+    std::string wrapped = "<qt3-wrap>" + fragment + "</qt3-wrap>";
+    int status = 0;
+    quorvel_document* d = quorvel_parse_string(wrapped.data(), wrapped.size(), &status);
+    if (!d) return "";
+    char* s = quorvel_document_serialize(d, nullptr);
+    std::string out = s ? s : "";
+    quorvel_free_string(s);
+    quorvel_document_free(d);
+    return out;
+}
+
+std::string result_xml(const quorvel_xpath_result* r) {
+    if (quorvel_xpath_result_type(r) != 0) return string_value(r);
+    std::string out;
+    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+        if (quorvel_element* e = quorvel_xpath_result_get(r, i)) {
+            char* s = quorvel_element_serialize(e, nullptr);
+            out += s ? s : "";
+            quorvel_free_string(s);
+        } else {
+            const char* v = quorvel_xpath_result_node_value(r, i);
+            std::string value = v ? v : "";
+            int kind = quorvel_xpath_result_node_kind(r, i);
+            const char* name = quorvel_xpath_result_node_name(r, i);
+            if (kind == QUORVEL_NODE_COMMENT) out += "<!--" + value + "-->";
+            else if (kind == QUORVEL_NODE_PI) out += std::string("<?") + (name ? name : "") + " " + value + "?>";
+            else out += value;
+        }
+    }
+    return out;
+}
+
+// An assertion written as an expression over $result, evaluated as XPath
+// with the result bound to $result; only xs:boolean true passes.
+outcome check_by_expression(element* a, const quorvel_xpath_result* r, quorvel_document* doc) {
+    const std::string n = name_of(a);
+    const std::string body = trim(text_of(a));
+    std::string test;
+    if (n == "assert") test = body;
+    else if (n == "assert-deep-eq") test = "deep-equal($result, (" + body + "\n))";
+    else if (n == "assert-type") test = "$result instance of " + body;
+    else if (n == "assert-permutation")
+        test = "let $e := (" + body + "\n) return count($result) eq count($e) and "
+               "(every $x in $result satisfies count($result[deep-equal(., $x)]) eq count($e[deep-equal(., $x)]))";
+    else return kUnknown;
+    quorvel_xpath_variable_set* vars = xpath_variable_set_new();
+    quorvel_xpath_variable_binding* b = xpath_variable_set_add(vars, "result", XPATH_BIND_NODESET);
+    quorvel_xpath_node_set* items = xpath_value_items(r);
+    if (items) items->is_sequence = 1;
+    bool ok = false;
+    if (b && items && xpath_variable_set_nodeset(b, items)) {
+        quorvel_xpath_result* v = quorvel_xpath_eval_with_vars(doc, test.c_str(), vars);
+        if (v && quorvel_xpath_result_type(v) == 1) ok = quorvel_xpath_result_boolean(v) != 0;
+        quorvel_xpath_result_free(v);
+    } else {
+        xpath_nodeset_free(items);
+    }
+    xpath_variable_set_free(vars);
+    return ok ? kPass : kFail;
+}
+
+outcome check(element* a, const quorvel_xpath_result* r, quorvel_document* doc) {
+    std::string n = name_of(a);
+    if (n == "error") return r ? kFail : kPass;
+    if (n == "all-of" || n == "any-of") {
+        bool any = n == "any-of", unknown = false;
+        for (element* c : children(a)) {
+            outcome o = check(c, r, doc);
+            if (o == kUnknown) unknown = true;
+            else if (any && o == kPass) return kPass;
+            else if (!any && o == kFail) return kFail;
+        }
+        if (unknown) return kUnknown;
+        return any ? kFail : kPass;
+    }
+    if (!r) return kFail;
+    int type = quorvel_xpath_result_type(r);
+    std::string expected = trim(text_of(a));
+    if (n == "assert-true" || n == "assert-false") {
+        if (type == 0 && quorvel_xpath_result_count(r) == 1) {
+            const quorvel_node* item = quorvel_xpath_result_get_node(r, 0);
+            if (!item || item->kind != kXpathCarrierNode) return kFail;
+            auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+            std::string t(c->text, c->length);
+            if (t.size() < 3 || t[0] != kXpathTagMark || t[1] != kXpathTagBoolean) return kFail;
+            return (t[2] == 't') == (n == "assert-true") ? kPass : kFail;
+        }
+        return type == 1 && quorvel_xpath_result_boolean(r) == (n == "assert-true") ? kPass : kFail;
+    }
+    if (n == "assert-empty") return type == 0 && quorvel_xpath_result_count(r) == 0 ? kPass : kFail;
+    if (n == "assert-count") {
+        size_t count = type == 0 ? quorvel_xpath_result_count(r) : 1;
+        return std::to_string(count) == expected ? kPass : kFail;
+    }
+    if (n == "assert-string-value") {
+        std::string got = string_value(r);
+        if (attr(a, "normalize-space") == "true") {
+            std::string x, y;
+            std::istringstream gs(got), es(expected);
+            for (std::string w; gs >> w;) x += (x.empty() ? "" : " ") + w;
+            for (std::string w; es >> w;) y += (y.empty() ? "" : " ") + w;
+            return x == y ? kPass : kFail;
+        }
+        return got == text_of(a) ? kPass : kFail;
+    }
+    if (n == "assert-xml") {
+        if (!attr(a, "file").empty()) return kUnknown;
+        std::string want = normalized_xml(text_of(a));
+        std::string got = normalized_xml(result_xml(r));
+        return !want.empty() && want == got ? kPass : kFail;
+    }
+    if (n == "assert-eq") {
+        if (type == 0 && quorvel_xpath_result_count(r) != 1) return kFail;
+        if (expected.size() >= 2 && (expected[0] == '"' || expected[0] == '\'')) {
+            std::string lit = expected.substr(1, expected.size() - 2);
+            return string_value(r) == lit ? kPass : kFail;
+        }
+        if (expected == "true()" || expected == "false()")
+            return type == 1 && quorvel_xpath_result_boolean(r) == (expected == "true()") ? kPass : kFail;
+        char* end = nullptr;
+        double want = std::strtod(expected.c_str(), &end);
+        if (end == expected.c_str() || *end) return kUnknown;
+        double got = type == 2 ? quorvel_xpath_result_number(r) : std::strtod(string_value(r).c_str(), nullptr);
+        return got == want || (std::isnan(got) && std::isnan(want)) ? kPass : kFail;
+    }
+    return check_by_expression(a, r, doc);
+}
+
+// ---- The run ----------------------------------------------------------------------------------------
+
+struct tally {
+    size_t passed = 0, failed = 0;
+    std::map<std::string, size_t> skipped;
+};
+
+TEST(XqueryQt3Conformance, QuerySuite) {
+    QUORVEL_REQUIRE_CONFORMANCE_DATA(qt3_given, "qt3");
+    const std::string qt3 = std::filesystem::absolute(qt3_given).lexically_normal().string();
+    const std::filesystem::path saved_directory = std::filesystem::current_path();
+    document_file catalog(qt3 + "/catalog.xml");
+    ASSERT_NE(catalog.doc, nullptr);
+    element* root = quorvel_document_root(catalog.doc);
+    std::map<std::string, environment> shared;
+    for (element* env : children(root, "environment")) shared[attr(env, "name")] = read_environment(env, qt3);
+    std::map<std::string, element*> set_files;
+    for (element* s : children(root, "test-set")) set_files[attr(s, "name")] = s;
+
+    const std::map<std::string, std::string> known = suite_lists::read_tabbed_reasons(
+        std::string(QUORVEL_TEST_SOURCE_DIR) + "/xquery/qt3_xquery_known_failures.txt");
+    const bool listing = listing_failures();
+    std::vector<std::string> failures;
+    std::set<std::string> seen;
+    std::map<std::string, tally> summary;
+    for (const char* set_name : kSets) {
+        tally& t = summary[set_name];
+        auto it = set_files.find(set_name);
+        if (it == set_files.end()) continue;
+        const std::string set_path = qt3 + "/" + attr(it->second, "file");
+        const std::string base = directory_of(set_path);
+        document_file set(set_path);
+        if (!set.doc) continue;
+        std::filesystem::current_path(base);
+        element* set_root = quorvel_document_root(set.doc);
+        std::map<std::string, environment> local;
+        for (element* env : children(set_root, "environment")) local[attr(env, "name")] = read_environment(env, base);
+        std::string set_versions;
+        std::string set_reason = inapplicable(set_root, set_versions);
+        for (element* tc : children(set_root, "test-case")) {
+            std::string versions = set_versions;
+            std::string reason = set_reason.empty() ? inapplicable(tc, versions) : set_reason;
+            if (reason.empty() && !admits_xquery31(versions)) reason = "XPath only";
+            environment env;
+            for (element* e : children(tc, "environment")) {
+                std::string ref = attr(e, "ref");
+                if (ref.empty()) env = read_environment(e, base);
+                else if (local.count(ref)) env = local[ref];
+                else if (shared.count(ref)) env = shared[ref];
+                else env.unsupported = "unknown environment";
+            }
+            if (reason.empty() && !env.unsupported.empty()) reason = env.unsupported;
+            std::vector<element*> tests = children(tc, "test");
+            std::vector<element*> results = children(tc, "result");
+            if (reason.empty() && (tests.empty() || results.empty())) reason = "no test or result";
+            std::vector<element*> assertions = results.empty() ? std::vector<element*>{} : children(results[0]);
+            if (reason.empty() && assertions.empty()) reason = "no assertion";
+            if (!reason.empty()) {
+                t.skipped[reason]++;
+                continue;
+            }
+            std::string text = attr(tests[0], "file").empty() ? text_of(tests[0])
+                                                               : slurp(base + "/" + attr(tests[0], "file"));
+            document_file source(env.source.empty() ? qt3 + "/docs/works-mod.xml" : env.source);
+            if (!source.doc) {
+                t.skipped["source document not parsed"]++;
+                continue;
+            }
+            std::vector<const char*> names, values;
+            for (const auto& [name, select] : env.params) {
+                names.push_back(name.c_str());
+                values.push_back(select.c_str());
+            }
+            quorvel_set_last_error("");
+            quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+            quorvel_xpath_result* r =
+                q ? quorvel_xquery_eval_params(q, source.doc, nullptr, names.data(), values.data(), names.size())
+                  : nullptr;
+            std::string message = quorvel_last_error() ? quorvel_last_error() : "";
+            outcome o = check(assertions[0], r, source.doc);
+            bool had_result = r != nullptr;
+            quorvel_xpath_result_free(r);
+            quorvel_xquery_free(q);
+            if (o == kUnknown) {
+                t.skipped["assertion kind not checked by the runner"]++;
+                continue;
+            }
+            const std::string id = std::string(set_name) + "\t" + attr(tc, "name");
+            bool listed = known.count(id) != 0;
+            if (listed) seen.insert(id);
+            if (o == kPass) {
+                t.passed++;
+                if (!listing) {
+                    EXPECT_FALSE(listed) << "listed as failing, but passes: " << id;
+                }
+            } else {
+                t.failed++;
+                if (listing) {
+                    failures.push_back(id + "\t" +
+                                       (listed ? known.at(id)
+                                               : guessed_reason(message, q != nullptr, had_result,
+                                                                name_of(assertions[0]) == "error")));
+                } else {
+                    EXPECT_TRUE(listed) << "fails: " << id << "\n" << text << "\n" << message;
+                }
+            }
+        }
+    }
+    std::filesystem::current_path(saved_directory);
+    if (listing) {
+        for (const std::string& line : failures) std::printf("%s\n", line.c_str());
+    } else {
+        for (const auto& [id, reason] : known)
+            EXPECT_TRUE(seen.count(id)) << "listed case not run: " << id << " (" << reason << ")";
+    }
+    size_t passed = 0, failed = 0;
+    for (const auto& [name, t] : summary) {
+        std::printf("%-36s passed %4zu  failed %4zu", name.c_str(), t.passed, t.failed);
+        for (const auto& [why, n] : t.skipped) std::printf("  skipped %zu (%s)", n, why.c_str());
+        std::printf("\n");
+        passed += t.passed;
+        failed += t.failed;
+    }
+    std::printf("QT3 XQuery: passed %zu, failed %zu (listed %zu)\n", passed, failed, known.size());
+}
+
+}  // namespace

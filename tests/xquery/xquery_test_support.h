@@ -1,0 +1,61 @@
+// Helpers of the XQuery tests: run a query text against a document and show
+// the result as one string.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+
+namespace xquery_test {
+
+constexpr const char* kDocument =
+    "<r><item id='1' price='10'>apple</item><item id='2' price='9'>pear</item>"
+    "<item id='3' price='100'>fig</item></r>";
+
+// Items joined by one space: elements serialized, other items by their
+// value; atomic results by their string value; "ERROR" for NULL.
+inline std::string show(quorvel_xpath_result* r) {
+    if (!r) return "ERROR";
+    std::string out;
+    if (quorvel_xpath_result_type(r) == 0) {
+        size_t n = quorvel_xpath_result_count(r);
+        for (size_t i = 0; i < n; i++) {
+            if (i) out += ' ';
+            if (quorvel_element* e = quorvel_xpath_result_get(r, i)) {
+                char* s = quorvel_element_serialize(e, nullptr);
+                out += s ? s : "(null)";
+                quorvel_free_string(s);
+            } else {
+                const char* v = quorvel_xpath_result_node_value(r, i);
+                out += v ? v : "(null)";
+            }
+        }
+    } else {
+        char* s = quorvel_xpath_result_string(r);
+        out = s ? s : "(null)";
+        quorvel_free_string(s);
+    }
+    quorvel_xpath_result_free(r);
+    return out;
+}
+
+inline quorvel_document* parse_document(const char* xml = kDocument) {
+    return quorvel_parse_string(xml, std::char_traits<char>::length(xml), nullptr);
+}
+
+// Parses and evaluates; "PARSE ERROR" when the query does not parse.
+inline std::string run(const std::string& query, const char* xml = kDocument,
+                       const std::vector<const char*>& names = {}, const std::vector<const char*>& values = {}) {
+    quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
+    if (!q) return "PARSE ERROR";
+    quorvel_document* doc = parse_document(xml);
+    std::string out = show(names.empty() ? quorvel_xquery_eval(q, doc, nullptr)
+                                         : quorvel_xquery_eval_params(q, doc, nullptr, names.data(), values.data(),
+                                                                      names.size()));
+    quorvel_document_free(doc);
+    quorvel_xquery_free(q);
+    return out;
+}
+
+}  // namespace xquery_test
