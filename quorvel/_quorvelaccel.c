@@ -577,20 +577,30 @@ static PyObject* wrap_related(AccelElement* el, quorvel_element* raw)
     return element_from_parts_reg(raw, NULL, el->document, el->registry, el->registry_owner);
 }
 
-static PyObject* get_ptr(PyObject* self, void* closure)
+/* _ptr and _document: plain object members, the closure holds the member's
+   offset in AccelElement. */
+#define OBJECT_MEMBER(member) ((void*)offsetof(AccelElement, member))
+
+static PyObject** object_member(PyObject* self, void* closure)
 {
-    (void)closure;
-    PyObject* v = EL(self)->ptr ? EL(self)->ptr : Py_None;
+    return (PyObject**)((char*)self + (size_t)closure);
+}
+
+static PyObject* get_object_member(PyObject* self, void* closure)
+{
+    PyObject* v = *object_member(self, closure);
+    if (!v)
+        v = Py_None;
     Py_INCREF(v);
     return v;
 }
 
-static int set_ptr(PyObject* self, PyObject* value, void* closure)
+static int set_object_member(PyObject* self, PyObject* value, void* closure)
 {
-    (void)closure;
-    PyObject* old = EL(self)->ptr;
+    PyObject** slot = object_member(self, closure);
+    PyObject* old = *slot;
     Py_XINCREF(value);
-    EL(self)->ptr = value;
+    *slot = value;
     Py_XDECREF(old);
     return 0;
 }
@@ -625,24 +635,6 @@ static int set_raw(PyObject* self, PyObject* value, void* closure)
     if (int_to_pointer(value, &raw) < 0)
         return -1;
     el->raw = raw;
-    return 0;
-}
-
-static PyObject* get_document(PyObject* self, void* closure)
-{
-    (void)closure;
-    PyObject* v = EL(self)->document ? EL(self)->document : Py_None;
-    Py_INCREF(v);
-    return v;
-}
-
-static int set_document(PyObject* self, PyObject* value, void* closure)
-{
-    (void)closure;
-    PyObject* old = EL(self)->document;
-    Py_XINCREF(value);
-    EL(self)->document = value;
-    Py_XDECREF(old);
     return 0;
 }
 
@@ -1177,9 +1169,10 @@ static PyObject* elem_subscript(PyObject* self, PyObject* key)
 }
 
 static PyGetSetDef element_getset[] = {
-    {"_ptr", get_ptr, set_ptr, "cffi handle for the wrapped QuorvelElement.", NULL},
+    {"_ptr", get_object_member, set_object_member, "cffi handle for the wrapped QuorvelElement.",
+     OBJECT_MEMBER(ptr)},
     {"_raw", get_raw, set_raw, "Raw element pointer as an int (internal).", NULL},
-    {"_document", get_document, set_document, "Owning Document.", NULL},
+    {"_document", get_object_member, set_object_member, "Owning Document.", OBJECT_MEMBER(document)},
     {"tag", get_tag, NULL, "Element name (Clark notation).", NULL},
     {"text", get_text, set_text, "First-run text content (settable; libquorvel 1.9.216+).", NULL},
     {"attrib", get_attrib, NULL, "Attributes as a dict.", NULL},
@@ -1287,9 +1280,10 @@ static quorvel_document* parse_recover(const char* text, size_t length, int flag
     return Fns.parse_string_ex(text, length, &options, status);
 }
 
-static PyObject* accel_parse(PyObject* self, PyObject* args)
+/* (data, recover): recovery goes through the options call, a strict parse
+   through `parse` (NULL while the table is unbound, and then not called). */
+static PyObject* parse_bytes(PyObject* args, FN(parse_string) parse)
 {
-    (void)self;
     const char* data;
     Py_ssize_t length;
     int recover;
@@ -1299,24 +1293,20 @@ static PyObject* accel_parse(PyObject* self, PyObject* args)
         return raise_not_bound();
     int status = 0;
     quorvel_document* doc = recover ? parse_recover(data, (size_t)length, 0, 1, &status)
-                                    : Fns.parse_string_fn(data, (size_t)length, &status);
+                                    : parse(data, (size_t)length, &status);
     return parse_result(doc, status);
+}
+
+static PyObject* accel_parse(PyObject* self, PyObject* args)
+{
+    (void)self;
+    return parse_bytes(args, Fns.parse_string_fn);
 }
 
 static PyObject* accel_parse_with_encoding(PyObject* self, PyObject* args)
 {
     (void)self;
-    const char* data;
-    Py_ssize_t length;
-    int recover;
-    if (!PyArg_ParseTuple(args, "y#p", &data, &length, &recover))
-        return NULL;
-    if (!bound)
-        return raise_not_bound();
-    int status = 0;
-    quorvel_document* doc = recover ? parse_recover(data, (size_t)length, 0, 1, &status)
-                                    : Fns.parse_with_encoding(data, (size_t)length, &status);
-    return parse_result(doc, status);
+    return parse_bytes(args, Fns.parse_with_encoding);
 }
 
 static PyObject* accel_parse_inplace(PyObject* self, PyObject* args)
