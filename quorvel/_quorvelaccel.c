@@ -366,6 +366,14 @@ static PyObject* element_for_document(void* raw, PyObject* document)
     return el;
 }
 
+/* The same, None when there is no element. */
+static PyObject* element_or_none(quorvel_element* raw, PyObject* document)
+{
+    if (!raw)
+        Py_RETURN_NONE;
+    return element_for_document(raw, document);
+}
+
 static int is_element(PyObject* o)
 {
     return PyObject_TypeCheck(o, (PyTypeObject*)ElementType);
@@ -554,19 +562,26 @@ static PyObject* accel_bind(PyObject* self, PyObject* args)
             return neutral;                                                                                      \
     } while (0)
 
+/* The end of a heap type's dealloc: the memory, then the instance's
+   reference to its type. */
+static void free_instance(PyObject* self)
+{
+    PyTypeObject* tp = Py_TYPE(self);
+    freefunc tp_free = (freefunc)PyType_GetSlot(tp, Py_tp_free);
+    tp_free(self);
+    Py_DECREF(tp);
+}
+
 static void element_dealloc(PyObject* self)
 {
     AccelElement* el = EL(self);
-    PyTypeObject* tp = Py_TYPE(self);
     registry_unlink(el);
     Py_CLEAR(el->ptr);
     Py_CLEAR(el->document);
     Py_CLEAR(el->cached_tag);
     Py_CLEAR(el->cached_attrib);
     Py_CLEAR(el->registry_owner);
-    freefunc tp_free = (freefunc)PyType_GetSlot(tp, Py_tp_free);
-    tp_free(self);
-    Py_DECREF(tp);
+    free_instance(self);
 }
 
 /* A new Element for a relative of el: same document, same registry. */
@@ -763,15 +778,20 @@ fail:
     return NULL;
 }
 
+/* The run starting at node, None when node is no text. */
+static PyObject* text_run_at(quorvel_node* node)
+{
+    if (!node || !is_text_kind(Fns.node_get_type(node)))
+        Py_RETURN_NONE;
+    return text_run_after(node, NULL);
+}
+
 static PyObject* get_text(PyObject* self, void* closure)
 {
     (void)closure;
     AccelElement* el = EL(self);
     PREAMBLE(el, (Py_INCREF(Py_None), Py_None));
-    quorvel_node* node = Fns.node_first_child(Fns.element_as_node(RAW(el)));
-    if (!node || !is_text_kind(Fns.node_get_type(node)))
-        Py_RETURN_NONE;
-    return text_run_after(node, NULL);
+    return text_run_at(Fns.node_first_child(Fns.element_as_node(RAW(el))));
 }
 
 static int set_text(PyObject* self, PyObject* value, void* closure)
@@ -806,10 +826,7 @@ static PyObject* get_tail(PyObject* self, void* closure)
     (void)closure;
     AccelElement* el = EL(self);
     PREAMBLE(el, (Py_INCREF(Py_None), Py_None));
-    quorvel_node* node = Fns.node_next_sibling(Fns.element_as_node(RAW(el)));
-    if (!node || !is_text_kind(Fns.node_get_type(node)))
-        Py_RETURN_NONE;
-    return text_run_after(node, NULL);
+    return text_run_at(Fns.node_next_sibling(Fns.element_as_node(RAW(el))));
 }
 
 /* Document-order walk over the subtree with an explicit stack, so a deep
@@ -1074,28 +1091,31 @@ static PyObject* elem_items(PyObject* self, PyObject* noargs)
     return attr_list_method(EL(self), 2);
 }
 
+/* The element one step away; `step` is NULL while the table is unbound,
+   and then the preamble answers before it would be called. */
+static PyObject* related_by(PyObject* self, FN(element_parent) step)
+{
+    AccelElement* el = EL(self);
+    PREAMBLE(el, (Py_INCREF(Py_None), Py_None));
+    return wrap_related(el, step(RAW(el)));
+}
+
 static PyObject* elem_getparent(PyObject* self, PyObject* noargs)
 {
     (void)noargs;
-    AccelElement* el = EL(self);
-    PREAMBLE(el, (Py_INCREF(Py_None), Py_None));
-    return wrap_related(el, Fns.element_parent(RAW(el)));
+    return related_by(self, Fns.element_parent);
 }
 
 static PyObject* elem_getnext(PyObject* self, PyObject* noargs)
 {
     (void)noargs;
-    AccelElement* el = EL(self);
-    PREAMBLE(el, (Py_INCREF(Py_None), Py_None));
-    return wrap_related(el, Fns.element_next_sibling_any(RAW(el)));
+    return related_by(self, Fns.element_next_sibling_any);
 }
 
 static PyObject* elem_getprevious(PyObject* self, PyObject* noargs)
 {
     (void)noargs;
-    AccelElement* el = EL(self);
-    PREAMBLE(el, (Py_INCREF(Py_None), Py_None));
-    return wrap_related(el, Fns.element_previous_sibling_any_fn(RAW(el)));
+    return related_by(self, Fns.element_previous_sibling_any_fn);
 }
 
 static Py_ssize_t elem_length(PyObject* self)
@@ -1221,13 +1241,18 @@ static PyType_Spec element_spec = {
 
 /* ---- ReadOnlyDict -------------------------------------------------------- */
 
+static int refuse_write(void)
+{
+    PyErr_SetString(PyExc_TypeError, "'attrib' is read-only");
+    return -1;
+}
+
 static int rodict_ass_subscript(PyObject* self, PyObject* key, PyObject* value)
 {
     (void)self;
     (void)key;
     (void)value;
-    PyErr_SetString(PyExc_TypeError, "'attrib' is read-only");
-    return -1;
+    return refuse_write();
 }
 
 static int rodict_ass_item(PyObject* self, Py_ssize_t index, PyObject* value)
@@ -1235,8 +1260,7 @@ static int rodict_ass_item(PyObject* self, Py_ssize_t index, PyObject* value)
     (void)self;
     (void)index;
     (void)value;
-    PyErr_SetString(PyExc_TypeError, "'attrib' is read-only");
-    return -1;
+    return refuse_write();
 }
 
 static PyType_Slot rodict_slots[] = {
@@ -1358,10 +1382,7 @@ static PyObject* accel_document_root(PyObject* self, PyObject* args)
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
-    quorvel_element* root = Fns.document_root((quorvel_document*)(uintptr_t)address);
-    if (!root)
-        Py_RETURN_NONE;
-    return element_for_document(root, document);
+    return element_or_none(Fns.document_root((quorvel_document*)(uintptr_t)address), document);
 }
 
 /* The sentinel is the document object of the iteration; when it carries a
@@ -1375,10 +1396,7 @@ static PyObject* accel_iterparse_next(PyObject* self, PyObject* args)
         return NULL;
     if (!bound)
         Py_RETURN_NONE;
-    quorvel_element* el = Fns.iterparse_next((quorvel_iterparse*)(uintptr_t)address);
-    if (!el)
-        Py_RETURN_NONE;
-    return element_for_document(el, sentinel);
+    return element_or_none(Fns.iterparse_next((quorvel_iterparse*)(uintptr_t)address), sentinel);
 }
 
 static PyObject* take_library_string(char* text)
@@ -1399,23 +1417,6 @@ static PyObject* accel_serialize_doc(PyObject* self, PyObject* args)
     char* text = Fns.document_serialize((quorvel_document*)(uintptr_t)address, NULL);
     if (!text)
         return raise_lib("serialization failed");
-    return take_library_string(text);
-}
-
-static PyObject* accel_serialize_doc_opts(PyObject* self, PyObject* args)
-{
-    (void)self;
-    unsigned long long address;
-    int indent, declaration;
-    const char* encoding;
-    if (!PyArg_ParseTuple(args, "O&iiz", address_arg, &address, &indent, &declaration, &encoding))
-        return NULL;
-    if (!bound)
-        Py_RETURN_NONE;
-    quorvel_serialize_options options = {indent, declaration, encoding};
-    char* text = Fns.document_serialize((quorvel_document*)(uintptr_t)address, &options);
-    if (!text)
-        Py_RETURN_NONE;
     return take_library_string(text);
 }
 
@@ -1441,6 +1442,31 @@ static PyObject* serialize_elem_fill(quorvel_element* el, const quorvel_serializ
     return out;
 }
 
+/* (address, indent, declaration, encoding|None) of a document or, with
+   `element`, of an element. */
+static PyObject* serialize_with_options(PyObject* args, int element)
+{
+    unsigned long long address;
+    quorvel_serialize_options options;
+    if (!PyArg_ParseTuple(args, "O&iiz", address_arg, &address, &options.indent, &options.xml_declaration,
+                          &options.encoding))
+        return NULL;
+    if (!bound)
+        Py_RETURN_NONE;
+    if (element)
+        return serialize_elem_fill((quorvel_element*)(uintptr_t)address, &options);
+    char* text = Fns.document_serialize((quorvel_document*)(uintptr_t)address, &options);
+    if (!text)
+        Py_RETURN_NONE;
+    return take_library_string(text);
+}
+
+static PyObject* accel_serialize_doc_opts(PyObject* self, PyObject* args)
+{
+    (void)self;
+    return serialize_with_options(args, 0);
+}
+
 static PyObject* accel_serialize_elem(PyObject* self, PyObject* args)
 {
     (void)self;
@@ -1458,22 +1484,16 @@ static PyObject* accel_serialize_elem(PyObject* self, PyObject* args)
 static PyObject* accel_serialize_elem_opts(PyObject* self, PyObject* args)
 {
     (void)self;
-    unsigned long long address;
-    int indent, declaration;
-    const char* encoding;
-    if (!PyArg_ParseTuple(args, "O&iiz", address_arg, &address, &indent, &declaration, &encoding))
-        return NULL;
-    if (!bound)
-        Py_RETURN_NONE;
-    quorvel_serialize_options options = {indent, declaration, encoding};
-    return serialize_elem_fill((quorvel_element*)(uintptr_t)address, &options);
+    return serialize_with_options(args, 1);
 }
 
 /* ---- XPath and XQuery ---------------------------------------------------- */
 
-/* Converts and frees a library result. */
+/* Converts and frees a library result; a failed evaluation (NULL) is None. */
 static PyObject* finish_result(quorvel_xpath_result* result, PyObject* document)
 {
+    if (!result)
+        Py_RETURN_NONE;
     int type = Fns.xpath_result_type(result);
     PyObject* out = NULL;
     switch (type) {
@@ -1580,8 +1600,6 @@ static PyObject* accel_nodeset(PyObject* self, PyObject* args)
     }
     quorvel_xpath_result* result = Fns.xpath_eval(doc, ctx, expr);
     Py_DECREF(expr_bytes);
-    if (!result)
-        Py_RETURN_NONE;
     return finish_result(result, document);
 }
 
@@ -1609,18 +1627,33 @@ static int add_bindings(quorvel_xpath_ns_set* set, PyObject* fast)
     return 0;
 }
 
+/* (document_address, context_address, expression, document, extra) of
+   the evaluating calls: 1 to go on, 0 when the answer is None (unbound, or
+   no document address), -1 with an exception. */
+static int eval_arguments(PyObject* args, quorvel_document** doc, quorvel_node** ctx, PyObject** expression,
+                          PyObject** document, PyObject** extra)
+{
+    PyObject *doc_arg, *ctx_arg;
+    if (!PyArg_ParseTuple(args, "OOOOO", &doc_arg, &ctx_arg, expression, document, extra))
+        return -1;
+    if (!bound || !PyLong_Check(doc_arg))
+        return 0;
+    if (document_of(doc_arg, doc) < 0 || context_of(ctx_arg, ctx) < 0)
+        return -1;
+    return 1;
+}
+
 static PyObject* accel_nodeset_ns(PyObject* self, PyObject* args)
 {
     (void)self;
-    PyObject *doc_arg, *ctx_arg, *expression, *document, *bindings;
-    if (!PyArg_ParseTuple(args, "OOOOO", &doc_arg, &ctx_arg, &expression, &document, &bindings))
-        return NULL;
-    if (!bound || !PyLong_Check(doc_arg))
-        Py_RETURN_NONE;
+    PyObject *expression, *document, *bindings;
     quorvel_document* doc;
     quorvel_node* ctx;
-    if (document_of(doc_arg, &doc) < 0 || context_of(ctx_arg, &ctx) < 0)
+    int go = eval_arguments(args, &doc, &ctx, &expression, &document, &bindings);
+    if (go < 0)
         return NULL;
+    if (go == 0)
+        Py_RETURN_NONE;
     PyObject* fast = PySequence_Fast(bindings, "bindings must be a sequence");
     if (!fast)
         return NULL;
@@ -1646,8 +1679,6 @@ static PyObject* accel_nodeset_ns(PyObject* self, PyObject* args)
     quorvel_xpath_result* result = Fns.xpath_eval_ns(doc, ctx, expr, set);
     Py_DECREF(expr_bytes);
     Fns.ns_set_free(set);
-    if (!result)
-        Py_RETURN_NONE;
     return finish_result(result, document);
 }
 
@@ -1708,15 +1739,14 @@ static int build_variable_set(PyObject* vars_flat, quorvel_xpath_variable_set** 
 static PyObject* accel_nodeset_vars(PyObject* self, PyObject* args)
 {
     (void)self;
-    PyObject *doc_arg, *ctx_arg, *expression, *document, *vars_flat;
-    if (!PyArg_ParseTuple(args, "OOOOO", &doc_arg, &ctx_arg, &expression, &document, &vars_flat))
-        return NULL;
-    if (!bound || !PyLong_Check(doc_arg))
-        Py_RETURN_NONE;
+    PyObject *expression, *document, *vars_flat;
     quorvel_document* doc;
     quorvel_node* ctx;
-    if (document_of(doc_arg, &doc) < 0 || context_of(ctx_arg, &ctx) < 0)
+    int go = eval_arguments(args, &doc, &ctx, &expression, &document, &vars_flat);
+    if (go < 0)
         return NULL;
+    if (go == 0)
+        Py_RETURN_NONE;
     const char* expr;
     PyObject* expr_bytes = utf8_of(expression, &expr);
     if (!expr_bytes)
@@ -1730,8 +1760,6 @@ static PyObject* accel_nodeset_vars(PyObject* self, PyObject* args)
     Py_DECREF(expr_bytes);
     if (vars)
         Fns.variable_set_free(vars);
-    if (!result)
-        Py_RETURN_NONE;
     return finish_result(result, document);
 }
 
@@ -1777,8 +1805,6 @@ static PyObject* accel_compiled_eval(PyObject* self, PyObject* args)
     }
     if (vars)
         Fns.variable_set_free(vars);
-    if (!result)
-        Py_RETURN_NONE;
     return finish_result(result, document);
 }
 
@@ -1794,8 +1820,6 @@ static PyObject* accel_xquery_eval(PyObject* self, PyObject* args)
         Py_RETURN_NONE;
     quorvel_xpath_result* result = Fns.xquery_eval((void*)(uintptr_t)query, (quorvel_document*)(uintptr_t)doc_address,
                                                    (quorvel_node*)(uintptr_t)ctx_address);
-    if (!result)
-        Py_RETURN_NONE;
     return finish_result(result, document);
 }
 
@@ -1856,9 +1880,7 @@ static PyObject* accel_find_first(PyObject* self, PyObject* args)
         }
     }
     Py_DECREF(bytes);
-    if (!found)
-        Py_RETURN_NONE;
-    return element_for_document(found, document);
+    return element_or_none(found, document);
 }
 
 /* Depth-first search for the first element reached by the steps, with one
@@ -1920,13 +1942,7 @@ static PyObject* accel_find_path(PyObject* self, PyObject* args)
             goto done;
         PyList_SetItem(encoded, i, bytes);
     }
-    quorvel_element* found = walk_path((quorvel_element*)(uintptr_t)address, texts, count, cursor);
-    if (found) {
-        result = element_for_document(found, document);
-    } else {
-        Py_INCREF(Py_None);
-        result = Py_None;
-    }
+    result = element_or_none(walk_path((quorvel_element*)(uintptr_t)address, texts, count, cursor), document);
 done:
     if (!result && !PyErr_Occurred())
         PyErr_NoMemory();
@@ -1955,15 +1971,12 @@ typedef struct AccelCursor {
 static void cursor_dealloc(PyObject* self)
 {
     AccelCursor* c = (AccelCursor*)self;
-    PyTypeObject* tp = Py_TYPE(self);
     Py_CLEAR(c->start);
     Py_CLEAR(c->document);
     Py_CLEAR(c->local_bytes);
     Py_CLEAR(c->ns_bytes);
     Py_CLEAR(c->registry_owner);
-    freefunc tp_free = (freefunc)PyType_GetSlot(tp, Py_tp_free);
-    tp_free(self);
-    Py_DECREF(tp);
+    free_instance(self);
 }
 
 static PyObject* cursor_repr(PyObject* self)
@@ -2925,6 +2938,23 @@ static struct PyModuleDef accel_module = {
     NULL,
 };
 
+/* Makes the type on the first import (the types live for the process) and
+   adds it to module; 0, or -1 with an exception. */
+static int add_type(PyObject* module, const char* name, PyObject** type, PyType_Spec* spec)
+{
+    if (!*type) {
+        *type = PyType_FromSpec(spec);
+        if (!*type)
+            return -1;
+    }
+    Py_INCREF(*type);
+    if (PyModule_AddObject(module, name, *type) < 0) {
+        Py_DECREF(*type);
+        return -1;
+    }
+    return 0;
+}
+
 PyMODINIT_FUNC PyInit__quorvelaccel(void)
 {
     PyObject* module = PyModule_Create2(&accel_module, 3);
@@ -2940,26 +2970,9 @@ PyMODINIT_FUNC PyInit__quorvelaccel(void)
         if (!ReadOnlyDictType)
             goto fail;
     }
-    if (!ElementType) {
-        ElementType = PyType_FromSpec(&element_spec);
-        if (!ElementType)
-            goto fail;
-    }
-    Py_INCREF(ElementType);
-    if (PyModule_AddObject(module, "Element", ElementType) < 0) {
-        Py_DECREF(ElementType);
+    if (add_type(module, "Element", &ElementType, &element_spec) < 0 ||
+        add_type(module, "SubtreeIterator", &CursorType, &cursor_spec) < 0)
         goto fail;
-    }
-    if (!CursorType) {
-        CursorType = PyType_FromSpec(&cursor_spec);
-        if (!CursorType)
-            goto fail;
-    }
-    Py_INCREF(CursorType);
-    if (PyModule_AddObject(module, "SubtreeIterator", CursorType) < 0) {
-        Py_DECREF(CursorType);
-        goto fail;
-    }
     return module;
 fail:
     Py_DECREF(module);
