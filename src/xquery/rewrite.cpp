@@ -373,9 +373,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
                 q = e ? e : ve;
                 continue;
             }
-            if (*q == '{') braces++;
-            else if (*q == '}' && --braces == 0) break;
-            q++;
+            if (closes_braces(q, braces)) break;
         }
         if (count++) parts.append(", ");
         // Each enclosed expression gives its items' string values joined
@@ -495,9 +493,7 @@ const char* content_brace_end(const char* open, const char* end, int depth) {
                 continue;
             }
         }
-        if (c == '{') braces++;
-        else if (c == '}' && --braces == 0) return p;
-        p++;
+        if (closes_braces(p, braces)) return p;
     }
     return end;
 }
@@ -513,6 +509,14 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
     bool after_enclosed = false;  // the last item was an enclosed expression
     auto item = [&]() {
         if (b.length) b.append(", ");
+    };
+    // The text of an enclosed expression, its direct constructors
+    // translated (as written when they cannot be).
+    auto put_enclosed = [&](const char* from, const char* to) {
+        char* inner = splice_ctors(from, to, depth + 1);
+        if (inner) b.append(inner);
+        else b.append_range(from, to);
+        std::free(inner);
     };
     auto take_run = [&](const char* upto) {
         for (const char* q = run; q < upto; q++)
@@ -543,16 +547,13 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
         if (c == '{') {
             flush(p);
             const char* close = content_brace_end(p, end, depth);
-            char* inner = splice_ctors(p + 1, close, depth + 1);
             item();
             // Atomic values of neighbouring enclosed expressions are not
             // spaced apart: an empty text node stands between them.
             if (after_enclosed) b.append("text { '' }, ");
             b.append("(");
-            if (inner) b.append(inner);
-            else b.append_range(p + 1, close);
+            put_enclosed(p + 1, close);
             b.append(")");
-            std::free(inner);
             after_enclosed = true;
             p = close < end ? close + 1 : end;
             run = p;
@@ -593,14 +594,11 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             if (q && q < end && *q == '{' && !xq_is_name_char(p[n])) {
                 flush(p);
                 const char* close = content_brace_end(q, end, depth);
-                char* inner = splice_ctors(q + 1, close, depth + 1);
                 item();
                 b.append_range(p, p + n);
                 b.append(" { ");
-                if (inner) b.append(inner);
-                else b.append_range(q + 1, close);
+                put_enclosed(q + 1, close);
                 b.append(" }");
-                std::free(inner);
                 after_enclosed = false;
                 p = close < end ? close + 1 : end;
                 run = p;
