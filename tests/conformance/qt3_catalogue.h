@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,24 @@ struct document_file {
     document_file(const document_file&) = delete;
     document_file& operator=(const document_file&) = delete;
 };
+
+// The environment of test case tc: the one it declares (read by
+// read(element, base)) or the one it names from its test set (local) or the
+// catalogue (shared), a later one replacing an earlier; a name found in
+// neither is passed to unknown(env).
+template <class Env, class Read, class Unknown>
+Env case_environment(element* tc, const std::string& base, const std::map<std::string, Env>& local,
+                     const std::map<std::string, Env>& shared, Read read, Unknown unknown) {
+    Env env;
+    for (element* e : children(tc, "environment")) {
+        std::string ref = attr(e, "ref");
+        if (ref.empty()) env = read(e, base);
+        else if (local.count(ref)) env = local.at(ref);
+        else if (shared.count(ref)) env = shared.at(ref);
+        else unknown(env);
+    }
+    return env;
+}
 
 // Whether a case's language-version dependency admits XPath 3.1; a case
 // without one applies to every language and version.

@@ -138,6 +138,7 @@ std::string guessed_reason(const std::string& message, bool had_result, bool err
 // ---- Reading the catalogue with the library's own document model ------------------------------
 
 using qt3::attr;
+using qt3::case_environment;
 using qt3::children;
 using qt3::directory_of;
 using qt3::document_file;
@@ -285,14 +286,8 @@ TEST(XpathQt3Conformance, EvaluationSuite) {
             std::string versions = set_versions;
             std::string reason = set_reason.empty() ? inapplicable(tc, versions) : set_reason;
             if (reason.empty() && !admits_xpath31(versions)) reason = "XQuery only";
-            environment env;
-            for (element* e : children(tc, "environment")) {
-                std::string ref = attr(e, "ref");
-                if (ref.empty()) env = read_environment(e, base);
-                else if (local.count(ref)) env = local[ref];
-                else if (shared.count(ref)) env = shared[ref];
-                else env.unsupported = "unknown environment";
-            }
+            environment env = case_environment(tc, base, local, shared, read_environment,
+                                               [](environment& e) { e.unsupported = "unknown environment"; });
             if (reason.empty() && !env.unsupported.empty()) reason = env.unsupported;
             std::vector<element*> tests = children(tc, "test");
             std::vector<element*> results = children(tc, "result");

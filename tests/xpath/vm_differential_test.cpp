@@ -189,6 +189,7 @@ const char* const kSets[] = {
 };
 
 using qt3::attr;
+using qt3::case_environment;
 using qt3::children;
 using qt3::element;
 using qt3::text_of;
@@ -232,13 +233,7 @@ TEST(XpathVmDifferentialConformance, Qt3Cases) {
         std::map<std::string, environment> local;
         for (element* env : children(set_root, "environment")) local[attr(env, "name")] = read_environment(env, base);
         for (element* tc : children(set_root, "test-case")) {
-            environment env;
-            for (element* e : children(tc, "environment")) {
-                std::string ref = attr(e, "ref");
-                if (ref.empty()) env = read_environment(e, base);
-                else if (local.count(ref)) env = local[ref];
-                else if (shared.count(ref)) env = shared[ref];
-            }
+            environment env = case_environment(tc, base, local, shared, read_environment, [](environment&) {});
             std::vector<element*> tests = children(tc, "test");
             if (tests.empty()) continue;
             std::string text;
