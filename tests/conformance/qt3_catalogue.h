@@ -74,6 +74,22 @@ struct document_file {
     document_file& operator=(const document_file&) = delete;
 };
 
+// The test sets a catalogue root lists, by name.
+inline std::map<std::string, element*> test_sets(element* root) {
+    std::map<std::string, element*> out;
+    for (element* s : children(root, "test-set")) out[attr(s, "name")] = s;
+    return out;
+}
+
+// The environments declared under holder, by name, each read by
+// read(element, base).
+template <class Read>
+auto environments(element* holder, const std::string& base, Read read) {
+    std::map<std::string, decltype(read(holder, base))> out;
+    for (element* env : children(holder, "environment")) out[attr(env, "name")] = read(env, base);
+    return out;
+}
+
 // The environment of test case tc: the one it declares (read by
 // read(element, base)) or the one it names from its test set (local) or the
 // catalogue (shared), a later one replacing an earlier; a name found in

@@ -143,6 +143,8 @@ using qt3::children;
 using qt3::directory_of;
 using qt3::document_file;
 using qt3::element;
+using qt3::environments;
+using qt3::test_sets;
 using qt3::name_of;
 using qt3::slurp;
 using qt3::text_of;
@@ -257,10 +259,8 @@ TEST(XpathQt3Conformance, EvaluationSuite) {
     document_file catalog(qt3 + "/catalog.xml");
     ASSERT_NE(catalog.doc, nullptr);
     element* root = quorvel_document_root(catalog.doc);
-    std::map<std::string, environment> shared;
-    for (element* env : children(root, "environment")) shared[attr(env, "name")] = read_environment(env, qt3);
-    std::map<std::string, element*> set_files;
-    for (element* s : children(root, "test-set")) set_files[attr(s, "name")] = s;
+    const std::map<std::string, environment> shared = environments(root, qt3, read_environment);
+    const std::map<std::string, element*> set_files = test_sets(root);
 
     const std::map<std::string, std::string> known = read_known_failures();
     const bool listing = listing_failures();
@@ -278,8 +278,7 @@ TEST(XpathQt3Conformance, EvaluationSuite) {
         if (!set.doc) continue;
         std::filesystem::current_path(base);
         element* set_root = quorvel_document_root(set.doc);
-        std::map<std::string, environment> local;
-        for (element* env : children(set_root, "environment")) local[attr(env, "name")] = read_environment(env, base);
+        const std::map<std::string, environment> local = environments(set_root, base, read_environment);
         std::string set_versions;
         std::string set_reason = inapplicable(set_root, set_versions);
         for (element* tc : children(set_root, "test-case")) {

@@ -192,6 +192,8 @@ using qt3::attr;
 using qt3::case_environment;
 using qt3::children;
 using qt3::element;
+using qt3::environments;
+using qt3::test_sets;
 using qt3::text_of;
 
 struct environment {
@@ -216,10 +218,8 @@ TEST(XpathVmDifferentialConformance, Qt3Cases) {
     parsed catalog(qt3 + "/catalog.xml");
     ASSERT_NE(catalog.doc, nullptr);
     element* root = quorvel_document_root(catalog.doc);
-    std::map<std::string, environment> shared;
-    for (element* env : children(root, "environment")) shared[attr(env, "name")] = read_environment(env, qt3);
-    std::map<std::string, element*> set_files;
-    for (element* s : children(root, "test-set")) set_files[attr(s, "name")] = s;
+    const std::map<std::string, environment> shared = environments(root, qt3, read_environment);
+    const std::map<std::string, element*> set_files = test_sets(root);
     std::map<std::string, parsed*> sources;  // one parse per source file
     size_t compared = 0;
     for (const char* set_name : kSets) {
@@ -230,8 +230,7 @@ TEST(XpathVmDifferentialConformance, Qt3Cases) {
         parsed set(path);
         if (!set.doc) continue;
         element* set_root = quorvel_document_root(set.doc);
-        std::map<std::string, environment> local;
-        for (element* env : children(set_root, "environment")) local[attr(env, "name")] = read_environment(env, base);
+        const std::map<std::string, environment> local = environments(set_root, base, read_environment);
         for (element* tc : children(set_root, "test-case")) {
             environment env = case_environment(tc, base, local, shared, read_environment, [](environment&) {});
             std::vector<element*> tests = children(tc, "test");
