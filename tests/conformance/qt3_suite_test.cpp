@@ -137,17 +137,8 @@ std::string guessed_reason(const std::string& message, bool had_result, bool err
 
 // ---- Reading the catalogue with the library's own document model ------------------------------
 
-using qt3::attr;
-using qt3::case_environment;
-using qt3::children;
-using qt3::directory_of;
-using qt3::document_file;
-using qt3::element;
-using qt3::environments;
-using qt3::test_sets;
-using qt3::name_of;
-using qt3::slurp;
-using qt3::text_of;
+// The shared catalogue readers and assertion checks.
+using namespace qt3;
 
 struct environment {
     std::string source;  // file of the "." source, empty for none
@@ -172,8 +163,6 @@ environment read_environment(element* env, const std::string& base) {
     return out;
 }
 
-using qt3::admits_xpath31;
-
 // Why a case does not apply (empty when it does).
 std::string inapplicable(element* holder, std::string& versions) {
     for (element* d : children(holder, "dependency")) {
@@ -191,12 +180,6 @@ std::string inapplicable(element* holder, std::string& versions) {
 }
 
 // ---- Assertions ------------------------------------------------------------------------------------
-
-using qt3::kFail;
-using qt3::kPass;
-using qt3::kUnknown;
-using qt3::outcome;
-using qt3::trim;
 
 // What an assertion written as an expression over $result needs: the
 // case's document, namespaces and expression text.
@@ -228,7 +211,7 @@ outcome check_by_expression(element* a, const case_context& cx) {
 }
 
 // Checks result r against assertion a; assert-xml stays unchecked.
-outcome check(element* a, const quorvel_xpath_result* r, const case_context& cx) {
+outcome check_case(element* a, const quorvel_xpath_result* r, const case_context& cx) {
     return qt3::check(a, r, [&](element* other, const quorvel_xpath_result*) {
         return check_by_expression(other, cx);
     });
@@ -320,7 +303,7 @@ TEST(XpathQt3Conformance, EvaluationSuite) {
                     std::fflush(stdout);
                 }
             }
-            outcome o = check(assertions[0], r, case_context{source.doc, ns, text});
+            outcome o = check_case(assertions[0], r, case_context{source.doc, ns, text});
             std::string message = r ? "" : quorvel_document_last_error(source.doc) ? quorvel_document_last_error(source.doc) : "";
             if (!r && message.empty() && quorvel_last_error()) message = quorvel_last_error();
             bool had_result = r != nullptr;

@@ -64,17 +64,8 @@ bool admits_xquery31(const std::string& value) {
 
 // ---- The catalogue, read with the library's own document model --------------------------------
 
-using qt3::attr;
-using qt3::case_environment;
-using qt3::children;
-using qt3::directory_of;
-using qt3::document_file;
-using qt3::element;
-using qt3::environments;
-using qt3::test_sets;
-using qt3::name_of;
-using qt3::slurp;
-using qt3::text_of;
+// The shared catalogue readers and assertion checks.
+using namespace qt3;
 
 struct environment {
     std::string source;
@@ -112,13 +103,6 @@ std::string inapplicable(element* holder, std::string& versions) {
 }
 
 // ---- Assertions ------------------------------------------------------------------------------------
-
-using qt3::kFail;
-using qt3::kPass;
-using qt3::kUnknown;
-using qt3::outcome;
-using qt3::string_value;
-using qt3::trim;
 
 // XML text written the library's way: wrapped, parsed and serialized again;
 // empty when it does not parse.
@@ -186,7 +170,7 @@ outcome check_by_expression(element* a, const quorvel_xpath_result* r, quorvel_d
 
 // Checks result r against assertion a: assert-xml by comparing the
 // serializations, the other kinds not checked in common by an expression.
-outcome check(element* a, const quorvel_xpath_result* r, quorvel_document* doc) {
+outcome check_case(element* a, const quorvel_xpath_result* r, quorvel_document* doc) {
     return qt3::check(a, r, [&](element* other, const quorvel_xpath_result* result) {
         if (name_of(other) != "assert-xml") return check_by_expression(other, result, doc);
         if (!attr(other, "file").empty()) return kUnknown;
@@ -266,7 +250,7 @@ TEST(XqueryQt3Conformance, QuerySuite) {
                 q ? quorvel_xquery_eval_params(q, source.doc, nullptr, names.data(), values.data(), names.size())
                   : nullptr;
             std::string message = quorvel_last_error() ? quorvel_last_error() : "";
-            outcome o = check(assertions[0], r, source.doc);
+            outcome o = check_case(assertions[0], r, source.doc);
             bool had_result = r != nullptr;
             quorvel_xpath_result_free(r);
             quorvel_xquery_free(q);
