@@ -42,32 +42,7 @@ quorvel_document* construction_document(quorvel_xpath_context* c) {
     return doc;
 }
 
-struct text_buffer {
-    char* data = nullptr;
-    size_t length = 0;
-    size_t capacity = 0;
-    bool failed = false;
-    void put(const char* s, size_t n) {
-        if (failed) return;
-        if (length + n + 1 > capacity) {
-            size_t cap = capacity ? capacity : 64;
-            while (cap < length + n + 1) cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, cap));
-            if (!grown) {
-                failed = true;
-                return;
-            }
-            data = grown;
-            capacity = cap;
-        }
-        std::memcpy(data + length, s, n);
-        length += n;
-        data[length] = '\0';
-    }
-    const char* text() const { return data ? data : ""; }
-    void clear() { length = 0; if (data) data[0] = '\0'; }
-    ~text_buffer() { std::free(data); }
-};
+using text_buffer = quorvel_xpath_text;
 
 bool unatomizable(const quorvel_node* n) {
     if (n->kind != kXpathCarrierNode) return false;
@@ -83,7 +58,7 @@ bool atomized_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, text
     if (r->kind != XPATH_NODESET) {
         char* t = xpath_to_string(r);
         if (!t) return fail_oom(c) != nullptr;
-        out.put(t, std::strlen(t));
+        out.append(t, std::strlen(t));
         std::free(t);
         *empty = false;
         return !out.failed || fail_oom(c);
@@ -98,8 +73,8 @@ bool atomized_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, text
         }
         char* t = get_node_text(n);
         if (!t) return fail_oom(c) != nullptr;
-        if (!*empty) out.put(" ", 1);
-        out.put(t, std::strlen(t));
+        if (!*empty) out.append(" ", 1);
+        out.append(t, std::strlen(t));
         std::free(t);
         *empty = false;
     }
@@ -224,8 +199,8 @@ struct content_builder {
         if (r->kind != XPATH_NODESET) {
             char* t = xpath_to_string(r);
             if (!t) return fail_oom(c) != nullptr;
-            if (pending_any) pending.put(" ", 1);
-            pending.put(t, std::strlen(t));
+            if (pending_any) pending.append(" ", 1);
+            pending.append(t, std::strlen(t));
             pending_any = true;
             std::free(t);
             return true;
@@ -241,8 +216,8 @@ struct content_builder {
                 }
                 char* t = get_node_text(n);
                 if (!t) return fail_oom(c) != nullptr;
-                if (pending_any) pending.put(" ", 1);
-                pending.put(t, std::strlen(t));
+                if (pending_any) pending.append(" ", 1);
+                pending.append(t, std::strlen(t));
                 pending_any = true;
                 std::free(t);
                 continue;
@@ -308,8 +283,8 @@ bool leaf_content(quorvel_xpath_context* c, const ast* e, size_t index, text_buf
         bool part_empty = true;
         if (!atomized_text(c, r, part, &part_empty)) return false;
         if (!part_empty) {
-            if (!first) out.put(" ", 1);
-            out.put(part.text(), part.length);
+            if (!first) out.append(" ", 1);
+            out.append(part.text(), part.length);
             first = false;
             *empty = false;
         }

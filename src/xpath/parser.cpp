@@ -107,41 +107,7 @@ node* binary(int32_t op, node* left, node* right) {
     return create_operator_node(op, left, right);
 }
 
-// A growing byte buffer for the texts that join several names.
-struct text_buffer {
-    char* data = nullptr;
-    size_t length = 0;
-    size_t capacity = 0;
-    bool failed = false;
-    ~text_buffer() { std::free(data); }
-    void append(const char* s, size_t n) {
-        if (failed) return;
-        if (length + n + 1 > capacity) {
-            size_t cap = capacity ? capacity : 32;
-            while (cap < length + n + 1) cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, cap));
-            if (!grown) {
-                failed = true;
-                return;
-            }
-            data = grown;
-            capacity = cap;
-        }
-        if (n) std::memcpy(data + length, s, n);
-        length += n;
-        data[length] = '\0';
-    }
-    void append(char c) { append(&c, 1); }
-    void append(const quorvel_xpath_token* t) { append(t->start, t->length); }
-    // The text handed over, or NULL when memory ran out.
-    char* take() {
-        if (failed) return nullptr;
-        if (!data) append("", 0);
-        char* out = data;
-        data = nullptr;
-        return out;
-    }
-};
+using text_buffer = quorvel_xpath_text;
 
 node* parse_or_expr(parser_t* p);
 node* parse_unary_expr(parser_t* p);

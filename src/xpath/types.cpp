@@ -193,53 +193,16 @@ int two_digits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A text being built: grows by doubling; a failed growth is remembered and
-// take() then gives NULL.
-struct text_out {
-    char* data = nullptr;
-    size_t length = 0;
-    size_t capacity = 0;
-    bool failed = false;
-    text_out() = default;
-    text_out(const text_out&) = delete;
-    text_out& operator=(const text_out&) = delete;
-    ~text_out() { std::free(data); }
-    void put(const char* s, size_t n) {
-        if (failed || n > SIZE_MAX / 4 || length > SIZE_MAX / 4) {
-            failed = true;
-            return;
-        }
-        if (length + n + 1 > capacity || !data) {
-            size_t cap = capacity ? capacity : 32;
-            while (cap < length + n + 1) cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, cap));
-            if (!grown) {
-                failed = true;
-                return;
-            }
-            data = grown;
-            capacity = cap;
-        }
-        if (n) std::memcpy(data + length, s, n);
-        length += n;
-        data[length] = '\0';
-    }
-    void put(const char* s) { put(s, std::strlen(s)); }
-    void ch(char c) { put(&c, 1); }
+// The engine's growable text under the short names the formatters use.
+struct text_out : quorvel_xpath_text {
+    void put(const char* s, size_t n) { append(s, n); }
+    void put(const char* s) { append(s); }
+    void ch(char c) { append(c); }
     // A non-negative number with at least width digits.
     void number(uint64_t v, int width) {
         char buf[32];
         int n = std::snprintf(buf, sizeof buf, "%0*llu", width, static_cast<unsigned long long>(v));
         put(buf, static_cast<size_t>(n));
-    }
-    char* take() {
-        if (failed) return nullptr;
-        if (!data) put("", 0);
-        if (failed) return nullptr;
-        char* out = data;
-        data = nullptr;
-        length = capacity = 0;
-        return out;
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "quorvel.h"
 #include "xpath/xpath_services.h"
@@ -212,6 +214,63 @@ struct quorvel_xpath_token {
     size_t length;      // 0 for the end token
     int32_t line;
     int32_t column;
+};
+
+// A growable NUL-terminated text, used wherever the engine or a language
+// built on it joins pieces of text. A failed growth (or an absurd size) marks
+// it failed: later appends are dropped and take() gives NULL.
+struct quorvel_xpath_text {
+    char* data = nullptr;
+    size_t length = 0;
+    size_t capacity = 0;
+    bool failed = false;
+
+    quorvel_xpath_text() = default;
+    quorvel_xpath_text(const quorvel_xpath_text&) = delete;
+    quorvel_xpath_text& operator=(const quorvel_xpath_text&) = delete;
+    ~quorvel_xpath_text() { std::free(data); }
+
+    void append(const char* s, size_t n) {
+        if (failed) return;
+        if (n > SIZE_MAX / 4 || length > SIZE_MAX / 4) {
+            failed = true;
+            return;
+        }
+        if (length + n + 1 > capacity) {
+            size_t cap = capacity ? capacity : 64;
+            while (cap < length + n + 1) cap *= 2;
+            char* grown = static_cast<char*>(std::realloc(data, cap));
+            if (!grown) {
+                failed = true;
+                return;
+            }
+            data = grown;
+            capacity = cap;
+        }
+        if (n) std::memcpy(data + length, s, n);
+        length += n;
+        data[length] = '\0';
+    }
+    void append(const char* s) { append(s, std::strlen(s)); }
+    void append(char c) { append(&c, 1); }
+    void append(const quorvel_xpath_token* t) { append(t->start, t->length); }
+    void append_range(const char* from, const char* to) { append(from, static_cast<size_t>(to - from)); }
+    // The text so far ("" before anything was written).
+    const char* text() const { return data ? data : ""; }
+    void clear() {
+        length = 0;
+        if (data) data[0] = '\0';
+    }
+    // Hands the text over (an empty text when nothing was written) and starts
+    // afresh; NULL when memory ran out.
+    char* take() {
+        if (!failed && !data) append("", 0);
+        if (failed) return nullptr;
+        char* out = data;
+        data = nullptr;
+        length = capacity = 0;
+        return out;
+    }
 };
 
 struct quorvel_xpath_lexer {

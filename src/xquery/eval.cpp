@@ -240,67 +240,39 @@ bool add_query_namespace(quorvel_xpath_context* c, const char* prefix, const cha
 
 // ---- The wrapper element ----------------------------------------------------------------------------
 
-struct out_text {
-    char* data = nullptr;
-    size_t length = 0, capacity = 0;
-    bool failed = false;
-    void put(const char* s) {
-        size_t n = std::strlen(s);
-        if (failed) return;
-        if (length + n + 1 > capacity) {
-            size_t cap = capacity ? capacity : 256;
-            while (cap < length + n + 1) cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, cap));
-            if (!grown) {
-                failed = true;
-                return;
-            }
-            data = grown;
-            capacity = cap;
-        }
-        std::memcpy(data + length, s, n + 1);
-        length += n;
-    }
-};
 
 // The serialized element named name around the items of a sequence, as a
 // string result; NULL when memory runs out.
 quorvel_xpath_result* wrap_result(const quorvel_xpath_result* r, const char* name, const char* default_ns) {
-    out_text t;
-    t.put("<");
-    t.put(name);
+    quorvel_xpath_text t;
+    t.append("<");
+    t.append(name);
     if (default_ns && default_ns[0] && !std::strchr(name, ':')) {
-        t.put(" xmlns=\"");
-        t.put(default_ns);
-        t.put("\"");
+        t.append(" xmlns=\"");
+        t.append(default_ns);
+        t.append("\"");
     }
-    t.put(">");
+    t.append(">");
     size_t n = quorvel_xpath_result_count(r);
     for (size_t i = 0; i < n; i++) {
         quorvel_element* e = quorvel_xpath_result_get(r, i);
         char* text = e ? quorvel_element_serialize(e, nullptr) : nullptr;
-        if (!text && i > 0) t.put(" ");
+        if (!text && i > 0) t.append(" ");
         if (text) {
-            t.put(text);
+            t.append(text);
             std::free(text);
         } else {
             const char* v = quorvel_xpath_result_node_value(r, i);
-            t.put(v ? v : "");
+            t.append(v ? v : "");
         }
     }
-    t.put("</");
-    t.put(name);
-    t.put(">");
-    if (t.failed) {
-        std::free(t.data);
-        return nullptr;
-    }
+    t.append("</");
+    t.append(name);
+    t.append(">");
+    if (t.failed) return nullptr;
     quorvel_xpath_result* s = xpath_result_new(XPATH_STRING);
-    if (!s) {
-        std::free(t.data);
-        return nullptr;
-    }
-    s->value.string = t.data;
+    if (!s) return nullptr;
+    s->value.string = t.take();
     return s;
 }
 

@@ -77,19 +77,6 @@ void unbind_slot(flwor& f, size_t slot) {
     f.current[slot] = nullptr;
 }
 
-xq_value* one_item(quorvel_node* item) {
-    quorvel_xpath_node_set* s = xpath_nodeset_new();
-    if (!s) return nullptr;
-    s->owns_attributes = s->owns_namespaces = s->owns_carriers = 1;
-    quorvel_node* n = is_synthetic(item) ? xpath_synthetic_duplicate(item) : item;
-    if (!n || !xpath_nodeset_add_fast(s, n)) {
-        if (n && n != item) xpath_nodeset_dispose_node(n);
-        xpath_nodeset_free(s);
-        return nullptr;
-    }
-    return xq_value_new(s);
-}
-
 xq_value* items_range(const quorvel_xpath_node_set* in, size_t from, size_t to) {
     quorvel_xpath_node_set* s = xpath_nodeset_new_with_capacity(to - from + 1);
     if (!s) return nullptr;
@@ -105,6 +92,8 @@ xq_value* items_range(const quorvel_xpath_node_set* in, size_t from, size_t to) 
     }
     return xq_value_new(s);
 }
+
+xq_value* one_item(const quorvel_xpath_node_set* in, size_t i) { return items_range(in, i, i); }
 
 xq_value* position_value(size_t position) {
     char text[32];
@@ -190,11 +179,11 @@ void unbind_window_ends(flwor& f, size_t base) {
 }
 
 bool bind_window_start(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t s) {
-    return bind_new(f, base + 1, one_item(items->items[s])) && bind_new(f, base + 2, position_value(s + 1));
+    return bind_new(f, base + 1, one_item(items, s)) && bind_new(f, base + 2, position_value(s + 1));
 }
 
 bool bind_window_end(flwor& f, size_t base, const quorvel_xpath_node_set* items, size_t e) {
-    return bind_new(f, base + 3, one_item(items->items[e])) && bind_new(f, base + 4, position_value(e + 1));
+    return bind_new(f, base + 3, one_item(items, e)) && bind_new(f, base + 4, position_value(e + 1));
 }
 
 bool run_window(flwor& f, size_t depth, size_t base) {
@@ -286,7 +275,7 @@ bool enumerate(flwor& f, size_t depth) {
     const quorvel_xpath_node_set* items = seq->set;
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
-        ok = bind_new(f, base, one_item(items->items[i])) &&
+        ok = bind_new(f, base, one_item(items, i)) &&
              (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) && enumerate(f, depth + 1);
         unbind_slot(f, base + 1);
         unbind_slot(f, base);
@@ -382,6 +371,12 @@ bool run_group_by(flwor& f) {
         if (!(ok = rebind(f, f.tuples.items[t]))) break;
         char* text = nullptr;
         size_t length = 0;
+        // Drops this tuple's key text and values: a group already holds
+        // equal ones, or they cannot be kept.
+        auto drop_key = [&] {
+            std::free(text);
+            for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+        };
         for (size_t k = 0; ok && k < gn; k++) {
             keys[k] = evaluate_items(f, q->group_keys[k]);
             if (!keys[k]) {
@@ -401,16 +396,14 @@ bool run_group_by(flwor& f) {
             text[length] = '\0';
         }
         if (!ok) {
-            std::free(text);
-            for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+            drop_key();
             break;
         }
         if (group_count * 2 >= table_mask) {
             size_t size = table_mask ? (table_mask + 1) * 2 : 64;
             size_t* grown = static_cast<size_t*>(std::calloc(size, sizeof(size_t)));
             if (!grown) {
-                std::free(text);
-                for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+                drop_key();
                 fail_oom(f);
                 ok = false;
                 break;
@@ -431,15 +424,13 @@ bool run_group_by(flwor& f) {
         group* g;
         if (table[h]) {
             g = &groups[table[h] - 1];
-            std::free(text);
-            for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+            drop_key();
         } else {
             if (group_count == group_capacity) {
                 size_t capacity = group_capacity ? group_capacity * 2 : 8;
                 void* grown = std::realloc(groups, capacity * sizeof(group));
                 if (!grown) {
-                    std::free(text);
-                    for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
+                    drop_key();
                     fail_oom(f);
                     ok = false;
                     break;

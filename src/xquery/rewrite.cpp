@@ -17,57 +17,18 @@ namespace {
 // text is left untranslated and fails to parse.
 constexpr int kMaxRewriteDepth = 600;
 
-// A growable text. A failed growth marks it failed; later appends are
-// dropped and the caller treats the whole text as lost.
-struct text_buf {
-    char* data = nullptr;
-    size_t length = 0;
-    size_t capacity = 0;
-    bool failed = false;
-
-    ~text_buf() { std::free(data); }
-
-    void put(const char* s, size_t n) {
-        if (failed) return;
-        if (length + n + 1 > capacity) {
-            size_t cap = capacity ? capacity : 64;
-            while (cap < length + n + 1) cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, cap));
-            if (!grown) {
-                failed = true;
-                return;
-            }
-            data = grown;
-            capacity = cap;
-        }
-        if (n) std::memcpy(data + length, s, n);
-        length += n;
-        data[length] = '\0';
-    }
-    void put(const char* s) { put(s, std::strlen(s)); }
-    void put(char c) { put(&c, 1); }
-    void put_range(const char* a, const char* b) { put(a, static_cast<size_t>(b - a)); }
-    // Hands the text over (an empty text when nothing was written); NULL on failure.
-    char* take() {
-        if (!failed && !data) put("", 0);
-        if (failed) return nullptr;
-        char* t = data;
-        data = nullptr;
-        length = capacity = 0;
-        return t;
-    }
-};
+using text_buf = quorvel_xpath_text;
 
 // Text inside a string literal: the XPath parser decodes references in
 // literals, so "&" is written as a reference to stand for itself.
 void put_literal_text(text_buf& b, const char* s, size_t n) {
     for (const char* amp; n && (amp = static_cast<const char*>(std::memchr(s, '&', n)));) {
-        b.put(s, static_cast<size_t>(amp - s));
-        b.put("&amp;");
+        b.append(s, static_cast<size_t>(amp - s));
+        b.append("&amp;");
         n -= static_cast<size_t>(amp - s) + 1;
         s = amp + 1;
     }
-    b.put(s, n);
+    b.append(s, n);
 }
 
 // A string literal of the text: between apostrophes, else between double
@@ -78,20 +39,20 @@ void buf_lit(text_buf& b, const char* s, size_t n) {
     bool quot = std::memchr(s, '"', n) != nullptr;
     if (!apos || !quot) {
         char q = apos ? '"' : '\'';
-        b.put(q);
+        b.append(q);
         put_literal_text(b, s, n);
-        b.put(q);
+        b.append(q);
         return;
     }
-    b.put("concat(");
+    b.append("concat(");
     for (size_t i = 0; i < n; i++) {
-        if (i) b.put(", ");
+        if (i) b.append(", ");
         char q = s[i] == '\'' ? '"' : '\'';
-        b.put(q);
+        b.append(q);
         put_literal_text(b, s + i, 1);
-        b.put(q);
+        b.append(q);
     }
-    b.put(")");
+    b.append(")");
 }
 
 // The literal text of constructor content or an attribute value: the
@@ -102,12 +63,12 @@ void decode_text(text_buf& t, const char* s, size_t n, char quote) {
         char c = s[i];
         // In an attribute value a doubled delimiter stands for one.
         if ((c == '{' || c == '}' || (quote && c == quote)) && i + 1 < n && s[i + 1] == c) {
-            t.put(c);
+            t.append(c);
             i += 2;
             continue;
         }
         if (c != '&') {
-            t.put(c);
+            t.append(c);
             i++;
             continue;
         }
@@ -120,7 +81,7 @@ void decode_text(text_buf& t, const char* s, size_t n, char quote) {
         bool done = false;
         for (const auto& e : kPredefined)
             if (len == std::strlen(e.ref) && !std::memcmp(s + i, e.ref, len)) {
-                t.put(e.c);
+                t.append(e.c);
                 done = true;
             }
         if (!done && len > 3 && s[i + 1] == '#') {
@@ -153,14 +114,14 @@ void decode_text(text_buf& t, const char* s, size_t n, char quote) {
                     u[0] = static_cast<char>(0xF0 | (cp >> 18)), u[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
                     u[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), u[3] = static_cast<char>(0x80 | (cp & 0x3F)),
                     un = 4;
-                t.put(u, un);
+                t.append(u, un);
                 done = true;
             }
         }
         if (done) {
             i += len;
         } else {
-            t.put(c);
+            t.append(c);
             i++;
         }
     }
@@ -229,26 +190,38 @@ const char* pi_comment_end(const char* lt, const char* end) {
 
 void translate_pi_comment(const char* lt, const char* after, text_buf& b) {
     if (lt[1] == '!') {
-        b.put("comment { ");
+        b.append("comment { ");
         buf_lit(b, lt + 4, static_cast<size_t>(after - 3 - (lt + 4)));
-        b.put(" }");
+        b.append(" }");
         return;
     }
     const char* name = lt + 2;
     const char* p = name;
     while (p < after - 2 && xq_is_name_char(*p)) p++;
-    b.put("processing-instruction ");
-    b.put_range(name, p);
-    b.put(" { ");
+    b.append("processing-instruction ");
+    b.append_range(name, p);
+    b.append(" { ");
     const char* data = skip_space(p, after - 2);
     if (data < after - 2) buf_lit(b, data, static_cast<size_t>(after - 2 - data));
-    else b.put("\"\"");
-    b.put(" }");
+    else b.append("\"\"");
+    b.append(" }");
 }
 
 // ---- Finding where constructors end ------------------------------------------------------------
 
 const char* elem_end(const char* lt, const char* end, int depth, const char** content, const char** content_end);
+
+// Steps over the character at p inside an enclosed expression, counting
+// its braces; true, with p left in place, at the "}" closing the outermost.
+bool closes_braces(const char*& p, int& braces) {
+    if (*p == '{') {
+        braces++;
+    } else if (*p == '}' && --braces == 0) {
+        return true;
+    }
+    p++;
+    return false;
+}
 
 const char* enclosed_end(const char* open, const char* end, int depth) {
     if (depth > kMaxRewriteDepth) return nullptr;
@@ -273,14 +246,8 @@ const char* enclosed_end(const char* open, const char* end, int depth) {
             } else {
                 p++;
             }
-        } else if (c == '{') {
-            count++;
-            p++;
-        } else if (c == '}') {
-            if (--count == 0) return p;
-            p++;
-        } else {
-            p++;
+        } else if (closes_braces(p, count)) {
+            return p;
         }
     }
     return nullptr;
@@ -384,7 +351,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
     const char* p = v;
     auto flush = [&](const char* upto) {
         if (upto > run) {
-            if (count++) parts.put(", ");
+            if (count++) parts.append(", ");
             buf_text_lit(parts, run, static_cast<size_t>(upto - run), quote);
         }
     };
@@ -406,17 +373,15 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
                 q = e ? e : ve;
                 continue;
             }
-            if (*q == '{') braces++;
-            else if (*q == '}' && --braces == 0) break;
-            q++;
+            if (closes_braces(q, braces)) break;
         }
-        if (count++) parts.put(", ");
+        if (count++) parts.append(", ");
         // Each enclosed expression gives its items' string values joined
         // by spaces; a value of one part is left to the attribute
         // constructor, which does the same.
-        parts.put("string-join((");
-        parts.put_range(p + 1, q);
-        parts.put(") ! string(.), ' ')");
+        parts.append("string-join((");
+        parts.append_range(p + 1, q);
+        parts.append(") ! string(.), ' ')");
         exprs++;
         single = p + 1;
         single_end = q;
@@ -429,24 +394,24 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
         return;
     }
     if (count == 0) {
-        b.put("''");
+        b.append("''");
     } else if (count == 1 && exprs == 1) {
-        b.put("(");
-        b.put_range(single, single_end);
-        b.put(")");
+        b.append("(");
+        b.append_range(single, single_end);
+        b.append(")");
     } else if (count == 1) {
-        b.put(parts.data, parts.length);
+        b.append(parts.data, parts.length);
     } else {
-        b.put("concat(");
-        b.put(parts.data, parts.length);
-        b.put(", '')");
+        b.append("concat(");
+        b.append(parts.data, parts.length);
+        b.append(", '')");
     }
 }
 
 const char* translate_element(const char* lt, const char* end, text_buf& b, int depth) {
     const char* name_end = tag_name_end(lt, end);
     if (name_end == lt + 1) {
-        b.put('<');
+        b.append('<');
         return lt + 1;
     }
     const char* content;
@@ -454,7 +419,7 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
     const char* after = depth > kMaxRewriteDepth ? nullptr : elem_end(lt, end, depth, &content, &content_end);
     if (!after) {
         // Not a complete constructor: the text stays as written.
-        b.put_range(lt, end);
+        b.append_range(lt, end);
         return end;
     }
     bool empty = content == content_end && content[0] == '/';
@@ -482,12 +447,12 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
                 }
                 if (close >= tag_end) close = nullptr;
                 const char* ve = close ? close : tag_end;
-                if (attr_count++) attrs.put(", ");
-                attrs.put("attribute ");
-                attrs.put_range(an, ane);
-                attrs.put(" { ");
+                if (attr_count++) attrs.append(", ");
+                attrs.append("attribute ");
+                attrs.append_range(an, ane);
+                attrs.append(" { ");
                 translate_attribute_value(p + 1, ve, *p, attrs);
-                attrs.put(" }");
+                attrs.append(" }");
                 p = close ? close + 1 : tag_end;
             }
         }
@@ -498,13 +463,13 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
     text_buf body;
     if (!empty) translate_content(content, content_end, body, depth + 1);
     if (attrs.failed || body.failed) b.failed = true;
-    b.put("element ");
-    b.put_range(lt + 1, name_end);
-    b.put(" { ");
-    if (attrs.length) b.put(attrs.data, attrs.length);
-    if (attrs.length && body.length) b.put(", ");
-    if (body.length) b.put(body.data, body.length);
-    b.put(" }");
+    b.append("element ");
+    b.append_range(lt + 1, name_end);
+    b.append(" { ");
+    if (attrs.length) b.append(attrs.data, attrs.length);
+    if (attrs.length && body.length) b.append(", ");
+    if (body.length) b.append(body.data, body.length);
+    b.append(" }");
     return after;
 }
 
@@ -528,9 +493,7 @@ const char* content_brace_end(const char* open, const char* end, int depth) {
                 continue;
             }
         }
-        if (c == '{') braces++;
-        else if (c == '}' && --braces == 0) return p;
-        p++;
+        if (closes_braces(p, braces)) return p;
     }
     return end;
 }
@@ -545,7 +508,15 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
     bool keep = false;
     bool after_enclosed = false;  // the last item was an enclosed expression
     auto item = [&]() {
-        if (b.length) b.put(", ");
+        if (b.length) b.append(", ");
+    };
+    // The text of an enclosed expression, its direct constructors
+    // translated (as written when they cannot be).
+    auto put_enclosed = [&](const char* from, const char* to) {
+        char* inner = splice_ctors(from, to, depth + 1);
+        if (inner) b.append(inner);
+        else b.append_range(from, to);
+        std::free(inner);
     };
     auto take_run = [&](const char* upto) {
         for (const char* q = run; q < upto; q++)
@@ -556,9 +527,9 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
         take_run(upto);
         if (keep) {
             item();
-            b.put("text { ");
+            b.append("text { ");
             buf_lit(b, pending.data ? pending.data : "", pending.length);
-            b.put(" }");
+            b.append(" }");
             after_enclosed = false;
         }
         if (pending.failed) b.failed = true;
@@ -576,16 +547,13 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
         if (c == '{') {
             flush(p);
             const char* close = content_brace_end(p, end, depth);
-            char* inner = splice_ctors(p + 1, close, depth + 1);
             item();
             // Atomic values of neighbouring enclosed expressions are not
             // spaced apart: an empty text node stands between them.
-            if (after_enclosed) b.put("text { '' }, ");
-            b.put("(");
-            if (inner) b.put(inner);
-            else b.put_range(p + 1, close);
-            b.put(")");
-            std::free(inner);
+            if (after_enclosed) b.append("text { '' }, ");
+            b.append("(");
+            put_enclosed(p + 1, close);
+            b.append(")");
             after_enclosed = true;
             p = close < end ? close + 1 : end;
             run = p;
@@ -595,7 +563,7 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             const char* close = find(p + 9, end, "]]>");
             if (close) {
                 take_run(p);
-                pending.put(p + 9, static_cast<size_t>(close - (p + 9)));
+                pending.append(p + 9, static_cast<size_t>(close - (p + 9)));
                 keep = true;
                 p = run = close + 3;
                 continue;
@@ -626,14 +594,11 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
             if (q && q < end && *q == '{' && !xq_is_name_char(p[n])) {
                 flush(p);
                 const char* close = content_brace_end(q, end, depth);
-                char* inner = splice_ctors(q + 1, close, depth + 1);
                 item();
-                b.put_range(p, p + n);
-                b.put(" { ");
-                if (inner) b.put(inner);
-                else b.put_range(q + 1, close);
-                b.put(" }");
-                std::free(inner);
+                b.append_range(p, p + n);
+                b.append(" { ");
+                put_enclosed(q + 1, close);
+                b.append(" }");
                 after_enclosed = false;
                 p = close < end ? close + 1 : end;
                 run = p;
@@ -654,7 +619,7 @@ char* splice_ctors(const char* start, const char* end, int depth) {
         if (c == '\'' || c == '"') {
             const char* e = literal_end(p, end);
             if (!e) e = end;
-            b.put_range(p, e);
+            b.append_range(p, e);
             p = e;
             adjacent = false;
             continue;
@@ -662,21 +627,21 @@ char* splice_ctors(const char* start, const char* end, int depth) {
         if (c == '<' && p + 1 < end) {
             const char* after = (p[1] == '!' || p[1] == '?') ? pi_comment_end(p, end) : nullptr;
             if (after || name_start(p[1])) {
-                if (adjacent) b.put(", ");
-                b.put("(");
+                if (adjacent) b.append(", ");
+                b.append("(");
                 if (after) {
                     translate_pi_comment(p, after, b);
                     p = after;
                 } else {
                     p = translate_element(p, end, b, depth + 1);
                 }
-                b.put(")");
+                b.append(")");
                 adjacent = true;
                 continue;
             }
         }
         if (!xq_is_space(c)) adjacent = false;
-        b.put(c);
+        b.append(c);
         p++;
     }
     return b.take();
@@ -698,14 +663,8 @@ const char* expr_close(const char* open, const char* end, int depth) {
         } else if (c == '`') {
             p = template_end(p, end, depth + 1);
             if (!p) return nullptr;
-        } else if (c == '{') {
-            braces++;
-            p++;
-        } else if (c == '}') {
-            if (--braces == 0) return p;
-            p++;
-        } else {
-            p++;
+        } else if (closes_braces(p, braces)) {
+            return p;
         }
     }
     return nullptr;
@@ -734,18 +693,18 @@ const char* template_end(const char* tick, const char* end, int depth) {
 void emit_quoted(text_buf& b, const char* s, size_t n, int* parts) {
     size_t i = 0;
     while (i < n) {
-        if (*parts) b.put(", ");
+        if (*parts) b.append(", ");
         ++*parts;
         if (s[i] == '"') {
-            b.put("'\"'");
+            b.append("'\"'");
             i++;
             continue;
         }
         size_t j = i;
         while (j < n && s[j] != '"') j++;
-        b.put('"');
+        b.append('"');
         put_literal_text(b, s + i, j - i);
-        b.put('"');
+        b.append('"');
         i = j;
     }
 }
@@ -756,18 +715,18 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
         char c = *p;
         if (c == '\'' || c == '"') {
             const char* e = literal_end_doubled(p, end);
-            out.put_range(p, e);
+            out.append_range(p, e);
             p = e;
             continue;
         }
         if (c != '`') {
-            out.put(c);
+            out.append(c);
             p++;
             continue;
         }
         const char* close = depth > kMaxRewriteDepth ? nullptr : template_end(p, end, depth);
         if (!close) {
-            out.put_range(p, end);
+            out.append_range(p, end);
             return;
         }
         text_buf parts, literal;
@@ -776,7 +735,7 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
         const char* stop = close - 1;
         while (q < stop) {
             if ((*q == '{' || *q == '}') && q + 1 < stop && q[1] == *q) {
-                literal.put(*q);
+                literal.append(*q);
                 q += 2;
             } else if (*q == '{') {
                 const char* e = expr_close(q, stop, depth);
@@ -784,27 +743,27 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
                 emit_quoted(parts, literal.data ? literal.data : "", literal.length, &count);
                 literal.length = 0;
                 if (e > q + 1) {
-                    if (count++) parts.put(", ");
-                    parts.put("string(");
+                    if (count++) parts.append(", ");
+                    parts.append("string(");
                     expand_span(q + 1, e, parts, depth + 1);
-                    parts.put(")");
+                    parts.append(")");
                 }
                 q = e < stop ? e + 1 : stop;
             } else {
-                literal.put(*q);
+                literal.append(*q);
                 q++;
             }
         }
         emit_quoted(parts, literal.data ? literal.data : "", literal.length, &count);
         if (parts.failed || literal.failed) out.failed = true;
         if (count == 0) {
-            out.put("\"\"");
+            out.append("\"\"");
         } else if (count == 1) {
-            out.put(parts.data, parts.length);
+            out.append(parts.data, parts.length);
         } else {
-            out.put("concat(");
-            out.put(parts.data, parts.length);
-            out.put(")");
+            out.append("concat(");
+            out.append(parts.data, parts.length);
+            out.append(")");
         }
         p = close;
     }
@@ -834,7 +793,7 @@ char* rewrite_blocks(const char* s, size_t n) {
         if (c == '\'' || c == '"') {
             const char* e = literal_end(p, end);
             if (!e) e = end;
-            b.put_range(p, e);
+            b.append_range(p, e);
             p = e;
             continue;
         }
@@ -860,20 +819,20 @@ char* rewrite_blocks(const char* s, size_t n) {
             if (marked) {
                 b.length = w;
                 b.data[w] = '\0';
-                b.put('(');
+                b.append('(');
             } else {
-                b.put('{');
+                b.append('{');
             }
             marks[depth++] = marked;
             p++;
             continue;
         }
         if (c == '}' && depth > 0) {
-            b.put(marks[--depth] ? ')' : '}');
+            b.append(marks[--depth] ? ')' : '}');
             p++;
             continue;
         }
-        b.put(c);
+        b.append(c);
         p++;
     }
     std::free(marks);

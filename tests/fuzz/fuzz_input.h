@@ -123,6 +123,17 @@ inline bool write_file(const std::string& path, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// A small document whose names nest in themselves and whose ids repeat,
+// for the query targets to pick instead of their own.
+inline constexpr char kNestedDocument[] =
+    "<r><e id=\"1\" a=\"\"><e id=\"2\" a=\"&amp;\"><f id=\"1\"/></e><f a=\"x\"/></e><e id=\" 2\"/>t<e/></r>";
+
+// The document of a text known to be well-formed (NULL when memory runs out).
+inline quorvel_document* parse_text(std::string_view text) {
+    int status = 0;
+    return quorvel_parse_string(text.data(), text.size(), &status);
+}
+
 // The index-th element under root in document order (wrapping over the
 // first 4,096), or NULL.
 inline quorvel_element* element_at(quorvel_element* root, size_t index) {

@@ -25,9 +25,6 @@ constexpr const char kDocument[] =
     "<!--c0--><r xmlns:p=\"urn:p\" a=\"1\"><e p:b=\"2\">t1<f/>t2</e><!--c1--><?pi d?><e a=\"3\"><![CDATA[x]]>"
     "<p:g/></e></r><?after?>";
 
-constexpr const char kNestedDocument[] =
-    "<r><e id=\"1\" a=\"\"><e id=\"2\" a=\"&amp;\"><f id=\"1\"/></e><f a=\"x\"/></e><e id=\" 2\"/>t<e/></r>";
-
 std::string describe(const quorvel_xpath_result* r) {
     std::string out = std::to_string(quorvel_xpath_result_type(r)) + ":";
     char* s = quorvel_xpath_result_string(r);
@@ -83,10 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = in.rest();
     if (text.size() > 512) return 0;
 
-    int status = 0;
-    quorvel_document* doc = options & 0x10
-                                ? quorvel_parse_string(kNestedDocument, sizeof kNestedDocument - 1, &status)
-                                : quorvel_parse_string(kDocument, sizeof kDocument - 1, &status);
+    quorvel_document* doc = fuzz::parse_text(options & 0x10 ? fuzz::kNestedDocument : kDocument);
     if (!doc) return 0;
     quorvel_node* node = nullptr;
     if (context) {

@@ -21,9 +21,6 @@ constexpr const char kDocument[] =
     "<r xmlns:p=\"urn:p\" a=\"1\"><e p:b=\"2\" n=\"10\">t1<f/>t2</e><!--c1--><?pi d?><e a=\"3\" n=\"9\">"
     "<![CDATA[x]]><p:g/></e></r>";
 
-constexpr const char kNestedDocument[] =
-    "<r><e id=\"1\" a=\"\"><e id=\"2\" a=\"&amp;\"><f id=\"1\"/></e><f a=\"x\"/></e><e id=\" 2\"/>t<e/></r>";
-
 std::string describe(quorvel_xpath_result* r) {
     std::string out = std::to_string(quorvel_xpath_result_type(r)) + ":";
     out += fuzz::take_string(quorvel_xpath_result_string(r));
@@ -69,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
     if (!q) return 0;
-    int status = 0;
-    quorvel_document* doc = options & 0x10
-                                ? quorvel_parse_string(kNestedDocument, sizeof kNestedDocument - 1, &status)
-                                : quorvel_parse_string(kDocument, sizeof kDocument - 1, &status);
+    quorvel_document* doc = fuzz::parse_text(options & 0x10 ? fuzz::kNestedDocument : kDocument);
     if (doc) {
         quorvel_element* context = options & 3 ? fuzz::element_at(quorvel_document_root(doc), options & 3) : nullptr;
         bool params = options & 4;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "conformance/qt3_catalogue.h"
 #include "dom/dom.h"
 #include "support/testdata.h"
 #include "xpath/xpath.h"
@@ -28,12 +29,7 @@ struct vm_switch {
     ~vm_switch() { xpath_vm_set_enabled(1); }
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using qt3::slurp;
 
 // True for the document node and nodes of the tree under the root element.
 bool in_source(const quorvel_node* n, quorvel_document* doc) {
@@ -192,22 +188,13 @@ const char* const kSets[] = {
     "prod-ParenthesizedExpr", "fn-position", "fn-last", "op-union", "fn-sum", "fn-contains",
 };
 
-using element = quorvel_element;
-
-std::vector<element*> children(element* e, const char* name = nullptr) {
-    std::vector<element*> out;
-    for (quorvel_node* c = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); c;
-         c = quorvel_node_next_sibling(c)) {
-        element* x = quorvel_node_as_element(c);
-        if (x && (!name || std::strcmp(quorvel_element_name(x), name) == 0)) out.push_back(x);
-    }
-    return out;
-}
-
-std::string attr(element* e, const char* name) {
-    const char* v = quorvel_element_attribute(e, name);
-    return v ? v : "";
-}
+using qt3::attr;
+using qt3::case_environment;
+using qt3::children;
+using qt3::element;
+using qt3::environments;
+using qt3::test_sets;
+using qt3::text_of;
 
 struct environment {
     std::string source;
@@ -224,24 +211,15 @@ environment read_environment(element* env, const std::string& base) {
     return out;
 }
 
-struct parsed {
-    quorvel_document* doc = nullptr;
-    explicit parsed(const std::string& path) {
-        int status = 0;
-        doc = quorvel_parse_file(path.c_str(), &status);
-    }
-    ~parsed() { quorvel_document_free(doc); }
-};
+using parsed = qt3::document_file;
 
 TEST(XpathVmDifferentialConformance, Qt3Cases) {
     QUORVEL_REQUIRE_CONFORMANCE_DATA(qt3, "qt3");
     parsed catalog(qt3 + "/catalog.xml");
     ASSERT_NE(catalog.doc, nullptr);
     element* root = quorvel_document_root(catalog.doc);
-    std::map<std::string, environment> shared;
-    for (element* env : children(root, "environment")) shared[attr(env, "name")] = read_environment(env, qt3);
-    std::map<std::string, element*> set_files;
-    for (element* s : children(root, "test-set")) set_files[attr(s, "name")] = s;
+    const std::map<std::string, environment> shared = environments(root, qt3, read_environment);
+    const std::map<std::string, element*> set_files = test_sets(root);
     std::map<std::string, parsed*> sources;  // one parse per source file
     size_t compared = 0;
     for (const char* set_name : kSets) {
@@ -252,23 +230,14 @@ TEST(XpathVmDifferentialConformance, Qt3Cases) {
         parsed set(path);
         if (!set.doc) continue;
         element* set_root = quorvel_document_root(set.doc);
-        std::map<std::string, environment> local;
-        for (element* env : children(set_root, "environment")) local[attr(env, "name")] = read_environment(env, base);
+        const std::map<std::string, environment> local = environments(set_root, base, read_environment);
         for (element* tc : children(set_root, "test-case")) {
-            environment env;
-            for (element* e : children(tc, "environment")) {
-                std::string ref = attr(e, "ref");
-                if (ref.empty()) env = read_environment(e, base);
-                else if (local.count(ref)) env = local[ref];
-                else if (shared.count(ref)) env = shared[ref];
-            }
+            environment env = case_environment(tc, base, local, shared, read_environment, [](environment&) {});
             std::vector<element*> tests = children(tc, "test");
             if (tests.empty()) continue;
             std::string text;
             if (attr(tests[0], "file").empty()) {
-                char* t = quorvel_element_get_text_content(reinterpret_cast<quorvel_node*>(tests[0]));
-                text = t ? t : "";
-                std::free(t);
+                text = text_of(tests[0]);
             } else {
                 text = slurp(base + "/" + attr(tests[0], "file"));
             }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "conformance/qt3_catalogue.h"
 #include "conformance/suite_lists.h"
 #include "support/testdata.h"
 #include "core/core.h"
@@ -63,52 +64,8 @@ bool admits_xquery31(const std::string& value) {
 
 // ---- The catalogue, read with the library's own document model --------------------------------
 
-using element = quorvel_element;
-
-std::string name_of(element* e) { return quorvel_element_name(e); }
-
-std::vector<element*> children(element* e, const char* name = nullptr) {
-    std::vector<element*> out;
-    for (quorvel_node* c = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); c;
-         c = quorvel_node_next_sibling(c)) {
-        element* x = quorvel_node_as_element(c);
-        if (x && (!name || name_of(x) == name)) out.push_back(x);
-    }
-    return out;
-}
-
-std::string attr(element* e, const char* name) {
-    const char* v = quorvel_element_attribute(e, name);
-    return v ? v : "";
-}
-
-std::string text_of(element* e) {
-    char* t = quorvel_element_get_text_content(reinterpret_cast<quorvel_node*>(e));
-    std::string s = t ? t : "";
-    std::free(t);
-    return s;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-struct document_file {
-    quorvel_document* doc = nullptr;
-    explicit document_file(const std::string& path) {
-        int status = 0;
-        doc = quorvel_parse_file(path.c_str(), &status);
-    }
-    ~document_file() { quorvel_document_free(doc); }
-};
+// The shared catalogue readers and assertion checks.
+using namespace qt3;
 
 struct environment {
     std::string source;
@@ -146,35 +103,6 @@ std::string inapplicable(element* holder, std::string& versions) {
 }
 
 // ---- Assertions ------------------------------------------------------------------------------------
-
-enum outcome { kPass, kFail, kUnknown };
-
-std::string item_string(const quorvel_xpath_result* r, size_t i) {
-    char* t = get_node_text(quorvel_xpath_result_get_node(r, i));
-    std::string s = t ? t : "";
-    std::free(t);
-    return s;
-}
-
-std::string string_value(const quorvel_xpath_result* r) {
-    if (quorvel_xpath_result_type(r) != 0) {
-        char* t = quorvel_xpath_result_string(r);
-        std::string s = t ? t : "";
-        std::free(t);
-        return s;
-    }
-    std::string out;
-    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
-        if (i) out += ' ';
-        out += item_string(r, i);
-    }
-    return out;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
 
 // XML text written the library's way: wrapped, parsed and serialized again;
 // empty when it does not parse.
@@ -240,71 +168,16 @@ outcome check_by_expression(element* a, const quorvel_xpath_result* r, quorvel_d
     return ok ? kPass : kFail;
 }
 
-outcome check(element* a, const quorvel_xpath_result* r, quorvel_document* doc) {
-    std::string n = name_of(a);
-    if (n == "error") return r ? kFail : kPass;
-    if (n == "all-of" || n == "any-of") {
-        bool any = n == "any-of", unknown = false;
-        for (element* c : children(a)) {
-            outcome o = check(c, r, doc);
-            if (o == kUnknown) unknown = true;
-            else if (any && o == kPass) return kPass;
-            else if (!any && o == kFail) return kFail;
-        }
-        if (unknown) return kUnknown;
-        return any ? kFail : kPass;
-    }
-    if (!r) return kFail;
-    int type = quorvel_xpath_result_type(r);
-    std::string expected = trim(text_of(a));
-    if (n == "assert-true" || n == "assert-false") {
-        if (type == 0 && quorvel_xpath_result_count(r) == 1) {
-            const quorvel_node* item = quorvel_xpath_result_get_node(r, 0);
-            if (!item || item->kind != kXpathCarrierNode) return kFail;
-            auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
-            std::string t(c->text, c->length);
-            if (t.size() < 3 || t[0] != kXpathTagMark || t[1] != kXpathTagBoolean) return kFail;
-            return (t[2] == 't') == (n == "assert-true") ? kPass : kFail;
-        }
-        return type == 1 && quorvel_xpath_result_boolean(r) == (n == "assert-true") ? kPass : kFail;
-    }
-    if (n == "assert-empty") return type == 0 && quorvel_xpath_result_count(r) == 0 ? kPass : kFail;
-    if (n == "assert-count") {
-        size_t count = type == 0 ? quorvel_xpath_result_count(r) : 1;
-        return std::to_string(count) == expected ? kPass : kFail;
-    }
-    if (n == "assert-string-value") {
-        std::string got = string_value(r);
-        if (attr(a, "normalize-space") == "true") {
-            std::string x, y;
-            std::istringstream gs(got), es(expected);
-            for (std::string w; gs >> w;) x += (x.empty() ? "" : " ") + w;
-            for (std::string w; es >> w;) y += (y.empty() ? "" : " ") + w;
-            return x == y ? kPass : kFail;
-        }
-        return got == text_of(a) ? kPass : kFail;
-    }
-    if (n == "assert-xml") {
-        if (!attr(a, "file").empty()) return kUnknown;
-        std::string want = normalized_xml(text_of(a));
-        std::string got = normalized_xml(result_xml(r));
+// Checks result r against assertion a: assert-xml by comparing the
+// serializations, the other kinds not checked in common by an expression.
+outcome check_case(element* a, const quorvel_xpath_result* r, quorvel_document* doc) {
+    return qt3::check(a, r, [&](element* other, const quorvel_xpath_result* result) {
+        if (name_of(other) != "assert-xml") return check_by_expression(other, result, doc);
+        if (!attr(other, "file").empty()) return kUnknown;
+        std::string want = normalized_xml(text_of(other));
+        std::string got = normalized_xml(result_xml(result));
         return !want.empty() && want == got ? kPass : kFail;
-    }
-    if (n == "assert-eq") {
-        if (type == 0 && quorvel_xpath_result_count(r) != 1) return kFail;
-        if (expected.size() >= 2 && (expected[0] == '"' || expected[0] == '\'')) {
-            std::string lit = expected.substr(1, expected.size() - 2);
-            return string_value(r) == lit ? kPass : kFail;
-        }
-        if (expected == "true()" || expected == "false()")
-            return type == 1 && quorvel_xpath_result_boolean(r) == (expected == "true()") ? kPass : kFail;
-        char* end = nullptr;
-        double want = std::strtod(expected.c_str(), &end);
-        if (end == expected.c_str() || *end) return kUnknown;
-        double got = type == 2 ? quorvel_xpath_result_number(r) : std::strtod(string_value(r).c_str(), nullptr);
-        return got == want || (std::isnan(got) && std::isnan(want)) ? kPass : kFail;
-    }
-    return check_by_expression(a, r, doc);
+    });
 }
 
 // ---- The run ----------------------------------------------------------------------------------------
@@ -321,10 +194,8 @@ TEST(XqueryQt3Conformance, QuerySuite) {
     document_file catalog(qt3 + "/catalog.xml");
     ASSERT_NE(catalog.doc, nullptr);
     element* root = quorvel_document_root(catalog.doc);
-    std::map<std::string, environment> shared;
-    for (element* env : children(root, "environment")) shared[attr(env, "name")] = read_environment(env, qt3);
-    std::map<std::string, element*> set_files;
-    for (element* s : children(root, "test-set")) set_files[attr(s, "name")] = s;
+    const std::map<std::string, environment> shared = environments(root, qt3, read_environment);
+    const std::map<std::string, element*> set_files = test_sets(root);
 
     const std::map<std::string, std::string> known = suite_lists::read_tabbed_reasons(
         std::string(QUORVEL_TEST_SOURCE_DIR) + "/xquery/qt3_xquery_known_failures.txt");
@@ -342,22 +213,15 @@ TEST(XqueryQt3Conformance, QuerySuite) {
         if (!set.doc) continue;
         std::filesystem::current_path(base);
         element* set_root = quorvel_document_root(set.doc);
-        std::map<std::string, environment> local;
-        for (element* env : children(set_root, "environment")) local[attr(env, "name")] = read_environment(env, base);
+        const std::map<std::string, environment> local = environments(set_root, base, read_environment);
         std::string set_versions;
         std::string set_reason = inapplicable(set_root, set_versions);
         for (element* tc : children(set_root, "test-case")) {
             std::string versions = set_versions;
             std::string reason = set_reason.empty() ? inapplicable(tc, versions) : set_reason;
             if (reason.empty() && !admits_xquery31(versions)) reason = "XPath only";
-            environment env;
-            for (element* e : children(tc, "environment")) {
-                std::string ref = attr(e, "ref");
-                if (ref.empty()) env = read_environment(e, base);
-                else if (local.count(ref)) env = local[ref];
-                else if (shared.count(ref)) env = shared[ref];
-                else env.unsupported = "unknown environment";
-            }
+            environment env = case_environment(tc, base, local, shared, read_environment,
+                                               [](environment& e) { e.unsupported = "unknown environment"; });
             if (reason.empty() && !env.unsupported.empty()) reason = env.unsupported;
             std::vector<element*> tests = children(tc, "test");
             std::vector<element*> results = children(tc, "result");
@@ -386,7 +250,7 @@ TEST(XqueryQt3Conformance, QuerySuite) {
                 q ? quorvel_xquery_eval_params(q, source.doc, nullptr, names.data(), values.data(), names.size())
                   : nullptr;
             std::string message = quorvel_last_error() ? quorvel_last_error() : "";
-            outcome o = check(assertions[0], r, source.doc);
+            outcome o = check_case(assertions[0], r, source.doc);
             bool had_result = r != nullptr;
             quorvel_xpath_result_free(r);
             quorvel_xquery_free(q);
