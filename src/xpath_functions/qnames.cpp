@@ -430,9 +430,15 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
     char* mantissa = quorvel_format_number_core(mantissa_picture, &kDefaultNumberFormatSymbols, m);
     std::free(mantissa_picture);
     if (!mantissa) return nullptr;
-    char number[32];
-    int n = std::snprintf(number, sizeof number, "%s%0*ld", exponent < 0 ? "-" : "", exponent_digits,
-                          exponent < 0 ? -exponent : exponent);
+    // The picture sets the exponent's least width, which can be any
+    // length: the exponent is written straight into the result.
+    const char* sign = exponent < 0 ? "-" : "";
+    const long shown = exponent < 0 ? -exponent : exponent;
+    int n = std::snprintf(nullptr, 0, "%s%0*ld", sign, exponent_digits, shown);
+    if (n < 0) {
+        std::free(mantissa);
+        return nullptr;
+    }
     size_t ml = std::strlen(mantissa), sl = static_cast<size_t>(end - digits_end);
     char* out = static_cast<char*>(std::realloc(mantissa, ml + 1 + static_cast<size_t>(n) + sl + 1));
     if (!out) {
@@ -440,7 +446,7 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
         return nullptr;
     }
     out[ml] = 'e';
-    std::memcpy(out + ml + 1, number, static_cast<size_t>(n));
+    std::snprintf(out + ml + 1, static_cast<size_t>(n) + 1, "%s%0*ld", sign, exponent_digits, shown);
     std::memcpy(out + ml + 1 + n, digits_end, sl);
     out[ml + 1 + n + sl] = '\0';
     return out;

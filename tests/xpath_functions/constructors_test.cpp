@@ -340,6 +340,9 @@ const ctor_case kQNames[] = {
     {"format-number(99999, '0.0e0')", "'1.0e5'"},
     {"format-number(-12345, '9.9999e99')", "'-1.2345e04'"},
     {"format-number(12345, 'x9.9e9y')", "'x1.2e4y'"},
+    // An exponent wider than any number's digits, padded all the way.
+    {"format-number(-1.5, '0.0e0000000000000000000000000000000000000000')",
+     "'-1.5e0000000000000000000000000000000000000000'"},
     {"format-number(1, '0%e0')", "ERR:FODF1310"},
     {"format-number(1, '0e0.0')", "ERR:FODF1310"},
 };
