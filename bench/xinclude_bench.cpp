@@ -1,7 +1,9 @@
 // Include processing beside libxml2's xmlXIncludeProcessFlags: a document of
 // 5,000 includes over 1,000 files (whole XML documents, element() pointers
-// into them, and text), processed from its parsed tree. Both results are
-// canonicalized by libxml2 and must be equal before anything is timed.
+// into them, and text), processed from its parsed tree; then fan-out, where
+// three small files included ten or twenty times per level make 1,110 and
+// 8,420 inclusions. Both results are canonicalized by libxml2 and must be
+// equal before anything is timed.
 // Run: ./build/bench/quorvel_xinclude_bench [rounds]
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -74,17 +76,9 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    fs::path dir = fs::temp_directory_path() / ("quorvel-xinclude-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    write_files(dir);
-    std::string text = main_document();
-    std::string base = (dir / "main.xml").string();
-
-    // Equal results first.
+// Checks that both libraries give the same result for text (the file base),
+// then prints the median time of each over rounds; false when they differ.
+bool measure(const char* title, const std::string& text, const std::string& base, int rounds) {
     std::string ours, theirs;
     {
         quorvel_document* d = quorvel_parse_string(text.data(), text.size(), nullptr);
@@ -95,12 +89,12 @@ int main(int argc, char** argv) {
         quorvel_document_free(d);
         if (status != 0) {
             std::fprintf(stderr, "quorvel: status %d: %s\n", status, quorvel_last_error());
-            return 1;
+            return false;
         }
         xmlDoc* x = xmlReadMemory(text.data(), static_cast<int>(text.size()), base.c_str(), nullptr, XML_PARSE_NONET);
         if (xmlXIncludeProcessFlags(x, XML_PARSE_NONET | XML_PARSE_NOXINCNODE) < 0) {
             std::fprintf(stderr, "libxml2: processing failed\n");
-            return 1;
+            return false;
         }
         xmlChar* out = nullptr;
         int n = xmlC14NDocDumpMemory(x, nullptr, XML_C14N_1_0, nullptr, 0, &out);
@@ -114,7 +108,7 @@ int main(int argc, char** argv) {
         while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) i++;
         std::fprintf(stderr, "first difference at %zu:\n  ours:    %.120s\n  libxml2: %.120s\n", i,
                      ours.c_str() + (i > 40 ? i - 40 : 0), theirs.c_str() + (i > 40 ? i - 40 : 0));
-        return 1;
+        return false;
     }
 
     std::vector<double> q, x;
@@ -134,10 +128,47 @@ int main(int argc, char** argv) {
     std::sort(q.begin(), q.end());
     std::sort(x.begin(), x.end());
     double qm = q[q.size() / 2], xm = x[x.size() / 2];
-    std::printf("%d includes of %d files, median of %d rounds\n", kIncludes, kFiles, rounds);
+    std::printf("%s, median of %d rounds\n", title, rounds);
     std::printf("  quorvel_xinclude_process   %8.2f ms\n", qm * 1e3);
     std::printf("  xmlXIncludeProcessFlags    %8.2f ms\n", xm * 1e3);
     std::printf("  libxml2 / quorvel          %8.2fx\n", xm / qm);
+    return true;
+}
+
+// Fan-out: the main document includes f1.xml `width` times, f1 includes f2
+// as often, f2 the leaf: width + width^2 + width^3 inclusions of three small
+// files. Answers the main document.
+std::string write_fan_out(const fs::path& dir, int width) {
+    auto includes = [width](const std::string& href) {
+        std::string s;
+        for (int i = 0; i < width; i++) s += "<xi:include href=\"" + href + "\"/>";
+        return s;
+    };
+    const std::string xi = " xmlns:xi=\"http://www.w3.org/2001/XInclude\"";
+    std::ofstream(dir / "f1.xml", std::ios::binary) << "<f1" << xi << ">" << includes("f2.xml") << "</f1>";
+    std::ofstream(dir / "f2.xml", std::ios::binary) << "<f2" << xi << ">" << includes("leaf.xml") << "</f2>";
+    std::ofstream(dir / "leaf.xml", std::ios::binary) << "<leaf kind=\"small\">a leaf</leaf>";
+    return "<fan" + xi + ">" + includes("f1.xml") + "</fan>";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    fs::path dir = fs::temp_directory_path() / ("quorvel-xinclude-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    write_files(dir);
+    std::string title = std::to_string(kIncludes) + " includes of " + std::to_string(kFiles) + " files";
+    bool ok = measure(title.c_str(), main_document(), (dir / "main.xml").string(), rounds);
+    for (int width : {10, 20}) {
+        if (!ok) break;
+        fs::path fan = dir / ("fan" + std::to_string(width));
+        fs::create_directories(fan);
+        std::string text = write_fan_out(fan, width);
+        title = "fan-out of " + std::to_string(width) + " over three levels (" +
+                std::to_string(width + width * width + width * width * width) + " inclusions)";
+        ok = measure(title.c_str(), text, (fan / "main.xml").string(), rounds);
+    }
     fs::remove_all(dir);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -1835,16 +1835,22 @@ typedef struct quorvel_xinclude_options {
    characters. A pointer (xpointer attribute or href fragment: element(),
    xmlns(), xpointer() and shorthand names) selects one element of the
    included document; its expressions cannot reach other documents, files or
-   the environment. Inserted elements keep their namespaces. An include whose
-   path and pointer are being expanded around it (doc counting as base_path)
-   is a loop; each call loads at most 10,000 includes and 1 GiB.
+   the environment. Inserted elements keep their namespaces. An include is a
+   loop when what it selects (the whole document without pointer) holds it,
+   in a document of its path being expanded around it (doc counting as
+   base_path). Includes nest at most 32 levels: those of a document included
+   at the 33rd level stay in place. A call places at most 10,000 inclusions
+   and 1 GiB, each include counted with everything it brought in, every
+   time it is placed (a repeated include selecting one element: that
+   element's size); past either limit it answers -7 and leaves doc as it
+   was, as it does with -1 when memory runs out.
    Returns -4 for a NULL document, 0 when every include was replaced (also
    for a document without root element), -7 when an include stays in place
-   (no usable fallback, no href, a loop, a limit, a root element), with
-   quorvel_last_error naming the first such href and why; the rest of the
-   document is processed all the same. Included documents become owned by
-   doc. Not done: xml:base and xml:lang fix-up, encoding conversion of text
-   includes, same-document includes, replacing the root element. */
+   (no usable fallback, no href, a loop, the nesting limit, a root element),
+   with quorvel_last_error naming the first such href and why; the rest of
+   the document is processed all the same. Included documents become owned
+   by doc. Not done: xml:base and xml:lang fix-up, encoding conversion of
+   text includes, same-document includes, replacing the root element. */
 QUORVEL_API int quorvel_xinclude_process(quorvel_document* doc, const char* base_path);
 /* As quorvel_xinclude_process with options (NULL: the defaults). */
 QUORVEL_API int quorvel_xinclude_process_opts(quorvel_document* doc, const char* base_path,

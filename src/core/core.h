@@ -61,6 +61,10 @@ using quorvel_release_fn = void (*)(void*);
 // Allocates n bytes through the calling thread's allocation hook, or malloc
 // when none is set, and tells how the block must be released.
 void* quorvel_hooked_alloc(size_t n, quorvel_release_fn* release);
+// How many hooked allocations have failed on the calling thread so far: an
+// operation that must not take a degraded path for a complete result
+// compares it before and after.
+size_t quorvel_hooked_alloc_failures();
 inline void quorvel_hooked_release(void* block, quorvel_release_fn release) {
     if (release)
         release(block);

@@ -32,17 +32,25 @@ void quorvel_set_last_errorf(const char* format, ...) {
     va_end(ap);
 }
 
+constinit thread_local size_t t_hooked_alloc_failures = 0;
+
 void* quorvel_hooked_alloc(size_t n, quorvel_release_fn* release) {
+    void* block;
     if (quorvel_alloc_function hook = g_quorvel_alloc_function) {
         // A hook-made block goes back through the matching release hook; with
         // no release hook the caller's convention is plain free, but the block
         // still must never enter a cache, hence a non-NULL release function.
         *release = g_quorvel_dealloc_function ? g_quorvel_dealloc_function : &std::free;
-        return hook(n);
+        block = hook(n);
+    } else {
+        *release = nullptr;
+        block = std::malloc(n);
     }
-    *release = nullptr;
-    return std::malloc(n);
+    if (!block) t_hooked_alloc_failures++;
+    return block;
 }
+
+size_t quorvel_hooked_alloc_failures() { return t_hooked_alloc_failures; }
 
 char* xsd_strdup(const char* s) {
     if (!s) return nullptr;

@@ -3,6 +3,21 @@
 // own stack of documents being expanded, so neither deep trees nor long
 // chains of nested includes use call frames; that stack is also what finds
 // inclusion loops.
+//
+// Limits, per call:
+// - 10,000 inclusions. An include counts once plus every inclusion its
+//   document needed, each time it is placed: a document read once and
+//   copied for later includes counts as if read anew each time, so fan-out
+//   (ten includes per level over four levels: 11,110 inclusions) is bounded
+//   by what lands in the result, not by the distinct files read.
+// - 1 GiB included: the bytes read for each include and for everything
+//   nested in it, again counted each time it is placed; a repeated include
+//   that selects one element of a document counts that element's size.
+// - 32 levels of nested includes: the includes of a document included at
+//   the 33rd level stay in place, as in a loop.
+// Past the count or byte limit the call fails and the document is left as
+// it was: changes to the caller's document are journaled until the walk is
+// complete and undone on failure. Running out of memory fails the same way.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +33,7 @@ namespace {
 constexpr char kNamespace[] = "http://www.w3.org/2001/XInclude";
 constexpr size_t kMaxIncludes = 10000;
 constexpr size_t kMaxBytes = size_t(1) << 30;
+constexpr size_t kMaxDepth = 32;
 
 bool in_namespace(quorvel_element* e, const char* local) {
     if (!e || quorvel_node_get_type(reinterpret_cast<quorvel_node*>(e)) != QUORVEL_NODE_ELEMENT) return false;
@@ -56,6 +72,10 @@ struct frame {
     size_t retired_capacity;
     size_t context_errors;  // the run's count when the frame began
     size_t length;          // bytes loaded for the frame's document
+    // The run's inclusions and bytes before this frame's own include: what
+    // the frame's document weighs once its walk is done.
+    size_t start_includes;
+    size_t start_bytes;
 };
 
 // A set of pointers, open addressing; empty slots are NULL.
@@ -110,6 +130,20 @@ struct cache_entry {
     char* text;             // for text includes
     size_t length;
     bool xml;
+    // What placing doc again counts towards the limits, and the frame depth
+    // it was processed at (deeper includes read it anew, so that the depth
+    // limit holds for what it includes).
+    size_t includes;
+    size_t bytes;
+    size_t depth;
+};
+
+// A change made to the caller's document, undone when the call fails.
+struct change {
+    enum kind_t : unsigned char { kInserted, kMoved, kDeclared } kind;
+    quorvel_node* node;          // inserted or moved node; the element for kDeclared
+    quorvel_element* fallback;   // kMoved: where the node came from (as its first child on undo)
+    const char* prefix;          // kDeclared: the declaration added (NULL: default namespace)
 };
 
 struct run {
@@ -140,7 +174,67 @@ struct run {
     quorvel_document** released = nullptr;
     size_t released_count = 0;
     size_t released_capacity = 0;
+    // Changes to the caller's document (frame 0) so far.
+    quorvel_grow_array<change> journal;
+    // Non-zero once the call fails as a whole (a limit, no memory).
+    int failed = 0;
+    size_t alloc_failures = 0;  // the thread's count when the call began
 };
+
+// The call fails as a whole: the first reason is kept.
+void fail(run* r, int status, const char* message) {
+    if (r->failed) return;
+    r->failed = status;
+    quorvel_set_last_error(message);
+}
+
+void out_of_memory(run* r) { fail(r, QUORVEL_ERR_MEMORY, "XInclude: out of memory; the document is unchanged"); }
+
+// Room for n more journal entries for a change in frame index (only frame
+// 0, the caller's document, is journaled); false, and the call failed,
+// without.
+bool journal_reserve(run* r, size_t index, size_t n) {
+    if (index != 0) return true;
+    auto& j = r->journal;
+    if (j.count + n <= j.capacity) return true;
+    size_t capacity = j.capacity ? j.capacity : 16;
+    while (capacity < j.count + n) capacity *= 2;
+    void* grown = quorvel_work_realloc(j.data, j.count * sizeof(change), capacity * sizeof(change));
+    if (!grown) {
+        out_of_memory(r);
+        return false;
+    }
+    j.data = static_cast<change*>(grown);
+    j.capacity = capacity;
+    return true;
+}
+
+// Records a change made in frame index (only the caller's document, frame
+// 0, is journaled); room was reserved.
+void journal_add(run* r, size_t index, change::kind_t kind, quorvel_node* node, quorvel_element* fallback = nullptr,
+                 const char* prefix = nullptr) {
+    if (index != 0) return;
+    r->journal.data[r->journal.count++] = change{kind, node, fallback, prefix};
+}
+
+// Takes back the journaled changes, last first. Only links change: nothing
+// here allocates.
+void undo(run* r) {
+    for (size_t i = r->journal.count; i-- > 0;) {
+        const change& c = r->journal.data[i];
+        switch (c.kind) {
+        case change::kInserted: quorvel_node_unlink(c.node); break;
+        case change::kMoved:
+            quorvel_node_unlink(c.node);
+            quorvel_element_prepend_child(c.fallback, c.node);
+            break;
+        case change::kDeclared:
+            quorvel_element_remove_namespace_definition(reinterpret_cast<quorvel_element*>(c.node), c.prefix);
+            break;
+        }
+    }
+    r->journal.count = 0;
+}
 
 void release_later(run* r, quorvel_document* doc) {
     if (r->released_count == r->released_capacity) {
@@ -183,11 +277,17 @@ cache_entry* cache_find(run* r, const char* path, bool xml) {
 // Keeps doc (processed; NULL to note that path was included once) or text
 // (checked, NUL-terminated, malloc'd) for path; false, and nothing kept,
 // when the cache is full or memory runs out.
-bool cache_put(run* r, const char* path, bool xml, quorvel_document* doc, char* text, size_t length) {
+// includes, bytes and depth are what placing it again counts and the frame
+// depth it was processed at.
+bool cache_put(run* r, const char* path, bool xml, quorvel_document* doc, char* text, size_t length,
+               size_t includes, size_t bytes, size_t depth) {
     if (r->cache_bytes + length > kCacheBytes) return false;
     if (cache_entry* c = cache_find(r, path, xml)) {
         if (!xml || c->doc || !doc) return false;
         c->doc = doc;
+        c->includes = includes;
+        c->bytes = bytes;
+        c->depth = depth;
         r->cache_bytes += length;
         return true;
     }
@@ -214,7 +314,7 @@ bool cache_put(run* r, const char* path, bool xml, quorvel_document* doc, char* 
     }
     char* key = copy_of(path);
     if (!key) return false;
-    r->cache[r->cache_count] = cache_entry{key, doc, text, length, xml};
+    r->cache[r->cache_count] = cache_entry{key, doc, text, length, xml, includes, bytes, depth};
     size_t i = path_hash(key) & r->cache_index_mask;
     while (r->cache_index[i]) i = (i + 1) & r->cache_index_mask;
     r->cache_index[i] = ++r->cache_count;
@@ -256,7 +356,7 @@ bool push(run* r, const frame& f) {
 // Records the first include that stays in place.
 void stays(run* r, const char* href, const char* why) {
     r->context_errors++;
-    if (r->status) return;
+    if (r->status || r->failed) return;
     r->status = QUORVEL_ERR_IO;
     quorvel_set_last_errorf("XInclude: include of \"%s\" left in place: %s", href ? href : "", why);
 }
@@ -285,13 +385,15 @@ quorvel_element* after_node(quorvel_node* node, quorvel_element* root) {
 }
 
 // e has been replaced: it leaves the tree when the frame's walk is done.
-void retire(frame& f, quorvel_element* e) {
+// Until then it stays linked, which is also what lets a failed call put the
+// caller's document back.
+void retire(run* r, frame& f, quorvel_element* e) {
     if (f.retired_count == f.retired_capacity) {
         size_t capacity = f.retired_capacity ? f.retired_capacity * 2 : 16;
         auto* grown = static_cast<quorvel_element**>(quorvel_work_realloc(
             f.retired, f.retired_count * sizeof(quorvel_element*), capacity * sizeof(quorvel_element*)));
         if (!grown) {
-            quorvel_node_unlink(reinterpret_cast<quorvel_node*>(e));
+            out_of_memory(r);
             return;
         }
         f.retired = grown;
@@ -406,8 +508,11 @@ bool prefix_used(quorvel_element* s, const char* prefix) {
 // has from its ancestors below stop and does not declare itself, so that it
 // keeps its names in a new place: all of them (up to and including an
 // ancestor that was itself included, whose own bindings came with it), or
-// with used_only those that s or its descendants name.
-bool carry_namespaces(run* r, quorvel_element* target, quorvel_element* s, quorvel_element* stop, bool used_only) {
+// with used_only those that s or its descendants name. Declarations made
+// on an element of frame index are journaled (kNoFrame: none).
+constexpr size_t kNoFrame = ~size_t(0);
+bool carry_namespaces(run* r, quorvel_element* target, quorvel_element* s, quorvel_element* stop, bool used_only,
+                      size_t index) {
     if (set_contains(r->islands, s)) return true;
     for (quorvel_element* a = quorvel_element_parent(s); a && a != stop; a = quorvel_element_parent(a)) {
         size_t n = quorvel_element_namespace_count(a);
@@ -422,7 +527,9 @@ bool carry_namespaces(run* r, quorvel_element* target, quorvel_element* s, quorv
                 declared = (!p && !prefix) || (p && prefix && !std::strcmp(p, prefix));
             }
             if (declared || (used_only && !prefix_used(s, prefix))) continue;
+            if (!journal_reserve(r, index, 1)) return false;
             if (quorvel_element_add_namespace_definition(target, prefix, uri) != QUORVEL_OK) return false;
+            journal_add(r, index, change::kDeclared, reinterpret_cast<quorvel_node*>(target), nullptr, prefix);
         }
         if (set_contains(r->islands, a)) break;
     }
@@ -440,29 +547,33 @@ void use_fallback(run* r, size_t index, quorvel_element* e, quorvel_element* fal
     quorvel_node* node = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(fallback));
     quorvel_node* last = reinterpret_cast<quorvel_node*>(e);
     quorvel_element* first = nullptr;
+    (void)href;
     if (!node) {
-        quorvel_node* empty = quorvel_text_node_create(f.doc, "");
+        quorvel_node* empty = journal_reserve(r, index, 1) ? quorvel_text_node_create(f.doc, "") : nullptr;
         if (!empty || quorvel_element_insert_after(last, empty) != QUORVEL_OK) {
-            stays(r, href, "out of memory");
-            f.current = skip(e, f.root);
+            out_of_memory(r);
+            f.current = nullptr;
             return;
         }
+        journal_add(r, index, change::kInserted, empty);
         last = empty;
     }
     while (node) {
         quorvel_node* following = quorvel_node_next_sibling(node);
         quorvel_element* moved = quorvel_node_as_element(node);
-        if ((moved && !carry_namespaces(r, moved, moved, parent, true)) || quorvel_element_insert_after(last, node) != QUORVEL_OK) {
-            stays(r, href, "out of memory");
-            f.current = first ? first : skip(e, f.root);
+        if (!journal_reserve(r, index, 1) || (moved && !carry_namespaces(r, moved, moved, parent, true, index)) ||
+            quorvel_element_insert_after(last, node) != QUORVEL_OK) {
+            out_of_memory(r);
+            f.current = nullptr;
             return;
         }
+        journal_add(r, index, change::kMoved, node, fallback);
         if (moved && !first) first = moved;
         last = node;
         node = following;
     }
     f.current = first ? first : after_node(last, f.root);
-    retire(f, e);
+    retire(r, f, e);
 }
 
 // A resource error: the fallback when e has one, else e stays.
@@ -480,15 +591,18 @@ void resource_error(run* r, size_t index, quorvel_element* e, const char* href, 
     f.current = skip(e, f.root);
 }
 
-// Replaces e (which has a parent) by node.
-void replace(frame& f, quorvel_element* e, quorvel_node* node, run* r, const char* href) {
-    if (quorvel_element_insert_after(reinterpret_cast<quorvel_node*>(e), node) != QUORVEL_OK) {
-        stays(r, href, "out of memory");
-        f.current = skip(e, f.root);
+// Replaces e (which has a parent) of frame index by node.
+void replace(run* r, size_t index, quorvel_element* e, quorvel_node* node) {
+    frame& f = r->frames[index];
+    if (!journal_reserve(r, index, 1) ||
+        quorvel_element_insert_after(reinterpret_cast<quorvel_node*>(e), node) != QUORVEL_OK) {
+        out_of_memory(r);
+        f.current = nullptr;
         return;
     }
+    journal_add(r, index, change::kInserted, node);
     f.current = after_node(node, f.root);
-    retire(f, e);
+    retire(r, f, e);
 }
 
 // The path the file system reads for a reference: file: URIs lose their
@@ -505,8 +619,94 @@ const char* file_path(const char* path) {
 
 bool same(const char* a, const char* b) { return !std::strcmp(a ? a : "", b ? b : ""); }
 
+bool within(quorvel_element* e, quorvel_element* container) {
+    for (; e; e = quorvel_element_parent(e))
+        if (e == container) return true;
+    return false;
+}
+
+enum loop_kind { kNoLoop, kLoop, kUnselected };
+
+// An include of path and pointer met at e, in frame index, closes a loop
+// when a document of that path is being expanded (the caller's document
+// included) and what the pointer selects in it (the whole document without
+// pointer) holds the place where that expansion stands. When the same path
+// and pointer are being expanded but that place lies outside what they
+// select, the include is in content the expansion drops: kUnselected.
+loop_kind find_loop(run* r, size_t index, quorvel_element* e, const char* path, const char* pointer) {
+    loop_kind found = kNoLoop;
+    for (size_t i = 0; i <= index; i++) {
+        const frame& g = r->frames[i];
+        if (!same(g.path, path)) continue;
+        if (!pointer) return kLoop;
+        quorvel_element* at = i == index ? e : r->frames[i + 1].include;
+        quorvel_element* selected = xpointer_select(g.doc, pointer, std::strlen(pointer));
+        if (selected && within(at, selected)) return kLoop;
+        if (same(g.pointer, pointer)) {
+            // Nothing selected yet: it may come with an include, which
+            // could hold this place.
+            if (!selected) return kLoop;
+            found = kUnselected;
+        }
+    }
+    return found;
+}
+
+// What placing a copy of s adds to the result: names, attributes and text.
+size_t element_bytes(quorvel_element* s) {
+    size_t n = 0;
+    auto* top = reinterpret_cast<quorvel_node*>(s);
+    quorvel_node* x = top;
+    while (x) {
+        if (quorvel_element* e = quorvel_node_as_element(x)) {
+            n += 2 * std::strlen(quorvel_element_name(e)) + 5;
+            for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+                const char* value = quorvel_attribute_get_value(e, a);
+                n += std::strlen(quorvel_attribute_get_name(a)) + (value ? std::strlen(value) : 0) + 4;
+            }
+            if (quorvel_node* c = quorvel_node_first_child(x)) {
+                x = c;
+                continue;
+            }
+        } else {
+            const char* t = quorvel_text_node_get_content(x);
+            if (!t) t = quorvel_comment_node_get_content(x);
+            if (t) n += std::strlen(t);
+        }
+        for (;;) {
+            if (x == top) return n;
+            if (quorvel_node* sibling = quorvel_node_next_sibling(x)) {
+                x = sibling;
+                break;
+            }
+            x = reinterpret_cast<quorvel_node*>(quorvel_node_parent(x));
+        }
+    }
+    return n;
+}
+
+void too_many_bytes(run* r) {
+    fail(r, QUORVEL_ERR_IO, "XInclude: the limit of 1 GiB included was exceeded; the document is unchanged");
+}
+
+// Room for includes more inclusions and bytes more bytes, which are then
+// counted; otherwise the call fails, naming the limit.
+bool within_limits(run* r, size_t includes, size_t bytes) {
+    if (includes > kMaxIncludes - r->includes) {
+        fail(r, QUORVEL_ERR_IO, "XInclude: the limit of 10000 inclusions was exceeded; the document is unchanged");
+        return false;
+    }
+    if (bytes > kMaxBytes - r->bytes) {
+        too_many_bytes(r);
+        return false;
+    }
+    r->includes += includes;
+    r->bytes += bytes;
+    return true;
+}
+
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
-             bool take, const char* href);
+             bool take);
 
 // Handles the include element e of frame index. An XML include pushes a
 // frame for the included document and leaves the frame's walk at e, which
@@ -524,6 +724,11 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
         f.current = skip(e, f.root);
         return;
     }
+    if (index > kMaxDepth) {
+        stays(r, href, "the limit of 32 nested include levels was reached");
+        f.current = skip(e, f.root);
+        return;
+    }
     const char* hash = std::strchr(href, '#');
     size_t resource_length = hash ? static_cast<size_t>(hash - href) : std::strlen(href);
     const char* fragment = hash && hash[1] ? hash + 1 : nullptr;
@@ -536,11 +741,6 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     if (fragment && xpointer) return resource_error(r, index, e, href, "a pointer both in href and in xpointer");
     if (!xml && (fragment || xpointer)) return resource_error(r, index, e, href, "a pointer on a text include");
     if (!resource_length) return resource_error(r, index, e, href, "same-document includes are not supported");
-    if (r->includes >= kMaxIncludes) {
-        r->context_errors++;
-        return resource_error(r, index, e, href, "the limit of 10000 includes was reached");
-    }
-    r->includes++;
 
     char* resource = copy_of(href, resource_length);
     char* base = resource ? base_of(f, e) : nullptr;
@@ -551,42 +751,75 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     char* path = nullptr;
     if (resolved && !catalog_map(&r->cat, resolved, &path)) path = copy_of(resolved);
     char* href_copy = copy_of(href);
-    const char* why = nullptr;
-    if (!resolved || !path || !href_copy || ((xpointer || fragment) && !pointer)) why = "out of memory";
-    int local_only = r->options ? r->options->local_only : 1;
-    if (!why && local_only && has_scheme(path) && !is_file_scheme(path)) why = "a remote reference is refused";
-    for (size_t i = 0; !why && i < r->count; i++)
-        if (same(r->frames[i].path, path) && same(r->frames[i].pointer, pointer)) {
-            why = "an inclusion loop";
-            r->context_errors++;
-        }
-
-    // A path met before in this call: its document or text again.
-    cache_entry* cached = why ? nullptr : cache_find(r, path, xml);
-    if (cached && xml && !cached->doc) cached = nullptr;  // included once so far: read again
-    if (cached && xml) {
-        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer))
-                                     : quorvel_document_root(cached->doc);
-        if (s) install(r, index, e, cached->doc, s, !pointer, false, href_copy);
-        else why = "the pointer selects nothing";
-    } else if (cached) {
-        const char* text = cached->text;
-        if (cached->length >= 3 && !std::memcmp(text, "\xEF\xBB\xBF", 3)) text += 3;
-        if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) replace(f, e, node, r, href_copy);
-        else why = "out of memory";
-    }
-    if (cached && !why) {
+    auto release_strings = [&] {
         quorvel_work_free(resolved);
         quorvel_work_free(path);
         quorvel_work_free(pointer);
         quorvel_work_free(href_copy);
-        return;
+    };
+    if (!resolved || !path || !href_copy || ((xpointer || fragment) && !pointer)) {
+        out_of_memory(r);
+        f.current = nullptr;
+        return release_strings();
+    }
+    const char* why = nullptr;
+    int local_only = r->options ? r->options->local_only : 1;
+    if (local_only && has_scheme(path) && !is_file_scheme(path)) why = "a remote reference is refused";
+    switch (why ? kNoLoop : find_loop(r, index, e, path, pointer)) {
+    case kNoLoop: break;
+    case kLoop:
+        why = "an inclusion loop";
+        r->context_errors++;
+        break;
+    case kUnselected:
+        // Left as it is, unreported: the document it is in is kept for no
+        // other include.
+        r->context_errors++;
+        f.current = skip(e, f.root);
+        return release_strings();
+    }
+
+    // A path met before in this call: its document or text again, counted
+    // as if read anew.
+    cache_entry* cached = why ? nullptr : cache_find(r, path, xml);
+    if (cached && xml && (!cached->doc || cached->depth < index + 1)) cached = nullptr;
+    if (cached && xml) {
+        quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer))
+                                     : quorvel_document_root(cached->doc);
+        if (!s) {
+            why = "the pointer selects nothing";
+        } else if (within_limits(r, cached->includes, pointer ? element_bytes(s) : cached->bytes)) {
+            install(r, index, e, cached->doc, s, !pointer, false);
+            return release_strings();
+        } else {
+            f.current = nullptr;
+            return release_strings();
+        }
+    } else if (cached) {
+        if (!within_limits(r, 1, cached->length)) {
+            f.current = nullptr;
+            return release_strings();
+        }
+        const char* text = cached->text;
+        if (cached->length >= 3 && !std::memcmp(text, "\xEF\xBB\xBF", 3)) text += 3;
+        if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) {
+            replace(r, index, e, node);
+        } else {
+            out_of_memory(r);
+            f.current = nullptr;
+        }
+        return release_strings();
     }
 
     char* data = nullptr;
     size_t length = 0;
-    if (!why && !cached) {
+    if (!why) {
+        if (!within_limits(r, 1, 0)) {
+            f.current = nullptr;
+            return release_strings();
+        }
         bool refused = false;
+        bool too_large = false;
         size_t budget = kMaxBytes - r->bytes;
         if (r->options && r->options->loader) {
             char* given = nullptr;
@@ -594,14 +827,13 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
             int rc = r->options->loader(path, r->options->user_data, &given, &given_length);
             if (rc == 1 && given) {
                 if (given_length > budget) {
-                    why = "the limit of 1 GiB loaded was reached";
-                    r->context_errors++;
+                    too_large = true;
                 } else if ((data = static_cast<char*>(std::malloc(given_length + 1)))) {
                     std::memcpy(data, given, given_length);
                     data[given_length] = '\0';
                     length = given_length;
                 } else {
-                    why = "out of memory";
+                    out_of_memory(r);
                 }
                 std::free(given);
             } else if (rc < 0) {
@@ -609,25 +841,32 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
                 why = "the loader refused the path";
             }
         }
-        if (!why && !data && !refused) {
+        if (!why && !data && !refused && !too_large && !r->failed) {
             switch (load_file(file_path(path), budget, &data, &length)) {
             case kLoaded: break;
             case kNotRegular: why = "not a regular file"; break;
-            case kTooLarge:
-                why = "the limit of 1 GiB loaded was reached";
-                r->context_errors++;
-                break;
+            case kTooLarge: too_large = true; break;
             case kUnreadable: why = "the resource cannot be read"; break;
             }
         }
+        if (too_large) too_many_bytes(r);
+        if (r->failed) {
+            std::free(data);
+            f.current = nullptr;
+            return release_strings();
+        }
     }
     quorvel_document* included = nullptr;
-    if (!why && !cached) {
+    if (!why) {
         r->bytes += length;
         if (xml) {
             int status = 0;
             included = quorvel_parse_string_with_encoding(data, length, &status);
-            if (!included || status != 0) {
+            if (status == QUORVEL_ERR_MEMORY) {
+                quorvel_document_free(included);
+                included = nullptr;
+                out_of_memory(r);
+            } else if (!included || status != 0) {
                 quorvel_document_free(included);
                 included = nullptr;
                 why = "not well-formed XML";
@@ -643,37 +882,46 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
             if (!xml_characters(text, n)) {
                 why = "the text is not XML characters in UTF-8";
             } else if (quorvel_node* node = quorvel_text_node_create(f.doc, text)) {
-                replace(f, e, node, r, href_copy);
-                if (cache_put(r, path, false, nullptr, data, length)) data = nullptr;
+                replace(r, index, e, node);
+                if (cache_put(r, path, false, nullptr, data, length, 1, length, 0)) data = nullptr;
             } else {
-                why = "out of memory";
+                out_of_memory(r);
             }
         }
     }
     std::free(data);
+    if (r->failed) {
+        f.current = nullptr;
+        return release_strings();
+    }
     if (included) {
         frame nested{included, quorvel_document_root(included), quorvel_document_root(included), resolved, path,
-                     pointer, href_copy, e, nullptr, 0, 0, r->context_errors, length};
+                     pointer, href_copy, e, nullptr, 0, 0, r->context_errors, length, r->includes - 1,
+                     r->bytes - length};
         if (push(r, nested)) return;  // the new frame owns the strings
         quorvel_document_free(included);
-        why = "out of memory";
+        out_of_memory(r);
+        f.current = nullptr;
+        return release_strings();
     }
     if (why) resource_error(r, index, e, href, why);
-    quorvel_work_free(resolved);
-    quorvel_work_free(path);
-    quorvel_work_free(pointer);
-    quorvel_work_free(href_copy);
+    release_strings();
 }
 
 // Places a top-level comment or processing instruction n of an included
-// document after *last (moved, or copied when n's document stays apart),
-// which then is what was placed; answers the node that followed n.
-quorvel_node* place_top_level(quorvel_node* n, quorvel_node** last) {
+// document after *last in frame index (moved, or copied when n's document
+// stays apart), which then is what was placed; answers the node that
+// followed n.
+quorvel_node* place_top_level(run* r, size_t index, quorvel_node* n, quorvel_node** last) {
     quorvel_node* following = quorvel_node_next_sibling(n);
     int kind = quorvel_node_get_type(n);
-    if ((kind == QUORVEL_NODE_COMMENT || kind == QUORVEL_NODE_PI) &&
-        quorvel_element_insert_after(*last, n) == QUORVEL_OK)
-        *last = quorvel_node_next_sibling(*last);
+    if (kind != QUORVEL_NODE_COMMENT && kind != QUORVEL_NODE_PI) return following;
+    if (!journal_reserve(r, index, 1) || quorvel_element_insert_after(*last, n) != QUORVEL_OK) {
+        out_of_memory(r);
+        return nullptr;
+    }
+    *last = quorvel_node_next_sibling(*last);
+    journal_add(r, index, change::kInserted, *last);
     return following;
 }
 
@@ -683,11 +931,11 @@ quorvel_node* place_top_level(quorvel_node* n, quorvel_node** last) {
 // d lives on with the including document; otherwise d stays as it is and
 // copies go in.
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
-             bool take, const char* href) {
+             bool take) {
     frame& f = r->frames[index];
     // A moved element takes its bindings along before it leaves; a copy gets
     // them once it is made.
-    bool ok = !take || carry_namespaces(r, s, s, nullptr, false);
+    bool ok = !take || carry_namespaces(r, s, s, nullptr, false, kNoFrame);
     bool had_default = !empty_uri(quorvel_element_namespace_for_prefix(s, nullptr));
     quorvel_node* top_first = nullptr;
     quorvel_node* top_after = nullptr;
@@ -711,27 +959,32 @@ void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quor
     quorvel_element* installed = nullptr;
     quorvel_node* last = reinterpret_cast<quorvel_node*>(e);
     if (ok) {
-        for (quorvel_node* n = top_first; n && n != top_after;) n = place_top_level(n, &last);
-        if (absorbed) {
+        for (quorvel_node* n = top_first; n && n != top_after;) n = place_top_level(r, index, n, &last);
+        bool room = !r->failed && journal_reserve(r, index, 1);
+        if (room && absorbed) {
             if (quorvel_element_insert_after(last, reinterpret_cast<quorvel_node*>(s)) == QUORVEL_OK) installed = s;
-        } else {
+        } else if (room) {
             installed = quorvel_element_insert_copy_after(last, s);
-            if (installed && !take) carry_namespaces(r, installed, s, nullptr, false);
+            if (installed && !take && !carry_namespaces(r, installed, s, nullptr, false, kNoFrame)) out_of_memory(r);
         }
-        if (installed) last = reinterpret_cast<quorvel_node*>(installed);
-        for (quorvel_node* n = installed ? top_after : nullptr; n;) n = place_top_level(n, &last);
+        if (installed) {
+            journal_add(r, index, change::kInserted, reinterpret_cast<quorvel_node*>(installed));
+            last = reinterpret_cast<quorvel_node*>(installed);
+        }
+        for (quorvel_node* n = installed ? top_after : nullptr; n && !r->failed;) n = place_top_level(r, index, n, &last);
     }
     if (take) release_later(r, d);
-    if (!installed) {
-        stays(r, href, "out of memory");
-        f.current = skip(e, f.root);
+    if (!installed || r->failed) {
+        out_of_memory(r);
+        f.current = nullptr;
         return;
     }
-    if (!had_default && !empty_uri(quorvel_element_namespace_for_prefix(installed, nullptr)))
-        quorvel_element_set_default_namespace(installed, "");
-    set_add(r->islands, r->island_count, installed);
+    if (!had_default && !empty_uri(quorvel_element_namespace_for_prefix(installed, nullptr)) &&
+        quorvel_element_set_default_namespace(installed, "") != QUORVEL_OK)
+        out_of_memory(r);
+    if (!set_add(r->islands, r->island_count, installed)) out_of_memory(r);
     f.current = after_node(last, f.root);
-    retire(f, e);
+    retire(r, f, e);
 }
 
 // The frame on top is done: its selection replaces its include element in
@@ -747,15 +1000,18 @@ void finish(run* r) {
     bool keep = false;
     if (r->context_errors == done.context_errors) {
         cache_entry* seen = cache_find(r, done.path, true);
-        if (!seen) cache_put(r, done.path, true, nullptr, nullptr, 0);
-        else keep = cache_put(r, done.path, true, done.doc, nullptr, done.length);
+        if (!seen)
+            cache_put(r, done.path, true, nullptr, nullptr, 0, 0, 0, 0);
+        else
+            keep = cache_put(r, done.path, true, done.doc, nullptr, done.length, r->includes - done.start_includes,
+                             r->bytes - done.start_bytes, r->count);
     }
     quorvel_element* s = done.pointer ? xpointer_select(done.doc, done.pointer, std::strlen(done.pointer)) : done.root;
     if (!s) {
         if (!keep) release_later(r, done.doc);
         resource_error(r, below, e, done.href, "the pointer selects nothing");
     } else {
-        install(r, below, e, done.doc, s, !done.pointer, !keep, done.href);
+        install(r, below, e, done.doc, s, !done.pointer, !keep);
     }
     frame_release(&done);
 }
@@ -766,21 +1022,29 @@ int process(quorvel_document* doc, const char* base_path, const quorvel_xinclude
     if (!root) return QUORVEL_OK;
     run r;
     r.options = options;
+    r.alloc_failures = quorvel_hooked_alloc_failures();
     catalog_load(&r.cat, options ? options->catalog : nullptr);
-    frame top{doc,    root,    root, copy_of(base_path), normalised_copy(base_path), nullptr, nullptr, nullptr,
-              nullptr, 0,       0,    0,                  0};
+    frame top{doc,     root, root, copy_of(base_path), normalised_copy(base_path), nullptr, nullptr, nullptr,
+              nullptr, 0,    0,    0,                  0,                          0,       0};
     if (!top.base || !top.path || !push(&r, top)) {
         frame_release(&top);
         catalog_free(&r.cat);
-        quorvel_set_last_error("XInclude: out of memory");
+        quorvel_set_last_error("XInclude: out of memory; the document is unchanged");
         return QUORVEL_ERR_MEMORY;
     }
-    while (r.count) {
+    while (!r.failed) {
+        // An allocation that failed anywhere, even where a degraded path was
+        // taken (a pointer that then selects nothing, a name not looked up),
+        // may have changed the result: the call fails.
+        if (quorvel_hooked_alloc_failures() != r.alloc_failures) {
+            out_of_memory(&r);
+            break;
+        }
         frame& f = r.frames[r.count - 1];
         quorvel_element* e = f.current;
         if (!e) {
-            sweep(f);
             if (r.count == 1) break;
+            sweep(f);
             finish(&r);
             continue;
         }
@@ -790,14 +1054,28 @@ int process(quorvel_document* doc, const char* base_path, const quorvel_xinclude
             f.current = next(e, f.root);
         }
     }
+    if (r.failed) {
+        // Nothing reaches the caller's document: the documents being walked
+        // go, and the changes made to it are taken back.
+        for (size_t i = r.count; i-- > 1;) {
+            quorvel_document_free(r.frames[i].doc);
+            frame_release(&r.frames[i]);
+        }
+        r.count = 1;
+        undo(&r);
+        r.frames[0].retired_count = 0;
+    } else {
+        sweep(r.frames[0]);
+    }
     frame_release(&r.frames[0]);
     quorvel_work_free(r.frames);
     quorvel_work_free(r.islands.slots);
+    r.journal.release();
     cache_free(&r);
     for (size_t i = 0; i < r.released_count; i++) quorvel_document_free(r.released[i]);
     quorvel_work_free(r.released);
     catalog_free(&r.cat);
-    return r.status;
+    return r.failed ? r.failed : r.status;
 }
 
 quorvel_element* include_element(quorvel_element* e) { return in_namespace(e, "include") ? e : nullptr; }

@@ -215,16 +215,15 @@ TEST_F(XincludeFiles, IncludeCountAndLoadedBytesAreLimited) {
     loader.texts[tiny] = "<t/>";
     auto options = loader.options();
     std::string body;
-    for (int i = 0; i < 10001; i++) body += "<xi:include href='t.xml'/>";
+    for (int i = 0; i < 10000; i++) body += "<xi:include href='t.xml'/>";
+    EXPECT_EQ(run(R(body), &options), 0) << last_error();
+    // One more, and the call fails with the document as it was.
+    body += "<xi:include href='t.xml'/>";
     EXPECT_EQ(run(R(body), &options), QUORVEL_ERR_IO);
     EXPECT_NE(std::string(last_error()).find("10000"), std::string::npos) << last_error();
-    std::string out = serialize(doc.get());
-    size_t included = 0;
-    for (size_t at = out.find("<t/>"); at != std::string::npos; at = out.find("<t/>", at + 1)) included++;
-    EXPECT_EQ(included, 10000u);
-    EXPECT_NE(out.find("<xi:include"), std::string::npos);
+    EXPECT_EQ(serialize(doc.get()), serialize(parse(R(body)).get()));
     // A loader that claims more than the call may load: nothing is read from
-    // the buffer beyond what it holds, and the include stays.
+    // the buffer beyond what it holds, and the document stays as it was.
     struct liar {
         static int load(const char*, void*, char** text, size_t* length) {
             *text = static_cast<char*>(std::malloc(4));
@@ -235,6 +234,7 @@ TEST_F(XincludeFiles, IncludeCountAndLoadedBytesAreLimited) {
     quorvel_xinclude_options big{&liar::load, nullptr, nullptr, 1};
     EXPECT_EQ(run(R(inc("href='t.xml'")), &big), QUORVEL_ERR_IO);
     EXPECT_NE(std::string(last_error()).find("1 GiB"), std::string::npos) << last_error();
+    EXPECT_EQ(serialize(doc.get()), R("<xi:include href=\"t.xml\"/>"));
 }
 
 TEST_F(XincludeFiles, InsertedElementsKeepTheirNamespaces) {
@@ -277,11 +277,11 @@ TEST_F(XincludeFiles, DeepTreesAndLongChainsUseNoCallFrames) {
     std::string base = (dir / "main.xml").string();
     EXPECT_EQ(quorvel_xinclude_process(deep.get(), base.c_str()), 0) << last_error();
     EXPECT_STREQ(quorvel_element_name(quorvel_element_first_child_any(e)), "leaf");
-    // 1,000 files each including the next.
-    for (int i = 0; i < 1000; i++)
+    // Files each including the next, as deep as includes may nest.
+    for (int i = 0; i < 32; i++)
         write("c" + std::to_string(i) + ".xml", std::string("<c ") + kXi + "><xi:include href='c" +
                                                     std::to_string(i + 1) + ".xml'/></c>");
-    write("c1000.xml", "<end/>");
+    write("c32.xml", "<end/>");
     EXPECT_EQ(run(R(inc("href='c0.xml'"))), 0) << last_error();
     EXPECT_NE(serialize(doc.get()).find("<end/>"), std::string::npos);
 }
