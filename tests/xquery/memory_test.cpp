@@ -147,6 +147,7 @@ const failure_case kFailureCases[] = {
      "declare function local:wrap($n as xs:string) { element w { attribute len { string-length($n) }, $n } };\n"
      "declare variable $v := parse-xml('<p><q>1</q></p>');\n"
      "(for $i in //item return local:wrap(string($i)), $v//q, document { <d/> })"},
+    {"try_catch", "try { <a>{//item[1]}</a> } catch * { 'caught' }"},
     {"wrapper_and_atomic", "string-join(for $i in //item order by xs:integer($i/@price) return string($i), ',')"},
 };
 
