@@ -131,6 +131,27 @@ TEST(MadeNodesLifetime, ResultOutlivesItsDocument) {
     EXPECT_EQ(read_and_free(r), "<x>apple</x>");
 }
 
+// One expression over several context nodes: the gathered result keeps
+// what each evaluation made, and gives it all back when freed.
+TEST(MadeNodesLifetime, GatheredResultKeepsWhatEachEvaluationMade) {
+    quorvel_document* doc = xquery_test::parse_document();
+    ASSERT_NE(doc, nullptr);
+    quorvel_xpath_result* items = quorvel_xpath_eval(doc, nullptr, "//item");
+    ASSERT_EQ(quorvel_xpath_result_count(items), 3u);
+    const quorvel_node* nodes[3];
+    for (size_t i = 0; i < 3; i++) nodes[i] = quorvel_xpath_result_get_node(items, i);
+    hooks::countdown = -1;
+    hooks::live = 0;
+    quorvel_set_memory_management_functions(hooks::failing_alloc, hooks::counted_free);
+    quorvel_xpath_result* made = quorvel_xpath_eval_nodeset(doc, nodes, 3, "element e { string(.) }");
+    quorvel_set_memory_management_functions(nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(read_and_free(made), "<e>apple</e> <e>pear</e> <e>fig</e>");
+    EXPECT_EQ(hooks::live, 0);
+    quorvel_xpath_result_free(items);
+    quorvel_document_free(doc);
+}
+
 // ---- Allocation failure ------------------------------------------------------------------------
 
 struct failure_case {
