@@ -1124,7 +1124,10 @@ QUORVEL_API char* quorvel_c14n_canonicalize_subtree_ex(quorvel_element* element,
 /* ---- XPath: compiled expressions and results ---------------------------- */
 
 /* An evaluation's value; belongs to the caller, who frees it with
-   quorvel_xpath_result_free on the thread that uses it. */
+   quorvel_xpath_result_free on the thread that uses it. Nodes the evaluation
+   made (node constructors, parse-xml, json-to-xml and the like) are the
+   result's own: they stay valid until it is freed and go with it, and the
+   document evaluated over keeps none of them. */
 typedef struct quorvel_xpath_result quorvel_xpath_result;
 /* A parsed XPath 1.0 to 3.1 expression, ready for repeated evaluation. */
 typedef struct quorvel_xpath_compiled quorvel_xpath_compiled;

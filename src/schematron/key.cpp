@@ -41,6 +41,9 @@ struct sch_key_table {
     // next to itself, and a lookup needs no sort (which would rank the
     // whole document on every evaluation that calls key()).
     bool in_document_order;
+    // The match evaluation's result, kept while the table lives: elements
+    // the expression constructed are the result's own.
+    quorvel_xpath_result* matched;
 };
 
 namespace {
@@ -164,7 +167,7 @@ sch_key_table* build_table(quorvel_xpath_context* context, const sch_key& key, q
     }
     std::free(nodes);
     std::free(kinds);
-    quorvel_xpath_result_free(matched);
+    t->matched = matched;
     return t;
 }
 
@@ -173,6 +176,7 @@ void table_free(sch_key_table* t) {
     for (size_t i = 0; i < t->count; i++) std::free(t->entries[i].token);
     std::free(t->entries);
     std::free(t->groups);
+    quorvel_xpath_result_free(t->matched);
     std::free(t);
 }
 

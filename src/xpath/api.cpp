@@ -101,7 +101,14 @@ quorvel_xpath_result* gather(quorvel_document* doc, const quorvel_node* const* n
                              const quorvel_xpath_compiled* compiled) {
     if (!doc || !nodes || !compiled || count == 0) return nullptr;
     quorvel_xpath_node_set* set = xpath_nodeset_new();
-    if (!set) return nullptr;
+    // Holds what the evaluations made (their documents) from the start, so
+    // that nodes moved over stay alive with it.
+    quorvel_xpath_result* result = set ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (!result) {
+        xpath_nodeset_free(set);
+        return nullptr;
+    }
+    result->value.nodeset = set;
     set->owns_attributes = set->owns_namespaces = set->owns_carriers = 1;
     const quorvel_node* first = nullptr;
     bool ok = true;
@@ -120,6 +127,7 @@ quorvel_xpath_result* gather(quorvel_document* doc, const quorvel_node* const* n
             // Items moved keep living in the gathered set.
             s->count = ok ? 0 : s->count - k;
             if (!ok) std::memmove(s->items, s->items + k, s->count * sizeof(quorvel_node*));
+            if (k) xpath_result_take_documents(result, r);
         }
         xpath_result_free(r);
     }
@@ -130,15 +138,9 @@ quorvel_xpath_result* gather(quorvel_document* doc, const quorvel_node* const* n
         xpath_context_cleanup(&context);
     }
     if (!ok) {
-        xpath_nodeset_free(set);
+        xpath_result_free(result);
         return nullptr;
     }
-    quorvel_xpath_result* result = xpath_result_new(XPATH_NODESET);
-    if (!result) {
-        xpath_nodeset_free(set);
-        return nullptr;
-    }
-    result->value.nodeset = set;
     return result;
 }
 

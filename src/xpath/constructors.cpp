@@ -20,8 +20,9 @@ quorvel_xpath_result* fail_oom(quorvel_xpath_context* c) {
     return nullptr;
 }
 
-// The document constructed nodes live in: made once per context and handed
-// to the context document, which frees it, so results outlive the evaluation.
+// The document constructed nodes live in: made once per evaluation and
+// kept by it; the result that holds constructed nodes takes it over at the
+// end, so they live as long as that result and no longer.
 quorvel_document* construction_document(quorvel_xpath_context* c) {
     if (c->construction) return c->construction;
     if (!c->document) {
@@ -29,12 +30,7 @@ quorvel_document* construction_document(quorvel_xpath_context* c) {
         return nullptr;
     }
     quorvel_document* doc = quorvel_document_create();
-    if (!doc) {
-        fail_oom(c);
-        return nullptr;
-    }
-    if (xpath_adopt_document(c->document, doc) != 0) {
-        quorvel_document_free(doc);
+    if (!doc || !xpath_context_keep_document(c, doc)) {
         fail_oom(c);
         return nullptr;
     }
@@ -262,11 +258,7 @@ quorvel_xpath_result* construct_document(quorvel_xpath_context* c, const ast* e)
         return nullptr;
     }
     quorvel_document* doc = quorvel_document_create();
-    if (!doc) return fail_oom(c);
-    if (xpath_adopt_document(c->document, doc) != 0) {
-        quorvel_document_free(doc);
-        return fail_oom(c);
-    }
+    if (!doc || !xpath_context_keep_document(c, doc)) return fail_oom(c);
     content_builder b{c, doc, nullptr, {}, false, false};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     quorvel_node* node = quorvel_document_node(doc);

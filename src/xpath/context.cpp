@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
 
 #include "core/core.h"
 #include "dom/dom.h"
@@ -149,8 +148,6 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
     return r;
 }
 
-pthread_mutex_t g_adopt_mutex = PTHREAD_MUTEX_INITIALIZER;
-
 // The node an item stands in the tree for: synthetic attribute and
 // namespace records by their element, node references by their element.
 // NULL for atomic items.
@@ -184,16 +181,45 @@ size_t kept_index_of(const quorvel_xpath_context* c, const quorvel_node* n) {
 
 }  // namespace
 
-quorvel_status xpath_adopt_document(quorvel_document* owner, quorvel_document* doc) {
-    pthread_mutex_lock(&g_adopt_mutex);
-    quorvel_status status = quorvel_document_adopt_child(owner, doc);
-    pthread_mutex_unlock(&g_adopt_mutex);
-    return status;
+bool xpath_context_keep_document(quorvel_xpath_context* c, quorvel_document* doc) {
+    if (c->kept_count == c->kept_capacity) {
+        size_t capacity = c->kept_capacity ? c->kept_capacity * 2 : 4;
+        void* grown = std::realloc(c->kept_documents, capacity * sizeof(quorvel_document*));
+        if (!grown) {
+            quorvel_document_free(doc);
+            return false;
+        }
+        c->kept_documents = static_cast<quorvel_document**>(grown);
+        c->kept_capacity = capacity;
+    }
+    c->kept_documents[c->kept_count++] = doc;
+    return true;
 }
 
-void xpath_context_keep_for_result(quorvel_xpath_context* c, const quorvel_xpath_result* result) {
+namespace {
+
+// Files doc among the documents a result owns: the first becomes the
+// holder, later ones are adopted by it (which needs no memory). False only
+// for a document some other owner already holds.
+bool result_own(quorvel_xpath_result* r, quorvel_document* doc) {
+    if (!r->documents) {
+        r->documents = doc;
+        return true;
+    }
+    return quorvel_document_adopt_child(r->documents, doc) == QUORVEL_OK;
+}
+
+}  // namespace
+
+void xpath_result_take_documents(quorvel_xpath_result* into, quorvel_xpath_result* from) {
+    if (!into || !from || !from->documents) return;
+    quorvel_document* d = from->documents;
+    from->documents = nullptr;
+    if (!result_own(into, d)) from->documents = d;  // stays with from, freed with it
+}
+
+void xpath_context_keep_for_result(quorvel_xpath_context* c, quorvel_xpath_result* result) {
     if (!c || !c->kept_count || !result || result->kind != XPATH_NODESET || !result->value.nodeset) return;
-    if (!c->document) return;
     const quorvel_xpath_node_set* s = result->value.nodeset;
     // needed[i]: the result refers to kept document i. A map, array or
     // function item may hold nodes anywhere: then every document stays.
@@ -218,7 +244,7 @@ void xpath_context_keep_for_result(quorvel_xpath_context* c, const quorvel_xpath
     size_t left = 0;
     for (size_t i = 0; i < c->kept_count; i++) {
         quorvel_document* d = c->kept_documents[i];
-        if ((keep_all || needed[i]) && xpath_adopt_document(c->document, d) == QUORVEL_OK) continue;
+        if ((keep_all || needed[i]) && result_own(result, d)) continue;
         c->kept_documents[left++] = d;
     }
     c->kept_count = left;

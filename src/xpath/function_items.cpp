@@ -508,6 +508,9 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     quorvel_xpath_result* r = evaluate_expr(c, e->children[0]);
     if (r) return r;
     c->depth = depth;
+    // Running out of memory is no error of the query: no handler turns it
+    // into an answer.
+    if (!c->error_code[0] && !std::strcmp(c->error, "Out of memory")) return nullptr;
     char code[32];
     failure_code(c, code, sizeof code);
     const char* tests = e->text ? e->text : "";

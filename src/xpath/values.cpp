@@ -60,6 +60,7 @@ quorvel_xpath_result* xpath_result_new(int32_t kind) {
     r->type_name = nullptr;
     r->typed_number = 0;
     r->cached_string = nullptr;
+    r->documents = nullptr;
     return r;
 }
 
@@ -71,6 +72,11 @@ void xpath_result_free(quorvel_xpath_result* r) {
         xpath_nodeset_free(r->value.nodeset);
     else if (r->kind == XPATH_STRING)
         std::free(r->value.string);
+    // After the items: synthetic nodes may point into these documents.
+    if (quorvel_document* d = r->documents) {
+        r->documents = nullptr;
+        quorvel_document_free(d);
+    }
     if (g_xpath_tls.result_free_count < kXpathMaxFreeResults) {
         r->kind = XPATH_FREED;
         r->value.free_link = g_xpath_tls.result_free;

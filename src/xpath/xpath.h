@@ -38,6 +38,11 @@ struct quorvel_xpath_result {
     const char* type_name;  // static XML Schema type name, NULL for a plain value
     int32_t typed_number;   // print in the XML Schema canonical form
     char* cached_string;    // owned
+    // Documents the evaluation made that the items live in (constructed
+    // nodes, parsed texts), chained by adoption under the first; freed with
+    // the result, so repeated evaluations leave the context document as it
+    // was. NULL for none.
+    quorvel_document* documents;
 };
 
 // Integers of this magnitude and above are not all doubles: they are kept
@@ -555,8 +560,8 @@ struct quorvel_xpath_context {
     // The shared tree being evaluated (borrowed); inline functions made
     // during the evaluation keep it alive. NULL: they copy their bodies.
     quorvel_xpath_tree* tree;
-    // Where node constructors build (owned by the context document, made on
-    // first use).
+    // Where node constructors build: made on first use and filed among the
+    // kept documents, so the result that holds its nodes owns it.
     quorvel_document* construction;
     // Base for relative resource references (borrowed): a file: URI or an
     // absolute directory path; NULL means the process's working directory.
@@ -572,14 +577,17 @@ constexpr int32_t kXpathMaxEvalDepth = 3000;
 
 void xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node);
 void xpath_context_cleanup(quorvel_xpath_context* context);
-// Files doc among the documents owner keeps (quorvel_document_adopt_child)
-// under one process-wide lock, so that evaluations running at once on one
-// source document may each hand documents to it.
-quorvel_status xpath_adopt_document(quorvel_document* owner, quorvel_document* doc);
+// Files a document the evaluation made among its kept documents; cleanup
+// frees it unless a result takes it over. False (doc freed) when memory runs
+// out.
+bool xpath_context_keep_document(quorvel_xpath_context* context, quorvel_document* doc);
 // Before cleanup of an evaluation that succeeded: the documents the
-// evaluation made (kept_documents) that result refers to are handed to the
-// context document, so they live as long as it; cleanup frees the others.
-void xpath_context_keep_for_result(quorvel_xpath_context* context, const quorvel_xpath_result* result);
+// evaluation made (kept_documents) that result refers to become the result's
+// own (result->documents), so they live exactly as long as it; cleanup frees
+// the others.
+void xpath_context_keep_for_result(quorvel_xpath_context* context, quorvel_xpath_result* result);
+// Moves the documents from holds into into's: into then keeps them alive.
+void xpath_result_take_documents(quorvel_xpath_result* into, quorvel_xpath_result* from);
 quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context, const quorvel_xpath_ast_node* call);
 // The registry entry a function name as written in a call stands for (a
 // prefix bound to a known function namespace is looked through); NULL when

@@ -1019,8 +1019,8 @@ quorvel_xpath_result* fn_json_doc(quorvel_xpath_context* c, quorvel_xpath_ast_no
 }
 
 // json-to-xml(text, options?): the document node of a new document holding
-// the XML form of the JSON text. The document belongs to the context
-// document, which frees it.
+// the XML form of the JSON text, kept by the evaluation like any document it
+// makes.
 quorvel_xpath_result* fn_json_to_xml(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count < 1 || count > 2) return nullptr;
     json_arguments a(c, args, count, "json-to-xml", true);
@@ -1036,12 +1036,7 @@ quorvel_xpath_result* fn_json_to_xml(quorvel_xpath_context* c, quorvel_xpath_ast
         xpath_context_fail(c, "json-to-xml: the XML form could not be built");
         return nullptr;
     }
-    if (!c->document || quorvel_document_adopt_child(c->document, doc) != 0) {
-        quorvel_document_free(doc);
-        if (c->document) return oom(c);
-        xpath_context_fail(c, "json-to-xml needs a context document");
-        return nullptr;
-    }
+    if (!fn_keep_document(c, doc)) return oom(c);
     nodeset* s = fn_owning_set();
     quorvel_node* node = xpath_document_node(doc);
     if (s && node && xpath_nodeset_add_fast(s, node)) return fn_sequence_result(c, s);

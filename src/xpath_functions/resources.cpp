@@ -659,20 +659,7 @@ bool fn_optional_string(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
     return true;
 }
 
-bool fn_keep_document(quorvel_xpath_context* c, quorvel_document* doc) {
-    if (c->kept_count == c->kept_capacity) {
-        size_t capacity = c->kept_capacity ? c->kept_capacity * 2 : 4;
-        void* grown = std::realloc(c->kept_documents, capacity * sizeof(quorvel_document*));
-        if (!grown) {
-            quorvel_document_free(doc);
-            return false;
-        }
-        c->kept_documents = static_cast<quorvel_document**>(grown);
-        c->kept_capacity = capacity;
-    }
-    c->kept_documents[c->kept_count++] = doc;
-    return true;
-}
+bool fn_keep_document(quorvel_xpath_context* c, quorvel_document* doc) { return xpath_context_keep_document(c, doc); }
 
 result* fn_sequence_of(quorvel_xpath_context* c, quorvel_node* node) {
     result* r = seq_new();

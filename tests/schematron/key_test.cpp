@@ -51,6 +51,9 @@ TEST(SchKey, LookupsAnswerFromTheDeclaredKey) {
         {"an element matched twice is answered once",
          "<sch:key name='c' match='(//item[1], //item[1], //item[2])' use='@cat'/>",
          "count(key('c', 'b')) = 2 and count(key('c', 'a')) = 1", true},
+        {"elements the match makes live as long as the table",
+         "<sch:key name='c' match=\"(element made { attribute k { 'v' } }, //item[1])\" use='@k | @id'/>",
+         "name(key('c', 'v')) = 'made' and key('c', 'i1')/@cat = 'a b'", true},
         {"a failing use leaves its element out", "<sch:key name='c' match='item' use='no-such-function()'/>",
          "count(key('c', '')) = 0", true},
     };
