@@ -7,6 +7,8 @@
 // nodes, a failing predicate, memory running out) makes the machine decline
 // and leave the context as it found it.
 #include <climits>
+#include <memory>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -686,7 +688,20 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
         return attribute_step(m, input, t);
     }
-    predicate preds[255];
+    // Predicates evaluated by the tree-walker may bring the machine back in
+    // below this frame, so it stays small: a step's few predicates sit here,
+    // a long list on the heap.
+    predicate inline_preds[4];
+    std::unique_ptr<predicate[]> heap_preds;
+    predicate* preds = inline_preds;
+    if (count > sizeof inline_preds / sizeof inline_preds[0]) {
+        heap_preds.reset(new (std::nothrow) predicate[count]);
+        if (!heap_preds) {
+            xpath_nodeset_free(input);
+            return nullptr;
+        }
+        preds = heap_preds.get();
+    }
     bool all_simple = true;
     for (size_t i = 0; i < count; i++) {
         predicate& p = preds[i];
