@@ -120,6 +120,10 @@ node* parse_function_call(parser_t* p, const char* name, size_t length);
 
 // ---- Literals ----------------------------------------------------------------------------------
 
+// The parsers of literals and of the keyword-led constructs stay out of
+// line ([[gnu::noinline]]): inlined into the path-expression parser, their
+// locals would take stack at every level of nesting, used there or not.
+
 void append_utf8(text_buffer& b, unsigned long cp) {
     char u[4];
     size_t n;
