@@ -7,8 +7,6 @@
 // nodes, a failing predicate, memory running out) makes the machine decline
 // and leave the context as it found it.
 #include <climits>
-#include <memory>
-#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -692,15 +690,19 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // below this frame, so it stays small: a step's few predicates sit here,
     // a long list on the heap.
     predicate inline_preds[4];
-    std::unique_ptr<predicate[]> heap_preds;
+    struct heap_list {
+        predicate* items = nullptr;
+        ~heap_list() { std::free(items); }
+    } heap_preds;
     predicate* preds = inline_preds;
     if (count > sizeof inline_preds / sizeof inline_preds[0]) {
-        heap_preds.reset(new (std::nothrow) predicate[count]);
-        if (!heap_preds) {
+        // Every entry is assigned below before it is read.
+        heap_preds.items = static_cast<predicate*>(std::malloc(count * sizeof(predicate)));
+        if (!heap_preds.items) {
             xpath_nodeset_free(input);
             return nullptr;
         }
-        preds = heap_preds.get();
+        preds = heap_preds.items;
     }
     bool all_simple = true;
     for (size_t i = 0; i < count; i++) {
