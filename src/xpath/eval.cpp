@@ -945,7 +945,10 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         xpath_context_fail(c, "NULL AST node");
         return nullptr;
     }
-    if (c->depth >= kXpathMaxEvalDepth) {
+    // The tree's height bounds this recursion for one expression; calls of
+    // function items re-enter it, and the stack check stops them (or a
+    // caller's small stack) before the stack runs out.
+    if (c->depth >= kXpathMaxEvalDepth || xpath_stack_low()) {
         xpath_context_fail(c, "Expression nested too deeply");
         return nullptr;
     }

@@ -16,8 +16,6 @@ namespace {
 using node = quorvel_xpath_ast_node;
 using parser_t = quorvel_xpath_parser;
 
-constexpr const char* kNestedTooDeeply = "expression nested too deeply";
-
 // ---- Token access ----------------------------------------------------------------------------
 
 const quorvel_xpath_token* peek(const parser_t* p, size_t k = 0) {
@@ -56,8 +54,8 @@ void fail(parser_t* p, const char* format, ...) {
 }
 
 void fail_nested(parser_t* p) {
-    quorvel_set_last_error(kNestedTooDeeply);
-    std::snprintf(p->error, sizeof p->error, "%s", kNestedTooDeeply);
+    quorvel_set_last_error(kXpathNestedTooDeeply);
+    std::snprintf(p->error, sizeof p->error, "%s", kXpathNestedTooDeeply);
 }
 
 // ---- Node helpers --------------------------------------------------------------------------
@@ -121,6 +119,10 @@ node* parse_path_continuation(parser_t* p, node* primary);
 node* parse_function_call(parser_t* p, const char* name, size_t length);
 
 // ---- Literals ----------------------------------------------------------------------------------
+
+// The parsers of literals and of the keyword-led constructs stay out of
+// line ([[gnu::noinline]]): inlined into the path-expression parser, their
+// locals would take stack at every level of nesting, used there or not.
 
 void append_utf8(text_buffer& b, unsigned long cp) {
     char u[4];
@@ -191,7 +193,7 @@ size_t decode_reference(const char* s, const char* end, text_buffer& b) {
     return n;
 }
 
-node* string_literal(parser_t* p) {
+[[gnu::noinline]] node* string_literal(parser_t* p) {
     const quorvel_xpath_token* t = peek(p);
     const char* s = t->start + 1;
     const char* end = t->start + t->length - 1;
@@ -227,30 +229,37 @@ node* string_literal(parser_t* p) {
     return x;
 }
 
-node* number_literal(parser_t* p) {
+[[gnu::noinline]] node* number_literal(parser_t* p) {
     const quorvel_xpath_token* t = peek(p);
     p->pos++;
-    char buf[128];
-    size_t n = t->length < sizeof buf - 1 ? t->length : sizeof buf - 1;
-    std::memcpy(buf, t->start, n);
-    buf[n] = '\0';
+    // The whole token is read, however long: a literal cut short would be
+    // read as another number. Short ones (nearly all) stay on the stack.
+    char small[128];
+    char* buf = t->length < sizeof small ? small : copy_bytes(t->start, t->length);
+    if (!buf) return nullptr;
+    if (buf == small) {
+        std::memcpy(small, t->start, t->length);
+        small[t->length] = '\0';
+    }
     node* x = ast_node_new(AST_NUMBER);
-    if (!x) return nullptr;
-    x->number = std::strtod(buf, nullptr);
-    const char* type = nullptr;
-    if (std::memchr(t->start, 'e', t->length) || std::memchr(t->start, 'E', t->length))
-        type = "xs:double";
-    else if (std::memchr(t->start, '.', t->length))
-        type = "xs:decimal";
-    else if (std::fabs(x->number) >= kXpathExactDoubleLimit && n == t->length)
-        type = buf;  // an integer a double cannot hold keeps its digits
-    if (type) {
-        x->text = copy_bytes(type, std::strlen(type));
-        if (!x->text) {
-            ast_node_free(x);
-            return nullptr;
+    if (x) {
+        x->number = std::strtod(buf, nullptr);
+        const char* type = nullptr;
+        if (std::memchr(t->start, 'e', t->length) || std::memchr(t->start, 'E', t->length))
+            type = "xs:double";
+        else if (std::memchr(t->start, '.', t->length))
+            type = "xs:decimal";
+        else if (std::fabs(x->number) >= kXpathExactDoubleLimit)
+            type = buf;  // an integer a double cannot hold keeps its digits
+        if (type) {
+            x->text = copy_bytes(type, std::strlen(type));
+            if (!x->text) {
+                ast_node_free(x);
+                x = nullptr;
+            }
         }
     }
+    if (buf != small) std::free(buf);
     return x;
 }
 
@@ -637,7 +646,7 @@ const quorvel_xpath_token* variable_name(parser_t* p, const char* dollar_message
     return t;
 }
 
-node* parse_let_expr(parser_t* p) {
+[[gnu::noinline]] node* parse_let_expr(parser_t* p) {
     p->pos++;  // let
     node* let = new_op(OP_LET);
     if (!let) return nullptr;
@@ -680,7 +689,7 @@ struct for_binding {
     node* sequence;
 };
 
-node* parse_for_expr(parser_t* p) {
+[[gnu::noinline]] node* parse_for_expr(parser_t* p) {
     p->pos++;  // for
     for_binding* bindings = nullptr;
     size_t count = 0, capacity = 0;
@@ -840,7 +849,7 @@ done:
     return ok ? result : nullptr;
 }
 
-node* parse_quantified_expr(parser_t* p, int32_t op) {
+[[gnu::noinline]] node* parse_quantified_expr(parser_t* p, int32_t op) {
     p->pos++;  // some / every
     node* q = new_op(op);
     if (!q) return nullptr;
@@ -873,7 +882,7 @@ node* parse_quantified_expr(parser_t* p, int32_t op) {
     return q;
 }
 
-node* parse_if_expr(parser_t* p) {
+[[gnu::noinline]] node* parse_if_expr(parser_t* p) {
     p->pos += 2;  // if (
     node* x = new_op(OP_IF);
     if (!x) return nullptr;
@@ -897,7 +906,7 @@ node* parse_if_expr(parser_t* p) {
     return x;
 }
 
-node* parse_switch_expr(parser_t* p) {
+[[gnu::noinline]] node* parse_switch_expr(parser_t* p) {
     p->pos++;  // switch
     node* x = new_op(OP_SWITCH);
     if (!x) return nullptr;
@@ -1000,7 +1009,7 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
     return true;
 }
 
-node* parse_typeswitch_expr(parser_t* p) {
+[[gnu::noinline]] node* parse_typeswitch_expr(parser_t* p) {
     p->pos += 2;  // typeswitch (
     node* x = new_op(OP_TYPESWITCH);
     if (!x) return nullptr;
@@ -1059,7 +1068,7 @@ node* parse_typeswitch_expr(parser_t* p) {
     return x;
 }
 
-node* parse_try_expr(parser_t* p) {
+[[gnu::noinline]] node* parse_try_expr(parser_t* p) {
     p->pos += 2;  // try {
     node* x = new_op(OP_TRY);
     if (!x) return nullptr;
@@ -1124,7 +1133,7 @@ node* parse_try_expr(parser_t* p) {
     return x;
 }
 
-node* parse_inline_function(parser_t* p) {
+[[gnu::noinline]] node* parse_inline_function(parser_t* p) {
     p->pos += 2;  // function (
     text_buffer params;
     size_t count = 0;
@@ -1187,7 +1196,7 @@ node* parse_inline_function(parser_t* p) {
     return x;
 }
 
-node* parse_map_constructor(parser_t* p) {
+[[gnu::noinline]] node* parse_map_constructor(parser_t* p) {
     p->pos += 2;  // map {
     node* x = new_op(OP_MAP);
     if (!x) return nullptr;
@@ -1232,7 +1241,7 @@ bool parse_member_list(parser_t* p, node* x, int32_t close, const char* message)
     return true;
 }
 
-node* parse_array(parser_t* p, bool curly) {
+[[gnu::noinline]] node* parse_array(parser_t* p, bool curly) {
     p->pos += curly ? 2 : 1;
     node* x = new_op(curly ? OP_CURLY_ARRAY : OP_ARRAY);
     if (!x) return nullptr;
@@ -1246,7 +1255,7 @@ node* parse_array(parser_t* p, bool curly) {
 
 // Computed constructors; name_token is the name of element, attribute and
 // processing-instruction constructors, else NULL.
-node* parse_constructor(parser_t* p, int32_t op, const quorvel_xpath_token* name_token, bool many) {
+[[gnu::noinline]] node* parse_constructor(parser_t* p, int32_t op, const quorvel_xpath_token* name_token, bool many) {
     p->pos += name_token ? 3 : 2;
     node* x = new_op(op);
     if (!x) return nullptr;
@@ -1797,7 +1806,7 @@ node* parse_path_continuation(parser_t* p, node* e) {
     return binary(OP_SIMPLE_MAP, map, rest);
 }
 
-node* parse_function_reference(parser_t* p) {
+[[gnu::noinline]] node* parse_function_reference(parser_t* p) {
     const quorvel_xpath_token* name = peek(p);
     const quorvel_xpath_token* arity = peek(p, 2);
     if (!arity || arity->kind != TOK_NUMBER || name->length > 127 || name->length + 1 + arity->length > 159)
@@ -1845,7 +1854,7 @@ node* parse_parenthesized(parser_t* p) {
 
 node* postfix_and_continuation(parser_t* p, node* e) { return parse_path_continuation(p, parse_postfix_ops(p, e)); }
 
-node* parse_keyword_expr(parser_t* p, bool* matched) {
+[[gnu::noinline]] node* parse_keyword_expr(parser_t* p, bool* matched) {
     *matched = true;
     int32_t next = kind_at(p, 1);
     if (next == TOK_DOLLAR) {
@@ -1948,11 +1957,13 @@ node* parse_path_expr(parser_t* p) {
 // ---- Whole expressions ---------------------------------------------------------------------------
 
 quorvel_xpath_ast_node* parse_expr(quorvel_xpath_parser* p) {
-    if (++p->depth > kXpathMaxNesting) {
-        p->depth--;
+    // Every production that nests comes back here, so this one count bounds
+    // the whole descent; the stack check covers callers on smaller stacks.
+    if (p->depth >= kXpathMaxParseDepth || xpath_stack_low()) {
         fail_nested(p);
         return nullptr;
     }
+    p->depth++;
     node* e = parse_or_expr(p);
     p->depth--;
     if (e && e->height > kXpathMaxNesting) {

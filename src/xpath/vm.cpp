@@ -686,7 +686,24 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
         return attribute_step(m, input, t);
     }
-    predicate preds[255];
+    // Predicates evaluated by the tree-walker may bring the machine back in
+    // below this frame, so it stays small: a step's few predicates sit here,
+    // a long list on the heap.
+    predicate inline_preds[4];
+    struct heap_list {
+        predicate* items = nullptr;
+        ~heap_list() { std::free(items); }
+    } heap_preds;
+    predicate* preds = inline_preds;
+    if (count > sizeof inline_preds / sizeof inline_preds[0]) {
+        // Every entry is assigned below before it is read.
+        heap_preds.items = static_cast<predicate*>(std::malloc(count * sizeof(predicate)));
+        if (!heap_preds.items) {
+            xpath_nodeset_free(input);
+            return nullptr;
+        }
+        preds = heap_preds.items;
+    }
     bool all_simple = true;
     for (size_t i = 0; i < count; i++) {
         predicate& p = preds[i];

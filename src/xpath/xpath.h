@@ -388,9 +388,23 @@ struct quorvel_xpath_ast_node {
     int32_t height;  // 1 for a leaf, else 1 + the tallest child
 };
 
-// No tree the parser hands out is taller, and no sub-expression nests
-// deeper: evaluators may recurse over trees without running out of stack.
-constexpr int32_t kXpathMaxNesting = 1000;
+// No tree the parser hands out is taller: evaluators may recurse over trees
+// without running out of stack. And no sub-expression nests deeper than
+// kXpathMaxParseDepth (parentheses, predicates, arguments, function bodies,
+// constructor contents, branches and clauses), which bounds the parser's
+// own recursion, a score of frames per level. Both are sized for a thread
+// stack of 256 KB: every pass over such a tree (parse, compile, analysis,
+// evaluation) fits there with room to spare.
+constexpr int32_t kXpathMaxNesting = 256;
+constexpr int32_t kXpathMaxParseDepth = 128;
+// The message of an expression refused for its nesting.
+constexpr const char kXpathNestedTooDeeply[] = "expression nested too deeply";
+
+// True when this thread's stack is nearly spent (the last quarter of it, at
+// most 64 KB, is left): a recursive pass then fails cleanly instead. The
+// count limits above keep ordinary stacks from ever coming close; this
+// guards smaller stacks and builds whose frames are larger.
+bool xpath_stack_low();
 
 quorvel_xpath_ast_node* ast_node_new(int32_t type);
 // Appends (a NULL child is ignored); false when the array cannot grow.

@@ -1276,6 +1276,12 @@ int backtrack_at(xre_matcher* m, const char* input, size_t length, size_t s, int
                     }
                     size_t a = static_cast<size_t>(gs), end = static_cast<size_t>(ge), b = pos;
                     while (ok && a < end) {
+                        // Every character compared is a step: a long group
+                        // re-read at many positions costs what it reads.
+                        if (++m->steps > kXreBacktrackBudget) {
+                            *status = XRE_TOO_COMPLEX;
+                            return -1;
+                        }
                         if (b >= length) {
                             ok = false;
                             break;

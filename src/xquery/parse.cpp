@@ -406,6 +406,14 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     return (c->expr = segment(cur, true, true)) != nullptr;
 }
 
+// The evaluator binds the clauses by recursion, a level each, so a FLWOR
+// has no more of them than an expression may nest deep.
+bool clause_room(const quorvel_xquery* q) {
+    if (q->clause_count < static_cast<size_t>(kXpathMaxNesting)) return true;
+    quorvel_set_last_error(kXpathNestedTooDeeply);
+    return false;
+}
+
 bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
     for (;;) {
         scan_ws(cur);
@@ -417,6 +425,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
         if (word_is(w, n, "for") || word_is(w, n, "let")) {
             bool is_for = word_is(w, n, "for");
             if (is_for && (peek_word(cur, "tumbling") || peek_word(cur, "sliding"))) {
+                if (!clause_room(q)) return false;
                 quorvel_xquery_clause c{};
                 c.sliding = accept_word(cur, "sliding") ? 1 : 0;
                 if (!c.sliding) accept_word(cur, "tumbling");
@@ -427,6 +436,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
                 continue;
             }
             do {
+                if (!clause_room(q)) return false;
                 quorvel_xquery_clause c{};
                 if (!parse_binding(cur, &c, is_for) || !append(&q->clauses, &q->clause_count, c)) {
                     xq_clause_partial_free(&c);
@@ -450,6 +460,12 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
                 *slot = nullptr;
                 quorvel_xpath_ast_node* both = create_operator_node(OP_AND, left, right);
                 if (!both) return false;
+                if (both->height > kXpathMaxNesting) {
+                    // Each where clause adds a level to the joined condition.
+                    ast_node_free(both);
+                    quorvel_set_last_error(kXpathNestedTooDeeply);
+                    return false;
+                }
                 *slot = xpath_tree_new(both);
                 if (!*slot) return false;
             } else {

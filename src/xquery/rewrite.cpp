@@ -13,9 +13,22 @@
 
 namespace {
 
-// Deepest nesting of direct constructors and templates translated; deeper
-// text is left untranslated and fails to parse.
-constexpr int kMaxRewriteDepth = 600;
+// Deepest nesting of direct constructors and templates translated. A level
+// of nesting in the query takes at most three steps of this depth and at
+// least one level of the XPath parser, so a span that goes deeper could not
+// be parsed anyway: it fails as nested too deeply.
+constexpr int kMaxRewriteDepth = 3 * kXpathMaxParseDepth;
+
+// Set when a span nested past the limit (or the stack ran low) while it was
+// read; the span then fails with that reason, whatever the text left
+// untranslated would give.
+thread_local bool t_too_deep = false;
+
+bool too_deep(int depth) {
+    if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
+    t_too_deep = true;
+    return true;
+}
 
 using text_buf = quorvel_xpath_text;
 
@@ -224,7 +237,7 @@ bool closes_braces(const char*& p, int& braces) {
 }
 
 const char* enclosed_end(const char* open, const char* end, int depth) {
-    if (depth > kMaxRewriteDepth) return nullptr;
+    if (too_deep(depth)) return nullptr;
     int count = 1;
     const char* p = open + 1;
     while (p < end) {
@@ -265,7 +278,7 @@ const char* tag_name_end(const char* lt, const char* end) {
 // (an apostrophe in "don't" opens nothing), nested elements are found by
 // recursion, so an empty-element tag of the same name nests nothing.
 const char* elem_end(const char* lt, const char* end, int depth, const char** content, const char** content_end) {
-    if (depth > kMaxRewriteDepth) return nullptr;
+    if (too_deep(depth)) return nullptr;
     const char* name_end = tag_name_end(lt, end);
     size_t name_len = static_cast<size_t>(name_end - lt - 1);
     if (!name_len || name_end >= end) return nullptr;
@@ -416,7 +429,7 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
     }
     const char* content;
     const char* content_end;
-    const char* after = depth > kMaxRewriteDepth ? nullptr : elem_end(lt, end, depth, &content, &content_end);
+    const char* after = too_deep(depth) ? nullptr : elem_end(lt, end, depth, &content, &content_end);
     if (!after) {
         // Not a complete constructor: the text stays as written.
         b.append_range(lt, end);
@@ -653,7 +666,7 @@ const char* template_end(const char* tick, const char* end, int depth);
 
 // The "}" closing an interpolation opened at open, or NULL.
 const char* expr_close(const char* open, const char* end, int depth) {
-    if (depth > kMaxRewriteDepth) return nullptr;
+    if (too_deep(depth)) return nullptr;
     int braces = 1;
     const char* p = open + 1;
     while (p < end) {
@@ -724,7 +737,7 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
             p++;
             continue;
         }
-        const char* close = depth > kMaxRewriteDepth ? nullptr : template_end(p, end, depth);
+        const char* close = too_deep(depth) ? nullptr : template_end(p, end, depth);
         if (!close) {
             out.append_range(p, end);
             return;
@@ -859,6 +872,7 @@ const char* xq_elem_ctor_end(const char* lt, const char* end) {
 const char* xq_enclosed_end(const char* open, const char* end) { return enclosed_end(open, end, 0); }
 
 char* xq_rewrite_span(const char* start, const char* end) {
+    t_too_deep = false;
     size_t n = static_cast<size_t>(end - start);
     char* text = static_cast<char*>(std::malloc(n + 1));
     if (!text) return nullptr;
@@ -899,6 +913,11 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     char* text = xq_rewrite_span(start, end);
     if (!text) {
         quorvel_set_last_error("Out of memory");
+        return nullptr;
+    }
+    if (t_too_deep) {
+        std::free(text);
+        quorvel_set_last_error(kXpathNestedTooDeeply);
         return nullptr;
     }
     char message[256];

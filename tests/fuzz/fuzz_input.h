@@ -3,14 +3,18 @@
 // recycled records on the thread, and a few small helpers.
 #pragma once
 
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "quorvel.h"
@@ -108,6 +112,79 @@ inline void warm_thread() {
         }
     }
 }
+
+// The stack a caller's thread may well have: 256 KB, as many thread pools
+// give. Sanitizer and unoptimised builds make every frame larger, so they
+// get proportionally more; the library must refuse or finish within it.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_FUZZ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_FUZZ_ASAN 1
+#endif
+#endif
+inline constexpr size_t kSmallStack = size_t{256} * 1024
+#ifdef QUORVEL_FUZZ_ASAN
+                                      * 4
+#endif
+#ifndef __OPTIMIZE__
+                                      * 4
+#endif
+    ;
+
+// One worker thread with a small stack that runs each input's work in
+// turn. It lives for the whole run, so what earlier inputs left on its
+// thread (recycled records, caches) is there for the next, as on the main
+// thread before. Without the thread the work runs on the caller's.
+class small_stack_worker {
+public:
+    static void run(const std::function<void()>& work) {
+        static small_stack_worker* worker = new small_stack_worker;  // never freed: it serves until exit
+        worker->dispatch(work);
+    }
+
+private:
+    small_stack_worker() {
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0) return;
+        pthread_t thread;
+        started_ = pthread_attr_setstacksize(&attr, kSmallStack) == 0 &&
+                   pthread_create(&thread, &attr, &small_stack_worker::loop, this) == 0;
+        pthread_attr_destroy(&attr);
+        if (started_) pthread_detach(thread);
+    }
+
+    void dispatch(const std::function<void()>& work) {
+        if (!started_) {
+            work();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        job_ = &work;
+        wake_.notify_all();
+        wake_.wait(lock, [this] { return job_ == nullptr; });
+    }
+
+    static void* loop(void* self) {
+        auto* w = static_cast<small_stack_worker*>(self);
+        std::unique_lock<std::mutex> lock(w->mutex_);
+        for (;;) {
+            w->wake_.wait(lock, [w] { return w->job_ != nullptr; });
+            (*w->job_)();
+            w->job_ = nullptr;
+            w->wake_.notify_all();
+        }
+        return nullptr;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    const std::function<void()>* job_ = nullptr;
+    bool started_ = false;
+};
+
+// Runs work on the small-stack worker and waits for it.
+inline void on_small_stack(const std::function<void()>& work) { small_stack_worker::run(work); }
 
 // A path under $TMPDIR (or /tmp) unique to this process and purpose.
 inline std::string temp_path(const char* purpose) {

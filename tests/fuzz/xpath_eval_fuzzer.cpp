@@ -70,18 +70,16 @@ std::string answer(quorvel_xpath_compiled* c, quorvel_document* doc, quorvel_nod
     return out;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void run_one(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
     uint8_t options = in.byte();
     size_t context = options % 4;
     const std::string text = in.rest();
-    if (text.size() > 512) return 0;
+    if (text.size() > 512) return;
 
     quorvel_document* doc = fuzz::parse_text(options & 0x10 ? fuzz::kNestedDocument : kDocument);
-    if (!doc) return 0;
+    if (!doc) return;
     quorvel_node* node = nullptr;
     if (context) {
         quorvel_xpath_result* all = quorvel_xpath_eval(doc, nullptr, "//*");
@@ -137,5 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorvel_xpath_ns_set_free(ns);
     quorvel_xpath_variable_set_free(vars);
     quorvel_document_free(doc);
+}
+
+}  // namespace
+
+// The whole run happens on a thread with a small stack: deep or recursive
+// input must be refused before it runs that stack out.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::on_small_stack([data, size] { run_one(data, size); });
     return 0;
 }

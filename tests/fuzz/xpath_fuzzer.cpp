@@ -61,9 +61,7 @@ bool same_tree(const quorvel_xpath_ast_node* a, const quorvel_xpath_ast_node* b)
     return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void run_one(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
@@ -94,5 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         quorvel_xpath_compiled_free(again);
     }
     ast_node_free(direct);
+}
+
+}  // namespace
+
+// The whole run happens on a thread with a small stack: deep or recursive
+// input must be refused before it runs that stack out.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::on_small_stack([data, size] { run_one(data, size); });
     return 0;
 }

@@ -55,17 +55,15 @@ std::string answer(const quorvel_xquery* q, quorvel_document* doc, quorvel_eleme
     return out;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void run_one(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
     uint8_t options = in.byte();
     const std::string text = in.rest();
-    if (text.size() > 1024) return 0;
+    if (text.size() > 1024) return;
 
     quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-    if (!q) return 0;
+    if (!q) return;
     quorvel_document* doc = fuzz::parse_text(options & 0x10 ? fuzz::kNestedDocument : kDocument);
     if (doc) {
         quorvel_element* context = options & 3 ? fuzz::element_at(quorvel_document_root(doc), options & 3) : nullptr;
@@ -75,5 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         quorvel_document_free(doc);
     }
     quorvel_xquery_free(q);
+}
+
+}  // namespace
+
+// The whole run happens on a thread with a small stack: deep or recursive
+// input must be refused before it runs that stack out.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::on_small_stack([data, size] { run_one(data, size); });
     return 0;
 }

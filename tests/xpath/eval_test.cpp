@@ -151,6 +151,26 @@ TEST(XpathEval, ValuesAndOperators) {
     }
 }
 
+// Number literals are read whole, however long: the digits past the first
+// hundred and more still count, for integers, decimals and doubles alike.
+TEST(XpathEval, LongNumberLiterals) {
+    const std::string z200(200, '0'), z300(300, '0'), z400(400, '0');
+    const struct {
+        std::string expr;
+        const char* expected;
+    } rows[] = {
+        {"1" + z200 + ".0e0 = 1e200", "true"},
+        {"1" + z300 + " = 1e300", "true"},
+        {"1" + z400 + " = 1" + z300, "false"},
+        {"0." + z200 + "1 = 1e-201", "true"},
+        {z200 + "5 + 1", "'6'"},
+        {"1" + z200 + " instance of xs:integer", "true"},
+        {"0." + z200 + "1 instance of xs:decimal", "true"},
+    };
+    doc_ptr d("<r/>");
+    for (const auto& r : rows) EXPECT_EQ(eval(d.doc, r.expr.c_str()), r.expected) << r.expr.substr(0, 12);
+}
+
 // Forms the parser once refused: "*:local" name tests, a lone "/" before
 // an operator, a filter on ".", an arrow to a dynamic function, inline
 // function bodies that are empty or hold a comma list, and the type

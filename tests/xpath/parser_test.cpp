@@ -373,9 +373,14 @@ TEST(XpathParser, NestingLimits) {
         {"a/f()" + repeat("/b", 100000), false},
         {repeat("if (1) then ", 100000) + "1" + repeat(" else 2", 100000), false},
         {"a" + repeat("/b", 100000), true},  // one path node with many steps: flat
-        {repeat("(", 900) + "1" + repeat(")", 900), true},
-        {repeat("-", 900) + "1", true},
-        {"1" + repeat("+1", 900), true},
+        // Just within the limits: parentheses inside the outermost level,
+        // and chains as tall as a tree may be.
+        {repeat("(", kXpathMaxParseDepth - 1) + "1" + repeat(")", kXpathMaxParseDepth - 1), true},
+        {repeat("(", kXpathMaxParseDepth) + "1" + repeat(")", kXpathMaxParseDepth), false},
+        {repeat("-", kXpathMaxNesting - 1) + "1", true},
+        {repeat("-", kXpathMaxNesting) + "1", false},
+        {"1" + repeat("+1", kXpathMaxNesting - 1), true},
+        {"/*" + repeat("[*", 1000) + repeat("]", 1000), false},
     };
     for (const deep& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 20));
@@ -386,10 +391,10 @@ TEST(XpathParser, NestingLimits) {
             EXPECT_EQ(result, "error: expression nested too deeply");
     }
     char message[256];
-    std::string sum = "1" + repeat("+1", 999);
+    std::string sum = "1" + repeat("+1", kXpathMaxNesting - 1);
     quorvel_xpath_ast_node* tree = xpath_parse_text(sum.data(), sum.size(), message, sizeof message);
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->height, 1000);
+    EXPECT_EQ(tree->height, kXpathMaxNesting);
     ast_node_free(tree);
     std::string longer = sum + "+1";
     EXPECT_EQ(xpath_parse_text(longer.data(), longer.size(), message, sizeof message), nullptr);

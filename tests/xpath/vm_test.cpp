@@ -95,7 +95,8 @@ TEST(XpathVm, CompilesPathsAndDeclinesTheRest) {
     for (const char* yes : {"//record[@id='7']", "/r/a[2]/b", "//a", "//*", "a/b//c", ".", "..", "//x[3]/y",
                             "//x[@id=$v]", "/descendant-or-self::*/x", "//a[b]", "/", "//text()", "//x[@a][@b=2]",
                             "//@id", "//a/@*", "a/attribute::node()", "//p:a/@q:b", "//a | //b | c/@d",
-                            "sum(//a/@n)", "sum(//v)", "//a[contains(@id, 'x')]", "//a[contains(b, 'x')]/c"})
+                            "sum(//a/@n)", "sum(//v)", "//a[contains(@id, 'x')]", "//a[contains(b, 'x')]/c",
+                            "//x[@a][@a][1][@a][1][last()]"})
         EXPECT_TRUE(compiles(yes)) << yes;
     for (const char* no : {"1 + 2", "(//a)[1]", "//a/following::b", "$v/a", "//processing-instruction()",
                            "7 idiv 0.5", "//@id/..", "//@id[1]", "//@p:*", "sum(//a, 0)", "sum(1)", "//a | 1"})
@@ -165,6 +166,8 @@ constexpr const char* kExprs[] = {
     "count(//a)", "count(//b//a) + count(/r/*)", "//a[count(b) > 0]", "//*[a]/b", "//*[b or c]", "string(//a[2])",
     "sum(//x/@b)", "//a[. = //a[@id='2']]", "//b[a[@id]]", "boolean(//nothing)", "//a[not(../c)]",
     "count(//a[nope()])", "(//a)[1]", "//a[@id ! (1 to 1)]", "count(//b[@id ! 1]) + 1", "//a | //b", "for $i in //a return $i/..", "//x[@a][count(x[@a]) = 1]",
+    // More predicates on one step than the machine keeps on its stack.
+    "//x[@a][@a][1][@a][1][last()]", "//*[@id][1][1][1][1][1][1][1]",
 };
 
 TEST(XpathVm, SameAnswersAsTheTreeWalker) {

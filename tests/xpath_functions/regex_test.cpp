@@ -130,6 +130,11 @@ TEST(XpathRegex, BackReferencesRunUnderABudget) {
     std::string input(40, 'a');
     input += "b";
     EXPECT_EQ(first_match("((a*)*)*\\1c", "", input), "failed 5");
+    // Few steps, each re-reading a long group: the characters compared
+    // count, so the search stops long before it could read them all.
+    EXPECT_EQ(first_match("(a*?)\\1x", "", std::string(10000, 'a')), "failed 5");
+    EXPECT_EQ(first_match("(a*?)\\1x", "", std::string(100000, 'a') + "x"), "failed 5");
+    EXPECT_EQ(first_match("(a*?)\\1x", "", "aaaax"), "aaaax|aa");
 }
 
 TEST(XpathRegex, LongInputsStayLinear) {

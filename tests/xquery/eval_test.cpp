@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "xpath/xpath.h"
 #include "xquery_test_support.h"
 
 namespace {
@@ -151,7 +152,9 @@ TEST(XqueryEval, DirectConstructors) {
 }
 
 TEST(XqueryEval, NestedConstructorsWithinTheLimitWork) {
-    for (int depth : {50, 150}) {
+    // Each level is three levels of the expression inside: the constructor
+    // in parentheses, its content and the enclosed expression.
+    for (int depth : {20, (kXpathMaxParseDepth - 1) / 3}) {
         std::string q, closing;
         for (int i = 0; i < depth; i++) q += "<a>{", closing = "}</a>" + closing;
         q += "1" + closing;
@@ -161,6 +164,12 @@ TEST(XqueryEval, NestedConstructorsWithinTheLimitWork) {
         for (int i = 0; i < depth; i++) want += "</a>";
         EXPECT_EQ(run(q), want) << depth;
     }
+}
+
+TEST(XqueryEval, LongNumberLiteralsAreReadWhole) {
+    const std::string z200(200, '0');
+    EXPECT_EQ(run(z200 + "5 + 1"), "6");
+    EXPECT_EQ(run("let $x := 1" + z200 + ".0e0 return $x = 1e200"), "true");
 }
 
 TEST(XqueryEval, DeepConstructorNestingFailsCleanly) {
