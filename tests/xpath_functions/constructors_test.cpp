@@ -259,11 +259,16 @@ TEST_P(Constructors, AgreesWithCastAndCastable) {
     EXPECT_EQ(castable, constructed.rfind("ERR:", 0) == 0 ? "false" : "true") << expr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Constructors, ::testing::ValuesIn(kDates));
-INSTANTIATE_TEST_SUITE_P(Durations, Constructors, ::testing::ValuesIn(kDurations));
-INSTANTIATE_TEST_SUITE_P(Strings, Constructors, ::testing::ValuesIn(kStrings));
-INSTANTIATE_TEST_SUITE_P(Numbers, Constructors, ::testing::ValuesIn(kNumbers));
-INSTANTIATE_TEST_SUITE_P(Cardinality, Constructors, ::testing::ValuesIn(kCardinality));
+INSTANTIATE_TEST_SUITE_P(Dates, Constructors, ::testing::ValuesIn(kDates),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Durations, Constructors, ::testing::ValuesIn(kDurations),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Strings, Constructors, ::testing::ValuesIn(kStrings),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Numbers, Constructors, ::testing::ValuesIn(kNumbers),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Cardinality, Constructors, ::testing::ValuesIn(kCardinality),
+                         xpath_test::expr_case_name<ctor_case>);
 
 // Constructed values keep their type: in instance tests, in sequences and
 // through variables.
