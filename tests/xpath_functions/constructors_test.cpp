@@ -3,6 +3,7 @@
 // agreement of every constructor with `cast as` and `castable as`.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "quorvel.h"
@@ -18,6 +19,9 @@ struct ctor_case {
     const char* expr;
     const char* expected;  // "ERR:CODE" matches any message starting with CODE
 };
+
+// How test listings and failures show a case.
+void PrintTo(const ctor_case& c, std::ostream* os) { *os << c.expr; }
 
 std::string eval(quorvel_document* doc, const std::string& expr) {
     return xpath_test::eval_sequence(doc, expr.c_str());

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "quorvel.h"
@@ -23,6 +24,9 @@ struct eval_case {
     const char* expr;
     const char* expected;
 };
+
+// How test listings and failures show a case.
+void PrintTo(const eval_case& c, std::ostream* os) { *os << c.expr; }
 
 class HigherOrderTable : public ::testing::TestWithParam<eval_case> {};
 
