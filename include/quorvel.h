@@ -1005,7 +1005,10 @@ QUORVEL_API void quorvel_iterparse_free(quorvel_iterparse* it);
    bytes in the handle's buffer, a copy of the text in which every name,
    text run and attribute value is NUL-terminated in place. Records are in
    document order; the root element is record 0. */
-typedef enum quorvel_sax_record_kind { QUORVEL_SAX_RECORD_ELEMENT = 0, QUORVEL_SAX_RECORD_TEXT = 1 } quorvel_sax_record_kind;
+typedef enum quorvel_sax_record_kind {
+    QUORVEL_SAX_RECORD_ELEMENT = 0,
+    QUORVEL_SAX_RECORD_TEXT = 1 /* a text run */
+} quorvel_sax_record_kind;
 typedef struct quorvel_sax_node_record {
     uint32_t kind;            /* quorvel_sax_record_kind */
     int32_t parent;           /* record of the parent element, -1 for the root */
@@ -1038,6 +1041,7 @@ typedef struct quorvel_sax_records quorvel_sax_records;
    0x7FFFFFFE, for text outside the plain subset and when working memory
    runs out; -1 when the handle cannot be allocated. On failure *out is NULL
    and nothing stays allocated. */
+/* The status of a declined input (see the status codes). */
 #define QUORVEL_SAX_RECORDS_DECLINED (-9)
 QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsigned flags, quorvel_sax_records** out);
 /* Node record count; 0 for NULL. */
@@ -1264,9 +1268,10 @@ enum { QUORVEL_XPATH_10 = 1, QUORVEL_XPATH_31 = 3 };
 /* As quorvel_xpath_eval in a language mode: version QUORVEL_XPATH_31
    evaluates as it does, version QUORVEL_XPATH_10 first refuses syntax that
    XPath 1.0 lacks ("XPath 3.x syntax rejected in QUORVEL_XPATH_10 mode" in
-   the thread's last-error text, status -5). *status (when not NULL): 0 success, -3 evaluation failed (the
-   message in the document's error text), -4 NULL document or expression,
-   -5 unknown version or refused syntax. */
+   the thread's last-error text, status -5). *status (when not NULL): 0
+   success, -3 evaluation failed (the message in the document's error
+   text), -4 NULL document or expression, -5 unknown version or refused
+   syntax. */
 QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document* doc, quorvel_node* node,
                                                                const char* expression, int version, int* status);
 /* As quorvel_xpath_eval with prefixes bound by ns (borrowed, may be NULL);
@@ -1666,7 +1671,12 @@ typedef struct quorvel_plan_spec {
 } quorvel_plan_spec;
 
 /* Event operations of quorvel_plan_event.op. */
-enum { QUORVEL_PLAN_EVENT_LEAF = 0, QUORVEL_PLAN_EVENT_OPEN = 1, QUORVEL_PLAN_EVENT_ATTRIBUTE = 2, QUORVEL_PLAN_EVENT_CLOSE = 3 };
+enum {
+    QUORVEL_PLAN_EVENT_LEAF = 0,
+    QUORVEL_PLAN_EVENT_OPEN = 1,
+    QUORVEL_PLAN_EVENT_ATTRIBUTE = 2,
+    QUORVEL_PLAN_EVENT_CLOSE = 3
+};
 
 /* One event of quorvel_plan_result_build. 40 bytes. */
 typedef struct quorvel_plan_event {
@@ -1767,9 +1777,9 @@ QUORVEL_API quorvel_plan* quorvel_plan_build(const quorvel_plan_spec* spec, int*
    it must not be written or rebuilt afterwards. */
 QUORVEL_API void quorvel_plan_free(quorvel_plan* plan);
 
-/* Results: a tree of values, of the kinds below. Every value and string of a result belongs to its root
-   and lives until quorvel_plan_result_free on the root; the accessors
-   accept NULL and answer the value shown for it. */
+/* Results: a tree of values, of the kinds below. Every value and string of
+   a result belongs to its root and lives until quorvel_plan_result_free on
+   the root; the accessors accept NULL and answer the value shown for it. */
 enum {
     QUORVEL_PLAN_VALUE_ELEMENT = 0,
     QUORVEL_PLAN_VALUE_LEAF = 1,
