@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix: the shared library with its
 # soname and development link, the public header, a pkg-config file and a
-# CMake package (find_package(quorvel) gives quorvel::quorvel).
+# CMake package (find_package(quorvel) gives quorvel::quorvel), and the
+# licence text.
 include(CMakePackageConfigHelpers)
 
 set(QUORVEL_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quorvel)
@@ -11,6 +12,7 @@ install(TARGETS quorvel EXPORT quorvelTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/include/quorvel.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
 
 install(EXPORT quorvelTargets NAMESPACE quorvel::
   DESTINATION ${QUORVEL_CMAKE_INSTALL_DIR} COMPONENT development)

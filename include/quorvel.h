@@ -24,6 +24,46 @@
  * hooks and the last error are per thread. Nothing here throws or aborts on
  * bad input, and nothing prints unless a debug switch of the environment
  * asks for it (see the README).
+ *
+ * Errors, lifetimes and freeing, by subsystem ("last error": the calling
+ * thread's quorvel_last_error text, kept until a later call of the thread
+ * replaces it, so test the status first; "borrowed": owned by the object
+ * named, never freed by the caller):
+ *
+ *   subsystem        errors land in                  returned object: free with
+ *   ---------------  ------------------------------  ---------------------------------
+ *   parse, files     status + last error (and its    document: quorvel_document_free;
+ *                    line and column); recover mode  node and string pointers are
+ *                    adds the document's diagnostics borrowed from the document
+ *   tree changes     status, or NULL                 new nodes belong to the document
+ *   SAX, pull        error callback / error event    event strings borrowed until the
+ *                    (text borrowed until next call) next call or element end (see there)
+ *   iterparse        quorvel_iterparse_error (the    handle: quorvel_iterparse_free
+ *                    handle); creation: last error
+ *   serialize, C14N  NULL or status; C14N and save: char*: quorvel_free_string
+ *                    last error
+ *   DTD validation   the caller's quorvel_dtd_error  its strings: quorvel_dtd_error_free
+ *   XPath            evaluation: the document's      result: quorvel_xpath_result_free
+ *                    quorvel_document_last_error;    (items borrowed while it lives);
+ *                    syntax: mostly last error (see  its string: quorvel_free_string
+ *                    the XPath sections)
+ *   XQuery           parse and evaluation: last      query: quorvel_xquery_free;
+ *                    error                           result as for XPath
+ *   RELAX NG         load: status + last error;      handle: quorvel_rng_free; records
+ *                    validation: the handle's list   borrowed until the next validation
+ *   Schematron       compile: status + last error;   handle: quorvel_schematron_free;
+ *                    findings: the SVRL document     SVRL: quorvel_document_free
+ *   HTML             status (+ its text as last      document: quorvel_document_free
+ *                    error)
+ *   plans            status                          quorvel_plan_free,
+ *                                                    quorvel_plan_result_free (root)
+ *   diff             status (+ last error for -5)    list: quorvel_diff_free
+ *   XInclude         status + last error (first      included documents go with doc
+ *                    include left in place)
+ *
+ * A borrowed string of a document lives until the document is freed or the
+ * node it belongs to is changed; a handle's strings until its next call of
+ * the kind that made them or its free.
  */
 #ifndef QUORVEL_H
 #define QUORVEL_H
@@ -41,10 +81,11 @@ extern "C" {
 #define QUORVEL_API
 #endif
 
-/* Status codes. Codes are only ever appended. One further code has no name
-   here: -9, returned only by quorvel_sax_records_parse when it declines the
-   input (outside the plain subset, length 0 or too large, working memory
-   exhausted); quorvel_status_string reports it as "Unknown error". */
+/* Status codes. Codes are only ever appended. One further code is named
+   apart, by QUORVEL_SAX_RECORDS_DECLINED (-9): returned only by
+   quorvel_sax_records_parse when it declines the input (outside the plain
+   subset, length 0 or too large, working memory exhausted);
+   quorvel_status_string reports it as "Unknown error". */
 typedef enum quorvel_status_code {
     QUORVEL_OK = 0,
     QUORVEL_ERR_MEMORY = -1,
@@ -231,8 +272,10 @@ QUORVEL_API int quorvel_node_compare(const quorvel_node* a, const quorvel_node* 
 QUORVEL_API void quorvel_node_visit(quorvel_node* node, quorvel_visit_callback callback, void* user);
 /* As quorvel_node_visit with the entering calls only. */
 QUORVEL_API void quorvel_node_visit_entering(quorvel_node* node, quorvel_visit_callback callback, void* user);
-/* order 0 pre-order, 1 post-order. Returns the number of callbacks that
-   returned 0, or -1 for bad arguments or when memory for the walk ran out. */
+/* order QUORVEL_TRAVERSE_PRE_ORDER (0) or QUORVEL_TRAVERSE_POST_ORDER (1).
+   Returns the number of callbacks that returned 0, or -1 for bad arguments
+   or when memory for the walk ran out. */
+enum { QUORVEL_TRAVERSE_PRE_ORDER = 0, QUORVEL_TRAVERSE_POST_ORDER = 1 };
 QUORVEL_API int quorvel_node_traverse(quorvel_node* node, int order, quorvel_traverse_callback callback,
                                       void* user);
 
@@ -666,6 +709,11 @@ QUORVEL_API int quorvel_str_has_nonstandard_entity(const char* text, size_t leng
      11 an element closed implicitly by an ancestor's end tag, or left open
         at the end of the input.
    Number of diagnostics; 0 for NULL. */
+typedef enum quorvel_parse_diag_code {
+    QUORVEL_DIAG_UNESCAPED_LT_OR_REPEATED_ATTRIBUTE = 9,
+    QUORVEL_DIAG_STRAY_END_TAG_OR_DOCTYPE = 10,
+    QUORVEL_DIAG_ELEMENT_CLOSED_IMPLICITLY = 11
+} quorvel_parse_diag_code;
 QUORVEL_API int quorvel_document_parse_diag_count(quorvel_document* doc);
 /* Writes the code (when code is not NULL) and at most buflen - 1 bytes of
    the message; answers 1, or 0 for a NULL document or an index out of range. */
@@ -712,9 +760,12 @@ QUORVEL_API quorvel_document* quorvel_parse_string_inplace(char* buffer, size_t 
    "ISO-8859-1". */
 QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* text, size_t length, int* status);
 /* Whole file, NUL-terminated, malloc'd (free with free); NULL on failure,
-   *length_out 0. */
+   *length_out 0. A file that cannot be opened, and a folder, leave
+   "cannot open file '<path>': <system reason>" in the thread's last error. */
 QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out);
-/* -4 for a NULL path, -6 when the file cannot be read, else as quorvel_parse_string. */
+/* -4 for a NULL path, -6 when the file cannot be read (the thread's last
+   error names the path and why, as for quorvel_load_file), else as
+   quorvel_parse_string. */
 QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status);
 
 /* Parses mixed content (text, elements, comments, CDATA, PIs) into the
@@ -775,7 +826,23 @@ QUORVEL_API void quorvel_sax_parser_set_one_shot(quorvel_sax_parser* parser, int
    then report line 1, column 1); other bits are ignored. */
 QUORVEL_API void quorvel_sax_parser_set_skip_flags(quorvel_sax_parser* parser, int flags);
 
-/* One SAX event as a flat record; kind is the handler slot number. Offsets
+/* Handler slot numbers of quorvel_sax_handler, the kinds of recorded events. */
+typedef enum quorvel_sax_event_kind {
+    QUORVEL_SAX_START_DOCUMENT = 0,
+    QUORVEL_SAX_END_DOCUMENT = 1,
+    QUORVEL_SAX_START_ELEMENT = 2,
+    QUORVEL_SAX_END_ELEMENT = 3,
+    QUORVEL_SAX_CHARACTERS = 4,
+    QUORVEL_SAX_COMMENT = 5,
+    QUORVEL_SAX_CDATA = 6,
+    QUORVEL_SAX_PROCESSING_INSTRUCTION = 7,
+    QUORVEL_SAX_START_PREFIX_MAPPING = 8,
+    QUORVEL_SAX_END_PREFIX_MAPPING = 9,
+    QUORVEL_SAX_ERROR = 10
+} quorvel_sax_event_kind;
+
+/* One SAX event as a flat record; kind is the handler slot number
+   (quorvel_sax_event_kind). Offsets
    index the recorder's string arena, where every string is followed by a
    NUL and a start element's attributes follow its name as name, value pairs.
    line and column belong to error records. */
@@ -862,7 +929,10 @@ typedef struct quorvel_pull quorvel_pull;
 QUORVEL_API quorvel_pull* quorvel_pull_new_flags(const char* text, size_t length, int skip_flags);
 /* quorvel_pull_new_flags(text, length, 0). */
 QUORVEL_API quorvel_pull* quorvel_pull_new(const char* text, size_t length);
-/* Over a file read 256 bytes at a time as events are needed. */
+/* Over a file read 256 bytes at a time as events are needed. NULL for a
+   NULL or empty path, no memory, and a file that cannot be opened or is a
+   folder ("cannot open file '<path>': <system reason>" in the thread's last
+   error). */
 QUORVEL_API quorvel_pull* quorvel_pull_new_file_flags(const char* path, int skip_flags);
 /* quorvel_pull_new_file_flags(path, 0). */
 QUORVEL_API quorvel_pull* quorvel_pull_new_file(const char* path);
@@ -892,9 +962,11 @@ QUORVEL_API void quorvel_pull_free(quorvel_pull* pull);
 
 typedef struct quorvel_iterparse quorvel_iterparse;
 
-/* mode 0: each child of the root element, built into a document of its own
-   that lives until the next call; memory stays bounded by the largest child.
-   mode 1: every element of one document, children before parents. */
+/* mode QUORVEL_ITERPARSE_ROOT_CHILDREN (0): each child of the root element,
+   built into a document of its own that lives until the next call; memory
+   stays bounded by the largest child. mode QUORVEL_ITERPARSE_ALL_ELEMENTS
+   (1): every element of one document, children before parents. */
+enum { QUORVEL_ITERPARSE_ROOT_CHILDREN = 0, QUORVEL_ITERPARSE_ALL_ELEMENTS = 1 };
 QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_ex_flags(const char* text, size_t length, int mode,
                                                               int skip_flags);
 /* quorvel_iterparse_new_ex_flags(text, length, mode, 0). */
@@ -902,7 +974,9 @@ QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_ex(const char* text, size_t
 /* quorvel_iterparse_new_ex(text, length, 0). */
 QUORVEL_API quorvel_iterparse* quorvel_iterparse_new(const char* text, size_t length);
 /* As quorvel_iterparse_new_ex_flags over a file read as elements are
-   needed; NULL for a NULL or empty path or a file that cannot be opened. */
+   needed; NULL for a NULL or empty path or a file that cannot be opened or
+   is a folder (the thread's last error names the path and why, as for
+   quorvel_pull_new_file_flags). */
 QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_file_ex_flags(const char* path, int mode, int skip_flags);
 /* quorvel_iterparse_new_file_ex_flags(path, mode, 0). */
 QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_file_ex(const char* path, int mode);
@@ -931,8 +1005,12 @@ QUORVEL_API void quorvel_iterparse_free(quorvel_iterparse* it);
    bytes in the handle's buffer, a copy of the text in which every name,
    text run and attribute value is NUL-terminated in place. Records are in
    document order; the root element is record 0. */
+typedef enum quorvel_sax_record_kind {
+    QUORVEL_SAX_RECORD_ELEMENT = 0,
+    QUORVEL_SAX_RECORD_TEXT = 1 /* a text run */
+} quorvel_sax_record_kind;
 typedef struct quorvel_sax_node_record {
-    uint32_t kind;            /* 0 element, 1 text run */
+    uint32_t kind;            /* quorvel_sax_record_kind */
     int32_t parent;           /* record of the parent element, -1 for the root */
     int32_t next_sibling;     /* next record with the same parent, -1 for none */
     uint32_t data_offset;     /* element name as written, or the text run */
@@ -963,6 +1041,8 @@ typedef struct quorvel_sax_records quorvel_sax_records;
    0x7FFFFFFE, for text outside the plain subset and when working memory
    runs out; -1 when the handle cannot be allocated. On failure *out is NULL
    and nothing stays allocated. */
+/* The status of a declined input (see the status codes). */
+#define QUORVEL_SAX_RECORDS_DECLINED (-9)
 QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsigned flags, quorvel_sax_records** out);
 /* Node record count; 0 for NULL. */
 QUORVEL_API size_t quorvel_sax_records_count(const quorvel_sax_records* records);
@@ -1016,14 +1096,23 @@ typedef struct quorvel_serialize_options {
     const char* encoding; /* named in the declaration and the XHTML meta line; NULL: the document's */
 } quorvel_serialize_options;
 
+/* Output methods of quorvel_serialize_ext_options.method. Element forms
+   read only zero or not: QUORVEL_SERIALIZE_BY_KIND writes an element as
+   XML, any other value (QUORVEL_SERIALIZE_XML included) as HTML. */
+typedef enum quorvel_serialize_method {
+    QUORVEL_SERIALIZE_XML = -1,
+    QUORVEL_SERIALIZE_BY_KIND = 0, /* HTML for HTML documents, else XML */
+    QUORVEL_SERIALIZE_HTML = 1
+} quorvel_serialize_method;
+
 /* Extension record read only as far as the size the caller passes covers,
    so callers built against a shorter record keep working. 32 bytes. */
 typedef struct quorvel_serialize_ext_options {
     int indent_text;           /* size >= 4: text children on lines of their own */
     const char* indent_string; /* size >= 16: one indentation unit instead of indent spaces */
     int expand_empty;          /* size >= 20: empty XML elements as start and end tag */
-    int method;                /* size >= 24: documents -1 XML, 1 HTML, else by document kind;
-                                  elements 0 XML, anything else HTML */
+    int method;                /* size >= 24: quorvel_serialize_method; documents -1 XML, 1 HTML,
+                                  else by document kind; elements 0 XML, anything else HTML */
     int html_indent;           /* size >= 28: HTML output may be indented */
 } quorvel_serialize_ext_options;
 
@@ -1071,7 +1160,9 @@ QUORVEL_API size_t quorvel_element_serialize_into(quorvel_element* element, char
 
 /* Writes quorvel_document_serialize (or _html) to path, created or
    truncated. -4 NULL argument, -5 nothing to write, -1 no memory, -7 the
-   file cannot be opened or fully written, 0 done. */
+   file cannot be opened or fully written, 0 done. On failure the thread's
+   last error says why ("save: cannot open '<path>' for writing: <system
+   reason>" when opening failed). */
 QUORVEL_API quorvel_status quorvel_document_save_file(quorvel_document* doc, const char* path,
                                                       const quorvel_serialize_options* options);
 /* As quorvel_document_save_file, written as HTML. */
@@ -1175,12 +1266,15 @@ typedef char* (*quorvel_xpath_user_fn)(const char** arguments, int count, void* 
    Syntax errors go to the document's error text. NULL for a NULL document or
    expression (no message). */
 QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval(quorvel_document* doc, quorvel_node* node, const char* expression);
-/* As quorvel_xpath_eval in a language mode: version 3 evaluates as it does,
-   version 1 first refuses syntax that XPath 1.0 lacks ("XPath 3.x syntax
-   rejected in QUORVEL_XPATH_10 mode" in the thread's last-error text,
-   status -5). *status (when not NULL): 0 success, -3 evaluation failed (the
-   message in the document's error text), -4 NULL document or expression,
-   -5 unknown version or refused syntax. */
+/* Language modes of quorvel_xpath_eval_versioned. */
+enum { QUORVEL_XPATH_10 = 1, QUORVEL_XPATH_31 = 3 };
+/* As quorvel_xpath_eval in a language mode: version QUORVEL_XPATH_31
+   evaluates as it does, version QUORVEL_XPATH_10 first refuses syntax that
+   XPath 1.0 lacks ("XPath 3.x syntax rejected in QUORVEL_XPATH_10 mode" in
+   the thread's last-error text, status -5). *status (when not NULL): 0
+   success, -3 evaluation failed (the message in the document's error
+   text), -4 NULL document or expression, -5 unknown version or refused
+   syntax. */
 QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document* doc, quorvel_node* node,
                                                                const char* expression, int version, int* status);
 /* As quorvel_xpath_eval with prefixes bound by ns (borrowed, may be NULL);
@@ -1218,9 +1312,16 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_compiled_eval_nodeset(quorvel_do
                                                                       const quorvel_node* const* nodes, size_t count,
                                                                       const quorvel_xpath_compiled* compiled);
 
-/* Result readers. Type: 0 node set or sequence, 1 boolean, 2 number,
-   3 string (also for NULL), 4 function item. Items are read by index;
-   borrowed pointers live as long as the result (and the document). */
+/* Result readers. Type: one of QUORVEL_XPATH_RESULT_* (a string also for
+   NULL). Items are read by index; borrowed pointers live as long as the
+   result (and the document). */
+enum {
+    QUORVEL_XPATH_RESULT_SEQUENCE = 0, /* node set or any other sequence */
+    QUORVEL_XPATH_RESULT_BOOLEAN = 1,
+    QUORVEL_XPATH_RESULT_NUMBER = 2,
+    QUORVEL_XPATH_RESULT_STRING = 3,
+    QUORVEL_XPATH_RESULT_FUNCTION = 4  /* a single function item */
+};
 QUORVEL_API int quorvel_xpath_result_type(const quorvel_xpath_result* result);
 /* Items of a node-set result; 0 for anything else. */
 QUORVEL_API size_t quorvel_xpath_result_count(const quorvel_xpath_result* result);
@@ -1232,12 +1333,18 @@ QUORVEL_API quorvel_node* quorvel_xpath_result_get_node(const quorvel_xpath_resu
 /* Copies up to max element items, in order; returns how many. */
 QUORVEL_API size_t quorvel_xpath_result_get_nodes(const quorvel_xpath_result* result, quorvel_element** elements,
                                                   size_t max);
-/* Copies up to max items and their kind codes (either array may be NULL);
-   returns how many. */
+/* Copies up to max items and their kind codes (quorvel_xpath_item_kind;
+   either array may be NULL); returns how many. */
 QUORVEL_API size_t quorvel_xpath_result_get_nodes_ex(const quorvel_xpath_result* result, quorvel_node** nodes,
                                                      int* kinds, size_t max);
-/* Kind code of an item: 0 element, 1 attribute, 2 text (CDATA and atomic
-   values included), 3 anything else (bad index included). */
+/* Kind code of an item (quorvel_xpath_item_kind): element, attribute, text
+   (CDATA and atomic values included), anything else (bad index included). */
+typedef enum quorvel_xpath_item_kind {
+    QUORVEL_XPATH_ITEM_ELEMENT = 0,
+    QUORVEL_XPATH_ITEM_ATTRIBUTE = 1,
+    QUORVEL_XPATH_ITEM_TEXT = 2,
+    QUORVEL_XPATH_ITEM_OTHER = 3
+} quorvel_xpath_item_kind;
 QUORVEL_API int quorvel_xpath_result_node_kind(const quorvel_xpath_result* result, size_t index);
 /* Borrowed name of an item: an element's local name, an attribute's name, a
    namespace node's prefix; NULL for other kinds. */
@@ -1363,7 +1470,8 @@ typedef struct quorvel_rng_error_info {
 QUORVEL_API quorvel_rng* quorvel_rng_parse(const char* text, size_t length, int* status);
 /* As quorvel_rng_parse from a file; include and externalRef hrefs resolve
    against its folder. -4 for a NULL path; -2 also for an unreadable or
-   malformed file (the reason in quorvel_last_error). */
+   malformed file (the reason in quorvel_last_error: "cannot open schema
+   file '<path>': <system reason>" for a missing file or a folder). */
 QUORVEL_API quorvel_rng* quorvel_rng_parse_file(const char* path, int* status);
 /* Frees a grammar with its records and report; NULL is ignored. */
 QUORVEL_API void quorvel_rng_free(quorvel_rng* rng);
@@ -1407,7 +1515,9 @@ QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text,
 /* As quorvel_schematron_parse_phase with no phase. */
 QUORVEL_API quorvel_schematron* quorvel_schematron_parse(const char* text, size_t length, int* status);
 /* As quorvel_schematron_parse from a file: -4 NULL path, -7 a file that
-   cannot be opened, -1 no memory for its text, else as for text. */
+   cannot be opened or is a folder ("cannot open file '<path>': <system
+   reason>" in quorvel_last_error), -1 no memory for its text, else as for
+   text. */
 QUORVEL_API quorvel_schematron* quorvel_schematron_parse_file(const char* path, int* status);
 /* The handle's compile message: NULL for every handle a parse function
    returned (a failed compile returns no handle) and for NULL. */
@@ -1500,6 +1610,22 @@ typedef struct quorvel_plan_attr_row {
    element_row_index, 4 raw XML, 5 the element's text nodes (element row
    flag 0x01), 6 element text, 7 catch-all of the children no other row
    matched; any other kind: one leaf per match. */
+enum {
+    QUORVEL_PLAN_CHILD_LEAF = 1,
+    QUORVEL_PLAN_CHILD_LIST = 2,
+    QUORVEL_PLAN_CHILD_ELEMENT = 3,
+    QUORVEL_PLAN_CHILD_RAW_XML = 4,
+    QUORVEL_PLAN_CHILD_TEXT_NODES = 5,
+    QUORVEL_PLAN_CHILD_ELEMENT_TEXT = 6,
+    QUORVEL_PLAN_CHILD_OTHERS = 7
+};
+/* Type tags of child rows and result values. */
+enum {
+    QUORVEL_PLAN_TYPE_TEXT = 0,
+    QUORVEL_PLAN_TYPE_INTEGER = 1,
+    QUORVEL_PLAN_TYPE_FLOAT = 2,
+    QUORVEL_PLAN_TYPE_BOOLEAN = 3
+};
 typedef struct quorvel_plan_child_row {
     const char* name;          /* 0: local name, or prefix:local to require that prefix; NULL skipped */
     uint8_t kind;              /* 8 */
@@ -1546,6 +1672,14 @@ typedef struct quorvel_plan_spec {
     uint32_t element_row_count;  /* 4: at least 1 */
     const quorvel_plan_element_row* element_rows; /* 8 */
 } quorvel_plan_spec;
+
+/* Event operations of quorvel_plan_event.op. */
+enum {
+    QUORVEL_PLAN_EVENT_LEAF = 0,
+    QUORVEL_PLAN_EVENT_OPEN = 1,
+    QUORVEL_PLAN_EVENT_ATTRIBUTE = 2,
+    QUORVEL_PLAN_EVENT_CLOSE = 3
+};
 
 /* One event of quorvel_plan_result_build. 40 bytes. */
 typedef struct quorvel_plan_event {
@@ -1646,11 +1780,17 @@ QUORVEL_API quorvel_plan* quorvel_plan_build(const quorvel_plan_spec* spec, int*
    it must not be written or rebuilt afterwards. */
 QUORVEL_API void quorvel_plan_free(quorvel_plan* plan);
 
-/* Results: a tree of values. Kinds: 0 element, 1 leaf, 2 list, 3 raw XML,
-   4 element text. Every value and string of a result belongs to its root
-   and lives until quorvel_plan_result_free on the root; the accessors
-   accept NULL and answer the value shown for it. */
-/* The value kind; 0 for NULL. */
+/* Results: a tree of values, of the kinds below. Every value and string of
+   a result belongs to its root and lives until quorvel_plan_result_free on
+   the root; the accessors accept NULL and answer the value shown for it. */
+enum {
+    QUORVEL_PLAN_VALUE_ELEMENT = 0,
+    QUORVEL_PLAN_VALUE_LEAF = 1,
+    QUORVEL_PLAN_VALUE_LIST = 2,
+    QUORVEL_PLAN_VALUE_RAW_XML = 3,
+    QUORVEL_PLAN_VALUE_ELEMENT_TEXT = 4
+};
+/* The value kind (QUORVEL_PLAN_VALUE_*); 0 for NULL. */
 QUORVEL_API int quorvel_plan_value_kind(const quorvel_plan_value* value);
 /* The row's name, an element's local name for catch-all items, or NULL. */
 QUORVEL_API const char* quorvel_plan_value_name(const quorvel_plan_value* value);

@@ -1,5 +1,6 @@
 // The exported serialize and save functions: check arguments, set up a
 // buffer from the option records, run the writers, hand the text out.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -79,8 +80,9 @@ quorvel_status save(const char* path, char* text) {
     size_t n = std::strlen(text);
     FILE* f = std::fopen(path, "wb");
     if (!f) {
+        const char* reason = std::strerror(errno);
         std::free(text);
-        quorvel_set_last_errorf("save: cannot open '%s' for writing", path);
+        quorvel_set_last_errorf("save: cannot open '%s' for writing: %s", path, reason);
         return QUORVEL_ERR_IO;
     }
     bool ok = std::fwrite(text, 1, n, f) == n;

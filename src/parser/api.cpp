@@ -2,9 +2,11 @@
 // drops itself): argument checks, input-encoding detection
 // and conversion, the choice between the flat-record fast path and the
 // document parser, and the mapping of outcomes to status codes. The
-// document parser writes the thread's last-error text; nothing here adds one.
+// document parser writes the thread's last-error text; here only a file
+// that cannot be opened adds one.
 #include <cstdio>
 
+#include "core/files.h"
 #include "parser/parser.h"
 
 namespace {
@@ -245,7 +247,7 @@ QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* tex
 QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
     if (length_out) *length_out = 0;
     if (!path) return nullptr;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = quorvel_file_open_read(path);
     if (!f) return nullptr;
     char* buffer = nullptr;
     long size = -1;

@@ -246,6 +246,13 @@ int32_t pos_record_grown(dp_state* s, quorvel_element* e, uint32_t offset) {
     return index >= 0 ? &d->pos_records[index].end : &s->pos_sink;
 }
 
+// A start tag one level past the nesting limit: the message names the limit,
+// so a caller knows which setting refused the document.
+bool too_deep(dp_state* s, char* at) {
+    std::snprintf(s->message, sizeof s->message, "malformed input: nesting deeper than %zu", s->max_depth);
+    DP_FAIL(s, at);
+}
+
 // qname_word: the first 8 bytes of the name as written, read before any
 // NUL went into them (a load over a fresh byte store would stall).
 inline bool push_open(dp_state* s, quorvel_element* e, const char* name, size_t name_len, size_t prefix_length,
@@ -281,7 +288,7 @@ inline bool plain_start_tag(dp_state* s, quorvel_element* e, char* name, char* n
     }
     s->cur = p;
     if (empty) return true;
-    if (depth > 0 && depth >= s->max_depth) DP_FAIL(s, p);
+    if (depth > 0 && depth >= s->max_depth) return too_deep(s, p);
     if (!push_open(s, e, name, len, 0, pos_end, qname_word)) DP_FAIL(s, p);
     return true;
 }
@@ -458,7 +465,7 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     }
     s->cur = p;
     if (empty) return true;
-    if (s->depth > 0 && s->depth >= s->max_depth) DP_FAIL(s, p);
+    if (s->depth > 0 && s->depth >= s->max_depth) return too_deep(s, p);
     if (!push_open(s, e, local, local_len, prefix_length, pos_end, qname_word)) DP_FAIL(s, p);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/files.h"
 #include "parser/parser.h"
 
 namespace {
@@ -416,7 +417,7 @@ QUORVEL_API quorvel_pull* quorvel_pull_new(const char* text, size_t length) {
 
 QUORVEL_API quorvel_pull* quorvel_pull_new_file_flags(const char* path, int skip_flags) {
     if (!path || !*path) return nullptr;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = quorvel_file_open_read(path);
     if (!f) return nullptr;
     quorvel_pull* p = pull_create(skip_flags);
     if (!p) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "relaxng/rng.h"
 
 namespace {
@@ -71,6 +72,13 @@ QUORVEL_API quorvel_rng* quorvel_rng_parse_file(const char* path, int* status) {
     if (status) *status = 0;
     if (!path) {
         if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
+        return nullptr;
+    }
+    // Checked up front so that the message gives the system's reason; a
+    // folder would open like a file and fail only when read.
+    if (const char* why = quorvel_file_unreadable(path)) {
+        quorvel_set_last_errorf("cannot open schema file '%s': %s", path, why);
+        if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }
     quorvel_rng* h = rng_parse_file_path(path);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "schematron/schematron.h"
 
 extern "C" {
@@ -44,7 +45,7 @@ QUORVEL_API quorvel_schematron* quorvel_schematron_parse_file(const char* path, 
         if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
         return nullptr;
     }
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = quorvel_file_open_read(path);
     if (!f) {
         if (status) *status = QUORVEL_ERR_IO;
         return nullptr;

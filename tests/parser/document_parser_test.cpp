@@ -449,7 +449,7 @@ TEST(DocumentParserLimits, MaximumDepthCountsOpenElements) {
     {
         parsed p("<a><b><c></c></b></a>");
         EXPECT_EQ(p.doc, nullptr);
-        EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 9: malformed input");
+        EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 9: malformed input: nesting deeper than 2");
     }
     quorvel_set_max_depth(saved);
 }
@@ -469,7 +469,7 @@ TEST(DocumentParserLimits, DeepNestingFailsCleanlyOrParsesWhenAllowed) {
         EXPECT_EQ(p.doc, nullptr);
         EXPECT_EQ(p.status, QUORVEL_ERR_PARSE);
         // The 257th start tag is the one too many.
-        EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 771: malformed input");
+        EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 771: malformed input: nesting deeper than 256");
     }
     int saved = quorvel_get_max_depth();
     quorvel_set_max_depth(200000);

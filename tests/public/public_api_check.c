@@ -44,6 +44,54 @@ int main(void) {
         quorvel_free_string(b);
         quorvel_document_free(parsed);
     }
+    /* The named codes mean what the calls answer. */
+    {
+        static const char text[] = "<r a='1'><b/>t</r>";
+        quorvel_document* parsed = quorvel_parse_string(text, sizeof text - 1, NULL);
+        static const struct {
+            const char* expression;
+            int type;
+        } types[] = {{"//b", QUORVEL_XPATH_RESULT_SEQUENCE}, {"1 = 1", QUORVEL_XPATH_RESULT_BOOLEAN},
+                     {"count(//b)", QUORVEL_XPATH_RESULT_NUMBER}, {"name(/r)", QUORVEL_XPATH_RESULT_STRING},
+                     {"concat#3", QUORVEL_XPATH_RESULT_FUNCTION}};
+        for (size_t i = 0; i < sizeof types / sizeof types[0]; i++) {
+            quorvel_xpath_result* r = quorvel_xpath_eval(parsed, NULL, types[i].expression);
+            CHECK(r != NULL && quorvel_xpath_result_type(r) == types[i].type);
+            quorvel_xpath_result_free(r);
+        }
+        quorvel_xpath_result* items = quorvel_xpath_eval(parsed, NULL, "(/r, /r/@a, /r/text(), /r/b/.., 'x', 1)");
+        CHECK(quorvel_xpath_result_node_kind(items, 0) == QUORVEL_XPATH_ITEM_ELEMENT);
+        CHECK(quorvel_xpath_result_node_kind(items, 1) == QUORVEL_XPATH_ITEM_ATTRIBUTE);
+        CHECK(quorvel_xpath_result_node_kind(items, 2) == QUORVEL_XPATH_ITEM_TEXT);
+        CHECK(quorvel_xpath_result_node_kind(items, 99) == QUORVEL_XPATH_ITEM_OTHER);
+        quorvel_xpath_result_free(items);
+
+        int status = 1;
+        quorvel_xpath_result* r = quorvel_xpath_eval_versioned(parsed, NULL, "//b", QUORVEL_XPATH_10, &status);
+        CHECK(r != NULL && status == QUORVEL_OK);
+        quorvel_xpath_result_free(r);
+        r = quorvel_xpath_eval_versioned(parsed, NULL, "//b ! name()", QUORVEL_XPATH_10, &status);
+        CHECK(r == NULL && status == QUORVEL_ERR_INVALID_ARGUMENT);
+        r = quorvel_xpath_eval_versioned(parsed, NULL, "//b ! name()", QUORVEL_XPATH_31, &status);
+        CHECK(r != NULL && status == QUORVEL_OK);
+        quorvel_xpath_result_free(r);
+
+        /* Serializer methods: an XML document written as HTML and back. */
+        quorvel_serialize_ext_options ext = {0, NULL, 0, QUORVEL_SERIALIZE_HTML, 0};
+        char* html = quorvel_document_serialize_ext(parsed, NULL, &ext);
+        ext.method = QUORVEL_SERIALIZE_BY_KIND;
+        char* xml = quorvel_document_serialize_ext(parsed, NULL, &ext);
+        CHECK(html != NULL && strstr(html, "<b></b>") != NULL);
+        CHECK(xml != NULL && strstr(xml, "<b/>") != NULL);
+        quorvel_free_string(html);
+        quorvel_free_string(xml);
+        quorvel_document_free(parsed);
+
+        /* A comment is outside the plain subset the flat records take. */
+        quorvel_sax_records* records = NULL;
+        CHECK(quorvel_sax_records_parse("<!-- c --><r/>", 14, 0, &records) == QUORVEL_SAX_RECORDS_DECLINED);
+        quorvel_sax_records_free(records);
+    }
     quorvel_thread_cleanup();
     quorvel_explicit_cleanup();
     if (failures == 0) printf("public API check passed\n");

@@ -141,7 +141,7 @@ TEST_F(RngFiles, FileErrors) {
     std::string missing = (dir_ / "none.rng").string();
     EXPECT_EQ(load(missing, &why, &status), nullptr);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-    EXPECT_EQ(why, "cannot open schema file '" + missing + "'");
+    EXPECT_EQ(why, "cannot open schema file '" + missing + "': No such file or directory");
     EXPECT_EQ(load(write("bad.rng", "<grammar"), &why, &status), nullptr);
     EXPECT_EQ(why, "schema file is not well-formed XML");
 

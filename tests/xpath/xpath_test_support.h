@@ -196,4 +196,28 @@ inline void check_cases(const char* xml, const expr_case* cases, size_t n, node_
     for (size_t i = 0; i < n; i++) EXPECT_EQ(eval_text(d.doc, cases[i].expr, form), cases[i].expected) << cases[i].expr;
 }
 
+// Test name of a table case whose `expr` is an expression text: its position
+// in the table, then the text with every run of other characters than
+// letters and digits as one '_', cut at 48 characters. The position keeps
+// names unique and the text makes them readable in listings and filters.
+template <class Case>
+std::string expr_case_name(const testing::TestParamInfo<Case>& info) {
+    char index[16];
+    std::snprintf(index, sizeof index, "%03zu", info.index);
+    std::string name = index;
+    bool gap = true;
+    for (const char* p = info.param.expr; *p && name.size() < 52; p++) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        const bool word = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        if (word) {
+            if (gap) name += '_';
+            name += static_cast<char>(ch);
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return name;
+}
+
 }  // namespace xpath_test

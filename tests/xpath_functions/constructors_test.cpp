@@ -3,6 +3,7 @@
 // agreement of every constructor with `cast as` and `castable as`.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "quorvel.h"
@@ -18,6 +19,9 @@ struct ctor_case {
     const char* expr;
     const char* expected;  // "ERR:CODE" matches any message starting with CODE
 };
+
+// How test listings and failures show a case.
+void PrintTo(const ctor_case& c, std::ostream* os) { *os << c.expr; }
 
 std::string eval(quorvel_document* doc, const std::string& expr) {
     return xpath_test::eval_sequence(doc, expr.c_str());
@@ -259,11 +263,16 @@ TEST_P(Constructors, AgreesWithCastAndCastable) {
     EXPECT_EQ(castable, constructed.rfind("ERR:", 0) == 0 ? "false" : "true") << expr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Constructors, ::testing::ValuesIn(kDates));
-INSTANTIATE_TEST_SUITE_P(Durations, Constructors, ::testing::ValuesIn(kDurations));
-INSTANTIATE_TEST_SUITE_P(Strings, Constructors, ::testing::ValuesIn(kStrings));
-INSTANTIATE_TEST_SUITE_P(Numbers, Constructors, ::testing::ValuesIn(kNumbers));
-INSTANTIATE_TEST_SUITE_P(Cardinality, Constructors, ::testing::ValuesIn(kCardinality));
+INSTANTIATE_TEST_SUITE_P(Dates, Constructors, ::testing::ValuesIn(kDates),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Durations, Constructors, ::testing::ValuesIn(kDurations),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Strings, Constructors, ::testing::ValuesIn(kStrings),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Numbers, Constructors, ::testing::ValuesIn(kNumbers),
+                         xpath_test::expr_case_name<ctor_case>);
+INSTANTIATE_TEST_SUITE_P(Cardinality, Constructors, ::testing::ValuesIn(kCardinality),
+                         xpath_test::expr_case_name<ctor_case>);
 
 // Constructed values keep their type: in instance tests, in sequences and
 // through variables.

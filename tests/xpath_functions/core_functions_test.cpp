@@ -163,7 +163,7 @@ TEST(XpathCoreFunctions, Strings) {
 
 TEST(XpathCoreFunctions, CallMessages) {
     const expr_case cases[] = {
-        {"concat('a')", "ERR:Function concat expects 2--1 arguments, got 1"},
+        {"concat('a')", "ERR:Function concat expects at least 2 arguments, got 1"},
         {"foo()", "ERR:Unknown function: foo"},
         {"count()", "ERR:Function count expects 1-1 arguments, got 0"},
         {"substring('a', 1, 2, 3)", "ERR:Function substring expects 2-3 arguments, got 4"},

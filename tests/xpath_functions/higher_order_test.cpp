@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "quorvel.h"
@@ -23,6 +24,9 @@ struct eval_case {
     const char* expr;
     const char* expected;
 };
+
+// How test listings and failures show a case.
+void PrintTo(const eval_case& c, std::ostream* os) { *os << c.expr; }
 
 class HigherOrderTable : public ::testing::TestWithParam<eval_case> {};
 
@@ -72,7 +76,8 @@ const eval_case kSequenceCases[] = {
     {"for-each-pair((), 1 to 3, function($a, $b) { error() })", "[]"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, HigherOrderTable, ::testing::ValuesIn(kSequenceCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, HigherOrderTable, ::testing::ValuesIn(kSequenceCases),
+                         xpath_test::expr_case_name<eval_case>);
 
 const eval_case kSortCases[] = {
     // Numbers numerically, strings by code point, nodes by their untyped
@@ -116,7 +121,8 @@ const eval_case kSortCases[] = {
     {"sort((1, 2), (), concat#2)", "ERR:XPTY0004: sort expects a function of 1 arguments, got one of 2"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sort, HigherOrderTable, ::testing::ValuesIn(kSortCases));
+INSTANTIATE_TEST_SUITE_P(Sort, HigherOrderTable, ::testing::ValuesIn(kSortCases),
+                         xpath_test::expr_case_name<eval_case>);
 
 const eval_case kFunctionItemCases[] = {
     // function-lookup finds registered functions by name and arity.
@@ -166,7 +172,8 @@ const eval_case kFunctionItemCases[] = {
     {"apply(concat#2, ('a', 'b'))", "ERR:XPTY0004: apply expects one array"},
 };
 
-INSTANTIATE_TEST_SUITE_P(FunctionItems, HigherOrderTable, ::testing::ValuesIn(kFunctionItemCases));
+INSTANTIATE_TEST_SUITE_P(FunctionItems, HigherOrderTable, ::testing::ValuesIn(kFunctionItemCases),
+                         xpath_test::expr_case_name<eval_case>);
 
 const eval_case kMapArrayCases[] = {
     // array:for-each and array:filter make arrays of whole members.
@@ -194,7 +201,8 @@ const eval_case kMapArrayCases[] = {
     {"map:for-each([1], function($k, $v) { 1 })", "ERR:XPTY0004: map:for-each expects one map"},
 };
 
-INSTANTIATE_TEST_SUITE_P(MapsAndArrays, HigherOrderTable, ::testing::ValuesIn(kMapArrayCases));
+INSTANTIATE_TEST_SUITE_P(MapsAndArrays, HigherOrderTable, ::testing::ValuesIn(kMapArrayCases),
+                         xpath_test::expr_case_name<eval_case>);
 
 TEST(HigherOrder, SortIsStableAndOrderedOnLongInput) {
     doc_ptr d("<r/>");
