@@ -618,6 +618,7 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
                 r->context_errors++;
                 break;
             case kUnreadable: why = "the resource cannot be read"; break;
+            case kRefused: why = "the resource policy refused the path"; break;
             }
         }
     }
