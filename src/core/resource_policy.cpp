@@ -11,6 +11,7 @@
 #include "core/resource_policy.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,21 +24,32 @@
 
 namespace {
 
-// The resolved base folder of a confined thread; freed when the thread ends.
+constinit thread_local int g_resource_policy = QUORVEL_RESOURCES_ALL;
+
+// The resolved base folder of a confined thread (malloc'd), kept as the
+// thread's value of a key whose destructor frees it when the thread ends.
+pthread_key_t g_base_key;
+pthread_once_t g_base_key_once = PTHREAD_ONCE_INIT;
+bool g_base_key_ok = false;
+
+void make_base_key() { g_base_key_ok = pthread_key_create(&g_base_key, &std::free) == 0; }
+
 struct base_folder {
-    char* path = nullptr;
-    size_t length = 0;
-    ~base_folder() { std::free(path); }
+    const char* path;
+    size_t length;
 };
 
-constinit thread_local int g_resource_policy = QUORVEL_RESOURCES_ALL;
-constinit thread_local base_folder g_resource_base;
+// The calling thread's base folder; only read while the policy is CONFINED,
+// which is set only after the key holds a base.
+base_folder current_base() {
+    const char* path = static_cast<const char*>(pthread_getspecific(g_base_key));
+    return {path, path ? std::strlen(path) : 0};
+}
 
 constexpr int kPlainOpen = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // Whether a resolved path is the base folder or lies below it.
-bool within_base(const char* resolved) {
-    const base_folder& b = g_resource_base;
+bool within_base(const base_folder& b, const char* resolved) {
     if (b.length == 1) return resolved[0] == '/';  // the base is the root folder
     return !std::strncmp(resolved, b.path, b.length) && (resolved[b.length] == '/' || resolved[b.length] == '\0');
 }
@@ -45,7 +57,7 @@ bool within_base(const char* resolved) {
 // For a path realpath cannot resolve: whether its folder lies within the
 // base, so that a missing file inside reads as missing and one outside as
 // refused, telling nothing about what exists outside.
-bool folder_within_base(const char* path) {
+bool folder_within_base(const base_folder& b, const char* path) {
     const char* slash = std::strrchr(path, '/');
     char* folder;
     if (!slash) {
@@ -58,7 +70,7 @@ bool folder_within_base(const char* path) {
         copy[n] = '\0';
         folder = realpath(copy, nullptr);
     }
-    bool inside = folder && within_base(folder);
+    bool inside = folder && within_base(b, folder);
     std::free(folder);
     return inside;
 }
@@ -66,8 +78,7 @@ bool folder_within_base(const char* path) {
 // Opens a resolved path below the base one component at a time, never
 // following a symbolic link. -1 with errno set; *refused when a component
 // turned out to be a link.
-int open_beneath(char* resolved, bool* refused) {
-    const base_folder& b = g_resource_base;
+int open_beneath(const base_folder& b, char* resolved, bool* refused) {
     char* rest = resolved + (b.length == 1 ? 1 : b.length);
     while (*rest == '/') rest++;
     int dir = ::open(b.path, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -114,23 +125,29 @@ int open_resource(const char* path, bool* refused) {
         errno = EACCES;
         return -1;
     }
+    const base_folder b = current_base();
+    if (!b.path) {  // cannot happen: confined threads have a base
+        *refused = true;
+        errno = EACCES;
+        return -1;
+    }
     char* resolved = path[0] ? realpath(path, nullptr) : nullptr;
     if (!resolved) {
         int e = path[0] ? errno : ENOENT;
-        if (e != ENOMEM && !folder_within_base(path)) {
+        if (e != ENOMEM && !folder_within_base(b, path)) {
             *refused = true;
             e = EACCES;
         }
         errno = e;
         return -1;
     }
-    if (!within_base(resolved)) {
+    if (!within_base(b, resolved)) {
         std::free(resolved);
         *refused = true;
         errno = EACCES;
         return -1;
     }
-    int fd = open_beneath(resolved, refused);
+    int fd = open_beneath(b, resolved, refused);
     int e = errno;
     std::free(resolved);
     errno = e;
@@ -259,9 +276,17 @@ QUORVEL_API quorvel_status quorvel_set_resource_policy(int policy, const char* b
             return QUORVEL_ERR_INVALID_ARGUMENT;
         }
     }
-    std::free(g_resource_base.path);
-    g_resource_base.path = resolved;
-    g_resource_base.length = resolved ? std::strlen(resolved) : 0;
+    pthread_once(&g_base_key_once, &make_base_key);
+    if (!g_base_key_ok) {
+        std::free(resolved);
+        return QUORVEL_ERR_MEMORY;
+    }
+    void* previous = pthread_getspecific(g_base_key);
+    if (pthread_setspecific(g_base_key, resolved) != 0) {
+        std::free(resolved);
+        return QUORVEL_ERR_MEMORY;
+    }
+    std::free(previous);
     g_resource_policy = policy;
     return QUORVEL_OK;
 }
