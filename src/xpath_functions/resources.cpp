@@ -5,7 +5,9 @@
 // Resources are local files only. A relative reference resolves against the
 // static base URI (the context's, or the working directory); file: URIs are
 // read as paths; every other scheme is refused, since an expression must
-// never make the process fetch over a network.
+// never make the process fetch over a network. Which files may be read, and
+// whether the environment is visible, is the evaluating thread's resource
+// policy.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
 
@@ -434,6 +435,41 @@ TEST(ResourcePolicy, OnlyRegularFilesAreRead) {
         EXPECT_EQ(xinclude(t, href), "failed: XInclude: include of \"" + href + "\" left in place: not a regular file, and no fallback");
     }
     unlink(fifo.c_str());
+}
+
+// The reader stops at its limit, also for files that report no size (as
+// under /proc) or grow while read.
+TEST(ResourcePolicy, ReaderKeepsToItsLimit) {
+    tree t;
+    ASSERT_FALSE(t.root.empty());
+    const std::string ten = t.base + "/ten.txt";
+    t.write(ten, "0123456789");
+    struct row {
+        std::string path;
+        size_t limit;
+        quorvel_resource_read outcome;
+    } rows[] = {
+        {ten, 10, kResourceRead},
+        {ten, 9, kResourceTooLarge},
+        {"/proc/self/status", size_t(1) << 20, kResourceRead},
+        {"/proc/self/status", 4, kResourceTooLarge},
+        {t.base, 1 << 20, kResourceNotRegular},
+        {t.base + "/missing", 1 << 20, kResourceUnreadable},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path + " limit " + std::to_string(r.limit));
+        size_t length = 99;
+        quorvel_resource_read outcome = kResourceRefused;
+        char* data = quorvel_resource_read_file(r.path.c_str(), r.limit, &length, &outcome);
+        EXPECT_EQ(outcome, r.outcome);
+        EXPECT_EQ(data != nullptr, r.outcome == kResourceRead);
+        if (data) {
+            EXPECT_GT(length, 0u);
+            EXPECT_LE(length, r.limit);
+            EXPECT_EQ(std::strlen(data), length);
+        }
+        std::free(data);
+    }
 }
 
 }  // namespace
