@@ -163,6 +163,39 @@ QUORVEL_API void quorvel_set_max_depth(int depth);
 /* The calling thread's maximum nesting (256 when set to 0 or less). */
 QUORVEL_API int quorvel_get_max_depth(void);
 
+/* What the loaders may read on behalf of an expression, a schema or a
+   document: the XPath and XQuery functions doc, doc-available,
+   unparsed-text, unparsed-text-lines, unparsed-text-available and json-doc
+   (so also Schematron rules), RELAX NG include and externalRef, and
+   XInclude when it reads files itself (no loader given); also whether
+   environment-variable and available-environment-variables see the process
+   environment. Files the caller names itself (quorvel_parse_file and the
+   other *_file functions, an XInclude catalog) are read whatever the
+   policy.
+   ALL (the default): any path the process can read, and the environment.
+   CONFINED: only files within the base folder; the path is resolved first
+   (relative paths against the working directory or the static base, "..",
+   symbolic links), so an absolute path, a ".." or a link leading out of the
+   folder is refused; the environment looks empty.
+   NONE: no file is read and the environment looks empty.
+   A refused path fails as an unreadable one does (doc FODC0002, the text
+   functions and json-doc FOUT1170, the -available forms false; RELAX NG -2,
+   XInclude its fallback or -7), with a message naming the policy. Only
+   regular files are read, by every policy. */
+typedef enum quorvel_resource_policy {
+    QUORVEL_RESOURCES_ALL = 0,
+    QUORVEL_RESOURCES_CONFINED = 1,
+    QUORVEL_RESOURCES_NONE = 2
+} quorvel_resource_policy;
+/* Sets the calling thread's policy; other threads keep theirs. base_folder
+   is read for CONFINED only: it must name an existing folder, resolved
+   here once (later renames of it are not followed). 0; -5 for an unknown
+   policy or a base that is not an existing folder; -4 for CONFINED with a
+   NULL base; -1 when memory ran out. On failure the policy stays as it was. */
+QUORVEL_API quorvel_status quorvel_set_resource_policy(int policy, const char* base_folder);
+/* The calling thread's policy: one of quorvel_resource_policy. */
+QUORVEL_API int quorvel_get_resource_policy(void);
+
 /* Static text of a status code ("OK" for 0, "Unknown error" for codes
    without text, -9 among them); never freed. */
 QUORVEL_API const char* quorvel_status_string(int code);
@@ -1469,9 +1502,11 @@ typedef struct quorvel_rng_error_info {
    include and externalRef fail here. Free the handle with quorvel_rng_free. */
 QUORVEL_API quorvel_rng* quorvel_rng_parse(const char* text, size_t length, int* status);
 /* As quorvel_rng_parse from a file; include and externalRef hrefs resolve
-   against its folder. -4 for a NULL path; -2 also for an unreadable or
-   malformed file (the reason in quorvel_last_error: "cannot open schema
-   file '<path>': <system reason>" for a missing file or a folder). */
+   against its folder and are read as the thread's resource policy allows
+   (quorvel_set_resource_policy). -4 for a NULL path; -2 also for an
+   unreadable, refused or malformed file (the reason in quorvel_last_error:
+   "cannot open schema file '<path>': <system reason>" for a missing file or
+   a folder). */
 QUORVEL_API quorvel_rng* quorvel_rng_parse_file(const char* path, int* status);
 /* Frees a grammar with its records and report; NULL is ignored. */
 QUORVEL_API void quorvel_rng_free(quorvel_rng* rng);
@@ -1971,9 +2006,10 @@ typedef struct quorvel_xinclude_options {
    of doc, in place, by the XML or text they reference, or by all children of
    their fallback when the resource cannot be had; included content is
    processed in turn. hrefs resolve against xml:base and base_path (the path
-   of doc itself; NULL counts as ""). References are read as files: absolute
-   paths and ".." are followed, so a caller that must confine reads passes a
-   loader that refuses (negative return) what it does not allow. Only
+   of doc itself; NULL counts as ""). References are read as files, as the
+   thread's resource policy allows (quorvel_set_resource_policy; by default
+   absolute paths and ".." are followed); a loader may also refuse (negative
+   return) what it does not allow. Only
    regular files are read. A text include must be UTF-8 made of XML
    characters. A pointer (xpointer attribute or href fragment: element(),
    xmlns(), xpointer() and shorthand names) selects one element of the

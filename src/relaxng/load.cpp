@@ -3,9 +3,11 @@
 // resolution, and the checks and precomputations done once per load.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
+#include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "relaxng/rng.h"
 
@@ -320,18 +322,23 @@ char* join_path(const char* base, const char* href, bool absolute) {
     return c;
 }
 
-// Reads and parses a schema file; the reason of a failure in *what
-// ("cannot open" or "not well-formed XML").
+// Reads and parses an included or referenced schema file, as the thread's
+// resource policy allows; the reason of a failure in *what ("cannot open",
+// "refused by the resource policy", "not a regular file" or "not
+// well-formed XML").
 quorvel_document* read_schema(const char* path, const char** what) {
     size_t length = 0;
-    char* text = slurp_file(path, &length);
+    quorvel_resource_read outcome;
+    char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &length, &outcome);
     if (!text) {
-        *what = "cannot open";
+        *what = outcome == kResourceRefused      ? "refused by the resource policy"
+                : outcome == kResourceNotRegular ? "not a regular file"
+                                                 : "cannot open";
         return nullptr;
     }
     int status = 0;
     quorvel_document* doc = quorvel_parse_string(text, length, &status);
-    quorvel_work_free(text);
+    std::free(text);
     if (!doc) *what = "not well-formed XML";
     return doc;
 }

@@ -847,6 +847,7 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
             case kNotRegular: why = "not a regular file"; break;
             case kTooLarge: too_large = true; break;
             case kUnreadable: why = "the resource cannot be read"; break;
+            case kRefused: why = "the resource policy refused the path"; break;
             }
         }
         if (too_large) too_many_bytes(r);

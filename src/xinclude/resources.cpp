@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/resource_policy.h"
 #include "xinclude/xinclude.h"
 
 namespace xinclude {
@@ -139,7 +140,9 @@ void catalog_load(catalog* c, const char* path) {
     if (!path || !path[0]) return;
     char* text = nullptr;
     size_t length = 0;
-    if (load_file(path, size_t(64) << 20, &text, &length) == kLoaded) {
+    // The catalog is the caller's own file: read whatever the resource policy.
+    quorvel_resource_read outcome;
+    if ((text = quorvel_file_read(path, size_t(64) << 20, &length, &outcome))) {
         c->text = text;
         c->length = length;
     }
@@ -214,40 +217,15 @@ bool catalog_map(const catalog* c, const char* path, char** out) {
 load_result load_file(const char* path, size_t limit, char** out, size_t* length) {
     *out = nullptr;
     *length = 0;
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return kUnreadable;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return kUnreadable;
+    quorvel_resource_read outcome;
+    *out = quorvel_resource_read_file(path, limit, length, &outcome);
+    switch (outcome) {
+    case kResourceRead: return kLoaded;
+    case kResourceRefused: return kRefused;
+    case kResourceNotRegular: return kNotRegular;
+    case kResourceTooLarge: return kTooLarge;
+    default: return kUnreadable;
     }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return kNotRegular;
-    }
-    size_t size = static_cast<size_t>(st.st_size);
-    if (st.st_size < 0 || size > limit) {
-        ::close(fd);
-        return kTooLarge;
-    }
-    auto* buffer = static_cast<char*>(std::malloc(size + 1));
-    if (!buffer) {
-        ::close(fd);
-        return kUnreadable;
-    }
-    size_t got = 0;
-    while (got < size) {
-        ssize_t r = ::read(fd, buffer + got, size - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    ::close(fd);
-    // A file that shrank while read is taken as far as it went.
-    buffer[got] = '\0';
-    *out = buffer;
-    *length = got;
-    return kLoaded;
 }
 
 bool xml_characters(const char* text, size_t length) {

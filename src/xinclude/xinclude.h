@@ -35,8 +35,9 @@ void catalog_free(catalog* c);
 // string in *out (NULL when memory runs out); false without an entry.
 bool catalog_map(const catalog* c, const char* path, char** out);
 
-enum load_result { kLoaded, kNotRegular, kUnreadable, kTooLarge };
-// Reads a regular file whole, opened without blocking, at most limit bytes.
+enum load_result { kLoaded, kNotRegular, kUnreadable, kTooLarge, kRefused };
+// Reads a regular file whole, opened without blocking, at most limit bytes,
+// as the thread's resource policy allows (kRefused when it does not).
 // On kLoaded *out holds a malloc'd buffer of *length bytes plus a NUL.
 load_result load_file(const char* path, size_t limit, char** out, size_t* length);
 

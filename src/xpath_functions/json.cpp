@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
 
@@ -947,32 +948,19 @@ quorvel_xpath_result* parse_to_value(quorvel_xpath_context* c, const char* json,
     return fn_sequence_result(c, v);
 }
 
-// Reads a file whole; NULL with FOUT1170 when it cannot be read.
+// Reads a file whole as the thread's resource policy allows; NULL with
+// FOUT1170 when it cannot be read. Only regular files are read: a device
+// such as /dev/zero would never end.
 char* read_file(quorvel_xpath_context* c, const char* path, size_t* length) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
+    quorvel_resource_read outcome;
+    char* data = quorvel_resource_read_file(path, kResourceMaxBytes, length, &outcome);
+    if (data) return data;
+    if (outcome == kResourceNoMemory) oom(c);
+    else if (outcome == kResourceRefused)
+        xpath_context_fail_code(c, "FOUT1170", "json-doc: cannot read '%s': refused by the resource policy", path);
+    else
         xpath_context_fail_code(c, "FOUT1170", "json-doc: cannot read '%s'", path);
-        return nullptr;
-    }
-    text all;
-    char chunk[8192];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
-    bool error = std::ferror(f) != 0;
-    std::fclose(f);
-    if (error) {
-        xpath_context_fail_code(c, "FOUT1170", "json-doc: cannot read '%s'", path);
-        return nullptr;
-    }
-    if (all.failed) {
-        oom(c);
-        return nullptr;
-    }
-    *length = all.length;
-    char* data = all.data ? all.data : static_cast<char*>(std::calloc(1, 1));
-    all.data = nullptr;
-    if (!data) oom(c);
-    return data;
+    return nullptr;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // Resources are local files only. A relative reference resolves against the
 // static base URI (the context's, or the working directory); file: URIs are
 // read as paths; every other scheme is refused, since an expression must
-// never make the process fetch over a network.
+// never make the process fetch over a network. Which files may be read, and
+// whether the environment is visible, is the evaluating thread's resource
+// policy.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include "core/core.h"
+#include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "dom/record_builder.h"
 #include "xpath_functions/functions.h"
@@ -208,57 +211,15 @@ bool resolve_or_fail(quorvel_xpath_context* c, const char* function, const char*
 
 // ---- Files -------------------------------------------------------------------------------------
 
-// Reads a whole regular file: the bytes (malloc'd, NUL after them) and
-// their count, or NULL with errno set. Anything but a regular file (a
-// directory, a device, a pipe) is refused before it is read: a device may
-// never end and a pipe may block.
-char* read_file(const char* path, size_t* length) {
-    *length = 0;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int e = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = e;
-        return nullptr;
-    }
-    size_t capacity = static_cast<size_t>(st.st_size) + 1;
-    char* data = static_cast<char*>(std::malloc(capacity));
-    size_t size = 0;
-    bool ok = data != nullptr;
-    if (!ok) errno = ENOMEM;
-    while (ok) {
-        if (capacity - size < 2) {  // the file grew meanwhile
-            size_t grown = capacity * 2;
-            char* fresh = static_cast<char*>(std::realloc(data, grown));
-            if (!fresh) {
-                errno = ENOMEM;
-                ok = false;
-                break;
-            }
-            data = fresh;
-            capacity = grown;
-        }
-        ssize_t n = read(fd, data + size, capacity - size - 1);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-        } else if (n == 0) {
-            break;
-        } else {
-            size += static_cast<size_t>(n);
-        }
-    }
-    int e = errno;
-    close(fd);
-    if (!ok) {
-        std::free(data);
-        errno = e;
-        return nullptr;
-    }
-    data[size] = '\0';
-    *length = size;
+// Reads a whole file as the thread's resource policy allows: the bytes
+// (malloc'd, NUL after them) and their count, or NULL with the reason for
+// the caller's message in *why (NULL when memory ran out).
+char* read_file(const char* path, size_t* length, const char** why) {
+    quorvel_resource_read outcome;
+    char* data = quorvel_resource_read_file(path, kResourceMaxBytes, length, &outcome);
+    if (!data) *why = outcome == kResourceNoMemory ? nullptr
+                    : outcome == kResourceRefused  ? "refused by the resource policy"
+                                                   : std::strerror(errno);
     return data;
 }
 
@@ -469,13 +430,13 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
         return m->root;
     }
     size_t length = 0;
-    char* bytes = read_file(path, &length);
+    const char* unread = nullptr;
+    char* bytes = read_file(path, &length, &unread);
     if (!bytes) {
-        int e = errno;
-        if (e == ENOMEM) {
+        if (!unread) {
             oom(c);
         } else {
-            xpath_context_fail_code(c, "FODC0002", "doc(): cannot read %.180s: %s", path, std::strerror(e));
+            xpath_context_fail_code(c, "FODC0002", "doc(): cannot read %.180s: %s", path, unread);
         }
         std::free(path);
         std::free(uri);
@@ -536,11 +497,11 @@ char* load_text(quorvel_xpath_context* c, const char* function, const char* refe
     if (!resolve_or_fail(c, function, reference, true, &path, &uri)) return nullptr;
     std::free(uri);
     size_t length = 0;
-    char* bytes = read_file(path, &length);
+    const char* unread = nullptr;
+    char* bytes = read_file(path, &length, &unread);
     if (!bytes) {
-        int e = errno;
-        if (e == ENOMEM) oom(c);
-        else xpath_context_fail_code(c, "FOUT1170", "%s(): cannot read %.180s: %s", function, path, std::strerror(e));
+        if (!unread) oom(c);
+        else xpath_context_fail_code(c, "FOUT1170", "%s(): cannot read %.180s: %s", function, path, unread);
         std::free(path);
         return nullptr;
     }
@@ -890,7 +851,8 @@ result* fn_environment_variable(quorvel_xpath_context* c, quorvel_xpath_ast_node
         xpath_context_fail_code(c, "XPTY0004", "environment-variable() needs a name");
         return nullptr;
     }
-    const char* value = std::getenv(name);
+    // A thread whose resource policy withholds the environment sees none.
+    const char* value = quorvel_resource_environment_allowed() ? std::getenv(name) : nullptr;
     std::free(name);
     if (!value) return fn_sequence_of(c, nullptr);
     return fn_string_result_copy(c, value, std::strlen(value));
@@ -900,7 +862,8 @@ result* fn_available_env_vars(quorvel_xpath_context* c, quorvel_xpath_ast_node**
     if (count != 0) return nullptr;
     result* r = seq_new();
     if (!r) return oom(c);
-    for (char** e = environ; e && *e; e++) {
+    char** entries = quorvel_resource_environment_allowed() ? environ : nullptr;
+    for (char** e = entries; e && *e; e++) {
         const char* eq = std::strchr(*e, '=');
         if (!eq || eq == *e) continue;
         quorvel_node* item = xpath_synth_text(*e, static_cast<size_t>(eq - *e));
