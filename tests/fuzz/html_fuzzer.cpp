@@ -57,9 +57,14 @@ void check_xml_output(const char* xml) {
         i += k;
     }
     // Comments: nothing else in the output holds "<!--" but processing
-    // instructions, which are passed over.
+    // instructions and the DOCTYPE's quoted identifiers, which are passed over.
     for (size_t at = 0; (at = text.find('<', at)) != std::string::npos;) {
-        if (text.compare(at, 2, "<?") == 0) {
+        if (text.compare(at, 9, "<!DOCTYPE") == 0) {
+            char quote = 0;
+            for (at += 9; at < text.size() && (quote || text[at] != '>'); at++)
+                if (quote ? text[at] == quote : (text[at] == '"' || text[at] == '\''))
+                    quote = quote ? 0 : text[at];
+        } else if (text.compare(at, 2, "<?") == 0) {
             size_t end = text.find("?>", at + 2);
             at = end == std::string::npos ? text.size() : end + 2;
         } else if (text.compare(at, 4, "<!--") == 0) {
