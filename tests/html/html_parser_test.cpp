@@ -126,7 +126,7 @@ TEST(HtmlParser, NulBytesAreInput) {
     // In attribute values, and in HTML4 raw text, a NUL reads as U+FFFD.
     EXPECT_EQ(parse4(std::string("<p x='\0'>\0", 11)), std::string("<html><p x=\"\xEF\xBF\xBD\"></p></html>"));
     EXPECT_EQ(parse5(std::string("<p x='a\0'>", 10)), body("<p x=\"a\xEF\xBF\xBD\"></p>"));
-    EXPECT_EQ(parse4(std::string("<script>a\0b</script>", 21)), "<html><script>a\xEF\xBF\xBD" "b</script></html>");
+    EXPECT_EQ(parse4(std::string("<script>a\0b</script>", 20)), "<html><script>a\xEF\xBF\xBD" "b</script></html>");
 }
 
 TEST(HtmlParser, Html4Trees) {
@@ -323,7 +323,7 @@ TEST(HtmlParser, XmlOutputIsXml) {
         {"<o:p>x</o:p><a:b:c x:1=2 :y=3>", false,
          in_body("<o:p>x</o:p><aU00003AbU00003Ac x:U000031=\"2\" U00003Ay=\"3\"/>")},
         {"x<html></html>y<p>z", true, "<html>xy<p>z</p></html>"},
-        {std::string("a\0b<script>c\0d</script>", 25), true, "<html>ab<script>c" + r + "d</script></html>"},
+        {std::string("a\0b<script>c\0d</script>", 23), true, "<html>ab<script>c" + r + "d</script></html>"},
         {"<!-- a -- b --->x<!---->", false, "<!-- a - - b - -->" + in_body("x<!---->")},
         {"x&#1;&#xFFFE;\x0c\x7Fy<p title='\x01'>", false, in_body("x" + r + r + r + "\x7Fy<p title=\"" + r + "\"/>")},
         {"&#xD800;", true, "<html>" + r + "</html>"},
