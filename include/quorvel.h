@@ -1584,13 +1584,25 @@ QUORVEL_API int quorvel_schematron_valid(const quorvel_schematron* schema, quorv
    0 success; -4 (QUORVEL_ERR_NULL_ARGUMENT) for a NULL text, with NULL;
    -1 (QUORVEL_ERR_MEMORY) when memory ran out at any point, with NULL:
    no partial document is returned; also for texts of 1 GiB + 341 MiB or
-   more (text node lengths are 32-bit). SVG and MathML elements carry their
-   namespaces, declared on the outermost element of each, and a character
-   that an XML name cannot hold is written in tag and attribute names as "U"
-   and six hexadecimal digits of its code point ("a<b" becomes "aU00003Cb"),
-   so that every document serializes as well-formed XML. Prefixed names
+   more (text node lengths are 32-bit). The text is read as UTF-8: each
+   ill-formed sequence becomes U+FFFD, as does a NUL in an attribute value
+   and a character reference to a surrogate. SVG and MathML elements carry
+   their namespaces, declared on the outermost element of each, and a
+   character that an XML name cannot hold is written in tag and attribute
+   names as "U" and six hexadecimal digits of its code point ("a<b" becomes
+   "aU00003Cb"), so that every document serializes as well-formed XML; a
+   colon counts as a name character only as a name's one colon between two
+   name parts ("rdar:" becomes "rdarU00003A"), and a processing instruction
+   target (HTML4 mode) holds no colon and is never "xml". Prefixed names
    written in the HTML ("o:p", "fb:like") are kept as they are, with no
-   namespace declared for their prefix. */
+   namespace declared for their prefix. Written as XML (method -1), the
+   document's characters that XML cannot hold (form feed and the other
+   controls but TAB, LF and CR, U+FFFE, U+FFFF) are written as U+FFFD,
+   comments get a space inside "--" and after a final "-", and a DOCTYPE is
+   written only as far as XML can hold it (nothing for a name that is no
+   ASCII XML name, no identifiers when a public one has no system one or
+   either holds what XML cannot); HTML output keeps them all. Elements and
+   text outside the html element (HTML4 mode) are placed inside it. */
 QUORVEL_API quorvel_document* quorvel_parse_html_string(const char* text, size_t length, int* status);
 /* As quorvel_parse_html_string, by the simpler HTML4 rules: an end tag
    closes the nearest open element of its name, start tags close open

@@ -1603,11 +1603,16 @@ static PyObject* accel_nodeset(PyObject* self, PyObject* args)
     return finish_result(result, document);
 }
 
-/* Adds flat prefix, URI pairs: 0, -1 with an exception, 1 when the
-   library refused a pair. */
+/* Adds flat prefix, URI pairs: 0, -1 with an exception (also for an odd
+   count), 1 when the library refused a pair. */
 static int add_bindings(quorvel_xpath_ns_set* set, PyObject* fast)
 {
     Py_ssize_t n = seq_size(fast);
+    if (n % 2 != 0) {
+        /* A prefix without its URI: refused rather than dropped. */
+        PyErr_SetString(PyExc_ValueError, "bindings must hold prefix, URI pairs");
+        return -1;
+    }
     for (Py_ssize_t i = 0; i + 1 < n; i += 2) {
         const char *prefix, *uri;
         PyObject* p = utf8_of(seq_item(fast, i), &prefix);

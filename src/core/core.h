@@ -48,7 +48,8 @@ extern thread_local constinit char error_message[512];
 extern thread_local constinit int last_error_line;
 extern thread_local constinit int last_error_column;
 
-// Writes the thread's last-error text (at most 511 bytes and a NUL).
+// Writes the thread's last-error text (at most 511 bytes and a NUL) and
+// clears its position; a writer that has a position stores it afterwards.
 void quorvel_set_last_error(const char* message);
 void quorvel_set_last_errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

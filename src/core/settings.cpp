@@ -17,7 +17,12 @@ constinit thread_local char error_message[512]{};
 constinit thread_local int last_error_line = 0;
 constinit thread_local int last_error_column = 0;
 
+// Every failure writes its own text and its own position: a writer that
+// knows a position stores it after the text, every other one leaves none
+// (0, 0) rather than the position of an earlier failure.
 void quorvel_set_last_error(const char* message) {
+    last_error_line = 0;
+    last_error_column = 0;
     if (!message) message = "";
     size_t n = std::strlen(message);
     if (n > sizeof error_message - 1) n = sizeof error_message - 1;
@@ -26,6 +31,8 @@ void quorvel_set_last_error(const char* message) {
 }
 
 void quorvel_set_last_errorf(const char* format, ...) {
+    last_error_line = 0;
+    last_error_column = 0;
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(error_message, sizeof error_message, format, ap);

@@ -77,6 +77,92 @@ quorvel_document* new_html_document(size_t length, size_t estimate) {
     return doc;
 }
 
+// Length of the well-formed UTF-8 sequence at p (n >= 1 bytes left), or 0
+// when it is ill-formed; then *bad is the length of its maximal subpart
+// (the lead byte and the continuation bytes that could still have
+// belonged to it), which one U+FFFD stands for.
+size_t utf8_sequence(const unsigned char* p, size_t n, size_t* bad) {
+    unsigned char c = p[0];
+    *bad = 1;
+    size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) lo = 0xA0;  // no overlong forms
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i <= need; i++) {
+        if (i >= n) return 0;
+        unsigned char b = p[i];
+        if (i == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
+        *bad = i + 1;
+    }
+    return need + 1;
+}
+
+// The input as a UTF-8 decoder reads it: each ill-formed sequence (a stray
+// byte, a cut sequence, an overlong form, an encoded surrogate, a value
+// past U+10FFFF) becomes U+FFFD, so that no node holds bytes that are no
+// characters. The text itself when it is well-formed, the usual case
+// (*length unchanged); NULL when memory ran out.
+char* repair_utf8(scratch* m, char* text, size_t* length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t n = *length;
+    size_t i = 0, out = 0;
+    bool repaired = false;
+    while (i < n) {
+        // Eight ASCII bytes at a time.
+        if (n - i >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (!(w & 0x8080808080808080ull)) {
+                i += 8;
+                out += 8;
+                continue;
+            }
+        }
+        size_t bad = 0;
+        size_t k = utf8_sequence(p + i, n - i, &bad);
+        if (k) {
+            i += k;
+            out += k;
+        } else {
+            i += bad;
+            out += 3;
+            repaired = true;
+        }
+    }
+    if (!repaired) return text;
+    char* fixed = static_cast<char*>(scratch_alloc(m, out + 1));
+    if (!fixed) return nullptr;
+    char* o = fixed;
+    for (i = 0; i < n;) {
+        size_t bad = 0;
+        size_t k = utf8_sequence(p + i, n - i, &bad);
+        if (k) {
+            std::memcpy(o, p + i, k);
+            o += k;
+            i += k;
+        } else {
+            std::memcpy(o, "\xEF\xBF\xBD", 3);
+            o += 3;
+            i += bad;
+        }
+    }
+    *o = '\0';
+    *length = out;
+    return fixed;
+}
+
 quorvel_document* fail(int* status, int code) {
     if (status) *status = code;
     quorvel_set_last_error(quorvel_status_string(code));
@@ -99,11 +185,15 @@ quorvel_document* parse(const char* text, size_t length, int* status, bool html5
     quorvel_document* doc = nullptr;
     bool ok = false;
     if (copy) {
-        s->input = copy;
         // Line ends as HTML reads them, in both modes: CR LF and a lone CR
         // become LF.
-        s->end = copy + dp_normalise_lines(copy, length);
-        run_parser(s);
+        size_t n = dp_normalise_lines(copy, length);
+        copy = repair_utf8(&s->mem, copy, &n);
+        if (copy) {
+            s->input = copy;
+            s->end = copy + n;
+            run_parser(s);
+        }
         ok = !s->mem.failed && complete_tree(s);
         if (ok) {
             doc = new_html_document(length, record_estimate(s));

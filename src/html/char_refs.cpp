@@ -113,6 +113,8 @@ char* decode_refs(scratch* m, const char* start, const char* end, bool in_attrib
             bool semicolon = q < end && *q == ';';
             if (!html5) {
                 if (value >= 1 && value <= 0x10FFFF && semicolon) {
+                    // A surrogate is no character: U+FFFD, as in HTML5.
+                    if (value >= 0xD800 && value <= 0xDFFF) value = 0xFFFD;
                     o = put_utf8(o, value);
                     p = q + 1;
                 } else {
@@ -126,8 +128,8 @@ char* decode_refs(scratch* m, const char* start, const char* end, bool in_attrib
                 value = 0xFFFD;
             else if (value >= 0x80 && value <= 0x9F && kC1[value - 0x80])
                 value = kC1[value - 0x80];
-            else if (value == 0x0D)
-                value = 0x0A;
+            // A reference to CR stays CR: only CR written as such in the
+            // input is a line end (and read as LF).
             o = put_utf8(o, value);
             p = q;
             continue;

@@ -40,6 +40,12 @@ bool head_type(const hnode* n, bool html5) {
 }
 
 
+bool all_blank(const hnode* t) {
+    for (size_t i = 0; i < t->length; i++)
+        if (!is_blank(static_cast<unsigned char>(t->data[i]))) return false;
+    return true;
+}
+
 void append_all(hnode* to, hnode* list) {
     for (hnode* c = list->first; c;) {
         hnode* next = c->next;
@@ -133,6 +139,28 @@ bool split_head_body(parse_state* s, hnode* html) {
     return true;
 }
 
+// XML has one element at the top and no text there but white space: other
+// elements and text left at the top level (HTML4 mode keeps whatever stands
+// outside the html element) go into the root, in front of its children
+// when they came before it, after them otherwise.
+void keep_top_level_in_root(parse_state* s, hnode* root) {
+    hnode* front = root->first;
+    bool before = true;
+    for (hnode* n = s->top.first; n;) {
+        hnode* next = n->next;
+        if (n == root) {
+            before = false;
+        } else if (n->kind == kElement || (n->kind == kText && !all_blank(n))) {
+            tree_detach(n);
+            if (before)
+                tree_insert_before(root, front, n);
+            else
+                tree_append(root, n);
+        }
+        n = next;
+    }
+}
+
 }  // namespace
 
 bool complete_tree(parse_state* s) {
@@ -143,6 +171,7 @@ bool complete_tree(parse_state* s) {
     if (html) {
         for (hnode* n = s->top.first; n && !root; n = n->next)
             if (n->kind == kElement) root = n;
+        keep_top_level_in_root(s, root);
         if (s->html5 && is_tag(root, kTag_html) && root->first && !split_head_body(s, root)) return false;
     } else {
         hnode* e = make_element(s, "html", kTag_html);

@@ -342,12 +342,62 @@ void afe_close_previous(parse_state* s, const char* name, size_t length) {
     if (level >= 0) stack_remove(s, static_cast<size_t>(level));
 }
 
+namespace {
+
+// Open addressing over attribute names, for the stashes and the elements
+// they are applied to: repeated html and body tags may bring any number of
+// attributes, and each name is looked up once.
+size_t name_slot(const char* name, size_t length, size_t capacity) {
+    return quorvel_fnv1a(name, length) & (capacity - 1);
+}
+
+hattr* slots_find(hattr* const* slots, size_t capacity, const char* name, size_t length) {
+    for (size_t h = name_slot(name, length, capacity); slots[h]; h = (h + 1) & (capacity - 1))
+        if (slots[h]->name_length == length && std::memcmp(slots[h]->name, name, length) == 0) return slots[h];
+    return nullptr;
+}
+
+void slots_put(hattr** slots, size_t capacity, hattr* a) {
+    size_t h = name_slot(a->name, a->name_length, capacity);
+    while (slots[h]) h = (h + 1) & (capacity - 1);
+    slots[h] = a;
+}
+
+// A table of at least twice count slots holding every attribute of list;
+// NULL when memory ran out.
+hattr** slots_build(scratch* m, hattr* list, size_t count, size_t* capacity) {
+    size_t cap = 32;
+    while (cap < 2 * (count + 1)) cap *= 2;
+    auto** slots = static_cast<hattr**>(scratch_alloc(m, cap * sizeof(hattr*)));
+    if (!slots) return nullptr;
+    std::memset(slots, 0, cap * sizeof(hattr*));
+    for (hattr* x = list; x; x = x->next) slots_put(slots, cap, x);
+    *capacity = cap;
+    return slots;
+}
+
+// Below this many names a walk of the list is cheaper than a table.
+constexpr size_t kLinearNames = 8;
+
+}  // namespace
+
 void stash_attrs(parse_state* s, attr_stash* stash, const hattr* a) {
     for (; a; a = a->next) {
-        if (stash->count >= kMaxStash) return;
         bool known = false;
-        for (const hattr* x = stash->first; x && !known; x = x->next)
-            known = x->name_length == a->name_length && std::memcmp(x->name, a->name, a->name_length) == 0;
+        if (stash->count < kLinearNames) {
+            for (const hattr* x = stash->first; x && !known; x = x->next)
+                known = x->name_length == a->name_length && std::memcmp(x->name, a->name, a->name_length) == 0;
+        } else {
+            if (2 * (stash->count + 1) > stash->capacity) {
+                stash->slots = slots_build(&s->mem, stash->first, stash->count + 1, &stash->capacity);
+                if (!stash->slots) {
+                    stash->capacity = 0;
+                    s->stop = true;
+                    return;
+                }
+            }
+            known = slots_find(stash->slots, stash->capacity, a->name, a->name_length) != nullptr;
+        }
         if (known) continue;
         auto* copy = static_cast<hattr*>(scratch_alloc(&s->mem, sizeof(hattr)));
         if (!copy) {
@@ -362,15 +412,30 @@ void stash_attrs(parse_state* s, attr_stash* stash, const hattr* a) {
             stash->first = copy;
         stash->last = copy;
         stash->count++;
+        if (stash->slots) slots_put(stash->slots, stash->capacity, copy);
     }
 }
 
 bool apply_attrs(parse_state* s, hnode* e, const attr_stash* stash) {
-    if (!e) return true;
+    if (!e || !stash->first) return true;
+    size_t own = 0;
     hattr** tail = &e->attrs;
-    while (*tail) tail = &(*tail)->next;
+    while (*tail) {
+        tail = &(*tail)->next;
+        own++;
+    }
+    // The stash holds each name once: only the element's own names need a
+    // table, and only when both lists are long.
+    hattr** slots = nullptr;
+    size_t capacity = 0;
+    if (own >= kLinearNames && stash->count >= kLinearNames) {
+        slots = slots_build(&s->mem, e->attrs, own, &capacity);
+        if (!slots) return false;
+    }
     for (const hattr* a = stash->first; a; a = a->next) {
-        if (find_attr(e, a->name, a->name_length)) continue;
+        bool present = slots ? slots_find(slots, capacity, a->name, a->name_length) != nullptr
+                             : find_attr(e, a->name, a->name_length) != nullptr;
+        if (present) continue;
         auto* copy = static_cast<hattr*>(scratch_alloc(&s->mem, sizeof(hattr)));
         if (!copy) return false;
         *copy = *a;

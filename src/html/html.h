@@ -297,12 +297,15 @@ hattr* find_attr(const hnode* e, const char* name, size_t length);
 
 constexpr size_t kMaxOpen = 256;
 constexpr size_t kMaxFormatting = 64;
-constexpr size_t kMaxStash = 16;
 
+// Attributes of repeated html, head or body tags, any number of them; a
+// table of their names (slots) once there are more than a few.
 struct attr_stash {
     hattr* first = nullptr;
     hattr* last = nullptr;
     size_t count = 0;
+    hattr** slots = nullptr;
+    size_t capacity = 0;
 };
 
 struct parse_state {

@@ -106,6 +106,8 @@ void pop_foreign(parse_state* s) {
         s->open_count--;
 }
 
+const char* nul_to_replacement(parse_state* s, const char* p, size_t n, size_t* out);
+
 // ---- Attributes ---------------------------------------------------------------------------------
 
 struct tag_token {
@@ -232,6 +234,13 @@ void read_attributes(parse_state* s, tag_token* t, const char* p) {
             a->value = value;
             a->value_length = static_cast<uint32_t>(value_end - value);
         }
+        // A NUL in a value is read as U+FFFD, in both modes.
+        if (std::memchr(a->value, '\0', a->value_length)) {
+            size_t n = 0;
+            a->value = nul_to_replacement(s, a->value, a->value_length, &n);
+            if (!a->value) return;
+            a->value_length = static_cast<uint32_t>(n);
+        }
         if (!add_unique(s, tail, first, count, slots, capacity, a) && s->stop) return;
     }
     t->attrs = first;
@@ -352,7 +361,11 @@ const char* raw_text(parse_state* s, hnode* e, uint8_t id, const char* p) {
     if (p < stop) {
         hnode* t = nullptr;
         if (!s->html5) {
-            t = make_text(s, p, static_cast<size_t>(stop - p));
+            // Bytes as written, but a NUL, which no document text holds,
+            // reads as U+FFFD as in HTML5 raw text.
+            size_t n = 0;
+            const char* d = nul_to_replacement(s, p, static_cast<size_t>(stop - p), &n);
+            if (d) t = make_text(s, d, n);
         } else if (id == kTag_title || id == kTag_textarea) {
             size_t n = 0;
             const char* d = decode_refs(&s->mem, p, stop, false, true, &n);
@@ -1267,16 +1280,25 @@ const char* doctype(parse_state* s, const char* lt) {
     }
     if (name_length == 0 && !s->html5) return resume;
     if (s->html5) {
-        if (name_length > 63) name_length = 63;
+        if (name_length > 63) {
+            name_length = 63;
+            // Never in the middle of a character.
+            while (name_length && (static_cast<unsigned char>(name[name_length]) & 0xC0) == 0x80) name_length--;
+        }
         auto* lowered = const_cast<char*>(name);
         for (size_t i = 0; i < name_length; i++) lowered[i] = ascii_lower(lowered[i]);
     }
+    // A NUL in the name or an identifier reads as U+FFFD.
+    const char* stored = nul_to_replacement(s, name, name_length, &name_length);
+    if (!stored) return nullptr;
     s->has_doctype = true;
-    s->doctype_name = name;
+    s->doctype_name = stored;
     s->doctype_name_length = name_length;
     for (int i = 0; i < 2; i++)
         if (ids[i] && id_lengths[i]) {
-            char* copy = scratch_copy(&s->mem, ids[i], id_lengths[i]);
+            size_t n = 0;
+            const char* id = nul_to_replacement(s, ids[i], id_lengths[i], &n);
+            char* copy = id ? scratch_copy(&s->mem, id, n) : nullptr;
             if (!copy) return nullptr;
             (i == 0 ? s->public_id : s->system_id) = copy;
         }
@@ -1326,7 +1348,13 @@ const char* processing_instruction(parse_state* s, const char* lt) {
             if (!pi) return nullptr;
             auto* data = static_cast<hattr*>(scratch_alloc(&s->mem, sizeof(hattr)));
             if (!data) return nullptr;
-            *data = hattr{target, p, nullptr, static_cast<uint32_t>(target_length), static_cast<uint32_t>(stop - p)};
+            // NUL bytes read as U+FFFD here too.
+            size_t data_length = 0;
+            const char* text = nul_to_replacement(s, p, static_cast<size_t>(stop - p), &data_length);
+            if (!text) return nullptr;
+            target = nul_to_replacement(s, target, target_length, &target_length);
+            if (!target) return nullptr;
+            *data = hattr{target, text, nullptr, static_cast<uint32_t>(target_length), static_cast<uint32_t>(data_length)};
             pi->data = target;
             pi->length = static_cast<uint32_t>(target_length);
             pi->attrs = data;

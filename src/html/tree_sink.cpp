@@ -28,13 +28,17 @@ struct sink {
 // ---- Names as XML reads them ----
 //
 // HTML takes almost any bytes as a tag or attribute name ("a<b", "x\"y",
-// "1st"). Such a name is kept with every character that an XML name cannot
-// hold written as "U" and six hexadecimal digits of its code point, so that
-// every tree serializes as well-formed XML; names that are XML names, the
-// usual case, are kept as they are.
+// "1st", "rdar:"). Such a name is kept with every character that an XML
+// name cannot hold written as "U" and six hexadecimal digits of its code
+// point, so that every tree serializes as well-formed XML; names that are
+// XML names, the usual case, are kept as they are. A colon counts as a
+// name character only where XML namespaces read one: a name's only colon,
+// with name characters on both sides ("o:p", "xlink:href"); any other
+// colon ("rdar:", ":a", "a:b:c") is written as U00003A. A processing
+// instruction's target holds no colon at all, and is never "xml".
 
 bool name_start(uint32_t c) {
-    return c == ':' || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) ||
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) ||
            (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
            (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
            (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
@@ -65,30 +69,47 @@ uint32_t next_code_point(const unsigned char* p, size_t n, size_t* used) {
     return v;
 }
 
-bool is_xml_name(const char* name, size_t length) {
+// Position of the colon that splits a name into prefix and local part: its
+// only colon, with bytes on both sides. 0 when there is none.
+size_t prefix_colon(const char* name, size_t length) {
+    const auto* colon = static_cast<const char*>(std::memchr(name, ':', length));
+    if (!colon || colon == name || colon == name + length - 1) return 0;
+    size_t at = static_cast<size_t>(colon - name);
+    if (std::memchr(colon + 1, ':', length - at - 1)) return 0;
+    return at;
+}
+
+// Whether code point c may stand at byte position i of a name whose
+// prefix colon is at colon (0: none).
+inline bool fits(uint32_t c, size_t i, size_t colon) {
+    if (c == ':') return colon && i == colon;
+    bool start = i == 0 || (colon && i == colon + 1);
+    return start ? name_start(c) : name_char(c);
+}
+
+bool is_xml_name(const char* name, size_t length, size_t colon) {
     const auto* p = reinterpret_cast<const unsigned char*>(name);
     for (size_t i = 0; i < length;) {
-        if (p[i] < 0x80) {
-            // The common case: ASCII letters, digits, '-', '_', '.', ':'.
-            unsigned char c = p[i];
-            bool ok = i == 0 ? name_start(c) : name_char(c);
-            if (!ok) return false;
-            i++;
-            continue;
-        }
-        size_t used = 0;
-        uint32_t c = next_code_point(p + i, length - i, &used);
-        if (!(i == 0 ? name_start(c) : name_char(c))) return false;
+        size_t used = 1;
+        uint32_t c = p[i] < 0x80 ? p[i] : next_code_point(p + i, length - i, &used);
+        if (!fits(c, i, colon)) return false;
         i += used;
     }
     return length > 0;
 }
 
+bool is_reserved_target(const char* name, size_t length) {
+    return length == 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l';
+}
+
 // The name as XML can hold it: the name itself when it is an XML name, else
-// a copy in scratch memory. NULL when memory ran out.
-const char* xml_name(sink* k, const char* name, size_t length, size_t* out_length) {
+// a copy in scratch memory. target: a processing instruction's target
+// (no colon, not "xml"). NULL when memory ran out.
+const char* xml_name(sink* k, const char* name, size_t length, size_t* out_length, bool target = false) {
     *out_length = length;
-    if (is_xml_name(name, length)) return name;
+    size_t colon = target ? 0 : prefix_colon(name, length);
+    bool reserved = target && is_reserved_target(name, length);
+    if (!reserved && is_xml_name(name, length, colon)) return name;
     static const char kHex[] = "0123456789ABCDEF";
     auto* out = static_cast<char*>(scratch_alloc(k->mem, length * 7 + 1));
     if (!out) return nullptr;
@@ -97,7 +118,7 @@ const char* xml_name(sink* k, const char* name, size_t length, size_t* out_lengt
     for (size_t i = 0; i < length;) {
         size_t used = 0;
         uint32_t c = next_code_point(p + i, length - i, &used);
-        if (at == 0 ? name_start(c) : name_char(c)) {
+        if (fits(c, i, colon) && !(reserved && i == 0)) {
             std::memcpy(out + at, p + i, used);
             at += used;
         } else {
@@ -283,17 +304,20 @@ quorvel_node* make_comment(sink* k, const hnode* n) {
 
 quorvel_node* make_pi(sink* k, const hnode* n) {
     size_t data_length = n->attrs->value_length;
+    size_t target_length = 0;
+    const char* name = xml_name(k, n->data, n->length, &target_length, true);
+    if (!name) return nullptr;
     auto* p = static_cast<quorvel_pi*>(
-        quorvel_pool_alloc(k->pool, sizeof(quorvel_pi) + n->length + 1 + (data_length ? data_length + 1 : 0)));
+        quorvel_pool_alloc(k->pool, sizeof(quorvel_pi) + target_length + 1 + (data_length ? data_length + 1 : 0)));
     if (!p) return nullptr;
     char* target = reinterpret_cast<char*>(p + 1);
-    std::memcpy(target, n->data, n->length);
-    target[n->length] = '\0';
+    std::memcpy(target, name, target_length);
+    target[target_length] = '\0';
     p->head = quorvel_node{QUORVEL_NODE_PI, 0, 0};
     p->target = target;
     p->data = nullptr;
     if (data_length) {
-        char* data = target + n->length + 1;
+        char* data = target + target_length + 1;
         std::memcpy(data, n->attrs->value, data_length);
         data[data_length] = '\0';
         p->data = data;

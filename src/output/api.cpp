@@ -58,6 +58,8 @@ char* serialize_element(quorvel_element* element, const ser_buffer& settings) {
     b.release = release;
     b.length = 0;
     b.out_of_memory = 0;
+    const quorvel_document* doc = quorvel_element_get_document(element);
+    b.xml_from_html = !b.html && doc && doc->is_html;
     serialize_element_internal(element, &b, 1);
     return ser_buffer_take(&b);
 }

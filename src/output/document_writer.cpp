@@ -50,6 +50,12 @@ void write_declaration(ser_buffer* b, const quorvel_document* doc, const char* e
     put(b, "?>");
 }
 
+bool all_blank(const char* s, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (s[i] != ' ' && s[i] != '\t' && s[i] != '\n' && s[i] != '\r') return false;
+    return true;
+}
+
 // A top-level node. Processing instructions end "?>" in HTML output too:
 // outside the root they stay XML markup.
 void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
@@ -60,13 +66,20 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
             if (pi->target) buffer_append(b, pi->target);
             if (pi->data && pi->data[0]) {
                 buffer_append_char(b, ' ');
-                buffer_append(b, pi->data);
+                size_t len = std::strlen(pi->data);
+                ser_xml_text fixed;
+                const char* data = fixed.apply(b, pi->data, &len);
+                if (data) buffer_append_len(b, data, len);
             }
             put(b, "?>");
             break;
         }
         case QUORVEL_NODE_COMMENT: {
             const char* content = reinterpret_cast<const quorvel_comment*>(n)->content;
+            if (b->xml_from_html) {
+                ser_write_xml_comment(b, content);
+                break;
+            }
             put(b, "<!--");
             if (content) buffer_append(b, content);
             put(b, "-->");
@@ -75,7 +88,8 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
         case QUORVEL_NODE_TEXT: {
             size_t len;
             const char* s = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
-            if (len) buffer_append_len(b, s, len);
+            // XML has no text outside the root element but white space.
+            if (len && (!b->xml_from_html || all_blank(s, len))) buffer_append_len(b, s, len);
             return;
         }
         default:
@@ -84,9 +98,10 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
     if (line_feeds) buffer_append_newline(b);
 }
 
-char* serialize_without_root(quorvel_document* doc, const quorvel_serialize_options* options) {
+char* serialize_without_root(quorvel_document* doc, const quorvel_serialize_options* options, bool xml_from_html) {
     ser_buffer b;
     if (!ser_buffer_init_for(&b, 0)) return nullptr;
+    b.xml_from_html = xml_from_html;
     if (doc->has_declaration && (!options || options->xml_declaration)) {
         const char* encoding = options && options->encoding ? options->encoding : default_encoding(doc);
         write_declaration(&b, doc, encoding ? encoding : "UTF-8", false);
@@ -102,7 +117,10 @@ char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_seriali
                                     const serialize_ex_options* ex) {
     if (!doc) return nullptr;
     quorvel_element* root = doc->root ? doc->root : doc->secondary_root;
-    if (!root) return doc->first_top ? serialize_without_root(doc, options) : nullptr;
+    if (!root) {
+        bool xml = !(ex && ex->method == 1) && !(doc->is_html && !(ex && ex->method == -1));
+        return doc->first_top ? serialize_without_root(doc, options, xml && doc->is_html) : nullptr;
+    }
 
     ser_buffer b;
     // A parsed document's output is about as long as its input (indented,
@@ -126,6 +144,7 @@ char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_seriali
         b.indent_string = ex->indent_string;
         b.meta_charset = options && options->encoding ? options->encoding : "UTF-8";
     }
+    b.xml_from_html = doc->is_html && !b.html;
     const bool indenting = b.indent > 0;
 
     const bool declaration = (options && options->xml_declaration) || (doc->has_declaration && doc->declared_version);
@@ -135,11 +154,17 @@ char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_seriali
     if (declaration && indenting) {
         buffer_append_newline(&b);
         if (doctype) {
-            if (doctype->name) serialize_doctype_internal(doctype, &b);
+            if (b.xml_from_html)
+                ser_write_xml_doctype(&b, doctype);
+            else if (doctype->name)
+                serialize_doctype_internal(doctype, &b);
             buffer_append_newline(&b);
         }
     } else {
-        if (doctype && doctype->name) serialize_doctype_internal(doctype, &b);
+        if (doctype && b.xml_from_html)
+            ser_write_xml_doctype(&b, doctype);
+        else if (doctype && doctype->name)
+            serialize_doctype_internal(doctype, &b);
         if (!declaration && indenting && doctype) buffer_append_newline(&b);
     }
 

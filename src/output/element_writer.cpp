@@ -441,6 +441,8 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         auto* t = reinterpret_cast<quorvel_text*>(child);
         size_t n;
         const char* s = ser_text_content(t, &n);
+        ser_xml_text fixed;
+        if (s && !(s = fixed.apply(b, s, &n))) return opened::none;
         const bool raw = t->head.flags & kTextNoEscape;
         if (cdata_elem && !raw) {
             buffer_append_char(b, '<');
@@ -535,6 +537,8 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         auto* t = reinterpret_cast<quorvel_text*>(child);
         size_t n;
         const char* s = ser_text_content(t, &n);
+        ser_xml_text fixed;
+        if (s && !(s = fixed.apply(b, s, &n))) return opened::none;
         const bool raw = t->head.flags & kTextNoEscape;
         buffer_append_char(b, '>');
         bool lf_allowed = true;
@@ -734,6 +738,8 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
     ser_buffer* b = b_;
     size_t vlen;
     const char* value = quorvel_attribute_pending(a) ? ser_pending_value(a, document(), &vlen) : ser_attr_value(a, &vlen);
+    ser_xml_text fixed;
+    if (value && !(value = fixed.apply(b, value, &vlen))) return;
 
     // The name: re-prefixed from the namespace record when it has a prefix.
     const char* name = a->name;
@@ -796,6 +802,8 @@ void element_writer::write_child(quorvel_node* node, ser_frame* f) {
             auto* t = reinterpret_cast<quorvel_text*>(node);
             size_t n;
             const char* s = ser_text_content(t, &n);
+            ser_xml_text fixed;
+            if (s && !(s = fixed.apply(b, s, &n))) return;
             const bool raw = t->head.flags & kTextNoEscape;
             bool own_lines = false;
             if (indenting_) {
@@ -997,7 +1005,8 @@ int serialize_element_internal(quorvel_element* element, ser_buffer* b, int top)
     // Without layout, CDATA sections or XHTML rules the plain walk writes the
     // same bytes. It needs a block to write into, and a buffer that has not
     // failed before: the general walk stops after the first element there.
-    if (g_ser_plain_walk && !b->html && !b->xhtml && b->cdata_count == 0 && !b->out_of_memory && b->data &&
+    if (g_ser_plain_walk && !b->html && !b->xhtml && !b->xml_from_html && b->cdata_count == 0 && !b->out_of_memory &&
+        b->data &&
         b->capacity > b->length &&
         (b->indent <= 0 || (!b->indent_text && !b->whitespace_text_inline && plain_indent_fits(b)))) {
         ser_write_plain_xml_top(element, b, top != 0);

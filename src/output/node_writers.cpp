@@ -129,6 +129,8 @@ void text_serialize(const quorvel_node* node, ser_buffer* b) {
     size_t n;
     const char* s = ser_text_content(t, &n);
     if (!s || n == 0) return;
+    ser_xml_text fixed;
+    if (!(s = fixed.apply(b, s, &n))) return;
     if (t->head.flags & kTextNoEscape)
         buffer_append_len(b, s, n);
     else
@@ -139,6 +141,10 @@ void comment_serialize(const quorvel_node* node, ser_buffer* b) {
     if (!node || !b) return;
     const char* content = reinterpret_cast<const quorvel_comment*>(node)->content;
     if (!content) return;
+    if (b->xml_from_html) {
+        ser_write_xml_comment(b, content);
+        return;
+    }
     put(b, "<!--");
     buffer_append(b, content);
     put(b, "-->");
@@ -159,7 +165,10 @@ void pi_serialize(const quorvel_node* node, ser_buffer* b) {
     buffer_append(b, pi->target);
     if (pi->data && pi->data[0]) {
         buffer_append_char(b, ' ');
-        buffer_append(b, pi->data);
+        size_t n = std::strlen(pi->data);
+        ser_xml_text fixed;
+        const char* data = fixed.apply(b, pi->data, &n);
+        if (data) buffer_append_len(b, data, n);
     }
     if (b->html)
         buffer_append_char(b, '>');

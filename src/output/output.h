@@ -66,6 +66,12 @@ struct ser_buffer {
     int xhtml;               // XHTML rules: Content-Type meta, XHTML namespace, " />"
     const char* meta_charset;  // charset of the meta line, NULL for "UTF-8"
     int out_of_memory;       // set by the first failed growth, never cleared
+    // XML output of an HTML document, whose nodes may hold what XML cannot:
+    // characters outside XML's set are written as U+FFFD, comments get a
+    // space inside "--" and after a final '-', and a DOCTYPE that XML cannot
+    // hold is left out or written in part (ser_xml_text, ser_write_xml_comment,
+    // ser_write_xml_doctype).
+    int xml_from_html;
     // How data goes back (see the working memory above): NULL for a malloc block, grown
     // with realloc. Last, so that a caller that zeroes the fields it does
     // not set gets a malloc buffer.
@@ -136,6 +142,35 @@ void ser_append_escaped(ser_buffer* b, const char* text, size_t n, ser_escape_mo
 // Writes the text-escaped form of n bytes to dest and returns the end; the
 // caller reserves 6 bytes per input byte (no replacement is longer).
 char* emit_escaped_inline(char* dest, const char* text, size_t n);
+
+// ---- XML output of HTML documents ----------------------------------------------------
+
+// Position of the first byte of s[0, n) that begins no XML character: a
+// control other than TAB, LF and CR, U+FFFE, U+FFFF, or ill-formed UTF-8;
+// n when there is none.
+size_t ser_xml_char_scan(const char* s, size_t n);
+
+// Text as XML can hold it when b->xml_from_html is set: apply answers s
+// itself, or a working copy in which each character XML cannot hold (and
+// each ill-formed UTF-8 sequence) is U+FFFD, with *n updated; NULL (and
+// b->out_of_memory set) when the copy cannot be made.
+struct ser_xml_text {
+    char* copy = nullptr;
+    quorvel_release_fn release = nullptr;
+    ser_xml_text() = default;
+    ser_xml_text(const ser_xml_text&) = delete;
+    ser_xml_text& operator=(const ser_xml_text&) = delete;
+    ~ser_xml_text() { ser_work_release(copy, release); }
+    const char* apply(ser_buffer* b, const char* s, size_t* n);
+};
+
+// "<!--" content "-->" as XML reads a comment: the characters as
+// ser_xml_text gives them, a space between two '-' and after a final '-'.
+void ser_write_xml_comment(ser_buffer* b, const char* content);
+// The DOCTYPE as XML can hold it: nothing when its name is not an XML name
+// of ASCII characters; the identifiers only when XML can hold them (a
+// public one only with a system one).
+void ser_write_xml_doctype(ser_buffer* b, const quorvel_doctype* d);
 
 // ---- Node-kind writers ----------------------------------------------------------------
 

@@ -2,8 +2,8 @@
 // drops itself): argument checks, input-encoding detection
 // and conversion, the choice between the flat-record fast path and the
 // document parser, and the mapping of outcomes to status codes. The
-// document parser writes the thread's last-error text; here only a file
-// that cannot be opened adds one.
+// document parser writes the thread's last-error text for what it refuses;
+// the failures found here before it runs write their own.
 #include <cstdio>
 
 #include "core/files.h"
@@ -13,6 +13,19 @@ namespace {
 
 inline void set_status(int* status, int value) {
     if (status) *status = value;
+}
+
+// A failure found before any parsing: its status and its own message (with
+// no position, so that nothing of an earlier failure lingers).
+quorvel_document* refuse(int* status, int code, const char* message) {
+    set_status(status, code);
+    quorvel_set_last_error(message);
+    return nullptr;
+}
+
+// The refusal of a NULL or empty text, which every string form shares.
+quorvel_document* refuse_text(int* status, const char* text) {
+    return refuse(status, QUORVEL_ERR_PARSE, text ? "XML parse error: empty input" : "XML parse error: NULL text");
 }
 
 // Fast path with no flags, then the document parser in copy mode. A
@@ -54,20 +67,14 @@ int utf16_order(const char* text, size_t length, bool* skip_mark) {
 quorvel_document* parse_utf16(const char* text, size_t length, int order, bool skip_mark, int dropped,
                               int* status) {
     size_t units = length / 2 - (skip_mark ? 1 : 0);
-    if (units > (SIZE_MAX - 1) / 3) {
-        set_status(status, QUORVEL_ERR_MEMORY);
-        return nullptr;
-    }
+    if (units > (SIZE_MAX - 1) / 3) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     auto* buffer = static_cast<char*>(std::malloc(3 * units + 1));
-    if (!buffer) {
-        set_status(status, QUORVEL_ERR_MEMORY);
-        return nullptr;
-    }
+    if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     size_t n = units ? utf16_to_utf8(text, length, buffer, 3 * units, order) : 0;
     buffer[n] = '\0';
     quorvel_document* doc = nullptr;
     if (n == 0) {
-        set_status(status, QUORVEL_ERR_PARSE);
+        refuse(status, QUORVEL_ERR_PARSE, "XML parse error: no characters in the UTF-16 input");
     } else {
         doc = parse_utf8(buffer, n, dropped, status);
         if (doc) set_encoding(doc, order == 1 ? "UTF-16LE" : "UTF-16BE");
@@ -129,15 +136,9 @@ bool is_latin1_name(const char* name, size_t length) {
 }
 
 quorvel_document* parse_latin1(const char* text, size_t length, int* status) {
-    if (length > (SIZE_MAX - 1) / 2) {
-        set_status(status, QUORVEL_ERR_MEMORY);
-        return nullptr;
-    }
+    if (length > (SIZE_MAX - 1) / 2) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     auto* buffer = static_cast<char*>(std::malloc(2 * length + 1));
-    if (!buffer) {
-        set_status(status, QUORVEL_ERR_MEMORY);
-        return nullptr;
-    }
+    if (!buffer) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     size_t o = 0;
     for (size_t i = 0; i < length; i++) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -158,10 +159,7 @@ quorvel_document* parse_latin1(const char* text, size_t length, int* status) {
 // UTF-8, or UTF-16 told by its byte-order mark or its first characters.
 quorvel_document* parse_string(const char* text, size_t length, int dropped, int* status) {
     set_status(status, QUORVEL_OK);
-    if (!text || length == 0) {
-        set_status(status, QUORVEL_ERR_PARSE);
-        return nullptr;
-    }
+    if (!text || length == 0) return refuse_text(status, text);
     if (!looks_utf8(text, length)) {
         bool skip_mark;
         if (int order = utf16_order(text, length, &skip_mark))
@@ -184,10 +182,7 @@ QUORVEL_API quorvel_document* quorvel_parse_string(const char* text, size_t leng
 
 QUORVEL_API quorvel_document* quorvel_parse_string_flags(const char* text, size_t length, int flags, int* status) {
     set_status(status, QUORVEL_OK);
-    if (!text || length == 0) {
-        set_status(status, QUORVEL_ERR_PARSE);
-        return nullptr;
-    }
+    if (!text || length == 0) return refuse_text(status, text);
     int drop_ws = (flags & 0x01) != 0, defaults = (flags & 0x02) != 0, keep_refs = (flags & 0x04) != 0;
     int recover = (flags & 0x20) != 0;
     if (!recover) {
@@ -221,20 +216,14 @@ QUORVEL_API quorvel_document* quorvel_parse_string_ex(const char* text, size_t l
 
 QUORVEL_API quorvel_document* quorvel_parse_string_inplace(char* buffer, size_t length, int* status) {
     set_status(status, QUORVEL_OK);
-    if (!buffer || length == 0) {
-        set_status(status, QUORVEL_ERR_PARSE);
-        return nullptr;
-    }
+    if (!buffer || length == 0) return refuse_text(status, buffer);
     buffer[length] = '\0';
     return direct_parse_internal(buffer, length, 0, kParseInPlace, 0, 0, 0, 0, status);
 }
 
 QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* text, size_t length, int* status) {
     set_status(status, QUORVEL_OK);
-    if (!text || length == 0) {
-        set_status(status, QUORVEL_ERR_PARSE);
-        return nullptr;
-    }
+    if (!text || length == 0) return refuse_text(status, text);
     bool skip_mark;
     if (int order = utf16_order(text, length, &skip_mark)) return parse_utf16(text, length, order, skip_mark, 0, status);
     const char* name;
@@ -272,14 +261,12 @@ QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
 
 QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) {
     set_status(status, QUORVEL_OK);
-    if (!path) {
-        set_status(status, QUORVEL_ERR_NULL_ARGUMENT);
-        return nullptr;
-    }
+    if (!path) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: path");
     size_t length = 0;
     char* buffer = quorvel_load_file(path, &length);
     if (!buffer) {
         set_status(status, QUORVEL_ERR_NOT_FOUND);
+        quorvel_set_last_errorf("Not found: cannot read '%s'", path);
         return nullptr;
     }
     quorvel_document* doc = quorvel_parse_string(buffer, length, status);

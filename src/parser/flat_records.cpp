@@ -246,15 +246,30 @@ int il_duplicate_hashed(il_scan_state* st, const char* text, size_t count, const
 extern "C" {
 
 QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsigned flags, quorvel_sax_records** out) {
-    if (!out) return QUORVEL_ERR_NULL_ARGUMENT;
+    if (!out || !text) {
+        if (out) *out = nullptr;
+        quorvel_set_last_error(out ? "NULL argument: text" : "NULL argument: out");
+        return QUORVEL_ERR_NULL_ARGUMENT;
+    }
     *out = nullptr;
-    if (!text) return QUORVEL_ERR_NULL_ARGUMENT;
-    if (flags & ~0x18u) return QUORVEL_ERR_INVALID_ARGUMENT;
-    if (length == 0 || length > kIlMaxLength) return kStatusDeclined;
+    if (flags & ~0x18u) {
+        quorvel_set_last_errorf("Invalid argument: flags 0x%X (only 0x08 and 0x10 are known)", flags);
+        return QUORVEL_ERR_INVALID_ARGUMENT;
+    }
+    if (length == 0 || length > kIlMaxLength) {
+        quorvel_set_last_error(length ? "Declined: the text is too long for flat records" : "Declined: empty input");
+        return kStatusDeclined;
+    }
     // A NUL byte or malformed UTF-8 is no part of a document, wherever it stands.
-    if (quorvel_utf8_check(text, length) < length) return kStatusDeclined;
+    if (quorvel_utf8_check(text, length) < length) {
+        quorvel_set_last_error("Declined: a NUL byte or malformed UTF-8 in the text");
+        return kStatusDeclined;
+    }
     auto* buffer = static_cast<char*>(std::malloc(length + 65));
-    if (!buffer) return kStatusDeclined;
+    if (!buffer) {
+        quorvel_set_last_error("Declined: out of working memory");
+        return kStatusDeclined;
+    }
     std::memcpy(buffer, text, length);
     std::memset(buffer + length, 0, 65);
     record_sink sink;
@@ -265,6 +280,7 @@ QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsig
         sink.release();
         il_scan_release(&st);
         std::free(buffer);
+        quorvel_set_last_error("Declined: the text is outside the plain subset, or working memory ran out");
         return kStatusDeclined;
     }
     il_scan_release(&st);
@@ -278,6 +294,7 @@ QUORVEL_API int quorvel_sax_records_parse(const char* text, size_t length, unsig
     if (!handle) {
         sink.release();
         std::free(buffer);
+        quorvel_set_last_error("Memory allocation failed");
         return QUORVEL_ERR_MEMORY;
     }
     // The working arrays become the handle's, trimmed to what is used.

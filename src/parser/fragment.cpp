@@ -16,6 +16,13 @@ void set_status(int* status, int value) {
     if (status) *status = value;
 }
 
+// A failure of the fragment step itself: its status and its own message.
+quorvel_element* refuse(int* status, int code, const char* message) {
+    set_status(status, code);
+    quorvel_set_last_error(message);
+    return nullptr;
+}
+
 const char* or_empty(const char* s) { return s ? s : ""; }
 
 }  // namespace
@@ -23,21 +30,15 @@ const char* or_empty(const char* s) { return s ? s : ""; }
 extern "C" QUORVEL_API quorvel_element* quorvel_parse_fragment(const char* text, size_t length,
                                                               quorvel_document* target, int* status) {
     set_status(status, QUORVEL_OK);
-    if (!text || length == 0 || !target) {
-        set_status(status, QUORVEL_ERR_NULL_ARGUMENT);
-        return nullptr;
-    }
+    if (!text) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: text");
+    if (length == 0) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: empty text");
+    if (!target) return refuse(status, QUORVEL_ERR_NULL_ARGUMENT, "NULL argument: target document");
     size_t open_len = sizeof kOpen - 1, close_len = sizeof kClose - 1;
-    if (length > SIZE_MAX - open_len - close_len - 1) {
-        set_status(status, QUORVEL_ERR_MEMORY);
-        return nullptr;
-    }
+    if (length > SIZE_MAX - open_len - close_len - 1)
+        return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     size_t total = open_len + length + close_len;
     auto* wrapped = static_cast<char*>(std::malloc(total + 1));
-    if (!wrapped) {
-        set_status(status, QUORVEL_ERR_MEMORY);
-        return nullptr;
-    }
+    if (!wrapped) return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     std::memcpy(wrapped, kOpen, open_len);
     std::memcpy(wrapped + open_len, text, length);
     std::memcpy(wrapped + open_len + length, kClose, close_len + 1);
@@ -51,15 +52,13 @@ extern "C" QUORVEL_API quorvel_element* quorvel_parse_fragment(const char* text,
     quorvel_element* wrapper = quorvel_document_root(parsed);
     if (!wrapper) {
         quorvel_document_free(parsed);
-        set_status(status, QUORVEL_ERR_PARSE);
-        return nullptr;
+        return refuse(status, QUORVEL_ERR_PARSE, "XML parse error: the fragment has no content");
     }
     quorvel_element* fragment = quorvel_element_create(target, "#document-fragment");
     quorvel_element* holder = fragment ? quorvel_element_create(target, "__frag_holder__") : nullptr;
     if (!holder) {
         quorvel_document_free(parsed);
-        set_status(status, QUORVEL_ERR_MEMORY);
-        return nullptr;
+        return refuse(status, QUORVEL_ERR_MEMORY, "Memory allocation failed");
     }
     for (quorvel_node* c = quorvel_node_first_child(quorvel_element_as_node(wrapper)); c;
          c = quorvel_node_next_sibling(c)) {

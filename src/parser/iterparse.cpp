@@ -511,9 +511,15 @@ extern "C" {
 
 QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_ex_flags(const char* text, size_t length, int mode,
                                                               int skip_flags) {
-    if (!text || length == 0) return nullptr;
+    if (!text || length == 0) {
+        quorvel_set_last_error(text ? "XML parse error: empty input" : "NULL argument: text");
+        return nullptr;
+    }
     auto* it = static_cast<quorvel_iterparse*>(quorvel_work_calloc(sizeof(quorvel_iterparse)));
-    if (!it) return nullptr;
+    if (!it) {
+        quorvel_set_last_error("Memory allocation failed");
+        return nullptr;
+    }
     it->pull = quorvel_pull_new_flags(text, length, skip_flags);
     if (!it->pull) {
         quorvel_work_free(it);
@@ -534,9 +540,15 @@ QUORVEL_API quorvel_iterparse* quorvel_iterparse_new(const char* text, size_t le
 }
 
 QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_file_ex_flags(const char* path, int mode, int skip_flags) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path) {
+        quorvel_set_last_error(path ? "NULL argument: empty path" : "NULL argument: path");
+        return nullptr;
+    }
     auto* it = static_cast<quorvel_iterparse*>(quorvel_work_calloc(sizeof(quorvel_iterparse)));
-    if (!it) return nullptr;
+    if (!it) {
+        quorvel_set_last_error("Memory allocation failed");
+        return nullptr;
+    }
     it->pull = quorvel_pull_new_file_flags(path, skip_flags);
     if (!it->pull) {
         quorvel_work_free(it);

@@ -402,9 +402,15 @@ void lose_queue_from(quorvel_pull* p, size_t at) {
 extern "C" {
 
 QUORVEL_API quorvel_pull* quorvel_pull_new_flags(const char* text, size_t length, int skip_flags) {
-    if (!text || length == 0) return nullptr;
+    if (!text || length == 0) {
+        quorvel_set_last_error(text ? "XML parse error: empty input" : "NULL argument: text");
+        return nullptr;
+    }
     quorvel_pull* p = pull_create(skip_flags);
-    if (!p) return nullptr;
+    if (!p) {
+        quorvel_set_last_error("Memory allocation failed");
+        return nullptr;
+    }
     quorvel_sax_parser_set_one_shot(p->sax, 1);
     p->text = text;
     p->length = length;
@@ -416,12 +422,16 @@ QUORVEL_API quorvel_pull* quorvel_pull_new(const char* text, size_t length) {
 }
 
 QUORVEL_API quorvel_pull* quorvel_pull_new_file_flags(const char* path, int skip_flags) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path) {
+        quorvel_set_last_error(path ? "NULL argument: empty path" : "NULL argument: path");
+        return nullptr;
+    }
     FILE* f = quorvel_file_open_read(path);
     if (!f) return nullptr;
     quorvel_pull* p = pull_create(skip_flags);
     if (!p) {
         std::fclose(f);
+        quorvel_set_last_error("Memory allocation failed");
         return nullptr;
     }
     p->file = f;
@@ -429,6 +439,7 @@ QUORVEL_API quorvel_pull* quorvel_pull_new_file_flags(const char* path, int skip
     p->file_buffer = static_cast<char*>(quorvel_work_alloc(kFileBuffer));
     if (!p->file_buffer) {
         quorvel_pull_free(p);
+        quorvel_set_last_error("Memory allocation failed");
         return nullptr;
     }
     std::setvbuf(f, p->file_buffer, _IOFBF, kFileBuffer);

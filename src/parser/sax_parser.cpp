@@ -166,7 +166,10 @@ void sax_abort(quorvel_sax_parser* p) {
 extern "C" {
 
 QUORVEL_API quorvel_sax_parser* quorvel_sax_parser_create(const quorvel_sax_handler* handler, void* user) {
-    if (!handler) return nullptr;
+    if (!handler) {
+        quorvel_set_last_error("NULL argument: handler");
+        return nullptr;
+    }
     auto* p = static_cast<quorvel_sax_parser*>(quorvel_work_calloc(sizeof(quorvel_sax_parser)));
     if (!p) return nullptr;
     quorvel_kernels_ensure();
@@ -181,7 +184,10 @@ QUORVEL_API quorvel_sax_parser* quorvel_sax_parser_create(const quorvel_sax_hand
 }
 
 QUORVEL_API int quorvel_sax_parser_feed(quorvel_sax_parser* p, const char* chunk, size_t length, int is_final) {
-    if (!p || !chunk) return -1;
+    if (!p || !chunk) {
+        quorvel_set_last_error(p ? "NULL argument: chunk" : "NULL argument: parser");
+        return -1;
+    }
     if (!p->started) {
         p->started = 1;
         if (p->handler->start_document) p->handler->start_document(p->user);
@@ -219,9 +225,17 @@ QUORVEL_API void quorvel_sax_parser_free(quorvel_sax_parser* p) {
 }
 
 QUORVEL_API int quorvel_sax_parse(const char* text, size_t length, const quorvel_sax_handler* handler, void* user) {
-    if (!text || length == 0 || !handler) return -1;
+    if (!text || length == 0 || !handler) {
+        quorvel_set_last_error(!text      ? "NULL argument: text"
+                               : !handler ? "NULL argument: handler"
+                                          : "XML parse error: empty input");
+        return -1;
+    }
     quorvel_sax_parser* p = quorvel_sax_parser_create(handler, user);
-    if (!p) return -1;
+    if (!p) {
+        quorvel_set_last_error("Memory allocation failed");
+        return -1;
+    }
     p->one_shot = 1;
     int result = quorvel_sax_parser_feed(p, text, length, 1);
     if (result == 0 && p->error_flag) result = -2;

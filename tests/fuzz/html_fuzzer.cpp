@@ -1,6 +1,8 @@
 // Fuzz target for the HTML parser, both modes. Every input yields a
 // document with status 0 (memory does not run out here); the tree is
-// walked, serialized as HTML and as XML, and freed.
+// walked, serialized as HTML and as XML, and freed. The XML output must be
+// XML: the library's own parser reads it back, and it holds only XML
+// characters and comments without "--" (which that parser lets pass).
 //
 // Input: mode byte (bit 0: HTML4 rules), then the document.
 #include <cstdint>
@@ -27,6 +29,63 @@ size_t walk(quorvel_node* n, size_t depth) {
     return count;
 }
 
+// Length of the XML character at p (n >= 1 bytes left), 0 for bytes that
+// are none: controls but TAB, LF and CR, ill-formed UTF-8, U+FFFE, U+FFFF.
+size_t xml_char(const unsigned char* p, size_t n) {
+    unsigned char c = p[0];
+    if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
+    size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (!len || len > n || c > 0xF4) return 0;
+    uint32_t v = c & (0x3F >> (len - 1));
+    for (size_t i = 1; i < len; i++) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    if ((len == 3 && v < 0x800) || (len == 4 && v < 0x10000) || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF) ||
+        v == 0xFFFE || v == 0xFFFF)
+        return 0;
+    return len;
+}
+
+void check_xml_output(const char* xml) {
+    if (!xml) fuzz::fail("no XML output");
+    std::string text(xml);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        size_t k = xml_char(p + i, text.size() - i);
+        if (!k) fuzz::fail("XML output holds byte 0x%02X at %zu, no XML character", p[i], i);
+        i += k;
+    }
+    // Comments: nothing else in the output holds "<!--" but processing
+    // instructions and the DOCTYPE's quoted identifiers, which are passed over.
+    for (size_t at = 0; (at = text.find('<', at)) != std::string::npos;) {
+        if (text.compare(at, 9, "<!DOCTYPE") == 0) {
+            char quote = 0;
+            for (at += 9; at < text.size() && (quote || text[at] != '>'); at++)
+                if (quote ? text[at] == quote : (text[at] == '"' || text[at] == '\''))
+                    quote = quote ? 0 : text[at];
+        } else if (text.compare(at, 2, "<?") == 0) {
+            size_t end = text.find("?>", at + 2);
+            at = end == std::string::npos ? text.size() : end + 2;
+        } else if (text.compare(at, 4, "<!--") == 0) {
+            size_t end = text.find("-->", at + 4);
+            if (end == std::string::npos) fuzz::fail("unterminated comment in XML output");
+            std::string content = text.substr(at + 4, end - at - 4);
+            if (content.find("--") != std::string::npos || (!content.empty() && content.back() == '-'))
+                fuzz::fail("comment XML refuses in XML output: %s", content.c_str());
+            at = end + 3;
+        } else {
+            at++;
+        }
+    }
+    int status = 1;
+    quorvel_document* back = quorvel_parse_string(text.data(), text.size(), &status);
+    if (!back)
+        fuzz::fail("XML output does not parse (status %d, %s): %s", status,
+                   quorvel_last_error() ? quorvel_last_error() : "", text.c_str());
+    quorvel_document_free(back);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorvel_free_string(quorvel_document_serialize_html(doc, nullptr));
     quorvel_serialize_ext_options xml_method{};
     xml_method.method = -1;
-    quorvel_free_string(quorvel_document_serialize_ext(doc, nullptr, &xml_method));
+    char* xml = quorvel_document_serialize_ext(doc, nullptr, &xml_method);
+    check_xml_output(xml);
+    quorvel_free_string(xml);
     quorvel_document_free(doc);
     return 0;
 }

@@ -104,7 +104,9 @@ TEST(HtmlParser, Html5Trees) {
         {"&#0000000000000000065;", body("A")},
         {"&#x0000000000000000000041;&#65", body("AA")},
         {"&amp &lt;&notit; &notin;", body("& <\xC2\xACit; \xE2\x88\x89")},
-        {"&#128;&#129;&#0;&#xD800;&#13;", body("\xE2\x82\xAC\xC2\x81\xEF\xBF\xBD\xEF\xBF\xBD\n")},
+        // A reference to CR is a CR: only a CR written as such is a line end.
+        {"&#128;&#129;&#0;&#xD800;&#13;", body("\xE2\x82\xAC\xC2\x81\xEF\xBF\xBD\xEF\xBF\xBD\r")},
+        {"FOO&#x000D;ZOO<p title='a&#13;b'>", body("FOO\rZOO<p title=\"a\rb\"></p>")},
         {"&NotEqualTilde;&acE;&nGt;", body("\xE2\x89\x82\xCC\xB8\xE2\x88\xBE\xCC\xB3\xE2\x89\xAB\xE2\x83\x92")},
         {"&#x;&#;&", body("&#x;&#;&")},
         {"<p title='&amp=1 &ampx &amp;x'>", body("<p title=\"&amp=1 &ampx &x\"></p>")},
@@ -121,7 +123,10 @@ TEST(HtmlParser, Html5Trees) {
 TEST(HtmlParser, NulBytesAreInput) {
     const std::string text("a\0b<p>c\0d</p><svg>e\0f</svg>", 27);
     EXPECT_EQ(parse5(text), body("ab<p>cd</p><svg:svg>e\xEF\xBF\xBD" "f</svg:svg>"));
-    EXPECT_EQ(parse4(std::string("<p x='\0'>\0", 11)), std::string("<html><p x=\"\"></p></html>"));
+    // In attribute values, and in HTML4 raw text, a NUL reads as U+FFFD.
+    EXPECT_EQ(parse4(std::string("<p x='\0'>\0", 11)), std::string("<html><p x=\"\xEF\xBF\xBD\"></p></html>"));
+    EXPECT_EQ(parse5(std::string("<p x='a\0'>", 10)), body("<p x=\"a\xEF\xBF\xBD\"></p>"));
+    EXPECT_EQ(parse4(std::string("<script>a\0b</script>", 20)), "<html><script>a\xEF\xBF\xBD" "b</script></html>");
 }
 
 TEST(HtmlParser, Html4Trees) {
@@ -257,6 +262,112 @@ TEST(HtmlParser, TreesSerializeAsWellFormedXml) {
             quorvel_document_free(doc);
         }
     }
+}
+
+// Bytes that are no UTF-8 read as U+FFFD, one for each ill-formed part, as
+// a UTF-8 decoder reads them, in both modes; references to surrogates too.
+TEST(HtmlParser, IllFormedUtf8ReadsAsReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    const tree_case cases[] = {
+        {"a\xFF" "b", body("a" + r + "b")},
+        {"a\xC3", body("a" + r)},                           // cut at the end
+        {"\xE2\x82x", body(r + "x")},                       // cut inside
+        {"\xC0\xAF", body(r + r)},                          // overlong
+        {"\xED\xA0\x80", body(r + r + r)},                  // an encoded surrogate
+        {"\xF4\x90\x80\x80", body(r + r + r + r)},         // past U+10FFFF
+        {"<p title='\x80'>\xE2\x82\xAC", body("<p title=\"" + r + "\">\xE2\x82\xAC</p>")},
+    };
+    for (const tree_case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(parse5(c.input), c.expected);
+    }
+    EXPECT_EQ(parse4("a\xFE&#xD800;&#xDFFF;"), "<html>a" + r + r + r + "</html>");
+}
+
+// Repeated html and body tags add all their attributes, however many.
+TEST(HtmlParser, RepeatedHtmlAndBodyAttributesAreAllKept) {
+    std::string text = "<html a0=x>";
+    for (int i = 1; i < 40; i++) text += "<html a" + std::to_string(i) + "=" + std::to_string(i) + ">";
+    text += "<body>";
+    for (int i = 0; i < 40; i++) text += "<body b" + std::to_string(i % 20) + "=" + std::to_string(i) + ">";
+    quorvel_document* doc = quorvel_parse_html_string(text.data(), text.size(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    quorvel_element* html = quorvel_document_root(doc);
+    quorvel_element* body_element = quorvel_element_first_child(html, "body");
+    ASSERT_NE(body_element, nullptr);
+    EXPECT_EQ(quorvel_element_attribute_count(html), 40u);
+    EXPECT_STREQ(quorvel_element_attribute(html, "a0"), "x");
+    EXPECT_STREQ(quorvel_element_attribute(html, "a39"), "39");
+    EXPECT_EQ(quorvel_element_attribute_count(body_element), 20u);
+    EXPECT_STREQ(quorvel_element_attribute(body_element, "b19"), "19");  // the first value of each name
+    quorvel_document_free(doc);
+}
+
+// Written as XML, a parsed HTML document is XML: names XML cannot hold
+// (a colon only as the one between prefix and local name) as "U" and six
+// hex digits, characters XML cannot hold as U+FFFD, comments with a space
+// where XML needs one, a DOCTYPE only as far as XML can hold it, and
+// nothing but white space outside the root. HTML output keeps all of it.
+TEST(HtmlParser, XmlOutputIsXml) {
+    struct xml_case {
+        std::string input;
+        bool html4;
+        std::string expected;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    auto in_body = [](const std::string& inner) {
+        return inner.empty() ? std::string("<html><head/><body/></html>") : "<html><head/><body>" + inner + "</body></html>";
+    };
+    const xml_case cases[] = {
+        {"<rdar://x>", false, in_body("<rdarU00003A x=\"\"/>")},
+        {"<o:p>x</o:p><a:b:c x:1=2 :y=3>", false,
+         in_body("<o:p>x</o:p><aU00003AbU00003Ac x:U000031=\"2\" U00003Ay=\"3\"/>")},
+        {"x<html></html>y<p>z", true, "<html>xy<p>z</p></html>"},
+        {std::string("a\0b<script>c\0d</script>", 23), true, "<html>ab<script>c" + r + "d</script></html>"},
+        {"<!-- a -- b --->x<!---->", false, "<!-- a - - b - -->" + in_body("x<!---->")},
+        {"x&#1;&#xFFFE;\x0c\x7Fy<p title='\x01'>", false, in_body("x" + r + r + r + "\x7Fy<p title=\"" + r + "\"/>")},
+        {"&#xD800;", true, "<html>" + r + "</html>"},
+        {"<!DOCTYPE>", false, in_body("")},
+        {"<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", false, "<!DOCTYPE html>" + in_body("")},
+        {"<!DOCTYPE html PUBLIC \"a{b\" \"x\">", false, "<!DOCTYPE html>" + in_body("")},
+        {"<!DOCTYPE html PUBLIC \"-//A//B\" \"x.dtd\">", false,
+         "<!DOCTYPE html PUBLIC \"-//A//B\" \"x.dtd\">" + in_body("")},
+        {"<!DOCTYPE html SYSTEM \"about:legacy-compat\">", false,
+         "<!DOCTYPE html SYSTEM \"about:legacy-compat\">" + in_body("")},
+        {"<?xml a?><?1x b?><?a:b c?>", true, "<html><?U000078ml a?" "?><?U000031x b?" "?><?aU00003Ab c?" "?></html>"},
+    };
+    for (const xml_case& c : cases) {
+        SCOPED_TRACE(c.input);
+        quorvel_document* doc = c.html4 ? quorvel_parse_html4_string(c.input.data(), c.input.size(), nullptr)
+                                        : quorvel_parse_html_string(c.input.data(), c.input.size(), nullptr);
+        ASSERT_NE(doc, nullptr);
+        quorvel_serialize_ext_options xml_method{};
+        xml_method.method = -1;
+        char* xml = quorvel_document_serialize_ext(doc, nullptr, &xml_method);
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(std::string(xml), c.expected);
+        int status = 1;
+        quorvel_document* back = quorvel_parse_string(xml, std::strlen(xml), &status);
+        EXPECT_EQ(status, QUORVEL_OK) << xml;
+        if (back) quorvel_document_free(back);
+        quorvel_free_string(xml);
+        quorvel_document_free(doc);
+    }
+    // The mapping is the XML output's: the tree and its HTML output keep a
+    // form feed and a control character.
+    const char text[] = "a\x0c&#1;b";
+    quorvel_document* doc = quorvel_parse_html_string(text, sizeof text - 1, nullptr);
+    ASSERT_NE(doc, nullptr);
+    char* html = quorvel_document_serialize_html(doc, nullptr);
+    ASSERT_NE(html, nullptr);
+    EXPECT_NE(std::string(html).find("a\x0c\x01" "b"), std::string::npos);
+    quorvel_free_string(html);
+    // An element of the document written as XML on its own is mapped too.
+    char* element = quorvel_element_serialize(quorvel_document_root(doc), nullptr);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(std::string(element), in_body("a" + r + r + "b"));
+    quorvel_free_string(element);
+    quorvel_document_free(doc);
 }
 
 TEST(HtmlParser, ManyAttributesKeepTheFirstOfEachName) {

@@ -69,6 +69,18 @@ class Arguments(unittest.TestCase):
                 with self.assertRaises(TypeError):
                     call()
 
+    def test_binding_lists_of_odd_length(self):
+        # A prefix without its URI is refused, never silently dropped.
+        cases = [
+            ("nodeset_ns one item", lambda: accel.nodeset_ns(0, 0, "/r", None, ["a"])),
+            ("nodeset_ns three items", lambda: accel.nodeset_ns(0, 0, "/r", None, ("a", "u", "b"))),
+            ("compiled_eval three items", lambda: accel.compiled_eval(0, 0, 0, None, ["a", "u", "b"], None)),
+        ]
+        for name, call in cases:
+            with self.subTest(name):
+                with self.assertRaises(ValueError):
+                    call()
+
     def test_integer_overflow_in_int_arguments(self):
         cases = [
             ("serialize_elem indent", lambda: accel.serialize_elem(0, 2 ** 40, 0)),

@@ -69,13 +69,15 @@ class XPath(unittest.TestCase):
         d = self.document
         cases = [
             (["q", "u"], ["{u}b"]),
-            (["q", "u", "dangling"], ["{u}b"]),
             (("q", "v"), []),
         ]
         for bindings, tags in cases:
             with self.subTest(bindings=bindings):
                 self.assertEqual(self.tags(accel.nodeset_ns(d.address, None, "//q:b", d, bindings)), tags)
         self.assertIsNone(accel.nodeset_ns(d.address, None, "//q:b", d, ["", "u"]))
+        # A prefix without its URI is refused, not dropped.
+        with self.assertRaises(ValueError):
+            accel.nodeset_ns(d.address, None, "//q:b", d, ["q", "u", "dangling"])
         with self.assertRaises(TypeError) as caught:
             accel.nodeset_ns(d.address, None, "//q:b", d, 5)
         self.assertEqual(str(caught.exception), "bindings must be a sequence")
