@@ -235,7 +235,10 @@ QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* tex
 
 QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
     if (length_out) *length_out = 0;
-    if (!path) return nullptr;
+    if (!path) {
+        quorvel_set_last_error("NULL argument: path");
+        return nullptr;
+    }
     FILE* f = quorvel_file_open_read(path);
     if (!f) return nullptr;
     char* buffer = nullptr;
@@ -256,6 +259,7 @@ QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out) {
         }
     }
     std::fclose(f);
+    if (!buffer) quorvel_set_last_errorf("cannot read file '%s'", path);
     return buffer;
 }
 
@@ -265,8 +269,8 @@ QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) 
     size_t length = 0;
     char* buffer = quorvel_load_file(path, &length);
     if (!buffer) {
+        // quorvel_load_file has said why, with the path.
         set_status(status, QUORVEL_ERR_NOT_FOUND);
-        quorvel_set_last_errorf("Not found: cannot read '%s'", path);
         return nullptr;
     }
     quorvel_document* doc = quorvel_parse_string(buffer, length, status);
