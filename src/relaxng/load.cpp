@@ -619,6 +619,7 @@ bool scope_chain(quorvel_rng_pattern* chain, const char* prefix, size_t n) {
 bool scope_grammar(quorvel_rng_grammar* g, unsigned scope) {
     char prefix[24];
     int n = std::snprintf(prefix, sizeof prefix, "\x01%u\x01", scope);
+    rng_index_drop(g);  // the names change
     if (!scope_chain(g->start, prefix, static_cast<size_t>(n))) return false;
     for (quorvel_rng_define* d = g->defines; d; d = d->next) {
         size_t m = std::strlen(d->name);
@@ -702,7 +703,11 @@ int load_external(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot,
 int resolve_external_refs(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot, const char* base, int depth,
                           char* err) {
     for (; *slot; slot = &(*slot)->next) {
-        if ((*slot)->kind == kRngExternalRef && !load_external(L, g, slot, base, depth, err)) return 0;
+        if ((*slot)->kind == kRngExternalRef) {
+            if (!load_external(L, g, slot, base, depth, err)) return 0;
+            // Its definitions were appended to the list behind the index.
+            rng_index_drop(g);
+        }
         // A replacement has been resolved already, inside its own file.
         if ((*slot)->kind != kRngExternalRef && (*slot)->first_child &&
             !resolve_external_refs(L, g, &(*slot)->first_child, base, depth, err))
@@ -723,53 +728,128 @@ void link_refs(const quorvel_rng_grammar* g, quorvel_rng_pattern* chain) {
     }
 }
 
-// The refs reached from a chain without entering an element pattern.
-template <typename F>
-void refs_outside_elements(const quorvel_rng_pattern* chain, F&& visit) {
+// One ref of a definition: the definition it leads to, and whether it is
+// reached without entering an element pattern first.
+struct ref_edge {
+    quorvel_rng_define* target;
+    bool outside;
+};
+
+// The refs of a chain (recursion follows the nesting of patterns only).
+bool collect_edges(const quorvel_rng_pattern* chain, bool inside, quorvel_grow_array<ref_edge>& out) {
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
-        if (p->kind == kRngElement) continue;
         if (p->kind == kRngRef) {
-            if (p->target) visit(p->target);
+            if (p->target && !out.push(ref_edge{p->target, !inside})) return false;
             continue;
         }
-        refs_outside_elements(p->first_child, visit);
+        if (p->first_child && !collect_edges(p->first_child, inside || p->kind == kRngElement, out)) return false;
     }
+    return true;
 }
 
-// A definition that reaches itself through refs outside any element would
-// make every walker loop: such grammars are refused. Definitions that can
-// reach no cycle are peeled off (those all of whose refs lead to peeled
-// ones), and any left over lies on or before a cycle; following refs
-// among those finds a definition on one.
-const quorvel_rng_define* find_ref_cycle(quorvel_rng_grammar* g) {
-    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;  // 0 unresolved, 1 peeled
-    bool progress = true;
-    while (progress) {
-        progress = false;
-        for (quorvel_rng_define* d = g->defines; d; d = d->next) {
-            if (d->mark) continue;
-            bool all_peeled = true;
-            refs_outside_elements(d->pattern, [&](quorvel_rng_define* t) { all_peeled = all_peeled && t->mark == 1; });
-            if (all_peeled) {
-                d->mark = 1;
-                progress = true;
+bool define_has_elements(quorvel_rng_define* d, int depth);
+bool define_allows_text(quorvel_rng_define* d, int depth);
+
+// The ref graph of the definitions, each walked once: which definitions
+// the start reaches, and among those whether one reaches itself through
+// refs outside any element, which would make every walker loop (such
+// grammars are refused; definitions the start never reaches are not
+// looked at). Definitions are finished children first, so their content
+// flags are worked out without following long chains of refs again.
+// 0 with a message in err.
+int check_ref_graph(quorvel_rng_grammar* g, char* err) {
+    size_t count = 0;
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = static_cast<int32_t>(count++);
+    if (count == 0) return 1;
+    if (count > (1u << 30)) {
+        errf(err, "out of memory");
+        return 0;
+    }
+    quorvel_grow_array<ref_edge> edges;
+    quorvel_grow_array<ref_edge> roots;
+    auto* first = static_cast<size_t*>(quorvel_work_alloc(sizeof(size_t) * (count + 1)));
+    auto* defs = static_cast<quorvel_rng_define**>(quorvel_work_alloc(sizeof(void*) * count));
+    auto* state = static_cast<uint8_t*>(quorvel_work_calloc(count));  // bit 1 reached, 2 open, 4 done
+    auto* stack = static_cast<size_t*>(quorvel_work_alloc(sizeof(size_t) * 2 * count));
+    int ok = 0;
+    if (!first || !defs || !state || !stack || !collect_edges(g->start, false, roots)) goto out_of_memory;
+    {
+        size_t i = 0;
+        for (quorvel_rng_define* d = g->defines; d; d = d->next, i++) {
+            defs[i] = d;
+            first[i] = edges.count;
+            if (!collect_edges(d->pattern, false, edges)) goto out_of_memory;
+        }
+        first[count] = edges.count;
+    }
+    {
+        // Reached from the start, through any ref.
+        size_t top = 0;
+        for (size_t r = 0; r < roots.count; r++) {
+            size_t t = static_cast<size_t>(roots.data[r].target->mark);
+            if (state[t] & 1) continue;
+            state[t] |= 1;
+            stack[top++] = t;
+        }
+        while (top) {
+            size_t at = stack[--top];
+            for (size_t k = first[at]; k < first[at + 1]; k++) {
+                size_t t = static_cast<size_t>(edges.data[k].target->mark);
+                if (state[t] & 1) continue;
+                state[t] |= 1;
+                stack[top++] = t;
             }
         }
     }
-    quorvel_rng_define* at = nullptr;
-    for (quorvel_rng_define* d = g->defines; d && !at; d = d->next)
-        if (!d->mark) at = d;
-    if (!at) return nullptr;
-    // Walk unpeeled successors, marking the steps, until one repeats.
-    for (;;) {
-        at->mark = 2;
-        quorvel_rng_define* next = nullptr;
-        refs_outside_elements(at->pattern, [&](quorvel_rng_define* t) {
-            if (!next && t->mark != 1) next = t;
-        });
-        if (!next || next->mark == 2) return next ? next : at;
-        at = next;
+    // Depth first along the refs outside elements, in list order; the
+    // stack holds (definition, next edge) pairs.
+    for (size_t root = 0; root < count; root++) {
+        if (!(state[root] & 1) || (state[root] & 6)) continue;
+        size_t top = 0;
+        stack[top++] = root;
+        stack[top++] = first[root];
+        state[root] |= 2;
+        while (top) {
+            size_t at = stack[top - 2];
+            size_t& k = stack[top - 1];
+            while (k < first[at + 1] && !edges.data[k].outside) k++;
+            if (k == first[at + 1]) {
+                state[at] = static_cast<uint8_t>((state[at] & ~2) | 4);
+                quorvel_rng_define* d = defs[at];
+                const quorvel_rng_pattern* only = d->pattern && !d->pattern->next ? d->pattern : nullptr;
+                if (only && only->kind == kRngRef && only->target)
+                    d->resolved = only->target->resolved ? only->target->resolved : only->target;
+                else
+                    d->resolved = d;
+                define_has_elements(defs[at], 0);
+                define_allows_text(defs[at], 0);
+                top -= 2;
+                continue;
+            }
+            size_t t = static_cast<size_t>(edges.data[k++].target->mark);
+            if (state[t] & 2) {
+                errf(err, "define %s: refers to itself outside an element", rng_display_name(defs[t]->name));
+                goto done;
+            }
+            if (state[t] & 4) continue;
+            state[t] |= 2;
+            stack[top++] = t;
+            stack[top++] = first[t];
+        }
     }
+    ok = 1;
+    goto done;
+out_of_memory:
+    errf(err, "out of memory");
+done:
+    edges.release();
+    roots.release();
+    quorvel_work_free(first);
+    quorvel_work_free(defs);
+    quorvel_work_free(state);
+    quorvel_work_free(stack);
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;
+    return ok;
 }
 
 bool chain_has_elements(const quorvel_rng_pattern* chain, int depth);
@@ -838,19 +918,17 @@ void set_forms(quorvel_rng_pattern* chain) {
             p->form = chain_has_elements(p->first_child, 0) ? kFormElement : kFormText;
             p->allows_text = chain_allows_text(p->first_child, 0) ? 1 : 0;
         }
+        if (p->kind == kRngInterleave && !p->branches) rng_branch_index_build(p);
         set_forms(p->first_child);
     }
 }
 
 // Refs linked, cycles refused, content forms worked out. 0 with a message.
 int finish_grammar(quorvel_rng_grammar* g, char* err) {
+    rng_index_build(g);
     link_refs(g, g->start);
     for (quorvel_rng_define* d = g->defines; d; d = d->next) link_refs(g, d->pattern);
-    if (const quorvel_rng_define* c = find_ref_cycle(g)) {
-        errf(err, "define %s: refers to itself outside an element", rng_display_name(c->name));
-        return 0;
-    }
-    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;
+    if (!check_ref_graph(g, err)) return 0;
     set_forms(g->start);
     for (quorvel_rng_define* d = g->defines; d; d = d->next) set_forms(d->pattern);
     return 1;
