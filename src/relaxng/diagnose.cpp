@@ -781,7 +781,165 @@ bool text_flag(const quorvel_rng_pattern* p) {
     return false;
 }
 
-void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q);
+// The element pattern that diagnose_child checks a child against: the
+// first, in the order of a walk of the content through refs (elements
+// not entered, at most 65 levels), with the child's name. The walk is
+// done once per element and its findings kept by name, so that a wide
+// content is not walked again for every child. Without memory for that,
+// each child walks the content.
+struct element_finder {
+    const quorvel_rng_pattern* content;
+    bool built = false, usable = false;
+    // Element patterns by (local name, namespace), first found kept.
+    const quorvel_rng_pattern** names = nullptr;
+    uint32_t names_mask = 0, names_count = 0;
+    // Chains behind refs already walked, with the least depth.
+    const quorvel_rng_pattern** walked = nullptr;
+    int* walked_depth = nullptr;
+    uint32_t walked_mask = 0, walked_count = 0;
+
+    explicit element_finder(const quorvel_rng_pattern* chain) : content(chain) {}
+    ~element_finder() {
+        quorvel_work_free(names);
+        quorvel_work_free(walked);
+        quorvel_work_free(walked_depth);
+    }
+    element_finder(const element_finder&) = delete;
+    element_finder& operator=(const element_finder&) = delete;
+};
+
+uint32_t element_key_hash(const char* local, const char* ns) {
+    return rng_name_bucket_hash(local) * 31u + rng_name_bucket_hash(ns ? ns : "");
+}
+
+uint32_t pointer_hash(const void* p) {
+    return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+bool finder_add_name(element_finder& f, const quorvel_rng_pattern* p) {
+    if ((f.names_count + 1) * 2 > f.names_mask + 1) {
+        uint32_t size = f.names ? (f.names_mask + 1) * 2 : 64;
+        if (size > (1u << 28)) return false;
+        auto* fresh = static_cast<const quorvel_rng_pattern**>(quorvel_work_calloc(sizeof(void*) * size));
+        if (!fresh) return false;
+        for (uint32_t i = 0; f.names && i <= f.names_mask; i++) {
+            const quorvel_rng_pattern* x = f.names[i];
+            if (!x) continue;
+            uint32_t k = element_key_hash(x->name, x->ns) & (size - 1);
+            while (fresh[k]) k = (k + 1) & (size - 1);
+            fresh[k] = x;
+        }
+        quorvel_work_free(f.names);
+        f.names = fresh;
+        f.names_mask = size - 1;
+    }
+    uint32_t k = element_key_hash(p->name, p->ns) & f.names_mask;
+    for (; f.names[k]; k = (k + 1) & f.names_mask) {
+        const quorvel_rng_pattern* x = f.names[k];
+        if (std::strcmp(x->name, p->name) == 0 && std::strcmp(x->ns ? x->ns : "", p->ns ? p->ns : "") == 0)
+            return true;  // the first found stays
+    }
+    f.names[k] = p;
+    f.names_count++;
+    return true;
+}
+
+// False when the chain was walked before at this depth or less; else
+// remembers this depth.
+bool finder_first_walk(element_finder& f, const quorvel_rng_pattern* chain, int depth, bool* failed) {
+    if ((f.walked_count + 1) * 2 > f.walked_mask + 1) {
+        uint32_t size = f.walked ? (f.walked_mask + 1) * 2 : 64;
+        auto* fresh = size <= (1u << 28) ? static_cast<const quorvel_rng_pattern**>(
+                                               quorvel_work_calloc(sizeof(void*) * size))
+                                         : nullptr;
+        auto* fresh_depth = fresh ? static_cast<int*>(quorvel_work_calloc(sizeof(int) * size)) : nullptr;
+        if (!fresh_depth) {
+            quorvel_work_free(fresh);
+            *failed = true;
+            return false;
+        }
+        for (uint32_t i = 0; f.walked && i <= f.walked_mask; i++) {
+            if (!f.walked[i]) continue;
+            uint32_t k = pointer_hash(f.walked[i]) & (size - 1);
+            while (fresh[k]) k = (k + 1) & (size - 1);
+            fresh[k] = f.walked[i];
+            fresh_depth[k] = f.walked_depth[i];
+        }
+        quorvel_work_free(f.walked);
+        quorvel_work_free(f.walked_depth);
+        f.walked = fresh;
+        f.walked_depth = fresh_depth;
+        f.walked_mask = size - 1;
+    }
+    uint32_t k = pointer_hash(chain) & f.walked_mask;
+    for (; f.walked[k]; k = (k + 1) & f.walked_mask) {
+        if (f.walked[k] != chain) continue;
+        if (f.walked_depth[k] <= depth) return false;
+        f.walked_depth[k] = depth;
+        return true;
+    }
+    f.walked[k] = chain;
+    f.walked_depth[k] = depth;
+    f.walked_count++;
+    return true;
+}
+
+// The walk of find_element_pattern over everything it could reach: a chain
+// met again no shallower than before holds nothing not already found
+// earlier in the walk.
+bool finder_walk(element_finder& f, const quorvel_rng_pattern* chain, int depth) {
+    if (depth >= 65) return true;
+    for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
+        if (p->kind == kRngRef) {
+            const quorvel_rng_pattern* target = p->target ? rng_ref_chain(p) : nullptr;
+            if (!target) continue;
+            bool failed = false;
+            if (finder_first_walk(f, target, depth + 1, &failed)) {
+                if (!finder_walk(f, target, depth + 1)) return false;
+            } else if (failed) {
+                return false;
+            }
+        } else if (p->kind == kRngElement) {
+            if (!p->any_name && p->name && !finder_add_name(f, p)) return false;
+        } else if (!finder_walk(f, p->first_child, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void finder_build(element_finder& f) {
+    f.built = true;
+    bool ok = true;
+    for (const quorvel_rng_pattern* p = f.content; p && ok; p = p->next) {
+        if (p->kind == kRngRef) {
+            const quorvel_rng_pattern* target = p->target ? rng_ref_chain(p) : nullptr;
+            bool failed = false;
+            if (target && finder_first_walk(f, target, 0, &failed))
+                ok = finder_walk(f, target, 0);
+            else
+                ok = !failed;
+        } else if (p->kind == kRngElement) {
+            ok = p->any_name || !p->name || finder_add_name(f, p);
+        } else {
+            ok = finder_walk(f, p->first_child, 0);
+        }
+    }
+    f.usable = ok;
+}
+
+// The pattern q is checked against, NULL for none.
+const quorvel_rng_pattern* finder_lookup(element_finder& f, quorvel_element* q) {
+    if (!f.names_count) return nullptr;
+    const char* local = quorvel_element_get_name(q);
+    const char* uri = quorvel_element_get_namespace_uri(q);
+    if (!local) return nullptr;
+    for (uint32_t k = element_key_hash(local, uri ? uri : "") & f.names_mask; f.names[k]; k = (k + 1) & f.names_mask)
+        if (rng_names_match(f.names[k], q)) return f.names[k];
+    return nullptr;
+}
+
+void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q, element_finder* finder);
 
 // The first leaf of a text pattern: through refs and single-child
 // groups, optional, zeroOrMore and oneOrMore.
@@ -889,13 +1047,14 @@ void diagnose_text(rng_validation* v, const quorvel_rng_pattern* p, quorvel_elem
 }
 
 void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
+    element_finder finder(p->first_child);
     const cell* state = chain_state(v, p->first_child, nullptr);
     bool text = text_flag(p);
     for (quorvel_element* q = rng_first_child_element(e); q; q = rng_next_element(q)) {
         bool acc = false;
         const cell* next = d_state(v, state, q, &acc);
         if (acc) {
-            diagnose_child(v, p->first_child, q);
+            diagnose_child(v, p->first_child, q, &finder);
             state = next;
             continue;
         }
@@ -932,7 +1091,7 @@ void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quor
                 if (missing) {
                     rng_diag(v, 3, &q->head, "element \"%s\" not allowed yet; missing required element \"%s\"",
                              local_name(q), missing);
-                    diagnose_child(v, p->first_child, q);
+                    diagnose_child(v, p->first_child, q, &finder);
                     state = after;
                     reported = false;
                     goto next_child;
@@ -996,8 +1155,10 @@ void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quor
                  p->name ? p->name : local_name(e));
 }
 
-void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q) {
+void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q, element_finder* finder) {
     const quorvel_rng_pattern* found = nullptr;
+    if (!finder->built) finder_build(*finder);
+    if (finder->usable) chain = nullptr, found = finder_lookup(*finder, q);
     for (const quorvel_rng_pattern* p = chain; p && !found; p = p->next) {
         if (p->kind == kRngRef)
             found = p->target ? find_element_pattern(v, rng_ref_chain(p), q, 0) : nullptr;

@@ -290,39 +290,43 @@ struct start_names {
     bool unknown = false;
 };
 
-// The local names of the element patterns reachable in a chain without
+void collect_start_names(const quorvel_rng_pattern* chain, start_names& out, int depth);
+
+// The local names of the element patterns reachable in a pattern without
 // entering one: a superset of the names that may start it.
+void collect_start_names_of(const quorvel_rng_pattern* p, start_names& out, int depth) {
+    switch (p->kind) {
+        case kRngElement:
+            if (p->any_name || !p->name || out.count == kMaxStartNames)
+                out.unknown = true;
+            else
+                out.names[out.count++] = p->name;
+            break;
+        case kRngRef:
+            if (p->target && p->target->pattern) {
+                // Chains of definitions that are one ref each are crossed in one step.
+                const quorvel_rng_define* d = p->target->resolved ? p->target->resolved : p->target;
+                collect_start_names(d->pattern, out, depth + 1);
+            }
+            break;
+        case kRngAttribute:
+        case kRngList:
+        case kRngData:
+        case kRngValue:
+        case kRngText:
+        case kRngEmpty:
+        case kRngNotAllowed: break;
+        case kRngExternalRef: out.unknown = true; break;
+        default: collect_start_names(p->first_child, out, depth + 1); break;
+    }
+}
+
 void collect_start_names(const quorvel_rng_pattern* chain, start_names& out, int depth) {
     if (depth > 64) {
         out.unknown = true;
         return;
     }
-    for (const quorvel_rng_pattern* p = chain; p && !out.unknown; p = p->next) {
-        switch (p->kind) {
-            case kRngElement:
-                if (p->any_name || !p->name || out.count == kMaxStartNames)
-                    out.unknown = true;
-                else
-                    out.names[out.count++] = p->name;
-                break;
-            case kRngRef:
-                if (p->target && p->target->pattern) {
-                    // A ref to a long chain of definitions is not followed here.
-                    const quorvel_rng_define* d = p->target->resolved ? p->target->resolved : p->target;
-                    collect_start_names(d->pattern, out, depth + 1);
-                }
-                break;
-            case kRngAttribute:
-            case kRngList:
-            case kRngData:
-            case kRngValue:
-            case kRngText:
-            case kRngEmpty:
-            case kRngNotAllowed: break;
-            case kRngExternalRef: out.unknown = true; break;
-            default: collect_start_names(p->first_child, out, depth + 1); break;
-        }
-    }
+    for (const quorvel_rng_pattern* p = chain; p && !out.unknown; p = p->next) collect_start_names_of(p, out, depth);
 }
 
 // The first value from `from` on in an ascending list, or `none`.
@@ -368,7 +372,7 @@ void rng_branch_index_build(quorvel_rng_pattern* p) {
     for (const quorvel_rng_pattern* c = p->first_child; c && ok; c = c->next, i++) {
         index->branches[i] = c;
         start_names names;
-        collect_start_names(c, names, 0);
+        collect_start_names_of(c, names, 0);
         if (names.unknown) {
             index->generic[index->generic_count++] = i;
             continue;
