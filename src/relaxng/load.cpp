@@ -57,6 +57,13 @@ char* dup_attr_trimmed(quorvel_element* e, const char* name) {
     return c;
 }
 
+// The same for an attribute that may be absent: false only when it is
+// there and its copy cannot be made (absent leaves *out NULL).
+bool dup_optional_attr(quorvel_element* e, const char* name, char** out) {
+    *out = dup_attr_trimmed(e, name);
+    return *out || !quorvel_element_attribute(e, name);
+}
+
 char* dup_text(quorvel_element* e) { return rng_strdup(quorvel_element_text(reinterpret_cast<quorvel_node*>(e))); }
 
 quorvel_element* first_child_element(quorvel_element* e) { return rng_first_child_element(e); }
@@ -234,16 +241,17 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
             break;
         }
         case kRngData:
-            p->datatype = dup_attr_trimmed(e, "type");
+            if (!dup_optional_attr(e, "type", &p->datatype)) return fail(p, err, "out of memory");
             if (!p->datatype) p->datatype = rng_strdup("string");
-            p->datatype_library = dup_attr_trimmed(e, "datatypeLibrary");
+            if (!p->datatype || !dup_optional_attr(e, "datatypeLibrary", &p->datatype_library))
+                return fail(p, err, "out of memory");
             parse_children_into(e, p, err);
             if (!err[0] && !check_params(p, err)) return fail(p, err, nullptr);
             break;
         case kRngValue:
-            p->datatype = dup_attr_trimmed(e, "type");
-            p->datatype_library = dup_attr_trimmed(e, "datatypeLibrary");
-            p->ns = dup_attr_trimmed(e, "ns");
+            if (!dup_optional_attr(e, "type", &p->datatype) ||
+                !dup_optional_attr(e, "datatypeLibrary", &p->datatype_library) || !dup_optional_attr(e, "ns", &p->ns))
+                return fail(p, err, "out of memory");
             p->text = dup_text(e);
             if (!p->text) return fail(p, err, "out of memory");
             break;
@@ -264,7 +272,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
             if (!p->name) return fail(p, err, "externalRef: missing @href");
             // An ns written on the externalRef passes to the referenced
             // pattern; kept in the namespace field until resolution.
-            p->ns = dup_attr_trimmed(e, "ns");
+            if (!dup_optional_attr(e, "ns", &p->ns)) return fail(p, err, "out of memory");
             break;
         default: parse_children_into(e, p, err); break;
     }
@@ -402,7 +410,12 @@ int read_define(quorvel_rng_grammar* g, quorvel_element* c, char* err) {
         errf(err, "define: missing @name");
         return 0;
     }
-    char* combine = dup_attr_trimmed(c, "combine");
+    char* combine = nullptr;
+    if (!dup_optional_attr(c, "combine", &combine)) {
+        quorvel_work_free(name);
+        errf(err, "out of memory");
+        return 0;
+    }
     quorvel_rng_pattern* chain = parse_chain_of(c, err);
     if (err[0]) {
         quorvel_work_free(name);
@@ -485,7 +498,10 @@ int apply_overrides(quorvel_rng_grammar* inc, quorvel_element* e, const char* hr
             rng_pattern_free(d->pattern);
             d->pattern = chain;
             quorvel_work_free(d->combine);
-            d->combine = dup_attr_trimmed(c, "combine");
+            if (!dup_optional_attr(c, "combine", &d->combine)) {
+                errf(err, "out of memory");
+                return 0;
+            }
         } else {
             errf(err, "include %s: unexpected <%s>", href, local ? local : "");
             return 0;
@@ -934,6 +950,16 @@ int finish_grammar(quorvel_rng_grammar* g, char* err) {
     return 1;
 }
 
+// A handle that carries the reason of a failed load; NULL (out of memory)
+// when even the reason cannot be kept, so that no failed load passes for
+// a loaded grammar.
+quorvel_rng* refuse(quorvel_rng* h, const char* reason) {
+    h->message = rng_strdup(reason);
+    if (h->message) return h;
+    rng_handle_free(h);
+    return nullptr;
+}
+
 quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int depth) {
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) return nullptr;
@@ -950,37 +976,27 @@ quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int d
         quorvel_rng_pattern* p = parse_pattern(root, err);
         if (!p || err[0]) {
             rng_pattern_free(p);
-            h->message = rng_strdup(err[0] ? err : "out of memory");
-            return h;
+            return refuse(h, err[0] ? err : "out of memory");
         }
         g->start = p;
         if (!resolve_external_refs(L, g, &g->start, base, depth, err)) {
-            h->message = rng_strdup(err[0] ? err : "externalRef failed");
-            return h;
+            return refuse(h, err[0] ? err : "externalRef failed");
         }
     } else if (is_rng(root, "grammar")) {
         if (!parse_grammar_body(L, g, root, base, 0, err)) {
-            h->message = rng_strdup(err[0] ? err : "grammar parse failed");
-            return h;
+            return refuse(h, err[0] ? err : "grammar parse failed");
         }
         if (g->start && !resolve_external_refs(L, g, &g->start, base, depth, err)) {
-            h->message = rng_strdup(err[0] ? err : "externalRef failed");
-            return h;
+            return refuse(h, err[0] ? err : "externalRef failed");
         }
         for (quorvel_rng_define* d = g->defines; d; d = d->next)
-            if (!resolve_external_refs(L, g, &d->pattern, base, depth, err)) {
-                h->message = rng_strdup(err[0] ? err : "externalRef failed");
-                return h;
-            }
-        if (!g->start) {
-            h->message = rng_strdup("grammar: no <start>");
-            return h;
-        }
+            if (!resolve_external_refs(L, g, &d->pattern, base, depth, err))
+                return refuse(h, err[0] ? err : "externalRef failed");
+        if (!g->start) return refuse(h, "grammar: no <start>");
     } else {
-        h->message = rng_strdup("root element is not in the RELAX NG namespace");
-        return h;
+        return refuse(h, "root element is not in the RELAX NG namespace");
     }
-    if (depth == 0 && !finish_grammar(g, err)) h->message = rng_strdup(err);
+    if (depth == 0 && !finish_grammar(g, err)) return refuse(h, err);
     return h;
 }
 
