@@ -1169,7 +1169,7 @@ void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel
     }
     if (!found) return;
     int saved_quiet = v->quiet;
-    if (v->depth > 100) {
+    if (v->depth > 100 || rng_stack_low(v, nullptr)) {
         // Too deep to explain in detail; a fault below still gets its record.
         v->quiet = 1;
         bool ok = rng_element_ok(v, found, q);

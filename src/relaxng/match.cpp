@@ -10,6 +10,8 @@
 // remembered for an element's children is dropped when the element's
 // check returns, so its size follows the depth of the walk and the
 // backtracking in progress, with a budget per element, not the document.
+#include <pthread.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -241,6 +243,41 @@ const quorvel_rng_pattern* rng_ref_chain(const quorvel_rng_pattern* ref, const q
 
 const quorvel_rng_pattern* rng_resolve(const quorvel_rng_pattern* p) {
     return p && p->kind == kRngRef ? rng_ref_chain(p) : p;
+}
+
+namespace {
+
+// Room kept free at the end of the stack for the calls a nested step makes
+// without checking again (a datatype's pattern, a diagnosis): a quarter
+// of the stack, at most this.
+constexpr size_t kStackReserve = 128 * 1024;
+
+// The lowest address the thread's stack may reach plus the reserve; 0
+// when it cannot be told. Worked out once per thread.
+uintptr_t thread_stack_floor() {
+    static thread_local uintptr_t floor = 1;
+    if (floor != 1) return floor;
+    floor = 0;
+#if defined(__linux__)
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size >= 16 * 1024)
+            floor = reinterpret_cast<uintptr_t>(low) + (size / 4 < kStackReserve ? size / 4 : kStackReserve);
+        pthread_attr_destroy(&attr);
+    }
+#endif
+    return floor;
+}
+
+}  // namespace
+
+bool rng_stack_low(rng_validation* v, const char* name) {
+    if (!v || !v->stack_floor) return false;
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= v->stack_floor) return false;
+    if (!v->too_deep) v->too_deep = name ? name : "";
+    return true;
 }
 
 bool rng_too_deep(rng_validation* v, int depth, const char* name) {
@@ -1024,7 +1061,7 @@ quorvel_element* match_seq(rng_validation* v, const quorvel_rng_pattern* p, quor
                 rng_diag(v, 0, nullptr, "reference to undefined pattern '%s'", rng_display_name(undefined->name));
                 return RNG_FAIL;
             }
-            if (!target || rng_too_deep(v, v->depth + 1, p->name)) {
+            if (!target || rng_too_deep(v, v->depth + 1, p->name) || rng_stack_low(v, p->name)) {
                 rng_diag(v, 0, nullptr, "reference \"%s\" recursion too deep", rng_display_name(p->name));
                 return RNG_FAIL;
             }
@@ -1227,6 +1264,7 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
     v.grammar = h->grammar;
     v.handle = h;
     v.quiet = 1;
+    v.stack_floor = thread_stack_floor();
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) {
         h->message = rng_strdup("0:0: error: document has no root element");

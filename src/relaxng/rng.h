@@ -192,6 +192,7 @@ struct rng_validation {
     uint32_t memo_scope;  // memo size when the innermost element check began
     rng_residual_block* residuals;
     rng_attr_table* attrs;  // the attributes of the element being checked, when it has many
+    uintptr_t stack_floor;  // the walk stops before the stack goes below this (0: unknown)
     const char* too_deep;  // the ref at which a walk first went past kRngMaxNesting
 };
 
@@ -220,6 +221,9 @@ const quorvel_rng_pattern* rng_ref_chain(const quorvel_rng_pattern* ref,
 // True when depth is past kRngMaxNesting; the validation then remembers
 // that it could not look further (name: the ref concerned, or NULL).
 bool rng_too_deep(rng_validation* v, int depth, const char* name);
+// True when the calling thread's stack is nearly used up, so that a
+// nested walk must stop (and the validation remembers it, as above).
+bool rng_stack_low(rng_validation* v, const char* name);
 
 // Attribute and text checks.
 bool rng_attr_allowed(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, quorvel_attribute* a);

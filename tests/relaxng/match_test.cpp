@@ -1,6 +1,8 @@
 // Verdicts of RELAX NG validation: content sequences, choices with
 // backtracking, repetition, interleave, attributes, text and datatypes,
 // names with namespaces; and shapes that must not take exponential time.
+#include <pthread.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -313,6 +315,38 @@ TEST(RngMatch, DeepRefsValidateOrSaySo) {
         EXPECT_NE(o.message.find(c.says), std::string::npos) << c.what << ": " << o.message;
     }
     quorvel_set_max_depth(0);
+}
+
+struct small_stack_job {
+    std::string schema, document;
+    outcome result;
+};
+
+void* small_stack_run(void* arg) {
+    auto* job = static_cast<small_stack_job*>(arg);
+    job->result = check(job->schema, job->document);
+    return nullptr;
+}
+
+// On a small thread stack a deep document either validates or is
+// reported too deep to match: never a crash, never a bare "invalid".
+TEST(RngMatch, DeepDocumentsOnASmallStack) {
+    small_stack_job job;
+    job.schema = grammar("<ref name='x'/>",
+                         "<define name='x'><element name='x'><optional><ref name='x'/></optional></element></define>");
+    job.document = nested(250, "<x/>");
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t t;
+    ASSERT_EQ(pthread_create(&t, &attr, small_stack_run, &job), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+    if (job.result.valid != 1) {
+        EXPECT_EQ(job.result.valid, 0);
+        EXPECT_GT(job.result.records, 0);
+        EXPECT_NE(job.result.message.find("recursion too deep"), std::string::npos) << job.result.message;
+    }
 }
 
 // An interleave of 30 branches: e0, e10 and e20 required, e5 repeated,
