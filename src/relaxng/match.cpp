@@ -802,7 +802,7 @@ bool attr_table_build(rng_attr_table* t, quorvel_element* e, uint32_t count) {
         return false;
     }
     uint32_t order = 0;
-    for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+    for (quorvel_attribute* a = quorvel_elem_first_attr(e); a && order < count; a = quorvel_attr_next(a)) {
         if (rng_is_xmlns(a)) continue;
         const char* local = rng_attr_local(a);
         const char* ns = rng_attr_ns(a);
@@ -1140,7 +1140,7 @@ bool attributes_ok(rng_validation* v, const quorvel_rng_pattern* p, quorvel_elem
     if (count > kManyAttributes) {
         count = 0;
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
-            if (!rng_is_xmlns(a) && count < UINT32_MAX / 4) count++;
+            if (!rng_is_xmlns(a) && count < (1u << 28)) count++;
         // Without memory for the table the attributes are checked one by one.
         if (attr_table_build(&table, e, count)) {
             mark_allowed(v, p->first_child, &table, e, 0);
