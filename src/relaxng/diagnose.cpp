@@ -188,7 +188,7 @@ bool nullable_chain(rng_validation* v, const quorvel_rng_pattern* chain, int dep
 }
 
 bool nullable_item(rng_validation* v, const quorvel_rng_pattern* p, int depth) {
-    if (depth > kRngMaxNesting) return false;
+    if (rng_too_deep(v, depth, nullptr)) return false;
     p = rng_resolve(p);
     if (!p) return false;
     switch (p->kind) {
@@ -233,7 +233,7 @@ const cell* d_one(rng_validation* v, const quorvel_rng_pattern* p, quorvel_eleme
 
 const cell* d_state(rng_validation* v, const cell* state, quorvel_element* e, bool* accepted, int depth) {
     *accepted = false;
-    if (depth > kRngMaxNesting) return nullptr;
+    if (rng_too_deep(v, depth, nullptr)) return nullptr;
     for (const cell* c = state; c; c = c->rest) {
         const quorvel_rng_pattern* p = rng_resolve(c->pattern);
         if (!p) return nullptr;
@@ -377,7 +377,7 @@ struct name_list {
 };
 
 void first_names_item(rng_validation* v, const quorvel_rng_pattern* p, name_list& out, int depth = 0) {
-    if (depth > kRngMaxNesting || out.count >= kMaxNames) return;
+    if (rng_too_deep(v, depth, nullptr) || out.count >= kMaxNames) return;
     p = rng_resolve(p);
     if (!p) return;
     switch (p->kind) {
@@ -638,7 +638,7 @@ struct attr_collection {
 
 void collect_attr_patterns(rng_validation* v, const quorvel_rng_pattern* chain, attr_collection& out, bool optional,
                            int depth) {
-    if (depth > kRngMaxNesting) return;
+    if (rng_too_deep(v, depth, nullptr)) return;
     for (const quorvel_rng_pattern* p = chain; p && out.count < 64; p = p->next) {
         bool seen = false;
         for (int i = 0; i < out.visited_count && !seen; i++) seen = out.visited[i] == p;
@@ -1195,7 +1195,7 @@ void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel
 // collected.
 bool start_alternatives(rng_validation* v, const quorvel_rng_pattern* choice, quorvel_element* root,
                         const char** names, int* n, int depth) {
-    if (depth > kRngMaxNesting) return false;
+    if (rng_too_deep(v, depth, nullptr)) return false;
     for (const quorvel_rng_pattern* a = choice->first_child; a; a = a->next) {
         const quorvel_rng_pattern* r = a;
         for (int i = 0; r && i < kRngMaxNesting; i++) {

@@ -281,7 +281,7 @@ bool rng_stack_low(rng_validation* v, const char* name) {
 }
 
 bool rng_too_deep(rng_validation* v, int depth, const char* name) {
-    if (depth <= kRngMaxNesting) return false;
+    if (depth <= kRngMaxNesting) return rng_stack_low(v, name);
     if (v && !v->too_deep) v->too_deep = name ? name : "";
     return true;
 }
@@ -1221,7 +1221,7 @@ namespace {
 // (not one of several alternatives) is an undefined ref.
 template <typename F>
 bool for_start_elements(const quorvel_rng_pattern* p, int depth, F&& visit) {
-    if (depth > kRngMaxNesting) return false;
+    if (depth > kRngMaxNesting) return false;  // the stack's room is checked by the element checks
     for (int hops = 0; p; hops++) {
         if (hops > kRngMaxNesting) return false;
         if (p->kind == kRngRef) {

@@ -218,8 +218,9 @@ const quorvel_rng_pattern* rng_resolve(const quorvel_rng_pattern* p);
 // when asked) or the chain is too long to follow.
 const quorvel_rng_pattern* rng_ref_chain(const quorvel_rng_pattern* ref,
                                          const quorvel_rng_pattern** undefined = nullptr);
-// True when depth is past kRngMaxNesting; the validation then remembers
-// that it could not look further (name: the ref concerned, or NULL).
+// True when depth is past kRngMaxNesting or the stack is nearly used up;
+// the validation then remembers that it could not look further (name: the
+// ref concerned, or NULL).
 bool rng_too_deep(rng_validation* v, int depth, const char* name);
 // True when the calling thread's stack is nearly used up, so that a
 // nested walk must stop (and the validation remembers it, as above).

@@ -345,7 +345,7 @@ TEST(RngMatch, DeepDocumentsOnASmallStack) {
     if (job.result.valid != 1) {
         EXPECT_EQ(job.result.valid, 0);
         EXPECT_GT(job.result.records, 0);
-        EXPECT_NE(job.result.message.find("recursion too deep"), std::string::npos) << job.result.message;
+        EXPECT_NE(job.result.message.find("too deep"), std::string::npos) << job.result.message;
     }
 }
 
