@@ -133,6 +133,102 @@ void BM_Libxml2RelaxngValidate(benchmark::State& state) {
     xmlRelaxNGFreeParserCtxt(pctx);
 }
 
+// ---- Growth with the size of a grammar or an element ----------------------------------
+//
+// Each case at two sizes: the time per item should stay level as the size
+// grows (the counter items_per_second), showing linear cost.
+
+const char kRngNs[] = "http://relaxng.org/ns/structure/1.0";
+
+// n definitions, each an element or a ref to the next, after a start that
+// refers to the first: the name lookups and the checks of the refs.
+std::string many_defines(int n) {
+    std::string out = std::string("<grammar xmlns='") + kRngNs + "'><start><element name='r'><ref name='d0'/></element></start>";
+    for (int i = 0; i < n; i++)
+        out += "<define name='d" + std::to_string(i) + "'><choice><element name='e" + std::to_string(i) +
+               "'><empty/></element><ref name='d" + std::to_string(i + 1) + "'/></choice></define>";
+    return out + "<define name='d" + std::to_string(n) + "'><empty/></define></grammar>";
+}
+
+void BM_QuorvelRelaxngLoadDefines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string schema = many_defines(n);
+    for (auto _ : state) {
+        quorvel_rng* rng = quorvel_rng_parse(schema.data(), schema.size(), nullptr);
+        if (!rng) {
+            state.SkipWithError("grammar did not load");
+            return;
+        }
+        quorvel_rng_free(rng);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+
+// An element whose content is an interleave of n optional elements, and a
+// document with all of them in reverse order; with a stranger at the end,
+// the document is invalid and the diagnosis walks it too.
+void interleave_validation(benchmark::State& state, bool with_stranger) {
+    const int n = static_cast<int>(state.range(0));
+    std::string schema = std::string("<element name='r' xmlns='") + kRngNs + "'><interleave>";
+    for (int i = 0; i < n; i++)
+        schema += "<optional><element name='e" + std::to_string(i) + "'><empty/></element></optional>";
+    schema += "</interleave></element>";
+    std::string text = "<r>";
+    for (int i = n; i-- > 0;) text += "<e" + std::to_string(i) + "/>";
+    text += with_stranger ? "<stranger/></r>" : "</r>";
+    quorvel_rng* rng = quorvel_rng_parse(schema.data(), schema.size(), nullptr);
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    if (!rng || !doc) {
+        state.SkipWithError("grammar or document did not load");
+        return;
+    }
+    int valid = -1;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        quorvel_set_memory_management_functions(counting_alloc, counting_free);
+        g_live = g_peak = 0;
+        valid = quorvel_rng_validate(rng, doc);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        peak = g_peak > peak ? g_peak : peak;
+    }
+    if (valid != (with_stranger ? 0 : 1)) state.SkipWithError("unexpected verdict");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+    state.counters["validator_bytes"] = static_cast<double>(peak);
+    quorvel_document_free(doc);
+    quorvel_rng_free(rng);
+}
+
+void BM_QuorvelRelaxngInterleave(benchmark::State& state) { interleave_validation(state, false); }
+void BM_QuorvelRelaxngInterleaveInvalid(benchmark::State& state) { interleave_validation(state, true); }
+
+// An element with n attribute patterns and a document element carrying
+// all n attributes in reverse order.
+void BM_QuorvelRelaxngAttributes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::string schema = std::string("<element name='r' xmlns='") + kRngNs + "'>";
+    for (int i = 0; i < n; i++) schema += "<attribute name='a" + std::to_string(i) + "'/>";
+    schema += "</element>";
+    std::string text = "<r";
+    for (int i = n; i-- > 0;) text += " a" + std::to_string(i) + "='v'";
+    text += "/>";
+    quorvel_rng* rng = quorvel_rng_parse(schema.data(), schema.size(), nullptr);
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    if (!rng || !doc) {
+        state.SkipWithError("grammar or document did not load");
+        return;
+    }
+    int valid = -1;
+    for (auto _ : state) valid = quorvel_rng_validate(rng, doc);
+    if (valid != 1) state.SkipWithError("invalid");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+    quorvel_document_free(doc);
+    quorvel_rng_free(rng);
+}
+
+BENCHMARK(BM_QuorvelRelaxngLoadDefines)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngInterleave)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngInterleaveInvalid)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuorvelRelaxngAttributes)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuorvelRelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Libxml2RelaxngValidate)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -105,6 +105,80 @@ const cell* append_state(rng_validation* v, const cell* a, const cell* b) {
     return out;
 }
 
+// ---- Residual interleaves ----------------------------------------------------------------
+//
+// Stepping into a branch of an interleave leaves the other branches to
+// come. Copying them at every step would cost as much as the interleave
+// is wide, per child: a residual interleave instead names the original
+// (`origin`) and the set of its branches already taken (`consumed`, a
+// persistent set that shares all but one path with its predecessor);
+// its child chain holds only the remainders of branches begun.
+
+}  // namespace
+
+// A trie of 16-way nodes over branch numbers, leaves holding 64 bits.
+struct rng_branch_set {
+    const rng_branch_set* const* child;  // 16 entries, above the leaves
+    uint64_t bits;                       // leaves
+    uint32_t level;                      // 0 for a leaf
+};
+
+namespace {
+
+uint32_t set_levels(uint32_t count) {
+    uint32_t levels = 0;
+    for (uint64_t capacity = 64; capacity < count; capacity *= 16) levels++;
+    return levels;
+}
+
+bool set_has(const rng_branch_set* s, uint32_t i) {
+    while (s && s->level > 0) {
+        if (!s->child) return false;
+        s = s->child[(i >> (6 + 4 * (s->level - 1))) & 15];
+    }
+    return s && ((s->bits >> (i & 63)) & 1);
+}
+
+// s with i added (NULL when memory runs out).
+const rng_branch_set* set_with(rng_validation* v, const rng_branch_set* s, uint32_t level, uint32_t i) {
+    auto* n = static_cast<rng_branch_set*>(res_alloc(v, sizeof(rng_branch_set)));
+    if (!n) return nullptr;
+    n->level = level;
+    n->child = nullptr;
+    n->bits = s ? s->bits : 0;
+    if (level == 0) {
+        n->bits |= uint64_t(1) << (i & 63);
+        return n;
+    }
+    auto* child = static_cast<const rng_branch_set**>(res_alloc(v, 16 * sizeof(void*)));
+    if (!child) return nullptr;
+    for (int k = 0; k < 16; k++) child[k] = s && s->child ? s->child[k] : nullptr;
+    uint32_t at = (i >> (6 + 4 * (level - 1))) & 15;
+    child[at] = set_with(v, child[at], level - 1, i);
+    if (!child[at]) return nullptr;
+    n->child = child;
+    return n;
+}
+
+uint32_t branch_count(const quorvel_rng_pattern* interleave) {
+    if (interleave->branches) return interleave->branches->count;
+    uint32_t n = 0;
+    for (const quorvel_rng_pattern* c = interleave->first_child; c; c = c->next) n++;
+    return n;
+}
+
+// The branches of an interleave, residual or not, in order; visit
+// returns false to stop.
+template <typename F>
+void each_branch(const quorvel_rng_pattern* p, F&& visit) {
+    for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
+        if (!visit(c)) return;
+    if (!p->origin || !p->remaining) return;
+    uint32_t i = 0;
+    for (const quorvel_rng_pattern* c = p->origin->first_child; c; c = c->next, i++)
+        if (!set_has(p->consumed, i) && !visit(c)) return;
+}
+
 bool nullable_item(rng_validation* v, const quorvel_rng_pattern* p, int depth = 0);
 
 bool nullable_chain(rng_validation* v, const quorvel_rng_pattern* chain, int depth) {
@@ -114,7 +188,7 @@ bool nullable_chain(rng_validation* v, const quorvel_rng_pattern* chain, int dep
 }
 
 bool nullable_item(rng_validation* v, const quorvel_rng_pattern* p, int depth) {
-    if (depth > 200) return false;
+    if (rng_too_deep(v, depth, nullptr)) return false;
     p = rng_resolve(p);
     if (!p) return false;
     switch (p->kind) {
@@ -122,7 +196,11 @@ bool nullable_item(rng_validation* v, const quorvel_rng_pattern* p, int depth) {
             for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
                 if (nullable_item(v, c, depth + 1)) return true;
             return false;
-        case kRngInterleave:
+        case kRngInterleave: {
+            bool all = true;
+            each_branch(p, [&](const quorvel_rng_pattern* c) { return all = nullable_item(v, c, depth + 1); });
+            return all;
+        }
         case kRngGroup: return nullable_chain(v, p->first_child, depth);
         case kRngOneOrMore: return nullable_chain(v, p->first_child, depth);
         case kRngEmpty:
@@ -155,7 +233,7 @@ const cell* d_one(rng_validation* v, const quorvel_rng_pattern* p, quorvel_eleme
 
 const cell* d_state(rng_validation* v, const cell* state, quorvel_element* e, bool* accepted, int depth) {
     *accepted = false;
-    if (depth > 200) return nullptr;
+    if (rng_too_deep(v, depth, nullptr)) return nullptr;
     for (const cell* c = state; c; c = c->rest) {
         const quorvel_rng_pattern* p = rng_resolve(c->pattern);
         if (!p) return nullptr;
@@ -179,39 +257,78 @@ const cell* d_state(rng_validation* v, const cell* state, quorvel_element* e, bo
                 }
                 break;
             case kRngInterleave: {
-                for (const quorvel_rng_pattern* b = p->first_child; b; b = b->next) {
-                    r = d_one(v, b, e, &acc, depth);
-                    if (!acc) continue;
-                    *accepted = true;
-                    // The branch's remainder and the other branches, still
-                    // in any order.
-                    quorvel_rng_pattern* node = residual_node(v, kRngInterleave, nullptr);
-                    if (!node) return nullptr;
-                    quorvel_rng_pattern** tail = &node->first_child;
-                    if (r) {
-                        quorvel_rng_pattern* g = residual_node(v, kRngGroup, nullptr);
-                        if (!g) return nullptr;
-                        quorvel_rng_pattern** gt = &g->first_child;
-                        for (const cell* k = r; k; k = k->rest) {
-                            quorvel_rng_pattern* copy = residual_node(v, k->pattern->kind, k->pattern);
-                            if (!copy) return nullptr;
-                            *gt = copy;
-                            gt = &copy->next;
-                        }
-                        *tail = g;
-                        tail = &g->next;
+                const quorvel_rng_pattern* origin = p->origin ? p->origin : p;
+                // The branch that takes e: the remainders begun first, then
+                // the untaken branches of the original in order.
+                const quorvel_rng_pattern* taken = nullptr;
+                uint32_t taken_number = 0;
+                bool from_origin = false;
+                if (p->origin) {
+                    for (const quorvel_rng_pattern* b = p->first_child; b && !taken; b = b->next) {
+                        r = d_one(v, b, e, &acc, depth);
+                        if (acc) taken = b;
                     }
+                }
+                if (!taken && (!p->origin || p->remaining)) {
+                    auto try_branch = [&](const quorvel_rng_pattern* b, uint32_t number) {
+                        if (set_has(p->origin ? p->consumed : nullptr, number)) return false;
+                        r = d_one(v, b, e, &acc, depth);
+                        if (!acc) return false;
+                        taken = b, taken_number = number, from_origin = true;
+                        return true;
+                    };
+                    if (const rng_branch_index* index = origin->branches) {
+                        // Only the branches an element of e's name can start.
+                        uint32_t hash = rng_name_bucket_hash(quorvel_element_get_name(e));
+                        for (uint32_t i = rng_branch_candidate(index, hash, 0); i < index->count;
+                             i = rng_branch_candidate(index, hash, i + 1))
+                            if (try_branch(index->branches[i], i)) break;
+                    } else {
+                        uint32_t i = 0;
+                        for (const quorvel_rng_pattern* b = origin->first_child; b; b = b->next, i++)
+                            if (try_branch(b, i)) break;
+                    }
+                }
+                if (!taken) break;
+                *accepted = true;
+                // The branch's remainder and the other branches, still in
+                // any order.
+                quorvel_rng_pattern* node = residual_node(v, kRngInterleave, nullptr);
+                if (!node) return nullptr;
+                node->origin = origin;
+                node->consumed = p->origin ? p->consumed : nullptr;
+                node->remaining = p->origin ? p->remaining : branch_count(origin);
+                if (from_origin) {
+                    uint32_t level = node->consumed ? node->consumed->level : set_levels(branch_count(origin));
+                    node->consumed = set_with(v, node->consumed, level, taken_number);
+                    if (!node->consumed) return nullptr;
+                    node->remaining--;
+                }
+                quorvel_rng_pattern** tail = &node->first_child;
+                if (r) {
+                    quorvel_rng_pattern* g = residual_node(v, kRngGroup, nullptr);
+                    if (!g) return nullptr;
+                    quorvel_rng_pattern** gt = &g->first_child;
+                    for (const cell* k = r; k; k = k->rest) {
+                        quorvel_rng_pattern* copy = residual_node(v, k->pattern->kind, k->pattern);
+                        if (!copy) return nullptr;
+                        *gt = copy;
+                        gt = &copy->next;
+                    }
+                    *tail = g;
+                    tail = &g->next;
+                }
+                if (p->origin) {
                     for (const quorvel_rng_pattern* o = p->first_child; o; o = o->next) {
-                        if (o == b) continue;
+                        if (o == taken) continue;
                         quorvel_rng_pattern* copy = residual_node(v, o->kind, o);
                         if (!copy) return nullptr;
                         *tail = copy;
                         tail = &copy->next;
                     }
-                    if (!node->first_child) return c->rest;
-                    return new_cell(v, node, c->rest);
                 }
-                break;
+                if (!node->first_child && !node->remaining) return c->rest;
+                return new_cell(v, node, c->rest);
             }
             case kRngGroup:
             case kRngMixed:
@@ -260,15 +377,20 @@ struct name_list {
 };
 
 void first_names_item(rng_validation* v, const quorvel_rng_pattern* p, name_list& out, int depth = 0) {
-    if (depth > 200 || out.count >= kMaxNames) return;
+    if (rng_too_deep(v, depth, nullptr) || out.count >= kMaxNames) return;
     p = rng_resolve(p);
     if (!p) return;
     switch (p->kind) {
         case kRngElement:
             if (!p->any_name && p->name) out.add(p->name);
             break;
-        case kRngChoice:
         case kRngInterleave:
+            each_branch(p, [&](const quorvel_rng_pattern* c) {
+                first_names_item(v, c, out, depth + 1);
+                return out.count < kMaxNames;
+            });
+            break;
+        case kRngChoice:
         case kRngGroup:
         case kRngOptional:
         case kRngZeroOrMore:
@@ -335,15 +457,24 @@ int req_names(rng_validation* v, const quorvel_rng_pattern* p, const char** name
         case kRngOneOrMore:
         case kRngMixed: {
             int out = 0;
-            for (const quorvel_rng_pattern* c = p->first_child; c && out < kMaxRequired; c = c->next) {
+            auto add = [&](const quorvel_rng_pattern* c) {
                 const char* part[kMaxRequired];
                 int m = req_names(v, c, part, depth + 1);
                 for (int k = 0; k < m && out < kMaxRequired; k++) names[out++] = part[k];
-            }
+                return out < kMaxRequired;
+            };
+            if (p->kind == kRngInterleave)
+                each_branch(p, add);
+            else
+                for (const quorvel_rng_pattern* c = p->first_child; c && add(c); c = c->next) {
+                }
             return out;
         }
         case kRngGroup: return req_first_non_nullable(v, p->first_child, names, depth);
-        case kRngRef: return p->target ? req_first_non_nullable(v, p->target->pattern, names, depth) : 0;
+        case kRngRef: {
+            const quorvel_rng_pattern* target = rng_ref_chain(p);
+            return target ? req_first_non_nullable(v, target, names, depth) : 0;
+        }
         default: return 0;
     }
 }
@@ -358,7 +489,10 @@ bool name_in_chain(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_
 
 bool name_in_tree(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e, int depth) {
     if (depth >= 65) return false;
-    if (p->kind == kRngRef) return p->target && name_in_chain(v, p->target->pattern, e, depth + 1);
+    if (p->kind == kRngRef) {
+        const quorvel_rng_pattern* target = rng_ref_chain(p);
+        return target && name_in_chain(v, target, e, depth + 1);
+    }
     if (p->kind == kRngElement) return rng_names_match(p, e);
     return name_in_chain(v, p->first_child, e, depth + 1);
 }
@@ -369,7 +503,7 @@ const quorvel_rng_pattern* find_element_pattern(rng_validation* v, const quorvel
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
         const quorvel_rng_pattern* found = nullptr;
         if (p->kind == kRngRef) {
-            if (p->target) found = find_element_pattern(v, p->target->pattern, e, depth + 1);
+            if (const quorvel_rng_pattern* target = rng_ref_chain(p)) found = find_element_pattern(v, target, e, depth + 1);
         } else if (p->kind == kRngElement) {
             if (!p->any_name && rng_names_match(p, e)) found = p;
         } else {
@@ -404,7 +538,7 @@ void collect_value_leaves(rng_validation* v, const quorvel_rng_pattern* chain, v
                 if (p->text) out.add(p->text);
                 break;
             case kRngRef:
-                if (p->target) collect_value_leaves(v, p->target->pattern, out, depth + 1);
+                if (const quorvel_rng_pattern* target = rng_ref_chain(p)) collect_value_leaves(v, target, out, depth + 1);
                 break;
             default: break;
         }
@@ -504,7 +638,7 @@ struct attr_collection {
 
 void collect_attr_patterns(rng_validation* v, const quorvel_rng_pattern* chain, attr_collection& out, bool optional,
                            int depth) {
-    if (depth > 200) return;
+    if (rng_too_deep(v, depth, nullptr)) return;
     for (const quorvel_rng_pattern* p = chain; p && out.count < 64; p = p->next) {
         bool seen = false;
         for (int i = 0; i < out.visited_count && !seen; i++) seen = out.visited[i] == p;
@@ -527,7 +661,8 @@ void collect_attr_patterns(rng_validation* v, const quorvel_rng_pattern* chain, 
                                       depth + 1);
                 break;
             case kRngRef:
-                if (p->target) collect_attr_patterns(v, p->target->pattern, out, optional, depth + 1);
+                if (const quorvel_rng_pattern* target = rng_ref_chain(p))
+                    collect_attr_patterns(v, target, out, optional, depth + 1);
                 break;
             default: break;
         }
@@ -575,7 +710,7 @@ void diagnose_attrs(rng_validation* v, const quorvel_rng_pattern* p, quorvel_ele
             if (c->kind == kRngValue) {
                 if (c->text) values.add(c->text);
             } else if (c->kind == kRngRef) {
-                if (c->target) collect_value_leaves(v, c->target->pattern, values, 1);
+                if (const quorvel_rng_pattern* target = rng_ref_chain(c)) collect_value_leaves(v, target, values, 1);
             } else if (c->kind == kRngChoice || c->kind == kRngGroup || c->kind == kRngOptional ||
                        c->kind == kRngZeroOrMore || c->kind == kRngOneOrMore) {
                 collect_value_leaves(v, c->first_child, values, 1);
@@ -588,9 +723,10 @@ void diagnose_attrs(rng_validation* v, const quorvel_rng_pattern* p, quorvel_ele
             continue;
         }
         for (const quorvel_rng_pattern* c = match->first_child; c; c = c->next) {
-            if (c->kind != kRngData) continue;
+            const quorvel_rng_pattern* data = rng_resolve(c);  // also behind refs
+            if (!data || data->kind != kRngData) continue;
             char phrase[64];
-            article_phrase(c, phrase, sizeof phrase);
+            article_phrase(data, phrase, sizeof phrase);
             rng_diag(v, 7, &e->head, "value of attribute \"%s\" is invalid; must be %s", qname, phrase);
             break;
         }
@@ -618,12 +754,13 @@ void diagnose_attrs(rng_validation* v, const quorvel_rng_pattern* p, quorvel_ele
 // ---- Elements -----------------------------------------------------------------------------------
 
 bool chain_has_elements(const quorvel_rng_pattern* chain, int depth) {
-    if (depth > 200) return false;
+    if (depth > kRngMaxNesting) return false;
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
         if (p->kind == kRngElement) return true;
         if (p->kind == kRngAttribute) continue;
         if (p->kind == kRngRef) {
-            if (p->target && chain_has_elements(p->target->pattern, depth + 1)) return true;
+            const quorvel_rng_pattern* target = rng_ref_chain(p);
+            if (target && chain_has_elements(target, depth + 1)) return true;
             continue;
         }
         if (chain_has_elements(p->first_child, depth + 1)) return true;
@@ -644,12 +781,170 @@ bool text_flag(const quorvel_rng_pattern* p) {
     return false;
 }
 
-void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q);
+// The element pattern that diagnose_child checks a child against: the
+// first, in the order of a walk of the content through refs (elements
+// not entered, at most 65 levels), with the child's name. The walk is
+// done once per element and its findings kept by name, so that a wide
+// content is not walked again for every child. Without memory for that,
+// each child walks the content.
+struct element_finder {
+    const quorvel_rng_pattern* content;
+    bool built = false, usable = false;
+    // Element patterns by (local name, namespace), first found kept.
+    const quorvel_rng_pattern** names = nullptr;
+    uint32_t names_mask = 0, names_count = 0;
+    // Chains behind refs already walked, with the least depth.
+    const quorvel_rng_pattern** walked = nullptr;
+    int* walked_depth = nullptr;
+    uint32_t walked_mask = 0, walked_count = 0;
+
+    explicit element_finder(const quorvel_rng_pattern* chain) : content(chain) {}
+    ~element_finder() {
+        quorvel_work_free(names);
+        quorvel_work_free(walked);
+        quorvel_work_free(walked_depth);
+    }
+    element_finder(const element_finder&) = delete;
+    element_finder& operator=(const element_finder&) = delete;
+};
+
+uint32_t element_key_hash(const char* local, const char* ns) {
+    return rng_name_bucket_hash(local) * 31u + rng_name_bucket_hash(ns ? ns : "");
+}
+
+uint32_t pointer_hash(const void* p) {
+    return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+bool finder_add_name(element_finder& f, const quorvel_rng_pattern* p) {
+    if ((f.names_count + 1) * 2 > f.names_mask + 1) {
+        uint32_t size = f.names ? (f.names_mask + 1) * 2 : 64;
+        if (size > (1u << 28)) return false;
+        auto* fresh = static_cast<const quorvel_rng_pattern**>(quorvel_work_calloc(sizeof(void*) * size));
+        if (!fresh) return false;
+        for (uint32_t i = 0; f.names && i <= f.names_mask; i++) {
+            const quorvel_rng_pattern* x = f.names[i];
+            if (!x) continue;
+            uint32_t k = element_key_hash(x->name, x->ns) & (size - 1);
+            while (fresh[k]) k = (k + 1) & (size - 1);
+            fresh[k] = x;
+        }
+        quorvel_work_free(f.names);
+        f.names = fresh;
+        f.names_mask = size - 1;
+    }
+    uint32_t k = element_key_hash(p->name, p->ns) & f.names_mask;
+    for (; f.names[k]; k = (k + 1) & f.names_mask) {
+        const quorvel_rng_pattern* x = f.names[k];
+        if (std::strcmp(x->name, p->name) == 0 && std::strcmp(x->ns ? x->ns : "", p->ns ? p->ns : "") == 0)
+            return true;  // the first found stays
+    }
+    f.names[k] = p;
+    f.names_count++;
+    return true;
+}
+
+// False when the chain was walked before at this depth or less; else
+// remembers this depth.
+bool finder_first_walk(element_finder& f, const quorvel_rng_pattern* chain, int depth, bool* failed) {
+    if ((f.walked_count + 1) * 2 > f.walked_mask + 1) {
+        uint32_t size = f.walked ? (f.walked_mask + 1) * 2 : 64;
+        auto* fresh = size <= (1u << 28) ? static_cast<const quorvel_rng_pattern**>(
+                                               quorvel_work_calloc(sizeof(void*) * size))
+                                         : nullptr;
+        auto* fresh_depth = fresh ? static_cast<int*>(quorvel_work_calloc(sizeof(int) * size)) : nullptr;
+        if (!fresh_depth) {
+            quorvel_work_free(fresh);
+            *failed = true;
+            return false;
+        }
+        for (uint32_t i = 0; f.walked && i <= f.walked_mask; i++) {
+            if (!f.walked[i]) continue;
+            uint32_t k = pointer_hash(f.walked[i]) & (size - 1);
+            while (fresh[k]) k = (k + 1) & (size - 1);
+            fresh[k] = f.walked[i];
+            fresh_depth[k] = f.walked_depth[i];
+        }
+        quorvel_work_free(f.walked);
+        quorvel_work_free(f.walked_depth);
+        f.walked = fresh;
+        f.walked_depth = fresh_depth;
+        f.walked_mask = size - 1;
+    }
+    uint32_t k = pointer_hash(chain) & f.walked_mask;
+    for (; f.walked[k]; k = (k + 1) & f.walked_mask) {
+        if (f.walked[k] != chain) continue;
+        if (f.walked_depth[k] <= depth) return false;
+        f.walked_depth[k] = depth;
+        return true;
+    }
+    f.walked[k] = chain;
+    f.walked_depth[k] = depth;
+    f.walked_count++;
+    return true;
+}
+
+// The walk of find_element_pattern over everything it could reach: a chain
+// met again no shallower than before holds nothing not already found
+// earlier in the walk.
+bool finder_walk(element_finder& f, const quorvel_rng_pattern* chain, int depth) {
+    if (depth >= 65) return true;
+    for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
+        if (p->kind == kRngRef) {
+            const quorvel_rng_pattern* target = p->target ? rng_ref_chain(p) : nullptr;
+            if (!target) continue;
+            bool failed = false;
+            if (finder_first_walk(f, target, depth + 1, &failed)) {
+                if (!finder_walk(f, target, depth + 1)) return false;
+            } else if (failed) {
+                return false;
+            }
+        } else if (p->kind == kRngElement) {
+            if (!p->any_name && p->name && !finder_add_name(f, p)) return false;
+        } else if (!finder_walk(f, p->first_child, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void finder_build(element_finder& f) {
+    f.built = true;
+    bool ok = true;
+    for (const quorvel_rng_pattern* p = f.content; p && ok; p = p->next) {
+        if (p->kind == kRngRef) {
+            const quorvel_rng_pattern* target = p->target ? rng_ref_chain(p) : nullptr;
+            bool failed = false;
+            if (target && finder_first_walk(f, target, 0, &failed))
+                ok = finder_walk(f, target, 0);
+            else
+                ok = !failed;
+        } else if (p->kind == kRngElement) {
+            ok = p->any_name || !p->name || finder_add_name(f, p);
+        } else {
+            ok = finder_walk(f, p->first_child, 0);
+        }
+    }
+    f.usable = ok;
+}
+
+// The pattern q is checked against, NULL for none.
+const quorvel_rng_pattern* finder_lookup(element_finder& f, quorvel_element* q) {
+    if (!f.names_count) return nullptr;
+    const char* local = quorvel_element_get_name(q);
+    const char* uri = quorvel_element_get_namespace_uri(q);
+    if (!local) return nullptr;
+    for (uint32_t k = element_key_hash(local, uri ? uri : "") & f.names_mask; f.names[k]; k = (k + 1) & f.names_mask)
+        if (rng_names_match(f.names[k], q)) return f.names[k];
+    return nullptr;
+}
+
+void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q, element_finder* finder);
 
 // The first leaf of a text pattern: through refs and single-child
 // groups, optional, zeroOrMore and oneOrMore.
 const quorvel_rng_pattern* text_leaf(const quorvel_rng_pattern* p) {
-    for (int i = 0; p && i < 400; i++) {
+    for (int i = 0; p && i < kRngMaxNesting; i++) {
         p = rng_resolve(p);
         if (!p) return nullptr;
         if ((p->kind == kRngGroup || p->kind == kRngOptional || p->kind == kRngZeroOrMore ||
@@ -752,13 +1047,14 @@ void diagnose_text(rng_validation* v, const quorvel_rng_pattern* p, quorvel_elem
 }
 
 void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
+    element_finder finder(p->first_child);
     const cell* state = chain_state(v, p->first_child, nullptr);
     bool text = text_flag(p);
     for (quorvel_element* q = rng_first_child_element(e); q; q = rng_next_element(q)) {
         bool acc = false;
         const cell* next = d_state(v, state, q, &acc);
         if (acc) {
-            diagnose_child(v, p->first_child, q);
+            diagnose_child(v, p->first_child, q, &finder);
             state = next;
             continue;
         }
@@ -795,7 +1091,7 @@ void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quor
                 if (missing) {
                     rng_diag(v, 3, &q->head, "element \"%s\" not allowed yet; missing required element \"%s\"",
                              local_name(q), missing);
-                    diagnose_child(v, p->first_child, q);
+                    diagnose_child(v, p->first_child, q, &finder);
                     state = after;
                     reported = false;
                     goto next_child;
@@ -859,19 +1155,29 @@ void diagnose_element_form(rng_validation* v, const quorvel_rng_pattern* p, quor
                  p->name ? p->name : local_name(e));
 }
 
-void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q) {
+void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* q, element_finder* finder) {
     const quorvel_rng_pattern* found = nullptr;
+    if (!finder->built) finder_build(*finder);
+    if (finder->usable) chain = nullptr, found = finder_lookup(*finder, q);
     for (const quorvel_rng_pattern* p = chain; p && !found; p = p->next) {
         if (p->kind == kRngRef)
-            found = p->target ? find_element_pattern(v, p->target->pattern, q, 0) : nullptr;
+            found = p->target ? find_element_pattern(v, rng_ref_chain(p), q, 0) : nullptr;
         else if (p->kind == kRngElement)
             found = !p->any_name && rng_names_match(p, q) ? p : nullptr;
         else
             found = find_element_pattern(v, p->first_child, q, 0);
     }
-    if (!found || v->depth > 100) return;
-    v->depth++;
+    if (!found) return;
     int saved_quiet = v->quiet;
+    if (v->depth > 100 || rng_stack_low(v, nullptr)) {
+        // Too deep to explain in detail; a fault below still gets its record.
+        v->quiet = 1;
+        bool ok = rng_element_ok(v, found, q);
+        v->quiet = saved_quiet;
+        if (!ok) rng_diag(v, 0, &q->head, "element \"%s\" invalid; nested too deeply to tell more", local_name(q));
+        return;
+    }
+    v->depth++;
     v->quiet = 1;
     bool ok = rng_element_ok(v, found, q);
     v->quiet = saved_quiet;
@@ -889,10 +1195,10 @@ void diagnose_child(rng_validation* v, const quorvel_rng_pattern* chain, quorvel
 // collected.
 bool start_alternatives(rng_validation* v, const quorvel_rng_pattern* choice, quorvel_element* root,
                         const char** names, int* n, int depth) {
-    if (depth > 200) return false;
+    if (rng_too_deep(v, depth, nullptr)) return false;
     for (const quorvel_rng_pattern* a = choice->first_child; a; a = a->next) {
         const quorvel_rng_pattern* r = a;
-        for (int i = 0; r && i < 400; i++) {
+        for (int i = 0; r && i < kRngMaxNesting; i++) {
             const quorvel_rng_pattern* x = rng_resolve(r);
             if (x && x->kind == kRngGroup && x->first_child && !x->first_child->next) {
                 r = x->first_child;
@@ -934,7 +1240,7 @@ void rng_diagnose_element(rng_validation* v, const quorvel_rng_pattern* p, quorv
 
 void rng_diagnose_start(rng_validation* v, const quorvel_rng_pattern* start, quorvel_element* root) {
     const quorvel_rng_pattern* p = start;
-    for (int i = 0; p && i < 400; i++) {
+    for (int i = 0; p && i < kRngMaxNesting; i++) {
         const quorvel_rng_pattern* r = rng_resolve(p);
         if (r && r->kind == kRngGroup && r->first_child && !r->first_child->next)
             p = r->first_child;

@@ -59,6 +59,13 @@ char* dup_attr_trimmed(quorvel_element* e, const char* name) {
     return c;
 }
 
+// The same for an attribute that may be absent: false only when it is
+// there and its copy cannot be made (absent leaves *out NULL).
+bool dup_optional_attr(quorvel_element* e, const char* name, char** out) {
+    *out = dup_attr_trimmed(e, name);
+    return *out || !quorvel_element_attribute(e, name);
+}
+
 char* dup_text(quorvel_element* e) { return rng_strdup(quorvel_element_text(reinterpret_cast<quorvel_node*>(e))); }
 
 quorvel_element* first_child_element(quorvel_element* e) { return rng_first_child_element(e); }
@@ -236,16 +243,17 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
             break;
         }
         case kRngData:
-            p->datatype = dup_attr_trimmed(e, "type");
+            if (!dup_optional_attr(e, "type", &p->datatype)) return fail(p, err, "out of memory");
             if (!p->datatype) p->datatype = rng_strdup("string");
-            p->datatype_library = dup_attr_trimmed(e, "datatypeLibrary");
+            if (!p->datatype || !dup_optional_attr(e, "datatypeLibrary", &p->datatype_library))
+                return fail(p, err, "out of memory");
             parse_children_into(e, p, err);
             if (!err[0] && !check_params(p, err)) return fail(p, err, nullptr);
             break;
         case kRngValue:
-            p->datatype = dup_attr_trimmed(e, "type");
-            p->datatype_library = dup_attr_trimmed(e, "datatypeLibrary");
-            p->ns = dup_attr_trimmed(e, "ns");
+            if (!dup_optional_attr(e, "type", &p->datatype) ||
+                !dup_optional_attr(e, "datatypeLibrary", &p->datatype_library) || !dup_optional_attr(e, "ns", &p->ns))
+                return fail(p, err, "out of memory");
             p->text = dup_text(e);
             if (!p->text) return fail(p, err, "out of memory");
             break;
@@ -266,7 +274,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
             if (!p->name) return fail(p, err, "externalRef: missing @href");
             // An ns written on the externalRef passes to the referenced
             // pattern; kept in the namespace field until resolution.
-            p->ns = dup_attr_trimmed(e, "ns");
+            if (!dup_optional_attr(e, "ns", &p->ns)) return fail(p, err, "out of memory");
             break;
         default: parse_children_into(e, p, err); break;
     }
@@ -409,7 +417,12 @@ int read_define(quorvel_rng_grammar* g, quorvel_element* c, char* err) {
         errf(err, "define: missing @name");
         return 0;
     }
-    char* combine = dup_attr_trimmed(c, "combine");
+    char* combine = nullptr;
+    if (!dup_optional_attr(c, "combine", &combine)) {
+        quorvel_work_free(name);
+        errf(err, "out of memory");
+        return 0;
+    }
     quorvel_rng_pattern* chain = parse_chain_of(c, err);
     if (err[0]) {
         quorvel_work_free(name);
@@ -492,7 +505,10 @@ int apply_overrides(quorvel_rng_grammar* inc, quorvel_element* e, const char* hr
             rng_pattern_free(d->pattern);
             d->pattern = chain;
             quorvel_work_free(d->combine);
-            d->combine = dup_attr_trimmed(c, "combine");
+            if (!dup_optional_attr(c, "combine", &d->combine)) {
+                errf(err, "out of memory");
+                return 0;
+            }
         } else {
             errf(err, "include %s: unexpected <%s>", href, local ? local : "");
             return 0;
@@ -626,6 +642,7 @@ bool scope_chain(quorvel_rng_pattern* chain, const char* prefix, size_t n) {
 bool scope_grammar(quorvel_rng_grammar* g, unsigned scope) {
     char prefix[24];
     int n = std::snprintf(prefix, sizeof prefix, "\x01%u\x01", scope);
+    rng_index_drop(g);  // the names change
     if (!scope_chain(g->start, prefix, static_cast<size_t>(n))) return false;
     for (quorvel_rng_define* d = g->defines; d; d = d->next) {
         size_t m = std::strlen(d->name);
@@ -709,7 +726,11 @@ int load_external(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot,
 int resolve_external_refs(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern** slot, const char* base, int depth,
                           char* err) {
     for (; *slot; slot = &(*slot)->next) {
-        if ((*slot)->kind == kRngExternalRef && !load_external(L, g, slot, base, depth, err)) return 0;
+        if ((*slot)->kind == kRngExternalRef) {
+            if (!load_external(L, g, slot, base, depth, err)) return 0;
+            // Its definitions were appended to the list behind the index.
+            rng_index_drop(g);
+        }
         // A replacement has been resolved already, inside its own file.
         if ((*slot)->kind != kRngExternalRef && (*slot)->first_child &&
             !resolve_external_refs(L, g, &(*slot)->first_child, base, depth, err))
@@ -730,53 +751,128 @@ void link_refs(const quorvel_rng_grammar* g, quorvel_rng_pattern* chain) {
     }
 }
 
-// The refs reached from a chain without entering an element pattern.
-template <typename F>
-void refs_outside_elements(const quorvel_rng_pattern* chain, F&& visit) {
+// One ref of a definition: the definition it leads to, and whether it is
+// reached without entering an element pattern first.
+struct ref_edge {
+    quorvel_rng_define* target;
+    bool outside;
+};
+
+// The refs of a chain (recursion follows the nesting of patterns only).
+bool collect_edges(const quorvel_rng_pattern* chain, bool inside, quorvel_grow_array<ref_edge>& out) {
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
-        if (p->kind == kRngElement) continue;
         if (p->kind == kRngRef) {
-            if (p->target) visit(p->target);
+            if (p->target && !out.push(ref_edge{p->target, !inside})) return false;
             continue;
         }
-        refs_outside_elements(p->first_child, visit);
+        if (p->first_child && !collect_edges(p->first_child, inside || p->kind == kRngElement, out)) return false;
     }
+    return true;
 }
 
-// A definition that reaches itself through refs outside any element would
-// make every walker loop: such grammars are refused. Definitions that can
-// reach no cycle are peeled off (those all of whose refs lead to peeled
-// ones), and any left over lies on or before a cycle; following refs
-// among those finds a definition on one.
-const quorvel_rng_define* find_ref_cycle(quorvel_rng_grammar* g) {
-    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;  // 0 unresolved, 1 peeled
-    bool progress = true;
-    while (progress) {
-        progress = false;
-        for (quorvel_rng_define* d = g->defines; d; d = d->next) {
-            if (d->mark) continue;
-            bool all_peeled = true;
-            refs_outside_elements(d->pattern, [&](quorvel_rng_define* t) { all_peeled = all_peeled && t->mark == 1; });
-            if (all_peeled) {
-                d->mark = 1;
-                progress = true;
+bool define_has_elements(quorvel_rng_define* d, int depth);
+bool define_allows_text(quorvel_rng_define* d, int depth);
+
+// The ref graph of the definitions, each walked once: which definitions
+// the start reaches, and among those whether one reaches itself through
+// refs outside any element, which would make every walker loop (such
+// grammars are refused; definitions the start never reaches are not
+// looked at). Definitions are finished children first, so their content
+// flags are worked out without following long chains of refs again.
+// 0 with a message in err.
+int check_ref_graph(quorvel_rng_grammar* g, char* err) {
+    size_t count = 0;
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = static_cast<int32_t>(count++);
+    if (count == 0) return 1;
+    if (count > (1u << 30)) {
+        errf(err, "out of memory");
+        return 0;
+    }
+    quorvel_grow_array<ref_edge> edges;
+    quorvel_grow_array<ref_edge> roots;
+    auto* first = static_cast<size_t*>(quorvel_work_alloc(sizeof(size_t) * (count + 1)));
+    auto* defs = static_cast<quorvel_rng_define**>(quorvel_work_alloc(sizeof(void*) * count));
+    auto* state = static_cast<uint8_t*>(quorvel_work_calloc(count));  // bit 1 reached, 2 open, 4 done
+    auto* stack = static_cast<size_t*>(quorvel_work_alloc(sizeof(size_t) * 2 * count));
+    int ok = 0;
+    if (!first || !defs || !state || !stack || !collect_edges(g->start, false, roots)) goto out_of_memory;
+    {
+        size_t i = 0;
+        for (quorvel_rng_define* d = g->defines; d; d = d->next, i++) {
+            defs[i] = d;
+            first[i] = edges.count;
+            if (!collect_edges(d->pattern, false, edges)) goto out_of_memory;
+        }
+        first[count] = edges.count;
+    }
+    {
+        // Reached from the start, through any ref.
+        size_t top = 0;
+        for (size_t r = 0; r < roots.count; r++) {
+            size_t t = static_cast<size_t>(roots.data[r].target->mark);
+            if (state[t] & 1) continue;
+            state[t] |= 1;
+            stack[top++] = t;
+        }
+        while (top) {
+            size_t at = stack[--top];
+            for (size_t k = first[at]; k < first[at + 1]; k++) {
+                size_t t = static_cast<size_t>(edges.data[k].target->mark);
+                if (state[t] & 1) continue;
+                state[t] |= 1;
+                stack[top++] = t;
             }
         }
     }
-    quorvel_rng_define* at = nullptr;
-    for (quorvel_rng_define* d = g->defines; d && !at; d = d->next)
-        if (!d->mark) at = d;
-    if (!at) return nullptr;
-    // Walk unpeeled successors, marking the steps, until one repeats.
-    for (;;) {
-        at->mark = 2;
-        quorvel_rng_define* next = nullptr;
-        refs_outside_elements(at->pattern, [&](quorvel_rng_define* t) {
-            if (!next && t->mark != 1) next = t;
-        });
-        if (!next || next->mark == 2) return next ? next : at;
-        at = next;
+    // Depth first along the refs outside elements, in list order; the
+    // stack holds (definition, next edge) pairs.
+    for (size_t root = 0; root < count; root++) {
+        if (!(state[root] & 1) || (state[root] & 6)) continue;
+        size_t top = 0;
+        stack[top++] = root;
+        stack[top++] = first[root];
+        state[root] |= 2;
+        while (top) {
+            size_t at = stack[top - 2];
+            size_t& k = stack[top - 1];
+            while (k < first[at + 1] && !edges.data[k].outside) k++;
+            if (k == first[at + 1]) {
+                state[at] = static_cast<uint8_t>((state[at] & ~2) | 4);
+                quorvel_rng_define* d = defs[at];
+                const quorvel_rng_pattern* only = d->pattern && !d->pattern->next ? d->pattern : nullptr;
+                if (only && only->kind == kRngRef && only->target)
+                    d->resolved = only->target->resolved ? only->target->resolved : only->target;
+                else
+                    d->resolved = d;
+                define_has_elements(defs[at], 0);
+                define_allows_text(defs[at], 0);
+                top -= 2;
+                continue;
+            }
+            size_t t = static_cast<size_t>(edges.data[k++].target->mark);
+            if (state[t] & 2) {
+                errf(err, "define %s: refers to itself outside an element", rng_display_name(defs[t]->name));
+                goto done;
+            }
+            if (state[t] & 4) continue;
+            state[t] |= 2;
+            stack[top++] = t;
+            stack[top++] = first[t];
+        }
     }
+    ok = 1;
+    goto done;
+out_of_memory:
+    errf(err, "out of memory");
+done:
+    edges.release();
+    roots.release();
+    quorvel_work_free(first);
+    quorvel_work_free(defs);
+    quorvel_work_free(state);
+    quorvel_work_free(stack);
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;
+    return ok;
 }
 
 bool chain_has_elements(const quorvel_rng_pattern* chain, int depth);
@@ -845,22 +941,30 @@ void set_forms(quorvel_rng_pattern* chain) {
             p->form = chain_has_elements(p->first_child, 0) ? kFormElement : kFormText;
             p->allows_text = chain_allows_text(p->first_child, 0) ? 1 : 0;
         }
+        if (p->kind == kRngInterleave && !p->branches) rng_branch_index_build(p);
         set_forms(p->first_child);
     }
 }
 
 // Refs linked, cycles refused, content forms worked out. 0 with a message.
 int finish_grammar(quorvel_rng_grammar* g, char* err) {
+    rng_index_build(g);
     link_refs(g, g->start);
     for (quorvel_rng_define* d = g->defines; d; d = d->next) link_refs(g, d->pattern);
-    if (const quorvel_rng_define* c = find_ref_cycle(g)) {
-        errf(err, "define %s: refers to itself outside an element", rng_display_name(c->name));
-        return 0;
-    }
-    for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = 0;
+    if (!check_ref_graph(g, err)) return 0;
     set_forms(g->start);
     for (quorvel_rng_define* d = g->defines; d; d = d->next) set_forms(d->pattern);
     return 1;
+}
+
+// A handle that carries the reason of a failed load; NULL (out of memory)
+// when even the reason cannot be kept, so that no failed load passes for
+// a loaded grammar.
+quorvel_rng* refuse(quorvel_rng* h, const char* reason) {
+    h->message = rng_strdup(reason);
+    if (h->message) return h;
+    rng_handle_free(h);
+    return nullptr;
 }
 
 quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int depth) {
@@ -879,37 +983,27 @@ quorvel_rng* parse_doc(loader& L, quorvel_document* doc, const char* base, int d
         quorvel_rng_pattern* p = parse_pattern(root, err);
         if (!p || err[0]) {
             rng_pattern_free(p);
-            h->message = rng_strdup(err[0] ? err : "out of memory");
-            return h;
+            return refuse(h, err[0] ? err : "out of memory");
         }
         g->start = p;
         if (!resolve_external_refs(L, g, &g->start, base, depth, err)) {
-            h->message = rng_strdup(err[0] ? err : "externalRef failed");
-            return h;
+            return refuse(h, err[0] ? err : "externalRef failed");
         }
     } else if (is_rng(root, "grammar")) {
         if (!parse_grammar_body(L, g, root, base, 0, err)) {
-            h->message = rng_strdup(err[0] ? err : "grammar parse failed");
-            return h;
+            return refuse(h, err[0] ? err : "grammar parse failed");
         }
         if (g->start && !resolve_external_refs(L, g, &g->start, base, depth, err)) {
-            h->message = rng_strdup(err[0] ? err : "externalRef failed");
-            return h;
+            return refuse(h, err[0] ? err : "externalRef failed");
         }
         for (quorvel_rng_define* d = g->defines; d; d = d->next)
-            if (!resolve_external_refs(L, g, &d->pattern, base, depth, err)) {
-                h->message = rng_strdup(err[0] ? err : "externalRef failed");
-                return h;
-            }
-        if (!g->start) {
-            h->message = rng_strdup("grammar: no <start>");
-            return h;
-        }
+            if (!resolve_external_refs(L, g, &d->pattern, base, depth, err))
+                return refuse(h, err[0] ? err : "externalRef failed");
+        if (!g->start) return refuse(h, "grammar: no <start>");
     } else {
-        h->message = rng_strdup("root element is not in the RELAX NG namespace");
-        return h;
+        return refuse(h, "root element is not in the RELAX NG namespace");
     }
-    if (depth == 0 && !finish_grammar(g, err)) h->message = rng_strdup(err);
+    if (depth == 0 && !finish_grammar(g, err)) return refuse(h, err);
     return h;
 }
 

@@ -10,6 +10,8 @@
 // remembered for an element's children is dropped when the element's
 // check returns, so its size follows the depth of the walk and the
 // backtracking in progress, with a budget per element, not the document.
+#include <pthread.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -223,12 +225,65 @@ bool rng_names_match(const quorvel_rng_pattern* p, quorvel_element* e) {
     return std::strcmp(uri ? uri : "", p->ns ? p->ns : "") == 0;
 }
 
-const quorvel_rng_pattern* rng_resolve(const quorvel_rng_pattern* p) {
-    for (int i = 0; p && p->kind == kRngRef; i++) {
-        if (i >= 200 || !p->target) return nullptr;
-        p = p->target->pattern;
+const quorvel_rng_pattern* rng_ref_chain(const quorvel_rng_pattern* ref, const quorvel_rng_pattern** undefined) {
+    // Definitions the start does not reach have no shortcut (and may go
+    // round): those are followed a bounded number of steps.
+    for (int hops = 0; hops <= 200; hops++) {
+        if (!ref->target) {
+            if (undefined) *undefined = ref;
+            return nullptr;
+        }
+        const quorvel_rng_define* d = ref->target->resolved ? ref->target->resolved : ref->target;
+        const quorvel_rng_pattern* chain = d->pattern;
+        if (!chain || chain->next || chain->kind != kRngRef) return chain;
+        ref = chain;
     }
-    return p;
+    return nullptr;
+}
+
+const quorvel_rng_pattern* rng_resolve(const quorvel_rng_pattern* p) {
+    return p && p->kind == kRngRef ? rng_ref_chain(p) : p;
+}
+
+namespace {
+
+// Room kept free at the end of the stack for the calls a nested step makes
+// without checking again (a datatype's pattern, a diagnosis): a quarter
+// of the stack, at most this.
+constexpr size_t kStackReserve = 128 * 1024;
+
+// The lowest address the thread's stack may reach plus the reserve; 0
+// when it cannot be told. Worked out once per thread.
+uintptr_t thread_stack_floor() {
+    static thread_local uintptr_t floor = 1;
+    if (floor != 1) return floor;
+    floor = 0;
+#if defined(__linux__)
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size >= 16 * 1024)
+            floor = reinterpret_cast<uintptr_t>(low) + (size / 4 < kStackReserve ? size / 4 : kStackReserve);
+        pthread_attr_destroy(&attr);
+    }
+#endif
+    return floor;
+}
+
+}  // namespace
+
+bool rng_stack_low(rng_validation* v, const char* name) {
+    if (!v || !v->stack_floor) return false;
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) >= v->stack_floor) return false;
+    if (!v->too_deep) v->too_deep = name ? name : "";
+    return true;
+}
+
+bool rng_too_deep(rng_validation* v, int depth, const char* name) {
+    if (depth <= kRngMaxNesting) return rng_stack_low(v, name);
+    if (v && !v->too_deep) v->too_deep = name ? name : "";
+    return true;
 }
 
 bool rng_is_xmlns(const quorvel_attribute* a) {
@@ -520,7 +575,7 @@ bool chain_text_accepts(rng_validation* v, const quorvel_rng_pattern* chain, con
 }  // namespace
 
 bool rng_text_accepts(rng_validation* v, const quorvel_rng_pattern* p, const char* text, int depth) {
-    if (depth > 200 || !p) return false;
+    if (!p || rng_too_deep(v, depth, nullptr)) return false;
     switch (p->kind) {
         case kRngText:
         case kRngMixed: return true;
@@ -539,7 +594,10 @@ bool rng_text_accepts(rng_validation* v, const quorvel_rng_pattern* p, const cha
         case kRngOneOrMore:
         case kRngGroup:
         case kRngInterleave: return chain_text_accepts(v, p->first_child, text, depth + 1);
-        case kRngRef: return p->target && chain_text_accepts(v, p->target->pattern, text, depth + 1);
+        case kRngRef: {
+            const quorvel_rng_pattern* target = rng_ref_chain(p);
+            return target && chain_text_accepts(v, target, text, depth + 1);
+        }
         default: return false;
     }
 }
@@ -575,7 +633,7 @@ struct list_items {
     void collect(const quorvel_rng_pattern* chain, int depth) {
         for (const quorvel_rng_pattern* p = chain; p && !failed; p = p->next) {
             const quorvel_rng_pattern* r = p->kind == kRngRef ? rng_resolve(p) : p;
-            if (r && r->kind == kRngGroup && depth < 200)
+            if (r && r->kind == kRngGroup && depth < kRngMaxNesting)
                 collect(r->first_child, depth + 1);
             else
                 add(p);
@@ -662,7 +720,7 @@ bool attr_name_matches(const quorvel_rng_pattern* p, quorvel_attribute* a) {
 
 bool attr_allowed(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, quorvel_attribute* a,
                   int depth) {
-    if (depth > 200) return false;
+    if (rng_too_deep(v, depth, nullptr)) return false;
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
         switch (p->kind) {
             case kRngAttribute:
@@ -678,7 +736,8 @@ bool attr_allowed(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_e
                 if (attr_allowed(v, p->first_child, e, a, depth + 1)) return true;
                 break;
             case kRngRef:
-                if (p->target && attr_allowed(v, p->target->pattern, e, a, depth + 1)) return true;
+                if (const quorvel_rng_pattern* target = rng_ref_chain(p))
+                    if (attr_allowed(v, target, e, a, depth + 1)) return true;
                 break;
             default: break;
         }
@@ -686,7 +745,132 @@ bool attr_allowed(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_e
     return false;
 }
 
-quorvel_attribute* find_attribute(quorvel_element* e, const quorvel_rng_pattern* p) {
+}  // namespace
+
+// The attributes of one element by (local name, namespace), for an element
+// with many: each attribute pattern then finds its attribute without
+// walking them all, and the patterns are walked once, not once per
+// attribute.
+struct rng_attr_table {
+    struct slot {
+        quorvel_attribute* attribute;  // NULL: free
+        const char* local;
+        const char* ns;
+        uint32_t order;  // in the element
+    };
+    const quorvel_element* element;
+    slot* slots;
+    uint32_t mask;
+    bool* allowed;  // by order
+    quorvel_attribute** by_order;
+    uint32_t count;
+};
+
+namespace {
+
+constexpr uint32_t kManyAttributes = 16;
+
+uint32_t attr_key_hash(const char* local, const char* ns) {
+    uint32_t h = 2166136261u;
+    for (const char* s = local; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    h = (h ^ 0xFFu) * 16777619u;
+    for (const char* s = ns; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    return h ^ (h >> 16);
+}
+
+void attr_table_free(rng_attr_table* t) {
+    quorvel_work_free(t->slots);
+    quorvel_work_free(t->allowed);
+    quorvel_work_free(t->by_order);
+    t->slots = nullptr;
+    t->allowed = nullptr;
+    t->by_order = nullptr;
+}
+
+// False when memory runs out (the table is then left empty).
+bool attr_table_build(rng_attr_table* t, quorvel_element* e, uint32_t count) {
+    uint32_t size = 64;
+    while (size < count * 2) size *= 2;
+    t->element = e;
+    t->count = count;
+    t->mask = size - 1;
+    t->slots = static_cast<rng_attr_table::slot*>(quorvel_work_calloc(sizeof(rng_attr_table::slot) * size));
+    t->allowed = static_cast<bool*>(quorvel_work_calloc(count));
+    t->by_order = static_cast<quorvel_attribute**>(quorvel_work_alloc(sizeof(void*) * count));
+    if (!t->slots || !t->allowed || !t->by_order) {
+        attr_table_free(t);
+        return false;
+    }
+    uint32_t order = 0;
+    for (quorvel_attribute* a = quorvel_elem_first_attr(e); a && order < count; a = quorvel_attr_next(a)) {
+        if (rng_is_xmlns(a)) continue;
+        const char* local = rng_attr_local(a);
+        const char* ns = rng_attr_ns(a);
+        uint32_t i = attr_key_hash(local, ns) & t->mask;
+        while (t->slots[i].attribute) i = (i + 1) & t->mask;
+        t->slots[i] = rng_attr_table::slot{a, local, ns, order};
+        t->by_order[order++] = a;
+    }
+    return true;
+}
+
+// Calls visit(order) for each attribute named like the pattern p (not any-name).
+template <typename F>
+void attr_table_each(const rng_attr_table* t, const quorvel_rng_pattern* p, F&& visit) {
+    const char* local = p->name ? p->name : "";
+    const char* ns = p->ns ? p->ns : "";
+    for (uint32_t i = attr_key_hash(local, ns) & t->mask; t->slots[i].attribute; i = (i + 1) & t->mask) {
+        const rng_attr_table::slot& s = t->slots[i];
+        if (std::strcmp(s.local, local) == 0 && std::strcmp(s.ns, ns) == 0)
+            if (!visit(s.order)) return;
+    }
+}
+
+// The walk of attr_allowed done once for all attributes: every attribute
+// some reachable attribute pattern accepts is marked allowed.
+void mark_allowed(rng_validation* v, const quorvel_rng_pattern* chain, rng_attr_table* t, quorvel_element* e,
+                  int depth) {
+    if (rng_too_deep(v, depth, nullptr)) return;
+    for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
+        switch (p->kind) {
+            case kRngAttribute:
+                if (p->any_name) {
+                    for (uint32_t k = 0; k < t->count; k++)
+                        if (!t->allowed[k] &&
+                            rng_attr_content_ok(v, p->first_child, rng_attr_value(e, t->by_order[k])))
+                            t->allowed[k] = true;
+                } else if (p->name) {
+                    attr_table_each(t, p, [&](uint32_t k) {
+                        if (!t->allowed[k] && rng_attr_content_ok(v, p->first_child, rng_attr_value(e, t->by_order[k])))
+                            t->allowed[k] = true;
+                        return true;
+                    });
+                }
+                break;
+            case kRngChoice:
+            case kRngInterleave:
+            case kRngGroup:
+            case kRngOptional:
+            case kRngZeroOrMore:
+            case kRngOneOrMore:
+            case kRngMixed: mark_allowed(v, p->first_child, t, e, depth + 1); break;
+            case kRngRef:
+                if (const quorvel_rng_pattern* target = rng_ref_chain(p)) mark_allowed(v, target, t, e, depth + 1);
+                break;
+            default: break;
+        }
+    }
+}
+
+quorvel_attribute* find_attribute(rng_validation* v, quorvel_element* e, const quorvel_rng_pattern* p) {
+    if (v && v->attrs && v->attrs->element == e && !p->any_name) {
+        quorvel_attribute* found = nullptr;
+        attr_table_each(v->attrs, p, [&](uint32_t k) {
+            found = v->attrs->by_order[k];
+            return false;
+        });
+        return found;
+    }
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
         if (!rng_is_xmlns(a) && attr_name_matches(p, a)) return a;
     return nullptr;
@@ -695,10 +879,10 @@ quorvel_attribute* find_attribute(quorvel_element* e, const quorvel_rng_pattern*
 bool required_ok(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, bool report, int depth);
 
 bool required_one(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e, bool report, int depth) {
-    if (depth > 200) return true;
+    if (rng_too_deep(v, depth, nullptr)) return true;
     switch (p->kind) {
         case kRngAttribute:
-            if (!p->any_name && !find_attribute(e, p)) {
+            if (!p->any_name && !find_attribute(v, e, p)) {
                 if (report) rng_diag(v, 5, &e->head, "attribute \"%s\" is required but missing", p->name ? p->name : "");
                 return false;
             }
@@ -713,7 +897,10 @@ bool required_one(rng_validation* v, const quorvel_rng_pattern* p, quorvel_eleme
         case kRngInterleave:
         case kRngGroup:
         case kRngOneOrMore: return required_ok(v, p->first_child, e, report, depth + 1);
-        case kRngRef: return !p->target || required_ok(v, p->target->pattern, e, report, depth + 1);
+        case kRngRef: {
+            const quorvel_rng_pattern* target = rng_ref_chain(p);
+            return !target || required_ok(v, target, e, report, depth + 1);
+        }
         default: return true;
     }
 }
@@ -746,6 +933,30 @@ quorvel_element* match_chain(rng_validation* v, const quorvel_rng_pattern* chain
     return pos;
 }
 
+// The passes of match_interleave over a wide interleave's index: a branch
+// that no element pattern of the current element's name starts cannot
+// take it, so only the others are tried, in the same order.
+void interleave_passes(rng_validation* v, const rng_branch_index* index, branch_flags& used, quorvel_element*& pos) {
+    bool progress = true;
+    while (progress && pos) {
+        progress = false;
+        uint32_t hash = rng_name_bucket_hash(quorvel_element_get_name(pos));
+        for (uint32_t i = rng_branch_candidate(index, hash, 0); i < index->count && pos;
+             i = rng_branch_candidate(index, hash, i + 1)) {
+            if (used[i]) continue;
+            quorvel_element* r = match_seq(v, index->branches[i], pos);
+            if (r != RNG_FAIL && r != pos) {
+                used[i] = true;
+                pos = r;
+                progress = true;
+                if (pos) hash = rng_name_bucket_hash(quorvel_element_get_name(pos));
+            } else {
+                clear_latch(v);
+            }
+        }
+    }
+}
+
 quorvel_element* match_interleave(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* pos) {
     size_t count = 0;
     for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next) count++;
@@ -754,19 +965,23 @@ quorvel_element* match_interleave(rng_validation* v, const quorvel_rng_pattern* 
     v->speculative++;
     // Passes until one makes no progress: each unused branch may take one
     // run of elements from the current position.
-    bool progress = true;
-    while (progress) {
-        progress = false;
-        size_t i = 0;
-        for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next, i++) {
-            if (used[i]) continue;
-            quorvel_element* r = match_seq(v, c, pos);
-            if (r != RNG_FAIL && r != pos) {
-                used[i] = true;
-                pos = r;
-                progress = true;
-            } else {
-                clear_latch(v);
+    if (p->branches) {
+        interleave_passes(v, p->branches, used, pos);
+    } else {
+        bool progress = true;
+        while (progress) {
+            progress = false;
+            size_t i = 0;
+            for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next, i++) {
+                if (used[i]) continue;
+                quorvel_element* r = match_seq(v, c, pos);
+                if (r != RNG_FAIL && r != pos) {
+                    used[i] = true;
+                    pos = r;
+                    progress = true;
+                } else {
+                    clear_latch(v);
+                }
             }
         }
     }
@@ -840,16 +1055,18 @@ quorvel_element* match_seq(rng_validation* v, const quorvel_rng_pattern* p, quor
         }
         case kRngMixed: return match_chain(v, p->first_child, pos);
         case kRngRef: {
-            if (!p->target) {
-                rng_diag(v, 0, nullptr, "reference to undefined pattern '%s'", rng_display_name(p->name));
+            const quorvel_rng_pattern* undefined = nullptr;
+            const quorvel_rng_pattern* target = rng_ref_chain(p, &undefined);
+            if (undefined) {
+                rng_diag(v, 0, nullptr, "reference to undefined pattern '%s'", rng_display_name(undefined->name));
                 return RNG_FAIL;
             }
-            if (v->depth > 200) {
+            if (!target || rng_too_deep(v, v->depth + 1, p->name) || rng_stack_low(v, p->name)) {
                 rng_diag(v, 0, nullptr, "reference \"%s\" recursion too deep", rng_display_name(p->name));
                 return RNG_FAIL;
             }
             v->depth++;
-            quorvel_element* r = match_chain(v, p->target->pattern, pos);
+            quorvel_element* r = match_chain(v, target, pos);
             v->depth--;
             return r;
         }
@@ -914,7 +1131,34 @@ bool text_content_ok(rng_validation* v, const quorvel_rng_pattern* p, quorvel_el
     return false;
 }
 
-bool element_check(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
+// The attributes: each allowed, the required ones present.
+bool attributes_ok(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
+    uint32_t count = 0;
+    for (quorvel_attribute* a = quorvel_elem_first_attr(e); a && count <= kManyAttributes; a = quorvel_attr_next(a))
+        if (!rng_is_xmlns(a)) count++;
+    rng_attr_table table{};
+    if (count > kManyAttributes) {
+        count = 0;
+        for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
+            if (!rng_is_xmlns(a) && count < (1u << 28)) count++;
+        // Without memory for the table the attributes are checked one by one.
+        if (attr_table_build(&table, e, count)) {
+            mark_allowed(v, p->first_child, &table, e, 0);
+            for (uint32_t k = 0; k < table.count; k++) {
+                if (table.allowed[k]) continue;
+                quorvel_attribute* a = table.by_order[k];
+                rng_diag(v, 6, &e->head, "attribute \"%s\" not allowed", a->name ? a->name : "");
+                attr_table_free(&table);
+                return false;
+            }
+            rng_attr_table* saved = v->attrs;
+            v->attrs = &table;
+            bool ok = rng_required_ok(v, p->first_child, e, true);
+            v->attrs = saved;
+            attr_table_free(&table);
+            return ok;
+        }
+    }
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (rng_is_xmlns(a)) continue;
         if (!rng_attr_allowed(v, p->first_child, e, a)) {
@@ -922,7 +1166,11 @@ bool element_check(rng_validation* v, const quorvel_rng_pattern* p, quorvel_elem
             return false;
         }
     }
-    if (!rng_required_ok(v, p->first_child, e, true)) return false;
+    return rng_required_ok(v, p->first_child, e, true);
+}
+
+bool element_check(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
+    if (!attributes_ok(v, p, e)) return false;
     if (p->form == kFormElement) {
         if (fold_list(v, p->first_child, rng_first_child_element(e), e) == RNG_FAIL) return false;
         if (!p->allows_text && !rng_all_text_ws(e)) {
@@ -973,12 +1221,11 @@ namespace {
 // (not one of several alternatives) is an undefined ref.
 template <typename F>
 bool for_start_elements(const quorvel_rng_pattern* p, int depth, F&& visit) {
-    if (depth > 200) return false;
+    if (depth > kRngMaxNesting) return false;  // the stack's room is checked by the element checks
     for (int hops = 0; p; hops++) {
-        if (hops > 400) return false;
+        if (hops > kRngMaxNesting) return false;
         if (p->kind == kRngRef) {
-            if (!p->target) return false;
-            p = p->target->pattern;
+            p = rng_ref_chain(p);
         } else if (p->kind == kRngGroup && p->first_child && !p->first_child->next) {
             p = p->first_child;
         } else {
@@ -995,10 +1242,11 @@ bool for_start_elements(const quorvel_rng_pattern* p, int depth, F&& visit) {
 
 // The undefined ref the start begins with, if any.
 const quorvel_rng_pattern* undefined_start(const quorvel_rng_pattern* p) {
-    for (int hops = 0; p && hops < 400; hops++) {
+    for (int hops = 0; p && hops < kRngMaxNesting; hops++) {
         if (p->kind == kRngRef) {
-            if (!p->target) return p;
-            p = p->target->pattern;
+            const quorvel_rng_pattern* undefined = nullptr;
+            p = rng_ref_chain(p, &undefined);
+            if (undefined) return undefined;
         } else if (p->kind == kRngGroup && p->first_child && !p->first_child->next) {
             p = p->first_child;
         } else {
@@ -1016,6 +1264,7 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
     v.grammar = h->grammar;
     v.handle = h;
     v.quiet = 1;
+    v.stack_floor = thread_stack_floor();
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) {
         h->message = rng_strdup("0:0: error: document has no root element");
@@ -1037,9 +1286,24 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
     if (valid) return 1;
     v.quiet = 0;
     clear_latch(&v);
-    rng_diagnose_start(&v, start, root);
-    rng_residuals_free(&v);
-    memo_free(&v);
+    const char* root_name = quorvel_element_get_name(root);
+    if (!root_name) root_name = "";
+    if (v.too_deep) {
+        // The walk stopped short of the document's end: that is the
+        // answer, not a fault the diagnosis would have to guess at.
+        if (v.too_deep[0])
+            rng_diag(&v, 0, nullptr, "reference \"%s\" recursion too deep", rng_display_name(v.too_deep));
+        else
+            rng_diag(&v, 0, &root->head, "element \"%s\": patterns nested too deeply", root_name);
+    } else {
+        rng_diagnose_start(&v, start, root);
+        rng_residuals_free(&v);
+        memo_free(&v);
+        // An invalid verdict always comes with a record, even when the
+        // diagnosis could not tell more.
+        if (h->diag_count == 0 && !v.first_set)
+            rng_diag(&v, 0, &root->head, "element \"%s\" does not match the schema", root_name);
+    }
     if (h->diag_count > 0) {
         const quorvel_diag& d = h->diags[0];
         int column = (d.code == 4 || d.code == 8) ? d.third : d.column;

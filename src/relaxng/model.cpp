@@ -31,6 +31,7 @@ void rng_pattern_free(quorvel_rng_pattern* chain) {
         quorvel_work_free(chain->datatype_library);
         quorvel_work_free(chain->text);
         rre_free(chain->regex);
+        rng_branch_index_free(chain->branches);
         quorvel_work_free(chain);
         chain = next;
     }
@@ -84,11 +85,87 @@ void rng_grammar_free(quorvel_rng_grammar* grammar) {
     }
     quorvel_work_free(grammar->ns);
     quorvel_work_free(grammar->datatype_library);
+    rng_index_drop(grammar);
     quorvel_work_free(grammar);
+}
+
+namespace {
+
+uint32_t name_hash(const char* s) {
+    uint32_t h = 2166136261u;
+    for (; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    return h ^ (h >> 15);
+}
+
+// Puts d in a free slot of the table (which has room).
+void index_place(quorvel_rng_define** slots, uint32_t mask, quorvel_rng_define* d) {
+    uint32_t i = name_hash(d->name) & mask;
+    while (slots[i]) i = (i + 1) & mask;
+    slots[i] = d;
+}
+
+bool index_resize(quorvel_rng_grammar* g, uint32_t slots_wanted) {
+    auto* slots = static_cast<quorvel_rng_define**>(quorvel_work_calloc(sizeof(quorvel_rng_define*) * slots_wanted));
+    if (!slots) return false;
+    uint32_t mask = slots_wanted - 1;
+    if (g->index)
+        for (uint32_t i = 0; i <= g->index_mask; i++)
+            if (g->index[i]) index_place(slots, mask, g->index[i]);
+    quorvel_work_free(g->index);
+    g->index = slots;
+    g->index_mask = mask;
+    return true;
+}
+
+// Adds a definition new to the list; without memory the index is dropped.
+void index_add(quorvel_rng_grammar* g, quorvel_rng_define* d) {
+    if (!g->index) return;
+    if ((g->index_count + 1) * 2 > g->index_mask + 1) {
+        if (g->index_mask >= (1u << 30) || !index_resize(g, (g->index_mask + 1) * 2)) {
+            rng_index_drop(g);
+            return;
+        }
+    }
+    index_place(g->index, g->index_mask, d);
+    g->index_count++;
+}
+
+}  // namespace
+
+void rng_index_drop(quorvel_rng_grammar* g) {
+    if (!g) return;
+    quorvel_work_free(g->index);
+    g->index = nullptr;
+    g->index_mask = 0;
+    g->index_count = 0;
+}
+
+void rng_index_build(quorvel_rng_grammar* g) {
+    rng_index_drop(g);
+    size_t count = 0;
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) count++;
+    uint32_t slots = 64;
+    while (slots < count * 2 + 2) {
+        if (slots >= (1u << 30)) return;
+        slots *= 2;
+    }
+    if (!index_resize(g, slots)) return;
+    // From the front, a name listed twice keeping its first entry, as the
+    // list walk finds it.
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) {
+        if (rng_lookup(g, d->name)) continue;
+        index_place(g->index, g->index_mask, d);
+        g->index_count++;
+    }
 }
 
 quorvel_rng_define* rng_lookup(const quorvel_rng_grammar* grammar, const char* name) {
     if (!grammar || !name) return nullptr;
+    if (grammar->index) {
+        for (uint32_t i = name_hash(name) & grammar->index_mask; grammar->index[i]; i = (i + 1) & grammar->index_mask)
+            if (std::strcmp(grammar->index[i]->name, name) == 0) return grammar->index[i];
+        return nullptr;
+    }
     for (quorvel_rng_define* d = grammar->defines; d; d = d->next)
         if (std::strcmp(d->name, name) == 0) return d;
     return nullptr;
@@ -123,6 +200,9 @@ int rng_add_define(quorvel_rng_grammar* grammar, char* name, char* combine, quor
         std::snprintf(err, kRngErrorSize, "out of memory");
         return 0;
     }
+    // Loading adds definitions one by one: the index keeps each lookup
+    // from walking all the earlier ones.
+    if (!grammar->index) rng_index_build(grammar);
     quorvel_rng_define* d = rng_lookup(grammar, name);
     if (!d) {
         d = static_cast<quorvel_rng_define*>(quorvel_work_calloc(sizeof(quorvel_rng_define)));
@@ -138,6 +218,7 @@ int rng_add_define(quorvel_rng_grammar* grammar, char* name, char* combine, quor
         d->pattern = chain;
         d->next = grammar->defines;
         grammar->defines = d;
+        index_add(grammar, d);
         return 1;
     }
     quorvel_work_free(name);
@@ -180,4 +261,153 @@ int rng_add_define(quorvel_rng_grammar* grammar, char* name, char* combine, quor
     }
     d->pattern = node;
     return 1;
+}
+
+// ---- Branch index of wide interleaves ---------------------------------------------------
+
+uint32_t rng_name_bucket_hash(const char* local) {
+    uint32_t h = 2166136261u;
+    for (const char* s = local ? local : ""; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    return h ^ (h >> 13);
+}
+
+void rng_branch_index_free(rng_branch_index* index) {
+    if (!index) return;
+    quorvel_work_free(index->branches);
+    quorvel_work_free(index->starts);
+    quorvel_work_free(index->entries);
+    quorvel_work_free(index->generic);
+    quorvel_work_free(index);
+}
+
+namespace {
+
+constexpr int kMaxStartNames = 32;
+
+struct start_names {
+    const char* names[kMaxStartNames];
+    int count = 0;
+    bool unknown = false;
+};
+
+void collect_start_names(const quorvel_rng_pattern* chain, start_names& out, int depth);
+
+// The local names of the element patterns reachable in a pattern without
+// entering one: a superset of the names that may start it.
+void collect_start_names_of(const quorvel_rng_pattern* p, start_names& out, int depth) {
+    switch (p->kind) {
+        case kRngElement:
+            if (p->any_name || !p->name || out.count == kMaxStartNames)
+                out.unknown = true;
+            else
+                out.names[out.count++] = p->name;
+            break;
+        case kRngRef:
+            if (p->target && p->target->pattern) {
+                // Chains of definitions that are one ref each are crossed in one step.
+                const quorvel_rng_define* d = p->target->resolved ? p->target->resolved : p->target;
+                collect_start_names(d->pattern, out, depth + 1);
+            }
+            break;
+        case kRngAttribute:
+        case kRngList:
+        case kRngData:
+        case kRngValue:
+        case kRngText:
+        case kRngEmpty:
+        case kRngNotAllowed: break;
+        case kRngExternalRef: out.unknown = true; break;
+        default: collect_start_names(p->first_child, out, depth + 1); break;
+    }
+}
+
+void collect_start_names(const quorvel_rng_pattern* chain, start_names& out, int depth) {
+    if (depth > 64) {
+        out.unknown = true;
+        return;
+    }
+    for (const quorvel_rng_pattern* p = chain; p && !out.unknown; p = p->next) collect_start_names_of(p, out, depth);
+}
+
+// The first value from `from` on in an ascending list, or `none`.
+uint32_t first_from(const uint32_t* list, uint32_t n, uint32_t from, uint32_t none) {
+    uint32_t lo = 0, hi = n;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (list[mid] < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < n ? list[lo] : none;
+}
+
+}  // namespace
+
+uint32_t rng_branch_candidate(const rng_branch_index* index, uint32_t hash, uint32_t from) {
+    uint32_t b = hash & index->mask;
+    uint32_t named = first_from(index->entries + index->starts[b], index->starts[b + 1] - index->starts[b], from,
+                                index->count);
+    uint32_t any = first_from(index->generic, index->generic_count, from, index->count);
+    return named < any ? named : any;
+}
+
+void rng_branch_index_build(quorvel_rng_pattern* p) {
+    uint32_t count = 0;
+    for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
+        if (++count > (1u << 26)) return;
+    if (count < kRngIndexedBranches) return;
+    auto* index = static_cast<rng_branch_index*>(quorvel_work_calloc(sizeof(rng_branch_index)));
+    if (!index) return;
+    uint32_t buckets = 16;
+    while (buckets < count) buckets *= 2;
+    index->count = count;
+    index->mask = buckets - 1;
+    index->branches = static_cast<const quorvel_rng_pattern**>(quorvel_work_alloc(sizeof(void*) * count));
+    index->starts = static_cast<uint32_t*>(quorvel_work_calloc(sizeof(uint32_t) * (buckets + 1)));
+    index->generic = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * count));
+    quorvel_grow_array<uint32_t> pairs;  // (bucket, branch) pairs, in branch order
+    bool ok = index->branches && index->starts && index->generic;
+    uint32_t i = 0;
+    for (const quorvel_rng_pattern* c = p->first_child; c && ok; c = c->next, i++) {
+        index->branches[i] = c;
+        start_names names;
+        collect_start_names_of(c, names, 0);
+        if (names.unknown) {
+            index->generic[index->generic_count++] = i;
+            continue;
+        }
+        for (int k = 0; k < names.count && ok; k++) {
+            uint32_t b = rng_name_bucket_hash(names.names[k]) & index->mask;
+            // The same bucket twice for one branch is kept once.
+            bool seen = false;
+            for (int m = 0; m < k && !seen; m++) seen = (rng_name_bucket_hash(names.names[m]) & index->mask) == b;
+            if (!seen) ok = pairs.push(b) && pairs.push(i);
+        }
+    }
+    // Most branches offered everything: the index would not help.
+    if (ok && index->generic_count * 2 > count) ok = false;
+    if (ok) {
+        size_t n = pairs.count / 2;
+        index->entries = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * (n ? n : 1)));
+        ok = index->entries != nullptr;
+        if (ok) {
+            for (size_t k = 0; k < n; k++) index->starts[pairs.data[2 * k] + 1]++;
+            for (uint32_t b = 0; b < buckets; b++) index->starts[b + 1] += index->starts[b];
+            // Branch numbers arrive ascending, so each bucket stays sorted.
+            auto* fill = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * buckets));
+            ok = fill != nullptr;
+            if (ok) {
+                std::memcpy(fill, index->starts, sizeof(uint32_t) * buckets);
+                for (size_t k = 0; k < n; k++) index->entries[fill[pairs.data[2 * k]]++] = pairs.data[2 * k + 1];
+                quorvel_work_free(fill);
+            }
+        }
+    }
+    pairs.release();
+    if (!ok) {
+        rng_branch_index_free(index);
+        return;
+    }
+    p->branches = index;
 }

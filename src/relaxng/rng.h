@@ -36,6 +36,7 @@ enum rng_kind : uint32_t {
 };
 
 struct quorvel_rng_define;
+struct rng_branch_index;
 
 // Content forms of an element pattern, worked out once after loading.
 enum rng_form : uint8_t {
@@ -59,7 +60,38 @@ struct quorvel_rng_pattern {
     uint16_t name_hash;           // element patterns: the DOM's 16-bit hash of the local name
     quorvel_rng_define* target;   // ref: the definition the name finds, NULL when undefined
     rre_program* regex;           // param "pattern": the compiled pattern
+    rng_branch_index* branches;   // interleave patterns with many branches: see below
+    // Residual interleaves of the diagnosis (never in a grammar): the
+    // branches are the child chain, then those of `origin` not in `consumed`.
+    const quorvel_rng_pattern* origin;
+    const struct rng_branch_set* consumed;
+    uint32_t remaining;  // branches of origin not consumed
 };
+
+// The branches of a wide interleave by the local names of the element
+// patterns that may start them, so that the element at hand is offered
+// only to the branches that can take it. A branch whose first elements
+// cannot be told (any name, too many, too deep) is offered every element.
+struct rng_branch_index {
+    const quorvel_rng_pattern** branches;  // in order
+    uint32_t count;
+    uint32_t mask;      // buckets - 1
+    uint32_t* starts;   // per bucket, its first entry (mask + 2 values)
+    uint32_t* entries;  // branch numbers, ascending within a bucket
+    uint32_t* generic;  // branches offered every element, ascending
+    uint32_t generic_count;
+};
+
+// Interleaves with at least this many branches are indexed.
+constexpr uint32_t kRngIndexedBranches = 16;
+
+uint32_t rng_name_bucket_hash(const char* local);
+// The first branch from `from` on that may take an element of that local
+// name (a bucket hash from rng_name_bucket_hash), or index->count for none.
+uint32_t rng_branch_candidate(const rng_branch_index* index, uint32_t hash, uint32_t from);
+// Builds p's index; without memory p simply has none.
+void rng_branch_index_build(quorvel_rng_pattern* p);
+void rng_branch_index_free(rng_branch_index* index);
 
 struct quorvel_rng_define {
     char* name;
@@ -69,6 +101,11 @@ struct quorvel_rng_define {
     int32_t mark;           // scratch of the load-time checks
     int8_t has_elements;    // 0 not worked out, 1 no, 2 yes (reachable element patterns)
     int8_t allows_text;     // the same for text
+    // Set after loading for the definitions the start reaches: the first
+    // definition along the chain of definitions that are one ref each
+    // (itself when it is not one), so that such chains are crossed in one
+    // step however long they are.
+    quorvel_rng_define* resolved;
 };
 
 struct quorvel_rng_grammar {
@@ -76,6 +113,13 @@ struct quorvel_rng_grammar {
     quorvel_rng_pattern* start;
     char* ns;
     char* datatype_library;
+    // Definitions by name (open addressing), so that lookups cost the same
+    // whatever the number of definitions. NULL when not built (lookups then
+    // walk the list); dropped whenever the list is changed other than by
+    // rng_add_define.
+    quorvel_rng_define** index;
+    uint32_t index_mask;
+    uint32_t index_count;
 };
 
 struct quorvel_rng {
@@ -106,6 +150,10 @@ void rng_grammar_free(quorvel_rng_grammar* grammar);
 // message in err on failure.
 int rng_add_define(quorvel_rng_grammar* grammar, char* name, char* combine, quorvel_rng_pattern* chain, char* err);
 quorvel_rng_define* rng_lookup(const quorvel_rng_grammar* grammar, const char* name);
+// Builds the name index over the whole list (a failure only leaves the
+// lookups walking the list); rng_index_drop forgets it.
+void rng_index_build(quorvel_rng_grammar* grammar);
+void rng_index_drop(quorvel_rng_grammar* grammar);
 // A chain of several nodes wrapped in one group node; a single node (or
 // NULL) is returned as it is. NULL, with the chain freed, when the group
 // cannot be made.
@@ -122,8 +170,15 @@ void rng_handle_free(quorvel_rng* handle);
 
 // ---- Validation (match.cpp, diagnose.cpp) ---------------------------------------------
 
+// How deep the walkers nest: patterns inside one element's content, and
+// refs being matched at once (which the nesting of the document adds to).
+// Past it the walk stops and the validation says so; chains of
+// definitions that are one ref each do not count.
+constexpr int kRngMaxNesting = 1000;
+
 struct rng_memo;
 struct rng_residual_block;
+struct rng_attr_table;
 
 struct rng_validation {
     quorvel_rng_grammar* grammar;
@@ -136,6 +191,9 @@ struct rng_validation {
     rng_memo* memo;
     uint32_t memo_scope;  // memo size when the innermost element check began
     rng_residual_block* residuals;
+    rng_attr_table* attrs;  // the attributes of the element being checked, when it has many
+    uintptr_t stack_floor;  // the walk stops before the stack goes below this (0: unknown)
+    const char* too_deep;  // the ref at which a walk first went past kRngMaxNesting
 };
 
 // Sentinel position: no match.
@@ -152,9 +210,21 @@ bool rng_names_match(const quorvel_rng_pattern* p, quorvel_element* e);
 bool rng_element_ok(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e);
 quorvel_element* rng_first_child_element(const quorvel_element* e);
 quorvel_element* rng_next_element(const quorvel_element* e);
-// The pattern a ref or chain of refs leads to (at most 200 refs); NULL for
-// an undefined name or a definition without pattern.
+// The pattern a ref or chain of refs leads to; NULL for an undefined name
+// or a definition without pattern.
 const quorvel_rng_pattern* rng_resolve(const quorvel_rng_pattern* p);
+// The pattern chain a ref leads to, through definitions that are one ref
+// each. NULL when a name on the way is undefined (that ref in *undefined
+// when asked) or the chain is too long to follow.
+const quorvel_rng_pattern* rng_ref_chain(const quorvel_rng_pattern* ref,
+                                         const quorvel_rng_pattern** undefined = nullptr);
+// True when depth is past kRngMaxNesting or the stack is nearly used up;
+// the validation then remembers that it could not look further (name: the
+// ref concerned, or NULL).
+bool rng_too_deep(rng_validation* v, int depth, const char* name);
+// True when the calling thread's stack is nearly used up, so that a
+// nested walk must stop (and the validation remembers it, as above).
+bool rng_stack_low(rng_validation* v, const char* name);
 
 // Attribute and text checks.
 bool rng_attr_allowed(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, quorvel_attribute* a);

@@ -77,6 +77,24 @@ TEST(RngLoad, SchemaErrorsFromText) {
     }
 }
 
+// Refs that go round outside an element refuse a grammar only where the
+// start reaches them: definitions nothing uses are not looked at.
+TEST(RngLoad, DefinitionsTheStartNeverReachesAreNotChecked) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a definition that is a ref to itself", "<define name='bar'><ref name='bar'/></define>"},
+        {"two definitions that go round",
+         "<define name='p'><ref name='q'/></define><define name='q'><choice><ref name='p'/><empty/></choice></define>"},
+        {"a ring behind an unused element", "<define name='u'><element name='u'><ref name='p'/></element></define>"
+                                            "<define name='p'><group><ref name='p'/>" + kB + "</group></define>"},
+    };
+    for (const auto& c : cases) {
+        std::string schema = grammar("<element name='a'><optional><ref name='b'/></optional></element>",
+                                     "<define name='b'>" + kB + "</define>" + c.second);
+        EXPECT_EQ(rngtest::validate(schema, "<a><b/></a>"), 1) << c.first;
+        EXPECT_EQ(rngtest::validate(schema, "<a><u/></a>"), 0) << c.first;
+    }
+}
+
 TEST(RngLoad, StatusesOfTheEntryPoints) {
     int status = 123;
     EXPECT_EQ(quorvel_rng_parse(nullptr, 0, &status), nullptr);

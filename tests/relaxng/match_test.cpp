@@ -1,6 +1,8 @@
 // Verdicts of RELAX NG validation: content sequences, choices with
 // backtracking, repetition, interleave, attributes, text and datatypes,
 // names with namespaces; and shapes that must not take exponential time.
+#include <pthread.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -227,14 +229,212 @@ TEST(RngMatch, BacktrackingIsRemembered) {
     EXPECT_EQ(validate(nested, bad), 0);
 }
 
-TEST(RngMatch, DeepRecursionStopsAtTheRefLimit) {
-    std::string schema = grammar("<ref name='x'/>",
-                                 "<define name='x'><element name='x'><optional><ref name='x'/></optional></element></define>");
-    std::string shallow = "<x/>", deep = "<x/>";
-    for (int i = 0; i < 150; i++) shallow = "<x>" + shallow + "</x>";
-    for (int i = 0; i < 240; i++) deep = "<x>" + deep + "</x>";
-    EXPECT_EQ(validate(schema, shallow), 1);
-    EXPECT_EQ(validate(schema, deep), 0);
+// Verdict, record count and message of one validation (-1: not loaded).
+struct outcome {
+    int valid = -1;
+    int records = 0;
+    std::string message;
+};
+
+outcome check(const std::string& schema, const std::string& text) {
+    outcome out;
+    quorvel_rng* rng = rngtest::load(schema);
+    if (!rng) return out;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    EXPECT_NE(doc, nullptr);
+    if (doc) {
+        out.valid = quorvel_rng_validate(rng, doc);
+        out.records = quorvel_rng_error_count(rng);
+        out.message = quorvel_rng_error(rng) ? quorvel_rng_error(rng) : "";
+        quorvel_document_free(doc);
+    }
+    quorvel_rng_free(rng);
+    return out;
+}
+
+std::string nested(int depth, const std::string& leaf) {
+    std::string doc = leaf;
+    for (int i = 0; i < depth; i++) doc = "<x>" + doc + "</x>";
+    return doc;
+}
+
+struct deep_case {
+    const char* what;
+    std::string schema;
+    std::string document;
+    int valid;
+    const char* says;  // part of the message of an invalid verdict
+};
+
+// Refs nest with the document (a recursive element) or in the grammar
+// (definitions that refer on): a valid instance validates however deep
+// within a bound that keeps the stack safe; past the bound the validation
+// says so. An invalid verdict always comes with a record and a message.
+TEST(RngMatch, DeepRefsValidateOrSaySo) {
+    const std::string recursive = grammar(
+        "<ref name='x'/>", "<define name='x'><element name='x'><optional><ref name='x'/></optional></element></define>");
+    // Definitions that are one ref each, 5,000 in a row, to an element, an
+    // attribute's datatype and a text pattern.
+    std::string chains;
+    for (const char* name : {"d", "t", "c"})
+        for (int i = 0; i < 5000; i++)
+            chains += "<define name='" + std::string(name) + std::to_string(i) + "'><ref name='" + name +
+                      std::to_string(i + 1) + "'/></define>";
+    chains += "<define name='d5000'><element name='a'><attribute name='k'><ref name='t0'/></attribute>"
+              "<ref name='c0'/></element></define>"
+              "<define name='t5000'><data type='integer'/></define>"
+              "<define name='c5000'><choice><value>yes</value><value>no</value></choice></define>";
+    const std::string chain = grammar("<ref name='d0'/>", chains);
+    // Refs inside groups, 400 levels.
+    std::string groups;
+    for (int i = 0; i < 400; i++)
+        groups += "<define name='g" + std::to_string(i) + "'><group><optional><element name='e'><empty/></element>"
+                  "</optional><ref name='g" + std::to_string(i + 1) + "'/></group></define>";
+    groups += "<define name='g400'><empty/></define>";
+    const std::string grouped = grammar("<element name='r'><ref name='g0'/></element>", groups);
+    const std::vector<deep_case> cases = {
+        {"a document 150 deep", recursive, nested(150, "<x/>"), 1, ""},
+        {"a document 240 deep", recursive, nested(240, "<x/>"), 1, ""},
+        {"a document 900 deep", recursive, nested(900, "<x/>"), 1, ""},
+        {"a wrong leaf 900 deep", recursive, nested(900, "<y/>"), 0, "nested too deeply"},
+        {"a wrong leaf 20 deep", recursive, nested(20, "<y/>"), 0, "element \"y\" not allowed"},
+        {"a document past the bound", recursive, nested(1500, "<x/>"), 0, "reference \"x\" recursion too deep"},
+        {"5,000 refs in a row", chain, "<a k='5'>yes</a>", 1, ""},
+        {"5,000 refs to a bad attribute value", chain, "<a k='five'>yes</a>", 0,
+         "value of attribute \"k\" is invalid; must be an integer"},
+        {"5,000 refs to bad text", chain, "<a k='5'>maybe</a>", 0, "element \"a\": content mismatch"},
+        {"refs in groups 400 deep", grouped, "<r><e/><e/></r>", 1, ""},
+        {"refs in groups 400 deep, a stranger", grouped, "<r><e/><f/></r>", 0, "element \"f\" not allowed"},
+    };
+    quorvel_set_max_depth(4000);  // documents deeper than the parser's default
+    for (const auto& c : cases) {
+        outcome o = check(c.schema, c.document);
+        EXPECT_EQ(o.valid, c.valid) << c.what << ": " << o.message;
+        if (o.valid != 0) continue;
+        EXPECT_GT(o.records, 0) << c.what;
+        EXPECT_NE(o.message.find(c.says), std::string::npos) << c.what << ": " << o.message;
+    }
+    quorvel_set_max_depth(0);
+}
+
+struct small_stack_job {
+    std::string schema, document;
+    outcome result;
+};
+
+void* small_stack_run(void* arg) {
+    auto* job = static_cast<small_stack_job*>(arg);
+    job->result = check(job->schema, job->document);
+    return nullptr;
+}
+
+// On a small thread stack a deep document either validates or is
+// reported too deep to match: never a crash, never a bare "invalid".
+TEST(RngMatch, DeepDocumentsOnASmallStack) {
+    small_stack_job job;
+    job.schema = grammar("<ref name='x'/>",
+                         "<define name='x'><element name='x'><optional><ref name='x'/></optional></element></define>");
+    job.document = nested(250, "<x/>");
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t t;
+    ASSERT_EQ(pthread_create(&t, &attr, small_stack_run, &job), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+    if (job.result.valid != 1) {
+        EXPECT_EQ(job.result.valid, 0);
+        EXPECT_GT(job.result.records, 0);
+        EXPECT_NE(job.result.message.find("too deep"), std::string::npos) << job.result.message;
+    }
+}
+
+// An interleave of 30 branches: e0, e10 and e20 required, e5 repeated,
+// e7 then f7 as one group, the others optional. Units in order.
+std::vector<std::string> wide_units() {
+    std::vector<std::string> units;
+    for (int i = 0; i < 30; i++) {
+        std::string e = "<e" + std::to_string(i) + ">x</e" + std::to_string(i) + ">";
+        units.push_back(i == 7 ? e + "<f7/>" : e);
+    }
+    return units;
+}
+
+std::string wide_interleave() {
+    std::string branches;
+    for (int i = 0; i < 30; i++) {
+        std::string e = "<element name='e" + std::to_string(i) + "'><text/></element>";
+        if (i % 10 == 0)
+            branches += e;
+        else if (i == 5)
+            branches += "<zeroOrMore>" + e + "</zeroOrMore>";
+        else if (i == 7)
+            branches += "<group>" + e + "<element name='f7'><empty/></element></group>";
+        else
+            branches += "<optional>" + e + "</optional>";
+    }
+    return element("r", "<interleave>" + branches + "</interleave>");
+}
+
+// 30 attributes: a0, a3, ... integers, every fourth optional.
+std::string many_attributes() {
+    std::string patterns;
+    for (int i = 0; i < 30; i++) {
+        std::string a = "<attribute name='a" + std::to_string(i) + "'>" +
+                        (i % 3 == 0 ? "<data type='integer'/>" : "<text/>") + "</attribute>";
+        patterns += i % 4 == 1 ? "<optional>" + a + "</optional>" : a;
+    }
+    return element("r", patterns);
+}
+
+std::string attributes_from(int from, int to, int step) {
+    std::string out;
+    for (int i = from; step > 0 ? i < to : i > to; i += step) out += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    return out;
+}
+
+// Wide interleaves and elements with many attributes are matched through
+// indexes by name; the answers and records are those of the plain walk.
+TEST(RngMatch, WideInterleavesAndManyAttributes) {
+    std::vector<std::string> units = wide_units();
+    std::string in_order, reversed, without_e10, e3_twice, e5_thrice;
+    for (size_t i = 0; i < units.size(); i++) {
+        in_order += units[i];
+        e5_thrice += i == 5 ? units[i] + units[i] + units[i] : units[i];
+        reversed = units[i] + reversed;
+        if (i != 10) without_e10 += units[i];
+        e3_twice += i == 3 ? units[i] + units[i] : units[i];
+    }
+    const std::string interleave = wide_interleave(), attributes = many_attributes();
+    const std::vector<deep_case> cases = {
+        {"branches in order", interleave, "<r>" + in_order + "</r>", 1, ""},
+        {"branches in reverse", interleave, "<r>" + reversed + "</r>", 1, ""},
+        {"a repeated branch", interleave, "<r>" + e5_thrice + "</r>", 1, ""},
+        {"a required branch missing", interleave, "<r>" + without_e10 + "</r>", 0,
+         "element \"r\" incomplete; missing required element \"e10\""},
+        {"a stranger at the end", interleave, "<r>" + in_order + "<zz/></r>", 0,
+         "element \"zz\" not allowed anywhere"},
+        {"an optional branch twice", interleave, "<r>" + e3_twice + "</r>", 0, "element \"e3\" not allowed here"},
+        {"a group taken out of order", interleave, "<r><f7/>" + in_order + "</r>", 0, "element \"f7\" not allowed"},
+        {"bad content in a branch", interleave, "<r>" + reversed + "<e4><q/></e4></r>", 0, "element \"e4\" not allowed here"},
+        {"all attributes", attributes, "<r" + attributes_from(0, 30, 1) + "/>", 1, ""},
+        {"all attributes in reverse", attributes, "<r" + attributes_from(29, -1, -1) + "/>", 1, ""},
+        {"an unknown attribute", attributes, "<r" + attributes_from(0, 30, 1) + " zz='1'/>", 0,
+         "attribute \"zz\" not allowed"},
+        {"optional attributes left out", attributes, "<r" + attributes_from(0, 30, 2) + attributes_from(3, 30, 4) + "/>", 1,
+         ""},
+        {"a required attribute missing", attributes, "<r" + attributes_from(1, 30, 1) + "/>", 0,
+         "missing required attribute \"a0\""},
+        {"a bad integer", attributes, "<r a0='zero'" + attributes_from(1, 30, 1) + "/>", 0,
+         "value of attribute \"a0\" is invalid; must be an integer"},
+    };
+    for (const auto& c : cases) {
+        outcome o = check(c.schema, c.document);
+        EXPECT_EQ(o.valid, c.valid) << c.what << ": " << o.message;
+        if (o.valid != 0) continue;
+        EXPECT_GT(o.records, 0) << c.what;
+        EXPECT_NE(o.message.find(c.says), std::string::npos) << c.what << ": " << o.message;
+    }
 }
 
 }  // namespace
