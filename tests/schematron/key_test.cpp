@@ -51,7 +51,7 @@ TEST(SchKey, LookupsAnswerFromTheDeclaredKey) {
         {"an element matched twice is answered once",
          "<sch:key name='c' match='(//item[1], //item[1], //item[2])' use='@cat'/>",
          "count(key('c', 'b')) = 2 and count(key('c', 'a')) = 1", true},
-        {"a failing use leaves its element out", "<sch:key name='c' match='item' use='no-such-function()'/>",
+        {"a failing use leaves its element out", "<sch:key name='c' match='item' use='1 idiv 0'/>",
          "count(key('c', '')) = 0", true},
     };
     for (const key_case& c : cases) {
