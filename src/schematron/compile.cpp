@@ -193,7 +193,7 @@ struct compiler {
         va_start(args, place_format);
         std::vsnprintf(place, sizeof place, place_format, args);
         va_end(args);
-        char message[512];
+        char message[sizeof place + sizeof why + 32];  // cut to the last-error size by the caller
         std::snprintf(message, sizeof message, "%s does not compile: %s", place, why);
         failure = sch_dup(message);
         return false;
