@@ -1543,8 +1543,14 @@ typedef struct quorvel_schematron quorvel_schematron;
    defaultPhase, else every pattern). *status (when given): 0; -4 NULL text;
    -2 text that is not well-formed or a schema that does not compile, the
    message in quorvel_last_error (e.g. "root element must be schema",
-   "undefined variable in assert"). A phase that no phase element declares
-   compiles with every pattern inactive. Free with quorvel_schematron_free. */
+   "undefined variable in assert", "out of memory"). Every rule context,
+   test, let value and key expression is compiled here: a syntax error or an
+   unknown function (key() aside) is refused naming the rule and the
+   expression ("rule 'item': assert 'count(b' does not compile: ..."). A
+   variable may add at most 1 MiB of text to one expression (64 MiB to the
+   whole schema): "variable 'v' expands to more than 1048576 characters".
+   A phase that no phase element declares compiles with every pattern
+   inactive. Free with quorvel_schematron_free. */
 QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text, size_t length, const char* phase,
                                                                int* status);
 /* As quorvel_schematron_parse_phase with no phase. */
@@ -1561,13 +1567,15 @@ QUORVEL_API const char* quorvel_schematron_error(const quorvel_schematron* schem
 QUORVEL_API void quorvel_schematron_free(quorvel_schematron* schema);
 /* Runs the schema over the instance and returns an SVRL report document,
    owned by the caller (quorvel_document_free): a root
-   "svrl:schematron-output" and, in firing order, one "svrl:failed-assert"
+   "svrl:schematron-output" (prefix svrl bound to
+   "http://purl.oclc.org/dsdl/svrl") and, in firing order, one "svrl:failed-assert"
    per assert whose test is false or fails, one "svrl:successful-report"
    per report whose test is true, each with "test", "location" (the node's
    path) and one "svrl:text" child holding the check's text. A rule context
    that fails to evaluate gives a "svrl:failed-assert" whose test is the
    context, without location. The instance is used exclusively during the
-   run and is left as it was. NULL for a NULL argument or no memory. */
+   run and is left as it was. NULL for a NULL argument or when memory runs
+   out anywhere in the run (never a report with entries missing). */
 QUORVEL_API quorvel_document* quorvel_schematron_validate(const quorvel_schematron* schema,
                                                           quorvel_document* instance);
 /* 1 when a run fires no assert (reports do not count), 0 when it does, for

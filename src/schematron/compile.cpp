@@ -2,6 +2,16 @@
 // quorvel_schematron out. Variables are resolved by substituting their text
 // into the XPath strings, so the runner evaluates finished expressions only.
 // Elements and attributes are recognised by local name in any namespace.
+//
+// Every expression a run evaluates (rule contexts, tests, key match and
+// use) and every let value is compiled here, so that a schema with a broken
+// expression is refused with the rule and the expression named, rather
+// than the break showing up in each run as an ordinary failed assert.
+//
+// Substitution is bounded: text a variable adds to one expression, and to
+// the whole schema, has a ceiling, so that lets doubling each other cannot
+// grow the compile without end. Running out of memory anywhere fails the
+// compile; nothing is dropped on the way.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +19,14 @@
 
 #include "core/core.h"
 #include "schematron/schematron.h"
+#include "xpath/xpath.h"
 
 namespace {
+
+// The most text substitution may insert into one expression, and into all
+// the expressions and values of one schema together.
+constexpr size_t kMaxExpansion = size_t{1} << 20;
+constexpr size_t kMaxSchemaExpansion = size_t{64} << 20;
 
 // Appends one zeroed slot to a malloc'd array; NULL when it cannot grow.
 template <typename T>
@@ -69,20 +85,63 @@ struct environment {
             }
         return append(name, value);
     }
-    // Text substituted with this environment, owned by it; the text itself
-    // when memory runs out.
-    const char* substitute(const char* text) {
-        char* s = sch_substitute_typed(text, vars, count);
-        if (!s) return text;
+    // Takes text over, to be freed with the environment; false (text
+    // freed) when out of memory.
+    bool own(char* text) {
         char** slot = grow_slot(owned, owned_count, owned_capacity);
         if (!slot) {
-            std::free(s);
-            return text;
+            std::free(text);
+            return false;
         }
-        *slot = s;
-        return s;
+        *slot = text;
+        return true;
     }
 };
+
+// Whether the tree calls only functions the engine knows, each with a
+// number of arguments it takes; else the reason in why. key() is left to
+// the run: a run with keys lends its own, and a document may register one.
+bool calls_known_functions(quorvel_xpath_context* context, const quorvel_xpath_ast_node* node, char* why,
+                           size_t why_size) {
+    if (!node) return true;
+    if (node->type == AST_FUNCTION_CALL && node->text) {
+        const char* name = node->text;
+        bool special = !std::strcmp(name, "key") ||
+                       (node->count == 0 && (!std::strcmp(name, "position") || !std::strcmp(name, "last")));
+        if (!special) {
+            const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);
+            if (!entry) {
+                std::snprintf(why, why_size, "Unknown function: %s", name);
+                return false;
+            }
+            if (static_cast<long long>(node->count) < entry->min_args ||
+                (entry->max_args >= 0 && node->count > static_cast<size_t>(entry->max_args))) {
+                std::snprintf(why, why_size, "Function %s expects %d-%d arguments, got %zu", name, entry->min_args,
+                              entry->max_args, node->count);
+                return false;
+            }
+        }
+    }
+    for (size_t i = 0; i < node->count; i++)
+        if (!calls_known_functions(context, node->children[i], why, why_size)) return false;
+    return true;
+}
+
+enum class compiled_as { ok, broken, no_memory };
+
+// Parses text as the run will and resolves its function calls against the
+// standard functions; a broken expression gets its reason in why.
+compiled_as compile_expression(const char* text, char* why, size_t why_size) {
+    why[0] = '\0';
+    quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), why, why_size);
+    if (!root) return why[0] ? compiled_as::broken : compiled_as::no_memory;
+    quorvel_xpath_context context;
+    xpath_context_init(&context, nullptr, nullptr);
+    bool known = calls_known_functions(&context, root, why, why_size);
+    xpath_context_cleanup(&context);
+    ast_node_free(root);
+    return known ? compiled_as::ok : compiled_as::broken;
+}
 
 // A "$" outside quotes followed by a name character: a reference that
 // substitution did not resolve.
@@ -107,6 +166,7 @@ struct compiler {
     quorvel_element* root = nullptr;
     const char* phase = nullptr;  // in force; NULL for none
     char* failure = nullptr;      // malloc'd message once compilation failed
+    size_t expansion_left = kMaxSchemaExpansion;
 
     bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         char text[160];
@@ -115,8 +175,62 @@ struct compiler {
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
         failure = sch_dup(text);
-        if (!failure) failure = sch_dup("out of memory");
         return false;
+    }
+
+    bool out_of_memory() { return fail("out of memory"); }
+
+    // Compiles text; a broken one fails the compile with the place (the
+    // rest of the arguments, as for printf) and the engine's reason. The
+    // message may be as long as the thread's last-error text.
+    bool compiles(const char* text, const char* place_format, ...) __attribute__((format(printf, 3, 4))) {
+        char why[256];
+        compiled_as result = compile_expression(text, why, sizeof why);
+        if (result == compiled_as::ok) return true;
+        if (result == compiled_as::no_memory) return out_of_memory();
+        char place[400];
+        va_list args;
+        va_start(args, place_format);
+        std::vsnprintf(place, sizeof place, place_format, args);
+        va_end(args);
+        char message[sizeof place + sizeof why + 32];  // cut to the last-error size by the caller
+        std::snprintf(message, sizeof message, "%s does not compile: %s", place, why);
+        failure = sch_dup(message);
+        return false;
+    }
+
+    // A malloc'd copy of text with the variables substituted, or NULL once
+    // the compile has failed. Text growing past the bounds names a
+    // variable: defining when text is that let's own value, else the
+    // variable whose value went past.
+    char* substitute(const char* text, const sch_let* vars, size_t count, const char* defining) {
+        sch_expansion bound{kMaxExpansion < expansion_left ? kMaxExpansion : expansion_left, 0, 0, nullptr};
+        char* s = sch_substitute_typed(text, vars, count, &bound);
+        if (s) {
+            expansion_left -= bound.inserted;
+            return s;
+        }
+        if (!bound.over) {
+            out_of_memory();
+            return nullptr;
+        }
+        const char* name = defining ? defining : bound.over->name;
+        if (bound.attempted > kMaxExpansion)
+            fail("variable '%s' expands to more than %zu characters", name, kMaxExpansion);
+        else
+            fail("variable '%s' expands the schema to more than %zu characters", name, kMaxSchemaExpansion);
+        return nullptr;
+    }
+
+    // As substitute, the text owned by env.
+    const char* expand(environment& env, const char* text, const char* defining) {
+        char* s = substitute(text, env.vars, env.count, defining);
+        if (!s) return nullptr;
+        if (!env.own(s)) {
+            out_of_memory();
+            return nullptr;
+        }
+        return s;
     }
 
     // The first child phase of the root with that id.
@@ -144,11 +258,13 @@ struct compiler {
 
     // The let children of parent (name and value) join env; a name given
     // twice among them fails with scope's message. Values are substituted
-    // with env as it stands before each let. At pattern scope
-    // (global_check) a let repeating a schema-wide variable's name and text
-    // is refused, and a name new to the schema-wide list joins it, where
-    // later patterns see it.
-    bool scoped_lets(quorvel_element* parent, environment& env, const char* scope, bool global_check) {
+    // with env as it stands before each let, and compiled when check is
+    // set (rule is the context of the rule they belong to, for the
+    // message). At pattern scope (global_check) a let repeating a
+    // schema-wide variable's name and text is refused, and a name new to
+    // the schema-wide list joins it, where later patterns see it.
+    bool scoped_lets(quorvel_element* parent, environment& env, const char* scope, bool global_check, bool check,
+                     const char* rule) {
         for (quorvel_element* c = quorvel_element_first_child_any(parent); c; c = quorvel_element_next_sibling_any(c)) {
             const char* name = named(c, "let") ? sch_attr(c, "name") : nullptr;
             if (!name) continue;
@@ -164,27 +280,34 @@ struct compiler {
                     if (!std::strcmp(h->lets[i].name, name) && !std::strcmp(h->lets[i].value, raw))
                         return fail("variable '%s' multiply defined globally", name);
             }
-            const char* value = env.substitute(raw);
-            if (!env.replace_or_append(name, value)) continue;
+            const char* value = expand(env, raw, name);
+            if (!value) return false;
+            if (check && *value) {
+                bool ok = rule ? compiles(value, "rule '%s': let '%s' value '%s'", rule, name, value)
+                               : compiles(value, "let '%s' value '%s'", name, value);
+                if (!ok) return false;
+            }
+            if (!env.replace_or_append(name, value)) return out_of_memory();
             if (global_check) {
                 bool known = false;
                 for (size_t i = 0; i < h->let_count && !known; i++) known = !std::strcmp(h->lets[i].name, name);
-                if (!known) add_global_let(name, value);
+                if (!known && !add_global_let(name, value)) return false;
             }
         }
         return true;
     }
 
-    void add_global_let(const char* name, const char* value) {
+    bool add_global_let(const char* name, const char* value) {
         char* n = sch_dup(name);
         char* v = sch_dup(value);
         sch_let* slot = n && v ? append_slot(h->lets, h->let_count) : nullptr;
         if (!slot) {
             std::free(n);
             std::free(v);
-            return;
+            return out_of_memory();
         }
         *slot = {n, v, 1};
+        return true;
     }
 
     // The handle's schema-wide arrays (lets, let texts, keys) record no
@@ -206,20 +329,27 @@ struct compiler {
             char* value = nullptr;
             char* xml = nullptr;
             if (value_attr) {
-                value = sch_substitute_typed(value_attr, h->lets, h->let_count);
-                if (!value) continue;
+                value = substitute(value_attr, h->lets, h->let_count, name);
+                if (!value) return false;
             } else {
                 const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(c));
                 if (!text || !*text) continue;
                 value = sch_quote_literal(text);
-                if (!value) continue;
+                if (!value) return out_of_memory();
             }
             for (size_t i = 0; i < h->let_count; i++)
                 if (!std::strcmp(h->lets[i].name, name)) {
                     std::free(value);
                     return fail("variable '%s' multiply defined in schema scope", name);
                 }
-            if (!value_attr) xml = element_content_xml(c);
+            if (value_attr && *value && !compiles(value, "let '%s' value '%s'", name, value)) {
+                std::free(value);
+                return false;
+            }
+            if (!value_attr && !element_content_xml(c, &xml)) {
+                std::free(value);
+                return out_of_memory();
+            }
             char* n = sch_dup(name);
             sch_let* slot = n ? append_slot(h->lets, h->let_count) : nullptr;
             char** xml_slot = slot ? append_slot(h->let_xml, h->let_xml_count) : nullptr;
@@ -228,7 +358,7 @@ struct compiler {
                 std::free(n);
                 std::free(value);
                 std::free(xml);
-                continue;
+                return out_of_memory();
             }
             *slot = {n, value, 1};
             *xml_slot = xml;
@@ -236,26 +366,34 @@ struct compiler {
         return true;
     }
 
-    // The element children of a let, serialized and joined; NULL for none.
-    static char* element_content_xml(quorvel_element* let) {
+    // The element children of a let, serialized and joined into *out (NULL
+    // for none); false when out of memory.
+    static bool element_content_xml(quorvel_element* let, char** out) {
         char* joined = nullptr;
         size_t length = 0;
         for (quorvel_element* c = quorvel_element_first_child_any(let); c; c = quorvel_element_next_sibling_any(c)) {
             char* text = quorvel_element_serialize_ext_sized(c, nullptr, nullptr, 0);
-            if (!text) continue;
+            if (!text) {
+                std::free(joined);
+                return false;
+            }
             size_t n = std::strlen(text);
             char* grown = static_cast<char*>(std::realloc(joined, length + n + 1));
-            if (grown) {
-                std::memcpy(grown + length, text, n + 1);
-                joined = grown;
-                length += n;
+            if (!grown) {
+                quorvel_free_string(text);
+                std::free(joined);
+                return false;
             }
+            std::memcpy(grown + length, text, n + 1);
+            joined = grown;
+            length += n;
             quorvel_free_string(text);
         }
-        return joined;
+        *out = joined;
+        return true;
     }
 
-    void keys() {
+    bool keys() {
         for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
             if (!named(c, "key")) continue;
             const char* name = sch_attr(c, "name");
@@ -279,37 +417,45 @@ struct compiler {
                 std::free(use);
                 std::free(m);
                 std::free(n);
-                continue;
+                return out_of_memory();
             }
             std::snprintf(m, mlen + 3, "%s%s", slashed ? "" : "//", match);
             *slot = {n, m, use};
+            if (!compiles(m, "key '%s': match '%s'", n, m) || !compiles(use, "key '%s': use '%s'", n, use)) return false;
         }
+        return true;
     }
 
     // Checks the value-of selects and name paths anywhere below a rule.
     bool rule_descendants(quorvel_element* rule, environment& env) {
         quorvel_grow_array<quorvel_element*> stack;
         bool ok = true;
-        for (quorvel_element* c = quorvel_element_last_child_any(rule); c; c = quorvel_element_previous_sibling_any(c))
-            if (!stack.push(c)) break;
+        for (quorvel_element* c = quorvel_element_last_child_any(rule); ok && c; c = quorvel_element_previous_sibling_any(c))
+            if (!stack.push(c)) ok = out_of_memory();
         while (ok && stack.count) {
             quorvel_element* e = stack.data[--stack.count];
             const char* text = named(e, "value-of") ? sch_attr(e, "select") : named(e, "name") ? sch_attr(e, "path") : nullptr;
-            if (text && has_undefined_variable(env.substitute(text))) ok = fail("undefined variable in value-of/@select");
-            for (quorvel_element* c = quorvel_element_last_child_any(e); c; c = quorvel_element_previous_sibling_any(c))
-                if (!stack.push(c)) break;
+            const char* substituted = text ? expand(env, text, nullptr) : nullptr;
+            if (text && !substituted) ok = false;
+            else if (substituted && has_undefined_variable(substituted)) ok = fail("undefined variable in value-of/@select");
+            for (quorvel_element* c = quorvel_element_last_child_any(e); ok && c; c = quorvel_element_previous_sibling_any(c))
+                if (!stack.push(c)) ok = out_of_memory();
         }
         stack.release();
         return ok;
     }
 
-    bool add_check(sch_rule* rule, size_t& capacity, quorvel_element* candidate, environment& env) {
+    bool add_check(sch_rule* rule, size_t& capacity, quorvel_element* candidate, environment& env,
+                   const char* rule_context) {
         bool report = named(candidate, "report");
         if (!report && !named(candidate, "assert")) return true;
         const char* test = sch_attr(candidate, "test");
         if (!test) return true;
-        const char* substituted = env.substitute(test);
+        const char* substituted = expand(env, test, nullptr);
+        if (!substituted) return false;
         if (has_undefined_variable(substituted)) return fail("undefined variable in assert");
+        if (!compiles(substituted, "rule '%s': %s '%s'", rule_context, report ? "report" : "assert", substituted))
+            return false;
         const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(candidate));
         char* t = sch_dup(substituted);
         char* m = sch_dup(text ? text : "");
@@ -317,33 +463,49 @@ struct compiler {
         if (!slot) {
             std::free(t);
             std::free(m);
-            return true;
+            return out_of_memory();
         }
         *slot = {report ? 1 : 0, t, m};
         return true;
     }
 
+    // The context as the run evaluates it: anywhere in the instance unless
+    // it starts at the root or is parenthesized.
+    bool context_compiles(const char* context) {
+        if (context[0] == '/' || context[0] == '(') return compiles(context, "rule context '%s'", context);
+        size_t n = std::strlen(context) + 3;
+        char* prefixed = static_cast<char*>(std::malloc(n));
+        if (!prefixed) return out_of_memory();
+        std::snprintf(prefixed, n, "//%s", context);
+        bool ok = compiles(prefixed, "rule context '%s'", context);
+        std::free(prefixed);
+        return ok;
+    }
+
     bool compile_rule(sch_pattern* pattern, size_t& rule_capacity, quorvel_element* rule, environment& pattern_env,
                       quorvel_element* source) {
         environment env;
-        if (!env.copy_from(pattern_env.vars, pattern_env.count)) return true;
-        if (!scoped_lets(rule, env, "rule", false)) return false;
+        if (!env.copy_from(pattern_env.vars, pattern_env.count)) return out_of_memory();
         const char* context = sch_attr(rule, "context");
+        // A rule without context never runs: its lets are not compiled.
+        if (!scoped_lets(rule, env, "rule", false, context != nullptr, context)) return false;
         if (!context) return true;
-        const char* substituted = env.substitute(context);
+        const char* substituted = expand(env, context, nullptr);
+        if (!substituted) return false;
         if (has_undefined_variable(substituted)) return fail("undefined variable in rule context");
         if (!rule_descendants(rule, env)) return false;
+        if (!context_compiles(substituted)) return false;
         char* ctx = sch_dup(substituted);
         sch_rule* slot = ctx ? grow_slot(pattern->rules, pattern->rule_count, rule_capacity) : nullptr;
         if (!slot) {
             std::free(ctx);
-            return true;
+            return out_of_memory();
         }
         slot->context = ctx;
         size_t capacity = 0;
         for (quorvel_element* c = quorvel_element_first_child_any(rule); c; c = quorvel_element_next_sibling_any(c)) {
             if (!named(c, "extends")) {
-                if (!add_check(slot, capacity, c, env)) return false;
+                if (!add_check(slot, capacity, c, env, context)) return false;
                 continue;
             }
             const char* target = sch_attr(c, "rule");
@@ -357,7 +519,7 @@ struct compiler {
             }
             if (!abstract) return fail("extends of unknown or foreign rule '%s'", target);
             for (quorvel_element* a = quorvel_element_first_child_any(abstract); a; a = quorvel_element_next_sibling_any(a))
-                if (!add_check(slot, capacity, a, env)) return false;
+                if (!add_check(slot, capacity, a, env, context)) return false;
         }
         return true;
     }
@@ -389,29 +551,32 @@ struct compiler {
                      c = quorvel_element_next_sibling_any(c)) {
                     const char* name = named(c, "param") ? sch_attr(c, "name") : nullptr;
                     const char* value = name ? sch_attr(c, "value") : nullptr;
-                    if (value && !params.replace_or_append(name, value)) return true;
+                    if (value && !params.replace_or_append(name, value)) return out_of_memory();
                 }
         }
         const char* id = sch_attr(pattern, "id");
         bool active = pattern_active(is_a ? is_a : id);
 
         environment env;
-        if (!env.copy_from(h->lets, h->let_count)) return true;
+        if (!env.copy_from(h->lets, h->let_count)) return out_of_memory();
         if (phase) {
             if (quorvel_element* ph = phase_element(phase))
-                if (!scoped_lets(ph, env, "phase", false)) return false;
+                if (!scoped_lets(ph, env, "phase", false, true, nullptr)) return false;
         }
         for (size_t i = 0; i < params.count; i++)
-            if (!env.append(params.vars[i].name, params.vars[i].value)) return true;
-        if (!scoped_lets(source, env, "pattern", true)) return false;
+            if (!env.append(params.vars[i].name, params.vars[i].value)) return out_of_memory();
+        if (!scoped_lets(source, env, "pattern", true, true, nullptr)) return false;
 
-        if (const char* documents = sch_attr(source, "documents"))
-            if (has_undefined_variable(env.substitute(documents))) return fail("undefined variable in @documents");
+        if (const char* documents = sch_attr(source, "documents")) {
+            const char* substituted = expand(env, documents, nullptr);
+            if (!substituted) return false;
+            if (has_undefined_variable(substituted)) return fail("undefined variable in @documents");
+        }
 
         sch_pattern compiled{};
         compiled.id = sch_dup(id ? id : is_a ? is_a : "");
         compiled.active = active ? 1 : 0;
-        if (!compiled.id) return true;
+        if (!compiled.id) return out_of_memory();
         size_t rule_capacity = 0;
         for (quorvel_element* r = quorvel_element_first_child_any(source); r; r = quorvel_element_next_sibling_any(r)) {
             if (!named(r, "rule")) continue;
@@ -425,7 +590,7 @@ struct compiler {
         sch_pattern* slot = grow_slot(h->patterns, h->pattern_count, pattern_capacity);
         if (!slot) {
             free_pattern(compiled);
-            return true;
+            return out_of_memory();
         }
         *slot = compiled;
         return true;
@@ -459,8 +624,7 @@ struct compiler {
             const char* d = sch_attr(root, "defaultPhase");
             if (d && *d) phase = d;
         }
-        if (!schema_lets()) return false;
-        keys();
+        if (!schema_lets() || !keys()) return false;
         size_t capacity = 0;
         for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
             if (!named(c, "pattern") || is_abstract_pattern(c)) continue;
@@ -501,13 +665,14 @@ const char* sch_attr(quorvel_element* element, const char* name) {
     return nullptr;
 }
 
-char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count) {
+char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count, sch_expansion* bound) {
     if (!text) return nullptr;
     size_t length = std::strlen(text);
     size_t capacity = length + 64;
     char* out = static_cast<char*>(std::malloc(capacity));
     if (!out) return nullptr;
     size_t used = 0;
+    size_t inserted = 0;
     auto put = [&](const char* s, size_t n) {
         if (used + n + 1 > capacity) {
             size_t grown = capacity;
@@ -534,10 +699,18 @@ char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count) 
             for (size_t k = 0; n && k < count && !found; k++)
                 if (std::strlen(vars[k].name) == n && !std::memcmp(vars[k].name, text + i + 1, n)) found = &vars[k];
             if (found && found->value && found->value[0]) {
-                if (!put(found->value, std::strlen(found->value))) {
+                size_t value_length = std::strlen(found->value);
+                if (bound && value_length > bound->limit - inserted) {
+                    bound->attempted = inserted + value_length;
+                    bound->over = found;
                     std::free(out);
                     return nullptr;
                 }
+                if (!put(found->value, value_length)) {
+                    std::free(out);
+                    return nullptr;
+                }
+                inserted += value_length;
                 i = end;
                 continue;
             }
@@ -549,6 +722,7 @@ char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count) 
         i++;
     }
     out[used] = '\0';
+    if (bound) bound->inserted = inserted;
     return out;
 }
 

@@ -2,6 +2,10 @@
 // set-up registers it while an instance carries a run's hook; each key's
 // table of (token, element) pairs is built on its first use in the run and
 // indexed by token, so a lookup costs the matches, not the table.
+//
+// Running out of memory fails the call with the engine's "Out of memory"
+// (which fails the run): a table or an answer missing an element would
+// look like a lookup that found nothing.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -140,37 +144,6 @@ bool document_ordered(quorvel_xpath_context* context, quorvel_node* const* nodes
     return ok;
 }
 
-// Evaluates match once and use once per matched element.
-sch_key_table* build_table(quorvel_xpath_context* context, const sch_key& key, quorvel_document* instance) {
-    auto* t = static_cast<sch_key_table*>(std::calloc(1, sizeof(sch_key_table)));
-    if (!t) return nullptr;
-    quorvel_xpath_result* matched = quorvel_xpath_eval(instance, nullptr, key.match);
-    size_t n = matched ? quorvel_xpath_result_get_nodes_ex(matched, nullptr, nullptr, SIZE_MAX) : 0;
-    auto* nodes = n ? static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*))) : nullptr;
-    int* kinds = n ? static_cast<int*>(std::malloc(n * sizeof(int))) : nullptr;
-    if (nodes && kinds) n = quorvel_xpath_result_get_nodes_ex(matched, nodes, kinds, n);
-    else n = 0;
-    t->in_document_order = document_ordered(context, nodes, kinds, n);
-    for (size_t i = 0; i < n; i++) {
-        if (kinds[i] != 0) continue;
-        quorvel_xpath_result* used = quorvel_xpath_eval(instance, nodes[i], key.use);
-        char* text = used ? quorvel_xpath_result_string(used) : nullptr;
-        quorvel_xpath_result_free(used);
-        if (!text) continue;
-        for (const char* p = text; *p;) {
-            while (*p && is_separator(*p)) p++;
-            const char* start = p;
-            while (*p && !is_separator(*p)) p++;
-            if (p > start) table_add(t, start, static_cast<size_t>(p - start), reinterpret_cast<quorvel_element*>(nodes[i]));
-        }
-        quorvel_free_string(text);
-    }
-    std::free(nodes);
-    std::free(kinds);
-    t->matched = matched;
-    return t;
-}
-
 void table_free(sch_key_table* t) {
     if (!t) return;
     for (size_t i = 0; i < t->count; i++) std::free(t->entries[i].token);
@@ -180,14 +153,76 @@ void table_free(sch_key_table* t) {
     std::free(t);
 }
 
+bool says_out_of_memory(const char* message) {
+    return message[0] == '\0' || std::strstr(message, "ut of memory") != nullptr;
+}
+
+// An evaluation of the key's own expressions on the instance; NULL with
+// *no_memory set when it failed for want of memory. The instance's error
+// text is the calling evaluation's business: it is left as it was.
+quorvel_xpath_result* key_eval(quorvel_document* instance, quorvel_node* node, const char* expression,
+                               bool* no_memory) {
+    char saved[sizeof instance->error_text];
+    std::memcpy(saved, instance->error_text, sizeof saved);
+    instance->error_text[0] = '\0';
+    quorvel_xpath_result* r = quorvel_xpath_eval(instance, node, expression);
+    if (!r && says_out_of_memory(instance->error_text)) *no_memory = true;
+    std::memcpy(instance->error_text, saved, sizeof saved);
+    return r;
+}
+
+// Evaluates match once and use once per matched element; NULL when out of
+// memory.
+sch_key_table* build_table(quorvel_xpath_context* context, const sch_key& key, quorvel_document* instance) {
+    auto* t = static_cast<sch_key_table*>(std::calloc(1, sizeof(sch_key_table)));
+    if (!t) return nullptr;
+    bool no_memory = false;
+    quorvel_xpath_result* matched = key_eval(instance, nullptr, key.match, &no_memory);
+    size_t n = matched ? quorvel_xpath_result_get_nodes_ex(matched, nullptr, nullptr, SIZE_MAX) : 0;
+    auto* nodes = n ? static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*))) : nullptr;
+    int* kinds = n ? static_cast<int*>(std::malloc(n * sizeof(int))) : nullptr;
+    if (n && (!nodes || !kinds)) no_memory = true;
+    n = no_memory ? 0 : n ? quorvel_xpath_result_get_nodes_ex(matched, nodes, kinds, n) : 0;
+    t->in_document_order = document_ordered(context, nodes, kinds, n);
+    for (size_t i = 0; i < n && !no_memory; i++) {
+        if (kinds[i] != 0) continue;
+        quorvel_xpath_result* used = key_eval(instance, nodes[i], key.use, &no_memory);
+        char* text = used ? quorvel_xpath_result_string(used) : nullptr;
+        if (used && !text) no_memory = true;
+        quorvel_xpath_result_free(used);
+        if (!text) continue;
+        for (const char* p = text; *p && !no_memory;) {
+            while (*p && is_separator(*p)) p++;
+            const char* start = p;
+            while (*p && !is_separator(*p)) p++;
+            if (p > start && !table_add(t, start, static_cast<size_t>(p - start), reinterpret_cast<quorvel_element*>(nodes[i])))
+                no_memory = true;
+        }
+        quorvel_free_string(text);
+    }
+    std::free(nodes);
+    std::free(kinds);
+    // The table points at the matched nodes, some of which the match itself
+    // may have made: they live as long as its result.
+    t->matched = matched;
+    if (no_memory) {
+        table_free(t);
+        return nullptr;
+    }
+    return t;
+}
+
 // The string value of an argument; "" when its evaluation fails, which
-// then leaves no error behind in the calling evaluation.
+// then leaves no error behind in the calling evaluation. NULL when out of
+// memory, with the calling evaluation's error saying so.
 char* argument_text(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument) {
     bool clean = context->error[0] == '\0';
     quorvel_xpath_result* value = evaluate_expr(context, argument);
     char* text = value ? xpath_to_string(value) : nullptr;
     xpath_result_free(value);
+    if (value && !text) return nullptr;
     if (!value && clean) {
+        if (says_out_of_memory(context->error)) return nullptr;
         context->error[0] = '\0';
         context->error_code[0] = '\0';
     }
@@ -216,29 +251,37 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
     auto* state = static_cast<sch_run_state*>(context->function_user_data);
     if (!state || count < 2 || !state->key_tables) return result;
     char* name = argument_text(context, arguments[0]);
-    char* value = argument_text(context, arguments[1]);
+    char* value = name ? argument_text(context, arguments[1]) : nullptr;
     const quorvel_schematron* schema = state->schema;
     size_t k = schema->key_count;
-    if (name && value && name[0])
+    bool no_memory = !name || !value;
+    if (!no_memory && name[0])
         for (size_t i = 0; i < schema->key_count && k == schema->key_count; i++)
             if (!std::strcmp(schema->keys[i].name, name)) k = i;
-    if (k < schema->key_count) {
+    if (!no_memory && k < schema->key_count) {
         sch_key_table*& table = state->key_tables[k];
         if (!table) table = build_table(context, schema->keys[k], state->instance);
+        if (!table) no_memory = true;
         if (table && table->groups) {
             size_t n = std::strlen(value);
             size_t slot = find_slot(table, value, n, token_hash(value, n));
             quorvel_node* last = nullptr;
-            for (size_t e = table->groups[slot].head; e != kNone; e = table->entries[e].next_same) {
+            for (size_t e = table->groups[slot].head; e != kNone && !no_memory; e = table->entries[e].next_same) {
                 auto* node = reinterpret_cast<quorvel_node*>(table->entries[e].node);
                 if (table->in_document_order && node == last) continue;
-                xpath_nodeset_add(set, node);
+                if (!xpath_nodeset_add(set, node)) no_memory = true;
                 last = node;
             }
-            if (!table->in_document_order && set->count > 1) xpath_nodeset_sort_doc_order(context, set);
+            if (!no_memory && !table->in_document_order && set->count > 1 && !xpath_nodeset_sort_doc_order(context, set))
+                no_memory = true;
         }
     }
     std::free(name);
     std::free(value);
+    if (no_memory) {
+        xpath_result_free(result);
+        xpath_context_fail(context, "Out of memory");
+        return nullptr;
+    }
     return result;
 }

@@ -2,6 +2,11 @@
 // fired checks written as an SVRL report. What the run lends the instance
 // (let trees behind its last top-level node, the key() hook) is taken back
 // before the run returns.
+//
+// A run that runs out of memory anywhere (the report, the lent trees, the
+// key tables, an evaluation) gives no report at all: a report missing an
+// entry, or a check that counted as failed because its evaluation could
+// not allocate, would be an answer that looks right and is not.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +18,16 @@
 
 namespace {
 
-// The report binds its prefix to the namespace of the schema language.
-constexpr const char* kSvrlNamespace = "http://purl.oclc.org/dsdl/schematron";
+// The namespace of the report's elements, where its readers look for them.
+constexpr const char* kSvrlNamespace = "http://purl.oclc.org/dsdl/svrl";
+
+// Whether an evaluation that gave no result failed for want of memory (the
+// engine says so, or, before it could say anything, says nothing) rather
+// than for an error in the expression. The instance's error text was
+// emptied before the evaluation.
+bool failed_for_memory(const quorvel_document* instance) {
+    return instance->error_text[0] == '\0' || std::strstr(instance->error_text, "ut of memory") != nullptr;
+}
 
 // The nodes a pattern's rules have claimed, by address. Open addressing,
 // kept at most half full.
@@ -44,18 +57,17 @@ struct pointer_set {
         mask = size - 1;
         return true;
     }
-    // False when p was there already. A node that cannot be recorded for
-    // want of memory counts as new: it is checked, perhaps twice.
-    bool insert(const void* p) {
-        if (((count + 1) * 2 > (slots ? mask + 1 : 0)) && !grow()) return true;
+    enum outcome { added, present, no_memory };
+    outcome insert(const void* p) {
+        if (((count + 1) * 2 > (slots ? mask + 1 : 0)) && !grow()) return no_memory;
         size_t i = slot_of(p, mask);
         while (slots[i]) {
-            if (slots[i] == p) return false;
+            if (slots[i] == p) return present;
             i = (i + 1) & mask;
         }
         slots[i] = p;
         count++;
-        return true;
+        return added;
     }
 };
 
@@ -92,18 +104,32 @@ struct lent_trees {
         return true;
     }
 
-    void lend(const quorvel_schematron* schema) {
+    // False when memory ran out; a let text that does not parse for
+    // another reason is passed over.
+    bool lend(const quorvel_schematron* schema) {
         for (size_t i = 0; i < schema->let_xml_count; i++) {
             const char* xml = schema->let_xml[i];
             if (!xml) continue;
-            quorvel_document* parsed = quorvel_parse_string(xml, std::strlen(xml), nullptr);
-            if (!parsed) continue;
+            int status = QUORVEL_OK;
+            quorvel_document* parsed = quorvel_parse_string(xml, std::strlen(xml), &status);
+            if (!parsed) {
+                if (status == QUORVEL_ERR_MEMORY) return false;
+                continue;
+            }
             quorvel_element* root = parsed->root;
-            bool kept = root && owners.push(parsed);
-            if (kept && tree_detach(&root->head, false) == QUORVEL_OK && hang(root)) continue;
-            if (kept) owners.count--;
-            quorvel_document_free(parsed);
+            if (!root) {
+                quorvel_document_free(parsed);
+                continue;
+            }
+            if (!owners.push(parsed)) {
+                quorvel_document_free(parsed);
+                return false;
+            }
+            // Once detached the root belongs to the instance's list, and
+            // a failure to hang it leaves it to its own document.
+            if (tree_detach(&root->head, false) != QUORVEL_OK || !hang(root)) return false;
         }
+        return true;
     }
 
     // Puts the instance's top-level list back as it was and frees the trees.
@@ -141,38 +167,210 @@ struct report_writer {
         return root != nullptr;
     }
 
-    // One entry; false when its element could not be made.
+    // One whole entry; false when any part of it could not be made.
     bool entry(const char* kind, const char* test, const char* location, const char* message) {
         quorvel_element* e = quorvel_element_create(doc, kind);
-        if (!e) return false;
-        if (quorvel_element_append_child(root, reinterpret_cast<quorvel_node*>(e)) != QUORVEL_OK) return false;
-        (void)quorvel_element_set_attribute(e, "test", test);
-        if (location) (void)quorvel_element_set_attribute(e, "location", location);
-        if (quorvel_element* t = quorvel_element_create(doc, "svrl:text")) {
-            if (quorvel_element_append_child(e, reinterpret_cast<quorvel_node*>(t)) == QUORVEL_OK)
-                (void)quorvel_element_set_text(t, message);
-        }
-        return true;
+        if (!e || quorvel_element_append_child(root, reinterpret_cast<quorvel_node*>(e)) != QUORVEL_OK) return false;
+        if (quorvel_element_set_attribute(e, "test", test) != QUORVEL_OK) return false;
+        if (location && quorvel_element_set_attribute(e, "location", location) != QUORVEL_OK) return false;
+        quorvel_element* t = quorvel_element_create(doc, "svrl:text");
+        return t && quorvel_element_append_child(e, reinterpret_cast<quorvel_node*>(t)) == QUORVEL_OK &&
+               quorvel_element_set_text(t, message) == QUORVEL_OK;
     }
 };
 
-// Where a check's entry says it fired: the node's path; an attribute's
-// path is its owner's with "/@name"; the document node is "/".
-char* location_of(quorvel_node* node) {
-    if (node->kind == QUORVEL_NODE_DOCUMENT) return sch_dup("/");
-    if (node->kind == kXpathAttributeNode) {
-        auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(node);
-        char* owner = a->owner ? quorvel_node_get_xpath(reinterpret_cast<quorvel_node*>(a->owner)) : nullptr;
-        if (!owner) return nullptr;
-        const char* name = a->name ? a->name : "";
-        size_t n = std::strlen(owner) + std::strlen(name) + 3;
-        char* out = static_cast<char*>(std::malloc(n));
-        if (out) std::snprintf(out, n, "%s/@%s", owner, name);
-        quorvel_free_string(owner);
-        return out;
+// The paths of the nodes entries point at, as quorvel_node_get_xpath
+// writes them ("/doc/item[2]": each element step with its position among
+// the siblings of its name when it has such siblings). That call counts
+// the siblings of every step afresh, so the locations of n failing
+// siblings would cost n * n; here each parent's element children are
+// counted once per run and their steps looked up after.
+class locator {
+    struct step {
+        const quorvel_element* element;  // NULL: empty slot
+        uint32_t position;               // among the siblings of its name, from 1
+        uint32_t same;                   // siblings of its name, itself included
+    };
+    step* steps_ = nullptr;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+    pointer_set counted_;  // parents whose children are in steps_
+    quorvel_grow_array<const quorvel_element*> chain_;
+
+    static size_t slot_of(const void* p, size_t mask) {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        return static_cast<size_t>((a >> 3) * 0x9E3779B97F4A7C15ull >> 17) & mask;
     }
-    return quorvel_node_get_xpath(node);
-}
+    static const char* name_of(const quorvel_element* e) {
+        const char* name = quorvel_elem_name_raw(e);
+        return name ? name : "";
+    }
+    static uint64_t name_hash(const char* s) {
+        uint64_t h = 1469598103934665603ull ^ quorvel_hash_seed();
+        for (; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+        return h;
+    }
+
+    bool reserve(size_t more) {
+        if ((count_ + more) * 2 <= (steps_ ? mask_ + 1 : 0)) return true;
+        size_t size = steps_ ? mask_ + 1 : 64;
+        while ((count_ + more) * 2 > size) size *= 2;
+        auto* fresh = static_cast<step*>(std::calloc(size, sizeof(step)));
+        if (!fresh) return false;
+        for (size_t i = 0; steps_ && i <= mask_; i++) {
+            if (!steps_[i].element) continue;
+            size_t j = slot_of(steps_[i].element, size - 1);
+            while (fresh[j].element) j = (j + 1) & (size - 1);
+            fresh[j] = steps_[i];
+        }
+        std::free(steps_);
+        steps_ = fresh;
+        mask_ = size - 1;
+        return true;
+    }
+
+    // Counts parent's element children by name and files each one's step.
+    bool count_children(const quorvel_element* parent) {
+        size_t children = 0;
+        for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c; c = quorvel_node_next_raw(c))
+            children += c->kind == QUORVEL_NODE_ELEMENT;
+        if (!reserve(children)) return false;
+        // Per distinct name: how many children bear it, and how many of
+        // them the second pass has met so far.
+        struct name_count {
+            const char* name;  // NULL: empty slot
+            uint64_t hash;
+            uint32_t total;
+            uint32_t seen;
+        };
+        size_t size = 16;
+        while (size < children * 2) size *= 2;
+        auto* names = static_cast<name_count*>(std::calloc(size, sizeof(name_count)));
+        if (!names) return false;
+        auto find = [&](const char* name) -> name_count& {
+            uint64_t h = name_hash(name);
+            size_t i = static_cast<size_t>(h) & (size - 1);
+            while (names[i].name && (names[i].hash != h || std::strcmp(names[i].name, name) != 0)) i = (i + 1) & (size - 1);
+            if (!names[i].name) names[i] = {name, h, 0, 0};
+            return names[i];
+        };
+        for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c; c = quorvel_node_next_raw(c))
+            if (c->kind == QUORVEL_NODE_ELEMENT) find(name_of(reinterpret_cast<quorvel_element*>(c))).total++;
+        for (quorvel_node* c = quorvel_elem_first_child_raw(parent); c; c = quorvel_node_next_raw(c)) {
+            if (c->kind != QUORVEL_NODE_ELEMENT) continue;
+            auto* e = reinterpret_cast<const quorvel_element*>(c);
+            name_count& n = find(name_of(e));
+            size_t i = slot_of(e, mask_);
+            while (steps_[i].element && steps_[i].element != e) i = (i + 1) & mask_;
+            if (!steps_[i].element) count_++;
+            steps_[i] = {e, ++n.seen, n.total};
+        }
+        std::free(names);
+        return true;
+    }
+
+    // The step of e, below its parent; false when out of memory.
+    bool step_of(const quorvel_element* e, const quorvel_element* parent, step* out) {
+        *out = {e, 0, 0};
+        if (!parent) return true;
+        pointer_set::outcome counted = counted_.insert(parent);
+        if (counted == pointer_set::no_memory) return false;
+        if (counted == pointer_set::added && !count_children(parent)) return false;
+        size_t i = slot_of(e, mask_);
+        while (steps_[i].element != e) i = (i + 1) & mask_;
+        *out = steps_[i];
+        return true;
+    }
+
+    // The path of element e, with a leaf step (of no position) behind it
+    // when leaf is not NULL; NULL when out of memory.
+    char* path(const quorvel_element* e, const char* leaf) {
+        chain_.count = 0;
+        for (; e; e = static_cast<const quorvel_element*>(quorvel_link_get(e, &e->parent)))
+            if (!chain_.push(e)) return nullptr;
+        size_t length = leaf ? 1 + std::strlen(leaf) : 0;
+        // Steps from the top down, measured first and written after.
+        for (int pass = 0; pass < 2; pass++) {
+            char* out = pass ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+            if (pass && !out) return nullptr;
+            size_t at = 0;
+            for (size_t k = chain_.count; k-- > 0;) {
+                const quorvel_element* element = chain_.data[k];
+                step s;
+                if (!step_of(element, k + 1 < chain_.count ? chain_.data[k + 1] : nullptr, &s)) {
+                    std::free(out);
+                    return nullptr;
+                }
+                const char* name = name_of(element);
+                char index[24] = "";
+                int index_length = s.same > 1 ? std::snprintf(index, sizeof index, "[%u]", s.position) : 0;
+                size_t name_length = std::strlen(name);
+                if (pass) {
+                    out[at] = '/';
+                    std::memcpy(out + at + 1, name, name_length);
+                    std::memcpy(out + at + 1 + name_length, index, static_cast<size_t>(index_length));
+                } else {
+                    length += 1 + name_length + static_cast<size_t>(index_length);
+                }
+                at += 1 + name_length + static_cast<size_t>(index_length);
+            }
+            if (pass) {
+                if (leaf) {
+                    out[at++] = '/';
+                    std::memcpy(out + at, leaf, std::strlen(leaf));
+                    at += std::strlen(leaf);
+                }
+                out[at] = '\0';
+                return out;
+            }
+        }
+        return nullptr;
+    }
+
+public:
+    ~locator() {
+        std::free(steps_);
+        chain_.release();
+    }
+
+    // Where a check's entry says it fired, into *out (NULL when the node
+    // has no path): the node's path; an attribute's path is its owner's
+    // with "/@name"; the document node is "/". False when out of memory.
+    bool location_of(quorvel_node* node, char** out) {
+        *out = nullptr;
+        switch (node->kind) {
+        case QUORVEL_NODE_DOCUMENT:
+            return (*out = sch_dup("/")) != nullptr;
+        case QUORVEL_NODE_ELEMENT:
+            return (*out = path(reinterpret_cast<quorvel_element*>(node), nullptr)) != nullptr;
+        case kXpathAttributeNode: {
+            auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(node);
+            if (!a->owner) return true;
+            const char* name = a->name ? a->name : "";
+            size_t n = std::strlen(name) + 2;
+            char* leaf = static_cast<char*>(std::malloc(n));
+            if (!leaf) return false;
+            std::snprintf(leaf, n, "@%s", name);
+            *out = path(a->owner, leaf);
+            std::free(leaf);
+            return *out != nullptr;
+        }
+        default:
+            break;
+        }
+        if (node->kind == QUORVEL_NODE_TEXT || node->kind == QUORVEL_NODE_CDATA || node->kind == QUORVEL_NODE_COMMENT ||
+            node->kind == QUORVEL_NODE_PI) {
+            const char* leaf = node->kind == QUORVEL_NODE_COMMENT ? "comment()"
+                               : node->kind == QUORVEL_NODE_PI    ? "processing-instruction()"
+                                                                  : "text()";
+            quorvel_node* parent = quorvel_node_parent_raw(node);
+            if (parent && parent->kind == QUORVEL_NODE_ELEMENT)
+                return (*out = path(reinterpret_cast<quorvel_element*>(parent), leaf)) != nullptr;
+        }
+        // Every other node the run meets has a path: none means no memory.
+        return (*out = quorvel_node_get_xpath(node)) != nullptr;
+    }
+};
 
 // The node a rule's checks run on for a matched item.
 quorvel_node* test_context(quorvel_node* node, int kind_code, quorvel_document* instance, bool whole_document) {
@@ -195,13 +393,20 @@ struct runner {
     quorvel_document* instance;
     report_writer report;
     int failed = 0;
+    bool out_of_memory = false;  // the run cannot give a true report
+    locator locations;
+
+    runner(const quorvel_schematron* s, quorvel_document* d) : schema(s), instance(d) {}
 
     void fire(const sch_check& check, quorvel_node* matched) {
-        char* location = location_of(matched);
-        bool made = report.entry(check.is_report ? "svrl:successful-report" : "svrl:failed-assert", check.test,
-                                 location, check.message);
+        char* location = nullptr;
+        if (!locations.location_of(matched, &location) ||
+            !report.entry(check.is_report ? "svrl:successful-report" : "svrl:failed-assert", check.test, location,
+                          check.message))
+            out_of_memory = true;
+        else if (!check.is_report)
+            failed++;
         std::free(location);
-        if (made && !check.is_report) failed++;
     }
 
     void context_failed(const sch_rule& rule) {
@@ -209,19 +414,34 @@ struct runner {
         char text[400];
         std::snprintf(text, sizeof text, "rule context failed: %s", why ? why : "evaluation error");
         if (report.entry("svrl:failed-assert", rule.context, nullptr, text)) failed++;
+        else out_of_memory = true;
     }
 
     void check_node(const sch_rule& rule, quorvel_node* node, quorvel_node* context) {
-        for (size_t c = 0; c < rule.check_count; c++) {
+        // The instance's error text is emptied for each test, so that a
+        // failure is known by its own message; after a test that evaluates
+        // the caller's text is put back.
+        char saved[sizeof instance->error_text];
+        bool had_text = instance->error_text[0] != '\0';
+        if (had_text) std::memcpy(saved, instance->error_text, sizeof saved);
+        for (size_t c = 0; c < rule.check_count && !out_of_memory; c++) {
             const sch_check& check = rule.checks[c];
+            instance->error_text[0] = '\0';
             quorvel_xpath_result* r = quorvel_xpath_eval(instance, context, check.test);
             bool fires;
             if (r) {
                 bool value = quorvel_xpath_result_boolean(r) != 0;
                 quorvel_xpath_result_free(r);
                 fires = check.is_report ? value : !value;
+                if (had_text) std::memcpy(instance->error_text, saved, sizeof saved);
+            } else if (failed_for_memory(instance)) {
+                out_of_memory = true;
+                break;
             } else {
+                // The failure's message is the one later tests keep.
                 fires = !check.is_report;
+                std::memcpy(saved, instance->error_text, sizeof saved);
+                had_text = true;
             }
             if (fires) fire(check, node);
         }
@@ -234,14 +454,17 @@ struct runner {
         quorvel_grow_array<quorvel_xpath_result*> held;
         quorvel_grow_array<quorvel_node*> nodes;
         quorvel_grow_array<int> kinds;
-        for (size_t r = 0; r < pattern.rule_count; r++) {
+        for (size_t r = 0; r < pattern.rule_count && !out_of_memory; r++) {
             const sch_rule& rule = pattern.rules[r];
             const char* context = rule.context;
             char* prefixed = nullptr;
             if (context[0] != '/' && context[0] != '(') {
                 size_t n = std::strlen(context) + 3;
                 prefixed = static_cast<char*>(std::malloc(n));
-                if (!prefixed) continue;
+                if (!prefixed) {
+                    out_of_memory = true;
+                    break;
+                }
                 std::snprintf(prefixed, n, "//%s", context);
             }
             const char* text = prefixed ? prefixed : context;
@@ -255,25 +478,37 @@ struct runner {
             bool whole_document = !std::strcmp(text, "/");
             std::free(prefixed);
             if (!result) {
-                context_failed(rule);
+                if (failed_for_memory(instance)) out_of_memory = true;
+                else context_failed(rule);
                 continue;
             }
             std::memcpy(instance->error_text, saved, sizeof saved);
             size_t n = quorvel_xpath_result_type(result) == 0
                            ? quorvel_xpath_result_get_nodes_ex(result, nullptr, nullptr, SIZE_MAX)
                            : 0;
-            if (n == 0 || !held.push(result)) {
+            if (n == 0) {
                 quorvel_xpath_result_free(result);
                 continue;
+            }
+            if (!held.push(result)) {
+                quorvel_xpath_result_free(result);
+                out_of_memory = true;
+                break;
             }
             nodes.count = kinds.count = 0;
             bool room = true;
             for (size_t i = 0; room && i < n; i++) room = nodes.push(nullptr) && kinds.push(0);
-            if (!room) continue;
+            if (!room) {
+                out_of_memory = true;
+                break;
+            }
             n = quorvel_xpath_result_get_nodes_ex(result, nodes.data, kinds.data, n);
-            for (size_t i = 0; i < n; i++) {
+            for (size_t i = 0; i < n && !out_of_memory; i++) {
                 quorvel_node* node = nodes.data[i];
-                if (!node || !seen.insert(node)) continue;
+                if (!node) continue;
+                pointer_set::outcome seen_before = seen.insert(node);
+                if (seen_before == pointer_set::no_memory) out_of_memory = true;
+                if (seen_before != pointer_set::added) continue;
                 quorvel_node* context_node = test_context(node, kinds.data[i], instance, whole_document);
                 check_node(rule, whole_document ? context_node : node, context_node);
             }
@@ -294,26 +529,28 @@ void drop_registry(quorvel_document* doc) {
 
 quorvel_document* sch_run(const quorvel_schematron* schema, quorvel_document* instance, int* failed) {
     *failed = 0;
-    runner run{schema, instance, {}, 0};
+    runner run(schema, instance);
     if (!run.report.open()) return nullptr;
 
     lent_trees trees;
     trees.instance = instance;
-    trees.lend(schema);
+    if (!trees.lend(schema)) run.out_of_memory = true;
 
     sch_run_state state{schema, instance, nullptr};
     void* previous_hook = instance->schematron_keys;
     bool hooked = false;
-    if (schema->key_count) {
+    if (schema->key_count && !run.out_of_memory) {
         state.key_tables = static_cast<sch_key_table**>(std::calloc(schema->key_count, sizeof(sch_key_table*)));
         if (state.key_tables) {
             instance->schematron_keys = &state;
             drop_registry(instance);
             hooked = true;
+        } else {
+            run.out_of_memory = true;
         }
     }
 
-    for (size_t p = 0; p < schema->pattern_count; p++) {
+    for (size_t p = 0; p < schema->pattern_count && !run.out_of_memory; p++) {
         const sch_pattern& pattern = schema->patterns[p];
         if (pattern.active && pattern.rule_count) run.run_pattern(pattern);
     }
@@ -324,6 +561,10 @@ quorvel_document* sch_run(const quorvel_schematron* schema, quorvel_document* in
     }
     sch_key_tables_free(&state);
     trees.take_back();
+    if (run.out_of_memory) {
+        quorvel_document_free(run.report.doc);
+        return nullptr;
+    }
     *failed = run.failed;
     return run.report.doc;
 }

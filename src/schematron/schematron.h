@@ -88,9 +88,19 @@ struct sch_run_state {
 quorvel_schematron* sch_parse_doc(quorvel_document* doc, const char* phase, char** message);
 void sch_schematron_free(quorvel_schematron* schema);
 
+// How much substitution may insert into one text, and what it did.
+struct sch_expansion {
+    size_t limit;         // the most bytes the values may add, in all
+    size_t inserted;      // bytes the values added
+    size_t attempted;     // when over: what they would have added
+    const sch_let* over;  // the variable whose value went past limit, or NULL
+};
+
 // A malloc'd copy of text with each "$name" bound to a non-empty value in
-// vars (the first of that name) replaced by the value; NULL when out of memory.
-char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count);
+// vars (the first of that name) replaced by the value; NULL when out of
+// memory, or, with a bound, when the values would add more than its limit
+// (bound->over then names the variable that went past).
+char* sch_substitute_typed(const char* text, const sch_let* vars, size_t count, sch_expansion* bound = nullptr);
 // The value of element's first attribute whose local name is name, in any
 // namespace; NULL for none or a non-element.
 const char* sch_attr(quorvel_element* element, const char* name);

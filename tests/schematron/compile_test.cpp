@@ -78,6 +78,133 @@ TEST(SchCompile, RefusedSchemasNameTheirFault) {
     }
 }
 
+// Lets that each use the one before twice, doubling its text: a chain of
+// n such lets at the scope given, and a rule at the end that uses the last.
+std::string doubling_lets(int n, const std::string& scope) {
+    std::string lets = "<sch:let name='v0' value='1'/>";
+    for (int i = 1; i <= n; i++)
+        lets += "<sch:let name='v" + std::to_string(i) + "' value='concat($v" + std::to_string(i - 1) + ", $v" +
+                std::to_string(i - 1) + ")'/>";
+    const std::string check = assert_that("$v" + std::to_string(n) + " &gt; 0", "t");
+    if (scope == "schema") return schema(lets + rule("item", check));
+    if (scope == "pattern") return schema("<sch:pattern>" + lets + "<sch:rule context='item'>" + check + "</sch:rule></sch:pattern>");
+    return schema("<sch:pattern><sch:rule context='item'>" + lets + check + "</sch:rule></sch:pattern>");
+}
+
+TEST(SchCompile, VariablesThatExpandBeyondBoundsAreRefused) {
+    // Each let doubles the text of the one before: the first whose text
+    // would pass a mebibyte is named, at whatever scope and depth, and no
+    // check is ever dropped on the way.
+    struct expansion {
+        const char* what;
+        std::string schema;
+        std::string message;
+    };
+    // v15 is a third of a mebibyte: three uses of it in one test are too many.
+    std::string three_uses = doubling_lets(15, "schema");
+    three_uses.replace(three_uses.find("$v15 &gt; 0"), 11, "$v15 + $v15 + $v15 &gt; 0");
+    const std::vector<expansion> cases = {
+        {"schema lets, 18 levels", doubling_lets(18, "schema"), "variable 'v17' expands to more than 1048576 characters"},
+        {"schema lets, 30 levels", doubling_lets(30, "schema"), "variable 'v17' expands to more than 1048576 characters"},
+        {"pattern lets, 27 levels", doubling_lets(27, "pattern"), "variable 'v17' expands to more than 1048576 characters"},
+        {"rule lets, 24 levels", doubling_lets(24, "rule"), "variable 'v17' expands to more than 1048576 characters"},
+        {"one test using a large let three times", three_uses, "variable 'v15' expands to more than 1048576 characters"},
+    };
+    for (const expansion& c : cases) {
+        SCOPED_TRACE(c.what);
+        int status = 0;
+        schema_ptr s(quorvel_schematron_parse(c.schema.data(), c.schema.size(), &status));
+        EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_EQ(std::string(quorvel_last_error()), c.message);
+    }
+    // Below the bound the chain is substituted in full and its check runs.
+    std::vector<entry> got = run(doubling_lets(6, "rule"), "<doc><item/></doc>");
+    ASSERT_EQ(got.size(), 0u);
+    got = run(schema("<sch:let name='v0' value='1'/><sch:let name='v1' value='$v0 + $v0'/>"
+                     "<sch:let name='v2' value='$v1 + $v1'/>" + rule("item", assert_that("$v2 = 5", "sum"))),
+              "<doc><item/></doc>");
+    EXPECT_EQ(got, (std::vector<entry>{failed("1 + 1 + 1 + 1 = 5", "/doc/item", "sum")}));
+}
+
+struct uncompilable {
+    const char* what;
+    std::string schema;
+    std::string message;  // up to the engine's own words
+};
+
+TEST(SchCompile, ExpressionsThatDoNotCompileAreRefused) {
+    // Every expression the run would evaluate is compiled with the schema:
+    // a syntax error or a function the engine does not know fails the
+    // compile, naming the rule and the expression, instead of surfacing in
+    // the run as an ordinary failed assert.
+    const std::vector<uncompilable> cases = {
+        {"assert with a syntax error", schema(rule("item", assert_that("count(b", "t"))),
+         "rule 'item': assert 'count(b' does not compile: "},
+        {"report with an unknown function", schema(rule("item", report_if("nofunc(b)", "t"))),
+         "rule 'item': report 'nofunc(b)' does not compile: "},
+        {"assert with a function given too many arguments", schema(rule("item", assert_that("count(a, b)", "t"))),
+         "rule 'item': assert 'count(a, b)' does not compile: "},
+        {"unknown function reached through a variable",
+         schema("<sch:let name='x' value='1'/>" + rule("item", assert_that("nofunc($x)", "t"))),
+         "rule 'item': assert 'nofunc(1)' does not compile: "},
+        {"rule context with a syntax error", schema(rule("item[", assert_that("true()", "t"))),
+         "rule context 'item[' does not compile: "},
+        {"rule context with an unknown function", schema(rule("item[nofunc()]", "")),
+         "rule context 'item[nofunc()]' does not compile: "},
+        {"schema let", schema("<sch:let name='x' value='count('/>" + rule("item", "")),
+         "let 'x' value 'count(' does not compile: "},
+        {"pattern let", schema("<sch:pattern><sch:let name='x' value='nofunc()'/></sch:pattern>"),
+         "let 'x' value 'nofunc()' does not compile: "},
+        {"rule let", schema("<sch:pattern><sch:rule context='item'><sch:let name='x' value='1 +'/></sch:rule></sch:pattern>"),
+         "rule 'item': let 'x' value '1 +' does not compile: "},
+        {"key match", schema("<sch:key name='k' match='item[' use='@id'/>"),
+         "key 'k': match '//item[' does not compile: "},
+        {"key use", schema("<sch:key name='k' match='item' use='nofunc(.)'/>"),
+         "key 'k': use 'nofunc(.)' does not compile: "},
+        {"check inlined from an abstract rule",
+         schema("<sch:pattern><sch:rule abstract='true' id='a'>" + assert_that("nofunc()", "t") +
+                "</sch:rule><sch:rule context='item'><sch:extends rule='a'/></sch:rule></sch:pattern>"),
+         "rule 'item': assert 'nofunc()' does not compile: "},
+    };
+    for (const uncompilable& c : cases) {
+        SCOPED_TRACE(c.what);
+        int status = 0;
+        schema_ptr s(quorvel_schematron_parse(c.schema.data(), c.schema.size(), &status));
+        EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        const std::string message = quorvel_last_error();
+        EXPECT_EQ(message.substr(0, c.message.size()), c.message);
+        EXPECT_GT(message.size(), c.message.size()) << "the engine's reason is missing";
+    }
+}
+
+TEST(SchCompile, ExpressionsWithVariablesAndKeysCompile) {
+    // What compiles only in the run's company still compiles with the
+    // schema: variables (substituted), key() with and without declared
+    // keys (a document may register its own), prefixed standard functions
+    // and constructors.
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"lets at every scope",
+         schema("<sch:let name='a' value='1'/><sch:pattern><sch:let name='b' value='$a + 1'/><sch:rule context='item[@n = $b]'>"
+                "<sch:let name='c' value='count(*) + $b'/>" + assert_that("$c &gt; $a", "t") + "</sch:rule></sch:pattern>")},
+        {"key() with a declared key",
+         schema("<sch:key name='k' match='item' use='@id'/>" + rule("item", assert_that("key('k', @id)", "t")))},
+        {"key() with none declared", schema(rule("item", assert_that("key('k', '1') = 'x'", "t")))},
+        {"prefixed functions and constructors",
+         schema(rule("item", assert_that("fn:count(.) = 1 and xs:integer('1') = 1 and string-join(('a', 'b'), ',') = 'a,b'", "t")))},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        int status = 1;
+        schema_ptr s(quorvel_schematron_parse(text.data(), text.size(), &status));
+        EXPECT_NE(s, nullptr) << (quorvel_last_error() ? quorvel_last_error() : "");
+        EXPECT_EQ(status, 0);
+    }
+}
+
 TEST(SchCompile, AcceptedSchemaShapes) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"xslt2 binding", schema(rule("item", assert_that("@id", "t")), "queryBinding='xslt2'")},

@@ -54,7 +54,7 @@ TEST(SchKey, LookupsAnswerFromTheDeclaredKey) {
         {"elements the match makes live as long as the table",
          "<sch:key name='c' match=\"(element made { attribute k { 'v' } }, //item[1])\" use='@k | @id'/>",
          "name(key('c', 'v')) = 'made' and key('c', 'i1')/@cat = 'a b'", true},
-        {"a failing use leaves its element out", "<sch:key name='c' match='item' use='no-such-function()'/>",
+        {"a failing use leaves its element out", "<sch:key name='c' match='item' use='1 idiv 0'/>",
          "count(key('c', '')) = 0", true},
     };
     for (const key_case& c : cases) {

@@ -17,7 +17,7 @@ TEST(SchRun, ReportIsSvrlWithOneEntryPerFiredCheck) {
     document_ptr report(quorvel_schematron_validate(s.get(), d.get()));
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(serialize(report.get()),
-              "<svrl:schematron-output xmlns:svrl=\"http://purl.oclc.org/dsdl/schematron\">"
+              "<svrl:schematron-output xmlns:svrl=\"http://purl.oclc.org/dsdl/svrl\">"
               "<svrl:failed-assert test=\"@id\" location=\"/doc/item[2]\"><svrl:text>item needs an id</svrl:text>"
               "</svrl:failed-assert>"
               "<svrl:successful-report test=\"@hidden\" location=\"/doc/item[2]\"><svrl:text>hidden item</svrl:text>"
@@ -25,7 +25,7 @@ TEST(SchRun, ReportIsSvrlWithOneEntryPerFiredCheck) {
     // The names resolve through the declaration, as a reader of the report
     // finds them.
     quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
-    ASSERT_EQ(quorvel_xpath_ns_set_add(ns, "r", kNs), 0);
+    ASSERT_EQ(quorvel_xpath_ns_set_add(ns, "r", kSvrlNs), 0);
     quorvel_xpath_result* r = quorvel_xpath_eval_ns(report.get(), nullptr, "/r:schematron-output/r:failed-assert/r:text", ns);
     EXPECT_EQ(quorvel_xpath_result_count(r), 1u);
     quorvel_xpath_result_free(r);
@@ -61,16 +61,16 @@ TEST(SchRun, WhichNodesRulesClaimAndWhereChecksRun) {
          schema(rule("note/text()", report_if("self::note", "parent"))), "<doc><note>hi</note></doc>",
          {reported("self::note", "/doc/note/text()", "parent")}},
         {"an assert whose test fails to evaluate fires, a report does not",
-         schema(rule("item[1]", assert_that("no-such-function()", "broken assert") + report_if("no-such-function()", "broken report"))),
-         doc, {failed("no-such-function()", "/doc/item[1]", "broken assert")}},
+         schema(rule("item[1]", assert_that("1 idiv 0", "broken assert") + report_if("1 idiv 0", "broken report"))),
+         doc, {failed("1 idiv 0", "/doc/item[1]", "broken assert")}},
         {"a context that matches nothing or is not a node set is passed over",
          schema(rule("absent", assert_that("false()", "x")) + rule("(1 = 1)", assert_that("false()", "y"))), doc, {}},
         {"a context that fails to evaluate is reported, not skipped",
-         schema(rule("item[no-such-function()]", assert_that("false()", "never reached")) + rule("item[", "") +
+         schema(rule("item[1 idiv 0]", assert_that("false()", "never reached")) + rule("item[exactly-one(())]", "") +
                 rule("item[2]", report_if("true()", "later rule"))),
          doc,
-         {failed("item[no-such-function()]", "(none)", "rule context failed: placeholder"),
-          failed("item[", "(none)", "rule context failed: placeholder"), reported("true()", "/doc/item[2]", "later rule")}},
+         {failed("item[1 idiv 0]", "(none)", "rule context failed: placeholder"),
+          failed("item[exactly-one(())]", "(none)", "rule context failed: placeholder"), reported("true()", "/doc/item[2]", "later rule")}},
         {"inactive patterns contribute nothing",
          schema("<sch:phase id='none'/>" + rule("item", assert_that("false()", "x")), "defaultPhase='none'"), doc, {}},
         {"a schema without patterns gives an empty report", schema(""), doc, {}},
@@ -101,8 +101,8 @@ TEST(SchRun, ValidAnswersWhetherAnAssertFired) {
         {"asserts that hold", schema(rule("item", assert_that("self::item", "t"))), 1},
         {"an assert that fails", schema(rule("item", assert_that("@id", "t"))), 0},
         {"only reports, firing", schema(rule("item", report_if("true()", "t"))), 1},
-        {"an assert that cannot be evaluated", schema(rule("item", assert_that("1 +", "t"))), 0},
-        {"a context that cannot be evaluated", schema(rule("item[", report_if("true()", "t"))), 0},
+        {"an assert that cannot be evaluated", schema(rule("item", assert_that("1 idiv 0", "t"))), 0},
+        {"a context that cannot be evaluated", schema(rule("item[1 idiv 0]", report_if("true()", "t"))), 0},
         {"no patterns", schema(""), 1},
     };
     for (const valid_case& c : cases) {

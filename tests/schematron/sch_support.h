@@ -14,6 +14,8 @@
 namespace schtest {
 
 constexpr const char* kNs = "http://purl.oclc.org/dsdl/schematron";
+// The namespace of the report's elements.
+constexpr const char* kSvrlNs = "http://purl.oclc.org/dsdl/svrl";
 
 // A schema in the Schematron namespace around the given children.
 inline std::string schema(const std::string& body, const std::string& root_attributes = "") {

@@ -1,0 +1,138 @@
+// Schematron calls when memory runs out: an allocation that fails makes the
+// call fail (no handle, no report, "not valid"), never an answer that looks
+// like success but differs from the one an unhindered call gives. Each call
+// is repeated with the Nth allocation of the thread's hook failing, N = 1,
+// 2, ... until a call makes no Nth allocation.
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "schematron/sch_support.h"
+
+namespace {
+
+using namespace schtest;
+
+thread_local long g_countdown = 0;  // the allocation that fails; 0: none
+thread_local bool g_failed = false;
+
+void* failing_alloc(size_t n) {
+    if (g_countdown > 0 && --g_countdown == 0) {
+        g_failed = true;
+        return nullptr;
+    }
+    return std::malloc(n);
+}
+
+// Runs call with the Nth hooked allocation failing, for N = 1, 2, ... until
+// the call gets through without reaching its Nth allocation; judge sees
+// each outcome with whether an allocation failed on the way.
+void with_each_allocation_failing(const std::function<void()>& call, const std::function<void(long)>& judge) {
+    for (long n = 1; n < 100000; n++) {
+        g_countdown = n;
+        g_failed = false;
+        quorvel_set_memory_management_functions(failing_alloc, std::free);
+        call();
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        g_countdown = 0;
+        judge(n);
+        if (!g_failed) return;
+    }
+    ADD_FAILURE() << "the call never got through";
+}
+
+// Lets with element content, keys, an abstract pattern, a phase and
+// several entries: the parts of a run that allocate.
+const std::string kSchema = schema(
+    "<sch:let name='codes'><codes><code>A</code><code>B</code></codes></sch:let>"
+    "<sch:let name='limit' value='2'/>"
+    "<sch:key name='by-id' match='item' use='@id'/>"
+    "<sch:phase id='all'><sch:active pattern='items'/><sch:active pattern='shape'/></sch:phase>"
+    "<sch:pattern abstract='true' id='shape'><sch:rule context='$el'>" +
+    assert_that("count(*) &lt;= $limit", "$el has too many children") +
+    "</sch:rule></sch:pattern>"
+    "<sch:pattern is-a='shape'><sch:param name='el' value='doc'/></sch:pattern>"
+    "<sch:pattern id='items'><sch:rule context='item'>" +
+    assert_that("@id", "item needs an id") + assert_that("count(key('by-id', @ref)) = 1", "dangling ref") +
+    report_if("@id = //code", "id is a code") + "</sch:rule></sch:pattern>",
+    "defaultPhase='all'");
+
+const std::string kInvalid = "<doc><item id='A' ref='A'/><item ref='x'/><item id='c' ref='A'/></doc>";
+const std::string kValid = "<doc><item id='a' ref='a'/></doc>";
+
+TEST(SchAllocationFailure, CompileFailsOrGivesTheSameSchema) {
+    schema_ptr reference = compile(kSchema);
+    ASSERT_NE(reference, nullptr);
+    document_ptr instance = parse(kInvalid);
+    document_ptr expected_report(quorvel_schematron_validate(reference.get(), instance.get()));
+    const std::string expected = serialize(expected_report.get());
+    ASSERT_NE(expected.find("dangling ref"), std::string::npos);
+
+    quorvel_schematron* got = nullptr;
+    int status = 0;
+    with_each_allocation_failing(
+        [&] { got = quorvel_schematron_parse(kSchema.data(), kSchema.size(), &status); },
+        [&](long n) {
+            schema_ptr s(got);
+            if (!s) {
+                EXPECT_NE(status, 0) << "allocation " << n;
+                return;
+            }
+            EXPECT_EQ(status, 0);
+            document_ptr report(quorvel_schematron_validate(s.get(), instance.get()));
+            ASSERT_NE(report, nullptr);
+            EXPECT_EQ(serialize(report.get()), expected) << "compiled with allocation " << n << " failing";
+        });
+}
+
+TEST(SchAllocationFailure, ValidateGivesNoReportOrTheWholeReport) {
+    schema_ptr s = compile(kSchema);
+    ASSERT_NE(s, nullptr);
+    for (const std::string& xml : {kInvalid, kValid}) {
+        SCOPED_TRACE(xml);
+        document_ptr instance = parse(xml);
+        const std::string before = serialize(instance.get());
+        document_ptr expected_report(quorvel_schematron_validate(s.get(), instance.get()));
+        const std::string expected = serialize(expected_report.get());
+        quorvel_document* got = nullptr;
+        with_each_allocation_failing([&] { got = quorvel_schematron_validate(s.get(), instance.get()); },
+                                     [&](long n) {
+                                         document_ptr report(got);
+                                         if (report) {
+                                             EXPECT_EQ(serialize(report.get()), expected) << "allocation " << n;
+                                         }
+                                         EXPECT_EQ(serialize(instance.get()), before) << "allocation " << n;
+                                     });
+    }
+}
+
+TEST(SchAllocationFailure, ValidNeverAnswersYesForAnInvalidInstance) {
+    struct valid_case {
+        const char* what;
+        std::string schema;
+        std::string xml;
+        int expected;
+    };
+    const valid_case cases[] = {
+        {"invalid, many parts", kSchema, kInvalid, 0},
+        {"valid, many parts", kSchema, kValid, 1},
+        // One failing assert: its entry is the only evidence.
+        {"a single failing assert", schema(rule("item", assert_that("@id", "t"))), "<doc><item/></doc>", 0},
+    };
+    for (const valid_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        schema_ptr s = compile(c.schema);
+        ASSERT_NE(s, nullptr);
+        document_ptr instance = parse(c.xml);
+        ASSERT_EQ(quorvel_schematron_valid(s.get(), instance.get()), c.expected);
+        int got = -1;
+        with_each_allocation_failing([&] { got = quorvel_schematron_valid(s.get(), instance.get()); },
+                                     [&](long n) {
+                                         // Failing is "no"; a "yes" must be the true answer.
+                                         if (got == 1) EXPECT_EQ(c.expected, 1) << "allocation " << n;
+                                         else EXPECT_EQ(got, 0) << "allocation " << n;
+                                     });
+    }
+}
+
+}  // namespace
