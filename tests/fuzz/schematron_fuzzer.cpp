@@ -28,9 +28,7 @@ size_t failed_asserts(quorvel_document* report) {
     return n;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void run_one(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
     uint8_t flags = in.byte();
@@ -46,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!s) {
         if (status == 0) fuzz::fail("no schema and no status");
         if (!quorvel_last_error()) fuzz::fail("a refused schema without a message");
-        return 0;
+        return;
     }
     if (status != 0) fuzz::fail("a schema with status %d", status);
     if (quorvel_schematron_error(s)) fuzz::fail("a compiled schema with a message");
@@ -72,5 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         quorvel_document_free(doc);
     }
     quorvel_schematron_free(s);
+}
+
+}  // namespace
+
+// The whole run happens on a thread with a small stack: deep expressions in
+// the schema must be refused before they run that stack out.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::on_small_stack([data, size] { run_one(data, size); });
     return 0;
 }
