@@ -798,7 +798,9 @@ QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* tex
 QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out);
 /* -4 for a NULL path, -6 when the file cannot be read (the thread's last
    error names the path and why, as for quorvel_load_file), else as
-   quorvel_parse_string. */
+   quorvel_parse_string: UTF-8 and UTF-16 are read, a Latin-1 encoding
+   declaration is not honoured. For a Latin-1 file, read it with
+   quorvel_load_file and parse it with quorvel_parse_string_with_encoding. */
 QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status);
 
 /* Parses mixed content (text, elements, comments, CDATA, PIs) into the
