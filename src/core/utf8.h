@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // Length of the well-formed UTF-8 sequence at p (n >= 1 bytes left), or 0
 // when it is ill-formed; then *bad is the length of its maximal subpart
@@ -34,4 +35,26 @@ inline size_t quorvel_utf8_sequence(const unsigned char* p, size_t n, size_t* ba
         *bad = i + 1;
     }
     return need + 1;
+}
+
+// Copies s[0, n) to out, each sequence that check refuses written as one
+// U+FFFD in place of the *bad bytes check names; returns the end. check
+// has quorvel_utf8_sequence's contract; out has room for 3 bytes per
+// input byte at worst (the caller knows the exact size from a first pass).
+template <class Check>
+inline char* quorvel_copy_replacing(char* out, const unsigned char* s, size_t n, Check check) {
+    for (size_t i = 0; i < n;) {
+        size_t bad = 0;
+        size_t k = check(s + i, n - i, &bad);
+        if (k) {
+            std::memcpy(out, s + i, k);
+            out += k;
+            i += k;
+        } else {
+            std::memcpy(out, "\xEF\xBF\xBD", 3);
+            out += 3;
+            i += bad;
+        }
+    }
+    return out;
 }

@@ -113,21 +113,7 @@ char* repair_utf8(scratch* m, char* text, size_t* length) {
     if (!repaired) return text;
     char* fixed = static_cast<char*>(scratch_alloc(m, out + 1));
     if (!fixed) return nullptr;
-    char* o = fixed;
-    for (i = 0; i < n;) {
-        size_t bad = 0;
-        size_t k = quorvel_utf8_sequence(p + i, n - i, &bad);
-        if (k) {
-            std::memcpy(o, p + i, k);
-            o += k;
-            i += k;
-        } else {
-            std::memcpy(o, "\xEF\xBF\xBD", 3);
-            o += 3;
-            i += bad;
-        }
-    }
-    *o = '\0';
+    *quorvel_copy_replacing(fixed, p, n, quorvel_utf8_sequence) = '\0';
     *length = out;
     return fixed;
 }

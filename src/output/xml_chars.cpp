@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
 // Length of the XML character at p (n >= 1 bytes left), or 0 when the bytes
 // there are no XML character; then *bad is how many of them one U+FFFD
 // stands for (the maximal part of an ill-formed sequence, or the whole
@@ -31,20 +29,7 @@ size_t xml_char(const unsigned char* p, size_t n, size_t* bad) {
 
 // Writes s[0, n) to out with each non-character as U+FFFD; the end.
 char* put_xml_chars(char* out, const unsigned char* s, size_t n) {
-    for (size_t i = 0; i < n;) {
-        size_t bad = 0;
-        size_t k = xml_char(s + i, n - i, &bad);
-        if (k) {
-            std::memcpy(out, s + i, k);
-            out += k;
-            i += k;
-        } else {
-            std::memcpy(out, kReplacement, 3);
-            out += 3;
-            i += bad;
-        }
-    }
-    return out;
+    return quorvel_copy_replacing(out, s, n, xml_char);
 }
 
 bool is_pubid_char(unsigned char c) {
