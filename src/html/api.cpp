@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/utf8.h"
 #include "dom/dom.h"
 #include "parser/parser.h"
 #include "html/html.h"
@@ -77,38 +78,6 @@ quorvel_document* new_html_document(size_t length, size_t estimate) {
     return doc;
 }
 
-// Length of the well-formed UTF-8 sequence at p (n >= 1 bytes left), or 0
-// when it is ill-formed; then *bad is the length of its maximal subpart
-// (the lead byte and the continuation bytes that could still have
-// belonged to it), which one U+FFFD stands for.
-size_t utf8_sequence(const unsigned char* p, size_t n, size_t* bad) {
-    unsigned char c = p[0];
-    *bad = 1;
-    size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    for (size_t i = 1; i <= need; i++) {
-        if (i >= n) return 0;
-        unsigned char b = p[i];
-        if (i == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
-        *bad = i + 1;
-    }
-    return need + 1;
-}
-
 // The input as a UTF-8 decoder reads it: each ill-formed sequence (a stray
 // byte, a cut sequence, an overlong form, an encoded surrogate, a value
 // past U+10FFFF) becomes U+FFFD, so that no node holds bytes that are no
@@ -131,7 +100,7 @@ char* repair_utf8(scratch* m, char* text, size_t* length) {
             }
         }
         size_t bad = 0;
-        size_t k = utf8_sequence(p + i, n - i, &bad);
+        size_t k = quorvel_utf8_sequence(p + i, n - i, &bad);
         if (k) {
             i += k;
             out += k;
@@ -144,21 +113,7 @@ char* repair_utf8(scratch* m, char* text, size_t* length) {
     if (!repaired) return text;
     char* fixed = static_cast<char*>(scratch_alloc(m, out + 1));
     if (!fixed) return nullptr;
-    char* o = fixed;
-    for (i = 0; i < n;) {
-        size_t bad = 0;
-        size_t k = utf8_sequence(p + i, n - i, &bad);
-        if (k) {
-            std::memcpy(o, p + i, k);
-            o += k;
-            i += k;
-        } else {
-            std::memcpy(o, "\xEF\xBF\xBD", 3);
-            o += 3;
-            i += bad;
-        }
-    }
-    *o = '\0';
+    *quorvel_copy_replacing(fixed, p, n, quorvel_utf8_sequence) = '\0';
     *length = out;
     return fixed;
 }

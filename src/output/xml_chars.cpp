@@ -6,11 +6,10 @@
 // Names are made XML names when the HTML parser builds the tree.
 #include <cstring>
 
+#include "core/utf8.h"
 #include "output/output.h"
 
 namespace {
-
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // Length of the XML character at p (n >= 1 bytes left), or 0 when the bytes
 // there are no XML character; then *bad is how many of them one U+FFFD
@@ -18,50 +17,19 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";
 // character).
 size_t xml_char(const unsigned char* p, size_t n, size_t* bad) {
     unsigned char c = p[0];
-    *bad = 1;
-    if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
-    size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return 0;
+    if (c < 0x80) {
+        *bad = 1;
+        return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
     }
-    for (size_t i = 1; i <= need; i++) {
-        if (i >= n) return 0;
-        unsigned char b = p[i];
-        if (i == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
-        *bad = i + 1;
-    }
+    size_t k = quorvel_utf8_sequence(p, n, bad);
     // U+FFFE and U+FFFF are well-formed UTF-8 but no XML characters.
-    if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return 0;
-    return need + 1;
+    if (k == 3 && c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return 0;
+    return k;
 }
 
 // Writes s[0, n) to out with each non-character as U+FFFD; the end.
 char* put_xml_chars(char* out, const unsigned char* s, size_t n) {
-    for (size_t i = 0; i < n;) {
-        size_t bad = 0;
-        size_t k = xml_char(s + i, n - i, &bad);
-        if (k) {
-            std::memcpy(out, s + i, k);
-            out += k;
-            i += k;
-        } else {
-            std::memcpy(out, kReplacement, 3);
-            out += 3;
-            i += bad;
-        }
-    }
-    return out;
+    return quorvel_copy_replacing(out, s, n, xml_char);
 }
 
 bool is_pubid_char(unsigned char c) {

@@ -2,36 +2,16 @@
 // is failed in turn (the Nth, N = 1, 2, ... until a run sees no failure).
 // No run may crash or leak, and none may answer a successful load or a
 // valid document where the run without failures does not.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "relaxng/rng_support.h"
+#include "support/failing_alloc.h"
 
 namespace {
 
 using rngtest::element;
 using rngtest::grammar;
-
-// Fails exactly one allocation, the one numbered `fail_at` (from 1), and
-// counts the blocks not yet given back.
-thread_local long g_calls = 0, g_fail_at = 0, g_live = 0;
-thread_local bool g_failed = false;
-
-void* failing_once(size_t n) {
-    if (++g_calls == g_fail_at) {
-        g_failed = true;
-        return nullptr;
-    }
-    void* p = std::malloc(n);
-    if (p) g_live++;
-    return p;
-}
-
-void counted_free(void* p) {
-    if (p) g_live--;
-    std::free(p);
-}
 
 struct answer {
     bool loaded = false;
@@ -107,14 +87,14 @@ TEST(RngAllocFailure, EveryAllocationOfALoadAndAValidation) {
         ASSERT_NE(doc, nullptr) << c.what;
         const answer plain = run(c.schema, doc);
         for (long n = 1;; n++) {
-            g_calls = 0, g_fail_at = n, g_live = 0, g_failed = false;
-            quorvel_set_memory_management_functions(failing_once, counted_free);
+            hooks::fail_nth(n);
+            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
             const answer a = run(c.schema, doc);
             quorvel_set_memory_management_functions(nullptr, nullptr);
-            EXPECT_EQ(g_live, 0) << c.what << ": blocks left after failing allocation " << n;
+            EXPECT_EQ(hooks::live, 0) << c.what << ": blocks left after failing allocation " << n;
             EXPECT_TRUE(!a.loaded || plain.loaded) << c.what << ": loaded though allocation " << n << " failed";
             EXPECT_TRUE(a.valid != 1 || plain.valid == 1) << c.what << ": valid though allocation " << n << " failed";
-            if (!g_failed) {
+            if (!hooks::failed) {
                 // Nothing failed: the answer is the plain one.
                 EXPECT_EQ(a.loaded, plain.loaded) << c.what;
                 EXPECT_EQ(a.valid, plain.valid) << c.what;

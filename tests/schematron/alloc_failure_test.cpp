@@ -1,42 +1,30 @@
 // Schematron calls when memory runs out: an allocation that fails makes the
 // call fail (no handle, no report, "not valid"), never an answer that looks
 // like success but differs from the one an unhindered call gives. Each call
-// is repeated with the Nth allocation of the thread's hook failing, N = 1,
+// is repeated with the Nth hooked allocation failing, N = 1,
 // 2, ... until a call makes no Nth allocation.
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "schematron/sch_support.h"
+#include "support/failing_alloc.h"
 
 namespace {
 
 using namespace schtest;
-
-thread_local long g_countdown = 0;  // the allocation that fails; 0: none
-thread_local bool g_failed = false;
-
-void* failing_alloc(size_t n) {
-    if (g_countdown > 0 && --g_countdown == 0) {
-        g_failed = true;
-        return nullptr;
-    }
-    return std::malloc(n);
-}
 
 // Runs call with the Nth hooked allocation failing, for N = 1, 2, ... until
 // the call gets through without reaching its Nth allocation; judge sees
 // each outcome with whether an allocation failed on the way.
 void with_each_allocation_failing(const std::function<void()>& call, const std::function<void(long)>& judge) {
     for (long n = 1; n < 100000; n++) {
-        g_countdown = n;
-        g_failed = false;
-        quorvel_set_memory_management_functions(failing_alloc, std::free);
+        hooks::fail_nth(n);
+        quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
         call();
         quorvel_set_memory_management_functions(nullptr, nullptr);
-        g_countdown = 0;
+        hooks::fail_at = 0;
         judge(n);
-        if (!g_failed) return;
+        if (!hooks::failed) return;
     }
     ADD_FAILURE() << "the call never got through";
 }

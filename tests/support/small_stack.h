@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace small_stack {
 
@@ -45,6 +46,14 @@ inline bool run(const std::function<void()>& work) {
     pthread_attr_destroy(&attr);
     if (made) pthread_join(thread, nullptr);
     return made;
+}
+
+// s written n times over: the opening (or closing) half of a construct
+// nested n levels deep, the input these stack tests feed.
+inline std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++) out += s;
+    return out;
 }
 
 }  // namespace small_stack

@@ -1,10 +1,10 @@
 // What one include processing call may do: how many inclusions and bytes
 // it places, how deep includes nest, which includes close a loop, and what
 // is left of the document when a limit or the memory runs out.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/failing_alloc.h"
 #include "xinclude/xinclude_support.h"
 
 namespace {
@@ -175,30 +175,6 @@ TEST_F(XincludeLimits, PointersIntoTheElementBeingExpandedAreLoops) {
     EXPECT_EQ(occurrences(out, "<one "), 1u) << out;
 }
 
-// Allocation hooks that fail the allocation numbered fail_at (from 1), and
-// with every_later all that follow it; live counts the blocks not yet freed.
-namespace one_failure {
-int fail_at = 0;
-int calls = 0;
-bool every_later = false;
-bool failed = false;
-int live = 0;
-void* alloc(size_t n) {
-    calls++;
-    if (fail_at && (calls == fail_at || (every_later && calls > fail_at))) {
-        failed = true;
-        return nullptr;
-    }
-    void* p = std::malloc(n);
-    if (p) live++;
-    return p;
-}
-void release(void* p) {
-    if (p) live--;
-    std::free(p);
-}
-}  // namespace one_failure
-
 // Each allocation of a call fails in turn, alone or with all that follow,
 // until the call runs without a failure: it answers QUORVEL_ERR_MEMORY with
 // the document as it was, or 0 with the full result, and once the document
@@ -224,30 +200,26 @@ TEST_F(XincludeLimits, FailedAllocationsLeaveTheDocumentUnchanged) {
     const std::string original = serialize(parse(text).get());
     for (bool every_later : {false, true}) {
         SCOPED_TRACE(every_later ? "the nth allocation and all later ones fail" : "the nth allocation fails");
-        one_failure::failed = true;
-        for (int n = 1; n < 100000 && one_failure::failed; n++) {
+        hooks::failed = true;
+        for (int n = 1; n < 100000 && hooks::failed; n++) {
             SCOPED_TRACE(n);
             doc = parse(text);
-            one_failure::fail_at = n;
-            one_failure::calls = 0;
-            one_failure::every_later = every_later;
-            one_failure::failed = false;
-            one_failure::live = 0;
-            quorvel_set_memory_management_functions(one_failure::alloc, one_failure::release);
+            hooks::fail_nth(n, every_later);
+            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
             int status = quorvel_xinclude_process(doc.get(), path.c_str());
             quorvel_set_memory_management_functions(nullptr, nullptr);
             std::string out = serialize(doc.get());
             if (status == 0) {
                 ASSERT_EQ(out, expected);
             } else {
-                ASSERT_TRUE(one_failure::failed);
+                ASSERT_TRUE(hooks::failed);
                 ASSERT_EQ(status, QUORVEL_ERR_MEMORY) << last_error();
                 ASSERT_EQ(out, original);
             }
             doc.reset();
-            ASSERT_EQ(one_failure::live, 0);
+            ASSERT_EQ(hooks::live, 0);
         }
-        EXPECT_FALSE(one_failure::failed);
+        EXPECT_FALSE(hooks::failed);
     }
 }
 

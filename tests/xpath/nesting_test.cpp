@@ -16,12 +16,7 @@ namespace {
 
 using xpath_test::doc_ptr;
 using xpath_test::take;
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; i++) out += s;
-    return out;
-}
+using small_stack::repeat;
 
 // A construct written n levels deep, and its value at the moderate depth.
 struct construct {

@@ -174,13 +174,6 @@ const failure_case kFailureCases[] = {
 
 std::string failure_name(const testing::TestParamInfo<failure_case>& info) { return info.param.name; }
 
-int refused = 0;
-void* refusing_alloc(size_t n) {
-    void* p = hooks::failing_alloc(n);
-    if (!p) refused++;
-    return p;
-}
-
 // Items read back as xquery_test::show does, but "READ FAILED" when an
 // item cannot be written out (the writer's own memory ran out).
 std::string read_back(quorvel_xpath_result* r) {
@@ -236,12 +229,12 @@ TEST_P(XqueryAllocationFailure, EachAllocationFailsCleanly) {
         ASSERT_NE(doc, nullptr);
         hooks::countdown = k;
         hooks::live = 0;
-        refused = 0;
-        quorvel_set_memory_management_functions(refusing_alloc, hooks::counted_free);
+        hooks::failed = false;
+        quorvel_set_memory_management_functions(hooks::failing_alloc, hooks::counted_free);
         std::string answer = full_run(query, doc);
         quorvel_set_memory_management_functions(nullptr, nullptr);
         quorvel_document_free(doc);
-        if (refused == 0) {
+        if (!hooks::failed) {
             EXPECT_EQ(answer, expected) << "allocation " << k;
             completed = true;
         } else if (answer != "ERROR" && answer != "PARSE ERROR" && answer != "READ FAILED") {

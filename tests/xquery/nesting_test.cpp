@@ -14,11 +14,7 @@
 
 namespace {
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; i++) out += s;
-    return out;
-}
+using small_stack::repeat;
 
 // A construct written n levels deep, the depth that must still work, and
 // the result there.
