@@ -10,13 +10,12 @@
 // remembered for an element's children is dropped when the element's
 // check returns, so its size follows the depth of the walk and the
 // backtracking in progress, with a budget per element, not the document.
-#include <pthread.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "core/core.h"
+#include "core/thread_stack.h"
 #include "dom/dom.h"
 #include "relaxng/rng.h"
 
@@ -253,22 +252,11 @@ namespace {
 constexpr size_t kStackReserve = 128 * 1024;
 
 // The lowest address the thread's stack may reach plus the reserve; 0
-// when it cannot be told. Worked out once per thread.
+// when it cannot be told or is too small to keep a reserve in.
 uintptr_t thread_stack_floor() {
-    static thread_local uintptr_t floor = 1;
-    if (floor != 1) return floor;
-    floor = 0;
-#if defined(__linux__)
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void* low = nullptr;
-        size_t size = 0;
-        if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size >= 16 * 1024)
-            floor = reinterpret_cast<uintptr_t>(low) + (size / 4 < kStackReserve ? size / 4 : kStackReserve);
-        pthread_attr_destroy(&attr);
-    }
-#endif
-    return floor;
+    uintptr_t low, high;
+    if (!quorvel_thread_stack(&low, &high) || high - low < 16 * 1024) return 0;
+    return low + ((high - low) / 4 < kStackReserve ? (high - low) / 4 : kStackReserve);
 }
 
 }  // namespace

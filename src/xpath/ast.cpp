@@ -3,50 +3,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#if defined(__linux__)
-#include <pthread.h>
-#endif
 
+#include "core/thread_stack.h"
 #include "xpath/xpath.h"
 
-namespace {
-
-// This thread's stack, [low, high), and the room kept free below the
-// deepest frame a recursive pass may enter; low is zero when unknown.
-struct stack_extent {
-    uintptr_t low;
-    uintptr_t high;
-    uintptr_t reserve;
-    bool known;
-};
-thread_local stack_extent t_stack;
-
-void find_stack_extent() {
-    t_stack.known = true;
-#if defined(__linux__)
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    void* base = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size) {
-        t_stack.low = reinterpret_cast<uintptr_t>(base);
-        t_stack.high = t_stack.low + size;
-        // A quarter of the stack, at most 64 KB: room for the leaf work
-        // (a function of the library, the C library) below the last check.
-        t_stack.reserve = size / 4 < 64 * 1024 ? size / 4 : 64 * 1024;
-    }
-    pthread_attr_destroy(&attr);
-#endif
-}
-
-}  // namespace
-
 bool xpath_stack_low() {
-    if (!t_stack.known) find_stack_extent();
+    uintptr_t low, high;
+    if (!quorvel_thread_stack(&low, &high)) return false;
+    // A quarter of the stack, at most 64 KB: room for the leaf work (a
+    // function of the library, the C library) below the last check.
+    uintptr_t reserve = (high - low) / 4 < 64 * 1024 ? (high - low) / 4 : 64 * 1024;
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     // A frame outside the thread's own stack runs on one the caller made
     // (a coroutine's, say), whose size is not known: no check there.
-    return t_stack.low && here >= t_stack.low && here < t_stack.high && here < t_stack.low + t_stack.reserve;
+    return here >= low && here < high && here < low + reserve;
 }
 
 quorvel_xpath_ast_node* ast_node_new(int32_t type) {
