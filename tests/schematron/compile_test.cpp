@@ -21,6 +21,16 @@ struct refusal {
     std::string message;
 };
 
+// The message of a compile that must fail with -2 ("" when it did not).
+std::string refused_compile_message(const std::string& text) {
+    int status = 0;
+    schema_ptr s(quorvel_schematron_parse(text.data(), text.size(), &status));
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    const char* message = quorvel_last_error();
+    return s || !message ? std::string() : std::string(message);
+}
+
 TEST(SchCompile, RefusedSchemasNameTheirFault) {
     const std::string ok_rule = rule("item", assert_that("@id", "needs an id"));
     const std::vector<refusal> cases = {
@@ -112,12 +122,7 @@ TEST(SchCompile, VariablesThatExpandBeyondBoundsAreRefused) {
     };
     for (const expansion& c : cases) {
         SCOPED_TRACE(c.what);
-        int status = 0;
-        schema_ptr s(quorvel_schematron_parse(c.schema.data(), c.schema.size(), &status));
-        EXPECT_EQ(s, nullptr);
-        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        ASSERT_NE(quorvel_last_error(), nullptr);
-        EXPECT_EQ(std::string(quorvel_last_error()), c.message);
+        EXPECT_EQ(refused_compile_message(c.schema), c.message);
     }
     // Below the bound the chain is substituted in full and its check runs.
     std::vector<entry> got = run(doubling_lets(6, "rule"), "<doc><item/></doc>");
@@ -170,12 +175,7 @@ TEST(SchCompile, ExpressionsThatDoNotCompileAreRefused) {
     };
     for (const uncompilable& c : cases) {
         SCOPED_TRACE(c.what);
-        int status = 0;
-        schema_ptr s(quorvel_schematron_parse(c.schema.data(), c.schema.size(), &status));
-        EXPECT_EQ(s, nullptr);
-        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        ASSERT_NE(quorvel_last_error(), nullptr);
-        const std::string message = quorvel_last_error();
+        const std::string message = refused_compile_message(c.schema);
         EXPECT_EQ(message.substr(0, c.message.size()), c.message);
         EXPECT_GT(message.size(), c.message.size()) << "the engine's reason is missing";
     }
@@ -392,5 +392,6 @@ TEST(SchCompile, EntryPointsAndTheirStatuses) {
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
     std::remove(path);
 }
+
 
 }  // namespace
