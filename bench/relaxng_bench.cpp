@@ -150,6 +150,19 @@ std::string many_defines(int n) {
     return out + "<define name='d" + std::to_string(n) + "'><empty/></define></grammar>";
 }
 
+// Loads both inputs of a validation case; false (the case skipped, nothing
+// left allocated) when either does not load.
+bool load_grammar_and_document(benchmark::State& state, const std::string& schema, const std::string& text,
+                               quorvel_rng** rng, quorvel_document** doc) {
+    *rng = quorvel_rng_parse(schema.data(), schema.size(), nullptr);
+    *doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    if (*rng && *doc) return true;
+    quorvel_rng_free(*rng);
+    quorvel_document_free(*doc);
+    state.SkipWithError("grammar or document did not load");
+    return false;
+}
+
 void BM_QuorvelRelaxngLoadDefines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string schema = many_defines(n);
@@ -176,12 +189,9 @@ void interleave_validation(benchmark::State& state, bool with_stranger) {
     std::string text = "<r>";
     for (int i = n; i-- > 0;) text += "<e" + std::to_string(i) + "/>";
     text += with_stranger ? "<stranger/></r>" : "</r>";
-    quorvel_rng* rng = quorvel_rng_parse(schema.data(), schema.size(), nullptr);
-    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
-    if (!rng || !doc) {
-        state.SkipWithError("grammar or document did not load");
-        return;
-    }
+    quorvel_rng* rng = nullptr;
+    quorvel_document* doc = nullptr;
+    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
     int valid = -1;
     int64_t peak = 0;
     for (auto _ : state) {
@@ -211,12 +221,9 @@ void BM_QuorvelRelaxngAttributes(benchmark::State& state) {
     std::string text = "<r";
     for (int i = n; i-- > 0;) text += " a" + std::to_string(i) + "='v'";
     text += "/>";
-    quorvel_rng* rng = quorvel_rng_parse(schema.data(), schema.size(), nullptr);
-    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
-    if (!rng || !doc) {
-        state.SkipWithError("grammar or document did not load");
-        return;
-    }
+    quorvel_rng* rng = nullptr;
+    quorvel_document* doc = nullptr;
+    if (!load_grammar_and_document(state, schema, text, &rng, &doc)) return;
     int valid = -1;
     for (auto _ : state) valid = quorvel_rng_validate(rng, doc);
     if (valid != 1) state.SkipWithError("invalid");
