@@ -24,7 +24,7 @@ if [ "${1:-}" != "--fast" ]; then
 
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
     -DQUORVEL_SANITIZE=thread "${data_option[@]}" >/dev/null
-  cmake --build build-tsan -j "$jobs" --target quorvel_tests
-  # Every test that runs threads has "Thread" in its name.
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R Thread
+  # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
+  cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 fi

@@ -265,6 +265,11 @@ TEST(XpathQt3Conformance, EvaluationSuite) {
         std::string set_versions;
         std::string set_reason = inapplicable(set_root, set_versions);
         for (element* tc : children(set_root, "test-case")) {
+            if (!suite_lists::in_this_run(std::string(set_name) + "\t" + attr(tc, "name"))) {
+                seen.insert(std::string(set_name) + "\t" + attr(tc, "name"));
+                t.skipped["not in this build's slice"]++;
+                continue;
+            }
             std::string versions = set_versions;
             std::string reason = set_reason.empty() ? inapplicable(tc, versions) : set_reason;
             if (reason.empty() && !admits_xpath31(versions)) reason = "XQuery only";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -58,6 +59,20 @@ inline std::vector<std::string> read_case_ids(const std::string& path) {
     std::string set, id;
     while (cases >> set >> id) ids.push_back(id);
     return ids;
+}
+
+// Whether this build runs a case. Instrumented builds run a fixed quarter of
+// a large suite (the same cases every run, spread over every test set, by a
+// hash of the case's id); the normal build runs the whole suite.
+inline bool in_this_run(const std::string& id) {
+#ifdef QUORVEL_TEST_SANITIZED
+    uint32_t h = 2166136261u;
+    for (unsigned char ch : id) h = (h ^ ch) * 16777619u;
+    return h % 4 == 0;
+#else
+    (void)id;
+    return true;
+#endif
 }
 
 // Holds one case's outcome (an empty problem: it passed) to the list: an

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "quorvel.h"
@@ -107,6 +108,9 @@ TEST_P(LastError, FailureWritesItsOwnMessageAndNoStalePosition) {
     EXPECT_EQ(line, 0);
     EXPECT_EQ(column, 0);
 }
+
+// Listings and failures show a case by its name, not its bytes.
+void PrintTo(const entry_case& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, LastError, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<entry_case>& info) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "quorvel.h"
@@ -51,6 +52,9 @@ const construct kConstructs[] = {
 constexpr int kModerate = 100;
 // The case the limit is for: a thousand nested predicates, 3 KB of text.
 constexpr int kDeep = 1000;
+
+// Listings and failures show a case by its name, not its bytes.
+void PrintTo(const construct& c, std::ostream* os) { *os << c.name; }
 
 std::string name_of(const testing::TestParamInfo<construct>& info) { return info.param.name; }
 

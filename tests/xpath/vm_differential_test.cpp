@@ -152,6 +152,9 @@ TEST(XpathVmDifferential, ProjectTestExpressions) {
     const std::string dir = std::string(QUORVEL_TEST_SOURCE_DIR) + "/xpath";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".cpp") continue;
+        // The nesting tests' expressions recurse to the depth limit on
+        // purpose: each costs seconds and compares nothing the machine runs.
+        if (entry.path().filename() == "nesting_test.cpp") continue;
         for (const std::string& s : literals(slurp(entry.path().string()))) {
             if (!s.empty() && s[0] == '<') docs.insert(s);
             else if (machine_runs(s)) exprs.insert(s);

@@ -5,6 +5,7 @@
 // answers exactly what it answers without the failure.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/failing_alloc.h"
@@ -36,6 +37,9 @@ const made_case kMadeCases[] = {
     {"xpath_json_to_xml", language::xpath, "json-to-xml('{\"a\": [1, true]}')//*"},
     {"xpath_nodes_in_a_map", language::xpath, "map { 'k': parse-xml('<m/>') }"},
 };
+
+// Listings and failures show a case by its name, not its bytes.
+void PrintTo(const made_case& c, std::ostream* os) { *os << c.name; }
 
 std::string case_name(const testing::TestParamInfo<made_case>& info) { return info.param.name; }
 
@@ -171,6 +175,9 @@ const failure_case kFailureCases[] = {
     {"try_catch", "try { <a>{//item[1]}</a> } catch * { 'caught' }"},
     {"wrapper_and_atomic", "string-join(for $i in //item order by xs:integer($i/@price) return string($i), ',')"},
 };
+
+// Listings and failures show a case by its name, not its bytes.
+void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
 
 std::string failure_name(const testing::TestParamInfo<failure_case>& info) { return info.param.name; }
 

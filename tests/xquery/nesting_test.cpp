@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "quorvel.h"
@@ -40,6 +41,9 @@ const construct kConstructs[] = {
 };
 
 constexpr int kDeep = 1000;
+
+// Listings and failures show a case by its name, not its bytes.
+void PrintTo(const construct& c, std::ostream* os) { *os << c.name; }
 
 std::string name_of(const testing::TestParamInfo<construct>& info) { return info.param.name; }
 
