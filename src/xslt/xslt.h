@@ -148,7 +148,7 @@ struct quorvel_xslt_template {
 
 struct quorvel_xslt_bucket {
     char* key;                           // name bucket: borrowed element_key; attribute bucket: owned
-    quorvel_xslt_template** templates;   // room for the stylesheet's template_count
+    quorvel_xslt_template** templates;   // grows by doubling
     size_t count;
 };
 
@@ -296,11 +296,10 @@ struct quorvel_xslt_instr {
     int32_t expand_text;                  // kind 1 holding "{" under expand-text
     int32_t disable_output_escaping;
     char* letter_value;                   // xsl:number letter-value, or NULL
-    // Kind 49: how many xsl:fallback children the element had. An element the
-    // library does not implement, reached with none, is an error naming it
-    // (`name`) when it runs; xsl:sort and stray xsl:fallback (`name` "sort",
-    // "fallback") do nothing.
-    int32_t fallback_count;
+    // Kind 49: 1 when the element is one this library does not implement and
+    // it has no xsl:fallback child: running it is an error naming `name`.
+    // xsl:sort, xsl:context-item and a stray xsl:fallback leave it 0 and do nothing.
+    int32_t unsupported;
     int32_t line;                         // line of the instruction's element, 0 unknown
 };
 
@@ -373,6 +372,8 @@ struct quorvel_xslt_compiler {
     char** chain;                      // hrefs of the modules being compiled, outermost first
     size_t chain_count;
     size_t chain_capacity;
+    int32_t depth;                     // element nesting of the content being compiled
+    quorvel_xslt_template** template_tail;  // where the next template is linked
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
@@ -380,8 +381,10 @@ struct quorvel_xslt_compiler {
 
 // Compiles a stylesheet document's root element; NULL when it is not
 // xsl:stylesheet / xsl:transform or any part fails (the thread's last-error
-// text then names the construct and its line).
-quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorvel_element* root);
+// text then names the construct and its line). path, when the stylesheet
+// was read from a file, is where relative hrefs of its imports start.
+quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorvel_element* root,
+                                                    const char* path = nullptr);
 void xslt_stylesheet_free(quorvel_xslt_stylesheet* stylesheet);
 void parse_top_level(quorvel_xslt_compiler* compiler, quorvel_element* root);
 
