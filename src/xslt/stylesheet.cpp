@@ -147,29 +147,36 @@ bool is_stylesheet_root(quorvel_element* root) {
     return root && (node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"));
 }
 
-void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import) {
-    const char* href = attr(element, "href");
-    if (!nonempty(href)) {
-        xslt_compile_fail(c, element, "the href attribute is missing");
-        return;
+// The first element, in document order, whose id attribute is id.
+quorvel_element* element_with_id(quorvel_element* root, const char* id) {
+    quorvel_element* e = root;
+    while (e) {
+        const char* value = attr(e, "id");
+        if (value && std::strcmp(value, id) == 0) return e;
+        quorvel_element* next = quorvel_element_first_child_any(e);
+        while (!next && e && e != root) {
+            next = quorvel_element_next_sibling_any(e);
+            if (!next) e = quorvel_element_parent(e);
+        }
+        if (e == root && !next) break;
+        e = next;
     }
-    const char* base = c->chain_count ? c->chain[c->chain_count - 1] : nullptr;
-    char* path = resolve_href(base, href);
-    if (!path) {
-        c->failed = 1;
-        return;
-    }
+    return nullptr;
+}
+
+// Reads, checks and compiles one module; path is the file, module what the
+// chain records (path, with "#id" when the href names an embedded one).
+void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import, const char* href,
+                    const char* fragment, const char* path, const char* module) {
     for (size_t i = 0; i < c->chain_count; ++i) {
-        if (std::strcmp(c->chain[i], path) == 0) {
+        if (std::strcmp(c->chain[i], module) == 0) {
             xslt_compile_fail(c, element, "'%s' is a module being compiled: a module may not %s itself", href,
                               is_import ? "import" : "include");
-            std::free(path);
             return;
         }
     }
     if (c->chain_count >= kMaxModuleDepth) {
         xslt_compile_fail(c, element, "modules nested more than %zu deep", kMaxModuleDepth);
-        std::free(path);
         return;
     }
     size_t length = 0;
@@ -180,7 +187,6 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
                           outcome == kResourceRefused      ? "refused by the resource policy"
                           : outcome == kResourceNotRegular ? "not a regular file"
                                                            : "cannot open");
-        std::free(path);
         return;
     }
     int status = 0;
@@ -188,13 +194,13 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
     std::free(text);
     if (!doc) {
         xslt_compile_fail(c, element, "'%s' is not well-formed XML", href);
-        std::free(path);
         return;
     }
     quorvel_element* root = quorvel_document_root(doc);
+    if (fragment && root) root = element_with_id(root, fragment);
     if (!is_stylesheet_root(root)) {
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
-    } else if (chain_push(c, path)) {
+    } else if (chain_push(c, module)) {
         if (is_import) ++c->import_depth;
         parse_top_level(c, root);
         if (is_import) --c->import_depth;
@@ -203,7 +209,33 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
         c->failed = 1;
     }
     quorvel_document_free(doc);
+}
+
+void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import) {
+    const char* href = attr(element, "href");
+    if (!nonempty(href)) {
+        xslt_compile_fail(c, element, "the href attribute is missing");
+        return;
+    }
+    const char* base = c->chain_count ? c->chain[c->chain_count - 1] : nullptr;
+    // "file#id" names a stylesheet embedded in that file by its id.
+    const char* hash = std::strchr(href, '#');
+    if (hash == href) {
+        xslt_compile_fail(c, element, "'%s' names a part of the module itself", href);
+        return;
+    }
+    char* file = hash ? dup_range(href, static_cast<size_t>(hash - href)) : dup(href);
+    char* path = file ? resolve_href(base, file) : nullptr;
+    size_t n = path ? std::strlen(path) + (hash ? std::strlen(hash) : 0) + 1 : 0;
+    char* module = path ? static_cast<char*>(std::malloc(n)) : nullptr;
+    if (module)
+        std::snprintf(module, n, "%s%s", path, hash ? hash : "");
+    else
+        c->failed = 1;
+    if (module) compile_module(c, element, is_import, href, hash ? hash + 1 : nullptr, path, module);
+    std::free(module);
     std::free(path);
+    std::free(file);
 }
 
 // Splits a match at the vertical bars outside brackets and quotes.
