@@ -453,3 +453,8 @@ struct quorvel_xslt_transform;
 // and is handed up (-1 memory, failed or terminated; 1 a failing built-in rule).
 using xslt_op_handler = int32_t (*)(quorvel_xslt_transform* transform, const quorvel_xslt_instr* instr,
                                     quorvel_node* context);
+
+// The handler of each instruction kind, indexed by quorvel_xslt_op. A
+// constant table, filled before any code runs, so no thread ever sees it
+// half made. NULL slots: kinds their parent runs, and kinds not built yet.
+extern const xslt_op_handler g_ops[kXsltOpCount];
