@@ -1467,6 +1467,35 @@ QUORVEL_API quorvel_xpath_result* quorvel_xquery_eval_params(const quorvel_xquer
                                                              quorvel_element* context, const char* const* names,
                                                              const char* const* values, size_t n);
 
+/* ---- XSLT --------------------------------------------------------------------
+   A stylesheet is compiled once into a handle and applied to documents any
+   number of times. Import precedence, template rules with modes and
+   priorities, and the XSLT 1.0 to 3.0 instructions are supported; the
+   XSLT 2.0/3.0 xsl:function (EXSLT func:function is), packages, streaming
+   and schema awareness are not. */
+
+typedef struct quorvel_xslt quorvel_xslt;
+
+/* Compiles length bytes of stylesheet text. A document whose root is not a
+   stylesheet may carry one: an <?xml-stylesheet type="text/xsl" href="#id"?>
+   before its root names the root, or a child of the root, by its id
+   attribute. Relative hrefs of xsl:import and xsl:include are read from the
+   working directory, as the thread's resource policy allows. NULL for NULL
+   text, length 0, text that is not well-formed, and a stylesheet that does
+   not compile: then the thread's last-error text names the construct and
+   its line ("xsl:value-of at line 3: select \"1 +\" does not compile:
+   ..."); an unknown XSLT element, a literal result element as the root, an
+   empty match and a module that imports or includes itself are refused.
+   The handle belongs to the caller (quorvel_xslt_free); it serves one run at
+   a time. */
+QUORVEL_API quorvel_xslt* quorvel_xslt_parse(const char* text, size_t length);
+/* As quorvel_xslt_parse from a file; relative hrefs of its imports are read
+   from the folder of the module that names them. NULL for a NULL or empty
+   path and a file that cannot be read (its reason in the last-error text). */
+QUORVEL_API quorvel_xslt* quorvel_xslt_parse_file(const char* path);
+/* Frees the handle with its stylesheet document; NULL is ignored. */
+QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt);
+
 /* ---- RELAX NG validation -------------------------------------------------- */
 
 /* A loaded RELAX NG grammar (XML syntax) with the results of its last

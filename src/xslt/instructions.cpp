@@ -1,0 +1,741 @@
+// The instruction compiler: sequence constructors of templates, variables
+// and functions become lists of quorvel_xslt_instr. Called by the stylesheet
+// compiler; every failure sets the compiler's `failed` and keeps the first
+// message, naming the element and its line.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "xslt/xslt.h"
+
+namespace {
+
+// Deeper content is refused rather than compiled on a shrinking stack.
+constexpr int32_t kMaxContentDepth = 1024;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+quorvel_node* as_node(quorvel_element* e) { return reinterpret_cast<quorvel_node*>(e); }
+quorvel_element* as_element(quorvel_node* n) {
+    return n && n->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(n) : nullptr;
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+bool attr_is(quorvel_element* e, const char* name, const char* value) {
+    const char* v = attr(e, name);
+    return v && std::strcmp(v, value) == 0;
+}
+bool nonempty(const char* s) { return s && *s; }
+
+// Is the element in the namespace `uri`, by the rule of node_is_xsl?
+int32_t in_namespace(quorvel_element* element, const char* local_name, const char* uri, const char* usual_prefix) {
+    if (!element || element->head.kind != QUORVEL_NODE_ELEMENT) return 0;
+    if (local_name && std::strcmp(quorvel_element_name(element), local_name) != 0) return 0;
+    const char* ns = quorvel_element_get_namespace_uri(element);
+    if (ns && std::strcmp(ns, uri) == 0) return 1;
+    const char* prefix = quorvel_element_prefix(element);
+    // An undeclared conventional prefix is taken at its word.
+    return usual_prefix && prefix && std::strcmp(prefix, usual_prefix) == 0 && (!ns || !*ns);
+}
+
+// Growable array of owned strings.
+bool push_string(char*** array, size_t* count, size_t* capacity, char* value) {
+    if (!value) return false;
+    if (*count == *capacity) {
+        size_t grown = *capacity ? *capacity * 2 : 4;
+        auto* fresh = static_cast<char**>(std::realloc(*array, grown * sizeof(char*)));
+        if (!fresh) {
+            std::free(value);
+            return false;
+        }
+        *array = fresh;
+        *capacity = grown;
+    }
+    (*array)[(*count)++] = value;
+    return true;
+}
+
+struct op_entry {
+    const char* name;
+    int32_t kind;
+    bool content;
+};
+
+// XSLT elements the compiler turns into an instruction of their own.
+constexpr op_entry kOps[] = {
+    {"text", XSLT_OP_TEXT, false},
+    {"value-of", XSLT_OP_VALUE_OF, false},
+    {"sequence", XSLT_OP_SEQUENCE, false},
+    {"perform-sort", XSLT_OP_SEQUENCE, false},
+    {"for-each", XSLT_OP_FOR_EACH, true},
+    {"if", XSLT_OP_IF, true},
+    {"choose", XSLT_OP_CHOOSE, true},
+    {"when", XSLT_OP_WHEN, true},
+    {"otherwise", XSLT_OP_OTHERWISE, true},
+    {"variable", XSLT_OP_VARIABLE, true},
+    {"param", XSLT_OP_VARIABLE, true},
+    {"with-param", XSLT_OP_WITH_PARAM, true},
+    {"call-template", XSLT_OP_CALL_TEMPLATE, true},
+    {"apply-templates", XSLT_OP_APPLY_TEMPLATES, true},
+    {"copy-of", XSLT_OP_COPY_OF, false},
+    {"copy", XSLT_OP_COPY, true},
+    {"element", XSLT_OP_ELEMENT, true},
+    {"attribute", XSLT_OP_ATTRIBUTE, true},
+    {"comment", XSLT_OP_COMMENT, true},
+    {"processing-instruction", XSLT_OP_PI, true},
+    {"message", XSLT_OP_MESSAGE, true},
+    {"number", XSLT_OP_NUMBER, false},
+    {"apply-imports", XSLT_OP_APPLY_IMPORTS, false},
+    {"iterate", XSLT_OP_ITERATE, true},
+    {"next-iteration", XSLT_OP_NEXT_ITERATION, true},
+    {"break", XSLT_OP_BREAK, true},
+    {"for-each-group", XSLT_OP_FOR_EACH_GROUP, true},
+    {"evaluate", XSLT_OP_EVALUATE, true},
+    {"analyze-string", XSLT_OP_ANALYZE_STRING, true},
+    {"matching-substring", XSLT_OP_MATCHING_SUBSTRING, true},
+    {"non-matching-substring", XSLT_OP_NON_MATCHING_SUBSTRING, true},
+    {"try", XSLT_OP_TRY, true},
+    {"catch", XSLT_OP_CATCH, true},
+    {"on-non-empty", XSLT_OP_ON_NON_EMPTY, true},
+    {"where-populated", XSLT_OP_WHERE_POPULATED, true},
+    {"next-match", XSLT_OP_NEXT_MATCH, true},
+    {"fork", XSLT_OP_FORK, true},
+    {"namespace", XSLT_OP_NAMESPACE, true},
+    {"document", XSLT_OP_DOCUMENT, true},
+    {"on-completion", XSLT_OP_ON_COMPLETION, true},
+    {"merge", XSLT_OP_MERGE, true},
+    {"merge-source", XSLT_OP_MERGE_SOURCE, true},
+    {"merge-key", XSLT_OP_MERGE_KEY, false},
+    {"merge-action", XSLT_OP_MERGE_ACTION, true},
+    {"map", XSLT_OP_MAP, true},
+    {"map-entry", XSLT_OP_MAP_ENTRY, true},
+    {"result-document", XSLT_OP_RESULT_DOCUMENT, true},
+    {"on-empty", XSLT_OP_ON_EMPTY, true},
+};
+
+const op_entry* find_op(const char* local) {
+    for (const op_entry& op : kOps)
+        if (std::strcmp(op.name, local) == 0) return &op;
+    return nullptr;
+}
+
+// XSLT elements that are not instructions of their own. The first group
+// does nothing where it stands (xsl:sort is read by its parent); the second
+// names instructions this library does not implement, which are errors when
+// they run unless an xsl:fallback child says what to do instead.
+constexpr const char* kQuietElements[] = {"sort", "fallback", "context-item"};
+constexpr const char* kUnimplementedInstructions[] = {"assert", "source-document", "array", "array-member"};
+
+bool listed(const char* local, const char* const* list, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (std::strcmp(list[i], local) == 0) return true;
+    return false;
+}
+
+// The element's qualified name as written, into buf.
+const char* qualified_name(quorvel_element* e, char* buf, size_t size) {
+    const char* prefix = quorvel_element_prefix(e);
+    if (prefix && *prefix)
+        std::snprintf(buf, size, "%s:%s", prefix, quorvel_element_name(e));
+    else
+        std::snprintf(buf, size, "%s", quorvel_element_name(e));
+    return buf;
+}
+
+// Whitespace-only text is kept when the nearest xml:space says "preserve".
+bool preserving_space(quorvel_element* element) {
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        const char* v = attr(e, "xml:space");
+        if (!v) continue;
+        if (std::strcmp(v, "preserve") == 0) return true;
+        if (std::strcmp(v, "default") == 0) return false;
+    }
+    return false;
+}
+
+quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
+    auto* instr = static_cast<quorvel_xslt_instr*>(std::calloc(1, sizeof(quorvel_xslt_instr)));
+    if (!instr) return nullptr;
+    instr->kind = kind;
+    instr->copy_default_index = -1;
+    if (element) instr->line = quorvel_node_line(as_node(element));
+    return instr;
+}
+
+quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, const char* text) {
+    quorvel_xslt_instr* instr = new_instr(XSLT_OP_TEXT, nullptr);
+    if (!instr) return nullptr;
+    instr->text = xsd_strdup(text);
+    if (!instr->text) {
+        free_instr(instr);
+        return nullptr;
+    }
+    instr->expand_text = compiler->stylesheet->expand_text && std::strchr(text, '{') ? 1 : 0;
+    return instr;
+}
+
+// Compiles an attribute that must hold an expression whether or not it may
+// be empty (the select of xsl:sort, func:result, ...).
+quorvel_xpath_compiled* compile_required(quorvel_xslt_compiler* compiler, quorvel_element* e, const char* name) {
+    return compile_attr_sp(compiler, e, name);
+}
+
+// The text of the first text or CDATA node reached through first children.
+const char* first_text(quorvel_element* e) {
+    for (quorvel_node* n = quorvel_node_first_child(as_node(e)); n; n = quorvel_node_first_child(n)) {
+        if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) return quorvel_text_node_get_content(n);
+        if (n->kind != QUORVEL_NODE_ELEMENT) return nullptr;
+    }
+    return nullptr;
+}
+
+// Prefix tokens of an attribute, split at blanks and commas.
+bool token_listed(const char* list, const char* prefix) {
+    if (!list) return false;
+    size_t want = std::strlen(prefix);
+    const char* p = list;
+    while (*p) {
+        while (*p && (is_blank(*p) || *p == ',')) ++p;
+        const char* start = p;
+        while (*p && !is_blank(*p) && *p != ',') ++p;
+        if (static_cast<size_t>(p - start) == want && want > 0 && std::strncmp(start, prefix, want) == 0) return true;
+    }
+    return false;
+}
+
+// Namespace declarations a created element carries: every declaration in
+// scope, innermost first, minus the XSLT namespace and excluded prefixes.
+void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, quorvel_element* element) {
+    const quorvel_xslt_stylesheet* s = compiler->stylesheet;
+    size_t capacity = 0;
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        const char* local_exclude = attr(e, "xsl:exclude-result-prefixes");
+        if (!nonempty(local_exclude)) local_exclude = attr(e, "exclude-result-prefixes");
+        size_t count = quorvel_element_namespace_count(e);
+        for (size_t i = 0; i < count; ++i) {
+            const char* prefix = quorvel_element_namespace_decl_prefix(e, i);
+            const char* uri = quorvel_element_namespace_decl_uri(e, i);
+            if (!uri) continue;
+            if (std::strcmp(uri, kXslNamespace) == 0) continue;
+            const char* p = prefix ? prefix : "";
+            bool excluded = false;
+            for (size_t k = 0; k < s->excluded_count && !excluded; ++k)
+                excluded = std::strcmp(s->excluded_prefixes[k], p) == 0;
+            if (excluded || token_listed(local_exclude, p)) continue;
+            if (!*p) {
+                if (instr->copy_default_ns || instr->copy_default_index >= 0) continue;
+                instr->copy_default_ns = xsd_strdup(uri);
+                instr->copy_default_index = static_cast<int64_t>(instr->copy_ns_count);
+                continue;
+            }
+            bool taken = false;
+            for (size_t k = 0; k < instr->copy_ns_count && !taken; ++k)
+                taken = std::strcmp(instr->copy_ns_prefixes[k], p) == 0;
+            if (taken) continue;
+            size_t uri_capacity = capacity;
+            size_t uri_count = instr->copy_ns_count;
+            if (!push_string(&instr->copy_ns_prefixes, &instr->copy_ns_count, &capacity, xsd_strdup(p))) return;
+            if (!push_string(&instr->copy_ns_uris, &uri_count, &uri_capacity, xsd_strdup(uri))) {
+                std::free(instr->copy_ns_prefixes[--instr->copy_ns_count]);
+                return;
+            }
+        }
+    }
+}
+
+// use-attribute-sets of a literal result element, xsl:copy or xsl:element:
+// the unprefixed attribute, else its XSLT-namespace form.
+void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
+    const char* value = attr(element, "use-attribute-sets");
+    if (!nonempty(value)) value = attr(element, "xsl:use-attribute-sets");
+    if (!nonempty(value)) return;
+    size_t capacity = 0;
+    const char* p = value;
+    while (*p) {
+        while (*p && (is_blank(*p) || *p == ',')) ++p;
+        const char* start = p;
+        while (*p && !is_blank(*p) && *p != ',') ++p;
+        size_t n = static_cast<size_t>(p - start);
+        if (!n) continue;
+        char* name = static_cast<char*>(std::malloc(n + 1));
+        if (!name) return;
+        std::memcpy(name, start, n);
+        name[n] = '\0';
+        char* uri = nullptr;
+        const char* colon = std::strchr(name, ':');
+        if (colon && colon != name) {
+            char prefix[128];
+            size_t pn = static_cast<size_t>(colon - name);
+            if (pn < sizeof prefix) {
+                std::memcpy(prefix, name, pn);
+                prefix[pn] = '\0';
+                uri = xsd_strdup(quorvel_element_namespace_for_prefix(element, prefix));
+            }
+        }
+        size_t uri_capacity = capacity;
+        size_t uri_count = instr->attr_set_count;
+        if (!push_string(&instr->attr_set_names, &instr->attr_set_count, &capacity, name)) {
+            std::free(uri);
+            return;
+        }
+        // The URI array grows with the names; a NULL URI is a valid entry.
+        if (uri_count == uri_capacity) {
+            auto* fresh = static_cast<char**>(std::realloc(instr->attr_set_uris, capacity * sizeof(char*)));
+            if (!fresh) {
+                std::free(instr->attr_set_names[--instr->attr_set_count]);
+                std::free(uri);
+                return;
+            }
+            instr->attr_set_uris = fresh;
+        }
+        instr->attr_set_uris[uri_count] = uri;
+    }
+}
+
+void fill_literal(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, quorvel_element* e) {
+    const char* prefix = quorvel_element_prefix(e);
+    const char* local = quorvel_element_name(e);
+    if (prefix && *prefix) {
+        size_t n = std::strlen(prefix) + std::strlen(local) + 2;
+        char* full = static_cast<char*>(std::malloc(n));
+        if (full) std::snprintf(full, n, "%s:%s", prefix, local);
+        instr->name = full;
+    } else {
+        instr->name = xsd_strdup(local);
+    }
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    instr->ns = xsd_strdup(uri ? uri : "");
+    quorvel_xslt_attr_item** tail = &instr->attrs;
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+        const char* qname = quorvel_attribute_get_name(a);
+        if (std::strcmp(qname, "xmlns") == 0 || std::strncmp(qname, "xmlns:", 6) == 0) continue;
+        if (std::strncmp(qname, "xsl:", 4) == 0) continue;
+        const char* auri = quorvel_attribute_namespace_uri(a);
+        if (auri && std::strcmp(auri, kXslNamespace) == 0) continue;
+        if (std::strcmp(qname, "use-attribute-sets") == 0) continue;
+        auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
+        if (!item) break;
+        item->name = xsd_strdup(qname);
+        item->value = xsd_strdup(quorvel_attribute_get_value(e, a));
+        if (!item->name || !item->value) {
+            std::free(item->name);
+            std::free(item->value);
+            std::free(item);
+            break;
+        }
+        *tail = item;
+        tail = &item->next;
+    }
+    collect_attr_sets(instr, e);
+    build_ns_copy(compiler, instr, e);
+}
+
+// value-of's cheap forms: "." and "@name".
+void value_of_fast_paths(quorvel_xslt_instr* instr, const char* select) {
+    if (!select || std::strchr(select, '{')) return;
+    const char* t = select;
+    size_t n = std::strlen(t);
+    while (n > 0 && is_blank(*t)) ++t, --n;
+    while (n > 0 && is_blank(t[n - 1])) --n;
+    if (n == 1 && t[0] == '.') {
+        instr->select_is_dot = 1;
+        return;
+    }
+    if (n < 2 || t[0] != '@') return;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(t[1]) && t[1] != '_') return;
+    for (size_t i = 2; i < n; ++i) {
+        char c = t[i];
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != '_') return;
+    }
+    char* name = static_cast<char*>(std::malloc(n));
+    if (!name) return;
+    std::memcpy(name, t + 1, n - 1);
+    name[n - 1] = '\0';
+    instr->select_attr_name = name;
+}
+
+quorvel_xslt_pattern* group_pattern(quorvel_element* e, const char* name) {
+    const char* text = attr(e, name);
+    if (!nonempty(text)) return nullptr;
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    if (!compiled) return nullptr;
+    auto* pattern = static_cast<quorvel_xslt_pattern*>(std::calloc(1, sizeof(quorvel_xslt_pattern)));
+    if (!pattern) {
+        quorvel_xpath_compiled_free(compiled);
+        return nullptr;
+    }
+    pattern->compiled = compiled;
+    xslt_pattern_compile_steps(pattern, text);
+    return pattern;
+}
+
+// The contents of the element's xsl:fallback children, one after another.
+quorvel_xslt_instr* fallback_contents(quorvel_xslt_compiler* compiler, quorvel_element* e, int32_t* count) {
+    quorvel_xslt_instr* head = nullptr;
+    quorvel_xslt_instr** tail = &head;
+    *count = 0;
+    for (quorvel_element* c = quorvel_element_first_child_any(e); c; c = quorvel_element_next_sibling_any(c)) {
+        if (!node_is_xsl(c, "fallback")) continue;
+        ++*count;
+        *tail = parse_content_ws(compiler, c);
+        while (*tail) tail = &(*tail)->next;
+    }
+    return head;
+}
+
+void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_element* e, const char* local) {
+    switch (instr->kind) {
+        case XSLT_OP_TEXT: {
+            const char* text = first_text(e);
+            instr->text = xsd_strdup(text ? text : "");
+            instr->expand_text = c->stylesheet->expand_text && std::strchr(instr->text ? instr->text : "", '{');
+            instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
+            break;
+        }
+        case XSLT_OP_VALUE_OF:
+            instr->select = compile_attr_sp(c, e, "select");
+            value_of_fast_paths(instr, attr(e, "select"));
+            instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
+            break;
+        case XSLT_OP_SEQUENCE:
+        case XSLT_OP_FOR_EACH:
+            instr->select = compile_attr_sp(c, e, "select");
+            instr->sorts = parse_sorts(c, e);
+            break;
+        case XSLT_OP_APPLY_TEMPLATES:
+            instr->select = compile_attr_sp(c, e, "select");
+            instr->name = xsd_strdup(attr(e, "mode"));
+            instr->sorts = parse_sorts(c, e);
+            break;
+        case XSLT_OP_ITERATE:
+        case XSLT_OP_COPY_OF:
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
+        case XSLT_OP_FOR_EACH_GROUP:
+            instr->select = compile_attr_sp(c, e, "select");
+            instr->group_by = compile_attr_sp(c, e, "group-by");
+            if (!instr->group_by) {
+                instr->group_by = compile_attr_sp(c, e, "group-adjacent");
+                instr->group_adjacent = instr->group_by ? 1 : 0;
+            }
+            instr->group_starting = group_pattern(e, "group-starting-with");
+            instr->group_ending = group_pattern(e, "group-ending-with");
+            break;
+        case XSLT_OP_EVALUATE:
+            instr->select = compile_attr_sp(c, e, "xpath");
+            instr->context_item = compile_attr_sp(c, e, "context-item");
+            break;
+        case XSLT_OP_ANALYZE_STRING:
+            instr->select = compile_attr_sp(c, e, "select");
+            instr->regex = xsd_strdup(attr(e, "regex"));
+            instr->regex_flags = xsd_strdup(attr(e, "regex-flags"));
+            break;
+        case XSLT_OP_IF:
+        case XSLT_OP_WHEN:
+            instr->test = compile_attr_sp(c, e, "test");
+            break;
+        case XSLT_OP_VARIABLE:
+            instr->name = xsd_strdup(attr(e, "name"));
+            instr->select = compile_attr_sp(c, e, "select");
+            if (std::strcmp(local, "param") == 0) {
+                instr->is_param = 1;
+                instr->tunnel = attr_is(e, "tunnel", "yes");
+                instr->count_expr = compile_attr_sp(c, e, "default");
+            }
+            break;
+        case XSLT_OP_WITH_PARAM:
+            instr->name = xsd_strdup(attr(e, "name"));
+            instr->select = compile_attr_sp(c, e, "select");
+            instr->tunnel = attr_is(e, "tunnel", "yes");
+            break;
+        case XSLT_OP_CALL_TEMPLATE:
+        case XSLT_OP_PI:
+        case XSLT_OP_NAMESPACE:
+            instr->name = xsd_strdup(attr(e, "name"));
+            break;
+        case XSLT_OP_COPY:
+            collect_attr_sets(instr, e);
+            build_ns_copy(c, instr, e);
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
+        case XSLT_OP_ELEMENT: {
+            instr->name = xsd_strdup(attr(e, "name"));
+            const char* ns = attr(e, "namespace");
+            if (!nonempty(ns)) {
+                ns = "";
+                size_t count = quorvel_element_namespace_count(e);
+                for (size_t i = 0; i < count; ++i) {
+                    const char* p = quorvel_element_namespace_decl_prefix(e, i);
+                    if (!p || !*p) {
+                        const char* uri = quorvel_element_namespace_decl_uri(e, i);
+                        ns = uri ? uri : "";
+                        break;
+                    }
+                }
+            }
+            instr->ns = xsd_strdup(ns);
+            collect_attr_sets(instr, e);
+            build_ns_copy(c, instr, e);
+            break;
+        }
+        case XSLT_OP_ATTRIBUTE:
+            instr->name = xsd_strdup(attr(e, "name"));
+            instr->ns = xsd_strdup(attr(e, "namespace"));
+            break;
+        case XSLT_OP_RESULT_DOCUMENT:
+            instr->name = xsd_strdup(attr(e, "href"));
+            break;
+        case XSLT_OP_MESSAGE:
+            instr->terminate = attr_is(e, "terminate", "yes");
+            break;
+        case XSLT_OP_NUMBER: {
+            const char* level = attr(e, "level");
+            instr->level = level && std::strcmp(level, "multiple") == 0 ? 1 : level && std::strcmp(level, "any") == 0 ? 2 : 0;
+            instr->value = compile_attr_sp(c, e, "value");
+            instr->count_expr = compile_attr_sp(c, e, "count");
+            instr->from = compile_attr_sp(c, e, "from");
+            const char* format = attr(e, "format");
+            instr->format = xsd_strdup(format ? format : "1");
+            const char* size = attr(e, "grouping-size");
+            instr->grouping_size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
+            const char* start = attr(e, "start-at");
+            instr->start_at = start ? std::strtoll(start, nullptr, 10) : 0;
+            const char* separator = attr(e, "grouping-separator");
+            instr->grouping_separator = separator ? separator[0] : 0;
+            instr->letter_value = xsd_strdup(attr(e, "letter-value"));
+            break;
+        }
+        case XSLT_OP_MERGE_SOURCE:
+            instr->name = xsd_strdup(attr(e, "name"));
+            instr->select = compile_required(c, e, "select");
+            break;
+        case XSLT_OP_MERGE_KEY:
+            instr->select = compile_required(c, e, "select");
+            instr->start_at = attr_is(e, "order", "descending") ? 1 : 0;
+            break;
+        case XSLT_OP_MAP_ENTRY:
+            instr->test = compile_attr_sp(c, e, "key");
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...) {
+    compiler->failed = 1;
+    if (compiler->message[0]) return;
+    char name[160];
+    char reason[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+    const char* module = compiler->chain_count ? compiler->chain[compiler->chain_count - 1] : nullptr;
+    int line = element ? quorvel_node_line(as_node(element)) : 0;
+    if (!element)
+        std::snprintf(compiler->message, sizeof compiler->message, "%s", reason);
+    else if (module)
+        std::snprintf(compiler->message, sizeof compiler->message, "%s at line %d of %s: %s",
+                      qualified_name(element, name, sizeof name), line, module, reason);
+    else
+        std::snprintf(compiler->message, sizeof compiler->message, "%s at line %d: %s",
+                      qualified_name(element, name, sizeof name), line, reason);
+}
+
+int32_t node_is_xsl(quorvel_element* element, const char* local_name) {
+    return in_namespace(element, local_name, kXslNamespace, "xsl");
+}
+
+int32_t node_is_exslt_func(quorvel_element* element, const char* local_name) {
+    return in_namespace(element, local_name, kExsltFunctionsNamespace, nullptr);
+}
+
+quorvel_xpath_ns_set* xslt_ns_set_in_scope(quorvel_element* element) {
+    quorvel_xpath_ns_set* set = nullptr;
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        size_t count = quorvel_element_namespace_count(e);
+        for (size_t i = 0; i < count; ++i) {
+            const char* prefix = quorvel_element_namespace_decl_prefix(e, i);
+            const char* uri = quorvel_element_namespace_decl_uri(e, i);
+            if (!prefix || !*prefix || !uri) continue;
+            bool seen = false;
+            for (size_t k = 0; set && k < set->count && !seen; ++k) seen = std::strcmp(set->prefixes[k], prefix) == 0;
+            if (seen) continue;
+            // An undeclared prefix ("xmlns:p=''") is out of scope below it.
+            if (!set) set = quorvel_xpath_ns_set_new();
+            if (!set) return nullptr;
+            quorvel_xpath_ns_set_add(set, prefix, uri);
+        }
+    }
+    return set;
+}
+
+quorvel_xpath_compiled* compile_attr_sp(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* name) {
+    const char* text = attr(element, name);
+    if (!nonempty(text)) return nullptr;
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    if (!compiled && compiler) {
+        const char* why = quorvel_last_error();
+        xslt_compile_fail(compiler, element, "%s \"%s\" does not compile: %s", name, text,
+                          why && *why ? why : "XPath syntax error");
+    }
+    return compiled;
+}
+
+quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    quorvel_xslt_sort_key* head = nullptr;
+    quorvel_xslt_sort_key** tail = &head;
+    for (quorvel_element* c = quorvel_element_first_child_any(element); c; c = quorvel_element_next_sibling_any(c)) {
+        if (!node_is_xsl(c, "sort")) continue;
+        auto* key = static_cast<quorvel_xslt_sort_key*>(std::calloc(1, sizeof(quorvel_xslt_sort_key)));
+        if (!key) break;
+        key->select = compile_attr_sp(compiler, c, "select");
+        key->numeric = attr_is(c, "data-type", "number");
+        key->descending = attr_is(c, "order", "descending");
+        const char* case_order = attr(c, "case-order");
+        key->case_order = !case_order ? -1 : std::strcmp(case_order, "upper-first") == 0 ? 1 : 0;
+        *tail = key;
+        tail = &key->next;
+    }
+    return head;
+}
+
+quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    const char* local = quorvel_element_name(element);
+    quorvel_xslt_stylesheet* s = compiler->stylesheet;
+    quorvel_xslt_instr* instr = nullptr;
+    bool content = false;
+    if (node_is_xsl(element, local)) {
+        if (const op_entry* op = find_op(local)) {
+            if (op->kind == XSLT_OP_CATCH) {
+                quorvel_element* parent = quorvel_element_parent(element);
+                if (!parent || !node_is_xsl(parent, "try")) {
+                    xslt_compile_fail(compiler, element, "xsl:catch must stand directly inside xsl:try");
+                    return nullptr;
+                }
+            }
+            instr = new_instr(op->kind, element);
+            if (!instr) return nullptr;
+            content = op->content;
+            fill_kind(compiler, instr, element, local);
+        } else {
+            bool quiet = listed(local, kQuietElements, sizeof kQuietElements / sizeof *kQuietElements);
+            bool known = quiet || listed(local, kUnimplementedInstructions,
+                                         sizeof kUnimplementedInstructions / sizeof *kUnimplementedInstructions);
+            int32_t fallbacks = 0;
+            instr = new_instr(XSLT_OP_FALLBACK, element);
+            if (!instr) return nullptr;
+            instr->name = xsd_strdup(local);
+            if (std::strcmp(local, "fallback") != 0) instr->children = fallback_contents(compiler, element, &fallbacks);
+            // An element no XSLT version defines is refused here, unless the
+            // stylesheet asks for a later version (whose elements may be
+            // unknown) or says what to do instead.
+            if (!known && fallbacks == 0 && s->version <= 3) {
+                xslt_compile_fail(compiler, element, "unknown XSLT element");
+                free_instr(instr);
+                return nullptr;
+            }
+            instr->unsupported = !quiet && fallbacks == 0;
+        }
+    } else if (node_is_exslt_func(element, "result")) {
+        instr = new_instr(XSLT_OP_FUNC_RESULT, element);
+        if (!instr) return nullptr;
+        instr->select = compile_attr_sp(compiler, element, "select");
+        content = true;
+    } else if (node_is_exslt_func(element, "param")) {
+        instr = new_instr(XSLT_OP_VARIABLE, element);
+        if (!instr) return nullptr;
+        instr->name = xsd_strdup(attr(element, "name"));
+        instr->select = compile_attr_sp(compiler, element, "select");
+        instr->is_param = 1;
+    } else {
+        const char* prefix = quorvel_element_prefix(element);
+        bool extension = false;
+        for (size_t i = 0; prefix && *prefix && i < s->extension_count && !extension; ++i)
+            extension = std::strcmp(s->extension_prefixes[i], prefix) == 0;
+        if (extension) {
+            int32_t fallbacks = 0;
+            instr = new_instr(XSLT_OP_FALLBACK, element);
+            if (!instr) return nullptr;
+            instr->name = xsd_strdup(local);
+            instr->children = fallback_contents(compiler, element, &fallbacks);
+            instr->unsupported = fallbacks == 0;
+        } else {
+            instr = new_instr(XSLT_OP_LITERAL, element);
+            if (!instr) return nullptr;
+            fill_literal(compiler, instr, element);
+            content = true;
+        }
+    }
+    // Every instruction that may evaluate something (an expression, a
+    // pattern, an attribute value template) resolves prefixes with the
+    // declarations in scope where it stands.
+    if (instr->kind != XSLT_OP_TEXT) instr->ns_set = xslt_ns_set_in_scope(element);
+    if (content) instr->children = parse_content_ws(compiler, element);
+    return instr;
+}
+
+quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (compiler->depth >= kMaxContentDepth || xpath_stack_low()) {
+        xslt_compile_fail(compiler, element, "instructions nested too deeply");
+        return nullptr;
+    }
+    ++compiler->depth;
+    bool preserve = preserving_space(element);
+    quorvel_xslt_instr* head = nullptr;
+    quorvel_xslt_instr** tail = &head;
+    for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
+        quorvel_xslt_instr* instr = nullptr;
+        if (quorvel_element* child = as_element(n)) {
+            instr = parse_instruction(compiler, child);
+        } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+            const char* text = quorvel_text_node_get_content(n);
+            if (!text) text = "";
+            bool blank = true;
+            for (const char* p = text; *p && blank; ++p) blank = is_blank(*p);
+            if (blank && !preserve) continue;
+            instr = text_instr(compiler, text);
+        }
+        if (!instr) continue;
+        *tail = instr;
+        tail = &instr->next;
+    }
+    --compiler->depth;
+    return head;
+}
+
+int32_t stream_instrs_ok(const quorvel_xslt_instr* list) {
+    for (const quorvel_xslt_instr* i = list; i; i = i->next) {
+        switch (i->kind) {
+            case XSLT_OP_FOR_EACH: case XSLT_OP_IF: case XSLT_OP_CHOOSE: case XSLT_OP_WHEN: case XSLT_OP_OTHERWISE:
+            case XSLT_OP_CALL_TEMPLATE: case XSLT_OP_APPLY_TEMPLATES: case XSLT_OP_MESSAGE: case XSLT_OP_NUMBER:
+            case XSLT_OP_APPLY_IMPORTS: case XSLT_OP_ITERATE: case XSLT_OP_NEXT_ITERATION: case XSLT_OP_BREAK:
+            case XSLT_OP_FOR_EACH_GROUP: case XSLT_OP_EVALUATE: case XSLT_OP_ANALYZE_STRING:
+            case XSLT_OP_MATCHING_SUBSTRING: case XSLT_OP_NON_MATCHING_SUBSTRING: case XSLT_OP_TRY:
+            case XSLT_OP_CATCH: case XSLT_OP_ON_NON_EMPTY: case XSLT_OP_NEXT_MATCH: case XSLT_OP_ON_EMPTY:
+                if (!stream_instrs_ok(i->children)) return 0;
+                break;
+            case XSLT_OP_VARIABLE: case XSLT_OP_WITH_PARAM: case XSLT_OP_COMMENT: case XSLT_OP_PI:
+                if (i->children) return 0;
+                break;
+            case XSLT_OP_TEXT: case XSLT_OP_VALUE_OF:
+                if (i->disable_output_escaping) return 0;
+                break;
+            case XSLT_OP_LITERAL: {
+                if ((i->ns && *i->ns) || i->copy_ns_count || i->copy_default_ns || i->attr_set_count) return 0;
+                for (const quorvel_xslt_attr_item* a = i->attrs; a; a = a->next)
+                    if (std::strchr(a->name, ':')) return 0;
+                if (!stream_instrs_ok(i->children)) return 0;
+                break;
+            }
+            default:
+                return 0;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,294 @@
+// Derived forms of a match pattern: the chain of simple steps that template
+// selection tests by walking up from a node, the default priority, and the
+// keys by which templates are filed into per-mode buckets. None of them is
+// ever required: a text they cannot describe is matched through its
+// compiled XPath form, only more slowly.
+#include <cstdlib>
+#include <cstring>
+
+#include "xslt/xslt.h"
+
+namespace {
+
+constexpr int32_t kMaxSteps = 32;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_name_start(char c) { return is_ascii_letter(c) || c == '_'; }
+bool is_name_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '-' || c == '.'; }
+
+// A plain unprefixed name: the only names a bucket key or step may carry,
+// since lookup compares them with a node's local name.
+bool is_ncname(const char* s, size_t n) {
+    if (n == 0 || !is_name_start(s[0])) return false;
+    for (size_t i = 1; i < n; ++i)
+        if (!is_name_char(s[i])) return false;
+    return true;
+}
+
+char* copy_range(const char* s, size_t n) {
+    char* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, s, n);
+    out[n] = '\0';
+    return out;
+}
+
+bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+// Default priority of one alternative, used when the template gives none.
+double default_priority(const char* text) {
+    if (!*text || std::strchr(text, '/') || std::strchr(text, '[')) return 0.5;
+    const char* r = text;
+    while (*r == ' ') ++r;
+    if (starts_with(r, "child::"))
+        r += 7;
+    else if (starts_with(r, "attribute::"))
+        r += 11;
+    else if (*r == '@')
+        ++r;
+    while (*r == ' ') ++r;
+    if (starts_with(r, "processing-instruction(")) {
+        const char* after = r + std::strlen("processing-instruction(");
+        while (is_blank(*after)) ++after;
+        return (*after == '\'' || *after == '"') ? 0 : -0.5;
+    }
+    size_t n = std::strlen(r);
+    while (n > 0 && is_blank(r[n - 1])) --n;
+    if (n > 127) return 0.5;
+    const char* colon = static_cast<const char*>(std::memchr(r, ':', n));
+    if (colon && colon + 2 == r + n && colon[1] == '*') return -0.25;
+    if ((n == 1 && r[0] == '*') || (n == 6 && std::strncmp(r, "node()", 6) == 0) ||
+        (n == 9 && std::strncmp(r, "comment()", 9) == 0) || (n == 6 && std::strncmp(r, "text()", 6) == 0) ||
+        starts_with(r, "processing-instruction"))
+        return -0.5;
+    if (std::memchr(r, '(', n)) return 0.5;
+    return 0;
+}
+
+// Trims blanks at both ends of [*s, *s + *n).
+void trim(const char** s, size_t* n) {
+    while (*n > 0 && is_blank(**s)) ++*s, --*n;
+    while (*n > 0 && is_blank((*s)[*n - 1])) --*n;
+}
+
+}  // namespace
+
+int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* text) {
+    pattern->steps = nullptr;
+    pattern->step_count = 0;
+    pattern->steps_usable = 0;
+    pattern->absolute = 0;
+    const char* p = text;
+    while (*p == ' ') ++p;
+    if (!*p) return 0;
+    if (*p == '/') {
+        pattern->absolute = 1;
+        ++p;
+        if (*p == '/') return 0;
+    }
+    quorvel_xslt_pattern_step steps[kMaxSteps] = {};
+    int32_t count = 0;
+    bool usable = false;
+    for (;;) {
+        if (count == kMaxSteps) break;
+        quorvel_xslt_pattern_step* step = &steps[count];
+        while (is_space_or_tab(*p)) ++p;
+        if (!*p) break;
+        if (*p == '@') {
+            step->attribute = 1;
+            ++p;
+        }
+        if (*p == '*') {
+            // "*:name" and "*" followed by anything but the step's end are
+            // namespace tests the step form cannot express.
+            ++p;
+            if (*p == ':') break;
+            step->kind = XSLT_STEP_NAME;
+        } else if (is_name_start(*p) && !starts_with(p, "node(") && !starts_with(p, "text(") &&
+                   !starts_with(p, "comment(") && !starts_with(p, "processing-instruction(")) {
+            const char* start = p;
+            while (is_name_char(*p)) ++p;
+            if (*p == ':' || *p == '(') break;  // prefixed name, axis or function
+            step->name = copy_range(start, static_cast<size_t>(p - start));
+            if (!step->name) break;
+            step->kind = XSLT_STEP_NAME;
+        } else {
+            static const struct { const char* text; int32_t kind; } kinds[] = {
+                {"node(", XSLT_STEP_NODE}, {"text(", XSLT_STEP_TEXT}, {"comment(", XSLT_STEP_COMMENT},
+                {"processing-instruction(", XSLT_STEP_PI}};
+            bool found = false;
+            for (const auto& k : kinds) {
+                if (starts_with(p, k.text)) {
+                    p += std::strlen(k.text);
+                    while (is_space_or_tab(*p)) ++p;
+                    if (*p == ')') {
+                        ++p;
+                        step->kind = k.kind;
+                        found = true;
+                    }
+                    break;
+                }
+            }
+            if (!found) break;
+            // An attribute step is a name test; "@node()" is left to the engine.
+            if (step->attribute) break;
+        }
+        ++count;
+        while (is_space_or_tab(*p)) ++p;
+        if (*p == '[') {
+            const char* open = p + 1;
+            int depth = 1;
+            ++p;
+            while (*p && depth > 0) {
+                if (*p == '[') ++depth;
+                if (*p == ']') --depth;
+                ++p;
+            }
+            if (depth != 0) break;
+            const char* body = open;
+            size_t n = static_cast<size_t>(p - 1 - open);
+            trim(&body, &n);
+            char* predicate = copy_range(body, n);
+            if (!predicate) break;
+            bool positional = std::strstr(predicate, "position(") || std::strstr(predicate, "last(");
+            // A numeric predicate is positional too, decided when it runs;
+            // the matcher leaves the step form for it.
+            if (!positional && n > 0) step->predicate = quorvel_xpath_compile(predicate);
+            std::free(predicate);
+            if (!step->predicate) break;
+            while (is_space_or_tab(*p)) ++p;
+        }
+        if (!*p) {
+            usable = true;
+            break;
+        }
+        if (*p != '/' || !p[1] || p[1] == '/') break;
+        // Only the last step may carry a predicate.
+        if (step->predicate) break;
+        ++p;
+    }
+    if (!usable) {
+        for (int32_t i = 0; i <= count && i < kMaxSteps; ++i) {
+            std::free(steps[i].name);
+            quorvel_xpath_compiled_free(steps[i].predicate);
+        }
+        return 0;
+    }
+    pattern->steps = static_cast<quorvel_xslt_pattern_step*>(std::malloc(sizeof(steps[0]) * count));
+    if (!pattern->steps) {
+        for (int32_t i = 0; i < count; ++i) {
+            std::free(steps[i].name);
+            quorvel_xpath_compiled_free(steps[i].predicate);
+        }
+        return 0;
+    }
+    std::memcpy(pattern->steps, steps, sizeof(steps[0]) * count);
+    pattern->step_count = count;
+    pattern->steps_usable = 1;
+    return 1;
+}
+
+void xslt_pattern_derive_keys(quorvel_xslt_pattern* pattern, const char* text, int32_t has_priority,
+                              double priority) {
+    pattern->priority = has_priority ? priority : default_priority(text);
+    pattern->name_key_set = 0;
+    pattern->element_key_set = 0;
+    pattern->attr_key_set = 0;
+    const char* s = text;
+    size_t n = std::strlen(s);
+    trim(&s, &n);
+    if (std::memchr(s, '/', n)) return;
+    // name_key: a plain name or "*". A name that is not a plain name (a
+    // prefixed one, "item [..]" with its blank) has no key: it stays generic.
+    if ((n == 1 && s[0] == '*') || is_ncname(s, n)) {
+        if (n < sizeof(pattern->name_key)) {
+            std::memcpy(pattern->name_key, s, n);
+            pattern->name_key[n] = '\0';
+            pattern->name_key_set = 1;
+        }
+    }
+    // Element key: the name before the first "[", blanks before the "["
+    // allowed. Attribute key: exactly [@name = 'value'] after it, blanks
+    // allowed around the name, the "=" and inside the brackets.
+    const char* bracket = static_cast<const char*>(std::memchr(s, '[', n));
+    const char* name = s;
+    size_t name_length = bracket ? static_cast<size_t>(bracket - s) : n;
+    trim(&name, &name_length);
+    if (!is_ncname(name, name_length) || name_length >= sizeof(pattern->element_key)) return;
+    std::memcpy(pattern->element_key, name, name_length);
+    pattern->element_key[name_length] = '\0';
+    pattern->element_key_set = 1;
+    if (!bracket) return;
+    const char* p = bracket + 1;
+    const char* end = s + n;
+    while (p < end && is_blank(*p)) ++p;
+    if (p >= end || *p != '@') return;
+    ++p;
+    while (p < end && is_blank(*p)) ++p;
+    const char* attr = p;
+    while (p < end && is_name_char(*p)) ++p;
+    size_t attr_length = static_cast<size_t>(p - attr);
+    if (attr_length == 0 || attr_length >= sizeof(pattern->attr_name) || !is_name_start(attr[0])) return;
+    while (p < end && is_blank(*p)) ++p;
+    if (p >= end || *p != '=') return;
+    ++p;
+    while (p < end && is_blank(*p)) ++p;
+    if (p >= end || (*p != '\'' && *p != '"')) return;
+    char quote = *p++;
+    const char* value = p;
+    while (p < end && *p != quote) ++p;
+    if (p >= end) return;
+    size_t value_length = static_cast<size_t>(p - value);
+    ++p;
+    while (p < end && is_blank(*p)) ++p;
+    if (p >= end || *p != ']' || p + 1 != end) return;
+    if (value_length >= sizeof(pattern->attr_value)) return;
+    // Values are compared with the attribute as decoded: a reference in the
+    // literal would need the engine's string rules, so such keys stay generic.
+    if (std::memchr(value, '&', value_length)) return;
+    std::memcpy(pattern->attr_name, attr, attr_length);
+    pattern->attr_name[attr_length] = '\0';
+    std::memcpy(pattern->attr_value, value, value_length);
+    pattern->attr_value[value_length] = '\0';
+    pattern->attr_key_set = 1;
+}
+
+int32_t xslt_name_key_matches(const char* key, quorvel_element* element) {
+    if (!key || !element) return 0;
+    if (key[0] == '*' && key[1] == '\0') return 1;
+    if (std::strcmp(quorvel_element_name(element), key) != 0) return 0;
+    const char* uri = quorvel_element_get_namespace_uri(element);
+    return !uri || !*uri;
+}
+
+int32_t step_node_matches(const quorvel_xslt_pattern_step* step, quorvel_node* node) {
+    if (!step || !node) return 0;
+    if (step->attribute) {
+        if (node->kind != kXpathAttributeNode) return 0;
+        auto* attr = reinterpret_cast<quorvel_xpath_attribute_node*>(node);
+        if (!step->name) return 1;
+        if (attr->namespace_uri && *attr->namespace_uri) return 0;
+        return std::strcmp(attr->name, step->name) == 0;
+    }
+    switch (step->kind) {
+        case XSLT_STEP_NAME:
+            if (node->kind != QUORVEL_NODE_ELEMENT) return 0;
+            return step->name ? xslt_name_key_matches(step->name, reinterpret_cast<quorvel_element*>(node)) : 1;
+        case XSLT_STEP_NODE:
+            // node() in a pattern is a child step: no document, attribute or
+            // namespace node.
+            return node->kind != QUORVEL_NODE_DOCUMENT && node->kind != kXpathAttributeNode &&
+                   node->kind != kXpathNamespaceNode;
+        case XSLT_STEP_TEXT:
+            return node->kind == QUORVEL_NODE_TEXT || node->kind == QUORVEL_NODE_CDATA;
+        case XSLT_STEP_COMMENT:
+            return node->kind == QUORVEL_NODE_COMMENT;
+        case XSLT_STEP_PI:
+            return node->kind == QUORVEL_NODE_PI;
+        default:
+            return 0;
+    }
+}

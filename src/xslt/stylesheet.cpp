@@ -1,0 +1,908 @@
+// The stylesheet compiler: the root element's attributes, every top-level
+// declaration of the main module and of the modules it imports or includes,
+// then the run-time aids (named-template hash, per-mode indexes, whether the
+// run may write text directly). A compilation that fails anywhere frees what
+// it built and leaves the first failure, with its line, in the thread's
+// last-error text.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "core/resource_policy.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+// Modules nested deeper than this are refused: an import chain that long is
+// a generated loop, not a stylesheet.
+constexpr size_t kMaxModuleDepth = 64;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool nonempty(const char* s) { return s && *s; }
+
+char* dup_range(const char* s, size_t n) {
+    char* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, s, n);
+    out[n] = '\0';
+    return out;
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+void replace(char** field, const char* value) {
+    std::free(*field);
+    *field = xsd_strdup(value);
+}
+
+// Appends to a growable array whose capacity is the next power of two of
+// its count (so no separate capacity field is needed).
+template <typename T>
+bool append(T** array, size_t* count, T value) {
+    size_t n = *count;
+    if ((n & (n - 1)) == 0) {
+        size_t grown = n ? n * 2 : 1;
+        auto* fresh = static_cast<T*>(std::realloc(*array, grown * sizeof(T)));
+        if (!fresh) return false;
+        *array = fresh;
+    }
+    (*array)[n] = value;
+    *count = n + 1;
+    return true;
+}
+
+bool append_string(char*** array, size_t* count, const char* value) {
+    char* copy = xsd_strdup(value);
+    if (!copy) return false;
+    if (!append(array, count, copy)) {
+        std::free(copy);
+        return false;
+    }
+    return true;
+}
+
+// Calls f(token) for each run of characters outside `delimiters`.
+template <typename F>
+void each_token(const char* text, const char* delimiters, F&& f) {
+    if (!text) return;
+    const char* p = text;
+    char token[512];
+    while (*p) {
+        while (*p && std::strchr(delimiters, *p)) ++p;
+        const char* start = p;
+        while (*p && !std::strchr(delimiters, *p)) ++p;
+        size_t n = static_cast<size_t>(p - start);
+        if (n == 0) continue;
+        if (n >= sizeof token) n = sizeof token - 1;
+        std::memcpy(token, start, n);
+        token[n] = '\0';
+        f(token);
+    }
+}
+
+constexpr const char* kListDelimiters = " \t\n\r,";
+constexpr const char* kSpaceDelimiters = " \t\n\r";
+
+// The prefix of qname bound at element, as a private copy; NULL when the
+// name has no prefix or the prefix is not declared.
+char* resolve_set_uri(quorvel_element* element, const char* qname) {
+    const char* colon = std::strchr(qname, ':');
+    if (!colon || colon == qname) return nullptr;
+    char prefix[128];
+    size_t n = static_cast<size_t>(colon - qname);
+    if (n >= sizeof prefix) return nullptr;
+    std::memcpy(prefix, qname, n);
+    prefix[n] = '\0';
+    return xsd_strdup(quorvel_element_namespace_for_prefix(element, prefix));
+}
+
+bool chain_push(quorvel_xslt_compiler* c, const char* href) {
+    char* copy = xsd_strdup(href);
+    if (!copy) return false;
+    if (c->chain_count == c->chain_capacity) {
+        size_t grown = c->chain_capacity ? c->chain_capacity * 2 : 8;
+        auto* fresh = static_cast<char**>(std::realloc(c->chain, grown * sizeof(char*)));
+        if (!fresh) {
+            std::free(copy);
+            return false;
+        }
+        c->chain = fresh;
+        c->chain_capacity = grown;
+    }
+    c->chain[c->chain_count++] = copy;
+    return true;
+}
+
+void chain_pop(quorvel_xslt_compiler* c) {
+    if (c->chain_count) std::free(c->chain[--c->chain_count]);
+}
+
+// href as a path: relative ones are taken from the folder of the module that
+// names them (the working directory for a stylesheet given as text).
+char* resolve_href(const char* base, const char* href) {
+    if (std::strncmp(href, "file://", 7) == 0) href += 7;
+    if (href[0] == '/' || !base) return xsd_strdup(href);
+    const char* slash = std::strrchr(base, '/');
+    if (!slash) return xsd_strdup(href);
+    size_t folder = static_cast<size_t>(slash - base) + 1;
+    size_t n = std::strlen(href);
+    char* out = static_cast<char*>(std::malloc(folder + n + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, base, folder);
+    std::memcpy(out + folder, href, n + 1);
+    return out;
+}
+
+bool is_stylesheet_root(quorvel_element* root) {
+    return root && (node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"));
+}
+
+// The first element, in document order, whose id attribute is id.
+quorvel_element* element_with_id(quorvel_element* root, const char* id) {
+    quorvel_element* e = root;
+    while (e) {
+        const char* value = attr(e, "id");
+        if (value && std::strcmp(value, id) == 0) return e;
+        quorvel_element* next = quorvel_element_first_child_any(e);
+        while (!next && e && e != root) {
+            next = quorvel_element_next_sibling_any(e);
+            if (!next) e = quorvel_element_parent(e);
+        }
+        if (e == root && !next) break;
+        e = next;
+    }
+    return nullptr;
+}
+
+// Reads, checks and compiles one module; path is the file, module what the
+// chain records (path, with "#id" when the href names an embedded one).
+void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import, const char* href,
+                    const char* fragment, const char* path, const char* module) {
+    for (size_t i = 0; i < c->chain_count; ++i) {
+        if (std::strcmp(c->chain[i], module) == 0) {
+            xslt_compile_fail(c, element, "'%s' is a module being compiled: a module may not %s itself", href,
+                              is_import ? "import" : "include");
+            return;
+        }
+    }
+    if (c->chain_count >= kMaxModuleDepth) {
+        xslt_compile_fail(c, element, "modules nested more than %zu deep", kMaxModuleDepth);
+        return;
+    }
+    size_t length = 0;
+    quorvel_resource_read outcome;
+    char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &length, &outcome);
+    if (!text) {
+        xslt_compile_fail(c, element, "cannot read '%s': %s", href,
+                          outcome == kResourceRefused      ? "refused by the resource policy"
+                          : outcome == kResourceNotRegular ? "not a regular file"
+                                                           : "cannot open");
+        return;
+    }
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text, length, &status);
+    std::free(text);
+    if (!doc) {
+        xslt_compile_fail(c, element, "'%s' is not well-formed XML", href);
+        return;
+    }
+    quorvel_element* root = quorvel_document_root(doc);
+    if (fragment && root) root = element_with_id(root, fragment);
+    if (!is_stylesheet_root(root)) {
+        xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
+    } else if (chain_push(c, module)) {
+        if (is_import) ++c->import_depth;
+        parse_top_level(c, root);
+        if (is_import) --c->import_depth;
+        chain_pop(c);
+    } else {
+        c->failed = 1;
+    }
+    quorvel_document_free(doc);
+}
+
+void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import) {
+    const char* href = attr(element, "href");
+    if (!nonempty(href)) {
+        xslt_compile_fail(c, element, "the href attribute is missing");
+        return;
+    }
+    const char* base = c->chain_count ? c->chain[c->chain_count - 1] : nullptr;
+    // "file#id" names a stylesheet embedded in that file by its id.
+    const char* hash = std::strchr(href, '#');
+    if (hash == href) {
+        xslt_compile_fail(c, element, "'%s' names a part of the module itself", href);
+        return;
+    }
+    char* file = hash ? dup_range(href, static_cast<size_t>(hash - href)) : xsd_strdup(href);
+    char* path = file ? resolve_href(base, file) : nullptr;
+    size_t n = path ? std::strlen(path) + (hash ? std::strlen(hash) : 0) + 1 : 0;
+    char* module = path ? static_cast<char*>(std::malloc(n)) : nullptr;
+    if (module)
+        std::snprintf(module, n, "%s%s", path, hash ? hash : "");
+    else
+        c->failed = 1;
+    if (module) compile_module(c, element, is_import, href, hash ? hash + 1 : nullptr, path, module);
+    std::free(module);
+    std::free(path);
+    std::free(file);
+}
+
+// Splits a match at the vertical bars outside brackets and quotes.
+void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_xslt_template* t, const char* match,
+                   int32_t has_priority, double priority) {
+    quorvel_xslt_pattern** tail = &t->patterns;
+    const char* p = match;
+    while (*p) {
+        const char* start = p;
+        int depth = 0;
+        char quote = 0;
+        for (; *p; ++p) {
+            if (quote) {
+                if (*p == quote) quote = 0;
+            } else if (*p == '\'' || *p == '"') {
+                quote = *p;
+            } else if (*p == '(' || *p == '[') {
+                ++depth;
+            } else if (*p == ')' || *p == ']') {
+                --depth;
+            } else if (*p == '|' && depth <= 0) {
+                break;
+            }
+        }
+        const char* end = p;
+        if (*p == '|') ++p;
+        while (start < end && is_blank(*start)) ++start;
+        while (end > start && is_blank(end[-1])) --end;
+        if (start == end) continue;
+        char* text = dup_range(start, static_cast<size_t>(end - start));
+        if (!text) {
+            c->failed = 1;
+            return;
+        }
+        quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+        if (!compiled) {
+            const char* why = quorvel_last_error();
+            xslt_compile_fail(c, element, "match \"%s\" does not compile: %s", text,
+                              why && *why ? why : "XPath syntax error");
+            std::free(text);
+            continue;
+        }
+        auto* pattern = static_cast<quorvel_xslt_pattern*>(std::calloc(1, sizeof(quorvel_xslt_pattern)));
+        if (!pattern) {
+            quorvel_xpath_compiled_free(compiled);
+            std::free(text);
+            c->failed = 1;
+            return;
+        }
+        pattern->compiled = compiled;
+        xslt_pattern_compile_steps(pattern, text);
+        xslt_pattern_derive_keys(pattern, text, has_priority, priority);
+        std::free(text);
+        *tail = pattern;
+        tail = &pattern->next;
+    }
+}
+
+void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    const char* match = attr(element, "match");
+    const char* name = attr(element, "name");
+    const char* mode = attr(element, "mode");
+    if (!match && !name) {
+        xslt_compile_fail(c, element, "a template needs a match or a name attribute");
+        return;
+    }
+    if (match && !*match) {
+        xslt_compile_fail(c, element, "match=\"\" is empty");
+        return;
+    }
+    auto* t = static_cast<quorvel_xslt_template*>(std::calloc(1, sizeof(quorvel_xslt_template)));
+    if (!t) return;
+    t->name = xsd_strdup(name);
+    // "#default" is the unnamed mode spelled out.
+    t->mode = mode && std::strcmp(mode, "#default") != 0 ? xsd_strdup(mode) : nullptr;
+    t->import_depth = c->import_depth;
+    t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
+    t->ns_set = xslt_ns_set_in_scope(element);
+    t->body = parse_content_ws(c, element);
+    const char* priority_text = attr(element, "priority");
+    int32_t has_priority = 0;
+    double priority = 0;
+    if (nonempty(priority_text)) {
+        char* end = nullptr;
+        priority = std::strtod(priority_text, &end);
+        has_priority = end != priority_text;
+    }
+    if (match) compile_match(c, element, t, match, has_priority, priority);
+    t->order = s->template_count;
+    if (!c->template_tail) c->template_tail = &s->templates;
+    *c->template_tail = t;
+    c->template_tail = &t->next;
+    ++s->template_count;
+}
+
+void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
+    auto* key = static_cast<quorvel_xslt_key_decl*>(std::calloc(1, sizeof(quorvel_xslt_key_decl)));
+    if (!key) return;
+    key->name = xsd_strdup(attr(element, "name"));
+    const char* match = attr(element, "match");
+    if (nonempty(match)) {
+        key->match.compiled = compile_attr_sp(c, element, "match");
+        if (key->match.compiled) xslt_pattern_compile_steps(&key->match, match);
+    }
+    key->use = compile_attr_sp(c, element, "use");
+    quorvel_xslt_key_decl** tail = &c->stylesheet->keys;
+    while (*tail) tail = &(*tail)->next;
+    *tail = key;
+}
+
+void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
+    const char* name = attr(element, "name");
+    if (!nonempty(name)) return;
+    auto* acc = static_cast<quorvel_xslt_accumulator_decl*>(std::calloc(1, sizeof(quorvel_xslt_accumulator_decl)));
+    if (!acc) return;
+    acc->name = xsd_strdup(name);
+    acc->initial = compile_attr_sp(c, element, "initial-value");
+    quorvel_xslt_accumulator_rule** rule_tail = &acc->rules;
+    for (quorvel_element* r = quorvel_element_first_child_any(element); r; r = quorvel_element_next_sibling_any(r)) {
+        if (!node_is_xsl(r, "accumulator-rule")) continue;
+        auto* rule = static_cast<quorvel_xslt_accumulator_rule*>(std::calloc(1, sizeof(quorvel_xslt_accumulator_rule)));
+        if (!rule) break;
+        rule->match = compile_attr_sp(c, r, "match");
+        rule->select = compile_attr_sp(c, r, "select");
+        const char* phase = attr(r, "phase");
+        rule->end_phase = phase && std::strcmp(phase, "end") == 0;
+        *rule_tail = rule;
+        rule_tail = &rule->next;
+    }
+    quorvel_xslt_accumulator_decl** tail = &c->stylesheet->accumulators;
+    while (*tail) tail = &(*tail)->next;
+    *tail = acc;
+}
+
+void compile_mode(quorvel_xslt_compiler* c, quorvel_element* element) {
+    const char* name = attr(element, "name");
+    if (nonempty(name)) return;
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    const char* use = attr(element, "use-accumulators");
+    if (use && std::strcmp(use, "#all") == 0)
+        s->use_all_accumulators = 1;
+    else
+        each_token(use, kListDelimiters,
+                   [&](const char* token) { append_string(&s->use_accumulators, &s->use_accumulator_count, token); });
+    static const struct { const char* text; int32_t value; } kinds[] = {
+        {"deep-copy", XSLT_NO_MATCH_DEEP_COPY},       {"shallow-copy", XSLT_NO_MATCH_SHALLOW_COPY},
+        {"shallow-skip", XSLT_NO_MATCH_SHALLOW_SKIP}, {"deep-skip", XSLT_NO_MATCH_DEEP_SKIP},
+        {"text-only-copy", XSLT_NO_MATCH_TEXT_ONLY_COPY}, {"fail", XSLT_NO_MATCH_FAIL}};
+    const char* on_no_match = attr(element, "on-no-match");
+    for (const auto& k : kinds)
+        if (on_no_match && std::strcmp(on_no_match, k.text) == 0) s->on_no_match = k.value;
+}
+
+// A NULL-terminated copy of the tokens; NULL only when memory runs out.
+char** terminated_tokens(const char* text, const char* delimiters) {
+    char** array = nullptr;
+    size_t count = 0;
+    bool ok = true;
+    each_token(text, delimiters, [&](const char* token) { ok = ok && append_string(&array, &count, token); });
+    if (ok) ok = append(&array, &count, static_cast<char*>(nullptr));
+    if (!ok) {
+        for (size_t i = 0; i < count; ++i) std::free(array[i]);
+        std::free(array);
+        return nullptr;
+    }
+    return array;
+}
+
+void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    const char* method = attr(e, "method");
+    s->method_text = method && std::strcmp(method, "text") == 0;
+    s->method_html = method && std::strcmp(method, "html") == 0;
+    s->method_given = nonempty(method);
+    if (const char* indent = attr(e, "indent")) s->indent = std::strcmp(indent, "yes") == 0 ? 1 : 0;
+    if (const char* cdata = attr(e, "cdata-section-elements")) {
+        each_token(cdata, kListDelimiters,
+                   [&](const char* token) { append_string(&s->cdata_elements, &s->cdata_count, token); });
+        if (char** list = terminated_tokens(cdata, kListDelimiters)) {
+            for (char** p = s->cdata_list; p && *p; ++p) std::free(*p);
+            std::free(s->cdata_list);
+            s->cdata_list = list;
+        }
+    }
+    const char* omit = attr(e, "omit-xml-declaration");
+    s->omit_xml_declaration = omit && std::strcmp(omit, "yes") == 0;
+    replace(&s->encoding, attr(e, "encoding"));
+    replace(&s->output_version, attr(e, "version"));
+    const char* standalone = attr(e, "standalone");
+    if (nonempty(standalone)) s->standalone = std::strcmp(standalone, "yes") == 0 ? 1 : 0;
+    if (nonempty(attr(e, "media-type"))) replace(&s->media_type, attr(e, "media-type"));
+    if (attr(e, "doctype-system")) replace(&s->doctype_system, attr(e, "doctype-system"));
+    if (attr(e, "doctype-public")) replace(&s->doctype_public, attr(e, "doctype-public"));
+    each_token(attr(e, "use-character-maps"), kListDelimiters, [&](const char* token) {
+        append_string(&s->use_character_maps, &s->use_character_map_count, token);
+    });
+}
+
+void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const char* name = attr(e, "name");
+    if (!nonempty(name)) return;
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    quorvel_xslt_character_map map{};
+    map.name = xsd_strdup(name);
+    if (!map.name) return;
+    size_t strings = 0;
+    for (quorvel_element* o = quorvel_element_first_child_any(e); o; o = quorvel_element_next_sibling_any(o)) {
+        if (!node_is_xsl(o, "output-character")) continue;
+        const char* character = attr(o, "character");
+        if (!nonempty(character)) continue;
+        const char* string = attr(o, "string");
+        size_t before = map.count;
+        if (!append_string(&map.characters, &map.count, character)) break;
+        if (!append_string(&map.strings, &strings, string ? string : "")) {
+            std::free(map.characters[--map.count]);
+            break;
+        }
+        (void)before;
+    }
+    if (!append(&s->character_maps, &s->character_map_count, map)) {
+        for (size_t i = 0; i < map.count; ++i) {
+            std::free(map.characters[i]);
+            std::free(map.strings[i]);
+        }
+        std::free(map.characters);
+        std::free(map.strings);
+        std::free(map.name);
+    }
+}
+
+void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) {
+    const char* elements = attr(e, "elements");
+    if (!nonempty(elements)) return;
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    char** names = nullptr;
+    size_t count = 0;
+    bool ok = true;
+    each_token(elements, kSpaceDelimiters, [&](const char* token) {
+        if (!ok) return;
+        char* copy = xsd_strdup(token);
+        size_t space_count = s->space_count;
+        size_t flags = s->space_count;
+        if (!copy || !append(&names, &count, copy)) {
+            std::free(copy);
+            ok = false;
+            return;
+        }
+        // space_names shares the string; space_preserve grows beside it.
+        if (!append(&s->space_names, &space_count, copy) ||
+            !append(&s->space_preserve, &flags, static_cast<char>(preserve ? 1 : 0))) {
+            --count;
+            std::free(copy);
+            if (space_count > s->space_count) --space_count;
+            ok = false;
+            return;
+        }
+        s->space_count = space_count;
+    });
+    if (!append(&names, &count, static_cast<char*>(nullptr))) {
+        std::free(names);
+        return;
+    }
+    // The names stay owned by space_names; the old array is only a view.
+    char*** field = preserve ? &s->preserve_space : &s->strip_space;
+    std::free(*field);
+    *field = names;
+}
+
+void compile_namespace_alias(quorvel_xslt_compiler* c, quorvel_element* e) {
+    auto* alias = static_cast<quorvel_xslt_namespace_alias*>(std::calloc(1, sizeof(quorvel_xslt_namespace_alias)));
+    if (!alias) return;
+    const char* from = attr(e, "stylesheet-prefix");
+    const char* to = attr(e, "result-prefix");
+    alias->stylesheet_prefix = from && std::strcmp(from, "#default") != 0 ? xsd_strdup(from) : nullptr;
+    alias->result_prefix = to && std::strcmp(to, "#default") != 0 ? xsd_strdup(to) : nullptr;
+    alias->next = c->stylesheet->namespace_aliases;
+    c->stylesheet->namespace_aliases = alias;
+}
+
+quorvel_xslt_decimal_format* new_decimal_format() {
+    auto* f = static_cast<quorvel_xslt_decimal_format*>(std::calloc(1, sizeof(quorvel_xslt_decimal_format)));
+    if (!f) return nullptr;
+    f->decimal_separator = xsd_strdup(".");
+    f->grouping_separator = xsd_strdup(",");
+    f->infinity = xsd_strdup("Infinity");
+    f->nan = xsd_strdup("NaN");
+    f->minus_sign = '-';
+    f->percent = '%';
+    f->per_mille = '%';
+    f->zero_digit = '0';
+    if (!f->decimal_separator || !f->grouping_separator || !f->infinity || !f->nan) {
+        std::free(f->decimal_separator);
+        std::free(f->grouping_separator);
+        std::free(f->infinity);
+        std::free(f->nan);
+        std::free(f);
+        return nullptr;
+    }
+    return f;
+}
+
+void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    const char* name = attr(e, "name");
+    char* uri = nullptr;
+    const char* local = name;
+    if (name) {
+        if (const char* colon = std::strchr(name, ':')) {
+            local = colon + 1;
+            uri = resolve_set_uri(e, name);
+        }
+    }
+    quorvel_xslt_decimal_format* found = nullptr;
+    for (quorvel_xslt_decimal_format* f = s->decimal_formats; f && !found; f = f->next) {
+        if (!name) {
+            if (!f->name) found = f;
+        } else if (f->name && std::strcmp(f->name, name) == 0 &&
+                   std::strcmp(f->ns_uri ? f->ns_uri : "", uri ? uri : "") == 0) {
+            found = f;
+        }
+    }
+    if (!found) {
+        found = new_decimal_format();
+        if (!found) {
+            std::free(uri);
+            return;
+        }
+        found->name = xsd_strdup(name);
+        found->ns_uri = uri;
+        uri = nullptr;
+        found->local_name = xsd_strdup(local);
+        quorvel_xslt_decimal_format** tail = &s->decimal_formats;
+        while (*tail) tail = &(*tail)->next;
+        *tail = found;
+    }
+    std::free(uri);
+    auto set_string = [&](char** field, const char* attribute) {
+        const char* v = attr(e, attribute);
+        if (nonempty(v)) replace(field, v);
+    };
+    auto set_byte = [&](char* field, const char* attribute) {
+        const char* v = attr(e, attribute);
+        if (nonempty(v)) *field = v[0];
+    };
+    set_string(&found->decimal_separator, "decimal-separator");
+    set_string(&found->grouping_separator, "grouping-separator");
+    set_string(&found->infinity, "infinity");
+    set_string(&found->nan, "NaN");
+    set_byte(&found->minus_sign, "minus-sign");
+    set_byte(&found->percent, "percent");
+    set_byte(&found->per_mille, "per-mille");
+    set_byte(&found->zero_digit, "zero-digit");
+}
+
+void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const char* name = attr(e, "name");
+    if (!nonempty(name)) return;
+    auto* set = static_cast<quorvel_xslt_attribute_set*>(std::calloc(1, sizeof(quorvel_xslt_attribute_set)));
+    if (!set) return;
+    set->name = xsd_strdup(name);
+    set->ns_uri = resolve_set_uri(e, name);
+    set->import_depth = c->import_depth;
+    for (quorvel_element* a = quorvel_element_first_child_any(e); a; a = quorvel_element_next_sibling_any(a)) {
+        if (!node_is_xsl(a, "attribute")) continue;
+        auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
+        if (!item) break;
+        item->name = xsd_strdup(attr(a, "name"));
+        const char* value = nullptr;
+        for (quorvel_node* n = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(a)); n;
+             n = quorvel_node_first_child(n)) {
+            if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+                value = quorvel_text_node_get_content(n);
+                break;
+            }
+            if (n->kind != QUORVEL_NODE_ELEMENT) break;
+        }
+        item->value = xsd_strdup(value ? value : "");
+        item->next = set->items;
+        set->items = item;
+    }
+    size_t uri_count = 0;
+    each_token(attr(e, "use-attribute-sets"), kListDelimiters, [&](const char* token) {
+        char* uri = resolve_set_uri(e, token);
+        if (!append_string(&set->used_names, &set->used_count, token)) {
+            std::free(uri);
+            return;
+        }
+        if (!append(&set->used_uris, &uri_count, uri)) {
+            std::free(uri);
+            std::free(set->used_names[--set->used_count]);
+        }
+    });
+    set->next = c->stylesheet->attribute_sets;
+    c->stylesheet->attribute_sets = set;
+}
+
+void compile_function(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const char* name = attr(e, "name");
+    if (!nonempty(name)) return;
+    auto* f = static_cast<quorvel_xslt_function_decl*>(std::calloc(1, sizeof(quorvel_xslt_function_decl)));
+    if (!f) return;
+    f->name = xsd_strdup(name);
+    f->body = parse_content_ws(c, e);
+    quorvel_xslt_function_decl** tail = &c->stylesheet->functions;
+    while (*tail) tail = &(*tail)->next;
+    *tail = f;
+}
+
+void append_global(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr) {
+    quorvel_xslt_instr** tail = &c->stylesheet->globals;
+    while (*tail) tail = &(*tail)->next;
+    *tail = instr;
+}
+
+// Top-level XSLT elements this library reads nothing from, and those whose
+// meaning it does not implement (refused rather than ignored, since ignoring
+// them would change what the stylesheet computes).
+constexpr const char* kSkippedDeclarations[] = {"function", "global-context-item", "fallback", "expose", "accept"};
+constexpr const char* kRefusedDeclarations[] = {"import-schema", "use-package", "override", "package"};
+
+bool listed(const char* local, const char* const* list, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (std::strcmp(list[i], local) == 0) return true;
+    return false;
+}
+
+// ---- Run-time aids --------------------------------------------------------------------------
+
+void build_named_hash(quorvel_xslt_stylesheet* s) {
+    size_t capacity = 8;
+    while (capacity < s->template_count * 2) capacity *= 2;
+    s->named_templates = static_cast<quorvel_xslt_template**>(std::calloc(capacity, sizeof(quorvel_xslt_template*)));
+    if (!s->named_templates) return;
+    s->named_capacity = capacity;
+    for (quorvel_xslt_template* t = s->templates; t; t = t->next) {
+        if (!t->name) continue;
+        size_t slot = xslt_hash_slot(xslt_hash(t->name, std::strlen(t->name)), capacity);
+        while (s->named_templates[slot] && std::strcmp(s->named_templates[slot]->name, t->name) != 0)
+            slot = (slot + 1) & (capacity - 1);
+        // Of two templates with one name the later one stands.
+        s->named_templates[slot] = t;
+    }
+}
+
+quorvel_xslt_mode* find_or_add_mode(quorvel_xslt_stylesheet* s, const char* name) {
+    for (size_t i = 0; i < s->mode_count; ++i) {
+        const char* m = s->modes[i].name;
+        if ((!m && !name) || (m && name && std::strcmp(m, name) == 0)) return &s->modes[i];
+    }
+    quorvel_xslt_mode mode{};
+    mode.name = name;
+    if (!append(&s->modes, &s->mode_count, mode)) return nullptr;
+    return &s->modes[s->mode_count - 1];
+}
+
+bool bucket_add(quorvel_xslt_bucket* bucket, quorvel_xslt_template* t) {
+    return append(&bucket->templates, &bucket->count, t);
+}
+
+// The slot for key in a table; NULL when the key is new and the table may
+// take no more keys.
+quorvel_xslt_bucket* bucket_slot(quorvel_xslt_bucket* table, size_t capacity, size_t* used, size_t max_used,
+                                 const char* key, bool owned_key) {
+    size_t slot = xslt_hash_slot(xslt_hash(key, std::strlen(key)), capacity);
+    while (table[slot].key && std::strcmp(table[slot].key, key) != 0) slot = (slot + 1) & (capacity - 1);
+    if (table[slot].key) return &table[slot];
+    if (*used >= max_used) return nullptr;
+    table[slot].key = owned_key ? xsd_strdup(key) : const_cast<char*>(key);
+    if (!table[slot].key) return nullptr;
+    ++*used;
+    return &table[slot];
+}
+
+// Files every matching template into its mode's buckets. Memory that runs
+// out only sends templates to the generic list, which is always correct.
+void build_mode_indexes(quorvel_xslt_stylesheet* s) {
+    size_t attr_keys = 0;
+    for (quorvel_xslt_template* t = s->templates; t; t = t->next)
+        for (quorvel_xslt_pattern* p = t->patterns; p; p = p->next) attr_keys += p->attr_key_set ? 1 : 0;
+    size_t attr_capacity = 16;
+    while (attr_capacity < attr_keys * 2) attr_capacity *= 2;
+    for (quorvel_xslt_template* t = s->templates; t; t = t->next) {
+        if (!t->patterns) continue;
+        if (!t->patterns->next && t->patterns->name_key_set) {
+            t->simple_key = t->patterns->name_key;
+            t->simple_priority = t->patterns->priority;
+        }
+        quorvel_xslt_mode* mode = find_or_add_mode(s, t->mode);
+        if (!mode) continue;
+        append(&mode->templates, &mode->template_count, t);
+        bool generic = false;
+        for (quorvel_xslt_pattern* p = t->patterns; p; p = p->next) {
+            if (!p->element_key_set) {
+                generic = true;
+                continue;
+            }
+            quorvel_xslt_bucket* bucket = nullptr;
+            if (!p->attr_key_set) {
+                if (!mode->name_buckets) {
+                    mode->name_buckets = static_cast<quorvel_xslt_bucket*>(
+                        std::calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
+                    if (mode->name_buckets) mode->name_bucket_capacity = kXsltNameBucketCapacity;
+                }
+                if (mode->name_buckets)
+                    bucket = bucket_slot(mode->name_buckets, kXsltNameBucketCapacity, &mode->name_bucket_used,
+                                         kXsltNameBucketMax, p->element_key, false);
+            } else {
+                char key[kXsltAttrKeyMax + 1];
+                int n = std::snprintf(key, sizeof key, "%s\x1F%s\x1F%s", p->element_key, p->attr_name, p->attr_value);
+                if (n > 0 && static_cast<size_t>(n) <= kXsltAttrKeyMax) {
+                    if (!mode->attr_buckets) {
+                        mode->attr_buckets =
+                            static_cast<quorvel_xslt_bucket*>(std::calloc(attr_capacity, sizeof(quorvel_xslt_bucket)));
+                        if (mode->attr_buckets) mode->attr_bucket_capacity = attr_capacity;
+                    }
+                    if (mode->attr_buckets)
+                        bucket = bucket_slot(mode->attr_buckets, attr_capacity, &mode->attr_bucket_used,
+                                             attr_capacity - attr_capacity / 4, key, true);
+                }
+            }
+            if (!bucket || !bucket_add(bucket, t)) generic = true;
+        }
+        if (generic) append(&mode->generic, &mode->generic_count, t);
+    }
+}
+
+// Whether a run may write serialized text directly: nothing in the output
+// settings asks for the serializer, and no body anywhere (templates with a
+// match or only a name, stylesheet functions, globals) makes something the
+// direct text cannot express.
+int32_t decide_direct_output(const quorvel_xslt_stylesheet* s) {
+    if (s->encoding || s->method_text || s->method_html || s->indent == 1 || s->cdata_count ||
+        s->character_map_count || s->standalone != -1 || s->doctype_system || s->doctype_public || s->version > 2)
+        return 0;
+    if (s->on_no_match != XSLT_NO_MATCH_NOT_GIVEN && s->on_no_match != XSLT_NO_MATCH_TEXT_ONLY_COPY) return 0;
+    if (!stream_instrs_ok(s->globals)) return 0;
+    for (const quorvel_xslt_template* t = s->templates; t; t = t->next)
+        if (!stream_instrs_ok(t->body)) return 0;
+    for (const quorvel_xslt_function_decl* f = s->functions; f; f = f->next)
+        if (!stream_instrs_ok(f->body)) return 0;
+    return 1;
+}
+
+}  // namespace
+
+void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
+        if (!node_is_exslt_func(e, "function")) continue;
+        const char* name = attr(e, "name");
+        const char* colon = name ? std::strchr(name, ':') : nullptr;
+        if (colon && colon != name) {
+            char* prefix = dup_range(name, static_cast<size_t>(colon - name));
+            if (prefix && !append(&s->excluded_prefixes, &s->excluded_count, prefix)) std::free(prefix);
+        }
+    }
+    for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
+        if (node_is_exslt_func(e, "function")) {
+            compile_function(c, e);
+            continue;
+        }
+        if (!node_is_xsl(e, nullptr)) continue;
+        const char* local = quorvel_element_name(e);
+        if (std::strcmp(local, "import") == 0) {
+            import_module(c, e, true);
+        } else if (std::strcmp(local, "include") == 0) {
+            import_module(c, e, false);
+        } else if (std::strcmp(local, "template") == 0) {
+            compile_template(c, e);
+        } else if (std::strcmp(local, "variable") == 0 || std::strcmp(local, "param") == 0) {
+            if (quorvel_xslt_instr* instr = parse_instruction(c, e)) append_global(c, instr);
+        } else if (std::strcmp(local, "key") == 0) {
+            compile_key(c, e);
+        } else if (std::strcmp(local, "accumulator") == 0) {
+            compile_accumulator(c, e);
+        } else if (std::strcmp(local, "mode") == 0) {
+            compile_mode(c, e);
+        } else if (std::strcmp(local, "output") == 0) {
+            compile_output(c, e);
+        } else if (std::strcmp(local, "character-map") == 0) {
+            compile_character_map(c, e);
+        } else if (std::strcmp(local, "strip-space") == 0) {
+            compile_space(c, e, false);
+        } else if (std::strcmp(local, "preserve-space") == 0) {
+            compile_space(c, e, true);
+        } else if (std::strcmp(local, "namespace-alias") == 0) {
+            compile_namespace_alias(c, e);
+        } else if (std::strcmp(local, "decimal-format") == 0) {
+            compile_decimal_format(c, e);
+        } else if (std::strcmp(local, "attribute-set") == 0) {
+            compile_attribute_set(c, e);
+        } else if (listed(local, kRefusedDeclarations, sizeof kRefusedDeclarations / sizeof *kRefusedDeclarations)) {
+            xslt_compile_fail(c, e, "not supported");
+        } else if (!listed(local, kSkippedDeclarations, sizeof kSkippedDeclarations / sizeof *kSkippedDeclarations) &&
+                   s->version <= 3) {
+            // A later XSLT version may declare what this one does not know.
+            xslt_compile_fail(c, e, "unknown XSLT declaration");
+        }
+    }
+}
+
+quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorvel_element* root, const char* path) {
+    if (!root) return nullptr;
+    if (!is_stylesheet_root(root)) {
+        char name[160];
+        const char* prefix = quorvel_element_prefix(root);
+        std::snprintf(name, sizeof name, "%s%s%s", prefix ? prefix : "", prefix ? ":" : "", quorvel_element_name(root));
+        if (node_is_xsl(root, nullptr))
+            quorvel_set_last_errorf("%s at line %d: not a stylesheet root (xsl:stylesheet or xsl:transform)", name,
+                                    quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
+        else
+            quorvel_set_last_errorf(
+                "%s at line %d: a literal result element as the stylesheet root is not supported; wrap it in "
+                "xsl:stylesheet with a template matching \"/\"",
+                name, quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
+        return nullptr;
+    }
+    auto* s = static_cast<quorvel_xslt_stylesheet*>(std::calloc(1, sizeof(quorvel_xslt_stylesheet)));
+    if (!s) return nullptr;
+    s->standalone = -1;
+    s->indent = -1;
+    s->version = 1;
+    if (const char* version = attr(root, "version")) {
+        s->version_not_1_0 = std::strcmp(version, "1.0") != 0;
+        long major = 0;
+        const char* p = version;
+        while (*p >= '0' && *p <= '9' && major < 1000000) major = major * 10 + (*p++ - '0');
+        if (major > 0) s->version = static_cast<int32_t>(major);
+    }
+    const char* expand = attr(root, "expand-text");
+    s->expand_text = expand && std::strcmp(expand, "yes") == 0 && s->version > 2;
+    if (quorvel_element_namespace_count(root) > 0) {
+        const char* first = quorvel_element_namespace_decl_prefix(root, 0);
+        s->root_ns_prefixed = first && *first;
+    }
+    each_token(attr(root, "exclude-result-prefixes"), kListDelimiters, [&](const char* token) {
+        if (std::strcmp(token, "#all") != 0) append_string(&s->excluded_prefixes, &s->excluded_count, token);
+    });
+    each_token(attr(root, "extension-element-prefixes"), kListDelimiters, [&](const char* token) {
+        if (std::strcmp(token, "#all") == 0) return;
+        append_string(&s->excluded_prefixes, &s->excluded_count, token);
+        append_string(&s->extension_prefixes, &s->extension_count, token);
+    });
+    s->decimal_formats = new_decimal_format();
+    quorvel_xslt_compiler compiler{};
+    compiler.document = doc;
+    compiler.stylesheet = s;
+    // A stylesheet read from a file is the first module of the chain, so
+    // that a module importing it back is seen as the cycle it is.
+    if (path && !chain_push(&compiler, path)) compiler.failed = 1;
+    if (!s->decimal_formats) compiler.failed = 1;
+    if (!compiler.failed) parse_top_level(&compiler, root);
+    while (compiler.chain_count) chain_pop(&compiler);
+    std::free(compiler.chain);
+    if (compiler.failed) {
+        if (compiler.message[0]) quorvel_set_last_error(compiler.message);
+        xslt_stylesheet_free(s);
+        return nullptr;
+    }
+    if (s->template_count) build_named_hash(s);
+    build_mode_indexes(s);
+    s->direct_output = decide_direct_output(s);
+    return s;
+}
+
+quorvel_xslt_template* xslt_named_template(const quorvel_xslt_stylesheet* stylesheet, const char* name) {
+    if (!stylesheet || !name || !stylesheet->named_templates) return nullptr;
+    size_t capacity = stylesheet->named_capacity;
+    size_t slot = xslt_hash_slot(xslt_hash(name, std::strlen(name)), capacity);
+    for (size_t probes = 0; probes < capacity; ++probes) {
+        quorvel_xslt_template* t = stylesheet->named_templates[slot];
+        if (!t) return nullptr;
+        if (std::strcmp(t->name, name) == 0) return t;
+        slot = (slot + 1) & (capacity - 1);
+    }
+    return nullptr;
+}

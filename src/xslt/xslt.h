@@ -1,0 +1,460 @@
+// The XSLT processor's one internal header. First the compiled stylesheet:
+// the records the compiler (stylesheet.cpp, instructions.cpp, pattern.cpp)
+// writes once and every run only reads, the instruction kinds and the shape
+// of an instruction handler. Then, below, the records of a run.
+//
+// A compiled stylesheet never points into its stylesheet document: every
+// string is a private malloc'd copy, every expression a quorvel_xpath_compiled
+// of its own. The one field a run writes is a template's `generation` stamp,
+// so one compiled stylesheet serves one run at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dom/dom.h"
+#include "quorvel.h"
+#include "xpath/xpath.h"
+
+// ---- Compiled stylesheet ------------------------------------------------------------------------
+
+constexpr const char* kXslNamespace = "http://www.w3.org/1999/XSL/Transform";
+constexpr const char* kExsltFunctionsNamespace = "http://exslt.org/functions";
+
+// Instruction kinds; the value indexes the run's handler table.
+// ORDER: kXsltOpNames (instructions.cpp) and the handler table.
+enum quorvel_xslt_op : int32_t {
+    XSLT_OP_LITERAL = 0,            // literal result element
+    XSLT_OP_TEXT = 1,               // xsl:text, literal text and CDATA
+    XSLT_OP_VALUE_OF = 2,
+    XSLT_OP_SEQUENCE = 3,           // xsl:sequence and xsl:perform-sort
+    XSLT_OP_FOR_EACH = 4,
+    XSLT_OP_IF = 5,
+    XSLT_OP_CHOOSE = 6,
+    XSLT_OP_WHEN = 7,               // run by xsl:choose
+    XSLT_OP_OTHERWISE = 8,          // run by xsl:choose
+    XSLT_OP_VARIABLE = 9,           // xsl:variable, xsl:param, func:param
+    XSLT_OP_WITH_PARAM = 10,        // read by the calling instruction
+    XSLT_OP_CALL_TEMPLATE = 11,
+    XSLT_OP_APPLY_TEMPLATES = 12,
+    XSLT_OP_COPY_OF = 13,
+    XSLT_OP_COPY = 14,
+    XSLT_OP_ELEMENT = 15,
+    XSLT_OP_ATTRIBUTE = 16,
+    XSLT_OP_COMMENT = 17,
+    XSLT_OP_PI = 18,
+    XSLT_OP_MESSAGE = 19,
+    XSLT_OP_NUMBER = 20,
+    XSLT_OP_ATTR_SET_REF = 21,      // never made by the compiler
+    XSLT_OP_APPLY_IMPORTS = 22,
+    XSLT_OP_FUNC_RESULT = 23,       // func:result
+    XSLT_OP_ITERATE = 24,
+    XSLT_OP_NEXT_ITERATION = 25,
+    XSLT_OP_BREAK = 26,
+    XSLT_OP_FOR_EACH_GROUP = 27,
+    XSLT_OP_EVALUATE = 28,
+    XSLT_OP_ANALYZE_STRING = 29,
+    XSLT_OP_MATCHING_SUBSTRING = 30,      // run by xsl:analyze-string
+    XSLT_OP_NON_MATCHING_SUBSTRING = 31,  // run by xsl:analyze-string
+    XSLT_OP_TRY = 32,
+    XSLT_OP_CATCH = 33,             // run by xsl:try
+    XSLT_OP_ON_NON_EMPTY = 34,
+    XSLT_OP_WHERE_POPULATED = 35,
+    XSLT_OP_NEXT_MATCH = 36,
+    XSLT_OP_FORK = 37,
+    XSLT_OP_NAMESPACE = 38,
+    XSLT_OP_DOCUMENT = 39,
+    XSLT_OP_ON_COMPLETION = 40,     // read by xsl:iterate
+    XSLT_OP_MERGE = 41,
+    XSLT_OP_MERGE_SOURCE = 42,      // read by xsl:merge
+    XSLT_OP_MERGE_KEY = 43,         // read by xsl:merge
+    XSLT_OP_MERGE_ACTION = 44,      // read by xsl:merge
+    XSLT_OP_MAP = 45,
+    XSLT_OP_MAP_ENTRY = 46,
+    XSLT_OP_RESULT_DOCUMENT = 47,
+    XSLT_OP_ON_EMPTY = 48,          // read by the element-constructing instructions
+    XSLT_OP_FALLBACK = 49,          // xsl:sort and xsl:fallback in content, unknown XSLT and extension elements
+};
+constexpr int kXsltOpCount = 50;
+
+// Each instruction kind's XSLT name ("literal result element" for kind 0,
+// "xsl:..." for the rest), for messages.
+extern const char* const kXsltOpNames[kXsltOpCount];
+
+struct quorvel_xslt_template;
+struct quorvel_xslt_instr;
+
+// On-no-match of the unnamed mode (`on_no_match`); 1 is never stored.
+enum xslt_on_no_match : int32_t {
+    XSLT_NO_MATCH_NOT_GIVEN = 0,
+    XSLT_NO_MATCH_DEEP_COPY = 2,
+    XSLT_NO_MATCH_SHALLOW_COPY = 3,
+    XSLT_NO_MATCH_SHALLOW_SKIP = 4,
+    XSLT_NO_MATCH_DEEP_SKIP = 5,
+    XSLT_NO_MATCH_TEXT_ONLY_COPY = 6,
+    XSLT_NO_MATCH_FAIL = 7,
+};
+
+// Kinds of a pattern step (`kind`).
+enum xslt_step_kind : int32_t {
+    XSLT_STEP_NAME = 0,     // name test, or "*" with name NULL
+    XSLT_STEP_NODE = 1,     // node()
+    XSLT_STEP_TEXT = 2,     // text()
+    XSLT_STEP_COMMENT = 3,  // comment()
+    XSLT_STEP_PI = 4,       // processing-instruction()
+};
+
+struct quorvel_xslt_pattern_step {
+    char* name;                          // name test; NULL for "*" and kind tests
+    int32_t attribute;                   // 1: a step on the attribute axis ("@")
+    int32_t kind;                        // xslt_step_kind
+    quorvel_xpath_compiled* predicate;   // only on the last step; NULL for none
+};
+
+// One alternative of a match pattern (also group-starting-with /
+// group-ending-with, and the match of a key). The fixed key arrays are
+// filled only when the text fits; the *_set flags say whether they hold one.
+struct quorvel_xslt_pattern {
+    quorvel_xpath_compiled* compiled;  // the alternative as an XPath expression; never NULL when stored
+    double priority;                   // the template's priority attribute, else the default priority
+    char name_key[64];                 // a plain name or "*"
+    int32_t name_key_set;
+    char element_key[64];              // element name every matched node has
+    int32_t element_key_set;
+    char attr_name[48];                // [@attr_name='attr_value'] as the final predicate
+    char attr_value[96];
+    int32_t attr_key_set;
+    quorvel_xslt_pattern_step* steps;  // step form, first step first; NULL for none
+    int32_t step_count;
+    int32_t steps_usable;              // 1: the step form may stand in for `compiled`
+    int32_t absolute;                  // 1: the text begins with "/"
+    quorvel_xslt_pattern* next;
+};
+
+struct quorvel_xslt_template {
+    quorvel_xslt_pattern* patterns;  // first alternative; NULL for a template with only a name
+    const char* simple_key;          // borrowed name_key of the one alternative, or NULL
+    double simple_priority;
+    int32_t generation;              // run-time visit stamp of template selection; 0 after compiling
+    char* name;                      // as written, or NULL
+    char* mode;                      // as written, or NULL for the unnamed mode
+    quorvel_xslt_instr* body;
+    size_t order;                    // 0-based position in the stylesheet's list
+    int32_t import_depth;            // xsl:import levels above the declaring module; 0 main module
+    quorvel_xpath_ns_set* ns_set;    // prefixed declarations in scope, NULL for none
+    quorvel_xslt_template* next;
+    int32_t line;                    // line of the xsl:template element in its module, 0 unknown
+};
+
+struct quorvel_xslt_bucket {
+    char* key;                           // name bucket: borrowed element_key; attribute bucket: owned
+    quorvel_xslt_template** templates;   // grows by doubling
+    size_t count;
+};
+
+struct quorvel_xslt_mode {
+    const char* name;                    // borrowed from the first template of the mode; NULL unnamed
+    quorvel_xslt_template** templates;   // every matching template of the mode, in stylesheet order
+    size_t template_count;
+    quorvel_xslt_bucket* name_buckets;   // 64 slots keyed by element_key, or NULL
+    size_t name_bucket_used;             // at most 48
+    size_t name_bucket_capacity;         // 64 once allocated
+    quorvel_xslt_template** generic;     // templates with an alternative in no bucket, each once
+    size_t generic_count;
+    quorvel_xslt_bucket* attr_buckets;   // keyed "element\x1Fattribute\x1Fvalue", or NULL
+    size_t attr_bucket_used;
+    size_t attr_bucket_capacity;         // power of two, at least 16
+};
+
+struct quorvel_xslt_key_decl {
+    char* name;                  // as written, or NULL
+    quorvel_xslt_pattern match;  // only `compiled` and the step fields; compiled NULL when missing
+    quorvel_xpath_compiled* use;
+    quorvel_xslt_key_decl* next;
+};
+
+struct quorvel_xslt_accumulator_rule {
+    quorvel_xpath_compiled* match;
+    quorvel_xpath_compiled* select;
+    int32_t end_phase;  // 1: phase="end"
+    quorvel_xslt_accumulator_rule* next;
+};
+
+struct quorvel_xslt_accumulator_decl {
+    char* name;
+    quorvel_xpath_compiled* initial;
+    quorvel_xslt_accumulator_rule* rules;  // document order
+    quorvel_xslt_accumulator_decl* next;
+};
+
+// The four single characters are single bytes: an attribute gives its first byte.
+struct quorvel_xslt_decimal_format {
+    char* name;                // as written, prefix included; NULL for the default format
+    char* ns_uri;              // URI of the name's prefix, or NULL
+    char* local_name;          // after the colon, or the whole name
+    char* decimal_separator;   // "."
+    char* grouping_separator;  // ","
+    char minus_sign;           // '-'
+    char percent;              // '%'
+    char per_mille;            // '%' (the percent sign, not U+2030)
+    char zero_digit;           // '0'
+    char* infinity;            // "Infinity"
+    char* nan;                 // "NaN"
+    quorvel_xslt_decimal_format* next;
+};
+
+// Literal attribute of a literal result element (qualified name, value
+// template as written) or member of an attribute set (name attribute, its
+// literal text content).
+struct quorvel_xslt_attr_item {
+    char* name;
+    char* value;
+    quorvel_xslt_attr_item* next;
+};
+
+struct quorvel_xslt_attribute_set {
+    char* name;                     // as written
+    char* ns_uri;                   // URI of the name's prefix; NULL unprefixed or undeclared
+    int32_t import_depth;
+    quorvel_xslt_attr_item* items;  // one per xsl:attribute child, last child first
+    char** used_names;              // use-attribute-sets, as written
+    char** used_uris;               // URI of each name's prefix, or NULL
+    size_t used_count;
+    quorvel_xslt_attribute_set* next;
+};
+
+struct quorvel_xslt_function_decl {
+    char* name;                // qualified name as written
+    quorvel_xslt_instr* body;  // holds its func:param and func:result instructions
+    quorvel_xslt_function_decl* next;
+};
+
+struct quorvel_xslt_namespace_alias {
+    char* stylesheet_prefix;  // NULL for "#default" or missing
+    char* result_prefix;      // NULL for "#default" or missing
+    quorvel_xslt_namespace_alias* next;
+};
+
+struct quorvel_xslt_character_map {
+    char* name;
+    char** characters;  // character attribute of each xsl:output-character, as written
+    char** strings;     // its string attribute, "" when missing
+    size_t count;
+};
+
+struct quorvel_xslt_sort_key {
+    quorvel_xpath_compiled* select;  // NULL when missing or empty
+    int32_t numeric;                 // 1: data-type="number"
+    int32_t descending;              // 1: order="descending"
+    int32_t case_order;              // -1 not given, 1 upper-first, 0 otherwise
+    quorvel_xslt_sort_key* next;
+};
+
+// One compiled instruction or literal text. Which fields a kind fills is
+// listed beside quorvel_xslt_op's users in instructions.cpp; fields a kind
+// does not use stay zero.
+struct quorvel_xslt_instr {
+    int32_t kind;                         // quorvel_xslt_op
+    quorvel_xslt_instr* next;
+    quorvel_xslt_instr* children;         // compiled content
+    quorvel_xpath_compiled* test;         // xsl:if / xsl:when test; xsl:map-entry key
+    quorvel_xpath_compiled* select;
+    quorvel_xslt_attr_item* attrs;        // literal result element attributes, document order
+    char* name;                           // name-like attribute as written (mode for apply-templates)
+    char* ns;                             // namespace string
+    char* text;                           // literal text of kind 1
+    int32_t level;                        // xsl:number: 0 single, 1 multiple, 2 any
+    quorvel_xpath_compiled* value;        // xsl:number value
+    quorvel_xpath_compiled* count_expr;   // xsl:number count; xsl:param's default
+    quorvel_xpath_compiled* from;         // xsl:number from
+    char* format;                         // xsl:number format, "1" when missing
+    int32_t grouping_size;                // 0 when missing
+    int64_t start_at;                     // xsl:number start-at; xsl:merge-key: 1 descending
+    char grouping_separator;              // first byte, 0 when missing
+    quorvel_xslt_sort_key* sorts;
+    quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent
+    int32_t group_adjacent;               // 1: group_by holds group-adjacent
+    quorvel_xslt_pattern* group_starting;
+    quorvel_xslt_pattern* group_ending;
+    quorvel_xpath_compiled* context_item; // xsl:evaluate
+    char* regex;
+    char* regex_flags;
+    char** attr_set_names;                // use-attribute-sets, in order
+    char** attr_set_uris;                 // URI of each name's prefix, NULL unprefixed
+    size_t attr_set_count;
+    quorvel_xpath_ns_set* ns_set;         // prefixed declarations in scope, NULL for none
+    char** copy_ns_prefixes;              // declarations a created element carries
+    char** copy_ns_uris;
+    size_t copy_ns_count;
+    char* copy_default_ns;                // default namespace to declare, or NULL
+    int64_t copy_default_index;           // prefixed declarations taken before the default; -1 none
+    int32_t terminate;                    // xsl:message terminate="yes"
+    int32_t tunnel;                       // tunnel="yes"
+    int32_t is_param;                     // xsl:param, func:param
+    int32_t select_is_dot;                // xsl:value-of select="."
+    char* select_attr_name;               // xsl:value-of select="@name": the name, else NULL
+    int32_t expand_text;                  // kind 1 holding "{" under expand-text
+    int32_t disable_output_escaping;
+    char* letter_value;                   // xsl:number letter-value, or NULL
+    // Kind 49: 1 when the element is one this library does not implement and
+    // it has no xsl:fallback child: running it is an error naming `name`.
+    // xsl:sort, xsl:context-item and a stray xsl:fallback leave it 0 and do nothing.
+    int32_t unsupported;
+    int32_t line;                         // line of the instruction's element, 0 unknown
+};
+
+struct quorvel_xslt_stylesheet {
+    quorvel_xslt_template* templates;      // compilation order; a module's stand where it was imported
+    size_t template_count;
+    quorvel_xslt_template** named_templates;  // open-addressing hash by name; NULL slots empty
+    size_t named_capacity;                 // power of two
+    quorvel_xslt_mode* modes;
+    size_t mode_count;
+    quorvel_xslt_key_decl* keys;
+    quorvel_xslt_accumulator_decl* accumulators;
+    char** use_accumulators;               // of the unnamed xsl:mode
+    size_t use_accumulator_count;
+    int32_t use_all_accumulators;
+    int32_t on_no_match;                   // xslt_on_no_match of the unnamed mode
+    quorvel_xslt_instr* globals;           // top-level xsl:variable / xsl:param
+    int32_t method_text;
+    int32_t method_html;
+    int32_t method_given;
+    int32_t indent;                        // -1 not given, 1 yes, 0 other
+    char** cdata_elements;                 // every name of every cdata-section-elements
+    size_t cdata_count;
+    int32_t omit_xml_declaration;
+    int32_t direct_output;                 // 1: a run may write serialized text directly
+    char* encoding;
+    char* output_version;
+    char* doctype_system;
+    char* doctype_public;
+    char** cdata_list;                     // NULL-terminated: the last cdata-section-elements met
+    quorvel_xslt_character_map* character_maps;
+    size_t character_map_count;
+    char** use_character_maps;
+    size_t use_character_map_count;
+    quorvel_xslt_decimal_format* decimal_formats;  // the unnamed default first
+    quorvel_xslt_attribute_set* attribute_sets;    // last declared first
+    quorvel_xslt_function_decl* functions;         // func:function, compilation order
+    char** preserve_space;                 // NULL-terminated: the last xsl:preserve-space
+    char** space_names;                    // every strip/preserve name (same pointers as the two arrays)
+    char* space_preserve;                  // per space_names entry: 1 preserve, 0 strip
+    size_t space_count;
+    char** strip_space;                    // NULL-terminated: the last xsl:strip-space
+    quorvel_xslt_namespace_alias* namespace_aliases;  // last declared first
+    int32_t version_not_1_0;
+    int32_t version;                       // major version, at least 1
+    int32_t expand_text;
+    int32_t root_ns_prefixed;              // the root's first namespace declaration has a prefix
+    char** excluded_prefixes;
+    size_t excluded_count;
+    char** extension_prefixes;
+    size_t extension_count;
+    int32_t standalone;                    // -1 not given, 1 yes, 0 other
+    char* media_type;
+};
+
+// The public handle: owns both the stylesheet document and its compiled form.
+struct quorvel_xslt {
+    quorvel_document* stylesheet_doc;
+    quorvel_xslt_stylesheet* stylesheet;
+};
+
+// ---- Compiler ---------------------------------------------------------------------------------------
+
+// One compilation, on the caller's stack.
+struct quorvel_xslt_compiler {
+    quorvel_document* document;        // the module being compiled (borrowed)
+    quorvel_xslt_stylesheet* stylesheet;
+    int32_t import_depth;              // 0 main module, +1 per xsl:import level
+    int32_t failed;                    // set by any compile failure, never cleared
+    char** chain;                      // hrefs of the modules being compiled, outermost first
+    size_t chain_count;
+    size_t chain_capacity;
+    int32_t depth;                     // element nesting of the content being compiled
+    quorvel_xslt_template** template_tail;  // where the next template is linked
+    // The first failure, "<construct> at line <n>: <why>", handed to the
+    // thread's last-error text when the compilation gives up.
+    char message[320];
+};
+
+// Compiles a stylesheet document's root element; NULL when it is not
+// xsl:stylesheet / xsl:transform or any part fails (the thread's last-error
+// text then names the construct and its line). path, when the stylesheet
+// was read from a file, is where relative hrefs of its imports start.
+quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorvel_element* root,
+                                                    const char* path = nullptr);
+void xslt_stylesheet_free(quorvel_xslt_stylesheet* stylesheet);
+void parse_top_level(quorvel_xslt_compiler* compiler, quorvel_element* root);
+
+// Instruction compiler.
+quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_element* element);
+quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_element* element);
+quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_element* element);
+quorvel_xpath_compiled* compile_attr_sp(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* name);
+int32_t node_is_xsl(quorvel_element* element, const char* local_name);
+int32_t node_is_exslt_func(quorvel_element* element, const char* local_name);
+int32_t stream_instrs_ok(const quorvel_xslt_instr* list);
+void free_instr(quorvel_xslt_instr* instr);
+// Frees a whole list of instructions.
+void xslt_free_instrs(quorvel_xslt_instr* list);
+// The prefixed namespace declarations in scope at element (innermost wins),
+// or NULL when there are none.
+quorvel_xpath_ns_set* xslt_ns_set_in_scope(quorvel_element* element);
+// Records a compile failure: sets `failed` and keeps the first message.
+void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Pattern compiler.
+int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* text);
+// Fills priority (when has_priority is 0), name_key, element_key and the
+// attribute key of one template alternative.
+void xslt_pattern_derive_keys(quorvel_xslt_pattern* pattern, const char* text, int32_t has_priority,
+                              double priority);
+// Frees what a pattern holds (not the record itself).
+void xslt_pattern_clear(quorvel_xslt_pattern* pattern);
+// Frees a list of pattern records.
+void xslt_pattern_free_list(quorvel_xslt_pattern* list);
+// The cheap matches of the step form and of `name_key`. Step names and keys
+// are never prefixed, so, as the engine's unprefixed name test, they match
+// only elements in no namespace; "*" matches any element.
+int32_t step_node_matches(const quorvel_xslt_pattern_step* step, quorvel_node* node);
+int32_t xslt_name_key_matches(const char* key, quorvel_element* element);
+
+// The hash of template names and bucket keys, shared by the compiler that
+// files templates and the selection that looks them up: 64-bit FNV-1a with
+// the start value below; the slot is the folded hash masked by capacity - 1.
+constexpr uint64_t kXsltHashStart = 0x14650FB0739D0383ull;
+inline uint64_t xslt_hash(const char* text, size_t length) {
+    uint64_t h = kXsltHashStart;
+    for (size_t i = 0; i < length; ++i) {
+        h ^= static_cast<unsigned char>(text[i]);
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+inline size_t xslt_hash_slot(uint64_t h, size_t capacity) {
+    return static_cast<size_t>(h ^ (h >> 32)) & (capacity - 1);
+}
+constexpr size_t kXsltNameBucketCapacity = 64;
+constexpr size_t kXsltNameBucketMax = 48;
+constexpr size_t kXsltAttrKeyMax = 215;
+
+// Looks a named template up; NULL when there is none.
+quorvel_xslt_template* xslt_named_template(const quorvel_xslt_stylesheet* stylesheet, const char* name);
+
+// ---- Run ------------------------------------------------------------------------------------------
+
+struct quorvel_xslt_transform;
+
+// An instruction handler: runs instr against the context node. 0 continues
+// with the next sibling instruction; any other value ends the list being run
+// and is handed up (-1 memory, failed or terminated; 1 a failing built-in rule).
+using xslt_op_handler = int32_t (*)(quorvel_xslt_transform* transform, const quorvel_xslt_instr* instr,
+                                    quorvel_node* context);
+
+// The handler of each instruction kind, indexed by quorvel_xslt_op. A
+// constant table, filled before any code runs, so no thread ever sees it
+// half made. NULL slots: kinds their parent runs, and kinds not built yet.
+extern const xslt_op_handler g_ops[kXsltOpCount];

@@ -1,0 +1,360 @@
+// The W3C XSLT 3.0 test suite, over the test sets of template rules and
+// the declarations around them: each case's stylesheet is compiled from its
+// file, applied to the case's source and the result checked against the
+// case's assertions (assert-xml compares trees; assert and
+// assert-string-value evaluate XPath over the result; an expected error
+// must make the compile or the run fail). Cases the library does not pass,
+// each with the rule or missing feature that decides it, are listed in
+// xslt30_known_failures.txt; a listed case that passes fails the run too.
+// The suite is unpacked into the build folder (see tests/CMakeLists.txt);
+// the catalogue is read with libxml2.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conformance/catalogue_nodes.h"
+#include "conformance/suite_lists.h"
+#include "core/core.h"
+#include "quorvel.h"
+#include "support/testdata.h"
+
+// The run entry point, taken weakly so that the runner builds before the
+// run side is linked in; the test is skipped while it is missing.
+extern "C" __attribute__((weak)) quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using catalogue::attr;
+using catalogue::named;
+
+// The test sets this runner covers: template rules, modes, the
+// instructions that invoke templates, sorting, imports and whitespace.
+const char* const kTestSets[] = {
+    "import",        "include",        "template",     "match",       "mode",
+    "apply-templates", "call-template", "next-match",  "apply-imports", "sort",
+    "built-in-templates", "whitespace", "strip-space", "embedded-stylesheet",
+};
+
+std::string text_of(xmlNode* n) {
+    xmlChar* content = xmlNodeGetContent(n);
+    std::string s = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return s;
+}
+
+xmlNode* child(xmlNode* n, const char* name) {
+    for (xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+        if (named(c, name)) return c;
+    return nullptr;
+}
+
+std::vector<xmlNode*> children(xmlNode* n, const char* name) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+        if (named(c, name)) out.push_back(c);
+    return out;
+}
+
+// ---- Comparing XML -----------------------------------------------------------------------------
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// Children that count: adjacent text merged, whitespace-only text dropped
+// when loose.
+std::vector<std::pair<xmlNode*, std::string>> significant(xmlNode* parent, bool loose) {
+    std::vector<std::pair<xmlNode*, std::string>> out;
+    for (xmlNode* c = parent->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            std::string t = text_of(c);
+            if (!out.empty() && out.back().first == nullptr)
+                out.back().second += t;
+            else
+                out.emplace_back(nullptr, t);
+        } else if (c->type == XML_ELEMENT_NODE || c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
+            out.emplace_back(c, "");
+        }
+    }
+    if (loose) {
+        std::vector<std::pair<xmlNode*, std::string>> kept;
+        for (auto& entry : out)
+            if (entry.first || !blank(entry.second)) kept.push_back(entry);
+        return kept;
+    }
+    return out;
+}
+
+std::string ns_of(xmlNode* n) { return n->ns && n->ns->href ? reinterpret_cast<const char*>(n->ns->href) : ""; }
+
+std::map<std::string, std::string> attributes(xmlNode* e) {
+    std::map<std::string, std::string> out;
+    for (xmlAttr* a = e->properties; a; a = a->next) {
+        std::string uri = a->ns && a->ns->href ? reinterpret_cast<const char*>(a->ns->href) : "";
+        xmlChar* v = xmlNodeListGetString(e->doc, a->children, 1);
+        out["{" + uri + "}" + reinterpret_cast<const char*>(a->name)] = v ? reinterpret_cast<const char*>(v) : "";
+        xmlFree(v);
+    }
+    return out;
+}
+
+bool same_tree(xmlNode* a, xmlNode* b, bool loose) {
+    auto ca = significant(a, loose);
+    auto cb = significant(b, loose);
+    if (ca.size() != cb.size()) return false;
+    for (size_t i = 0; i < ca.size(); ++i) {
+        xmlNode* x = ca[i].first;
+        xmlNode* y = cb[i].first;
+        if (!x || !y) {
+            if (x || y || ca[i].second != cb[i].second) return false;
+            continue;
+        }
+        if (x->type != y->type) return false;
+        if (x->type == XML_COMMENT_NODE) {
+            if (text_of(x) != text_of(y)) return false;
+            continue;
+        }
+        if (x->type == XML_PI_NODE) {
+            if (std::strcmp(reinterpret_cast<const char*>(x->name), reinterpret_cast<const char*>(y->name)) ||
+                text_of(x) != text_of(y))
+                return false;
+            continue;
+        }
+        if (std::strcmp(reinterpret_cast<const char*>(x->name), reinterpret_cast<const char*>(y->name)) ||
+            ns_of(x) != ns_of(y) || attributes(x) != attributes(y) || !same_tree(x, y, loose))
+            return false;
+    }
+    return true;
+}
+
+xmlDoc* parse_wrapped(const std::string& fragment) {
+    std::string text = "<quorvel-wrapper>" + fragment + "</quorvel-wrapper>";
+    return xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+}
+
+// The result as XML text without its declaration.
+std::string result_text(quorvel_document* result) {
+    char* text = quorvel_document_serialize(result, nullptr);
+    std::string s = text ? text : "";
+    quorvel_free_string(text);
+    if (s.rfind("<?xml", 0) == 0) {
+        size_t end = s.find("?>");
+        s = end == std::string::npos ? "" : s.substr(end + 2);
+    }
+    return s;
+}
+
+// ---- One case ----------------------------------------------------------------------------------
+
+struct test_set {
+    fs::path folder;
+    std::map<std::string, xmlNode*> environments;
+};
+
+struct run_result {
+    quorvel_document* doc = nullptr;  // NULL: compile or run failed
+    std::string failure;              // why, when it failed
+};
+
+std::string check(xmlNode* assertion, const run_result& run, const fs::path& folder);
+
+std::string check_all(xmlNode* holder, const run_result& run, const fs::path& folder, bool any) {
+    std::string problems;
+    for (xmlNode* c = holder->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        std::string p = check(c, run, folder);
+        if (any && p.empty()) return "";
+        if (!p.empty()) problems += (problems.empty() ? "" : "; ") + p;
+    }
+    return problems;
+}
+
+std::string check(xmlNode* a, const run_result& run, const fs::path& folder) {
+    const std::string name = reinterpret_cast<const char*>(a->name);
+    if (name == "all-of") return check_all(a, run, folder, false);
+    if (name == "any-of") return check_all(a, run, folder, true);
+    if (name == "not") {
+        for (xmlNode* c = a->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE) return check(c, run, folder).empty() ? "a negated assertion holds" : "";
+        return "";
+    }
+    if (name == "error") {
+        return run.doc ? "expected error " + attr(a, "code") + ", got a result" : "";
+    }
+    if (!run.doc) return run.failure;
+    if (name == "assert-xml") {
+        std::string expected = text_of(a);
+        if (!attr(a, "file").empty()) {
+            char* content = quorvel_load_file((folder / attr(a, "file")).c_str(), nullptr);
+            expected = content ? content : "";
+            std::free(content);
+            if (expected.rfind("<?xml", 0) == 0) expected = expected.substr(expected.find("?>") + 2);
+        }
+        std::string got = result_text(run.doc);
+        xmlDoc* want = parse_wrapped(expected);
+        xmlDoc* have = parse_wrapped(got);
+        bool same = want && have &&
+                    (same_tree(xmlDocGetRootElement(want), xmlDocGetRootElement(have), false) ||
+                     same_tree(xmlDocGetRootElement(want), xmlDocGetRootElement(have), true));
+        if (want) xmlFreeDoc(want);
+        if (have) xmlFreeDoc(have);
+        return same ? "" : "result " + got.substr(0, 300) + " differs from " + expected.substr(0, 300);
+    }
+    if (name == "assert" || name == "assert-string-value") {
+        std::string expression = name == "assert" ? text_of(a) : "string(/)";
+        quorvel_xpath_result* r =
+            quorvel_xpath_eval(run.doc, quorvel_document_node(run.doc), expression.c_str());
+        if (!r) return "assertion " + expression + " does not evaluate";
+        std::string problem;
+        if (name == "assert") {
+            if (!quorvel_xpath_result_boolean(r)) problem = "assertion " + expression + " is false";
+        } else {
+            char* s = quorvel_xpath_result_string(r);
+            std::string got = s ? s : "";
+            quorvel_free_string(s);
+            std::string want = text_of(a);
+            if (got != want) problem = "string value '" + got.substr(0, 200) + "' is not '" + want + "'";
+        }
+        quorvel_xpath_result_free(r);
+        return problem;
+    }
+    return "needs " + name + " (not checked by this runner)";
+}
+
+// What went wrong with a case, or "" when it passed.
+std::string run_case(xmlNode* tc, const test_set& set) {
+    xmlNode* test = child(tc, "test");
+    xmlNode* result = child(tc, "result");
+    if (!test || !result) return "case without test or result";
+    for (xmlNode* t = test->children; t; t = t->next) {
+        if (named(t, "initial-template"))
+            return "needs an initial named template: a run always starts at the document node";
+        if (named(t, "initial-mode")) return "needs an initial mode: a run always starts in the unnamed mode";
+        if (named(t, "initial-function")) return "needs an initial function";
+        if (named(t, "package")) return "needs packages (not supported)";
+        if (named(t, "param")) return "needs stylesheet parameters from the caller";
+    }
+    std::string stylesheet;
+    for (xmlNode* s : children(test, "stylesheet"))
+        if (attr(s, "role") != "secondary") stylesheet = attr(s, "file");
+    if (stylesheet.empty()) return "no principal stylesheet";
+
+    xmlNode* environment = child(tc, "environment");
+    if (environment && !attr(environment, "ref").empty()) {
+        auto found = set.environments.find(attr(environment, "ref"));
+        environment = found == set.environments.end() ? nullptr : found->second;
+    }
+    std::string source_file, source_text;
+    for (xmlNode* s : children(environment, "source")) {
+        if (attr(s, "role") != ".") continue;
+        source_file = attr(s, "file");
+        if (xmlNode* content = child(s, "content")) source_text = text_of(content);
+    }
+
+    run_result run;
+    quorvel_set_last_error("");
+    quorvel_xslt* xslt = quorvel_xslt_parse_file((set.folder / stylesheet).c_str());
+    quorvel_document* source = nullptr;
+    if (!xslt) {
+        const char* why = quorvel_last_error();
+        run.failure = "does not compile: " + std::string(why && *why ? why : "(no message)");
+    } else {
+        if (!source_file.empty())
+            source = quorvel_parse_file((set.folder / source_file).c_str(), nullptr);
+        else
+            source = quorvel_parse_string(source_text.empty() ? "<empty-source/>" : source_text.data(),
+                                          source_text.empty() ? 15 : source_text.size(), nullptr);
+        if (!source) {
+            run.failure = "source does not parse";
+        } else {
+            run.doc = quorvel_xslt_apply(xslt, source);
+            if (!run.doc) {
+                const char* why = quorvel_last_error();
+                run.failure = "run fails: " + std::string(why && *why ? why : "(no message)");
+            }
+        }
+    }
+    std::string problem;
+    for (xmlNode* a = result->children; a; a = a->next) {
+        if (a->type != XML_ELEMENT_NODE) continue;
+        problem = check(a, run, set.folder);
+        break;
+    }
+    if (run.doc) quorvel_document_free(run.doc);
+    if (source) quorvel_document_free(source);
+    quorvel_xslt_free(xslt);
+    return problem;
+}
+
+TEST(Xslt30Conformance, TemplateRuleTestSets) {
+    if (std::string problem = quorvel_test::label_problem(); !problem.empty()) FAIL() << problem;
+    // The suite ships packed; the build unpacks it when the archive is there.
+    const std::string root = QUORVEL_XSLT30_DIR;
+    if (!fs::is_regular_file(root + "/catalog.xml")) {
+        std::string message = quorvel_test::missing_message(root) + " (unpacked from xslt30-test.tar.xz at build time)";
+        if (quorvel_test::conformance_data_required()) FAIL() << message;
+        GTEST_SKIP() << message;
+    }
+    if (!quorvel_xslt_apply) GTEST_SKIP() << "quorvel_xslt_apply is not built yet";
+    std::set<std::string> in_scope(std::begin(kTestSets), std::end(kTestSets));
+    std::vector<std::string> ids;
+    {
+        std::ifstream cases(root + "/CASES.txt");
+        std::string set_name, id;
+        while (cases >> set_name >> id)
+            if (in_scope.count(set_name)) ids.push_back(id);
+    }
+    const auto known = suite_lists::read_reasons(QUORVEL_TEST_SOURCE_DIR "/conformance/xslt30_known_failures.txt");
+    const bool listing = std::getenv("QUORVEL_XSLT30_LIST_FAILURES") != nullptr;
+
+    xmlDoc* catalog = xmlReadFile((root + "/catalog.xml").c_str(), nullptr, XML_PARSE_NONET);
+    ASSERT_NE(catalog, nullptr);
+    int passed = 0, total = 0;
+    for (xmlNode* n = xmlDocGetRootElement(catalog)->children; n; n = n->next) {
+        if (!named(n, "test-set") || !in_scope.count(attr(n, "name"))) continue;
+        fs::path file = fs::path(root) / attr(n, "file");
+        xmlDoc* set_doc = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
+        if (!set_doc) {
+            ADD_FAILURE() << "cannot read " << file;
+            continue;
+        }
+        test_set set;
+        set.folder = file.parent_path();
+        xmlNode* set_root = xmlDocGetRootElement(set_doc);
+        for (xmlNode* e : children(set_root, "environment")) set.environments[attr(e, "name")] = e;
+        for (xmlNode* tc : children(set_root, "test-case")) {
+            std::string id = attr(tc, "name");
+            ++total;
+            // Relative names in documents the stylesheets read start at the
+            // test set's folder.
+            fs::path previous = fs::current_path();
+            fs::current_path(set.folder);
+            std::string problem = run_case(tc, set);
+            fs::current_path(previous);
+            if (problem.empty()) ++passed;
+            if (listing) {
+                if (!problem.empty()) std::printf("%s %s\n", id.c_str(), problem.c_str());
+                continue;
+            }
+            suite_lists::check_outcome(id, problem, known);
+        }
+        xmlFreeDoc(set_doc);
+    }
+    xmlFreeDoc(catalog);
+    EXPECT_EQ(static_cast<size_t>(total), ids.size()) << "CASES.txt and the test sets disagree";
+    if (!listing) suite_lists::check_listed_cases_exist(known, ids);
+    RecordProperty("passed", passed);
+    std::printf("XSLT 3.0 test suite, template-rule sets: %d of %d cases passed\n", passed, total);
+}
+
+}  // namespace

@@ -1,0 +1,622 @@
+// Compiling stylesheets: what compiles, what is refused with which message,
+// and the compiled records template selection relies on (pattern keys and
+// step forms, mode buckets, namespace sets, the direct-output decision).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+constexpr const char* kXsl = "http://www.w3.org/1999/XSL/Transform";
+
+struct xslt_deleter {
+    void operator()(quorvel_xslt* x) const { quorvel_xslt_free(x); }
+};
+using xslt_ptr = std::unique_ptr<quorvel_xslt, xslt_deleter>;
+
+std::string stylesheet(const std::string& body, const std::string& root_attributes = "",
+                       const std::string& version = "1.0") {
+    return "<xsl:stylesheet xmlns:xsl='" + std::string(kXsl) + "' version='" + version + "' " + root_attributes +
+           ">" + body + "</xsl:stylesheet>";
+}
+
+xslt_ptr compile(const std::string& text) { return xslt_ptr(quorvel_xslt_parse(text.data(), text.size())); }
+
+std::string last_error() {
+    const char* e = quorvel_last_error();
+    return e ? e : "";
+}
+
+// ---- What compiles and what is refused -------------------------------------------------------
+
+struct refusal {
+    const char* name;
+    std::string text;
+    const char* message;  // a part the last-error text must hold
+};
+
+TEST(XsltCompile, RefusedStylesheetsNameTheConstructAndLine) {
+    const std::vector<refusal> cases = {
+        {"select that does not compile",
+         stylesheet("\n<xsl:template match='/'>\n<xsl:value-of select='1 +'/></xsl:template>"),
+         "xsl:value-of at line 3: select \"1 +\" does not compile"},
+        {"test that does not compile", stylesheet("<xsl:template match='/'><xsl:if test='(('/></xsl:template>"),
+         "xsl:if at line 1: test \"((\" does not compile"},
+        {"empty match", stylesheet("\n\n<xsl:template match=''/>"), "xsl:template at line 3: match=\"\" is empty"},
+        {"match that does not compile", stylesheet("<xsl:template match='a[['/>"),
+         "xsl:template at line 1: match \"a[[\" does not compile"},
+        {"unknown XSLT element in a template",
+         stylesheet("<xsl:template match='/'>\n<xsl:frobnicate/></xsl:template>"),
+         "xsl:frobnicate at line 2: unknown XSLT element"},
+        {"unknown top-level XSLT element", stylesheet("<xsl:frobnicate/>"), "xsl:frobnicate at line 1"},
+        {"literal result element as the root",
+         "<html xmlns:xsl='" + std::string(kXsl) + "' xsl:version='1.0'><xsl:value-of select='.'/></html>",
+         "html at line 1: a literal result element as the stylesheet root"},
+        {"XSLT root other than stylesheet",
+         "<xsl:foo xmlns:xsl='" + std::string(kXsl) + "' version='1.0'/>", "xsl:foo at line 1: not a stylesheet root"},
+        {"xsl:catch outside xsl:try",
+         stylesheet("<xsl:template match='/'><xsl:catch/></xsl:template>", "", "3.0"), "xsl:catch at line 1"},
+        {"sort key that does not compile",
+         stylesheet("<xsl:template match='/'><xsl:apply-templates><xsl:sort select='@'/></xsl:apply-templates>"
+                    "</xsl:template>"),
+         "xsl:sort at line 1: select \"@\" does not compile"},
+        {"template with neither match nor name", stylesheet("<xsl:template/>"), "needs a match or a name"},
+        {"global whose select does not compile", stylesheet("<xsl:variable name='v' select='*['/>"),
+         "xsl:variable at line 1: select \"*[\" does not compile"},
+        {"key whose use does not compile", stylesheet("<xsl:key name='k' match='a' use='@'/>"),
+         "xsl:key at line 1: use"},
+        {"schema import", stylesheet("<xsl:import-schema/>", "", "2.0"), "xsl:import-schema at line 1: not supported"},
+    };
+    for (const refusal& c : cases) {
+        quorvel_set_last_error("");
+        xslt_ptr x = compile(c.text);
+        EXPECT_EQ(x, nullptr) << c.name;
+        EXPECT_NE(last_error().find(c.message), std::string::npos) << c.name << ": " << last_error();
+    }
+}
+
+TEST(XsltCompile, AcceptedStylesheets) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"minimal", stylesheet("")},
+        {"transform root", "<xsl:transform xmlns:xsl='" + std::string(kXsl) + "' version='1.0'/>"},
+        {"unknown element under a later version with no fallback",
+         stylesheet("<xsl:template match='/'><xsl:frobnicate/></xsl:template>", "", "4.0")},
+        {"unknown element with a fallback",
+         stylesheet("<xsl:template match='/'><xsl:frobnicate><xsl:fallback>x</xsl:fallback></xsl:frobnicate>"
+                    "</xsl:template>")},
+        {"unknown top-level element under a later version", stylesheet("<xsl:frobnicate/>", "", "4.0")},
+        {"elements outside the XSLT namespace at the top level", stylesheet("<data xmlns='urn:d'><x/></data>")},
+        {"xsl:function is passed over", stylesheet("<xsl:function name='f:g' xmlns:f='urn:f'/>", "", "2.0")},
+        {"a vertical bar inside a quoted predicate", stylesheet("<xsl:template match=\"a[@x='|']|b\"/>")},
+    };
+    for (const auto& [name, text] : cases) EXPECT_NE(compile(text), nullptr) << name << ": " << last_error();
+}
+
+TEST(XsltCompile, BadArgumentsGiveNull) {
+    EXPECT_EQ(quorvel_xslt_parse(nullptr, 5), nullptr);
+    EXPECT_EQ(quorvel_xslt_parse("<a/>", 0), nullptr);
+    EXPECT_EQ(quorvel_xslt_parse("<a", 2), nullptr);
+    EXPECT_EQ(quorvel_xslt_parse_file(nullptr), nullptr);
+    EXPECT_EQ(quorvel_xslt_parse_file(""), nullptr);
+    EXPECT_EQ(quorvel_xslt_parse_file("/nonexistent/dir/a.xsl"), nullptr);
+    quorvel_xslt_free(nullptr);
+}
+
+TEST(XsltCompile, EmbeddedStylesheetIsFoundThroughItsProcessingInstruction) {
+    auto document = [](const std::string& id) {
+        return "<?xml-stylesheet type=\"text/xsl\" href=\"#s1\"?><doc><xsl:stylesheet id='" + id + "' xmlns:xsl='" +
+               std::string(kXsl) + "' version='1.0'><xsl:template match='/'/></xsl:stylesheet><data/></doc>";
+    };
+    xslt_ptr x = compile(document("s1"));
+    ASSERT_NE(x, nullptr) << last_error();
+    EXPECT_EQ(x->stylesheet->template_count, 1u);
+    EXPECT_EQ(compile(document("s2")), nullptr);
+}
+
+// ---- Modules -----------------------------------------------------------------------------------
+
+class XsltModules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("xslt_modules_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "sub");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& body) {
+        std::string path = (dir_ / name).string();
+        std::ofstream(path) << stylesheet(body);
+        return path;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(XsltModules, ImportCycleIsRefusedAndTerminates) {
+    std::string a = write("a.xsl", "<xsl:import href='b.xsl'/><xsl:template match='a'/>");
+    write("b.xsl", "<xsl:import href='a.xsl'/><xsl:template match='b'/>");
+    EXPECT_EQ(quorvel_xslt_parse_file(a.c_str()), nullptr);
+    EXPECT_NE(last_error().find("xsl:import at line 1 of "), std::string::npos) << last_error();
+    EXPECT_NE(last_error().find("'a.xsl' is a module being compiled"), std::string::npos) << last_error();
+}
+
+TEST_F(XsltModules, IncludeOfItselfIsRefused) {
+    std::string a = write("a.xsl", "<xsl:include href='a.xsl'/>");
+    EXPECT_EQ(quorvel_xslt_parse_file(a.c_str()), nullptr);
+    EXPECT_NE(last_error().find("may not include itself"), std::string::npos) << last_error();
+}
+
+TEST_F(XsltModules, ImportsResolveAgainstTheirModuleAndKeepPrecedence) {
+    write("sub/c.xsl", "<xsl:template match='c'/>");
+    write("sub/b.xsl", "<xsl:import href='c.xsl'/><xsl:template match='b'/>");
+    write("i.xsl", "<xsl:template match='i'/>");
+    std::string a = write("a.xsl", "<xsl:import href='sub/b.xsl'/><xsl:include href='i.xsl'/>"
+                                   "<xsl:template match='a'/>");
+    xslt_ptr x(quorvel_xslt_parse_file(a.c_str()));
+    ASSERT_NE(x, nullptr) << last_error();
+    std::vector<std::pair<std::string, int>> got;
+    for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next)
+        got.emplace_back(t->patterns->name_key, t->import_depth);
+    // Modules stand where they were imported, with their import depth.
+    const std::vector<std::pair<std::string, int>> want = {{"c", 2}, {"b", 1}, {"i", 0}, {"a", 0}};
+    EXPECT_EQ(got, want);
+    size_t order = 0;
+    for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next) EXPECT_EQ(t->order, order++);
+}
+
+TEST_F(XsltModules, IncludeOfAStylesheetEmbeddedInAnotherFile) {
+    std::ofstream((dir_ / "data.xml").string())
+        << "<data><item/><xsl:stylesheet id='inner' xmlns:xsl='" << kXsl
+        << "' version='2.0'><xsl:template name='x'/></xsl:stylesheet></data>";
+    std::string a = write("a.xsl", "<xsl:include href='data.xml#inner'/>");
+    xslt_ptr x(quorvel_xslt_parse_file(a.c_str()));
+    ASSERT_NE(x, nullptr) << last_error();
+    EXPECT_NE(xslt_named_template(x->stylesheet, "x"), nullptr);
+    std::string b = write("b.xsl", "<xsl:include href='data.xml#missing'/>");
+    EXPECT_EQ(quorvel_xslt_parse_file(b.c_str()), nullptr);
+    EXPECT_NE(last_error().find("'data.xml#missing' is not a stylesheet module"), std::string::npos) << last_error();
+}
+
+TEST_F(XsltModules, MissingOrBrokenModulesAreRefused) {
+    std::string a = write("a.xsl", "\n<xsl:include href='missing.xsl'/>");
+    EXPECT_EQ(quorvel_xslt_parse_file(a.c_str()), nullptr);
+    EXPECT_NE(last_error().find("xsl:include at line 2 of "), std::string::npos) << last_error();
+    EXPECT_NE(last_error().find("cannot read 'missing.xsl'"), std::string::npos) << last_error();
+    std::ofstream((dir_ / "broken.xsl").string()) << "<xsl:stylesheet";
+    std::string b = write("b.xsl", "<xsl:import href='broken.xsl'/>");
+    EXPECT_EQ(quorvel_xslt_parse_file(b.c_str()), nullptr);
+    EXPECT_NE(last_error().find("not well-formed"), std::string::npos) << last_error();
+}
+
+// ---- Patterns ----------------------------------------------------------------------------------
+
+struct pattern_case {
+    const char* text;
+    double priority;
+    const char* name_key;     // nullptr: none
+    const char* element_key;  // nullptr: none
+    const char* attr_name;    // nullptr: no attribute key
+    const char* attr_value;
+    int steps;  // -1: no usable step form
+};
+
+quorvel_xslt_pattern* first_pattern(quorvel_xslt* x) { return x->stylesheet->templates->patterns; }
+
+TEST(XsltPatterns, DerivedFormsOfOneAlternative) {
+    const std::vector<pattern_case> cases = {
+        {"para", 0, "para", "para", nullptr, nullptr, 1},
+        {"*", -0.5, "*", nullptr, nullptr, nullptr, 1},
+        {"@*", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
+        {"x:*", -0.25, nullptr, nullptr, nullptr, nullptr, -1},
+        {"x:para", 0, nullptr, nullptr, nullptr, nullptr, -1},
+        {"*:para", 0, nullptr, nullptr, nullptr, nullptr, -1},
+        {"node()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
+        {"text()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
+        {"processing-instruction('x')", 0, nullptr, nullptr, nullptr, nullptr, -1},
+        {"processing-instruction()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
+        {"chapter/title", 0.5, nullptr, nullptr, nullptr, nullptr, 2},
+        {"/doc/chapter", 0.5, nullptr, nullptr, nullptr, nullptr, 2},
+        {"item[@type='book']", 0.5, nullptr, "item", "type", "book", 1},
+        // Blanks before "[" or "=" still give the keys run-time lookup forms.
+        {"item [@type='book']", 0.5, nullptr, "item", "type", "book", 1},
+        {"item[@type ='book']", 0.5, nullptr, "item", "type", "book", 1},
+        {"item[ @type = &quot;book&quot; ]", 0.5, nullptr, "item", "type", "book", 1},
+        {"item[@x:type='book']", 0.5, nullptr, "item", nullptr, nullptr, 1},
+        {"item[@type='book'][2]", 0.5, nullptr, "item", nullptr, nullptr, -1},
+        {"a[1]/b", 0.5, nullptr, nullptr, nullptr, nullptr, -1},
+        {"//a", 0.5, nullptr, nullptr, nullptr, nullptr, -1},
+        {"a[position() = 1]", 0.5, nullptr, "a", nullptr, nullptr, -1},
+        {"child::a", 0, nullptr, nullptr, nullptr, nullptr, -1},
+        {"id('x')", 0.5, nullptr, nullptr, nullptr, nullptr, -1},
+        {"a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f", 0.5, nullptr, nullptr, nullptr, nullptr,
+         32},
+        {"a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f/g", 0.5, nullptr, nullptr, nullptr, nullptr,
+         -1},
+    };
+    for (const pattern_case& c : cases) {
+        xslt_ptr x = compile(stylesheet("<xsl:template match=\"" + std::string(c.text) + "\"/>",
+                                        "xmlns:x='urn:x'"));
+        ASSERT_NE(x, nullptr) << c.text << ": " << last_error();
+        const quorvel_xslt_pattern* p = first_pattern(x.get());
+        EXPECT_DOUBLE_EQ(p->priority, c.priority) << c.text;
+        EXPECT_EQ(p->name_key_set ? std::string(p->name_key) : "(none)", c.name_key ? c.name_key : "(none)")
+            << c.text;
+        EXPECT_EQ(p->element_key_set ? std::string(p->element_key) : "(none)",
+                  c.element_key ? c.element_key : "(none)")
+            << c.text;
+        EXPECT_EQ(p->attr_key_set ? std::string(p->attr_name) + "=" + p->attr_value : "(none)",
+                  c.attr_name ? std::string(c.attr_name) + "=" + c.attr_value : "(none)")
+            << c.text;
+        EXPECT_EQ(p->steps_usable ? p->step_count : -1, c.steps) << c.text;
+    }
+}
+
+TEST(XsltPatterns, PriorityAttributeAndAlternatives) {
+    xslt_ptr x = compile(stylesheet("<xsl:template match='a | b[c]' priority='2abc'/>"
+                                    "<xsl:template match='d' priority='abc'/>"));
+    ASSERT_NE(x, nullptr);
+    const quorvel_xslt_template* t = x->stylesheet->templates;
+    ASSERT_NE(t->patterns->next, nullptr);
+    EXPECT_EQ(t->patterns->next->next, nullptr);
+    EXPECT_DOUBLE_EQ(t->patterns->priority, 2);
+    EXPECT_DOUBLE_EQ(t->patterns->next->priority, 2);
+    EXPECT_EQ(t->simple_key, nullptr);
+    EXPECT_DOUBLE_EQ(t->next->patterns->priority, 0);
+    EXPECT_STREQ(t->next->simple_key, "d");
+}
+
+// Step names and name keys match elements in no namespace only, as the
+// engine's unprefixed name test does.
+TEST(XsltPatterns, StepAndKeyMatchingTestsTheNamespace) {
+    const std::string source = "<doc xmlns:x='urn:x'><para/><x:para/><q xmlns='urn:d'><para/></q></doc>";
+    quorvel_document* doc = quorvel_parse_string(source.data(), source.size(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    quorvel_element* root = quorvel_document_root(doc);
+    quorvel_element* plain = quorvel_element_child(root, 0);
+    quorvel_element* prefixed = quorvel_element_child(root, 1);
+    quorvel_element* defaulted = quorvel_element_child(quorvel_element_child(root, 2), 0);
+    quorvel_xslt_pattern_step step{};
+    step.name = const_cast<char*>("para");
+    EXPECT_EQ(step_node_matches(&step, reinterpret_cast<quorvel_node*>(plain)), 1);
+    EXPECT_EQ(step_node_matches(&step, reinterpret_cast<quorvel_node*>(prefixed)), 0);
+    EXPECT_EQ(step_node_matches(&step, reinterpret_cast<quorvel_node*>(defaulted)), 0);
+    step.name = nullptr;
+    EXPECT_EQ(step_node_matches(&step, reinterpret_cast<quorvel_node*>(prefixed)), 1);
+    EXPECT_EQ(xslt_name_key_matches("para", plain), 1);
+    EXPECT_EQ(xslt_name_key_matches("para", prefixed), 0);
+    EXPECT_EQ(xslt_name_key_matches("*", prefixed), 1);
+    EXPECT_EQ(xslt_name_key_matches("doc", root), 1);
+    quorvel_document_free(doc);
+}
+
+// ---- Modes and the named-template hash ---------------------------------------------------------
+
+const quorvel_xslt_bucket* find_bucket(const quorvel_xslt_bucket* table, size_t capacity, const std::string& key) {
+    size_t slot = xslt_hash_slot(xslt_hash(key.data(), key.size()), capacity);
+    for (size_t probes = 0; probes < capacity; ++probes, slot = (slot + 1) & (capacity - 1)) {
+        if (!table[slot].key) return nullptr;
+        if (key == table[slot].key) return &table[slot];
+    }
+    return nullptr;
+}
+
+TEST(XsltModes, TemplatesAreFiledByNameAttributeAndMode) {
+    xslt_ptr x = compile(stylesheet("<xsl:template match='item'/>"
+                                    "<xsl:template match='item [@type = \"x\"]'/>"
+                                    "<xsl:template match='x:item' xmlns:x='urn:x'/>"
+                                    "<xsl:template match='item' mode='m'/>"
+                                    "<xsl:template name='only-named'/>"));
+    ASSERT_NE(x, nullptr);
+    const quorvel_xslt_stylesheet* s = x->stylesheet;
+    ASSERT_EQ(s->mode_count, 2u);
+    const quorvel_xslt_mode& unnamed = s->modes[0];
+    EXPECT_EQ(unnamed.name, nullptr);
+    EXPECT_EQ(unnamed.template_count, 3u);
+    const quorvel_xslt_bucket* by_name = find_bucket(unnamed.name_buckets, unnamed.name_bucket_capacity, "item");
+    ASSERT_NE(by_name, nullptr);
+    EXPECT_EQ(by_name->count, 1u);
+    const quorvel_xslt_bucket* by_attr =
+        find_bucket(unnamed.attr_buckets, unnamed.attr_bucket_capacity, "item\x1Ftype\x1Fx");
+    ASSERT_NE(by_attr, nullptr);
+    EXPECT_EQ(by_attr->count, 1u);
+    // The prefixed name is in no bucket: lookup by local name would find it
+    // for elements of any namespace.
+    ASSERT_EQ(unnamed.generic_count, 1u);
+    EXPECT_EQ(unnamed.generic[0]->order, 2u);
+    EXPECT_STREQ(s->modes[1].name, "m");
+    EXPECT_EQ(s->modes[1].template_count, 1u);
+}
+
+TEST(XsltModes, NameBucketsOverflowIntoTheGenericList) {
+    std::string body;
+    for (int i = 0; i < 49; ++i) body += "<xsl:template match='e" + std::to_string(i) + "'/>";
+    xslt_ptr x = compile(stylesheet(body));
+    ASSERT_NE(x, nullptr);
+    const quorvel_xslt_mode& mode = x->stylesheet->modes[0];
+    EXPECT_EQ(mode.name_bucket_used, 48u);
+    ASSERT_EQ(mode.generic_count, 1u);
+    EXPECT_STREQ(mode.generic[0]->simple_key, "e48");
+}
+
+TEST(XsltModes, NamedTemplateLookupFindsTheLaterOfTwo) {
+    xslt_ptr x = compile(stylesheet("<xsl:template name='t'><a/></xsl:template><xsl:template name='u'/>"
+                                    "<xsl:template name='t'><b/></xsl:template>"));
+    ASSERT_NE(x, nullptr);
+    quorvel_xslt_template* t = xslt_named_template(x->stylesheet, "t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->order, 2u);
+    EXPECT_EQ(t->patterns, nullptr);
+    EXPECT_EQ(xslt_named_template(x->stylesheet, "v"), nullptr);
+    EXPECT_EQ(x->stylesheet->mode_count, 0u);
+}
+
+// ---- Instructions ------------------------------------------------------------------------------
+
+const quorvel_xslt_instr* body_of_first_template(quorvel_xslt* x) { return x->stylesheet->templates->body; }
+
+bool ns_set_binds(const quorvel_xpath_ns_set* set, const char* prefix, const char* uri) {
+    for (size_t i = 0; set && i < set->count; ++i)
+        if (std::string(set->prefixes[i]) == prefix) return std::string(set->uris[i]) == uri;
+    return false;
+}
+
+// Prefixes in select and test resolve whatever the order of the root's
+// declarations, a default namespace first included.
+TEST(XsltInstructions, EveryExpressionGetsTheNamespacesInScope) {
+    for (const char* attributes : {"xmlns='urn:default' xmlns:h='urn:h'", "xmlns:h='urn:h' xmlns='urn:default'"}) {
+        xslt_ptr x = compile(stylesheet("<xsl:template match='h:body'><xsl:for-each select='h:p' xmlns:h='urn:inner'>"
+                                        "<xsl:if test='h:q'><xsl:value-of select='.'/></xsl:if></xsl:for-each>"
+                                        "</xsl:template>",
+                                        attributes));
+        ASSERT_NE(x, nullptr) << attributes;
+        const quorvel_xslt_template* t = x->stylesheet->templates;
+        EXPECT_TRUE(ns_set_binds(t->ns_set, "h", "urn:h")) << attributes;
+        const quorvel_xslt_instr* for_each = t->body;
+        ASSERT_EQ(for_each->kind, XSLT_OP_FOR_EACH);
+        EXPECT_TRUE(ns_set_binds(for_each->ns_set, "h", "urn:inner")) << attributes;
+        const quorvel_xslt_instr* if_instr = for_each->children;
+        ASSERT_EQ(if_instr->kind, XSLT_OP_IF);
+        EXPECT_TRUE(ns_set_binds(if_instr->ns_set, "h", "urn:inner")) << attributes;
+        EXPECT_TRUE(ns_set_binds(if_instr->ns_set, "xsl", kXsl)) << attributes;
+    }
+}
+
+TEST(XsltInstructions, ValueOfFastPathsAndWhitespace) {
+    xslt_ptr x = compile(stylesheet("<xsl:template match='/'>  <xsl:value-of select=' . '/>\n"
+                                    "<xsl:value-of select='@id'/><xsl:value-of select='@x:id' xmlns:x='urn:x'/>"
+                                    "<xsl:value-of select='@id[1]'/><xsl:text>  </xsl:text>"
+                                    "<p xml:space='preserve'>  </p></xsl:template>"));
+    ASSERT_NE(x, nullptr);
+    const quorvel_xslt_instr* i = body_of_first_template(x.get());
+    ASSERT_EQ(i->kind, XSLT_OP_VALUE_OF);
+    EXPECT_EQ(i->select_is_dot, 1);
+    i = i->next;
+    EXPECT_STREQ(i->select_attr_name, "id");
+    i = i->next;
+    EXPECT_EQ(i->select_attr_name, nullptr);
+    i = i->next;
+    EXPECT_EQ(i->select_attr_name, nullptr);
+    i = i->next;
+    ASSERT_EQ(i->kind, XSLT_OP_TEXT);
+    EXPECT_STREQ(i->text, "  ");
+    i = i->next;
+    ASSERT_EQ(i->kind, XSLT_OP_LITERAL);
+    ASSERT_NE(i->children, nullptr);
+    EXPECT_STREQ(i->children->text, "  ");
+    EXPECT_EQ(i->next, nullptr);
+}
+
+TEST(XsltInstructions, LiteralResultElementsCarryAttributesSetsAndNamespaces) {
+    xslt_ptr x = compile(stylesheet("<xsl:template match='/'><q:out xmlns:q='urn:q' xmlns:p='urn:p' "
+                                    "xmlns:e='urn:e' xsl:exclude-result-prefixes='e' use-attribute-sets='s' "
+                                    "xsl:use-attribute-sets='ignored' a='{@v}' xsl:version='1.0'/></xsl:template>",
+                                    "xmlns:r='urn:r' exclude-result-prefixes='r'"));
+    ASSERT_NE(x, nullptr);
+    const quorvel_xslt_instr* i = body_of_first_template(x.get());
+    ASSERT_EQ(i->kind, XSLT_OP_LITERAL);
+    EXPECT_STREQ(i->name, "q:out");
+    EXPECT_STREQ(i->ns, "urn:q");
+    ASSERT_NE(i->attrs, nullptr);
+    EXPECT_STREQ(i->attrs->name, "a");
+    EXPECT_STREQ(i->attrs->value, "{@v}");
+    EXPECT_EQ(i->attrs->next, nullptr);
+    ASSERT_EQ(i->attr_set_count, 1u);
+    EXPECT_STREQ(i->attr_set_names[0], "s");
+    std::vector<std::string> prefixes(i->copy_ns_prefixes, i->copy_ns_prefixes + i->copy_ns_count);
+    EXPECT_EQ(prefixes, (std::vector<std::string>{"q", "p"}));
+    EXPECT_EQ(i->copy_default_ns, nullptr);
+    EXPECT_EQ(i->copy_default_index, -1);
+}
+
+TEST(XsltInstructions, UnimplementedAndQuietElements) {
+    xslt_ptr x = compile(stylesheet("<xsl:template match='/'><xsl:assert test='1'/>"
+                                    "<xsl:source-document href='a'><xsl:fallback>f</xsl:fallback></xsl:source-document>"
+                                    "<xsl:sort/><xsl:fallback/></xsl:template>",
+                                    "", "3.0"));
+    ASSERT_NE(x, nullptr) << last_error();
+    const quorvel_xslt_instr* i = body_of_first_template(x.get());
+    ASSERT_EQ(i->kind, XSLT_OP_FALLBACK);
+    EXPECT_STREQ(i->name, "assert");
+    EXPECT_EQ(i->unsupported, 1);
+    i = i->next;
+    EXPECT_EQ(i->unsupported, 0);
+    ASSERT_NE(i->children, nullptr);
+    EXPECT_STREQ(i->children->text, "f");
+    i = i->next;
+    EXPECT_STREQ(i->name, "sort");
+    EXPECT_EQ(i->unsupported, 0);
+    i = i->next;
+    EXPECT_STREQ(i->name, "fallback");
+    EXPECT_EQ(i->unsupported, 0);
+}
+
+TEST(XsltInstructions, DeepNestingIsRefusedNotOverflowed) {
+    std::string open, close;
+    for (int i = 0; i < 2000; ++i) {
+        open += "<e>";
+        close += "</e>";
+    }
+    quorvel_set_max_depth(5000);
+    xslt_ptr x = compile(stylesheet("<xsl:template match='/'>" + open + close + "</xsl:template>"));
+    quorvel_set_max_depth(0);
+    EXPECT_EQ(x, nullptr);
+    EXPECT_NE(last_error().find("nested too deeply"), std::string::npos) << last_error();
+}
+
+// ---- Top-level declarations --------------------------------------------------------------------
+
+TEST(XsltDeclarations, RootAttributesAndOutput) {
+    struct version_case {
+        const char* attribute;
+        int version;
+        int not_1_0;
+    };
+    for (const version_case& c : {version_case{"version='2.0'", 2, 1}, {"version='1.0'", 1, 0}, {"", 1, 0},
+                                  {"version='abc'", 1, 1}}) {
+        std::string text = "<xsl:stylesheet xmlns:xsl='" + std::string(kXsl) + "' " + c.attribute + "/>";
+        xslt_ptr x = compile(text);
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->stylesheet->version, c.version) << c.attribute;
+        EXPECT_EQ(x->stylesheet->version_not_1_0, c.not_1_0) << c.attribute;
+    }
+    xslt_ptr x = compile(stylesheet("<xsl:output method='html' encoding='latin1' cdata-section-elements='a b'/>"
+                                    "<xsl:output cdata-section-elements='c' doctype-system='s.dtd'/>"
+                                    "<xsl:strip-space elements='* x:y'/><xsl:preserve-space elements='pre'/>"
+                                    "<xsl:decimal-format decimal-separator=',' grouping-separator='.'/>"
+                                    "<xsl:decimal-format name='f' minus-sign='~'/>"));
+    ASSERT_NE(x, nullptr);
+    const quorvel_xslt_stylesheet* s = x->stylesheet;
+    EXPECT_EQ(s->method_html, 0);  // a later xsl:output without method clears it
+    EXPECT_EQ(s->encoding, nullptr);
+    EXPECT_STREQ(s->doctype_system, "s.dtd");
+    EXPECT_EQ(s->cdata_count, 3u);
+    ASSERT_NE(s->cdata_list, nullptr);
+    EXPECT_STREQ(s->cdata_list[0], "c");
+    EXPECT_EQ(s->cdata_list[1], nullptr);
+    ASSERT_EQ(s->space_count, 3u);
+    EXPECT_STREQ(s->space_names[1], "x:y");
+    EXPECT_EQ(s->space_preserve[2], 1);
+    EXPECT_STREQ(s->strip_space[0], "*");
+    EXPECT_STREQ(s->preserve_space[0], "pre");
+    ASSERT_NE(s->decimal_formats, nullptr);
+    EXPECT_STREQ(s->decimal_formats->decimal_separator, ",");
+    ASSERT_NE(s->decimal_formats->next, nullptr);
+    EXPECT_EQ(s->decimal_formats->next->minus_sign, '~');
+    EXPECT_EQ(s->decimal_formats->next->percent, '%');
+}
+
+// ---- Direct output -----------------------------------------------------------------------------
+
+TEST(XsltDirectOutput, DecidedOverEveryBody) {
+    struct direct_case {
+        const char* name;
+        std::string body;
+        int direct;
+    };
+    const std::vector<direct_case> cases = {
+        {"plain templates", "<xsl:output method='xml'/><xsl:template match='/'><out><xsl:value-of select='.'/>"
+                            "</out></xsl:template>", 1},
+        {"indent", "<xsl:output indent='yes'/><xsl:template match='/'><out/></xsl:template>", 0},
+        {"xsl:element in a template with only a name",
+         "<xsl:template match='/'><xsl:call-template name='t'/></xsl:template>"
+         "<xsl:template name='t'><xsl:element name='e'/></xsl:template>", 0},
+        {"xsl:copy-of in a stylesheet function",
+         "<xsl:template match='/'><out/></xsl:template>"
+         "<func:function name='my:f' xmlns:func='http://exslt.org/functions' xmlns:my='urn:my'>"
+         "<xsl:copy-of select='.'/></func:function>", 0},
+        {"attribute with a prefix", "<xsl:template match='/'><out x:a='1' xmlns:x='urn:x'/></xsl:template>", 0},
+        {"disable-output-escaping",
+         "<xsl:template match='/'><xsl:text disable-output-escaping='yes'>&lt;</xsl:text></xsl:template>", 0},
+    };
+    for (const direct_case& c : cases) {
+        xslt_ptr x = compile(stylesheet(c.body));
+        ASSERT_NE(x, nullptr) << c.name << ": " << last_error();
+        EXPECT_EQ(x->stylesheet->direct_output, c.direct) << c.name;
+    }
+}
+
+// ---- Every instruction kind --------------------------------------------------------------------
+
+// A stylesheet using every kind the compiler makes, so that parsing and
+// freeing it under the sanitizers covers every field a record may own.
+TEST(XsltCompile, EveryInstructionKindCompilesAndFrees) {
+    const std::string body =
+        "<xsl:key name='k' match='a[@b]' use='@c'/>"
+        "<xsl:accumulator name='acc' initial-value='0'><xsl:accumulator-rule match='a' select='$value + 1'/>"
+        "</xsl:accumulator>"
+        "<xsl:mode on-no-match='shallow-copy' use-accumulators='acc'/>"
+        "<xsl:attribute-set name='s' use-attribute-sets='t'><xsl:attribute name='a'>1</xsl:attribute>"
+        "</xsl:attribute-set>"
+        "<xsl:character-map name='m'><xsl:output-character character='x' string='y'/></xsl:character-map>"
+        "<xsl:namespace-alias stylesheet-prefix='p' result-prefix='#default'/>"
+        "<xsl:decimal-format name='d:f' xmlns:d='urn:d' infinity='inf'/>"
+        "<xsl:param name='g' select='1'/><xsl:variable name='h'>text</xsl:variable>"
+        "<func:function name='f:f' xmlns:func='http://exslt.org/functions' xmlns:f='urn:f'>"
+        "<func:param name='x'/><func:result select='$x'/></func:function>"
+        "<xsl:template match='a|b[@c=\"d\"]' mode='m' priority='1'><xsl:param name='p' tunnel='yes' select='1'/>"
+        "<out a='{.}' xsl:use-attribute-sets='s'>text<![CDATA[cdata]]>"
+        "<xsl:text>t</xsl:text><xsl:value-of select='.'/><xsl:sequence select='1'/>"
+        "<xsl:perform-sort select='*'><xsl:sort select='.'/></xsl:perform-sort>"
+        "<xsl:for-each select='*'><xsl:sort select='@n' data-type='number' order='descending' "
+        "case-order='upper-first'/>x</xsl:for-each>"
+        "<xsl:if test='1'>i</xsl:if><xsl:choose><xsl:when test='1'>w</xsl:when><xsl:otherwise>o</xsl:otherwise>"
+        "</xsl:choose><xsl:variable name='v' select='1'/>"
+        "<xsl:call-template name='t'><xsl:with-param name='w' select='1' tunnel='yes'/></xsl:call-template>"
+        "<xsl:apply-templates select='*' mode='m'><xsl:sort/><xsl:with-param name='w'>x</xsl:with-param>"
+        "</xsl:apply-templates><xsl:copy-of select='.'/>"
+        "<xsl:copy select='.' use-attribute-sets='s'>c</xsl:copy>"
+        "<xsl:element name='e' namespace='urn:e' use-attribute-sets='s'>e</xsl:element>"
+        "<xsl:attribute name='a' namespace='urn:a'>a</xsl:attribute><xsl:comment>c</xsl:comment>"
+        "<xsl:processing-instruction name='p'>p</xsl:processing-instruction>"
+        "<xsl:message terminate='no'>m</xsl:message>"
+        "<xsl:number level='multiple' count='a' from='b' value='1' format='01' grouping-size='3' "
+        "grouping-separator=',' letter-value='alphabetic' start-at='2'/>"
+        "<xsl:apply-imports/><xsl:next-match/>"
+        "<xsl:iterate select='*'><xsl:param name='i' select='0'/><xsl:on-completion>c</xsl:on-completion>"
+        "<xsl:next-iteration><xsl:with-param name='i' select='$i + 1'/></xsl:next-iteration><xsl:break/>"
+        "</xsl:iterate>"
+        "<xsl:for-each-group select='*' group-starting-with='a[@b]' group-ending-with='c'>g</xsl:for-each-group>"
+        "<xsl:for-each-group select='*' group-adjacent='.'>g</xsl:for-each-group>"
+        "<xsl:evaluate xpath='\"1\"' context-item='.'/>"
+        "<xsl:analyze-string select='.' regex='a+' regex-flags='i'><xsl:matching-substring>m"
+        "</xsl:matching-substring><xsl:non-matching-substring>n</xsl:non-matching-substring>"
+        "</xsl:analyze-string>"
+        "<xsl:try>t<xsl:catch>c</xsl:catch></xsl:try><xsl:on-non-empty>n</xsl:on-non-empty>"
+        "<xsl:where-populated>w</xsl:where-populated><xsl:fork>f</xsl:fork>"
+        "<xsl:namespace name='n'>urn:n</xsl:namespace><xsl:document>d</xsl:document>"
+        "<xsl:merge><xsl:merge-source name='s' select='*'><xsl:merge-key select='.' order='descending'/>"
+        "</xsl:merge-source><xsl:merge-action>a</xsl:merge-action></xsl:merge>"
+        "<xsl:map><xsl:map-entry key='1' select='2'/></xsl:map>"
+        "<xsl:result-document href='r.xml'>r</xsl:result-document><xsl:on-empty>e</xsl:on-empty>"
+        "<xsl:assert test='1'/><ext:thing xmlns:ext='urn:ext'><xsl:fallback>f</xsl:fallback></ext:thing>"
+        "</out></xsl:template><xsl:template name='t'/>";
+    xslt_ptr x = compile(stylesheet(body, "extension-element-prefixes='ext' xmlns:ext='urn:ext'", "3.0"));
+    ASSERT_NE(x, nullptr) << last_error();
+    // Every kind the compiler makes appears somewhere.
+    std::vector<bool> seen(kXsltOpCount, false);
+    std::vector<const quorvel_xslt_instr*> stack = {x->stylesheet->templates->body};
+    while (!stack.empty()) {
+        const quorvel_xslt_instr* list = stack.back();
+        stack.pop_back();
+        for (const quorvel_xslt_instr* i = list; i; i = i->next) {
+            seen[i->kind] = true;
+            if (i->children) stack.push_back(i->children);
+        }
+    }
+    for (int kind = 0; kind < kXsltOpCount; ++kind) {
+        if (kind == XSLT_OP_ATTR_SET_REF || kind == XSLT_OP_FUNC_RESULT) continue;  // never made here
+        EXPECT_TRUE(seen[kind]) << kXsltOpNames[kind];
+    }
+    EXPECT_NE(x->stylesheet->functions, nullptr);
+    EXPECT_EQ(x->stylesheet->on_no_match, XSLT_NO_MATCH_SHALLOW_COPY);
+}
+
+}  // namespace
