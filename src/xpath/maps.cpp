@@ -492,6 +492,17 @@ double read_double(const char* t, bool as_float) {
     return as_float ? static_cast<double>(static_cast<float>(v)) : v;
 }
 
+// The key of a number written as text: a decimal is read exactly, a
+// number in exponent form (or INF, NaN) as the double it stands for.
+void put_numeric_text_key(text_out& out, const char* text) {
+    if (std::strpbrk(text, "eEIN")) {
+        put_number_key(out, read_double(text, false));
+        return;
+    }
+    out.put("\x03#", 2);
+    put_decimal_key(out, text);
+}
+
 void put_key_of_item_text(text_out& out, const char* t, size_t n) {
     if (n < 2 || t[0] != kXpathTagMark) {
         out.put(t, n);
@@ -505,8 +516,7 @@ void put_key_of_item_text(text_out& out, const char* t, size_t n) {
         return;
     case kXpathTagInteger:
     case kXpathTagDecimal:
-        out.put("\x03#", 2);
-        put_decimal_key(out, body);
+        put_numeric_text_key(out, body);
         return;
     case kXpathTagFloat:
     case kXpathTagDouble:
@@ -599,10 +609,7 @@ char* number_key(const quorvel_xpath_result* r, char** item, size_t* length) {
             std::free(key.take());
             return nullptr;
         }
-        if (!key.length) {
-            key.put("\x03#", 2);
-            put_decimal_key(key, shown);
-        }
+        if (!key.length) put_numeric_text_key(key, shown);
         if (item) {
             text_out t;
             t.put(kXpathTagMark);
