@@ -1,7 +1,9 @@
 // The XPath function library's time bounds: a reluctant quantifier that
 // never finds its end over 20,000 characters, a reluctant replace over
-// 100,000 tags, and Roman numerals of the largest 64-bit integer. Each
-// result is checked before anything is timed.
+// 100,000 tags, and Roman numerals of the largest 64-bit integer; and the
+// cost of map lookups by string and by integer key and of calls of an
+// inline function that uses an outer variable. Each result is checked
+// before anything is timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -70,3 +72,18 @@ BENCHMARK_CAPTURE(BM_function, lazy_replace_100000_tags, "replace($tags, '<.*?>'
 BENCHMARK_CAPTURE(BM_function, roman_int64_max, "format-integer(9223372036854775807, 'I')",
                   std::string("9223372036854775808"))
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_function, map_lookup_string_keys_10000,
+                  "let $m := map:merge((1 to 1000) ! map{'k' || .: .}) "
+                  "return sum((1 to 10000) ! $m('k' || (. mod 1000 + 1)))",
+                  std::string("5005000"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_function, map_lookup_integer_keys_10000,
+                  "let $m := map:merge((1 to 1000) ! map{.: .}) return sum((1 to 10000) ! $m(. mod 1000 + 1))",
+                  std::string("5005000"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_function, map_lookup_operator_10000,
+                  "let $m := map{'a': 1, 'b': 2, 'c': 3} return sum((1 to 10000) ! $m?b)", std::string("20000"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_function, inline_function_calls_10000,
+                  "let $n := 2 return sum(for-each(1 to 10000, function($x) { $x * $n }))", std::string("100010000"))
+    ->Unit(benchmark::kMillisecond);

@@ -68,6 +68,7 @@ quorvel_xpath_result* function_item_result(quorvel_xpath_context* c, quorvel_nod
 struct scoped_binding {
     binding* own = nullptr;        // the binding made here
     binding* displaced = nullptr;  // the one it replaced, or NULL
+    bool borrowed = false;         // own belongs to a closure and outlives the call
 };
 
 void binding_drop(binding* b) {
@@ -76,6 +77,28 @@ void binding_drop(binding* b) {
     if (b->kind == XPATH_BIND_NODESET) xpath_nodeset_free(b->value.nodeset);
     std::free(b->name);
     std::free(b);
+}
+
+// Puts binding b in the set in place of any binding of its name. False
+// when the set cannot grow (b is then not placed).
+bool place(quorvel_xpath_variable_set* set, binding* b, scoped_binding& out) {
+    for (size_t i = 0; i < set->count; i++)
+        if (!std::strcmp(set->bindings[i]->name, b->name)) {
+            out.displaced = set->bindings[i];
+            set->bindings[i] = b;
+            out.own = b;
+            return true;
+        }
+    if (set->count == set->capacity) {
+        size_t capacity = set->capacity ? set->capacity * 2 : 8;
+        void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
+        if (!grown) return false;
+        set->bindings = static_cast<binding**>(grown);
+        set->capacity = capacity;
+    }
+    set->bindings[set->count++] = b;
+    out.own = b;
+    return true;
 }
 
 // Binds name to value (taken over in every case). False when memory runs out.
@@ -91,25 +114,10 @@ bool bind(quorvel_xpath_variable_set* set, const char* name, nodeset* value, sco
     b->name = copy;
     b->kind = XPATH_BIND_NODESET;
     b->value.nodeset = value;
-    for (size_t i = 0; i < set->count; i++)
-        if (!std::strcmp(set->bindings[i]->name, name)) {
-            out.displaced = set->bindings[i];
-            set->bindings[i] = b;
-            out.own = b;
-            return true;
-        }
-    if (set->count == set->capacity) {
-        size_t capacity = set->capacity ? set->capacity * 2 : 8;
-        void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
-        if (!grown) {
-            binding_drop(b);
-            return false;
-        }
-        set->bindings = static_cast<binding**>(grown);
-        set->capacity = capacity;
+    if (!place(set, b, out)) {
+        binding_drop(b);
+        return false;
     }
-    set->bindings[set->count++] = b;
-    out.own = b;
     return true;
 }
 
@@ -125,8 +133,9 @@ void unbind(quorvel_xpath_variable_set* set, scoped_binding& s) {
         }
         break;
     }
-    binding_drop(s.own);
+    if (!s.borrowed) binding_drop(s.own);
     s.own = s.displaced = nullptr;
+    s.borrowed = false;
 }
 
 // Binds the items of each argument value to its name, name_of(i), in
@@ -197,20 +206,147 @@ ast* copy_tree(const ast* n) {
     return c;
 }
 
+// ---- Closures ------------------------------------------------------------------------------------------
+
+// Whether name is one of the parameters (names joined by 0x01).
+bool is_parameter(const char* params, const char* name) {
+    size_t n = std::strlen(name);
+    for (const char* p = params;;) {
+        const char* end = std::strchr(p, '\x01');
+        size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (length == n && !std::memcmp(p, name, n)) return true;
+        if (!end) return false;
+        p = end + 1;
+    }
+}
+
+// A copy of a binding that owns every synthetic item it holds; NULL when
+// memory runs out.
+binding* copy_binding(const binding* from) {
+    auto* b = static_cast<binding*>(std::calloc(1, sizeof(binding)));
+    char* name = b ? copy_text(from->name, std::strlen(from->name)) : nullptr;
+    if (!name) {
+        std::free(b);
+        return nullptr;
+    }
+    b->name = name;
+    b->kind = from->kind;
+    bool ok = true;
+    switch (from->kind) {
+    case XPATH_BIND_STRING: {
+        const char* t = from->value.string ? from->value.string : "";
+        b->value.string = copy_text(t, std::strlen(t));
+        ok = b->value.string != nullptr;
+        break;
+    }
+    case XPATH_BIND_NODESET: {
+        const nodeset* in = from->value.nodeset;
+        nodeset* out = xpath_nodeset_new_with_capacity(in ? in->count : 0);
+        b->value.nodeset = out;
+        ok = out != nullptr;
+        if (!ok) break;
+        out->owns_attributes = out->owns_namespaces = out->owns_carriers = 1;
+        out->is_sequence = in ? in->is_sequence : 1;
+        for (size_t i = 0; ok && in && i < in->count; i++) {
+            quorvel_node* x = in->items[i];
+            if (!is_item(x)) continue;
+            bool synthetic = x->kind == kXpathAttributeNode || x->kind == kXpathNamespaceNode ||
+                             x->kind == kXpathCarrierNode;
+            quorvel_node* add = synthetic ? xpath_synthetic_duplicate(x) : x;
+            ok = add && xpath_nodeset_add_fast(out, add);
+            if (!ok && add && synthetic) xpath_nodeset_dispose_node(add);
+        }
+        break;
+    }
+    default:
+        b->value = from->value;
+        break;
+    }
+    if (!ok) {
+        binding_drop(b);
+        return nullptr;
+    }
+    return b;
+}
+
+// The variables of the context that the body of an inline function uses,
+// other than its parameters, copied with their present values. *out is
+// NULL when there are none; false when memory runs out.
+bool capture(quorvel_xpath_context* c, const ast* body, const char* params, quorvel_xpath_closure** out) {
+    *out = nullptr;
+    if (!c->variables || !c->variables->count) return true;
+    quorvel_xpath_closure* k = nullptr;
+    size_t capacity = 0;
+    // An explicit stack: bodies nest as deep as the parser allows.
+    size_t depth = 0, stack_capacity = 32;
+    auto** stack = static_cast<const ast**>(std::malloc(stack_capacity * sizeof(void*)));
+    bool ok = stack != nullptr;
+    if (ok) stack[depth++] = body;
+    while (ok && depth) {
+        const ast* n = stack[--depth];
+        if (n->type == AST_VARIABLE && n->text && !is_parameter(params, n->text)) {
+            bool seen = false;
+            for (size_t i = 0; k && i < k->count && !seen; i++) seen = !std::strcmp(k->bindings[i]->name, n->text);
+            const binding* b = seen ? nullptr : xpath_variable_find(c->variables, n->text);
+            if (b) {
+                if (!k) {
+                    k = static_cast<quorvel_xpath_closure*>(std::calloc(1, sizeof(quorvel_xpath_closure)));
+                    ok = k != nullptr;
+                    if (k) k->refs = 1;
+                }
+                if (ok && k->count == capacity) {
+                    size_t grown = capacity ? capacity * 2 : 4;
+                    void* more = std::realloc(k->bindings, grown * sizeof(void*));
+                    ok = more != nullptr;
+                    if (ok) {
+                        k->bindings = static_cast<binding**>(more);
+                        capacity = grown;
+                    }
+                }
+                binding* copy = ok ? copy_binding(b) : nullptr;
+                ok = copy != nullptr;
+                if (ok) k->bindings[k->count++] = copy;
+            }
+        }
+        for (size_t i = 0; ok && i < n->count; i++) {
+            if (depth == stack_capacity) {
+                stack_capacity *= 2;
+                void* more = std::realloc(stack, stack_capacity * sizeof(void*));
+                ok = more != nullptr;
+                if (!ok) break;
+                stack = static_cast<const ast**>(more);
+            }
+            stack[depth++] = n->children[i];
+        }
+    }
+    std::free(stack);
+    if (!ok) {
+        xpath_closure_release(k);
+        return false;
+    }
+    *out = k;
+    return true;
+}
+
 quorvel_xpath_result* make_inline_function(quorvel_xpath_context* c, const ast* e) {
     if (e->count < 1) {
         xpath_context_fail(c, "Malformed inline function");
         return nullptr;
     }
     const char* params = e->text ? e->text : "";
+    // The function keeps the values of the variables it uses from here: it
+    // may be called where they are out of scope or bound to other values.
+    quorvel_xpath_closure* closure = nullptr;
+    if (!capture(c, e->children[0], params, &closure)) return fail_oom(c);
     quorvel_node* item = nullptr;
     if (c->tree) {
-        item = xpath_carrier_function(params, std::strlen(params), c->tree, e->children[0]);
+        item = xpath_carrier_function(params, std::strlen(params), c->tree, e->children[0], closure);
     } else {
         // No shared tree to keep alive: the item keeps its own copy of the body.
         ast* body = copy_tree(e->children[0]);
         quorvel_xpath_tree* own = body ? xpath_tree_new(body) : nullptr;
-        if (own) item = xpath_carrier_function(params, std::strlen(params), own, own->root);
+        if (own) item = xpath_carrier_function(params, std::strlen(params), own, own->root, closure);
+        else xpath_closure_release(closure);
         xpath_tree_release(own);
     }
     return function_item_result(c, item);
@@ -329,15 +465,23 @@ quorvel_xpath_result* call_inline(quorvel_xpath_context* c, const quorvel_xpath_
     }
     variable_scope scope(c);
     if (!scope.ok()) return fail_oom(c);
+    // The captured variables first: a parameter of the same name hides one.
+    const quorvel_xpath_closure* k = fn->closure;
+    size_t captured = k ? k->count : 0;
     scoped_binding* bound = nullptr;
-    if (arity) {
-        bound = static_cast<scoped_binding*>(std::calloc(arity, sizeof(scoped_binding)));
+    if (arity + captured) {
+        bound = static_cast<scoped_binding*>(std::calloc(arity + captured, sizeof(scoped_binding)));
         if (!bound) return fail_oom(c);
+    }
+    size_t placed = 0;
+    for (; placed < captured; placed++) {
+        if (!place(c->variables, k->bindings[placed], bound[arity + placed])) break;
+        bound[arity + placed].borrowed = true;
     }
     size_t done = 0;
     const char* p = params;
     char name[kMaxNameLength + 1];
-    bool ok = bind_arguments(c->variables, args, arity, bound, &done, [&](size_t) {
+    bool ok = placed == captured && bind_arguments(c->variables, args, arity, bound, &done, [&](size_t) {
         const char* end = static_cast<const char*>(std::memchr(p, '\x01', static_cast<size_t>(params_end - p)));
         if (!end) end = params_end;
         size_t len = static_cast<size_t>(end - p);
@@ -359,6 +503,7 @@ quorvel_xpath_result* call_inline(quorvel_xpath_context* c, const quorvel_xpath_
         fail_oom(c);
     }
     unbind_arguments(c->variables, bound, done);
+    unbind_arguments(c->variables, bound + arity, placed);
     std::free(bound);
     return r;
 }
@@ -370,8 +515,8 @@ quorvel_xpath_result* call_map(quorvel_xpath_context* c, quorvel_xpath_map_value
         xpath_context_fail_code(c, "XPTY0004", "A map or array is called with one argument, got %zu", n);
         return nullptr;
     }
-    char* key = xpath_to_string(args[0]);
-    if (!key) return fail_oom(c);
+    char* key = xpath_map_key_text(c, args[0]);
+    if (!key) return nullptr;
     nodeset* out = xpath_nodeset_new();
     if (!out) {
         std::free(key);
@@ -379,25 +524,14 @@ quorvel_xpath_result* call_map(quorvel_xpath_context* c, quorvel_xpath_map_value
     }
     out->owns_attributes = out->owns_namespaces = out->owns_carriers = out->is_sequence = 1;
     size_t length = std::strlen(key);
-    const quorvel_xpath_map_entry* found = nullptr;
-    if (m->is_array) {
-        size_t index = 0;
-        bool digits = length > 0 && length < 19;
-        for (size_t i = 0; digits && i < length; i++) {
-            digits = key[i] >= '0' && key[i] <= '9';
-            index = index * 10 + static_cast<size_t>(key[i] - '0');
-        }
-        if (!digits || index < 1 || index > m->count) {
-            xpath_context_fail_code(c, "FOAY0001", "Array index %s out of bounds (1 to %zu)", key, m->count);
-            std::free(key);
-            xpath_nodeset_free(out);
-            return nullptr;
-        }
-        found = &m->entries[index - 1];
-    } else {
-        for (size_t i = 0; i < m->count && !found; i++)
-            if (m->entries[i].key_length == length && !std::memcmp(m->entries[i].key, key, length))
-                found = &m->entries[i];
+    const quorvel_xpath_map_entry* found = xpath_map_find(m, key, length);
+    if (m->is_array && !found) {
+        // Positions are integers: shown without the key text's mark.
+        const char* shown = length > 2 && key[0] == '\x03' && key[1] == '#' ? key + 2 : key;
+        xpath_context_fail_code(c, "FOAY0001", "Array index %s out of bounds (1 to %zu)", shown, m->count);
+        std::free(key);
+        xpath_nodeset_free(out);
+        return nullptr;
     }
     std::free(key);
     if (found) {
@@ -556,6 +690,41 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
 }  // namespace
 
 // ---- Entry points ------------------------------------------------------------------------------------------
+
+void xpath_closure_retain(quorvel_xpath_closure* k) {
+    if (k) __atomic_add_fetch(&k->refs, 1, __ATOMIC_RELAXED);
+}
+
+// Closures whose last reference goes with a captured value join a list
+// instead of being freed by recursion: a fold can chain a million of them.
+void xpath_closure_release(quorvel_xpath_closure* k) {
+    if (!k || __atomic_sub_fetch(&k->refs, 1, __ATOMIC_ACQ_REL) != 0) return;
+    k->next_free = nullptr;
+    quorvel_xpath_closure* pending = k;
+    while (pending) {
+        quorvel_xpath_closure* x = pending;
+        pending = x->next_free;
+        for (size_t i = 0; i < x->count; i++) {
+            binding* b = x->bindings[i];
+            nodeset* v = b->kind == XPATH_BIND_NODESET ? b->value.nodeset : nullptr;
+            for (size_t j = 0; v && j < v->count; j++) {
+                quorvel_node* n = v->items[j];
+                if (!is_item(n) || n->kind != kXpathCarrierNode) continue;
+                auto* f = reinterpret_cast<quorvel_xpath_carrier*>(n);
+                if (f->ref_kind != XPATH_REF_FUNCTION || !f->ref.function.closure) continue;
+                quorvel_xpath_closure* inner = f->ref.function.closure;
+                f->ref.function.closure = nullptr;  // the carrier no longer releases it
+                if (__atomic_sub_fetch(&inner->refs, 1, __ATOMIC_ACQ_REL) == 0) {
+                    inner->next_free = pending;
+                    pending = inner;
+                }
+            }
+            binding_drop(b);
+        }
+        std::free(x->bindings);
+        std::free(x);
+    }
+}
 
 void xpath_context_fail_code(quorvel_xpath_context* c, const char* code, const char* format, ...) {
     if (!c || c->error[0]) return;

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ void map_free(quorvel_xpath_map_value* m) {
         pending = x->next_free;
         for (size_t i = 0; i < x->count; i++) {
             std::free(x->entries[i].key);
+            std::free(x->entries[i].key_item);
             nodeset* v = x->entries[i].value;
             for (size_t k = 0; v && v->owns_carriers && k < v->count; k++) {
                 quorvel_node* n = v->items[k];
@@ -224,7 +226,12 @@ bool map_sort(quorvel_xpath_map_value* m) {
 
 const quorvel_xpath_map_entry* map_find(const quorvel_xpath_map_value* m, const char* key, size_t length) {
     if (m->is_array) {
-        // Members are found by position: "1" to "n", digits only.
+        // Members are found by position: "1" to "n", digits only, as a
+        // string or as the key text of an integer.
+        if (length > 2 && key[0] == kXpathTagMark && key[1] == '#') {
+            key += 2;
+            length -= 2;
+        }
         if (!length || length > 18) return nullptr;
         size_t index = 0;
         for (size_t i = 0; i < length; i++) {
@@ -234,7 +241,7 @@ const quorvel_xpath_map_entry* map_find(const quorvel_xpath_map_value* m, const 
         return index >= 1 && index <= m->count ? &m->entries[index - 1] : nullptr;
     }
     size_t lo = 0, hi = m->count;
-    quorvel_xpath_map_entry probe{const_cast<char*>(key), length, nullptr};
+    quorvel_xpath_map_entry probe{const_cast<char*>(key), length, nullptr, nullptr};
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         if (key_less(m->entries[mid], probe)) lo = mid + 1;
@@ -315,6 +322,8 @@ char* map_text(const quorvel_xpath_map_value* m, size_t* length) {
             char key[24];
             int k = std::snprintf(key, sizeof key, "%zu", i + 1);
             out.put(key, static_cast<size_t>(k));
+        } else if (const char* item = m->entries[i].key_item) {
+            out.put_escaped(item, std::strlen(item));
         } else {
             out.put_escaped(m->entries[i].key, m->entries[i].key_length);
         }
@@ -383,6 +392,15 @@ quorvel_xpath_map_value* decode_map(const char* text, size_t length, int depth) 
         e.key_length = std::strlen(e.key);
         b.keys[i] = nullptr;
         m->count++;
+        if (e.key[0] == kXpathTagMark) {
+            // A typed key: its item text is what the text holds.
+            e.key_item = e.key;
+            e.key = xpath_map_key_of_item_text(e.key_item, e.key_length, &e.key_length);
+            if (!e.key) {
+                ok = false;
+                break;
+            }
+        }
     }
     map_entries_free(&b);
     if (!ok) {
@@ -413,6 +431,203 @@ quorvel_xpath_result* fail_oom(quorvel_xpath_context* c) {
     return nullptr;
 }
 
+// ---- Key texts -------------------------------------------------------------------------------------------
+
+// A decimal or integer text in one form for every way of writing its
+// value: no leading zeros, no trailing fraction zeros, no sign on zero.
+void put_decimal_key(text_out& out, const char* s) {
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') s++;
+    bool negative = *s == '-';
+    if (*s == '-' || *s == '+') s++;
+    const char* whole = s;
+    while (*s >= '0' && *s <= '9') s++;
+    const char* whole_end = s;
+    const char* fraction = whole_end;
+    const char* fraction_end = whole_end;
+    if (*s == '.') {
+        fraction = ++s;
+        while (*s >= '0' && *s <= '9') s++;
+        fraction_end = s;
+    }
+    while (whole < whole_end && *whole == '0') whole++;
+    while (fraction_end > fraction && fraction_end[-1] == '0') fraction_end--;
+    if (whole == whole_end && fraction == fraction_end) negative = false;
+    if (negative) out.put('-');
+    if (whole == whole_end) out.put('0');
+    else out.put(whole, static_cast<size_t>(whole_end - whole));
+    if (fraction != fraction_end) {
+        out.put('.');
+        out.put(fraction, static_cast<size_t>(fraction_end - fraction));
+    }
+}
+
+// A number's key: its exact decimal value, so that a double and a decimal
+// are one key only when they are the same number.
+void put_number_key(text_out& out, double v) {
+    out.put("\x03#", 2);
+    if (std::isnan(v)) {
+        out.put("NaN", 3);
+    } else if (std::isinf(v)) {
+        if (v < 0) out.put("-INF", 4);
+        else out.put("INF", 3);
+    } else if (v == std::trunc(v) && std::fabs(v) < 9.2e18) {
+        char digits[32];
+        int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(v));
+        out.put(digits, static_cast<size_t>(n));
+    } else {
+        // Every double is a finite decimal of at most 1,074 fraction digits.
+        char digits[1500];
+        std::snprintf(digits, sizeof digits, "%.1080f", v);
+        put_decimal_key(out, digits);
+    }
+}
+
+double read_double(const char* t, bool as_float) {
+    while (*t == ' ' || *t == '\t' || *t == '\n' || *t == '\r') t++;
+    double v;
+    if (!std::strncmp(t, "NaN", 3)) v = NAN;
+    else if (!std::strncmp(t, "INF", 3) || !std::strncmp(t, "+INF", 4)) v = INFINITY;
+    else if (!std::strncmp(t, "-INF", 4)) v = -INFINITY;
+    else v = std::strtod(t, nullptr);
+    return as_float ? static_cast<double>(static_cast<float>(v)) : v;
+}
+
+// The key of a number written as text: a decimal is read exactly, a
+// number in exponent form (or INF, NaN) as the double it stands for.
+void put_numeric_text_key(text_out& out, const char* text) {
+    if (std::strpbrk(text, "eEIN")) {
+        put_number_key(out, read_double(text, false));
+        return;
+    }
+    out.put("\x03#", 2);
+    put_decimal_key(out, text);
+}
+
+void put_key_of_item_text(text_out& out, const char* t, size_t n) {
+    if (n < 2 || t[0] != kXpathTagMark) {
+        out.put(t, n);
+        return;
+    }
+    char tag = t[1];
+    const char* body = t + 2;
+    switch (tag) {
+    case 'U':  // untyped values are keys as strings are
+        out.put(body, n - 2);
+        return;
+    case kXpathTagInteger:
+    case kXpathTagDecimal:
+        put_numeric_text_key(out, body);
+        return;
+    case kXpathTagFloat:
+    case kXpathTagDouble:
+        put_number_key(out, read_double(body, tag == kXpathTagFloat));
+        return;
+    case kXpathTagBoolean:
+        out.put("\x03" "B", 2);
+        out.put(body[0] == 't' || body[0] == '1' ? 't' : 'f');
+        return;
+    case 'T':
+    case 'E':
+    case 't': {
+        // The same point of time is one key among values with a zone, and
+        // among values without; a value with a zone and one without are
+        // never the same key.
+        int year, month, day, hour, minute, has_zone = 0;
+        double second;
+        int64_t zone = 0, whole = 0;
+        double fraction = 0;
+        if (!h_dt_parse(body, &year, &month, &day, &hour, &minute, &second, &zone, &has_zone) ||
+            !quorvel_dt_instant(body, &whole, &fraction))
+            break;
+        char form[64];
+        int k = std::snprintf(form, sizeof form, "\x03%c%c%lld:%.9f", tag, has_zone ? 'Z' : 'L',
+                              static_cast<long long>(whole), fraction);
+        out.put(form, static_cast<size_t>(k));
+        return;
+    }
+    case 'd': {
+        // Durations of every kind are one key when their totals agree.
+        double months = 0, seconds = 0;
+        if (!dur_ms_parse(body, &months, &seconds)) break;
+        char form[80];
+        int k = std::snprintf(form, sizeof form, "\x03" "d%.17g,%.17g", months + 0.0, seconds + 0.0);
+        out.put(form, static_cast<size_t>(k));
+        return;
+    }
+    case 'Z': {
+        // A QName is its namespace and local part; the prefix plays no part.
+        size_t uri = xpath_qname_uri_length(body);
+        const char* lexical = xpath_qname_lexical(body);
+        const char* colon = std::strchr(lexical, ':');
+        out.put("\x03Z", 2);
+        out.put(body, uri);
+        out.put(kXpathQNameUriMark);
+        out.put(colon ? colon + 1 : lexical, std::strlen(colon ? colon + 1 : lexical));
+        return;
+    }
+    case 'X': {
+        out.put("\x03X", 2);
+        for (size_t i = 2; i < n; i++) {
+            char b = t[i];
+            out.put(b >= 'a' && b <= 'f' ? static_cast<char>(b - 'a' + 'A') : b);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    out.put(t, n);
+}
+
+}  // namespace
+
+char* xpath_map_key_of_item_text(const char* text, size_t length, size_t* key_length) {
+    text_out out;
+    put_key_of_item_text(out, text, length);
+    if (!out.failed && key_length) *key_length = out.length;
+    return out.take();
+}
+
+namespace {
+
+// The key text and item text of a number result.
+char* number_key(const quorvel_xpath_result* r, char** item, size_t* length) {
+    char tag = number_tag(r)[0];
+    text_out key;
+    if (tag == kXpathTagInteger && r->exact_integer_set) {
+        char digits[32];
+        int n = std::snprintf(digits, sizeof digits, "\x03#%lld", static_cast<long long>(r->exact_integer));
+        key.put(digits, static_cast<size_t>(n));
+    } else if (tag == kXpathTagFloat || tag == kXpathTagDouble) {
+        put_number_key(key, r->value.number);
+    }
+    char* digits = nullptr;
+    if (item || !key.length) {
+        digits = r->cached_string ? nullptr : xpath_to_string(r);
+        const char* shown = r->cached_string ? r->cached_string : digits;
+        if (!shown) {
+            std::free(key.take());
+            return nullptr;
+        }
+        if (!key.length) put_numeric_text_key(key, shown);
+        if (item) {
+            text_out t;
+            t.put(kXpathTagMark);
+            t.put(tag);
+            t.put(shown, std::strlen(shown));
+            *item = t.take();
+            if (!*item) {
+                std::free(digits);
+                std::free(key.take());
+                return nullptr;
+            }
+        }
+    }
+    std::free(digits);
+    *length = key.length;
+    return key.take();
+}
+
 }  // namespace
 
 // ---- Shared records ------------------------------------------------------------------------------------
@@ -429,6 +644,7 @@ bool xpath_map_value_seal(quorvel_xpath_map_value* m, bool keep_first) {
     for (size_t i = 0; i < m->count; i++) {
         if (kept && key_equal(m->entries[kept - 1], m->entries[i].key, m->entries[i].key_length)) {
             std::free(m->entries[i].key);
+            std::free(m->entries[i].key_item);
             xpath_nodeset_free(m->entries[i].value);
             continue;
         }
@@ -512,6 +728,11 @@ nodeset* xpath_value_items(const quorvel_xpath_result* v) {
         break;
     }
     case XPATH_STRING: {
+        // A typed value (a date, a duration, a QName...) keeps its type.
+        if (v->type_name && std::strcmp(v->type_name, "xs:string")) {
+            if (add_owned(s, xpath_value_to_item(v, 0))) return s;
+            break;
+        }
         const char* t = v->value.string ? v->value.string : "";
         if (add_owned(s, xpath_synth_text(t, std::strlen(t)))) return s;
         break;
@@ -695,8 +916,45 @@ char* fn_item_arg_string(const quorvel_xpath_result* r) {
 
 namespace {
 
-// The key of a map entry: the text of one atomic value.
-char* key_text(quorvel_xpath_context* c, const quorvel_xpath_result* r) {
+// The key text of an item text, and the item text itself for a key that
+// is no string (taken over: freed when not handed out).
+char* typed_key(quorvel_xpath_context* c, char* text, char** item) {
+    if (!text) {
+        fail_oom(c);
+        return nullptr;
+    }
+    char* key = xpath_map_key_of_item_text(text, std::strlen(text), nullptr);
+    if (!key) fail_oom(c);
+    if (item && key && text[0] == kXpathTagMark) *item = text;
+    else std::free(text);
+    return key;
+}
+
+char* key_of_item(quorvel_xpath_context* c, const quorvel_node* only, char** item);
+
+// The key of a map entry: the key text of one atomic value (see
+// quorvel_xpath_map_entry), and its item text when it is no string.
+char* key_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, char** item) {
+    if (item) *item = nullptr;
+    if (r->kind == XPATH_NUMBER) {
+        size_t length = 0;
+        char* key = number_key(r, item, &length);
+        if (!key) fail_oom(c);
+        return key;
+    }
+    if (r->kind == XPATH_BOOLEAN) return typed_key(c, unescape(r->value.boolean ? "\x03" "Bt" : "\x03" "Bf", 3, nullptr), item);
+    if (r->kind == XPATH_STRING && r->type_name && std::strcmp(r->type_name, "xs:string")) {
+        // A typed value (a date, a QName...) is keyed by its item.
+        quorvel_node* n = xpath_value_to_item(r, 0);
+        const quorvel_xpath_carrier* k = n ? as_carrier(n) : nullptr;
+        char* text = k ? static_cast<char*>(std::malloc(k->length + 1)) : nullptr;
+        if (text) {
+            std::memcpy(text, k->text, k->length);
+            text[k->length] = '\0';
+        }
+        if (n) xpath_nodeset_dispose_node(n);
+        return typed_key(c, text, item);
+    }
     if (r->kind != XPATH_NODESET) {
         char* t = xpath_to_string(r);
         if (!t) fail_oom(c);
@@ -714,16 +972,42 @@ char* key_text(quorvel_xpath_context* c, const quorvel_xpath_result* r) {
         xpath_context_fail_code(c, "XPTY0004", "A map key must be a single atomic value, got %zu items", count);
         return nullptr;
     }
-    if (const quorvel_xpath_carrier* k = as_carrier(only)) {
-        if (k->ref_kind == XPATH_REF_MAP || k->ref_kind == XPATH_REF_FUNCTION ||
-            (k->text && k->length > 2 && k->text[0] == '\x03' && k->text[1] == 'F' &&
-             (k->text[2] == 'R' || (k->text[2] == 'N' && k->length > 3 && k->text[3] == '\x02')))) {
-            xpath_context_fail_code(c, "FOTY0013", "A map, array or function cannot be a map key");
-            return nullptr;
-        }
+    return key_of_item(c, only, item);
+}
+
+// The key text (and item text) of one item.
+char* key_of_item(quorvel_xpath_context* c, const quorvel_node* only, char** item) {
+    if (item) *item = nullptr;
+    if (xpath_item_is_function(only)) {
+        xpath_context_fail_code(c, "FOTY0013", "A map, array or function cannot be a map key");
+        return nullptr;
     }
+    const quorvel_xpath_carrier* k = as_carrier(only);
+    if (k && k->ref_kind == XPATH_REF_NONE && k->length >= 2 && k->text[0] == kXpathTagMark &&
+        k->text[1] != kXpathTagAttribute) {
+        char* copy = static_cast<char*>(std::malloc(k->length + 1));
+        if (copy) {
+            std::memcpy(copy, k->text, k->length);
+            copy[k->length] = '\0';
+        }
+        return typed_key(c, copy, item);
+    }
+    // A node (or a string) is keyed by its string value.
     char* t = get_node_text(only);
     if (!t) fail_oom(c);
+    if (t && item && !k) {
+        // An atomized node is an untyped value.
+        size_t n = std::strlen(t);
+        *item = static_cast<char*>(std::malloc(n + 3));
+        if (!*item) {
+            std::free(t);
+            fail_oom(c);
+            return nullptr;
+        }
+        (*item)[0] = kXpathTagMark;
+        (*item)[1] = 'U';
+        std::memcpy(*item + 2, t, n + 1);
+    }
     return t;
 }
 
@@ -737,7 +1021,8 @@ quorvel_xpath_result* evaluate_map(quorvel_xpath_context* c, const ast* e) {
             map_free(m);
             return nullptr;
         }
-        char* key = key_text(c, k);
+        char* item = nullptr;
+        char* key = key_text(c, k, &item);
         xpath_result_free(k);
         if (!key) {
             map_free(m);
@@ -749,10 +1034,11 @@ quorvel_xpath_result* evaluate_map(quorvel_xpath_context* c, const ast* e) {
         xpath_result_free(v);
         if (!items) {
             std::free(key);
+            std::free(item);
             map_free(m);
             return nullptr;
         }
-        m->entries[m->count++] = {key, std::strlen(key), items};
+        m->entries[m->count++] = {key, std::strlen(key), items, item};
     }
     if (!map_sort(m)) {
         map_free(m);
@@ -794,7 +1080,7 @@ quorvel_xpath_result* evaluate_array(quorvel_xpath_context* c, const ast* e, boo
             if (v && !items) fail_oom(c);
             xpath_result_free(v);
             if (!items) ok = false;
-            else m->entries[m->count++] = {nullptr, 0, items};
+            else m->entries[m->count++] = {nullptr, 0, items, nullptr};
             continue;
         }
         nodeset* all = xpath_value_items(values[i]);
@@ -811,7 +1097,7 @@ quorvel_xpath_result* evaluate_array(quorvel_xpath_context* c, const ast* e, boo
                 ok = false;
                 break;
             }
-            m->entries[m->count++] = {nullptr, 0, one};
+            m->entries[m->count++] = {nullptr, 0, one, nullptr};
         }
         xpath_nodeset_free(all);
     }
@@ -833,6 +1119,15 @@ bool lookup_key(quorvel_xpath_context* c, const quorvel_xpath_map_value* m, cons
                 nodeset* out) {
     const quorvel_xpath_map_entry* found = map_find(m, key, key_length);
     if (m->is_array && !found) {
+        if (key_length > 2 && key[0] == kXpathTagMark && key[1] == '#') {
+            // An integer position: out of bounds whatever its sign.
+            key += 2;
+            key_length -= 2;
+            if (key[0] == '-') {
+                key++;
+                key_length--;
+            }
+        }
         bool digits = key_length > 0;
         for (size_t k = 0; k < key_length; k++) digits = digits && key[k] >= '0' && key[k] <= '9';
         if (digits)
@@ -888,6 +1183,19 @@ quorvel_xpath_result* evaluate_lookup(quorvel_xpath_context* c, const ast* e) {
     bool wildcard = !e->text && e->count == 1;
     const char* key = e->text ? e->text : "";
     size_t key_length = std::strlen(key);
+    // "?name" looks up a string, "?5" an integer.
+    char integer_key[48];
+    if (key[0] >= '0' && key[0] <= '9' && key_length < 40) {
+        text_out t;
+        t.put("\x03#", 2);
+        put_decimal_key(t, key);
+        if (!t.failed) {
+            std::memcpy(integer_key, t.data, t.length + 1);
+            key = integer_key;
+            key_length = t.length;
+        }
+        std::free(t.take());
+    }
     nodeset* out = owning_sequence();
     bool ok = out != nullptr;
     if (!ok) fail_oom(c);
@@ -907,9 +1215,8 @@ quorvel_xpath_result* evaluate_lookup(quorvel_xpath_context* c, const ast* e) {
             ok = lookup_all(c, m, out);
         } else if (keys) {
             for (size_t k = 0; ok && k < keys->count; k++) {
-                char* text = get_node_text(keys->items[k]);
+                char* text = key_of_item(c, keys->items[k], nullptr);
                 if (!text) {
-                    fail_oom(c);
                     ok = false;
                     break;
                 }
@@ -939,7 +1246,9 @@ quorvel_xpath_result* evaluate_lookup(quorvel_xpath_context* c, const ast* e) {
 
 }  // namespace
 
-char* xpath_map_key_text(quorvel_xpath_context* c, const quorvel_xpath_result* key) { return key_text(c, key); }
+char* xpath_map_key_text(quorvel_xpath_context* c, const quorvel_xpath_result* key, char** item) {
+    return key_text(c, key, item);
+}
 
 const quorvel_xpath_map_entry* xpath_map_find(const quorvel_xpath_map_value* m, const char* key, size_t length) {
     return m && key ? map_find(m, key, length) : nullptr;

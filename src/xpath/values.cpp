@@ -197,7 +197,10 @@ void free_namespace(quorvel_xpath_namespace_node* n) {
     std::free(n);
 }
 void free_carrier(quorvel_xpath_carrier* c) {
-    if (c->ref_kind == XPATH_REF_FUNCTION) xpath_tree_release(c->ref.function.tree);
+    if (c->ref_kind == XPATH_REF_FUNCTION) {
+        xpath_tree_release(c->ref.function.tree);
+        xpath_closure_release(c->ref.function.closure);
+    }
     if (c->ref_kind == XPATH_REF_MAP) xpath_map_value_release(c->ref.map);
     std::free(c->text);
     std::free(c);
@@ -269,11 +272,17 @@ quorvel_node* xpath_carrier_node_ref(quorvel_node* element) {
 }
 
 quorvel_node* xpath_carrier_function(const char* params, size_t params_length, quorvel_xpath_tree* tree,
-                                     const quorvel_xpath_ast_node* body) {
-    if (!tree || !body) return nullptr;
+                                     const quorvel_xpath_ast_node* body, quorvel_xpath_closure* closure) {
+    if (!tree || !body) {
+        xpath_closure_release(closure);
+        return nullptr;
+    }
     size_t n = params_length + 5;
     char* text = static_cast<char*>(std::malloc(n));
-    if (!text) return nullptr;
+    if (!text) {
+        xpath_closure_release(closure);
+        return nullptr;
+    }
     text[0] = kXpathTagMark;
     text[1] = 'F';
     text[2] = 'N';
@@ -282,11 +291,15 @@ quorvel_node* xpath_carrier_function(const char* params, size_t params_length, q
     text[n - 1] = '\x02';
     quorvel_xpath_carrier* c = carrier_new(text, n);
     std::free(text);
-    if (!c) return nullptr;
+    if (!c) {
+        xpath_closure_release(closure);
+        return nullptr;
+    }
     c->ref_kind = XPATH_REF_FUNCTION;
     xpath_tree_retain(tree);
     c->ref.function.tree = tree;
     c->ref.function.body = body;
+    c->ref.function.closure = closure;
     return reinterpret_cast<quorvel_node*>(c);
 }
 
@@ -300,9 +313,16 @@ const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node*
     return c && c->ref_kind == XPATH_REF_FUNCTION ? &c->ref.function : nullptr;
 }
 
-namespace {
-// A duplicate of one synthetic node; NULL when memory runs out.
-}  // namespace
+bool xpath_item_is_function(const quorvel_node* node) {
+    const quorvel_xpath_carrier* c = as_carrier(node);
+    if (!c) return false;
+    if (c->ref_kind == XPATH_REF_FUNCTION || c->ref_kind == XPATH_REF_MAP) return true;
+    if (c->ref_kind != XPATH_REF_NONE || !c->text || c->length < 3 || c->text[0] != kXpathTagMark) return false;
+    const char* t = c->text + 1;
+    return (t[0] == 'F' && (t[1] == 'R' || (t[1] == 'N' && c->length > 3 && t[2] == '\x02'))) ||
+           (c->length >= 4 && !std::memcmp(t, "MAP", 3));
+}
+
 
 quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
     switch (node->kind) {
@@ -341,7 +361,10 @@ quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
         if (!c) return nullptr;
         c->ref_kind = src->ref_kind;
         c->ref = src->ref;
-        if (c->ref_kind == XPATH_REF_FUNCTION) xpath_tree_retain(c->ref.function.tree);
+        if (c->ref_kind == XPATH_REF_FUNCTION) {
+            xpath_tree_retain(c->ref.function.tree);
+            xpath_closure_retain(c->ref.function.closure);
+        }
         if (c->ref_kind == XPATH_REF_MAP) xpath_map_value_retain(c->ref.map);
         return reinterpret_cast<quorvel_node*>(c);
     }

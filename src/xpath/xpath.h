@@ -110,11 +110,23 @@ enum quorvel_xpath_carrier_ref : int32_t {
 
 struct quorvel_xpath_map_value;
 
+struct quorvel_xpath_variable_binding;
+
+// The variables an inline function uses from where it was written, with
+// the values they had then: shared by every copy of the function item.
+struct quorvel_xpath_closure {
+    int32_t refs;  // atomic
+    size_t count;
+    quorvel_xpath_variable_binding** bindings;  // owned, with their values
+    quorvel_xpath_closure* next_free;  // link of the list the last release frees from
+};
+
 // An inline function's body: a subtree of a shared tree that the carrier
 // keeps alive (one reference on the tree) for as long as it lives.
 struct quorvel_xpath_function_ref {
     quorvel_xpath_tree* tree;           // one reference held
     const quorvel_xpath_ast_node* body;  // inside tree
+    quorvel_xpath_closure* closure;     // one reference held; NULL when it captured nothing
 };
 
 struct quorvel_xpath_carrier {
@@ -173,12 +185,17 @@ void all_nodes_preorder(quorvel_xpath_node_set* set, quorvel_node* node);
 quorvel_node* xpath_synth_text(const char* bytes, size_t length);
 quorvel_node* xpath_carrier_node_ref(quorvel_node* element);
 quorvel_node* xpath_carrier_function(const char* params, size_t params_length, quorvel_xpath_tree* tree,
-                                     const quorvel_xpath_ast_node* body);
+                                     const quorvel_xpath_ast_node* body, quorvel_xpath_closure* closure = nullptr);
+void xpath_closure_retain(quorvel_xpath_closure* closure);
+void xpath_closure_release(quorvel_xpath_closure* closure);
 // The element a node-reference carrier refers to; NULL for anything else,
 // forged texts included.
 quorvel_node* xpath_carrier_referenced_node(const quorvel_node* node);
 // The body of an inline-function carrier; NULL for anything else.
 const quorvel_xpath_function_ref* xpath_carrier_function_ref(const quorvel_node* node);
+// Whether an item is a function item: an inline function, a named
+// reference, a map or an array (none has a string value).
+bool xpath_item_is_function(const quorvel_node* node);
 
 // Conversions; strings are malloc'd and freed by the caller (NULL: no memory).
 char* get_node_text(const quorvel_node* node);
@@ -720,10 +737,15 @@ int xpath_vm_enabled();
 // A map or array value: immutable once built, shared by every carrier that
 // refers to it. Each value is a whole sequence with its items' types, nodes
 // as nodes and nested maps, arrays and function items as carriers.
+// Keys are compared by their key text: a string's own text, or for any
+// other atomic value 0x03 and a form equal for the values that are the
+// same key (1, 1.0 and 1e0 are one key, NaN is one, a time with a zone is
+// its instant); the key's own item, with its type, is kept beside it.
 struct quorvel_xpath_map_entry {
     char* key;  // NUL-terminated key text; NULL for array members
     size_t key_length;
     quorvel_xpath_node_set* value;  // owns its synthetic items; never NULL
+    char* key_item;  // item text of a key that is no string (0x03, tag, text); NULL for strings
 };
 
 struct quorvel_xpath_map_value {
@@ -789,8 +811,12 @@ char* fn_item_arg_string(const quorvel_xpath_result* result);
 quorvel_xpath_result* xpath_map_result(quorvel_xpath_map_value* map);
 // The key text of a map key value, by the map constructor's rules (one
 // atomic item; maps, arrays and functions refused): malloc'd, or NULL with
-// the context error.
-char* xpath_map_key_text(quorvel_xpath_context* context, const quorvel_xpath_result* key);
+// the context error. When item is given it receives the key's item text
+// (malloc'd) for a key that is no string, else NULL.
+char* xpath_map_key_text(quorvel_xpath_context* context, const quorvel_xpath_result* key, char** item = nullptr);
+// The key text of an atomic item text (a plain string, or 0x03 and a tag):
+// malloc'd, its length in *length; NULL when memory runs out.
+char* xpath_map_key_of_item_text(const char* text, size_t length, size_t* key_length);
 // The entry of a map under a key text (an array: the member at a position
 // text "1" to "n"); NULL when there is none.
 const quorvel_xpath_map_entry* xpath_map_find(const quorvel_xpath_map_value* map, const char* key, size_t length);

@@ -695,9 +695,18 @@ quorvel_xpath_result* xpath_func_id(quorvel_xpath_context* c, quorvel_xpath_ast_
 
 // ---- string ----------------------------------------------------------------------------------------
 
+namespace {
+// A function item, map or array has no string value.
+quorvel_xpath_result* no_string_value(quorvel_xpath_context* c) {
+    xpath_context_fail_code(c, "FOTY0014", "FOTY0014: A function item has no string value");
+    return nullptr;
+}
+}  // namespace
+
 quorvel_xpath_result* xpath_func_string(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
     if (!c) return nullptr;
     if (n == 0) {
+        if (xpath_item_is_function(c->node)) return no_string_value(c);
         char* text = is_item(c->node) ? get_node_text(c->node) : nullptr;
         if (!text) {
             if (is_item(c->node)) return guard_fail(c, "Out of memory");
@@ -707,6 +716,11 @@ quorvel_xpath_result* xpath_func_string(quorvel_xpath_context* c, quorvel_xpath_
     }
     result* v = argument(c, args, 0);
     if (!v) return nullptr;
+    if (v->kind == XPATH_NODESET && v->value.nodeset && v->value.nodeset->count &&
+        xpath_item_is_function(v->value.nodeset->items[0])) {
+        xpath_result_free(v);
+        return no_string_value(c);
+    }
     char* text;
     if (c->xquery_mode && v->kind == XPATH_NUMBER && !v->exact_integer_set)
         text = xpath_number_to_string_xq_typed(nullptr, 0, v->value.number);

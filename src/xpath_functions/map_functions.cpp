@@ -37,24 +37,27 @@ char* copy_key(const char* key, size_t length) {
     return k;
 }
 
-// Appends a copy of an entry (key and value) to a map built with room for it.
-bool push_entry_copy(quorvel_xpath_map_value* out, const char* key, size_t key_length,
-                     const quorvel_xpath_node_set* value) {
-    char* k = copy_key(key, key_length);
-    quorvel_xpath_node_set* v = k ? xpath_nodeset_deep_copy(value) : nullptr;
+// Appends a copy of an entry (key, typed key and value) to a map built
+// with room for it.
+bool push_entry_copy(quorvel_xpath_map_value* out, const quorvel_xpath_map_entry& e) {
+    char* k = copy_key(e.key, e.key_length);
+    char* item = k && e.key_item ? copy_key(e.key_item, std::strlen(e.key_item)) : nullptr;
+    quorvel_xpath_node_set* v = k && (item || !e.key_item) ? xpath_nodeset_deep_copy(e.value) : nullptr;
     if (!v) {
         std::free(k);
+        std::free(item);
         return false;
     }
-    out->entries[out->count++] = {k, key_length, v};
+    out->entries[out->count++] = {k, e.key_length, v, item};
     return true;
 }
 
-// The key text of an argument by the map constructor's rules.
-char* key_arg(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument) {
+// The key text of an argument by the map constructor's rules, and its item
+// text when item is given and the key is no string.
+char* key_arg(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument, char** item = nullptr) {
     quorvel_xpath_result* r = fn_evaluate(c, argument);
     if (!r) return nullptr;
-    char* key = xpath_map_key_text(c, r);
+    char* key = xpath_map_key_text(c, r, item);
     xpath_result_free(r);
     return key;
 }
@@ -316,7 +319,7 @@ quorvel_xpath_result* fn_map_keys(quorvel_xpath_context* c, quorvel_xpath_ast_no
             std::snprintf(key, sizeof key, "\x03N%zu", i + 1);
             ok = seq_push_str(r, key);
         } else {
-            ok = seq_push_str(r, m->entries[i].key);
+            ok = seq_push_str(r, m->entries[i].key_item ? m->entries[i].key_item : m->entries[i].key);
         }
     }
     xpath_map_value_release(m);
@@ -357,7 +360,8 @@ quorvel_xpath_result* fn_map_put(quorvel_xpath_context* c, quorvel_xpath_ast_nod
     if (count != 3) return nullptr;
     quorvel_xpath_map_value* m = fn_map_arg(c, args[0], "map:put", 0);
     if (!m) return nullptr;
-    char* key = key_arg(c, args[1]);
+    char* item = nullptr;
+    char* key = key_arg(c, args[1], &item);
     quorvel_xpath_node_set* value = key ? fn_argument_value(c, args[2]) : nullptr;
     quorvel_xpath_map_value* out = value ? xpath_map_value_new(m->count + 1, 0) : nullptr;
     bool ok = out != nullptr;
@@ -366,17 +370,18 @@ quorvel_xpath_result* fn_map_put(quorvel_xpath_context* c, quorvel_xpath_ast_nod
     for (size_t i = 0; ok && i < m->count; i++) {
         const quorvel_xpath_map_entry& e = m->entries[i];
         if (e.key_length == key_length && !std::memcmp(e.key, key, key_length)) continue;
-        ok = push_entry_copy(out, e.key, e.key_length, e.value);
+        ok = push_entry_copy(out, e);
         if (!ok) oom(c);
     }
     xpath_map_value_release(m);
     if (!ok) {
         std::free(key);
+        std::free(item);
         xpath_nodeset_free(value);
         xpath_map_value_release(out);
         return nullptr;
     }
-    out->entries[out->count++] = {key, key_length, value};
+    out->entries[out->count++] = {key, key_length, value, item};
     xpath_map_value_seal(out, true);
     return map_result(c, out);
 }
@@ -419,7 +424,7 @@ quorvel_xpath_result* fn_map_remove(quorvel_xpath_context* c, quorvel_xpath_ast_
         // Keys hold no NUL byte, so strcmp order is the map's key order.
         if (std::binary_search(drop, drop + n, e.key, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; }))
             continue;
-        ok = push_entry_copy(out, e.key, e.key_length, e.value);
+        ok = push_entry_copy(out, e);
         if (!ok) oom(c);
     }
     for (size_t i = 0; i < n; i++) std::free(drop[i]);
@@ -434,17 +439,19 @@ quorvel_xpath_result* fn_map_remove(quorvel_xpath_context* c, quorvel_xpath_ast_
 
 quorvel_xpath_result* fn_map_entry(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count != 2) return nullptr;
-    char* key = key_arg(c, args[0]);
+    char* item = nullptr;
+    char* key = key_arg(c, args[0], &item);
     if (!key) return nullptr;
     quorvel_xpath_node_set* value = fn_argument_value(c, args[1]);
     quorvel_xpath_map_value* out = value ? xpath_map_value_new(1, 0) : nullptr;
     if (!out) {
         if (value) oom(c);
         std::free(key);
+        std::free(item);
         xpath_nodeset_free(value);
         return nullptr;
     }
-    out->entries[out->count++] = {key, std::strlen(key), value};
+    out->entries[out->count++] = {key, std::strlen(key), value, item};
     return map_result(c, out);
 }
 
@@ -492,7 +499,7 @@ quorvel_xpath_result* fn_map_find(quorvel_xpath_context* c, quorvel_xpath_ast_no
                     ok = false;
                     break;
                 }
-                found->entries[found->count++] = {nullptr, 0, v};
+                found->entries[found->count++] = {nullptr, 0, v, nullptr};
             }
         }
         // Visit the values (or members) of this map after it, in order.
@@ -579,7 +586,7 @@ quorvel_xpath_result* fn_map_merge(quorvel_xpath_context* c, quorvel_xpath_ast_n
                 break;
             }
             const quorvel_xpath_map_entry* chosen = refs[mode == USE_LAST ? j - 1 : i].entry;
-            ok = push_entry_copy(out, chosen->key, chosen->key_length, chosen->value);
+            ok = push_entry_copy(out, *chosen);
             for (size_t k = i + 1; ok && mode == COMBINE && k < j; k++) {
                 quorvel_xpath_node_set* joined = out->entries[out->count - 1].value;
                 const quorvel_xpath_node_set* more = refs[k].entry->value;

@@ -2,6 +2,7 @@
 // (or element) of serialization parameters, and fn:xml-to-json. JSON
 // output is always valid JSON: every control character is escaped, and so
 // is the solidus, as the JSON output method does.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -567,14 +568,31 @@ struct writer {
     bool map_entries(const quorvel_node* item, bool json, int depth) {
         map_value* m = xpath_map_of_item(item);
         if (!m) return fail("SERE0020", "out of memory");
-        bool ok = true;
+        bool ok = !json || unique_json_keys(m);
         out.append(m->is_array ? "[" : json ? "{" : "map{");
         for (size_t i = 0; ok && i < m->count; i++) {
             if (i) out.append(',');
             if (json && p->indent) out.append(' ');
             if (!m->is_array) {
-                if (json) put_json_string(out, m->entries[i].key, m->entries[i].key_length);
-                else put_quoted(m->entries[i].key);
+                const quorvel_xpath_map_entry& e = m->entries[i];
+                if (e.key_item) {
+                    // A typed key: its own item, or in JSON its string value.
+                    quorvel_xpath_carrier key = key_carrier(e);
+                    const quorvel_node* item = reinterpret_cast<const quorvel_node*>(&key);
+                    if (json) {
+                        char* t = get_node_text(item);
+                        if (!t) ok = fail("SERE0020", "out of memory");
+                        else put_json_string(out, t, std::strlen(t));
+                        std::free(t);
+                    } else {
+                        ok = item_adaptive(item, depth + 1);
+                    }
+                    if (!ok) break;
+                } else if (json) {
+                    put_json_string(out, e.key, e.key_length);
+                } else {
+                    put_quoted(e.key);
+                }
                 out.append(':');
             }
             const nodeset* value = m->entries[i].value;
@@ -582,6 +600,46 @@ struct writer {
         }
         out.append(m->is_array ? ']' : '}');
         xpath_map_value_release(m);
+        return ok;
+    }
+
+    // The item of a typed key (borrowing its text), for the item writers.
+    static quorvel_xpath_carrier key_carrier(const quorvel_xpath_map_entry& e) {
+        quorvel_xpath_carrier key{};
+        key.kind = kXpathCarrierNode;
+        key.text = e.key_item;
+        key.length = std::strlen(e.key_item);
+        return key;
+    }
+
+    // Whether the keys of a map stay distinct as JSON strings: keys of
+    // other types than strings can meet (1 and "1"). SERE0022 otherwise.
+    bool unique_json_keys(const map_value* m) {
+        size_t typed = 0;
+        for (size_t i = 0; !m->is_array && i < m->count; i++) typed += m->entries[i].key_item ? 1 : 0;
+        if (!typed) return true;
+        auto** names = static_cast<char**>(std::calloc(m->count, sizeof(char*)));
+        bool ok = names != nullptr;
+        for (size_t i = 0; ok && i < m->count; i++) {
+            const quorvel_xpath_map_entry& e = m->entries[i];
+            if (e.key_item) {
+                quorvel_xpath_carrier key = key_carrier(e);
+                names[i] = get_node_text(reinterpret_cast<const quorvel_node*>(&key));
+            } else {
+                names[i] = static_cast<char*>(std::malloc(e.key_length + 1));
+                if (names[i]) std::memcpy(names[i], e.key, e.key_length + 1);
+            }
+            ok = names[i] != nullptr;
+        }
+        if (!ok) {
+            fail("SERE0020", "out of memory");
+        } else {
+            std::sort(names, names + m->count, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+            for (size_t i = 1; ok && i < m->count; i++)
+                if (!std::strcmp(names[i - 1], names[i])) ok = fail("SERE0022", "two map keys give the same JSON key");
+        }
+        for (size_t i = 0; names && i < m->count; i++) std::free(names[i]);
+        std::free(names);
         return ok;
     }
 

@@ -109,6 +109,9 @@ TEST(XpathParser, PrimariesAndPostfixOperators) {
         {"map { 'a' : 1, 'b' : (2, 3) }", "op28(str:'a',num:1,str:'b',op23(num:2,num:3))"},
         {"map {}", "op28"},
         {"map{'a':1}?a", "op30:a(op28(str:'a',num:1))"},
+        // A variable, a colon and a blank: the variable is a key.
+        {"map{$k: 1}", "op28($k,num:1)"},
+        {"map{$k:\t1, $p:x: 2}", "op28($k,num:1,$p:x,num:2)"},
         {"$x", "$x"},
         {"$p:x", "$p:x"},
     };

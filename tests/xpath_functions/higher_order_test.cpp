@@ -11,6 +11,7 @@
 
 #include "quorvel.h"
 #include "xpath/xpath_test_support.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -203,6 +204,83 @@ const eval_case kMapArrayCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(MapsAndArrays, HigherOrderTable, ::testing::ValuesIn(kMapArrayCases),
                          xpath_test::expr_case_name<eval_case>);
+
+// Inline functions and partial applications keep the variables in scope
+// where they are written, with the values they had there.
+const eval_case kClosureCases[] = {
+    {"(let $a := 92 return function($c) { $a + $c })(8)", "'100'"},
+    {"let $fs := for $i in 1 to 3 return function() { $i * 10 } return for-each($fs, function($f) { $f() })",
+     "[N10 N20 N30]"},
+    {"let $add := function($n) { function($x) { $x + $n } } return $add(5)(10)", "'15'"},
+    {"let $x := 1 return (let $x := 2 return function() { $x })()", "[N2]"},
+    {"(let $a := 1 return function($a) { $a * 7 })(5)", "'35'"},
+    {"(let $s := 'abcdef' return substring($s, ?))(3)", "'cdef'"},
+    {"(for $n in 2 return substring(?, $n))('xyz')", "'yz'"},
+    {"(let $e := //a return function() { count($e) })()", "'2'"},
+    {"(let $m := map{'k': (1, 2)} return function($key) { $m($key) })('k')", "[N1 N2]"},
+    {"(for $f in (upper-case#1, lower-case#1) return $f)[1]('x')", "'X'"},
+    {"fold-left(1 to 3, function() { 0 }, function($f, $i) { function() { $f() + $i } })()", "'6'"},
+    // A variable the function does not use is not needed where it is called.
+    {"(let $a := 1, $b := 2 return function() { $b })()", "[N2]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Closures, HigherOrderTable, ::testing::ValuesIn(kClosureCases),
+                         xpath_test::expr_case_name<eval_case>);
+
+// A function item called with a typed value behaves as the direct call,
+// however it was made; no function item has a string value.
+const eval_case kTypedCallCases[] = {
+    {"let $f := hours-from-time#1 return $f(xs:time('10:30:00'))", "'10'"},
+    {"function-lookup(xs:QName('fn:years-from-duration'), 1)(xs:yearMonthDuration('P20Y15M'))", "'21'"},
+    {"let $f := timezone-from-dateTime#1 return $f(xs:dateTime('2012-01-01T00:00:00Z'))", "'PT0S'"},
+    {"let $f := month-from-date(?) return $f(xs:date('2001-05-01'))", "'5'"},
+    {"let $d := xs:date('2001-05-01'), $f := function($x) { $x instance of xs:date } return $f($d)", "true"},
+    {"let $f := local-name-from-QName#1 return $f(QName('http://e.com/', 'p:n'))", "'n'"},
+    {"string(concat#2)", "ERR:FOTY0014: A function item has no string value"},
+    {"string(function() { 1 })", "ERR:FOTY0014: A function item has no string value"},
+    {"string(substring(?, 1))", "ERR:FOTY0014: A function item has no string value"},
+    {"string(map{})", "ERR:FOTY0014: A function item has no string value"},
+    {"string([1])", "ERR:FOTY0014: A function item has no string value"},
+    {"(abs#1) ! string()", "ERR:FOTY0014: A function item has no string value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TypedCalls, HigherOrderTable, ::testing::ValuesIn(kTypedCallCases),
+                         xpath_test::expr_case_name<eval_case>);
+
+TEST(HigherOrder, FunctionLookupAnswersEveryRegisteredNameAndArity) {
+    doc_ptr d("<r/>");
+    ASSERT_NE(d.doc, nullptr);
+    quorvel_xpath_function_registry registry{nullptr, 0, 0};
+    xpath_function_registry_init_standard(&registry);
+    const auto* rows = static_cast<const quorvel_xpath_registry_entry*>(registry.entries);
+    size_t checked = 0;
+    for (size_t i = 0; i < registry.count; i++) {
+        const std::string name = rows[i].name;
+        std::string uri = "http://www.w3.org/2005/xpath-functions";
+        if (name.rfind("math:", 0) == 0) uri += "/math";
+        else if (name.rfind("map:", 0) == 0) uri += "/map";
+        else if (name.rfind("array:", 0) == 0) uri += "/array";
+        else if (name.rfind("xs:", 0) == 0) uri = "http://www.w3.org/2001/XMLSchema";
+        const int last = rows[i].max_args < 0 ? rows[i].min_args + 2 : rows[i].max_args;
+        for (int arity = rows[i].min_args; arity <= last; arity++) {
+            const std::string expr = "function-arity(function-lookup(QName('" + uri + "', '" + name + "'), " +
+                                     std::to_string(arity) + "))";
+            EXPECT_EQ(eval(d.doc, expr.c_str()), "'" + std::to_string(arity) + "'") << expr;
+            checked++;
+        }
+    }
+    std::free(registry.entries);
+    EXPECT_GT(checked, registry.count);
+}
+
+TEST(HigherOrder, LongChainsOfClosuresAreFreed) {
+    doc_ptr d("<r/>");
+    ASSERT_NE(d.doc, nullptr);
+    // Each function captures the one before it: releasing the last frees
+    // 200,000 closures without recursing once per closure.
+    EXPECT_EQ(eval(d.doc, "fold-left(1 to 200000, function() { 0 }, function($f, $i) { function() { $i, $f } })()[1]"),
+              "[N200000]");
+}
 
 TEST(HigherOrder, SortIsStableAndOrderedOnLongInput) {
     doc_ptr d("<r/>");

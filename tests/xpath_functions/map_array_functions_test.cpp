@@ -37,7 +37,7 @@ TEST(XpathMapFunctions, GetContainsPutRemove) {
         {"map:put(map{}, 'k', ())", "map{k:()}"},
         {"map:remove(map{'a':1,'b':2,'c':3}, ('a','c','zz'))", "map{b:i:2}"},
         {"map:remove(map{'a':1}, ())", "map{a:i:1}"},
-        {"map:remove(map{1:'x',2:'y'}, 1.0)", "map{2:'y'}"},
+        {"map:remove(map{1:'x',2:'y'}, 1.0)", "map{i:2:'y'}"},
         {"map:entry('k', [1,(2,3)])", "map{k:[i:1,(i:2 i:3)]}"},
         {"map:entry(3, 'v')?3", "'v'"},
         // The argument must be one map: an array, a sequence or an atomic value is a type error.
@@ -46,6 +46,54 @@ TEST(XpathMapFunctions, GetContainsPutRemove) {
         {"map:put('x', 'k', 1)", "error XPTY0004"},
         {"map:contains(map{}, ('a','b'))", "error XPTY0004"},
         {"map:get(map{}, map{})", "error FOTY0013"},
+    };
+    check("<r><a>1</a></r>", cases, sizeof cases / sizeof cases[0]);
+}
+
+// Keys keep their types: 1 and '1' are two keys; 1, 1.0 and 1e0 one; NaN
+// is one key; a point of time with a zone is one key with every other
+// writing of it, never with a value without a zone.
+TEST(XpathMapFunctions, KeysKeepTheirTypes) {
+    const eval_case cases[] = {
+        {"map{1: 'a', '1': 'b'}", "map{i:1:'a',1:'b'}"},
+        {"map:keys(map{1: 'a', '1': 'b'})", "(i:1 '1')"},
+        {"map{1: 'a', '1': 'b'}?1", "'a'"},
+        {"map{1: 'a', '1': 'b'}('1')", "'b'"},
+        {"map{1: 'a'}?('1', 1.0)", "'a'"},
+        {"map{1: 'a', 1.0: 'b'}", "error XQDY0137"},
+        {"map{1.5: 'a', 1.5e0: 'b'}", "error XQDY0137"},
+        {"map:contains(map{0.5: 1}, xs:float('0.5'))", "true()"},
+        {"map:contains(map{0.1: 1}, 0.1e0)", "false()"},
+        {"map:contains(map{-0.0e0: 1}, 0)", "true()"},
+        {"map{xs:double('NaN'): 1}(xs:float('NaN'))", "i:1"},
+        {"map:contains(map{xs:date('2001-01-01Z'): 1}, xs:date('2001-01-01+00:00'))", "true()"},
+        {"map:contains(map{xs:dateTime('2001-01-01T10:00:00Z'): 1}, xs:dateTime('2001-01-01T11:00:00+01:00'))",
+         "true()"},
+        {"map:contains(map{xs:date('2001-01-01Z'): 1}, xs:date('2001-01-01'))", "false()"},
+        {"map:contains(map{xs:time('10:00:00'): 1}, xs:time('10:00:00'))", "true()"},
+        {"map:contains(map{xs:date('2001-01-01'): 1}, '2001-01-01')", "false()"},
+        {"map:contains(map{xs:dayTimeDuration('PT0S'): 1}, xs:yearMonthDuration('P0M'))", "true()"},
+        {"map:contains(map{QName('http://e.com/', 'p:a'): 1}, QName('http://e.com/', 'q:a'))", "true()"},
+        {"map:contains(map{true(): 1}, 'true')", "false()"},
+        {"map:keys(map{xs:untypedAtomic('k'): 1}) instance of xs:untypedAtomic", "true()"},
+        {"map:contains(map{xs:untypedAtomic('k'): 1}, 'k')", "true()"},
+        {"map:keys(map{/r/a : 1}) instance of xs:untypedAtomic", "true()"},
+        {"map:keys(map{xs:date('2001-01-01'): 1}) instance of xs:date", "true()"},
+        // The functions that make maps keep the key's type; put replaces
+        // the key with the one given.
+        {"map:keys(map:put(map{1: 'a'}, 1e0, 'b'))", "o:1"},
+        {"map:put(map{1: 'a'}, '1', 'b')", "map{i:1:'a',1:'b'}"},
+        {"map:entry(1.5, 'v')", "map{d:1.5:'v'}"},
+        {"map:merge((map{1: 'a'}, map{1.0: 'b'}))", "map{i:1:'a'}"},
+        {"map:merge((map{1: 'a'}, map{'1': 'b'}))", "map{i:1:'a',1:'b'}"},
+        {"map:remove(map{1: 'a', '1': 'b'}, '1')", "map{i:1:'a'}"},
+        {"map:for-each(map{1: 'a', 'x': 'b'}, function($k, $v) { $k instance of xs:integer })", "(true() false())"},
+        {"map:find([map{1: 'a'}, map{'1': 'b'}], 1)", "['a']"},
+        // Serialized with their types; as JSON keys that meet are an error.
+        {"serialize(map{1: true()}, map{'method': 'adaptive'})", "'map{1:true()}'"},
+        {"serialize(map{xs:date('2001-01-01'): 1}, map{'method': 'adaptive'})", "'map{xs:date(\"2001-01-01\"):1}'"},
+        {"serialize(map{1: 'a'}, map{'method': 'json'})", "'{\"1\":\"a\"}'"},
+        {"serialize(map{1: 'a', '1': 'b'}, map{'method': 'json'})", "error SERE0022"},
     };
     check("<r><a>1</a></r>", cases, sizeof cases / sizeof cases[0]);
 }

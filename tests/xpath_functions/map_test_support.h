@@ -31,7 +31,17 @@ inline std::string render_item(const quorvel_node* n) {
         std::string out = m->is_array ? "[" : "map{";
         for (size_t k = 0; k < m->count; k++) {
             if (k) out += ",";
-            if (!m->is_array) out += std::string(m->entries[k].key, m->entries[k].key_length) + ":";
+            if (m->is_array) {
+            } else if (const char* typed = m->entries[k].key_item) {
+                // A key that is no string, with its type: i:1, o:1.5, ...
+                quorvel_xpath_carrier key{};
+                key.kind = kXpathCarrierNode;
+                key.text = const_cast<char*>(typed);
+                key.length = std::strlen(typed);
+                out += render_item(reinterpret_cast<const quorvel_node*>(&key)) + ":";
+            } else {
+                out += std::string(m->entries[k].key, m->entries[k].key_length) + ":";
+            }
             out += render_items(m->entries[k].value);
         }
         return out + (m->is_array ? "]" : "}");
