@@ -416,10 +416,17 @@ bool collect_item(quorvel_xpath_context* c, const quorvel_node* n, atom_list& ou
     return classify(c, a, 'U', text);
 }
 
+bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out);
+
 // Evaluates the argument and atomizes it. False with the context's error.
 bool collect_atoms(quorvel_xpath_context* c, const ast* argument, atom_list& out) {
     result* v = fn_evaluate(c, argument);
     if (!v) return false;
+    return collect_value(c, v, out);
+}
+
+// Atomizes a value, which the list takes over.
+bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out) {
     bool ok = true;
     if (v->kind != XPATH_NODESET) {
         agg_atom* a = out.push();
@@ -714,6 +721,53 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
     }
 }
 
+// The total of atoms that are all numbers (an untyped value counting as an
+// xs:double) or all durations of one ordered kind.
+result* total(quorvel_xpath_context* c, const atom_list& atoms) {
+    size_t n = atoms.count;
+    atom_class first = atoms.atoms[0].cls;
+    if (first == A_YEAR_MONTH || first == A_DAY_TIME) {
+        double sum = 0;
+        for (size_t i = 0; i < n; i++) {
+            if (atoms.atoms[i].cls != first) return forg0006(c, "sum");
+            sum += atoms.atoms[i].number;
+        }
+        char buf[64];
+        if (first == A_YEAR_MONTH) {
+            if (std::fabs(sum) > kMaxMonths) {
+                xpath_context_fail_code(c, "FODT0002", "FODT0002: Duration value out of range");
+                return nullptr;
+            }
+            quorvel_dur_format_months(buf, sizeof buf, sum);
+            return typed_text(c, buf, "xs:yearMonthDuration");
+        }
+        quorvel_dur_format(buf, sum == 0 ? 0.0 : sum);
+        return typed_text(c, buf, "xs:dayTimeDuration");
+    }
+    for (size_t i = 0; i < n; i++)
+        if (!is_numeric(atoms.atoms[i].cls)) return forg0006(c, "sum");
+    atom_class k = promoted(atoms);
+    if (k == A_INTEGER || k == A_DECIMAL) {
+        decimal sum;
+        bool exact = true;
+        for (size_t i = 0; i < n && exact; i++) {
+            decimal d;
+            exact = read_decimal(atoms.atoms[i].text, &d) && decimal_add(&sum, d);
+        }
+        if (exact) {
+            char text[96];
+            decimal_quotient_text(sum, 1, text, sizeof text);
+            return decimal_result(c, text, k == A_INTEGER ? "xs:integer" : "xs:decimal");
+        }
+    }
+    double sum = 0;
+    for (size_t i = 0; i < n; i++) {
+        sum += atoms.atoms[i].number;
+        if (k == A_FLOAT) sum = single(sum);
+    }
+    return number_of_class(c, k, sum);
+}
+
 enum aggregate { kAvg, kMin, kMax };
 
 result* run_aggregate(quorvel_xpath_context* c, ast** args, size_t count, aggregate which) {
@@ -744,4 +798,15 @@ quorvel_xpath_result* fn_min(quorvel_xpath_context* c, quorvel_xpath_ast_node** 
 
 quorvel_xpath_result* fn_max(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     return run_aggregate(c, args, count, kMax);
+}
+
+quorvel_xpath_result* fn_sum_atomized(quorvel_xpath_context* c, quorvel_xpath_result* value, bool* none) {
+    atom_list atoms;
+    *none = false;
+    if (!collect_value(c, value, atoms)) return nullptr;
+    if (!atoms.count) {
+        *none = true;
+        return nullptr;
+    }
+    return total(c, atoms);
 }

@@ -374,6 +374,32 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         std::free(zero_text);
         return nullptr;
     }
+    // Arrays (summed by their members), maps and untyped atomic values take
+    // the atomizing sum; nodes and strings keep the number reading above.
+    bool atomize = v->kind == XPATH_STRING && v->type_name && !std::strcmp(v->type_name, "xs:untypedAtomic");
+    if (v->kind == XPATH_NODESET && v->value.nodeset) {
+        const quorvel_xpath_node_set* set = v->value.nodeset;
+        for (size_t i = 0; i < set->count && !atomize; i++) {
+            if (!is_item(set->items[i]) || set->items[i]->kind != kXpathCarrierNode) continue;
+            auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(set->items[i]);
+            const char* ct = carrier->text ? carrier->text : "";
+            atomize = carrier->ref_kind == XPATH_REF_MAP || !std::strncmp(ct, "\x03MAP", 4) ||
+                      (ct[0] == kXpathTagMark && ct[1] == 'U');
+        }
+    }
+    if (atomize) {
+        bool none = false;
+        result* sum = fn_sum_atomized(c, v, &none);
+        if (!none) {
+            std::free(zero_text);
+            return sum;
+        }
+        v = seq_new();
+        if (!v) {
+            std::free(zero_text);
+            return guard_fail(c, "Out of memory");
+        }
+    }
     sum_totals t;
     bool all_float = false;
     size_t items = 0;

@@ -391,6 +391,11 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
 // Evaluates one argument to its XPath 1.0 number; false on failure.
 bool fn_arg_number(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument, double* out);
 
+// sum() of a value holding arrays or untyped atomic values, atomized as the
+// other aggregates do (arrays give their members); takes over value. *none
+// is set, and NULL returned, when it holds no atoms.
+quorvel_xpath_result* fn_sum_atomized(quorvel_xpath_context* context, quorvel_xpath_result* value, bool* none);
+
 // ---- Durations, times and dates ---------------------------------------------------------------
 
 // 1 and the month total when text is a year-month duration, else 0.
