@@ -808,6 +808,28 @@ result* difference_result(quorvel_xpath_context* c, const temporal& a, const tem
 
 bool empty_operand(const result* r) { return r->kind == XPATH_NODESET && !set_has_items(r->value.nodeset); }
 
+// Items of a value (1 for a value that is not a sequence).
+size_t item_count(const result* r) {
+    if (r->kind != XPATH_NODESET) return 1;
+    size_t n = 0;
+    for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++)
+        if (is_item(r->value.nodeset->items[i])) n++;
+    return n;
+}
+
+// Whether a value holds an array (or a map: atomizing refuses it).
+bool holds_array(const result* r) {
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return false;
+    const nodeset* s = r->value.nodeset;
+    for (size_t i = 0; i < s->count; i++) {
+        quorvel_node* n = s->items[i];
+        if (!is_item(n) || n->kind != kXpathCarrierNode) continue;
+        auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+        if (c->ref_kind == XPATH_REF_MAP || (c->text && !std::strncmp(c->text, "\x03MAP", 4))) return true;
+    }
+    return false;
+}
+
 bool is_duration(temporal_kind k) { return k == TK_YEAR_MONTH || k == TK_DAY_TIME; }
 bool is_instant(temporal_kind k) { return k == TK_DATE || k == TK_DATE_TIME || k == TK_TIME; }
 
@@ -988,6 +1010,23 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
     if (!b) {
         xpath_result_free(a);
         return nullptr;
+    }
+    if (op >= OP_EQ && op <= OP_GE) {
+        // Comparisons atomize arrays into their members.
+        if (holds_array(a) && !(a = fn_flatten_arrays(c, a))) {
+            xpath_result_free(b);
+            return nullptr;
+        }
+        if (holds_array(b) && !(b = fn_flatten_arrays(c, b))) {
+            xpath_result_free(a);
+            return nullptr;
+        }
+        if (e->text && (item_count(a) > 1 || item_count(b) > 1)) {
+            xpath_result_free(a);
+            xpath_result_free(b);
+            xpath_context_fail(c, "XPTY0004: A value comparison needs single values");
+            return nullptr;
+        }
     }
     result* r;
     // Arithmetic, value and node comparisons of an empty operand give the

@@ -235,8 +235,54 @@ double round_half_up(double x) {
     if (std::isinf(x) || x == 0 || std::isnan(x)) return x;
     double f = std::floor(x);
     double m = x - f >= 0.5 ? f + 1 : f;
-    if (x > -0.5 && x < 0) return -0.0;
+    if (x >= -0.5 && x < 0) return -0.0;
     return m;
+}
+
+// A decimal rounded half toward positive infinity at `places` fraction
+// digits, from its own digits (35.425 is 35.43, where its double times 100 is 3542.4999...).
+// False when the text has no room or is not plain digits.
+bool round_decimal_digits(double x, int places, double* out) {
+    char* text = xpath_decimal_to_string(x);
+    if (!text) return false;
+    char buf[400];
+    size_t n = std::strlen(text);
+    const char* point = std::strchr(text, '.');
+    bool done = false;
+    if (n + 2 < sizeof buf) {
+        if (!point || static_cast<size_t>(text + n - point - 1) <= static_cast<size_t>(places)) {
+            *out = x;
+            done = true;
+        } else {
+            // Keep the digits up to the place, then add one at the last kept
+            // digit when the first dropped one is 5 or more.
+            bool negative = text[0] == '-';
+            size_t keep = static_cast<size_t>(point - text) + 1 + static_cast<size_t>(places);
+            // Half rounds toward positive infinity: up in magnitude for a
+            // positive value, down for a negative one unless more follows.
+            bool up = text[keep] > '5' || (text[keep] == '5' && !negative);
+            for (size_t i = keep + 1; negative && text[keep] == '5' && i < n; i++) up = up || text[i] != '0';
+            std::memcpy(buf + 1, text, keep);
+            buf[0] = '0';
+            if (negative) buf[1] = '0';
+            size_t len = keep + 1;
+            for (size_t i = len; up && i-- > 0;) {
+                if (buf[i] == '.') continue;
+                if (buf[i] == '9') {
+                    buf[i] = '0';
+                } else {
+                    buf[i]++;
+                    up = false;
+                }
+            }
+            buf[len] = '\0';
+            double v = std::strtod(buf, nullptr);
+            *out = negative ? -v : v;
+            done = true;
+        }
+    }
+    std::free(text);
+    return done;
 }
 
 }  // namespace
@@ -272,8 +318,12 @@ quorvel_xpath_result* xpath_func_round(quorvel_xpath_context* c, quorvel_xpath_a
         scale = std::pow(10.0, p);
     }
     double value;
+    bool decimal = type && (!std::strcmp(type, "xs:decimal") || !std::strcmp(type, "xs:integer"));
     if (scale == 1) {
         value = round_half_up(x);
+    } else if (decimal && n == 2 && scale > 1 && scale <= 1e18 && std::isfinite(x) &&
+               round_decimal_digits(x, static_cast<int>(std::lround(std::log10(scale))), &value)) {
+        // Decimals round on their own digits.
     } else {
         double scaled = x * scale;
         value = std::isnan(scaled) ? scaled : round_half_up(scaled) / scale;

@@ -123,4 +123,80 @@ TEST(XpathTypedRules, SumAtomizesArraysAndReadsUntypedAsDouble) {
     check(cases, std::size(cases));
 }
 
+TEST(XpathTypedRules, NodeIdentityAndOrderAcrossTrees) {
+    const expr_case cases[] = {
+        {"let $e := element a {element b {}} return ($e << $e/b, $e/b >> $e, $e/b is $e/b)", "[Btrue Btrue Btrue]"},
+        {"let $e := element a {attribute x {1}, element b {}} return ($e/@x << $e/b, $e << $e/@x)",
+         "[Btrue Btrue]"},
+        {"let $e := element a {attribute x {1}, attribute y {2}} return ($e/@x << $e/@y, $e/@x is $e/@x)",
+         "[Btrue Btrue]"},
+        {"let $d := document {element a {element b {}}} return ($d << $d/a, $d/a/b >> $d)", "[Btrue Btrue]"},
+        {"let $e := element a {element b {}, element c {element d {}}} return ($e//d | $e/b | $e) ! name()",
+         "['a' 'b' 'd']"},
+        {"element a {} is element a {}", "false"},
+        // Two trees: one precedes the other, whichever it is.
+        {"let $e := element a {}, $f := element b {} return ($e << $f) ne ($f << $e)", "true"},
+        {"let $e := element a {} return (/r << $e) ne ($e << /r)", "true"},
+        {"/r/@a << /r/x", "true"},
+        {"/r/@a is /r/@a", "true"},
+        {"/r << /r/@b", "true"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, ComparisonsAtomizeArrays) {
+    const expr_case cases[] = {
+        {"[[3, 4], 5] < [4, [5, 6]]", "true"},
+        {"[3] eq 3", "true"},
+        {"[] eq 3", "[]"},
+        {"[3, 4, 5] = 4", "true"},
+        {"[3, 4] eq 3", "ERR:XPTY0004"},
+        {"(1, 2) eq 1", "ERR:XPTY0004"},
+        {"/r/@a = [0, [1]]", "true"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, CastsRefuseLexicalFormsTheTypeLacks) {
+    const expr_case cases[] = {
+        {"xs:duration('PT30.S')", "ERR:FORG0001"},
+        {"xs:dayTimeDuration('PT10M30.S')", "ERR:FORG0001"},
+        {"'P1DT.5S' cast as xs:duration", "ERR:FORG0001"},
+        {"string(xs:duration('PT30.5S'))", "'PT30.5S'"},
+        {"string(xs:dayTimeDuration('PT0.50S'))", "'PT0.5S'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, FormatNumberGroupsOnlyRegularPicturesRepeatedly) {
+    const expr_case cases[] = {
+        {"format-number(123456789, '###,##,00')", "'12345,67,89'"},
+        {"format-number(123456789, '####,###,##,0')", "'123,456,78,9'"},
+        {"format-number(642120, '###,##')", "'6421,20'"},
+        {"format-number(642120, '##,#,#')", "'6421,2,0'"},
+        {"format-number(987654321, '###,##0,00.00')", "'9876,543,21.00'"},
+        {"format-number(3000000, ',##0')", "'3,000,000'"},
+        {"format-number(1234567.891, '#,##0.00')", "'1,234,567.89'"},
+        {"format-number(642120, '##,##')", "'64,21,20'"},
+        {"format-number(642120, '#,#,#')", "'6,4,2,1,2,0'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, RoundEdges) {
+    const expr_case cases[] = {
+        {"string(round(xs:double('-0.50')))", "'-0'"},
+        {"string(round(xs:float('-0.50')))", "'-0'"},
+        {"string(round(-0.2e0))", "'-0'"},
+        {"string(round(-0.5))", "'0'"},
+        {"round(35.425, 2)", "'35.43'"},
+        {"round(35.425, 2) instance of xs:decimal", "true"},
+        {"round(-35.425, 2)", "'-35.42'"},
+        {"round(9.995, 2)", "'10'"},
+        {"round(3.14159, 2)", "'3.14'"},
+        {"round(1234, -2)", "'1200'"},
+    };
+    check(cases, std::size(cases));
+}
+
 }  // namespace
