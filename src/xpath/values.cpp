@@ -616,16 +616,21 @@ namespace {
 // the first candidate that reads back, with its trailing zeros dropped, is
 // the shortest. Returns the digit count; *exponent is the power of ten of
 // the first digit.
+// Prints ax with `count` significant digits ("d.ddd...e+XX") and copies
+// the digits, without the point, into digits; returns the exponent.
+int print_digits(double ax, int count, char* digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", count - 1, ax);
+    const char* p = text;
+    for (int n = 0; *p && *p != 'e'; p++)
+        if (*p != '.') digits[n++] = *p;
+    return std::atoi(p + 1);
+}
+
 int shortest_digits(double ax, bool as_float, char* digits, int* exponent) {
     const int full = as_float ? 9 : 17;
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*e", full - 1, ax);
-    // "d.ddd...e+XX": the digits without the point, then the exponent.
-    int n = 0;
-    const char* p = text;
-    for (; *p && *p != 'e'; p++)
-        if (*p != '.') digits[n++] = *p;
-    *exponent = std::atoi(p + 1);
+    int n = full;
+    *exponent = print_digits(ax, full, digits);
     // A subnormal double has fewer digits of its own: try every length.
     const int first = ax < 2.2250738585072014e-308 ? 1 : as_float ? 6 : 15;
     for (int len = first; len < full; len++) {
@@ -638,13 +643,7 @@ int shortest_digits(double ax, bool as_float, char* digits, int* exponent) {
             for (int i = len + 1; i < n; i++) rest_zero = rest_zero && digits[i] == '0';
             if (rest_zero) {
                 // A tie after rounding once already: round the value itself.
-                char again[40];
-                std::snprintf(again, sizeof again, "%.*e", len - 1, ax);
-                int m = 0;
-                const char* q = again;
-                for (; *q && *q != 'e'; q++)
-                    if (*q != '.') cut[m++] = *q;
-                cut_exponent = std::atoi(q + 1);
+                cut_exponent = print_digits(ax, len, cut);
             } else {
                 up = true;
             }

@@ -552,31 +552,38 @@ result* forg0006(quorvel_xpath_context* c, const char* function) {
 constexpr double kMaxMonths = 9223372036854775807.0;  // a month count that still fits 64 bits
 constexpr double kMaxSeconds = 8e22;    // beyond it, no exact second count prints
 
-result* average(quorvel_xpath_context* c, const atom_list& atoms) {
+// The total (sum) or the mean (avg) of atoms that are all numbers (an
+// untyped value counting as an xs:double) or all durations of one ordered
+// kind; FORG0006 for anything else.
+result* sum_or_mean(quorvel_xpath_context* c, const atom_list& atoms, bool mean) {
+    const char* function = mean ? "avg" : "sum";
     size_t n = atoms.count;
+    size_t divisor = mean ? n : 1;
     atom_class first = atoms.atoms[0].cls;
     if (first == A_YEAR_MONTH || first == A_DAY_TIME) {
         double sum = 0;
         for (size_t i = 0; i < n; i++) {
-            if (atoms.atoms[i].cls != first) return forg0006(c, "avg");
+            if (atoms.atoms[i].cls != first) return forg0006(c, function);
             sum += atoms.atoms[i].number;
             if (std::fabs(sum) > (first == A_YEAR_MONTH ? kMaxMonths : kMaxSeconds)) {
                 xpath_context_fail_code(c, "FODT0002", "FODT0002: Duration value out of range");
                 return nullptr;
             }
         }
-        double mean = sum / static_cast<double>(n);
+        double value = sum / static_cast<double>(divisor);
         char buf[64];
         if (first == A_YEAR_MONTH) {
-            quorvel_dur_format_months(buf, sizeof buf, std::floor(mean + 0.5));
+            quorvel_dur_format_months(buf, sizeof buf, std::floor(value + 0.5));
             return typed_text(c, buf, "xs:yearMonthDuration");
         }
-        quorvel_dur_format(buf, mean == 0 ? 0.0 : mean);
+        quorvel_dur_format(buf, value == 0 ? 0.0 : value);
         return typed_text(c, buf, "xs:dayTimeDuration");
     }
     for (size_t i = 0; i < n; i++)
-        if (!is_numeric(atoms.atoms[i].cls)) return forg0006(c, "avg");
+        if (!is_numeric(atoms.atoms[i].cls)) return forg0006(c, function);
     atom_class k = promoted(atoms);
+    // The mean of integers is a decimal.
+    atom_class result_class = mean && k == A_INTEGER ? A_DECIMAL : k;
     if (k == A_INTEGER || k == A_DECIMAL) {
         decimal sum;
         bool exact = true;
@@ -586,8 +593,8 @@ result* average(quorvel_xpath_context* c, const atom_list& atoms) {
         }
         if (exact) {
             char text[96];
-            decimal_quotient_text(sum, n, text, sizeof text);
-            return decimal_result(c, text, "xs:decimal");
+            decimal_quotient_text(sum, divisor, text, sizeof text);
+            return decimal_result(c, text, result_class == A_INTEGER ? "xs:integer" : "xs:decimal");
         }
     }
     double sum = 0;
@@ -595,8 +602,7 @@ result* average(quorvel_xpath_context* c, const atom_list& atoms) {
         sum += atoms.atoms[i].number;
         if (k == A_FLOAT) sum = single(sum);
     }
-    // The mean of integers is a decimal.
-    return number_of_class(c, k == A_INTEGER ? A_DECIMAL : k, sum / static_cast<double>(n));
+    return number_of_class(c, result_class, sum / static_cast<double>(divisor));
 }
 
 // Byte order of two hexBinary texts (case apart) or two base64Binary texts
@@ -721,53 +727,6 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
     }
 }
 
-// The total of atoms that are all numbers (an untyped value counting as an
-// xs:double) or all durations of one ordered kind.
-result* total(quorvel_xpath_context* c, const atom_list& atoms) {
-    size_t n = atoms.count;
-    atom_class first = atoms.atoms[0].cls;
-    if (first == A_YEAR_MONTH || first == A_DAY_TIME) {
-        double sum = 0;
-        for (size_t i = 0; i < n; i++) {
-            if (atoms.atoms[i].cls != first) return forg0006(c, "sum");
-            sum += atoms.atoms[i].number;
-        }
-        char buf[64];
-        if (first == A_YEAR_MONTH) {
-            if (std::fabs(sum) > kMaxMonths) {
-                xpath_context_fail_code(c, "FODT0002", "FODT0002: Duration value out of range");
-                return nullptr;
-            }
-            quorvel_dur_format_months(buf, sizeof buf, sum);
-            return typed_text(c, buf, "xs:yearMonthDuration");
-        }
-        quorvel_dur_format(buf, sum == 0 ? 0.0 : sum);
-        return typed_text(c, buf, "xs:dayTimeDuration");
-    }
-    for (size_t i = 0; i < n; i++)
-        if (!is_numeric(atoms.atoms[i].cls)) return forg0006(c, "sum");
-    atom_class k = promoted(atoms);
-    if (k == A_INTEGER || k == A_DECIMAL) {
-        decimal sum;
-        bool exact = true;
-        for (size_t i = 0; i < n && exact; i++) {
-            decimal d;
-            exact = read_decimal(atoms.atoms[i].text, &d) && decimal_add(&sum, d);
-        }
-        if (exact) {
-            char text[96];
-            decimal_quotient_text(sum, 1, text, sizeof text);
-            return decimal_result(c, text, k == A_INTEGER ? "xs:integer" : "xs:decimal");
-        }
-    }
-    double sum = 0;
-    for (size_t i = 0; i < n; i++) {
-        sum += atoms.atoms[i].number;
-        if (k == A_FLOAT) sum = single(sum);
-    }
-    return number_of_class(c, k, sum);
-}
-
 enum aggregate { kAvg, kMin, kMax };
 
 result* run_aggregate(quorvel_xpath_context* c, ast** args, size_t count, aggregate which) {
@@ -783,7 +742,7 @@ result* run_aggregate(quorvel_xpath_context* c, ast** args, size_t count, aggreg
         result* r = seq_new();
         return r ? r : oom(c);
     }
-    return which == kAvg ? average(c, atoms) : extreme(c, atoms, which == kMax);
+    return which == kAvg ? sum_or_mean(c, atoms, true) : extreme(c, atoms, which == kMax);
 }
 
 }  // namespace
@@ -808,5 +767,5 @@ quorvel_xpath_result* fn_sum_atomized(quorvel_xpath_context* c, quorvel_xpath_re
         *none = true;
         return nullptr;
     }
-    return total(c, atoms);
+    return sum_or_mean(c, atoms, false);
 }
