@@ -1,8 +1,9 @@
 // The XPath function library's time bounds: a reluctant quantifier that
 // never finds its end over 20,000 characters, a reluctant replace over
 // 100,000 tags, and Roman numerals of the largest 64-bit integer; and the
-// cost of map lookups by string and by integer key and of calls of an
-// inline function that uses an outer variable. Each result is checked
+// cost of map lookups by string and by integer key, of calls of an inline
+// function that uses an outer variable, and of number output and typed
+// comparisons. Each result is checked
 // before anything is timed.
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,15 @@ void BM_function(benchmark::State& state, const char* expr, const std::string& e
 
 }  // namespace
 
+// Number output and typed comparisons: 100,000 doubles printed, 100,000
+// value comparisons, 20,000 date comparisons with and without a zone.
+BENCHMARK_CAPTURE(BM_function, print_100000_doubles, "count((1 to 100000) ! string(. div 7e0))", std::string("100000"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_function, value_compare_100000, "count((1 to 100000)[. mod 7 eq 3])", std::string("14286"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_function, date_compare_20000,
+                  "count(((1 to 20000) ! (xs:date('2000-01-01') lt xs:date('2000-01-02Z')))[.])", std::string("20000"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_function, lazy_match_20000, "matches($as, 'a*?b')", std::string("false"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_function, lazy_replace_100000_tags, "replace($tags, '<.*?>', '')", kHundredThousandX)
     ->Unit(benchmark::kMillisecond);

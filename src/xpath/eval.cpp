@@ -965,6 +965,18 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
             if (xpath_integer_text(e->text, &exact)) {
                 r->exact_integer_set = 1;
                 r->exact_integer = exact;
+            } else {
+                // Past 64 bits the literal's own digits are its text.
+                const char* digits = e->text;
+                while (digits[0] == '0' && digits[1]) digits++;
+                size_t n = std::strlen(digits);
+                r->cached_string = static_cast<char*>(std::malloc(n + 1));
+                if (!r->cached_string) {
+                    xpath_result_free(r);
+                    r = oom(c);
+                    break;
+                }
+                std::memcpy(r->cached_string, digits, n + 1);
             }
             break;
         }

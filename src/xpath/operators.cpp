@@ -67,6 +67,7 @@ struct atom {
     char tag = 0;           // ATOM_TYPED: the family letter
     bool single = false;    // ATOM_NUMBER: an xs:float
     bool exact = false;     // ATOM_NUMBER: an integer past 2^53, exactly exact_value
+    bool general_duration = false;  // ATOM_TYPED: an xs:duration known to be neither ordered kind
     int64_t exact_value = 0;
     bool boolean = false;
     double number = 0;
@@ -170,6 +171,7 @@ void value_atom(const result* r, atom* a) {
         else if (tag) {
             a->kind = ATOM_TYPED;
             a->tag = tag;
+            a->general_duration = !std::strcmp(r->type_name, "xs:duration");
         } else {
             a->kind = ATOM_STRING;
         }
@@ -269,26 +271,73 @@ bool compare_string_pair(int32_t op, const char* a, const char* b) {
     return compare_texts(op, a, b);
 }
 
+// A comparison's answer, or that the operands cannot be ordered.
+enum compare_answer { ANSWER_FALSE = 0, ANSWER_TRUE = 1, ANSWER_TYPE_ERROR = 2 };
+
+compare_answer answer(bool v) { return v ? ANSWER_TRUE : ANSWER_FALSE; }
+
+// The dateTime text a gYear, gYearMonth, gMonthDay, gDay or gMonth stands
+// for (its first instant, on 1972 where no year is given), zone kept; false
+// for a text of another shape.
+bool gregorian_instant_text(char tag, const char* t, char* out, size_t size) {
+    size_t n = std::strlen(t);
+    size_t zone = n;
+    if (n && t[n - 1] == 'Z') zone = n - 1;
+    else if (n >= 6 && (t[n - 6] == '+' || t[n - 6] == '-') && t[n - 3] == ':') zone = n - 6;
+    int body = static_cast<int>(zone);
+    const char* z = t + zone;
+    int w = -1;
+    switch (tag) {
+    case 'Y': w = std::snprintf(out, size, "%.*s-01-01T00:00:00%s", body, t, z); break;
+    case 'J': w = std::snprintf(out, size, "%.*s-01T00:00:00%s", body, t, z); break;
+    case 'K': w = body == 7 ? std::snprintf(out, size, "1972%.6sT00:00:00%s", t + 1, z) : -1; break;
+    case 'Q': w = body == 5 ? std::snprintf(out, size, "1972-12-%.2sT00:00:00%s", t + 3, z) : -1; break;
+    case 'H': w = body == 4 ? std::snprintf(out, size, "1972-%.2s-01T00:00:00%s", t + 2, z) : -1; break;
+    default: break;
+    }
+    return w > 0 && static_cast<size_t>(w) < size;
+}
+
+// Dates, times and the Gregorian kinds compare as instants; a value
+// without a zone takes the implicit one (UTC).
+bool instant_of(char tag, const char* t, int64_t* whole, double* fraction) {
+    if (tag == 'T' || tag == 'E' || tag == 't') return quorvel_dt_instant(t, whole, fraction) != 0;
+    char text[96];
+    return gregorian_instant_text(tag, t, text, sizeof text) && quorvel_dt_instant(text, whole, fraction);
+}
+
 // Two values of one typed family, given as their texts after the tag.
-bool compare_typed(int32_t op, char tag, const char* a, const char* b) {
+// general_duration: one of two durations is an xs:duration, neither of the
+// two ordered kinds.
+compare_answer compare_typed(int32_t op, char tag, const char* a, const char* b, bool general_duration) {
+    bool equality = op == OP_EQ || op == OP_NE;
     if (tag == 'Z') {
         // QNames have equality only: namespace and local part, not prefix.
-        if (op == OP_EQ || op == OP_NE) return from_order(op, xpath_qname_equal(a, b) ? 0 : 1);
-        return false;
+        if (equality) return answer(from_order(op, xpath_qname_equal(a, b) ? 0 : 1));
+        return ANSWER_TYPE_ERROR;
     }
     if (tag == 'd') {
         double x, y;
-        if (quorvel_dur_try_months(a, &x) && quorvel_dur_try_months(b, &y)) return compare_numbers(op, x, y);
-        if (quorvel_dur_try_seconds(a, &x) && quorvel_dur_try_seconds(b, &y)) return compare_numbers(op, x, y);
-        if (op == OP_EQ || op == OP_NE) return from_order(op, std::strcmp(a, b) ? 1 : 0);
-        return false;
+        if (equality) {
+            // Equal when both the months and the seconds are: P0M equals
+            // PT0S, P1Y equals P12M, P1D never equals P1M.
+            double xs, ys;
+            if (dur_ms_parse(a, &x, &xs) && dur_ms_parse(b, &y, &ys))
+                return answer(from_order(op, x == y && xs == ys ? 0 : 1));
+            return answer(from_order(op, std::strcmp(a, b) ? 1 : 0));
+        }
+        // Only year-month durations among themselves, and day-time ones,
+        // have an order.
+        if (general_duration) return ANSWER_TYPE_ERROR;
+        if (quorvel_dur_try_months(a, &x) && quorvel_dur_try_months(b, &y)) return answer(compare_numbers(op, x, y));
+        if (quorvel_dur_try_seconds(a, &x) && quorvel_dur_try_seconds(b, &y)) return answer(compare_numbers(op, x, y));
+        return ANSWER_TYPE_ERROR;
     }
-    if (tag == 't') {
-        double sa, sb, ra, rb;
-        if (quorvel_time_norm_seconds(a, &sa, &ra) && quorvel_time_norm_seconds(b, &sb, &rb))
-            return op == OP_EQ || op == OP_NE ? compare_numbers(op, sa, sb) : compare_numbers(op, ra, rb);
-    }
-    return compare_texts(op, a, b);
+    int64_t wa, wb;
+    double fa, fb;
+    if (std::strchr("TEtYJKQH", tag) && instant_of(tag, a, &wa, &fa) && instant_of(tag, b, &wb, &fb))
+        return answer(from_order(op, wa != wb ? (wa < wb ? -1 : 1) : fa < fb ? -1 : fa > fb ? 1 : 0));
+    return answer(compare_texts(op, a, b));
 }
 
 // The integer an exact number atom holds, or a whole one within the
@@ -304,38 +353,38 @@ bool atom_integer(const atom& a, int64_t* out) {
     return true;
 }
 
-bool compare_atoms(int32_t op, const atom& a, const atom& b) {
-    if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return false;
+compare_answer compare_atoms(int32_t op, const atom& a, const atom& b) {
+    if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return ANSWER_FALSE;
     if (a.kind == ATOM_BOOLEAN || b.kind == ATOM_BOOLEAN) {
-        if (op == OP_EQ || op == OP_NE) return from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1);
-        return compare_numbers(op, atom_boolean(a) ? 1 : 0, atom_boolean(b) ? 1 : 0);
+        if (op == OP_EQ || op == OP_NE) return answer(from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1));
+        return answer(compare_numbers(op, atom_boolean(a) ? 1 : 0, atom_boolean(b) ? 1 : 0));
     }
     if (a.kind == ATOM_NUMBER || b.kind == ATOM_NUMBER) {
         int64_t i, j;
         if ((a.exact || b.exact) && atom_integer(a, &i) && atom_integer(b, &j))
-            return from_order(op, i < j ? -1 : i > j ? 1 : 0);
+            return answer(from_order(op, i < j ? -1 : i > j ? 1 : 0));
         double x = atom_number(a), y = atom_number(b);
         if (a.single || b.single) {
             x = single_precision(x);
             y = single_precision(y);
         }
-        return compare_numbers(op, x, y);
+        return answer(compare_numbers(op, x, y));
     }
     if (a.kind == ATOM_TYPED || b.kind == ATOM_TYPED) {
         char tag = a.kind == ATOM_TYPED ? a.tag : b.tag;
         bool comparable = (a.kind == ATOM_TYPED || a.kind == ATOM_UNTYPED) &&
                           (b.kind == ATOM_TYPED || b.kind == ATOM_UNTYPED) &&
                           (a.kind != ATOM_TYPED || b.kind != ATOM_TYPED || a.tag == b.tag);
-        if (!comparable) return op == OP_NE;
-        return compare_typed(op, tag, a.text, b.text);
+        if (!comparable) return answer(op == OP_NE);
+        return compare_typed(op, tag, a.text, b.text, a.general_duration || b.general_duration);
     }
-    if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return compare_string_pair(op, a.text, b.text);
-    if (op == OP_EQ || op == OP_NE) return compare_texts(op, a.text, b.text);
+    if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_string_pair(op, a.text, b.text));
+    if (op == OP_EQ || op == OP_NE) return answer(compare_texts(op, a.text, b.text));
     // Two node values order as numbers; a node value against a string as
     // strings.
     if (a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED)
-        return compare_numbers(op, xpath_string_to_number(a.text), xpath_string_to_number(b.text));
-    return compare_texts(op, a.text, b.text);
+        return answer(compare_numbers(op, xpath_string_to_number(a.text), xpath_string_to_number(b.text)));
+    return answer(compare_texts(op, a.text, b.text));
 }
 
 // ---- Comparisons of two operands -------------------------------------------------------------------
@@ -350,14 +399,20 @@ int32_t flip(int32_t op) {
     }
 }
 
-// Some item of the set compared with the value; -1 when memory runs out.
+constexpr int kOutOfMemory = -1;
+constexpr int kTypeError = -2;
+
+// Some item of the set compared with the value: 1 or 0; kOutOfMemory, or
+// kTypeError for a pair that has no order.
 int compare_set_atom(int32_t op, const nodeset* s, const atom& v) {
     if (!s) return 0;
     for (size_t i = 0; i < s->count; i++) {
         if (!is_item(s->items[i])) continue;
         atom a;
-        if (!item_atom(s->items[i], &a)) return -1;
-        if (compare_atoms(op, a, v)) return 1;
+        if (!item_atom(s->items[i], &a)) return kOutOfMemory;
+        compare_answer d = compare_atoms(op, a, v);
+        if (d == ANSWER_TYPE_ERROR) return kTypeError;
+        if (d == ANSWER_TRUE) return 1;
     }
     return 0;
 }
@@ -384,8 +439,11 @@ int compare_sets(int32_t op, const nodeset* a, const nodeset* b) {
             found = -1;
             break;
         }
-        for (size_t j = 0; j < nb && !found; j++)
-            if (compare_atoms(op, left, right[j])) found = 1;
+        for (size_t j = 0; j < nb && !found; j++) {
+            compare_answer d = compare_atoms(op, left, right[j]);
+            if (d == ANSWER_TYPE_ERROR) found = kTypeError;
+            else if (d == ANSWER_TRUE) found = 1;
+        }
     }
     for (size_t j = 0; j < nb; j++) right[j].~atom();
     std::free(right);
@@ -424,7 +482,12 @@ result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* 
         atom x, y;
         value_atom(a, &x);
         value_atom(b, &y);
-        v = compare_atoms(op, x, y);
+        compare_answer d = compare_atoms(op, x, y);
+        v = d == ANSWER_TYPE_ERROR ? kTypeError : d;
+    }
+    if (v == kTypeError) {
+        xpath_context_fail(c, "XPTY0004: Values of these types cannot be ordered");
+        return nullptr;
     }
     if (v < 0) return oom(c);
     return boolean_result(c, v != 0);
@@ -745,6 +808,28 @@ result* difference_result(quorvel_xpath_context* c, const temporal& a, const tem
 
 bool empty_operand(const result* r) { return r->kind == XPATH_NODESET && !set_has_items(r->value.nodeset); }
 
+// Items of a value (1 for a value that is not a sequence).
+size_t item_count(const result* r) {
+    if (r->kind != XPATH_NODESET) return 1;
+    size_t n = 0;
+    for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++)
+        if (is_item(r->value.nodeset->items[i])) n++;
+    return n;
+}
+
+// Whether a value holds an array (or a map: atomizing refuses it).
+bool holds_array(const result* r) {
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return false;
+    const nodeset* s = r->value.nodeset;
+    for (size_t i = 0; i < s->count; i++) {
+        quorvel_node* n = s->items[i];
+        if (!is_item(n) || n->kind != kXpathCarrierNode) continue;
+        auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+        if (c->ref_kind == XPATH_REF_MAP || (c->text && !std::strncmp(c->text, "\x03MAP", 4))) return true;
+    }
+    return false;
+}
+
 bool is_duration(temporal_kind k) { return k == TK_YEAR_MONTH || k == TK_DAY_TIME; }
 bool is_instant(temporal_kind k) { return k == TK_DATE || k == TK_DATE_TIME || k == TK_TIME; }
 
@@ -895,6 +980,7 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (e->count < 1) return fail(c, "Malformed expression");
         result* v = evaluate_expr(c, e->children[0]);
         if (!v) return nullptr;
+        if (empty_operand(v)) return v;
         int64_t exact;
         if (xpath_exact_integer(v, &exact) && exact != INT64_MIN) {
             xpath_result_free(v);
@@ -925,8 +1011,32 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         xpath_result_free(a);
         return nullptr;
     }
-    result* r;
     if (op >= OP_EQ && op <= OP_GE) {
+        // Comparisons atomize arrays into their members.
+        if (holds_array(a) && !(a = fn_flatten_arrays(c, a))) {
+            xpath_result_free(b);
+            return nullptr;
+        }
+        if (holds_array(b) && !(b = fn_flatten_arrays(c, b))) {
+            xpath_result_free(a);
+            return nullptr;
+        }
+        if (e->text && (item_count(a) > 1 || item_count(b) > 1)) {
+            xpath_result_free(a);
+            xpath_result_free(b);
+            xpath_context_fail(c, "XPTY0004: A value comparison needs single values");
+            return nullptr;
+        }
+    }
+    result* r;
+    // Arithmetic, value and node comparisons of an empty operand give the
+    // empty sequence; the general comparisons are false.
+    bool empty_yields_empty = (op >= OP_EQ && op <= OP_GE) ? e->text != nullptr
+                              : op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS || (op >= OP_ADD && op <= OP_IDIV);
+    if (empty_yields_empty && (empty_operand(a) || empty_operand(b))) {
+        r = seq_new();
+        if (!r) r = oom(c);
+    } else if (op >= OP_EQ && op <= OP_GE) {
         r = evaluate_comparison(c, op, a, b);
     } else if (op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS) {
         r = evaluate_node_comparison(c, op, a, b);

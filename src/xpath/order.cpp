@@ -93,13 +93,17 @@ quorvel_xpath_rank_table* build_table(quorvel_node* docnode) {
 }
 
 struct sort_key {
+    uint8_t group;       // 0 the context document, 1 another tree, 2 no tree (atomic values, ownerless nodes)
+    uintptr_t tree;      // group 1: the root of the node's tree
     uint64_t primary;    // rank of the node, or of the owner of a synthetic node
     uint64_t secondary;  // 0 the node itself, 1+ namespace nodes, 2^32+ attributes
-    uintptr_t tiebreak;  // nodes outside the table: address
+    uintptr_t tiebreak;  // group 2 and unranked nodes: address or position
     quorvel_node* node;
 };
 
 bool key_less(const sort_key& a, const sort_key& b) {
+    if (a.group != b.group) return a.group < b.group;
+    if (a.tree != b.tree) return a.tree < b.tree;
     if (a.primary != b.primary) return a.primary < b.primary;
     if (a.secondary != b.secondary) return a.secondary < b.secondary;
     return a.tiebreak < b.tiebreak;
@@ -115,36 +119,95 @@ uint64_t attribute_index(const quorvel_xpath_attribute_node* a) {
     return i;
 }
 
-uint64_t owner_rank(const quorvel_xpath_rank_table* t, const quorvel_node* n, uintptr_t* tiebreak) {
-    uint64_t r;
-    if (t && table_get(t, n, &r)) return r;
-    // Not in the context document: after it, grouped by the record address.
-    *tiebreak = reinterpret_cast<uintptr_t>(n);
-    return UINT64_MAX - 1;
-}
+// Ranks for one sort: the context document's table, and tables of the
+// other trees met (nodes made by constructors, other documents), built
+// for this sort and freed with it. Trees are ordered by their root's
+// address, which is stable while they live.
+struct ranker {
+    const quorvel_xpath_rank_table* context_table;
+    quorvel_xpath_rank_table* others[4] = {};
+    size_t other_count = 0;
 
-sort_key key_of(const quorvel_xpath_rank_table* t, quorvel_node* n) {
-    sort_key k{0, 0, 0, n};
+    ranker(const ranker&) = delete;
+    ranker& operator=(const ranker&) = delete;
+    explicit ranker(const quorvel_xpath_rank_table* t) : context_table(t) {}
+    ~ranker() {
+        for (size_t i = 0; i < other_count; i++) xpath_rank_table_free(others[i]);
+    }
+
+    // The table of the tree whose root is root; NULL when it cannot be
+    // built (the nodes then keep their address order).
+    const quorvel_xpath_rank_table* table_of(quorvel_node* root) {
+        for (size_t i = 0; i < other_count; i++)
+            if (others[i]->document_node == root) return others[i];
+        quorvel_xpath_rank_table* t = build_table(root);
+        if (!t) return nullptr;
+        if (other_count == std::size(others)) {
+            xpath_rank_table_free(others[0]);
+            std::memmove(others, others + 1, (other_count - 1) * sizeof *others);
+            other_count--;
+        }
+        others[other_count++] = t;
+        return t;
+    }
+
+    // Fills the group, tree and primary rank of a node (or of the owner of
+    // a synthetic one).
+    void place(const quorvel_node* n, sort_key* k) {
+        uint64_t r;
+        if (context_table && table_get(context_table, n, &r)) {
+            k->group = 0;
+            k->primary = r;
+            return;
+        }
+        auto* root = const_cast<quorvel_node*>(n);
+        while (quorvel_node* up = reinterpret_cast<quorvel_node*>(quorvel_node_parent(root))) root = up;
+        k->group = 1;
+        // A top-level element's parent link ends below its document node:
+        // rank it in its document when that holds it.
+        if (root->kind != QUORVEL_NODE_DOCUMENT) {
+            quorvel_document* d = tree_node_document(root);
+            quorvel_node* docnode = d ? xpath_document_node(d) : nullptr;
+            const quorvel_xpath_rank_table* t = docnode && docnode != root ? table_of(docnode) : nullptr;
+            if (t && table_get(t, n, &r)) {
+                k->tree = reinterpret_cast<uintptr_t>(docnode);
+                k->primary = r;
+                return;
+            }
+        }
+        k->tree = reinterpret_cast<uintptr_t>(root);
+        const quorvel_xpath_rank_table* t = table_of(root);
+        if (t && table_get(t, n, &r)) {
+            k->primary = r;
+            return;
+        }
+        k->primary = UINT64_MAX;
+        k->tiebreak = reinterpret_cast<uintptr_t>(n);
+    }
+};
+
+sort_key key_of(ranker& ranks, quorvel_node* n) {
+    sort_key k{0, 0, 0, 0, 0, n};
     switch (n->kind) {
     case kXpathAttributeNode: {
         auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
         if (!a->owner) {
-            k.primary = UINT64_MAX;
+            k.group = 2;
             k.tiebreak = reinterpret_cast<uintptr_t>(n);
             break;
         }
-        k.primary = owner_rank(t, reinterpret_cast<quorvel_node*>(a->owner), &k.tiebreak);
+        ranks.place(reinterpret_cast<quorvel_node*>(a->owner), &k);
         k.secondary = (uint64_t(1) << 32) + attribute_index(a);
         break;
     }
     case kXpathNamespaceNode: {
         auto* s = reinterpret_cast<quorvel_xpath_namespace_node*>(n);
         if (!s->parent) {
-            k.primary = UINT64_MAX;
+            k.group = 2;
             k.tiebreak = reinterpret_cast<uintptr_t>(n);
             break;
         }
-        k.primary = owner_rank(t, reinterpret_cast<quorvel_node*>(s->parent), &k.tiebreak);
+        ranks.place(reinterpret_cast<quorvel_node*>(s->parent), &k);
         // Prefix bytes as a number keep equal prefixes together.
         uint64_t v = 0;
         for (int i = 0; i < 3 && s->prefix && s->prefix[i]; i++) v |= uint64_t(uint8_t(s->prefix[i])) << (16 - 8 * i);
@@ -152,11 +215,11 @@ sort_key key_of(const quorvel_xpath_rank_table* t, quorvel_node* n) {
         break;
     }
     case kXpathCarrierNode:
-        k.primary = UINT64_MAX;
+        k.group = 2;
         k.tiebreak = reinterpret_cast<uintptr_t>(n);
         break;
     default:
-        k.primary = owner_rank(t, n, &k.tiebreak);
+        ranks.place(n, &k);
         break;
     }
     return k;
@@ -196,13 +259,13 @@ bool xpath_nodeset_sort_doc_order(quorvel_xpath_context* context, quorvel_xpath_
             if (!context->ranks) return false;
         }
     }
-    const quorvel_xpath_rank_table* table = context ? context->ranks : nullptr;
+    ranker ranks(context ? context->ranks : nullptr);
     auto* keys = static_cast<sort_key*>(std::malloc(set->count * sizeof(sort_key)));
     if (!keys) return false;
     size_t n = 0;
     for (size_t i = 0; i < set->count; i++)
         if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) {
-            keys[n] = key_of(table, set->items[i]);
+            keys[n] = key_of(ranks, set->items[i]);
             // Atomic values have no document position: they keep their order.
             if (set->items[i]->kind == kXpathCarrierNode) keys[n].tiebreak = i;
             n++;
@@ -211,7 +274,8 @@ bool xpath_nodeset_sort_doc_order(quorvel_xpath_context* context, quorvel_xpath_
     size_t out = 0;
     for (size_t i = 0; i < n; i++) {
         quorvel_node* node = keys[i].node;
-        if (out && keys[i].primary == keys[i - 1].primary && same_node(set->items[out - 1], node)) {
+        if (out && keys[i].group == keys[i - 1].group && keys[i].tree == keys[i - 1].tree &&
+            keys[i].primary == keys[i - 1].primary && same_node(set->items[out - 1], node)) {
             bool owned = (node->kind == kXpathAttributeNode && set->owns_attributes) ||
                          (node->kind == kXpathNamespaceNode && set->owns_namespaces) ||
                          (node->kind == kXpathCarrierNode && set->owns_carriers);

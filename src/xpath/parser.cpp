@@ -539,6 +539,7 @@ node* parse_relational_expr(parser_t* p) {
     node* left = parse_string_concat_expr(p);
     while (left) {
         int32_t op = -1;
+        const char* value_word = nullptr;
         switch (kind_at(p)) {
         case TOK_LT: op = OP_LT; break;
         case TOK_LE: op = OP_LE; break;
@@ -552,7 +553,7 @@ node* parse_relational_expr(parser_t* p) {
                 int32_t op;
             } kWords[] = {{"eq", OP_EQ}, {"ne", OP_NE}, {"lt", OP_LT}, {"le", OP_LE}, {"gt", OP_GT}, {"ge", OP_GE}};
             for (const auto& w : kWords)
-                if (word_at(p, 0, w.word) && kw_operand_boundary(p)) op = w.op;
+                if (word_at(p, 0, w.word) && kw_operand_boundary(p)) op = w.op, value_word = w.word;
             if (word_at(p, 0, "is") && (kw_operand_boundary(p) || operand_start(kind_at(p, 1)))) op = OP_IS;
             break;
         }
@@ -562,6 +563,15 @@ node* parse_relational_expr(parser_t* p) {
         if (op < 0) break;
         p->pos++;
         left = binary(op, left, parse_string_concat_expr(p));
+        // A value comparison keeps its word: an empty operand makes it empty,
+        // where the general comparison is false.
+        if (left && value_word) {
+            left->text = copy_bytes(value_word, 2);
+            if (!left->text) {
+                ast_node_free(left);
+                return nullptr;
+            }
+        }
     }
     return left;
 }

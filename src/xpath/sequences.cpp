@@ -985,7 +985,9 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
             text = static_cast<char*>(std::malloc(n + 1));
             if (text) std::memcpy(text, r->cached_string, n + 1);
         } else if (xquery_mode && !r->exact_integer_set) {
-            text = xpath_number_to_string_xq_typed(nullptr, tag == kXpathTagFloat, r->value.number);
+            text = type && (tag == kXpathTagDecimal || tag == kXpathTagInteger)
+                       ? xpath_decimal_to_string(r->value.number)
+                       : xpath_number_to_string_xq_typed(nullptr, tag == kXpathTagFloat, r->value.number);
         } else {
             text = xpath_to_string(r);
         }

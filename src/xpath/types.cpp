@@ -546,8 +546,9 @@ lex_status parse_duration(const char* s, size_t n, dur_kind kind, dur_fields& d)
             fraction = ++p;
             while (p < end && is_digit(*p)) p++;
             fraction_length = static_cast<size_t>(p - fraction);
-            // Seconds need a digit before the point (".5S" is refused).
-            if (fraction == start + 1) return LEX_BAD;
+            // Seconds need a digit on both sides of the point (".5S" and
+            // "30.S" are refused).
+            if (fraction == start + 1 || fraction_length == 0) return LEX_BAD;
         } else if (p == start) {
             return LEX_BAD;
         }

@@ -530,12 +530,10 @@ char* xpath_to_string(const quorvel_xpath_result* r) {
             std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(r->exact_integer));
             return copy_cstr(buf);
         }
-        // Decimals and integers past 64 bits keep their exact digits here.
-        if (r->cached_string) return copy_cstr(r->cached_string);
-        if (r->typed_number)
-            return xpath_number_to_string_xq_typed(nullptr, r->type_name && !std::strcmp(r->type_name, "xs:float"),
-                                                   r->value.number);
-        return xpath_number_to_string(r->value.number);
+        if (r->type_name && std::strcmp(r->type_name, "xs:double") && std::strcmp(r->type_name, "xs:float"))
+            return xpath_decimal_to_string(r->value.number);
+        return xpath_number_to_string_xq_typed(nullptr, r->type_name && !std::strcmp(r->type_name, "xs:float"),
+                                               r->value.number);
     case XPATH_BOOLEAN:
         return copy_cstr(r->value.boolean ? "true" : "false");
     case XPATH_STRING:
@@ -633,59 +631,122 @@ int xpath_result_is_float(const quorvel_xpath_result* r) {
 // ---- Number printing ------------------------------------------------------------------------------------
 
 namespace {
-// Drops trailing zeros after a point, then the point itself.
-void trim_fraction(char* s) {
-    if (!std::strchr(s, '.')) return;
-    size_t n = std::strlen(s);
-    while (n > 0 && s[n - 1] == '0') s[--n] = '\0';
-    if (n > 0 && s[n - 1] == '.') s[--n] = '\0';
+// The shortest significant digits of a finite, non-zero magnitude that read
+// back as the same double (or float): one correctly rounded print at full
+// precision, then the candidates of 15 and 16 digits (6 to 8 for a float)
+// cut from it and checked with one read each. Below 15 digits (6) at most
+// one decimal of that length lies within half a unit of the last place, so
+// the first candidate that reads back, with its trailing zeros dropped, is
+// the shortest. Returns the digit count; *exponent is the power of ten of
+// the first digit.
+// Prints ax with `count` significant digits ("d.ddd...e+XX") and copies
+// the digits, without the point, into digits; returns the exponent.
+int print_digits(double ax, int count, char* digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", count - 1, ax);
+    const char* p = text;
+    for (int n = 0; *p && *p != 'e'; p++)
+        if (*p != '.') digits[n++] = *p;
+    return std::atoi(p + 1);
 }
 
-constexpr double kTwoTo53 = 9007199254740992.0;
-}  // namespace
+int shortest_digits(double ax, bool as_float, char* digits, int* exponent) {
+    const int full = as_float ? 9 : 17;
+    int n = full;
+    *exponent = print_digits(ax, full, digits);
+    // A subnormal double has fewer digits of its own: try every length.
+    const int first = ax < 2.2250738585072014e-308 ? 1 : as_float ? 6 : 15;
+    for (int len = first; len < full; len++) {
+        char cut[24];
+        int cut_exponent = *exponent;
+        std::memcpy(cut, digits, static_cast<size_t>(len));
+        bool up = digits[len] > '5';
+        if (digits[len] == '5') {
+            bool rest_zero = true;
+            for (int i = len + 1; i < n; i++) rest_zero = rest_zero && digits[i] == '0';
+            if (rest_zero) {
+                // A tie after rounding once already: round the value itself.
+                cut_exponent = print_digits(ax, len, cut);
+            } else {
+                up = true;
+            }
+        }
+        if (up) {
+            int i = len - 1;
+            while (i >= 0 && cut[i] == '9') cut[i--] = '0';
+            if (i >= 0) {
+                cut[i]++;
+            } else {
+                cut[0] = '1';
+                cut_exponent++;
+            }
+        }
+        char back[48];
+        std::snprintf(back, sizeof back, "%c.%.*se%d", cut[0], len - 1, cut + 1, cut_exponent);
+        double v = std::strtod(back, nullptr);
+        if (as_float ? static_cast<float>(v) == static_cast<float>(ax) : v == ax) {
+            std::memcpy(digits, cut, static_cast<size_t>(len));
+            n = len;
+            *exponent = cut_exponent;
+            break;
+        }
+    }
+    while (n > 1 && digits[n - 1] == '0') n--;
+    return n;
+}
 
-void xpath_format_number(double x, char* out) {
+// Digits d1 d2 ... times 10^exponent (of the first digit) as plain decimal
+// text: no exponent, no trailing zeros after the point.
+char* write_plain(char* out, const char* digits, int n, int exponent) {
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; i--) *out++ = '0';
+        std::memcpy(out, digits, static_cast<size_t>(n));
+        return out + n;
+    }
+    for (int i = 0; i <= exponent; i++) *out++ = i < n ? digits[i] : '0';
+    if (n > exponent + 1) {
+        *out++ = '.';
+        std::memcpy(out, digits + exponent + 1, static_cast<size_t>(n - exponent - 1));
+        out += n - exponent - 1;
+    }
+    return out;
+}
+
+// One digit, a point, at least one more digit, "E" and the power of ten.
+char* write_scientific(char* out, const char* digits, int n, int exponent) {
+    *out++ = digits[0];
+    *out++ = '.';
+    if (n > 1) {
+        std::memcpy(out, digits + 1, static_cast<size_t>(n - 1));
+        out += n - 1;
+    } else {
+        *out++ = '0';
+    }
+    return out + std::sprintf(out, "E%d", exponent);
+}
+
+// The forms shared by every number: NaN, the infinities, both zeros, and a
+// whole number a double holds exactly as plain digits. Returns false for
+// other values.
+bool format_special(double x, char* out) {
     if (std::isnan(x)) {
         std::strcpy(out, "NaN");
-        return;
-    }
-    if (std::isinf(x)) {
-        std::strcpy(out, x > 0 ? "Infinity" : "-Infinity");
-        return;
-    }
-    if (x == 0.0) {
-        std::strcpy(out, "0");
-        return;
-    }
-    // Whole numbers that a double holds exactly print as plain digits.
-    if (std::fabs(x) < kTwoTo53 && x == std::trunc(x)) {
+    } else if (std::isinf(x)) {
+        std::strcpy(out, x > 0 ? "INF" : "-INF");
+    } else if (x == 0.0) {
+        std::strcpy(out, std::signbit(x) ? "-0" : "0");
+    } else if (std::fabs(x) < kXpathExactDoubleLimit && x == std::trunc(x)) {
         std::snprintf(out, 64, "%lld", static_cast<long long>(x));
-        return;
+    } else {
+        return false;
     }
-    double ax = std::fabs(x);
-    if (ax > 1e9 || ax < 1e-5) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%21.14e", x);
-        const char* p = buf;
-        while (*p == ' ') p++;
-        const char* e = std::strchr(p, 'e');
-        size_t mant = e ? static_cast<size_t>(e - p) : std::strlen(p);
-        char m[64];
-        std::memcpy(m, p, mant);
-        m[mant] = '\0';
-        trim_fraction(m);
-        size_t mn = std::strlen(m), en = e ? std::strlen(e) : 0;
-        if (mn + en + 1 > 64) en = 64 - 1 - mn;
-        std::memcpy(out, m, mn);
-        if (en) std::memcpy(out + mn, e, en);
-        out[mn + en] = '\0';
-        return;
-    }
-    int k = static_cast<int>(std::log10(ax));
-    int precision = k <= 0 ? 15 - k : 14 - k;
-    std::snprintf(out, 64, "%0.*f", precision, x);
-    trim_fraction(out);
+    return true;
 }
+}  // namespace
+
+void xpath_format_number(double x, char* out) { xpath_format_number_canonical(x, 0, out); }
 
 char* xpath_number_to_string(double value) {
     char buf[64];
@@ -695,58 +756,37 @@ char* xpath_number_to_string(double value) {
 
 void xpath_format_number_canonical(double x, int as_float, char* out) {
     if (as_float) x = static_cast<double>(static_cast<float>(x));
-    if (std::isnan(x)) {
-        std::strcpy(out, "NaN");
-        return;
-    }
-    if (std::isinf(x)) {
-        std::strcpy(out, x > 0 ? "INF" : "-INF");
-        return;
-    }
-    if (x == 0.0) {
-        std::strcpy(out, std::signbit(x) ? "-0" : "0");
-        return;
-    }
-    if (x > -1e18 && x < 1e18 && x == std::trunc(x)) {
-        std::snprintf(out, 64, "%lld", static_cast<long long>(x));
-        return;
-    }
-    // Shortest precision that reads back as the same value.
-    char text[64];
-    int p = 1;
-    for (; p <= 17; p++) {
-        std::snprintf(text, sizeof text, "%.*e", p, x);
-        double back = std::strtod(text, nullptr);
-        if (as_float) back = static_cast<double>(static_cast<float>(back));
-        if (back == x) break;
-    }
+    if (format_special(x, out)) return;
+    char digits[24];
+    int exponent;
     double ax = std::fabs(x);
-    if (ax >= 1e-18 && ax <= 1e18) {
-        if (p > 17) p = 18;
-        const char* e = std::strchr(text, 'e');
-        int exponent = e ? std::atoi(e + 1) : 0;
-        int decimals = p - exponent;
-        if (decimals < 0) decimals = 0;
-        if (decimals > 40) decimals = 40;
-        // At most 19 digits, a sign, a point and 40 decimals: it fits.
-        std::snprintf(out, 64, "%.*f", decimals, x);
-        trim_fraction(out);
-        return;
+    int n = shortest_digits(ax, as_float != 0, digits, &exponent);
+    if (x < 0) *out++ = '-';
+    // Magnitudes from 1e-6 up to 1e6 print plainly, all others with an exponent.
+    out = ax >= 1e-6 && ax < 1e6 ? write_plain(out, digits, n, exponent) : write_scientific(out, digits, n, exponent);
+    *out = '\0';
+}
+
+char* xpath_decimal_to_string(double value) {
+    // A decimal or integer never takes the exponent form: plain digits of
+    // any length.
+    if (std::isfinite(value) && std::fabs(value) >= kXpathExactDoubleLimit && value == std::trunc(value)) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+        return copy_cstr(buf);
     }
-    const char* e = std::strchr(text, 'e');
-    size_t mant = e ? static_cast<size_t>(e - text) : std::strlen(text);
-    char m[64];
-    std::memcpy(m, text, mant);
-    m[mant] = '\0';
-    trim_fraction(m);
-    const char* exp = e ? e + 1 : "0";
-    if (*exp == '+') exp++;
-    size_t mn = std::strlen(m), en = std::strlen(exp);
-    if (mn + en + 2 > 64) en = 64 - 2 - mn;
-    std::memcpy(out, m, mn);
-    out[mn] = 'E';
-    std::memcpy(out + mn + 1, exp, en);
-    out[mn + 1 + en] = '\0';
+    char buf[64];
+    if (format_special(value, buf)) return copy_cstr(std::strcmp(buf, "-0") ? buf : "0");
+    char digits[24];
+    int exponent;
+    int n = shortest_digits(std::fabs(value), false, digits, &exponent);
+    // Up to 17 digits and 330 leading or trailing zeros.
+    char text[400];
+    char* end = text;
+    if (value < 0) *end++ = '-';
+    end = write_plain(end, digits, n, exponent);
+    *end = '\0';
+    return copy_cstr(text);
 }
 
 char* xpath_number_to_string_xq_typed(void*, int as_float, double value) {

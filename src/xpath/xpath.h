@@ -209,6 +209,8 @@ int xpath_to_boolean(const quorvel_xpath_result* result);
 double xpath_string_to_number(const char* text);
 char* xpath_number_to_string(double value);
 char* xpath_number_to_string_xq_typed(void* unused, int as_float, double value);
+// An xs:decimal or xs:integer held as a double: plain digits, never an exponent.
+char* xpath_decimal_to_string(double value);
 // The same forms written into a caller's buffer of at least 64 bytes.
 void xpath_format_number(double value, char* out);
 void xpath_format_number_canonical(double value, int as_float, char* out);

@@ -416,10 +416,17 @@ bool collect_item(quorvel_xpath_context* c, const quorvel_node* n, atom_list& ou
     return classify(c, a, 'U', text);
 }
 
+bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out);
+
 // Evaluates the argument and atomizes it. False with the context's error.
 bool collect_atoms(quorvel_xpath_context* c, const ast* argument, atom_list& out) {
     result* v = fn_evaluate(c, argument);
     if (!v) return false;
+    return collect_value(c, v, out);
+}
+
+// Atomizes a value, which the list takes over.
+bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out) {
     bool ok = true;
     if (v->kind != XPATH_NODESET) {
         agg_atom* a = out.push();
@@ -545,31 +552,38 @@ result* forg0006(quorvel_xpath_context* c, const char* function) {
 constexpr double kMaxMonths = 9223372036854775807.0;  // a month count that still fits 64 bits
 constexpr double kMaxSeconds = 8e22;    // beyond it, no exact second count prints
 
-result* average(quorvel_xpath_context* c, const atom_list& atoms) {
+// The total (sum) or the mean (avg) of atoms that are all numbers (an
+// untyped value counting as an xs:double) or all durations of one ordered
+// kind; FORG0006 for anything else.
+result* sum_or_mean(quorvel_xpath_context* c, const atom_list& atoms, bool mean) {
+    const char* function = mean ? "avg" : "sum";
     size_t n = atoms.count;
+    size_t divisor = mean ? n : 1;
     atom_class first = atoms.atoms[0].cls;
     if (first == A_YEAR_MONTH || first == A_DAY_TIME) {
         double sum = 0;
         for (size_t i = 0; i < n; i++) {
-            if (atoms.atoms[i].cls != first) return forg0006(c, "avg");
+            if (atoms.atoms[i].cls != first) return forg0006(c, function);
             sum += atoms.atoms[i].number;
             if (std::fabs(sum) > (first == A_YEAR_MONTH ? kMaxMonths : kMaxSeconds)) {
                 xpath_context_fail_code(c, "FODT0002", "FODT0002: Duration value out of range");
                 return nullptr;
             }
         }
-        double mean = sum / static_cast<double>(n);
+        double value = sum / static_cast<double>(divisor);
         char buf[64];
         if (first == A_YEAR_MONTH) {
-            quorvel_dur_format_months(buf, sizeof buf, std::floor(mean + 0.5));
+            quorvel_dur_format_months(buf, sizeof buf, std::floor(value + 0.5));
             return typed_text(c, buf, "xs:yearMonthDuration");
         }
-        quorvel_dur_format(buf, mean == 0 ? 0.0 : mean);
+        quorvel_dur_format(buf, value == 0 ? 0.0 : value);
         return typed_text(c, buf, "xs:dayTimeDuration");
     }
     for (size_t i = 0; i < n; i++)
-        if (!is_numeric(atoms.atoms[i].cls)) return forg0006(c, "avg");
+        if (!is_numeric(atoms.atoms[i].cls)) return forg0006(c, function);
     atom_class k = promoted(atoms);
+    // The mean of integers is a decimal.
+    atom_class result_class = mean && k == A_INTEGER ? A_DECIMAL : k;
     if (k == A_INTEGER || k == A_DECIMAL) {
         decimal sum;
         bool exact = true;
@@ -579,8 +593,8 @@ result* average(quorvel_xpath_context* c, const atom_list& atoms) {
         }
         if (exact) {
             char text[96];
-            decimal_quotient_text(sum, n, text, sizeof text);
-            return decimal_result(c, text, "xs:decimal");
+            decimal_quotient_text(sum, divisor, text, sizeof text);
+            return decimal_result(c, text, result_class == A_INTEGER ? "xs:integer" : "xs:decimal");
         }
     }
     double sum = 0;
@@ -588,8 +602,7 @@ result* average(quorvel_xpath_context* c, const atom_list& atoms) {
         sum += atoms.atoms[i].number;
         if (k == A_FLOAT) sum = single(sum);
     }
-    // The mean of integers is a decimal.
-    return number_of_class(c, k == A_INTEGER ? A_DECIMAL : k, sum / static_cast<double>(n));
+    return number_of_class(c, result_class, sum / static_cast<double>(divisor));
 }
 
 // Byte order of two hexBinary texts (case apart) or two base64Binary texts
@@ -729,7 +742,7 @@ result* run_aggregate(quorvel_xpath_context* c, ast** args, size_t count, aggreg
         result* r = seq_new();
         return r ? r : oom(c);
     }
-    return which == kAvg ? average(c, atoms) : extreme(c, atoms, which == kMax);
+    return which == kAvg ? sum_or_mean(c, atoms, true) : extreme(c, atoms, which == kMax);
 }
 
 }  // namespace
@@ -744,4 +757,15 @@ quorvel_xpath_result* fn_min(quorvel_xpath_context* c, quorvel_xpath_ast_node** 
 
 quorvel_xpath_result* fn_max(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     return run_aggregate(c, args, count, kMax);
+}
+
+quorvel_xpath_result* fn_sum_atomized(quorvel_xpath_context* c, quorvel_xpath_result* value, bool* none) {
+    atom_list atoms;
+    *none = false;
+    if (!collect_value(c, value, atoms)) return nullptr;
+    if (!atoms.count) {
+        *none = true;
+        return nullptr;
+    }
+    return sum_or_mean(c, atoms, false);
 }

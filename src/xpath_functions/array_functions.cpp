@@ -297,8 +297,12 @@ quorvel_xpath_result* fn_array_flatten(quorvel_xpath_context* c, quorvel_xpath_a
     if (count != 1) return nullptr;
     quorvel_xpath_result* in = fn_evaluate(c, args[0]);
     if (!in) return nullptr;
-    nodeset* items = xpath_value_items(in);
-    xpath_result_free(in);
+    return fn_flatten_arrays(c, in);
+}
+
+quorvel_xpath_result* fn_flatten_arrays(quorvel_xpath_context* c, quorvel_xpath_result* value) {
+    nodeset* items = xpath_value_items(value);
+    xpath_result_free(value);
     nodeset* out = items ? fn_owning_set() : nullptr;
     fn_item_walk walk;
     bool ok = out != nullptr && walk.push(items, nullptr);

@@ -235,8 +235,54 @@ double round_half_up(double x) {
     if (std::isinf(x) || x == 0 || std::isnan(x)) return x;
     double f = std::floor(x);
     double m = x - f >= 0.5 ? f + 1 : f;
-    if (x > -0.5 && x < 0) return -0.0;
+    if (x >= -0.5 && x < 0) return -0.0;
     return m;
+}
+
+// A decimal rounded half toward positive infinity at `places` fraction
+// digits, from its own digits (35.425 is 35.43, where its double times 100 is 3542.4999...).
+// False when the text has no room or is not plain digits.
+bool round_decimal_digits(double x, int places, double* out) {
+    char* text = xpath_decimal_to_string(x);
+    if (!text) return false;
+    char buf[400];
+    size_t n = std::strlen(text);
+    const char* point = std::strchr(text, '.');
+    bool done = false;
+    if (n + 2 < sizeof buf) {
+        if (!point || static_cast<size_t>(text + n - point - 1) <= static_cast<size_t>(places)) {
+            *out = x;
+            done = true;
+        } else {
+            // Keep the digits up to the place, then add one at the last kept
+            // digit when the first dropped one is 5 or more.
+            bool negative = text[0] == '-';
+            size_t keep = static_cast<size_t>(point - text) + 1 + static_cast<size_t>(places);
+            // Half rounds toward positive infinity: up in magnitude for a
+            // positive value, down for a negative one unless more follows.
+            bool up = text[keep] > '5' || (text[keep] == '5' && !negative);
+            for (size_t i = keep + 1; negative && text[keep] == '5' && i < n; i++) up = up || text[i] != '0';
+            std::memcpy(buf + 1, text, keep);
+            buf[0] = '0';
+            if (negative) buf[1] = '0';
+            size_t len = keep + 1;
+            for (size_t i = len; up && i-- > 0;) {
+                if (buf[i] == '.') continue;
+                if (buf[i] == '9') {
+                    buf[i] = '0';
+                } else {
+                    buf[i]++;
+                    up = false;
+                }
+            }
+            buf[len] = '\0';
+            double v = std::strtod(buf, nullptr);
+            *out = negative ? -v : v;
+            done = true;
+        }
+    }
+    std::free(text);
+    return done;
 }
 
 }  // namespace
@@ -272,8 +318,12 @@ quorvel_xpath_result* xpath_func_round(quorvel_xpath_context* c, quorvel_xpath_a
         scale = std::pow(10.0, p);
     }
     double value;
+    bool decimal = type && (!std::strcmp(type, "xs:decimal") || !std::strcmp(type, "xs:integer"));
     if (scale == 1) {
         value = round_half_up(x);
+    } else if (decimal && n == 2 && scale > 1 && scale <= 1e18 && std::isfinite(x) &&
+               round_decimal_digits(x, static_cast<int>(std::lround(std::log10(scale))), &value)) {
+        // Decimals round on their own digits.
     } else {
         double scaled = x * scale;
         value = std::isnan(scaled) ? scaled : round_half_up(scaled) / scale;
@@ -373,6 +423,32 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
     if (!v) {
         std::free(zero_text);
         return nullptr;
+    }
+    // Arrays (summed by their members), maps and untyped atomic values take
+    // the atomizing sum; nodes and strings keep the number reading above.
+    bool atomize = v->kind == XPATH_STRING && v->type_name && !std::strcmp(v->type_name, "xs:untypedAtomic");
+    if (v->kind == XPATH_NODESET && v->value.nodeset) {
+        const quorvel_xpath_node_set* set = v->value.nodeset;
+        for (size_t i = 0; i < set->count && !atomize; i++) {
+            if (!is_item(set->items[i]) || set->items[i]->kind != kXpathCarrierNode) continue;
+            auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(set->items[i]);
+            const char* ct = carrier->text ? carrier->text : "";
+            atomize = carrier->ref_kind == XPATH_REF_MAP || !std::strncmp(ct, "\x03MAP", 4) ||
+                      (ct[0] == kXpathTagMark && ct[1] == 'U');
+        }
+    }
+    if (atomize) {
+        bool none = false;
+        result* sum = fn_sum_atomized(c, v, &none);
+        if (!none) {
+            std::free(zero_text);
+            return sum;
+        }
+        v = seq_new();
+        if (!v) {
+            std::free(zero_text);
+            return guard_fail(c, "Out of memory");
+        }
     }
     sum_totals t;
     bool all_float = false;

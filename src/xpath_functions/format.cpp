@@ -29,7 +29,7 @@ void parse_one(const char* start, const char* end, quorvel_number_subpicture* s,
     *s = quorvel_number_subpicture{};
     s->multiplier = 1;
     const char* p = start;
-    while (p < end && *p != '0' && *p != '#' && !at(p, end, dec)) {
+    while (p < end && *p != '0' && *p != '#' && !at(p, end, dec) && !at(p, end, grp)) {
         if (*p == '%') s->multiplier = 100;
         if (at(p, end, kPerMille)) s->multiplier = 1000;
         if (at(p, end, dec)) s->has_decimal_separator = 1;
@@ -47,6 +47,7 @@ void parse_one(const char* start, const char* end, quorvel_number_subpicture* s,
             if (*p == '0' || *p == '#') {
                 if (*p == '0') s->min_integer_digits++;
                 if (s->grouping_seen) s->grouping_size++;
+                s->integer_signs++;
                 p++;
             } else if (at(p, end, dec)) {
                 s->has_decimal_separator = 1;
@@ -55,6 +56,7 @@ void parse_one(const char* start, const char* end, quorvel_number_subpicture* s,
             } else if (at(p, end, grp)) {
                 s->grouping_seen = 1;
                 s->grouping_size = 0;
+                if (s->grouping_count < 16) s->grouping_after[s->grouping_count++] = s->integer_signs;
                 p += std::strlen(grp);
             } else {
                 break;
@@ -69,6 +71,20 @@ void parse_one(const char* start, const char* end, quorvel_number_subpicture* s,
         } else {
             break;
         }
+    }
+    // Regular grouping: every separator at a multiple of the last group's
+    // size (from the right), and every such multiple within the integer
+    // part (before its first digit sign) holding one: "#,##0" and "##,##"
+    // repeat, "###,##,00" keeps its two.
+    if (s->grouping_seen && s->grouping_size > 0) {
+        int g = s->grouping_size;
+        bool regular = s->grouping_count < 16;
+        int expected = 0;
+        for (int i = s->grouping_count - 1; i >= 0 && regular; i--) {
+            expected += g;
+            regular = s->integer_signs - s->grouping_after[i] == expected;
+        }
+        s->regular_grouping = regular && expected + g >= s->integer_signs;
     }
     s->suffix = p;
     s->suffix_length = static_cast<size_t>(end - p);
@@ -148,6 +164,15 @@ char* decimal_digits(double value, size_t max_frac) {
     return out;
 }
 
+// Whether a grouping separator stands before the digit with `right` digits
+// after it (counted from the point).
+bool separator_before(const quorvel_number_subpicture* s, size_t right, size_t group) {
+    if (s->regular_grouping || s->grouping_size <= 0) return right % group == 0;
+    for (int i = 0; i < s->grouping_count; i++)
+        if (static_cast<size_t>(s->integer_signs - s->grouping_after[i]) == right) return true;
+    return false;
+}
+
 // The digits of a non-negative, scaled value under a sub-picture.
 void format_value(out_text& out, const quorvel_number_subpicture* s, const char* dec, const char* grp, char zero,
                   double value) {
@@ -183,7 +208,7 @@ void format_value(out_text& out, const quorvel_number_subpicture* s, const char*
     size_t total = lead + int_length;
     size_t group = s->grouping_size > 0 ? static_cast<size_t>(s->grouping_size) : 3;
     for (size_t k = 0; k < total && !out.failed; k++) {
-        if (s->grouping_seen && k > 0 && (total - k) % group == 0) out.append(grp);
+        if (s->grouping_seen && k > 0 && separator_before(s, total - k, group)) out.append(grp);
         if (k < lead)
             out.append(&zero, 1);
         else

@@ -391,6 +391,14 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
 // Evaluates one argument to its XPath 1.0 number; false on failure.
 bool fn_arg_number(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument, double* out);
 
+// A value with its arrays replaced by their members, at any depth (takes
+// over value); NULL with the context's error when memory runs out.
+quorvel_xpath_result* fn_flatten_arrays(quorvel_xpath_context* context, quorvel_xpath_result* value);
+// sum() of a value holding arrays or untyped atomic values, atomized as the
+// other aggregates do (arrays give their members); takes over value. *none
+// is set, and NULL returned, when it holds no atoms.
+quorvel_xpath_result* fn_sum_atomized(quorvel_xpath_context* context, quorvel_xpath_result* value, bool* none);
+
 // ---- Durations, times and dates ---------------------------------------------------------------
 
 // 1 and the month total when text is a year-month duration, else 0.
@@ -578,8 +586,15 @@ struct quorvel_number_subpicture {
     int max_fraction_digits;
     int has_decimal_separator;
     int grouping_seen;
-    int grouping_size;
-    int multiplier;  // 1, 100 or 1000
+    int grouping_size;  // digit signs after the last grouping separator of the integer part
+    int multiplier;     // 1, 100 or 1000
+    int integer_signs;  // digit signs of the integer part
+    // Grouping separators of the integer part, as the number of digit signs
+    // before each (at most 16 kept); regular_grouping: they stand at every
+    // multiple of grouping_size counted from the right, so they repeat.
+    int grouping_count;
+    int grouping_after[16];
+    int regular_grouping;
 };
 
 // Formats value under a picture ("0" when NULL or empty) with the symbols

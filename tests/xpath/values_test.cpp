@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -100,40 +102,74 @@ TEST_F(XpathValues, NodeSetGrowthAndLimits) {
 }
 
 TEST_F(XpathValues, NumberToStringForms) {
-    struct row {
-        double value;
-        const char* text;
-    } rows[] = {
-        {NAN, "NaN"}, {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"}, {0.0, "0"}, {-0.0, "0"},
-        {1.0, "1"}, {-7.0, "-7"}, {0.5, "0.5"}, {1.1, "1.1"}, {0.1 + 0.2, "0.3"},
-        {123456789.5, "123456789.5"}, {2147483646.0, "2147483646"},
-        // Whole numbers below 2^53 print as plain digits.
-        {2147483647.0, "2147483647"}, {-2147483648.0, "-2147483648"}, {1e9, "1000000000"},
-        {3e9, "3000000000"}, {1e10, "10000000000"}, {9007199254740991.0, "9007199254740991"},
-        {9007199254740992.0, "9.00719925474099e+15"}, {1e20, "1e+20"}, {-1.5e300, "-1.5e+300"},
-        {1e9 + 0.5, "1.0000000005e+09"}, {0.00001, "0.00001"}, {0.000001, "1e-06"}, {1.5e-7, "1.5e-07"},
-        {1e-300, "1e-300"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.text);
-        EXPECT_EQ(take(xpath_number_to_string(r.value)), r.text);
-    }
-}
-
-TEST_F(XpathValues, CanonicalNumberForms) {
+    // Doubles and floats print as XPath casts them to strings: the shortest
+    // digits that read back to the value, plainly from 1e-6 up to 1e6 and
+    // with an exponent outside; whole numbers below 2^53 always plainly.
     struct row {
         double value;
         int as_float;
         const char* text;
     } rows[] = {
-        {100.0, 0, "100"}, {-0.0, 0, "-0"}, {0.0, 0, "0"}, {NAN, 0, "NaN"}, {INFINITY, 0, "INF"},
-        {-INFINITY, 0, "-INF"}, {1e18, 0, "1000000000000000000"}, {1e19, 0, "1E19"}, {1.5e20, 0, "1.5E20"},
-        {1e-20, 0, "1E-20"}, {2.5e300, 0, "2.5E300"}, {0.1, 0, "0.1"}, {123.456, 0, "123.456"},
-        {-2.5, 0, "-2.5"}, {0.1, 1, "0.1"}, {3.4028234663852886e38, 1, "3.4028235E38"},
+        {NAN, 0, "NaN"}, {INFINITY, 0, "INF"}, {-INFINITY, 0, "-INF"}, {0.0, 0, "0"}, {-0.0, 0, "-0"},
+        {1.0, 0, "1"}, {-7.0, 0, "-7"}, {0.5, 0, "0.5"}, {1.1, 0, "1.1"}, {0.1 + 0.2, 0, "0.30000000000000004"},
+        {2.718281828459045, 0, "2.718281828459045"}, {123456.789, 0, "123456.789"},
+        {123456789.5, 0, "1.234567895E8"}, {1e9 + 0.5, 0, "1.0000000005E9"},
+        {2147483647.0, 0, "2147483647"}, {-2147483648.0, 0, "-2147483648"}, {1e10, 0, "10000000000"},
+        {9007199254740991.0, 0, "9007199254740991"}, {9007199254740992.0, 0, "9.007199254740992E15"},
+        {1e18, 0, "1.0E18"}, {1e21, 0, "1.0E21"}, {-1.5e300, 0, "-1.5E300"}, {1.7976931348623157e308, 0,
+        "1.7976931348623157E308"}, {0.000001, 0, "0.000001"}, {0.00001, 0, "0.00001"}, {9.5e-7, 0, "9.5E-7"},
+        {1.5e-7, 0, "1.5E-7"}, {1e-300, 0, "1.0E-300"}, {5e-324, 0, "5.0E-324"}, {-0.001, 0, "-0.001"},
+        // Floats: the shortest digits of single precision.
+        {0.1, 1, "0.1"}, {1.1, 1, "1.1"}, {3.4028234663852886e38, 1, "3.4028235E38"}, {1e-7, 1, "1.0E-7"},
+        {16777217.0, 1, "16777216"}, {-0.0, 1, "-0"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(take(xpath_number_to_string_xq_typed(nullptr, r.as_float, r.value)), r.text);
+        if (!r.as_float) {
+            EXPECT_EQ(take(xpath_number_to_string(r.value)), r.text);
+        }
+    }
+}
+
+TEST_F(XpathValues, NumberTextsReadBackExactlyAndShortest) {
+    // Random bit patterns: every finite double reads back from its text, and
+    // no shorter precision would (a C library print at one digit less does
+    // not read back).
+    uint64_t state = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i < 20000; i++) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double x;
+        std::memcpy(&x, &state, sizeof x);
+        if (!std::isfinite(x) || x == 0) continue;
+        std::string text = take(xpath_number_to_string(x));
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), x) << text;
+        size_t digits = 0;
+        bool leading = true;
+        for (char ch : text.substr(0, text.find('E'))) {
+            if (ch < '0' || ch > '9' || (leading && ch == '0')) continue;
+            leading = false;
+            digits++;
+        }
+        if (text.find('E') == std::string::npos || digits < 2) continue;
+        char shorter[40];
+        std::snprintf(shorter, sizeof shorter, "%.*e", static_cast<int>(digits) - 2, x);
+        EXPECT_NE(std::strtod(shorter, nullptr), x) << text;
+    }
+}
+
+TEST_F(XpathValues, DecimalsNeverTakeAnExponent) {
+    struct row {
+        double value;
+        const char* text;
+    } rows[] = {
+        {1e20, "100000000000000000000"}, {12345678901234567890.0, "12345678901234567168"},
+        {1e-7, "0.0000001"}, {-2.5e-8, "-0.000000025"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "0"},
+        {42.0, "42"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(take(xpath_decimal_to_string(r.value)), r.text);
     }
 }
 
@@ -240,7 +276,9 @@ TEST_F(XpathValues, ResultToStringUsesExactIntegerAndTypedForms) {
     r->exact_integer_set = 0;
     r->typed_number = 1;
     r->value.number = 1e19;
-    EXPECT_EQ(take(xpath_to_string(r)), "1E19");
+    EXPECT_EQ(take(xpath_to_string(r)), "1.0E19");
+    r->type_name = "xs:decimal";
+    EXPECT_EQ(take(xpath_to_string(r)), "10000000000000000000");
     r->type_name = "xs:float";
     EXPECT_EQ(xpath_result_is_float(r), 1);
     xpath_result_free(r);

@@ -108,7 +108,7 @@ const ctor_case kDurations[] = {
     {"xs:duration('-P1Y2M3DT4H5M6.70S')", "'-P1Y2M3DT4H5M6.7S'"},
     {"xs:duration('PT1.5S')", "'PT1.5S'"},
     {"xs:duration('PT.5S')", "ERR:FORG0001"},
-    {"xs:duration('PT1.S')", "'PT1S'"},
+    {"xs:duration('PT1.S')", "ERR:FORG0001"},
     {"xs:duration('PT0.000S')", "'PT0S'"},
     {"xs:duration('P1DT')", "ERR:FORG0001"},
     {"xs:duration('P')", "ERR:FORG0001"},

@@ -56,7 +56,7 @@ TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
         {"round(3.14159, 2)", "3.14"},
         {"round(1234, -2)", "1200"},
         {"round(1, 101)", "ERR:round(): precision out of range"},
-        {"round(1 div 0)", "Infinity"},
+        {"round(1 div 0)", "INF"},
         {"sum(//v)", "3"},
         {"sum(//a/@id)", "3"},
         {"sum(//zz)", "0"},

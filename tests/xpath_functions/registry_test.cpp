@@ -118,7 +118,7 @@ TEST(XpathRegistry, ScalarTexts) {
     exact->exact_integer = 5;
     EXPECT_EQ(text(exact), "5");
     EXPECT_EQ(text(number(0.5)), "0.5");
-    EXPECT_EQ(text(number(1e20)), "1E20");
+    EXPECT_EQ(text(number(1e20)), "1.0E20");
     EXPECT_EQ(text(number(INFINITY)), "INF");
     EXPECT_EQ(text(number(-0.0)), "-0");
     quorvel_xpath_result* b = xpath_result_new(XPATH_BOOLEAN);

@@ -1,0 +1,202 @@
+// XPath 3.1 answers that depend on the types of values: how numbers print,
+// duration and date comparisons, empty operands, aggregates over arrays and
+// untyped values, node identity and order, and lexical forms refused by
+// casts. Each row gives the typed result (as show_sequence writes it) or the
+// error code the expression must fail with.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quorvel.h"
+#include "xpath/xpath_test_support.h"
+
+namespace {
+
+using xpath_test::expr_case;
+
+constexpr const char* kDoc = "<r a=\"1\" b=\"2\"><x>1</x><y>2</y></r>";
+
+// Rows whose expected text starts with "ERR:" compare the error code only.
+void check(const expr_case* cases, size_t n) {
+    xpath_test::doc_ptr d(kDoc);
+    ASSERT_NE(d.doc, nullptr);
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(cases[i].expr);
+        std::string got = xpath_test::eval_sequence(d.doc, cases[i].expr);
+        std::string want = cases[i].expected;
+        if (want.rfind("ERR:", 0) == 0) got = got.substr(0, want.size());
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST(XpathTypedRules, NumbersPrintAsXPathWritesThem) {
+    const expr_case cases[] = {
+        {"string(1 div 0e0)", "'INF'"},
+        {"string(-1 div 0e0)", "'-INF'"},
+        {"(0e0 div 0e0, 1 div 0e0)", "[ONaN OINF]"},
+        {"string(-0e0)", "'-0'"},
+        {"string(0.1e0 + 0.2e0)", "'0.30000000000000004'"},
+        {"string(math:exp(1))", "'2.718281828459045'"},
+        {"string(1e21)", "'1.0E21'"},
+        {"string(1234567.5e0)", "'1.2345675E6'"},
+        {"string(0.000001e0)", "'0.000001'"},
+        {"string(1.5e-7)", "'1.5E-7'"},
+        {"string(xs:float(1e-7))", "'1.0E-7'"},
+        {"(1e21, 1)", "[O1.0E21 N1]"},
+        // Integers and decimals never take the exponent form.
+        {"string(12345678901234567890)", "'12345678901234567890'"},
+        {"string(xs:decimal('0.0000001'))", "'0.0000001'"},
+        {"string(xs:decimal(1e20))", "'100000000000000000000'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, DurationsCompareByTheirParts) {
+    const expr_case cases[] = {
+        {"xs:dayTimeDuration('PT0S') eq xs:yearMonthDuration('P0M')", "true"},
+        {"xs:yearMonthDuration('P0Y') eq xs:dayTimeDuration('P0D')", "true"},
+        {"xs:duration('P1Y') eq xs:yearMonthDuration('P12M')", "true"},
+        {"xs:duration('P1DT1H') eq xs:dayTimeDuration('PT25H')", "true"},
+        {"xs:duration('P1M') ne xs:dayTimeDuration('P30D')", "true"},
+        {"xs:yearMonthDuration('P1Y') lt xs:yearMonthDuration('P13M')", "true"},
+        {"xs:dayTimeDuration('P1D') gt xs:dayTimeDuration('PT23H')", "true"},
+        // Only the two ordered kinds, each among itself, have an order.
+        {"xs:duration('P1Y') lt xs:duration('P2Y')", "ERR:XPTY0004"},
+        {"xs:yearMonthDuration('P1Y') lt xs:dayTimeDuration('P2D')", "ERR:XPTY0004"},
+        {"xs:dayTimeDuration('P3D') ge xs:duration('P1Y3D')", "ERR:XPTY0004"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, DatesAndTimesWithoutAZoneTakeTheImplicitOne) {
+    // The implicit zone is UTC.
+    const expr_case cases[] = {
+        {"xs:time('02:00:00') eq xs:time('14:00:00-12:00')", "false"},
+        {"xs:time('14:00:00-12:00') ne xs:time('02:00:00')", "true"},
+        {"xs:time('23:00:00-01:00') lt xs:time('01:00:00')", "false"},
+        {"xs:date('2004-12-25Z') lt xs:date('2004-12-25-05:00')", "true"},
+        {"xs:date('2008-01-31+09:00') lt xs:date('2008-01-31')", "true"},
+        {"xs:date('2008-01-31') le xs:date('2008-01-31+09:00')", "false"},
+        {"xs:dateTime('2008-01-31T00:01:00') gt xs:dateTime('2008-01-31T00:01:00+09:00')", "true"},
+        {"xs:dateTime('2000-01-01T12:00:00Z') eq xs:dateTime('2000-01-01T12:00:00')", "true"},
+        {"xs:gMonthDay('--12-25-14:00') eq xs:gMonthDay('--12-26+10:00')", "true"},
+        {"xs:gDay('---01Z') eq xs:gDay('---01')", "true"},
+        {"xs:gDay('---01-01:00') eq xs:gDay('---01')", "false"},
+        {"xs:gYear('2000+01:00') eq xs:gYear('2000')", "false"},
+        {"xs:gMonth('--12') eq xs:gMonth('--12Z')", "true"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, EmptyOperandsGiveTheEmptySequence) {
+    const expr_case cases[] = {
+        {"empty(xs:double(3) div ())", "true"},
+        {"1 + ()", "[]"},
+        {"() * 2", "[]"},
+        {"empty(-())", "true"},
+        {"\"abc\" eq ()", "[]"},
+        {"() eq ()", "[]"},
+        {"/r/@missing lt 3", "[]"},
+        {"count(() is ())", "'0'"},
+        {"empty(/r << ())", "true"},
+        {"empty(() >> /r)", "true"},
+        // The general comparisons stay false.
+        {"() = 1", "false"},
+        {"/r/@missing != 3", "false"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, SumAtomizesArraysAndReadsUntypedAsDouble) {
+    const expr_case cases[] = {
+        {"sum([1, 2, 3, 4, 5])", "'15'"},
+        {"sum(([1, 2], [3.5]))", "'6.5'"},
+        {"sum([[1], [2, [3]]])", "'6'"},
+        {"sum([1, 2]) instance of xs:integer", "true"},
+        {"sum((1, 2, xs:untypedAtomic('3'))) instance of xs:double", "true"},
+        {"sum(xs:untypedAtomic('3')) instance of xs:double", "true"},
+        {"sum((xs:float(1), [2])) instance of xs:float", "true"},
+        {"sum([], 7)", "'7'"},
+        {"sum(map{1: 2})", "ERR:FOTY0013"},
+        {"sum(([1], 'a'))", "ERR:FORG0006"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, NodeIdentityAndOrderAcrossTrees) {
+    const expr_case cases[] = {
+        {"let $e := element a {element b {}} return ($e << $e/b, $e/b >> $e, $e/b is $e/b)", "[Btrue Btrue Btrue]"},
+        {"let $e := element a {attribute x {1}, element b {}} return ($e/@x << $e/b, $e << $e/@x)",
+         "[Btrue Btrue]"},
+        {"let $e := element a {attribute x {1}, attribute y {2}} return ($e/@x << $e/@y, $e/@x is $e/@x)",
+         "[Btrue Btrue]"},
+        {"let $d := document {element a {element b {}}} return ($d << $d/a, $d/a/b >> $d)", "[Btrue Btrue]"},
+        {"let $e := element a {element b {}, element c {element d {}}} return ($e//d | $e/b | $e) ! name()",
+         "['a' 'b' 'd']"},
+        {"element a {} is element a {}", "false"},
+        // Two trees: one precedes the other, whichever it is.
+        {"let $e := element a {}, $f := element b {} return ($e << $f) ne ($f << $e)", "true"},
+        {"let $e := element a {} return (/r << $e) ne ($e << /r)", "true"},
+        {"/r/@a << /r/x", "true"},
+        {"/r/@a is /r/@a", "true"},
+        {"/r << /r/@b", "true"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, ComparisonsAtomizeArrays) {
+    const expr_case cases[] = {
+        {"[[3, 4], 5] < [4, [5, 6]]", "true"},
+        {"[3] eq 3", "true"},
+        {"[] eq 3", "[]"},
+        {"[3, 4, 5] = 4", "true"},
+        {"[3, 4] eq 3", "ERR:XPTY0004"},
+        {"(1, 2) eq 1", "ERR:XPTY0004"},
+        {"/r/@a = [0, [1]]", "true"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, CastsRefuseLexicalFormsTheTypeLacks) {
+    const expr_case cases[] = {
+        {"xs:duration('PT30.S')", "ERR:FORG0001"},
+        {"xs:dayTimeDuration('PT10M30.S')", "ERR:FORG0001"},
+        {"'P1DT.5S' cast as xs:duration", "ERR:FORG0001"},
+        {"string(xs:duration('PT30.5S'))", "'PT30.5S'"},
+        {"string(xs:dayTimeDuration('PT0.50S'))", "'PT0.5S'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, FormatNumberGroupsOnlyRegularPicturesRepeatedly) {
+    const expr_case cases[] = {
+        {"format-number(123456789, '###,##,00')", "'12345,67,89'"},
+        {"format-number(123456789, '####,###,##,0')", "'123,456,78,9'"},
+        {"format-number(642120, '###,##')", "'6421,20'"},
+        {"format-number(642120, '##,#,#')", "'6421,2,0'"},
+        {"format-number(987654321, '###,##0,00.00')", "'9876,543,21.00'"},
+        {"format-number(3000000, ',##0')", "'3,000,000'"},
+        {"format-number(1234567.891, '#,##0.00')", "'1,234,567.89'"},
+        {"format-number(642120, '##,##')", "'64,21,20'"},
+        {"format-number(642120, '#,#,#')", "'6,4,2,1,2,0'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, RoundEdges) {
+    const expr_case cases[] = {
+        {"string(round(xs:double('-0.50')))", "'-0'"},
+        {"string(round(xs:float('-0.50')))", "'-0'"},
+        {"string(round(-0.2e0))", "'-0'"},
+        {"string(round(-0.5))", "'0'"},
+        {"round(35.425, 2)", "'35.43'"},
+        {"round(35.425, 2) instance of xs:decimal", "true"},
+        {"round(-35.425, 2)", "'-35.42'"},
+        {"round(9.995, 2)", "'10'"},
+        {"round(3.14159, 2)", "'3.14'"},
+        {"round(1234, -2)", "'1200'"},
+    };
+    check(cases, std::size(cases));
+}
+
+}  // namespace
