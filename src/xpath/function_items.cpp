@@ -477,9 +477,19 @@ void failure_code(const quorvel_xpath_context* c, char* out, size_t size) {
     std::snprintf(out, size, "%.8s", m);
 }
 
+// test is one name test, or several joined by '|'.
 bool catch_matches(const char* test, size_t length, const char* code) {
+    if (const char* bar = static_cast<const char*>(std::memchr(test, '|', length))) {
+        size_t head = static_cast<size_t>(bar - test);
+        return catch_matches(test, head, code) || catch_matches(bar + 1, length - head - 1, code);
+    }
     if (length == 1 && test[0] == '*') return true;
+    // Every error the engine raises is in the error namespace, which only
+    // the prefix "err" (or a wildcard) names.
+    if (length > 2 && test[0] == 'Q' && test[1] == '{') return false;
     const char* colon = static_cast<const char*>(std::memchr(test, ':', length));
+    if (colon && !(colon - test == 1 && test[0] == '*') && !(colon - test == 3 && !std::memcmp(test, "err", 3)))
+        return false;
     const char* local = colon ? colon + 1 : test;
     size_t local_length = length - static_cast<size_t>(local - test);
     if (local_length == 1 && local[0] == '*') return true;
@@ -496,6 +506,26 @@ nodeset* one_string(const char* text) {
         xpath_nodeset_free(s);
         return nullptr;
     }
+    return s;
+}
+
+// $err:code: the code as an xs:QName in the error namespace.
+nodeset* error_qname(const char* code) {
+    char lexical[48];
+    int n = std::snprintf(lexical, sizeof lexical, "err:%s", code[0] ? code : "FOER0000");
+    quorvel_xpath_result* v = xpath_result_new(XPATH_STRING);
+    if (!v) return nullptr;
+    v->value.string = xpath_qname_text(lexical, static_cast<size_t>(n), "http://www.w3.org/2005/xqt-errors");
+    v->type_name = "xs:QName";
+    quorvel_node* item = v->value.string ? xpath_value_to_item(v, 1) : nullptr;
+    xpath_result_free(v);
+    nodeset* s = item ? xpath_nodeset_new() : nullptr;
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return nullptr;
+    }
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
     return s;
 }
 
@@ -532,7 +562,7 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     variable_scope scope(c);
     if (!scope.ok()) return nullptr;
     scoped_binding bound[3];
-    nodeset* values[3] = {one_string(code), one_string(description), one_string("")};
+    nodeset* values[3] = {error_qname(code), one_string(description), one_string("")};
     const char* names[3] = {"err:code", "err:description", "err:value"};
     bool ok = values[0] && values[1] && values[2];
     for (int i = 0; i < 3; i++) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "xpath_functions/functions.h"
 #include "xquery/xquery.h"
 
 namespace {
@@ -281,8 +282,11 @@ quorvel_xpath_result* fail(const char* message) {
     return nullptr;
 }
 
+// base_uri receives the base URI a declaration sets (malloc'd; the caller
+// frees it once the context is done with).
 quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath_context* c,
-                                          const char* const* names, const char* const* values, size_t n) {
+                                          const char* const* names, const char* const* values, size_t n,
+                                          char** base_uri) {
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         switch (d.kind) {
@@ -295,6 +299,18 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         case XQ_DECL_DEFAULT_ELEMENT_NS:
             c->default_element_ns = d.uri;
             break;
+        case XQ_DECL_BASE_URI: {
+            // A relative base URI is taken against the one the query had.
+            char* base = fn_uri_resolve(c, d.uri ? d.uri : "");
+            if (!base) {
+                xpath_context_fail(c, "Out of memory");
+                return nullptr;
+            }
+            std::free(*base_uri);
+            *base_uri = base;
+            c->static_base_uri = base;
+            break;
+        }
         case XQ_DECL_VARIABLE: {
             quorvel_xpath_result* v = nullptr;
             const char* supplied = nullptr;
@@ -350,6 +366,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
     eval_state state{0};
     declared_function* records = nullptr;
+    char* base_uri = nullptr;
     quorvel_xpath_result* r = nullptr;
     if (!register_functions(q, &c, &state, &records)) {
         xpath_context_fail(&c, "Out of memory");
@@ -357,7 +374,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
         xpath_context_fail(&c, "Out of memory");
     } else {
         c.xquery_mode = 1;
-        r = run_prolog_and_body(q, &c, names, values, n);
+        r = run_prolog_and_body(q, &c, names, values, n, &base_uri);
     }
     if (r && q->wrapper_name && quorvel_xpath_result_type(r) == 0) {
         quorvel_xpath_result* w = wrap_result(r, q->wrapper_name, c.default_element_ns);
@@ -374,6 +391,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     c.variables = nullptr;
     xpath_context_cleanup(&c);
     std::free(records);
+    std::free(base_uri);
     if (!r) return fail(message);
     return r;
 }

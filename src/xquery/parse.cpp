@@ -302,7 +302,22 @@ bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         const char* a;
         const char* b;
         if (!accept_literal(cur, &a, &b)) return false;
-        d->kind = XQ_DECL_IGNORED;
+        d->kind = XQ_DECL_BASE_URI;
+        if (!(d->uri = xq_literal_value(a, b, a[-1]))) return false;
+        // A URI literal is taken with its blanks collapsed.
+        char* w_out = d->uri;
+        bool blank = true;
+        for (const char* r = d->uri; *r; r++) {
+            if (xq_is_space(*r)) {
+                if (!blank) *w_out++ = ' ';
+                blank = true;
+            } else {
+                *w_out++ = *r;
+                blank = false;
+            }
+        }
+        if (w_out > d->uri && w_out[-1] == ' ') w_out--;
+        *w_out = '\0';
         accept_char(cur, ';');
         return true;
     }
@@ -739,15 +754,24 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
 
 QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     if (!text || !len) return nullptr;
-    if (quorvel_xquery* q = parse_wrapped(text, len)) return q;
-    // A failure the expression parser did not explain is a structure the
-    // front end does not know: say so rather than leave an older message.
-    quorvel_set_last_error("");
-    quorvel_xquery* q = parse_query(text, len);
+    const char* outer_start;
+    const char* outer_end;
+    xq_query_text(&outer_start, &outer_end);
+    xq_set_query_text(text, text + len);
+    quorvel_xquery* q = parse_wrapped(text, len);
     if (!q) {
-        const char* message = quorvel_last_error();
-        if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
+        // parse_wrapped reads a text of its own through this function.
+        xq_set_query_text(text, text + len);
+        // A failure the expression parser did not explain is a structure the
+        // front end does not know: say so rather than leave an older message.
+        quorvel_set_last_error("");
+        q = parse_query(text, len);
+        if (!q) {
+            const char* message = quorvel_last_error();
+            if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
+        }
     }
+    xq_set_query_text(outer_start, outer_end);
     return q;
 }
 
