@@ -376,6 +376,10 @@ TEST(XqueryEval, BaseUriDeclarationSetsTheStaticBaseUri) {
         {"declare base-uri 'sub/q.xq'; ends-with(string(static-base-uri()), '/sub/q.xq')", "true"},
         {"declare base-uri 'sub/q.xq'; starts-with(string(static-base-uri()), 'file:///')", "true"},
         {"count(static-base-uri())", "1"},
+        // Constructed nodes take the declared base; xml:base resolves against it.
+        {"declare base-uri 'http://example.com/a/'; string(base-uri(<e/>))", "http://example.com/a/"},
+        {"declare base-uri 'http://example.com/a/'; string(base-uri(<e xml:base='b/'><f xml:base='c'/></e>/f))",
+         "http://example.com/a/b/c"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
