@@ -509,6 +509,12 @@ nodeset* one_string(const char* text) {
     return s;
 }
 
+nodeset* empty_sequence() {
+    nodeset* s = xpath_nodeset_new();
+    if (s) s->is_sequence = 1;
+    return s;
+}
+
 // $err:code: the code as an xs:QName in the error namespace.
 nodeset* error_qname(const char* code) {
     char lexical[48];
@@ -561,11 +567,16 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     std::snprintf(description, sizeof description, "%s", c->error[0] ? c->error : "error");
     variable_scope scope(c);
     if (!scope.ok()) return nullptr;
-    scoped_binding bound[3];
-    nodeset* values[3] = {error_qname(code), one_string(description), one_string("")};
-    const char* names[3] = {"err:code", "err:description", "err:value"};
-    bool ok = values[0] && values[1] && values[2];
-    for (int i = 0; i < 3; i++) {
+    // Where the error arose is not known: those variables are empty.
+    constexpr int kBound = 7;
+    scoped_binding bound[kBound];
+    nodeset* values[kBound] = {error_qname(code), one_string(description), one_string(""),
+                               empty_sequence(), empty_sequence(), empty_sequence(), empty_sequence()};
+    const char* names[kBound] = {"err:code",        "err:description",   "err:value",     "err:module",
+                                 "err:line-number", "err:column-number", "err:additional"};
+    bool ok = true;
+    for (nodeset* v : values) ok = ok && v;
+    for (int i = 0; i < kBound; i++) {
         if (!ok) {
             xpath_nodeset_free(values[i]);
             continue;
@@ -573,13 +584,13 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
         ok = bind(c->variables, names[i], values[i], bound[i]);
     }
     if (!ok) {
-        for (int i = 3; i-- > 0;) unbind(c->variables, bound[i]);
+        for (int i = kBound; i-- > 0;) unbind(c->variables, bound[i]);
         return nullptr;
     }
     c->error[0] = '\0';
     c->error_code[0] = '\0';
     r = evaluate_expr(c, e->children[handler + 1]);
-    for (int i = 3; i-- > 0;) unbind(c->variables, bound[i]);
+    for (int i = kBound; i-- > 0;) unbind(c->variables, bound[i]);
     return r;
 }
 

@@ -264,6 +264,8 @@ TEST(XpathConstructs, TryCatch) {
         {"try { [1](2) } catch * { local-name-from-QName($err:code) }", "'FOAY0001'"},
         {"try { [1](2) } catch * { namespace-uri-from-QName($err:code) }", "'http://www.w3.org/2005/xqt-errors'"},
         {"try { [1](2) } catch * { $err:code instance of xs:QName }", "true()"},
+        // Where the error arose is not known: those variables are empty.
+        {"try { 7 idiv 0 } catch * { count(($err:module, $err:line-number, $err:column-number, $err:additional)) }", "0"},
         // One clause naming several errors catches any of them.
         {"try { 7 idiv 0 } catch err:XPTY0004 | err:FOAR0001 { 'either' }", "'either'"},
         {"try { 7 idiv 0 } catch err:FOAR0001 | err:XPTY0004 { 'either' } catch * { 'any' }", "'either'"},
