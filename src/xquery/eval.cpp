@@ -287,9 +287,24 @@ quorvel_xpath_result* fail(const char* message) {
 quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath_context* c,
                                           const char* const* names, const char* const* values, size_t n,
                                           char** base_uri) {
+    bool had_base_uri = false, had_collation = false;
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         switch (d.kind) {
+        case XQ_DECL_DEFAULT_COLLATION:
+            // Only the codepoint collation exists, so it is the only default
+            // a query can name.
+            if (had_collation) {
+                xpath_context_fail_code(c, "XQST0038", "XQST0038: more than one default collation declaration");
+                return nullptr;
+            }
+            had_collation = true;
+            if (fn_collation_named(c, d.uri) != FN_COLLATION_CODEPOINT) {
+                xpath_context_fail_code(c, "XQST0038", "XQST0038: unknown default collation %.200s",
+                                        d.uri ? d.uri : "");
+                return nullptr;
+            }
+            break;
         case XQ_DECL_NAMESPACE:
             if (!add_query_namespace(c, d.name, d.uri)) {
                 xpath_context_fail(c, "Out of memory");
@@ -300,6 +315,11 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
             c->default_element_ns = d.uri;
             break;
         case XQ_DECL_BASE_URI: {
+            if (had_base_uri) {
+                xpath_context_fail_code(c, "XQST0032", "XQST0032: more than one base URI declaration");
+                return nullptr;
+            }
+            had_base_uri = true;
             // A relative base URI is taken against the one the query had.
             char* base = fn_uri_resolve(c, d.uri ? d.uri : "");
             if (!base) {

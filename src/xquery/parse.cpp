@@ -247,6 +247,28 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     return true;
 }
 
+// The value of a URI literal between a and b: references decoded, the
+// doubled quote undoubled and blanks collapsed (malloc'd; NULL when memory
+// runs out).
+char* uri_literal(const char* a, const char* b) {
+    char* uri = xq_literal_value(a, b, a[-1]);
+    if (!uri) return nullptr;
+    char* w = uri;
+    bool blank = true;
+    for (const char* r = uri; *r; r++) {
+        if (xq_is_space(*r)) {
+            if (!blank) *w++ = ' ';
+            blank = true;
+        } else {
+            *w++ = *r;
+            blank = false;
+        }
+    }
+    if (w > uri && w[-1] == ' ') w--;
+    *w = '\0';
+    return uri;
+}
+
 bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     scan_ws(cur);
     const char* w;
@@ -258,6 +280,13 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     d->kind = element ? XQ_DECL_DEFAULT_ELEMENT_NS : XQ_DECL_IGNORED;
     const char* a;
     const char* b;
+    if (word_is(w, n, "collation")) {
+        if (!accept_literal(cur, &a, &b)) return false;
+        d->kind = XQ_DECL_DEFAULT_COLLATION;
+        if (!(d->uri = uri_literal(a, b))) return false;
+        accept_char(cur, ';');
+        return true;
+    }
     if (accept_word(cur, "namespace")) {
         if (!accept_literal(cur, &a, &b)) return false;
         if (element && !(d->uri = copy_range(a, b))) return false;
@@ -303,21 +332,7 @@ bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         const char* b;
         if (!accept_literal(cur, &a, &b)) return false;
         d->kind = XQ_DECL_BASE_URI;
-        if (!(d->uri = xq_literal_value(a, b, a[-1]))) return false;
-        // A URI literal is taken with its blanks collapsed.
-        char* w_out = d->uri;
-        bool blank = true;
-        for (const char* r = d->uri; *r; r++) {
-            if (xq_is_space(*r)) {
-                if (!blank) *w_out++ = ' ';
-                blank = true;
-            } else {
-                *w_out++ = *r;
-                blank = false;
-            }
-        }
-        if (w_out > d->uri && w_out[-1] == ' ') w_out--;
-        *w_out = '\0';
+        if (!(d->uri = uri_literal(a, b))) return false;
         accept_char(cur, ';');
         return true;
     }

@@ -17,16 +17,17 @@ enum quorvel_xquery_decl_kind : int32_t {
     XQ_DECL_NAMESPACE = 1,
     XQ_DECL_FUNCTION = 2,
     XQ_DECL_DEFAULT_ELEMENT_NS = 3,
-    XQ_DECL_IGNORED = 4,  // read and not acted on (default collation, order, ...)
+    XQ_DECL_IGNORED = 4,  // read and not acted on (default function namespace, order)
     XQ_DECL_BASE_URI = 5,
+    XQ_DECL_DEFAULT_COLLATION = 6,
 };
 
 // One prolog declaration; every pointer is owned by the handle.
 struct quorvel_xquery_decl {
     int32_t kind;         // quorvel_xquery_decl_kind
     char* name;           // variable without "$", namespace prefix, function name as written
-    char* uri;            // namespace URI as written between the quotes; the base URI, its references
-                          // decoded and blanks collapsed
+    char* uri;            // namespace URI as written between the quotes; the base URI or default
+                          // collation, its references decoded and blanks collapsed
     char* params;         // function parameter names joined by 0x01 ("" for none)
     int64_t param_count;  // function parameters
     quorvel_xpath_tree* expr;  // variable value, external default (NULL: none), function body

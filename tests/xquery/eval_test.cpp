@@ -44,7 +44,9 @@ TEST(XqueryEval, PlainQueriesAndPrologVariables) {
         {"declare option saxon:x 'y'; 1", "PARSE ERROR"},
         {"declare boundary-space preserve; 1", "PARSE ERROR"},
         {"declare default function namespace 'http://example.com/f'; 1", "1"},
-        {"declare default collation 'http://example.com/c'; 1", "1"},
+        {"declare default collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint'; 1", "1"},
+        {"declare base-uri 'http://www.w3.org/2005/xpath-functions/'; declare default collation 'collation/codepoint'; 1",
+         "1"},
         {"declare default order empty greatest; 1", "1"},
         {"declare base-uri 'http://example.com/'; 1", "1"},
         {"(: comment (: nested :) :) 7", "7"},
@@ -473,6 +475,13 @@ TEST(XqueryEval, FailuresLeaveAMessage) {
         {"$nope", "Undefined variable: nope"},
         {"declare function local:f($x) { $x }; local:f()", "Function local:f expects 1-1 arguments, got 0"},
         {"declare function local:f($n) { local:f($n) }; local:f(1)", "Function calls nested more than"},
+        // Only the codepoint collation can be the default, and once.
+        {"declare default collation 'http://example.com/c'; 1", "XQST0038"},
+        {"declare base-uri 'http://example.com/'; declare default collation 'collation/codepoint'; 1", "XQST0038"},
+        {"declare default collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint';"
+         "declare default collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint'; 1",
+         "XQST0038"},
+        {"declare base-uri 'http://example.com/'; declare base-uri 'http://example.com/'; 1", "XQST0032"},
     };
     quorvel_document* doc = xquery_test::parse_document();
     for (const auto& r : rows) {
