@@ -523,15 +523,8 @@ nodeset* error_qname(const char* code) {
     if (!v) return nullptr;
     v->value.string = xpath_qname_text(lexical, static_cast<size_t>(n), "http://www.w3.org/2005/xqt-errors");
     v->type_name = "xs:QName";
-    quorvel_node* item = v->value.string ? xpath_value_to_item(v, 1) : nullptr;
+    nodeset* s = v->value.string ? xpath_value_sequence(v) : nullptr;
     xpath_result_free(v);
-    nodeset* s = item ? xpath_nodeset_new() : nullptr;
-    if (!s || !xpath_nodeset_add_fast(s, item)) {
-        if (item) xpath_nodeset_dispose_node(item);
-        xpath_nodeset_free(s);
-        return nullptr;
-    }
-    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
     return s;
 }
 
@@ -597,6 +590,24 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
 }  // namespace
 
 // ---- Entry points ------------------------------------------------------------------------------------------
+
+quorvel_xpath_node_set* xpath_value_sequence(const quorvel_xpath_result* r) {
+    if (r->kind == XPATH_NODESET) {
+        nodeset* s = xpath_value_items(r);
+        if (s) s->is_sequence = 1;
+        return s;
+    }
+    // One item tagged with the value's type, so that a date stays a date.
+    quorvel_node* item = xpath_value_to_item(r, 1);
+    nodeset* s = item ? xpath_nodeset_new() : nullptr;
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return nullptr;
+    }
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
+    return s;
+}
 
 void xpath_context_fail_code(quorvel_xpath_context* c, const char* code, const char* format, ...) {
     if (!c || c->error[0]) return;

@@ -1068,11 +1068,9 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
     return x;
 }
 
-// The expression inside braces, a comma sequence too; "{}" holds the
-// empty sequence.
-node* parse_enclosed_or_empty(parser_t* p) {
-    if (kind_at(p) == TOK_RBRACE) return new_op(OP_SEQUENCE);
-    node* first = parse_expr(p);
+// first, or a sequence of first and the expressions after it that commas
+// join; NULL when first is.
+node* continue_sequence(parser_t* p, node* first) {
     if (!first || kind_at(p) != TOK_COMMA) return first;
     node* seq = new_op(OP_SEQUENCE);
     if (!seq) {
@@ -1085,6 +1083,13 @@ node* parse_enclosed_or_empty(parser_t* p) {
         if (!add(seq, parse_expr(p))) return nullptr;
     }
     return seq;
+}
+
+// The expression inside braces, a comma sequence too; "{}" holds the
+// empty sequence.
+node* parse_enclosed_or_empty(parser_t* p) {
+    if (kind_at(p) == TOK_RBRACE) return new_op(OP_SEQUENCE);
+    return continue_sequence(p, parse_expr(p));
 }
 
 [[gnu::noinline]] node* parse_try_expr(parser_t* p) {
@@ -1863,28 +1868,14 @@ node* parse_parenthesized(parser_t* p) {
     }
     node* first = parse_expr(p);
     if (!first) return nullptr;
-    if (kind_at(p) != TOK_COMMA) {
-        if (!consume_token(p, TOK_RPAREN, "Expected ')' after expression")) {
-            ast_node_free(first);
-            return nullptr;
-        }
-        return first;
-    }
-    node* seq = new_op(OP_SEQUENCE);
-    if (!seq) {
-        ast_node_free(first);
+    const bool single = kind_at(p) != TOK_COMMA;
+    node* e = continue_sequence(p, first);
+    if (!e) return nullptr;
+    if (!consume_token(p, TOK_RPAREN, single ? "Expected ')' after expression" : "Expected ')' after sequence")) {
+        ast_node_free(e);
         return nullptr;
     }
-    if (!add(seq, first)) return nullptr;
-    while (kind_at(p) == TOK_COMMA) {
-        p->pos++;
-        if (!add(seq, parse_expr(p))) return nullptr;
-    }
-    if (!consume_token(p, TOK_RPAREN, "Expected ')' after sequence")) {
-        ast_node_free(seq);
-        return nullptr;
-    }
-    return seq;
+    return e;
 }
 
 node* postfix_and_continuation(parser_t* p, node* e) { return parse_path_continuation(p, parse_postfix_ops(p, e)); }

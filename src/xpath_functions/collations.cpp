@@ -1,4 +1,5 @@
-// Collation arguments. The library compares strings by code point (and, for
+// URI references resolved against the static base URI, and collation
+// arguments. The library compares strings by code point (and, for
 // the substring tests, with ASCII case folding on request); a collation
 // argument names one of those by its URI, written absolute or relative to
 // the static base URI, and any other name is FOCH0002.
@@ -14,15 +15,7 @@ namespace {
 constexpr char kCodepoint[] = "http://www.w3.org/2005/xpath-functions/collation/codepoint";
 constexpr char kHtmlAscii[] = "http://www.w3.org/2005/xpath-functions/collation/html-ascii-case-insensitive";
 
-// Length of the scheme before ':', 0 when the text has none.
-size_t scheme_length(const char* s) {
-    if (!((*s >= 'a' && *s <= 'z') || (*s >= 'A' && *s <= 'Z'))) return 0;
-    size_t n = 1;
-    while ((s[n] >= 'a' && s[n] <= 'z') || (s[n] >= 'A' && s[n] <= 'Z') || (s[n] >= '0' && s[n] <= '9') ||
-           s[n] == '+' || s[n] == '-' || s[n] == '.')
-        n++;
-    return s[n] == ':' ? n : 0;
-}
+size_t scheme_length(const char* s) { return fn_uri_scheme_length(s); }
 
 // Drops "." segments and resolves ".." segments of the path that starts at
 // out.data + from and runs to the first '?' or '#'.
@@ -101,6 +94,15 @@ void resolve_relative(const char* base, const char* reference, fn_text& out) {
 }
 
 }  // namespace
+
+size_t fn_uri_scheme_length(const char* s) {
+    if (!((*s >= 'a' && *s <= 'z') || (*s >= 'A' && *s <= 'Z'))) return 0;
+    size_t n = 1;
+    while ((s[n] >= 'a' && s[n] <= 'z') || (s[n] >= 'A' && s[n] <= 'Z') || (s[n] >= '0' && s[n] <= '9') ||
+           s[n] == '+' || s[n] == '-' || s[n] == '.')
+        n++;
+    return s[n] == ':' ? n : 0;
+}
 
 char* fn_uri_resolve(const quorvel_xpath_context* c, const char* reference) {
     if (scheme_length(reference)) return strdup(reference);

@@ -439,6 +439,9 @@ enum fn_collation { FN_COLLATION_CODEPOINT, FN_COLLATION_HTML_ASCII, FN_COLLATIO
 // The collation a URI names; a relative one is resolved against the static
 // base URI first. NULL names none.
 fn_collation fn_collation_named(const quorvel_xpath_context* context, const char* uri);
+// Length of the scheme before ':' ("file", "http"), 0 when the text has
+// none. A single letter is a scheme too, as URIs define it.
+size_t fn_uri_scheme_length(const char* text);
 // A URI reference resolved against the static base URI (the working
 // directory when there is none): malloc'd, NULL when memory runs out.
 char* fn_uri_resolve(const quorvel_xpath_context* context, const char* reference);

@@ -439,23 +439,7 @@ void xq_value_release(xq_value* v) {
     std::free(v);
 }
 
-quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) {
-    if (r->kind == XPATH_NODESET) {
-        quorvel_xpath_node_set* s = xpath_value_items(r);
-        if (s) s->is_sequence = 1;
-        return s;
-    }
-    // One item tagged with the value's type, so that a date stays a date.
-    quorvel_node* item = xpath_value_to_item(r, 1);
-    quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
-    if (!s || !xpath_nodeset_add_fast(s, item)) {
-        if (item) xpath_nodeset_dispose_node(item);
-        xpath_nodeset_free(s);
-        return nullptr;
-    }
-    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
-    return s;
-}
+quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) { return xpath_value_sequence(r); }
 
 xq_value* xq_value_of(const quorvel_xpath_result* r) { return xq_value_new(xq_items_of(r)); }
 
