@@ -611,9 +611,19 @@ void failure_code(const quorvel_xpath_context* c, char* out, size_t size) {
     std::snprintf(out, size, "%.8s", m);
 }
 
+// test is one name test, or several joined by '|'.
 bool catch_matches(const char* test, size_t length, const char* code) {
+    if (const char* bar = static_cast<const char*>(std::memchr(test, '|', length))) {
+        size_t head = static_cast<size_t>(bar - test);
+        return catch_matches(test, head, code) || catch_matches(bar + 1, length - head - 1, code);
+    }
     if (length == 1 && test[0] == '*') return true;
+    // Every error the engine raises is in the error namespace, which only
+    // the prefix "err" (or a wildcard) names.
+    if (length > 2 && test[0] == 'Q' && test[1] == '{') return false;
     const char* colon = static_cast<const char*>(std::memchr(test, ':', length));
+    if (colon && !(colon - test == 1 && test[0] == '*') && !(colon - test == 3 && !std::memcmp(test, "err", 3)))
+        return false;
     const char* local = colon ? colon + 1 : test;
     size_t local_length = length - static_cast<size_t>(local - test);
     if (local_length == 1 && local[0] == '*') return true;
@@ -630,6 +640,25 @@ nodeset* one_string(const char* text) {
         xpath_nodeset_free(s);
         return nullptr;
     }
+    return s;
+}
+
+nodeset* empty_sequence() {
+    nodeset* s = xpath_nodeset_new();
+    if (s) s->is_sequence = 1;
+    return s;
+}
+
+// $err:code: the code as an xs:QName in the error namespace.
+nodeset* error_qname(const char* code) {
+    char lexical[48];
+    int n = std::snprintf(lexical, sizeof lexical, "err:%s", code[0] ? code : "FOER0000");
+    quorvel_xpath_result* v = xpath_result_new(XPATH_STRING);
+    if (!v) return nullptr;
+    v->value.string = xpath_qname_text(lexical, static_cast<size_t>(n), "http://www.w3.org/2005/xqt-errors");
+    v->type_name = "xs:QName";
+    nodeset* s = v->value.string ? xpath_value_sequence(v) : nullptr;
+    xpath_result_free(v);
     return s;
 }
 
@@ -665,11 +694,16 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
     std::snprintf(description, sizeof description, "%s", c->error[0] ? c->error : "error");
     variable_scope scope(c);
     if (!scope.ok()) return nullptr;
-    scoped_binding bound[3];
-    nodeset* values[3] = {one_string(code), one_string(description), one_string("")};
-    const char* names[3] = {"err:code", "err:description", "err:value"};
-    bool ok = values[0] && values[1] && values[2];
-    for (int i = 0; i < 3; i++) {
+    // Where the error arose is not known: those variables are empty.
+    constexpr int kBound = 7;
+    scoped_binding bound[kBound];
+    nodeset* values[kBound] = {error_qname(code), one_string(description), one_string(""),
+                               empty_sequence(), empty_sequence(), empty_sequence(), empty_sequence()};
+    const char* names[kBound] = {"err:code",        "err:description",   "err:value",     "err:module",
+                                 "err:line-number", "err:column-number", "err:additional"};
+    bool ok = true;
+    for (nodeset* v : values) ok = ok && v;
+    for (int i = 0; i < kBound; i++) {
         if (!ok) {
             xpath_nodeset_free(values[i]);
             continue;
@@ -677,13 +711,13 @@ quorvel_xpath_result* evaluate_try(quorvel_xpath_context* c, const ast* e) {
         ok = bind(c->variables, names[i], values[i], bound[i]);
     }
     if (!ok) {
-        for (int i = 3; i-- > 0;) unbind(c->variables, bound[i]);
+        for (int i = kBound; i-- > 0;) unbind(c->variables, bound[i]);
         return nullptr;
     }
     c->error[0] = '\0';
     c->error_code[0] = '\0';
     r = evaluate_expr(c, e->children[handler + 1]);
-    for (int i = 3; i-- > 0;) unbind(c->variables, bound[i]);
+    for (int i = kBound; i-- > 0;) unbind(c->variables, bound[i]);
     return r;
 }
 
@@ -724,6 +758,24 @@ void xpath_closure_release(quorvel_xpath_closure* k) {
         std::free(x->bindings);
         std::free(x);
     }
+}
+
+quorvel_xpath_node_set* xpath_value_sequence(const quorvel_xpath_result* r) {
+    if (r->kind == XPATH_NODESET) {
+        nodeset* s = xpath_value_items(r);
+        if (s) s->is_sequence = 1;
+        return s;
+    }
+    // One item tagged with the value's type, so that a date stays a date.
+    quorvel_node* item = xpath_value_to_item(r, 1);
+    nodeset* s = item ? xpath_nodeset_new() : nullptr;
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return nullptr;
+    }
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
+    return s;
 }
 
 void xpath_context_fail_code(quorvel_xpath_context* c, const char* code, const char* format, ...) {

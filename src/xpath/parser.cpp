@@ -1078,11 +1078,35 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
     return x;
 }
 
+// first, or a sequence of first and the expressions after it that commas
+// join; NULL when first is.
+node* continue_sequence(parser_t* p, node* first) {
+    if (!first || kind_at(p) != TOK_COMMA) return first;
+    node* seq = new_op(OP_SEQUENCE);
+    if (!seq) {
+        ast_node_free(first);
+        return nullptr;
+    }
+    if (!add(seq, first)) return nullptr;
+    while (kind_at(p) == TOK_COMMA) {
+        p->pos++;
+        if (!add(seq, parse_expr(p))) return nullptr;
+    }
+    return seq;
+}
+
+// The expression inside braces, a comma sequence too; "{}" holds the
+// empty sequence.
+node* parse_enclosed_or_empty(parser_t* p) {
+    if (kind_at(p) == TOK_RBRACE) return new_op(OP_SEQUENCE);
+    return continue_sequence(p, parse_expr(p));
+}
+
 [[gnu::noinline]] node* parse_try_expr(parser_t* p) {
     p->pos += 2;  // try {
     node* x = new_op(OP_TRY);
     if (!x) return nullptr;
-    if (!add(x, parse_expr(p))) return nullptr;
+    if (!add(x, parse_enclosed_or_empty(p))) return nullptr;
     if (kind_at(p) != TOK_RBRACE) {
         ast_node_free(x);
         return nullptr;
@@ -1093,38 +1117,54 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
     while (word_at(p, 0, "catch")) {
         p->pos++;
         if (catches++) tests.append('\x01');
-        const quorvel_xpath_token* t = peek(p);
-        if (t && t->kind == TOK_STAR) {
-            tests.append('*');
-            p->pos++;
-        } else if (t && is_name(t->kind) && t->length < 128) {
-            tests.append(t);
-            p->pos++;
-            const quorvel_xpath_token* next = peek(p);
-            if (t->kind == TOK_NCNAME && next && next->kind == TOK_STAR && byte_after(p, t) == ':') {
-                // "p:*": the tokenizer swallowed the colon.
-                tests.append(":*", 2);
+        // One clause may name several errors: "catch A | B".
+        for (bool first = true;; first = false) {
+            if (!first) {
+                if (kind_at(p) != TOK_PIPE) break;
                 p->pos++;
-            } else if (next && next->kind == TOK_COLON) {
-                const quorvel_xpath_token* local = peek(p, 1);
-                if (!local || !(local->kind == TOK_STAR || is_name(local->kind))) {
-                    ast_node_free(x);
-                    return nullptr;
-                }
-                tests.append(':');
-                tests.append(local);
-                p->pos += 2;
+                tests.append('|');
             }
-        } else {
-            ast_node_free(x);
-            return nullptr;
+            const quorvel_xpath_token* t = peek(p);
+            const quorvel_xpath_token* after = peek(p, 1);
+            const quorvel_xpath_token* local = peek(p, 2);
+            if (t && t->kind == TOK_STAR && after && after->kind == TOK_COLON && local && is_name(local->kind) &&
+                local->length < 128) {
+                // "*:name": the name in any namespace.
+                tests.append("*:", 2);
+                tests.append(local);
+                p->pos += 3;
+            } else if (t && t->kind == TOK_STAR) {
+                tests.append('*');
+                p->pos++;
+            } else if (t && is_name(t->kind) && t->length < 128) {
+                tests.append(t);
+                p->pos++;
+                const quorvel_xpath_token* next = peek(p);
+                if (t->kind == TOK_NCNAME && next && next->kind == TOK_STAR && byte_after(p, t) == ':') {
+                    // "p:*": the tokenizer swallowed the colon.
+                    tests.append(":*", 2);
+                    p->pos++;
+                } else if (next && next->kind == TOK_COLON) {
+                    const quorvel_xpath_token* local = peek(p, 1);
+                    if (!local || !(local->kind == TOK_STAR || is_name(local->kind))) {
+                        ast_node_free(x);
+                        return nullptr;
+                    }
+                    tests.append(':');
+                    tests.append(local);
+                    p->pos += 2;
+                }
+            } else {
+                ast_node_free(x);
+                return nullptr;
+            }
         }
         if (kind_at(p) != TOK_LBRACE) {
             ast_node_free(x);
             return nullptr;
         }
         p->pos++;
-        if (!add(x, parse_expr(p))) return nullptr;
+        if (!add(x, parse_enclosed_or_empty(p))) return nullptr;
         if (kind_at(p) != TOK_RBRACE) {
             ast_node_free(x);
             return nullptr;
@@ -1838,28 +1878,14 @@ node* parse_parenthesized(parser_t* p) {
     }
     node* first = parse_expr(p);
     if (!first) return nullptr;
-    if (kind_at(p) != TOK_COMMA) {
-        if (!consume_token(p, TOK_RPAREN, "Expected ')' after expression")) {
-            ast_node_free(first);
-            return nullptr;
-        }
-        return first;
-    }
-    node* seq = new_op(OP_SEQUENCE);
-    if (!seq) {
-        ast_node_free(first);
+    const bool single = kind_at(p) != TOK_COMMA;
+    node* e = continue_sequence(p, first);
+    if (!e) return nullptr;
+    if (!consume_token(p, TOK_RPAREN, single ? "Expected ')' after expression" : "Expected ')' after sequence")) {
+        ast_node_free(e);
         return nullptr;
     }
-    if (!add(seq, first)) return nullptr;
-    while (kind_at(p) == TOK_COMMA) {
-        p->pos++;
-        if (!add(seq, parse_expr(p))) return nullptr;
-    }
-    if (!consume_token(p, TOK_RPAREN, "Expected ')' after sequence")) {
-        ast_node_free(seq);
-        return nullptr;
-    }
-    return seq;
+    return e;
 }
 
 node* postfix_and_continuation(parser_t* p, node* e) { return parse_path_continuation(p, parse_postfix_ops(p, e)); }

@@ -828,6 +828,9 @@ quorvel_node* xpath_map_carrier(quorvel_xpath_map_value* map);
 // A new owning sequence holding the items of a value (nodes as they are,
 // atomic values as typed carriers); NULL when memory runs out.
 quorvel_xpath_node_set* xpath_value_items(const quorvel_xpath_result* value);
+// The same for a value of any kind: an atomic value becomes one item tagged
+// with its type (a date stays a date); the set is a sequence.
+quorvel_xpath_node_set* xpath_value_sequence(const quorvel_xpath_result* value);
 
 // Calls a function item with argument values (borrowed). NULL with the
 // context's error text on failure.

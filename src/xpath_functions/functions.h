@@ -443,6 +443,18 @@ void dur_ms_format(char* out, size_t size, double months, double seconds);
 // Evaluates a collation argument: true for the Unicode codepoint collation,
 // the only one supported; else false with FOCH0002 (or the evaluator's message).
 bool fn_check_collation(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument);
+enum fn_collation { FN_COLLATION_CODEPOINT, FN_COLLATION_HTML_ASCII, FN_COLLATION_UNKNOWN };
+// The collation a URI names; a relative one is resolved against the static
+// base URI first. NULL names none.
+fn_collation fn_collation_named(const quorvel_xpath_context* context, const char* uri);
+// Length of the scheme before ':' ("file", "http"), 0 when the text has
+// none. A single letter is a scheme too, as URIs define it.
+size_t fn_uri_scheme_length(const char* text);
+// A URI reference resolved against the static base URI (the working
+// directory when there is none): malloc'd, NULL when memory runs out.
+char* fn_uri_resolve(const quorvel_xpath_context* context, const char* reference);
+// Fails the evaluation with FOCH0002 and format (one %s: the URI).
+void fn_fail_collation(quorvel_xpath_context* context, const char* format, const char* uri);
 // Minutes of a timezone duration (-PT14H to PT14H, whole minutes), or
 // INT64_MIN for any other text.
 int64_t h_tz_duration_min(const char* text);

@@ -497,6 +497,9 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
     }
     release_argument(n);
     if (!has_base) return fn_sequence_of(c, nullptr);
+    // A tree read from no URI (nodes a query constructed) takes the base
+    // URI the query declared.
+    if (!document_uri) document_uri = c->static_base_uri;
     char* uri = document_uri ? resolve_uri(nullptr, document_uri) : nullptr;
     if (document_uri && !uri) return oom(c);
     while (k-- > 0) {

@@ -49,16 +49,7 @@ bool hex_digit(char ch) {
 }
 int hex_value(char ch) { return ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10; }
 
-// Length of the scheme before ':' ("file", "http"), 0 when the text has
-// none. A single letter is a scheme too, as URIs define it.
-size_t scheme_length(const char* s) {
-    if (!((*s >= 'a' && *s <= 'z') || (*s >= 'A' && *s <= 'Z'))) return 0;
-    size_t n = 1;
-    while ((s[n] >= 'a' && s[n] <= 'z') || (s[n] >= 'A' && s[n] <= 'Z') || (s[n] >= '0' && s[n] <= '9') ||
-           s[n] == '+' || s[n] == '-' || s[n] == '.')
-        n++;
-    return s[n] == ':' ? n : 0;
-}
+size_t scheme_length(const char* s) { return fn_uri_scheme_length(s); }
 
 bool scheme_is(const char* s, size_t n, const char* name) {
     if (std::strlen(name) != n) return false;

@@ -230,25 +230,6 @@ quorvel_node* distinct_item(const quorvel_node* n, const value_key& k) {
 
 }  // namespace
 
-bool fn_check_collation(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument) {
-    result* r = fn_evaluate(c, argument);
-    if (!r) return false;
-    bool single = r->kind != XPATH_NODESET || item_count(r) == 1;
-    char* uri = single ? xpath_to_string(r) : nullptr;
-    xpath_result_free(r);
-    if (single && !uri) {
-        oom(c);
-        return false;
-    }
-    bool ok = uri && !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions/collation/codepoint");
-    if (!ok) {
-        std::snprintf(c->error_code, sizeof c->error_code, "FOCH0002");
-        xpath_context_fail(c, "FOCH0002: Unsupported collation: %.200s", uri ? uri : "(not one string)");
-    }
-    std::free(uri);
-    return ok;
-}
-
 quorvel_xpath_result* fn_exists(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count != 1 || !args[0]) {
         xpath_context_fail(c, "NULL AST node");

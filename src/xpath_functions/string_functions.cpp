@@ -3,6 +3,7 @@
 // ends-with, contains, substring, substring-before, substring-after and
 // string-join. Texts are UTF-8; characters are counted by their lead bytes.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,9 +13,6 @@ namespace {
 
 using ast = quorvel_xpath_ast_node;
 using result = quorvel_xpath_result;
-
-constexpr const char* kCodepointCollation = "http://www.w3.org/2005/xpath-functions/collation/codepoint";
-constexpr const char* kHtmlAsciiCollation = "http://www.w3.org/2005/xpath-functions/collation/html-ascii-case-insensitive";
 
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
 
@@ -226,14 +224,15 @@ result* match_function(quorvel_xpath_context* c, ast** args, size_t n, match_kin
     bool folded = false;
     if (n == 3) {
         char* collation = fn_arg_string(c, args[2]);
-        if (!collation || (std::strcmp(collation, kCodepointCollation) && std::strcmp(collation, kHtmlAsciiCollation))) {
-            if (collation) xpath_context_fail(c, "unknown collation %s", collation);
+        fn_collation named = collation ? fn_collation_named(c, collation) : FN_COLLATION_UNKNOWN;
+        if (named == FN_COLLATION_UNKNOWN) {
+            if (collation) fn_fail_collation(c, "unknown collation %s", collation);
             std::free(collation);
             std::free(s);
             std::free(t);
             return nullptr;
         }
-        folded = !std::strcmp(collation, kHtmlAsciiCollation);
+        folded = named == FN_COLLATION_HTML_ASCII;
         std::free(collation);
     }
     size_t ns = std::strlen(s), nt = std::strlen(t);
@@ -325,11 +324,15 @@ result* before_or_after(quorvel_xpath_context* c, ast** args, size_t n, bool aft
         if (!args[2]) return guard_fail(c, "NULL AST node");
         result* collation = evaluate_expr(c, args[2]);
         if (!collation) return nullptr;
-        bool accepted = collation->kind == XPATH_STRING && collation->value.string &&
-                        (!collation->value.string[0] || !std::strcmp(collation->value.string, kCodepointCollation));
+        char* uri = collation->kind == XPATH_STRING || collation->kind == XPATH_NODESET ? xpath_to_string(collation)
+                                                                                      : nullptr;
+        bool accepted = uri && (!uri[0] || fn_collation_named(c, uri) == FN_COLLATION_CODEPOINT);
         xpath_result_free(collation);
+        std::free(uri);
         if (!accepted) {
-            xpath_context_fail(c, "%s(): unsupported collation", name);
+            char message[64];
+            std::snprintf(message, sizeof message, "%s(): unsupported collation", name);
+            fn_fail_collation(c, "%s", message);
             return nullptr;
         }
     }

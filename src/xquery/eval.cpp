@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "xpath_functions/functions.h"
 #include "xquery/xquery.h"
 
 namespace {
@@ -281,11 +282,29 @@ quorvel_xpath_result* fail(const char* message) {
     return nullptr;
 }
 
+// base_uri receives the base URI a declaration sets (malloc'd; the caller
+// frees it once the context is done with).
 quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath_context* c,
-                                          const char* const* names, const char* const* values, size_t n) {
+                                          const char* const* names, const char* const* values, size_t n,
+                                          char** base_uri) {
+    bool had_base_uri = false, had_collation = false;
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         switch (d.kind) {
+        case XQ_DECL_DEFAULT_COLLATION:
+            // Only the codepoint collation exists, so it is the only default
+            // a query can name.
+            if (had_collation) {
+                xpath_context_fail_code(c, "XQST0038", "XQST0038: more than one default collation declaration");
+                return nullptr;
+            }
+            had_collation = true;
+            if (fn_collation_named(c, d.uri) != FN_COLLATION_CODEPOINT) {
+                xpath_context_fail_code(c, "XQST0038", "XQST0038: unknown default collation %.200s",
+                                        d.uri ? d.uri : "");
+                return nullptr;
+            }
+            break;
         case XQ_DECL_NAMESPACE:
             if (!add_query_namespace(c, d.name, d.uri)) {
                 xpath_context_fail(c, "Out of memory");
@@ -295,6 +314,23 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
         case XQ_DECL_DEFAULT_ELEMENT_NS:
             c->default_element_ns = d.uri;
             break;
+        case XQ_DECL_BASE_URI: {
+            if (had_base_uri) {
+                xpath_context_fail_code(c, "XQST0032", "XQST0032: more than one base URI declaration");
+                return nullptr;
+            }
+            had_base_uri = true;
+            // A relative base URI is taken against the one the query had.
+            char* base = fn_uri_resolve(c, d.uri ? d.uri : "");
+            if (!base) {
+                xpath_context_fail(c, "Out of memory");
+                return nullptr;
+            }
+            std::free(*base_uri);
+            *base_uri = base;
+            c->static_base_uri = base;
+            break;
+        }
         case XQ_DECL_VARIABLE: {
             quorvel_xpath_result* v = nullptr;
             const char* supplied = nullptr;
@@ -350,6 +386,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
     eval_state state{0};
     declared_function* records = nullptr;
+    char* base_uri = nullptr;
     quorvel_xpath_result* r = nullptr;
     if (!register_functions(q, &c, &state, &records)) {
         xpath_context_fail(&c, "Out of memory");
@@ -357,7 +394,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
         xpath_context_fail(&c, "Out of memory");
     } else {
         c.xquery_mode = 1;
-        r = run_prolog_and_body(q, &c, names, values, n);
+        r = run_prolog_and_body(q, &c, names, values, n, &base_uri);
     }
     if (r && q->wrapper_name && quorvel_xpath_result_type(r) == 0) {
         quorvel_xpath_result* w = wrap_result(r, q->wrapper_name, c.default_element_ns);
@@ -374,6 +411,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     c.variables = nullptr;
     xpath_context_cleanup(&c);
     std::free(records);
+    std::free(base_uri);
     if (!r) return fail(message);
     return r;
 }
@@ -401,23 +439,7 @@ void xq_value_release(xq_value* v) {
     std::free(v);
 }
 
-quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) {
-    if (r->kind == XPATH_NODESET) {
-        quorvel_xpath_node_set* s = xpath_value_items(r);
-        if (s) s->is_sequence = 1;
-        return s;
-    }
-    // One item tagged with the value's type, so that a date stays a date.
-    quorvel_node* item = xpath_value_to_item(r, 1);
-    quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
-    if (!s || !xpath_nodeset_add_fast(s, item)) {
-        if (item) xpath_nodeset_dispose_node(item);
-        xpath_nodeset_free(s);
-        return nullptr;
-    }
-    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
-    return s;
-}
+quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* r) { return xpath_value_sequence(r); }
 
 xq_value* xq_value_of(const quorvel_xpath_result* r) { return xq_value_new(xq_items_of(r)); }
 

@@ -247,6 +247,28 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     return true;
 }
 
+// The value of a URI literal between a and b: references decoded, the
+// doubled quote undoubled and blanks collapsed (malloc'd; NULL when memory
+// runs out).
+char* uri_literal(const char* a, const char* b) {
+    char* uri = xq_literal_value(a, b, a[-1]);
+    if (!uri) return nullptr;
+    char* w = uri;
+    bool blank = true;
+    for (const char* r = uri; *r; r++) {
+        if (xq_is_space(*r)) {
+            if (!blank) *w++ = ' ';
+            blank = true;
+        } else {
+            *w++ = *r;
+            blank = false;
+        }
+    }
+    if (w > uri && w[-1] == ' ') w--;
+    *w = '\0';
+    return uri;
+}
+
 bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     scan_ws(cur);
     const char* w;
@@ -258,6 +280,13 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     d->kind = element ? XQ_DECL_DEFAULT_ELEMENT_NS : XQ_DECL_IGNORED;
     const char* a;
     const char* b;
+    if (word_is(w, n, "collation")) {
+        if (!accept_literal(cur, &a, &b)) return false;
+        d->kind = XQ_DECL_DEFAULT_COLLATION;
+        if (!(d->uri = uri_literal(a, b))) return false;
+        accept_char(cur, ';');
+        return true;
+    }
     if (accept_word(cur, "namespace")) {
         if (!accept_literal(cur, &a, &b)) return false;
         if (element && !(d->uri = copy_range(a, b))) return false;
@@ -302,7 +331,8 @@ bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         const char* a;
         const char* b;
         if (!accept_literal(cur, &a, &b)) return false;
-        d->kind = XQ_DECL_IGNORED;
+        d->kind = XQ_DECL_BASE_URI;
+        if (!(d->uri = uri_literal(a, b))) return false;
         accept_char(cur, ';');
         return true;
     }
@@ -739,15 +769,24 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
 
 QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     if (!text || !len) return nullptr;
-    if (quorvel_xquery* q = parse_wrapped(text, len)) return q;
-    // A failure the expression parser did not explain is a structure the
-    // front end does not know: say so rather than leave an older message.
-    quorvel_set_last_error("");
-    quorvel_xquery* q = parse_query(text, len);
+    const char* outer_start;
+    const char* outer_end;
+    xq_query_text(&outer_start, &outer_end);
+    xq_set_query_text(text, text + len);
+    quorvel_xquery* q = parse_wrapped(text, len);
     if (!q) {
-        const char* message = quorvel_last_error();
-        if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
+        // parse_wrapped reads a text of its own through this function.
+        xq_set_query_text(text, text + len);
+        // A failure the expression parser did not explain is a structure the
+        // front end does not know: say so rather than leave an older message.
+        quorvel_set_last_error("");
+        q = parse_query(text, len);
+        if (!q) {
+            const char* message = quorvel_last_error();
+            if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
+        }
     }
+    xq_set_query_text(outer_start, outer_end);
     return q;
 }
 

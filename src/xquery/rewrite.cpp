@@ -5,6 +5,7 @@
 // text, string literals included, is copied as written. A construct that
 // cannot be translated is left as it is, and the XPath parser then refuses
 // it. Nesting is bounded so hostile queries cannot exhaust the stack.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -861,6 +862,51 @@ bool has_ctor_trigger(const char* s, size_t n) {
     return false;
 }
 
+// The whole query being read, so that a parser message about one span can
+// name its place in the query as written.
+thread_local const char* t_query_start = nullptr;
+thread_local const char* t_query_end = nullptr;
+
+// Rewrites "line L, column C" of a parser message about text (what the
+// span [start, end) became) to the place in the query as written. Text
+// copied unchanged maps exactly; a place inside a rewritten constructor
+// maps to the start of the span.
+void relocate_position(char* message, size_t size, const char* text, const char* start, const char* end) {
+    if (!t_query_start || start < t_query_start || end > t_query_end) return;
+    char* at = std::strstr(message, "line ");
+    int line = 0, column = 0, consumed = 0;
+    if (!at || std::sscanf(at, "line %d, column %d%n", &line, &column, &consumed) != 2 || line < 1 || column < 1)
+        return;
+    const size_t text_length = std::strlen(text), span_length = static_cast<size_t>(end - start);
+    size_t offset = 0;
+    for (int l = 1; l < line && offset < text_length; offset++)
+        if (text[offset] == '\n') l++;
+    offset += static_cast<size_t>(column - 1);
+    if (offset > text_length) offset = text_length;
+    const char* place = start;
+    if (text_length == span_length && !std::memcmp(text, start, span_length)) {
+        place = start + offset;
+    } else {
+        size_t same = 0;
+        while (same < text_length && same < span_length && text[text_length - 1 - same] == start[span_length - 1 - same])
+            same++;
+        if (offset >= text_length - same) place = end - (text_length - offset);
+    }
+    int out_line = 1, out_column = 1;
+    for (const char* q = t_query_start; q < place; q++) {
+        if (*q == '\n') {
+            out_line++;
+            out_column = 1;
+        } else {
+            out_column++;
+        }
+    }
+    char rebuilt[256];
+    std::snprintf(rebuilt, sizeof rebuilt, "%.*sline %d, column %d%s", static_cast<int>(at - message), message, out_line,
+                  out_column, at + consumed);
+    std::snprintf(message, size, "%s", rebuilt);
+}
+
 }  // namespace
 
 const char* xq_elem_ctor_end(const char* lt, const char* end) {
@@ -922,10 +968,27 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     }
     char message[256];
     quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
+    if (!root) relocate_position(message, sizeof message, text, start, end);
     std::free(text);
     if (!root) {
         quorvel_set_last_error(message[0] ? message : "XPath syntax error");
         return nullptr;
     }
     return xpath_tree_new(root);
+}
+
+char* xq_literal_value(const char* start, const char* end, char quote) {
+    text_buf t;
+    decode_text(t, start, static_cast<size_t>(end - start), quote);
+    return t.take();
+}
+
+void xq_set_query_text(const char* start, const char* end) {
+    t_query_start = start;
+    t_query_end = end;
+}
+
+void xq_query_text(const char** start, const char** end) {
+    *start = t_query_start;
+    *end = t_query_end;
 }

@@ -17,14 +17,17 @@ enum quorvel_xquery_decl_kind : int32_t {
     XQ_DECL_NAMESPACE = 1,
     XQ_DECL_FUNCTION = 2,
     XQ_DECL_DEFAULT_ELEMENT_NS = 3,
-    XQ_DECL_IGNORED = 4,  // read and not acted on (default collation, order, base-uri, ...)
+    XQ_DECL_IGNORED = 4,  // read and not acted on (default function namespace, order)
+    XQ_DECL_BASE_URI = 5,
+    XQ_DECL_DEFAULT_COLLATION = 6,
 };
 
 // One prolog declaration; every pointer is owned by the handle.
 struct quorvel_xquery_decl {
     int32_t kind;         // quorvel_xquery_decl_kind
     char* name;           // variable without "$", namespace prefix, function name as written
-    char* uri;            // namespace URI as written between the quotes
+    char* uri;            // namespace URI as written between the quotes; the base URI or default
+                          // collation, its references decoded and blanks collapsed
     char* params;         // function parameter names joined by 0x01 ("" for none)
     int64_t param_count;  // function parameters
     quorvel_xpath_tree* expr;  // variable value, external default (NULL: none), function body
@@ -118,6 +121,13 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end);
 // The rewritten text alone (malloc'd, NUL-terminated; NULL when memory runs
 // out); exposed so tests can check the forms it writes.
 char* xq_rewrite_span(const char* start, const char* end);
+// The query text the spans parsed on this thread belong to (NULL, NULL for
+// none): syntax errors then name their place in it.
+void xq_set_query_text(const char* start, const char* end);
+void xq_query_text(const char** start, const char** end);
+// The value of a literal's inner text: references decoded and the doubled
+// quote character standing for one (malloc'd; NULL when memory runs out).
+char* xq_literal_value(const char* start, const char* end, char quote);
 // Position after a direct element constructor starting at "<", or NULL when
 // it is not complete.
 const char* xq_elem_ctor_end(const char* lt, const char* end);

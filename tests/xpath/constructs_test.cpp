@@ -183,7 +183,7 @@ TEST(XpathConstructs, ParametersRestoreTheCallersBindings) {
     EXPECT_EQ(eval(d.doc, "$x", vars), "5");
     EXPECT_EQ(eval(d.doc, "function($y) { $y }(1)", vars), "1");
     EXPECT_EQ(eval(d.doc, "$y", vars), "error: Undefined variable: y");
-    EXPECT_EQ(eval(d.doc, "try { [1](9) } catch * { $err:code }", vars), "'FOAY0001'");
+    EXPECT_EQ(eval(d.doc, "try { [1](9) } catch * { string($err:code) }", vars), "'err:FOAY0001'");
     EXPECT_EQ(eval(d.doc, "$err:code", vars), "error: Undefined variable: err:code");
     quorvel_xpath_variable_set_free(vars);
 }
@@ -259,7 +259,27 @@ TEST(XpathConstructs, TryCatch) {
     doc_ptr d(kXml);
     const eval_case cases[] = {
         {"try { [1](2) } catch * { 'caught' }", "'caught'"},
-        {"try { [1](2) } catch err:FOAY0001 { $err:code }", "'FOAY0001'"},
+        {"try { [1](2) } catch err:FOAY0001 { string($err:code) }", "'err:FOAY0001'"},
+        // $err:code is an xs:QName in the error namespace.
+        {"try { [1](2) } catch * { local-name-from-QName($err:code) }", "'FOAY0001'"},
+        {"try { [1](2) } catch * { namespace-uri-from-QName($err:code) }", "'http://www.w3.org/2005/xqt-errors'"},
+        {"try { [1](2) } catch * { $err:code instance of xs:QName }", "true()"},
+        // Where the error arose is not known: those variables are empty.
+        {"try { 7 idiv 0 } catch * { count(($err:module, $err:line-number, $err:column-number, $err:additional)) }", "0"},
+        // One clause naming several errors catches any of them.
+        {"try { 7 idiv 0 } catch err:XPTY0004 | err:FOAR0001 { 'either' }", "'either'"},
+        {"try { 7 idiv 0 } catch err:FOAR0001 | err:XPTY0004 { 'either' } catch * { 'any' }", "'either'"},
+        {"try { 7 idiv 0 } catch err:XPTY0004 | err:FORG0001 { 1 } catch * { 'any' }", "'any'"},
+        {"try { 7 idiv 0 } catch *:FOAR0001 { 'any prefix' }", "'any prefix'"},
+        {"try { 7 idiv 0 } catch Q{http://www.w3.org/2005/xqt-errors}FOAR0001 { 'braced' }", "'braced'"},
+        // Errors are in the error namespace: another prefix names none of them.
+        {"try { 7 idiv 0 } catch xs:* { 1 } catch err:* { 2 }", "2"},
+        {"try { 7 idiv 0 } catch xs:FOAR0001 | fn:FOAR0001 { 1 }", "error: FOAR0001: Division by zero"},
+        // Empty braces hold the empty sequence; braces hold comma sequences.
+        {"count(try { } catch * { 1 })", "0"},
+        {"count(try { 7 idiv 0 } catch * { })", "0"},
+        {"count(try { 1, 2 } catch * { 3 })", "2"},
+        {"count(try { 7 idiv 0 } catch * { 3, 4, 5 })", "3"},
         {"try { [1](2) } catch err:XPTY0004 { 1 } catch err:FOAY0001 { 2 }", "2"},
         {"try { [1](2) } catch * { $err:description }", "'Array index 2 out of bounds (1 to 1)'"},
         {"try { 7 idiv 0 } catch err:FOAR0001 { 'div' }", "'div'"},
@@ -267,7 +287,7 @@ TEST(XpathConstructs, TryCatch) {
         {"try { 1 } catch * { 2 }", "1"},
         // A clause for another code lets the failure through with its message.
         {"try { [1](2) } catch err:XPTY0004 { 1 }", "error: Array index 2 out of bounds (1 to 1)"},
-        {"try { try { [1](2) } catch err:XPTY0004 { 1 } } catch * { $err:code }", "'FOAY0001'"},
+        {"try { try { [1](2) } catch err:XPTY0004 { 1 } } catch * { string($err:code) }", "'err:FOAY0001'"},
         // A failing handler fails the whole expression.
         {"try { [1](2) } catch * { $nope }", "error: Undefined variable: nope"},
     };

@@ -44,7 +44,9 @@ TEST(XqueryEval, PlainQueriesAndPrologVariables) {
         {"declare option saxon:x 'y'; 1", "PARSE ERROR"},
         {"declare boundary-space preserve; 1", "PARSE ERROR"},
         {"declare default function namespace 'http://example.com/f'; 1", "1"},
-        {"declare default collation 'http://example.com/c'; 1", "1"},
+        {"declare default collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint'; 1", "1"},
+        {"declare base-uri 'http://www.w3.org/2005/xpath-functions/'; declare default collation 'collation/codepoint'; 1",
+         "1"},
         {"declare default order empty greatest; 1", "1"},
         {"declare base-uri 'http://example.com/'; 1", "1"},
         {"(: comment (: nested :) :) 7", "7"},
@@ -366,6 +368,104 @@ TEST(XqueryEval, NullArgumentsAndStatuses) {
     quorvel_document_free(empty);
 }
 
+TEST(XqueryEval, BaseUriDeclarationSetsTheStaticBaseUri) {
+    const row rows[] = {
+        {"declare base-uri 'http://example.com/a/'; string(static-base-uri())", "http://example.com/a/"},
+        // References decoded, doubled quotes undoubled, blanks collapsed.
+        {"declare base-uri \"http://example.com/x&amp;y\"\"\"; string(static-base-uri())", "http://example.com/x&y\""},
+        {"declare base-uri ' http://example.com/e '; string(static-base-uri())", "http://example.com/e"},
+        // A relative base is taken against the one the query had.
+        {"declare base-uri 'sub/q.xq'; ends-with(string(static-base-uri()), '/sub/q.xq')", "true"},
+        {"declare base-uri 'sub/q.xq'; starts-with(string(static-base-uri()), 'file:///')", "true"},
+        {"count(static-base-uri())", "1"},
+        // Constructed nodes take the declared base; xml:base resolves against it.
+        {"declare base-uri 'http://example.com/a/'; string(base-uri(<e/>))", "http://example.com/a/"},
+        {"declare base-uri 'http://example.com/a/'; string(base-uri(<e xml:base='b/'><f xml:base='c'/></e>/f))",
+         "http://example.com/a/b/c"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, CollationsResolveAgainstTheBaseUri) {
+    // The codepoint collation written relative to the base URI, in every
+    // function that takes a collation.
+    const char* const calls[] = {
+        "compare('a', 'b', $c)",
+        "contains('abc', 'b', $c)",
+        "starts-with('abc', 'a', $c)",
+        "ends-with('abc', 'c', $c)",
+        "substring-before('abc', 'b', $c)",
+        "substring-after('abc', 'b', $c)",
+        "distinct-values(('a', 'a'), $c)",
+        "index-of(('a', 'b'), 'b', $c)",
+        "deep-equal('a', 'a', $c)",
+        "min(('b', 'a'), $c)",
+        "max(('b', 'a'), $c)",
+        "sort(('b', 'a'), $c)",
+        "array:sort(['b', 'a'], $c)",
+    };
+    const struct {
+        const char* prolog;
+        const char* collation;
+        bool accepted;
+    } spellings[] = {
+        {"", "'http://www.w3.org/2005/xpath-functions/collation/codepoint'", true},
+        {"declare base-uri 'http://www.w3.org/2005/xpath-functions/';", "'collation/codepoint'", true},
+        {"declare base-uri 'http://www.w3.org/2005/xpath-functions/collation/x';", "'codepoint'", true},
+        {"declare base-uri 'http://www.w3.org/a/b';", "'../2005/xpath-functions/collation/./codepoint'", true},
+        {"declare base-uri 'http://www.w3.org/a/b';", "'/2005/xpath-functions/collation/codepoint'", true},
+        {"declare base-uri 'http://example.com/';", "'//www.w3.org/2005/xpath-functions/collation/codepoint'", true},
+        {"", "'collation/codepoint'", false},
+        {"declare base-uri 'http://example.com/';", "'collation/codepoint'", false},
+        {"", "'http://www.w3.org/2013/collation/UCA?lang=en'", false},
+    };
+    quorvel_document* doc = xquery_test::parse_document();
+    for (const auto& sp : spellings)
+        for (const char* call : calls) {
+            std::string query = std::string(sp.prolog) + " let $c := " + sp.collation + " return " + call;
+            SCOPED_TRACE(query);
+            quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
+            ASSERT_NE(q, nullptr) << quorvel_last_error();
+            quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+            if (sp.accepted) {
+                EXPECT_NE(r, nullptr) << quorvel_last_error();
+            } else {
+                EXPECT_EQ(r, nullptr);
+                EXPECT_NE(std::string(quorvel_last_error()).find("collation"), std::string::npos) << quorvel_last_error();
+            }
+            quorvel_xpath_result_free(r);
+            quorvel_xquery_free(q);
+        }
+    quorvel_document_free(doc);
+    // An unknown collation is FOCH0002, which a catch clause can name.
+    const row rows[] = {
+        {"try { contains('a', 'a', 'http://example.com/c') } catch err:FOCH0002 { 'FOCH0002' }", "FOCH0002"},
+        {"try { substring-after('a', 'a', 'x') } catch err:FOCH0002 { 'FOCH0002' }", "FOCH0002"},
+        {"try { compare('a', 'a', 'x') } catch err:FOCH0002 { 'FOCH0002' }", "FOCH0002"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, SyntaxErrorsNameTheirPlaceInTheQuery) {
+    const struct {
+        const char* query;
+        const char* place;
+    } rows[] = {
+        {"1 + ]", "line 1, column 5"},
+        // After a constructor the rewritten text is longer than the query.
+        {"<a b=\"x\">text</a>, (1 + )", "line 1, column 25"},
+        // A clause expression on a later line.
+        {"declare variable $x := 1;\nlet $y := <a>{1}</a> return $y + ]", "line 2, column 34"},
+        {"let $y := 3 return $y + ]", "line 1, column 25"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.query);
+        EXPECT_EQ(quorvel_xquery_parse(r.query, std::strlen(r.query)), nullptr);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_NE(std::string(quorvel_last_error()).find(r.place), std::string::npos) << quorvel_last_error();
+    }
+}
+
 TEST(XqueryEval, FailuresLeaveAMessage) {
     const struct {
         const char* query;
@@ -375,6 +475,13 @@ TEST(XqueryEval, FailuresLeaveAMessage) {
         {"$nope", "Undefined variable: nope"},
         {"declare function local:f($x) { $x }; local:f()", "Function local:f expects 1-1 arguments, got 0"},
         {"declare function local:f($n) { local:f($n) }; local:f(1)", "Function calls nested more than"},
+        // Only the codepoint collation can be the default, and once.
+        {"declare default collation 'http://example.com/c'; 1", "XQST0038"},
+        {"declare base-uri 'http://example.com/'; declare default collation 'collation/codepoint'; 1", "XQST0038"},
+        {"declare default collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint';"
+         "declare default collation 'http://www.w3.org/2005/xpath-functions/collation/codepoint'; 1",
+         "XQST0038"},
+        {"declare base-uri 'http://example.com/'; declare base-uri 'http://example.com/'; 1", "XQST0032"},
     };
     quorvel_document* doc = xquery_test::parse_document();
     for (const auto& r : rows) {

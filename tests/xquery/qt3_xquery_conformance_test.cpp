@@ -34,7 +34,8 @@ const char* const kSets[] = {
     "prod-DirElemConstructor", "prod-DirAttributeList", "prod-DirElemContent", "prod-DirElemContent.whitespace",
     "prod-CompElemConstructor", "prod-VarDecl",     "prod-VarDecl.external",  "prod-FunctionDecl",
     "prod-VersionDecl",   "prod-StringConstructor", "prod-UnorderedExpr",     "prod-NamespaceDecl",
-    "prod-DefaultNamespaceDecl",
+    "prod-DefaultNamespaceDecl", "prod-BaseURIDecl", "prod-DefaultCollationDecl", "prod-TryCatchExpr",
+    "fn-static-base-uri",
 };
 
 // QUORVEL_QT3_LIST_FAILURES=1 prints every failing case in the format of the
@@ -70,6 +71,7 @@ using namespace qt3;
 struct environment {
     std::string source;
     std::vector<std::pair<std::string, std::string>> params;  // name, select
+    std::vector<std::pair<std::string, std::string>> namespaces;  // prefix, uri
     std::string unsupported;
 };
 
@@ -83,7 +85,9 @@ environment read_environment(element* env, const std::string& base) {
         } else if (n == "param") {
             if (attr(c, "declared") != "true") out.unsupported = "environment with undeclared parameters";
             else out.params.emplace_back(attr(c, "name"), attr(c, "select"));
-        } else if (n == "namespace" || n == "resource" || n == "collection" || n == "schema" ||
+        } else if (n == "namespace") {
+            out.namespaces.emplace_back(attr(c, "prefix"), attr(c, "uri"));
+        } else if (n == "resource" || n == "collection" || n == "schema" ||
                    n == "decimal-format" || n == "static-base-uri" || n == "context-item" || n == "collation") {
             out.unsupported = "environment with " + n;
         }
@@ -238,6 +242,20 @@ TEST(XqueryQt3Conformance, QuerySuite) {
             if (!source.doc) {
                 t.skipped["source document not parsed"]++;
                 continue;
+            }
+            // The environment's namespaces are declared in the prolog, after
+            // a version declaration.
+            if (!env.namespaces.empty()) {
+                std::string declarations;
+                for (const auto& [prefix, uri] : env.namespaces)
+                    if (!prefix.empty()) declarations += "declare namespace " + prefix + " = \"" + uri + "\"; ";
+                size_t at = 0;
+                size_t first = text.find_first_not_of(" \t\r\n");
+                if (first != std::string::npos && text.compare(first, 7, "xquery ") == 0) {
+                    size_t semi = text.find(';', first);
+                    if (semi != std::string::npos) at = semi + 1;
+                }
+                text.insert(at, declarations);
             }
             std::vector<const char*> names, values;
             for (const auto& [name, select] : env.params) {
