@@ -1,7 +1,8 @@
 // Digest and diff: the digest of a parsed record file beside a walk that
 // mixes the same names, values and texts with FNV-1a (the floor a digest
 // can reach), and the diff of two record files that differ in five places
-// beside parsing both. The diff's report is checked before timing.
+// beside parsing both, and the diff alone of two files whose differences
+// are spread over the whole file. The diff's report is checked before timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_alloc.h"
 #include "quorvel.h"
 
 namespace {
@@ -118,9 +120,53 @@ void BM_diff_parse_only(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (a.size() + b.size())));
 }
 
+// Records of which five, spread from the first to the last, get a changed
+// name: the whole file lies between the first and the last change. No
+// white space between records, so each record is one child to align.
+std::string spread_records(size_t count, bool changes) {
+    std::string s = "<records>";
+    for (size_t i = 0; i < count; i++) {
+        bool changed = changes && (i % (count / 5) == count / 10);
+        s += "<record id=\"" + std::to_string(i) + "\" kind=\"k" + std::to_string(i % 7) + "\">\n";
+        s += "    <name>Name " + std::to_string(i) + (changed ? "!" : "") + "</name>\n";
+        s += "    <value unit=\"cm\">" + std::to_string(i * 37 % 1000) + "</value>\n";
+        s += "    <note>Some text &amp; more text for record " + std::to_string(i) + "</note>\n";
+        s += "  </record>";
+    }
+    return s + "</records>\n";
+}
+
+// The diff alone of two parsed record files (6,000 records: about 1 MB
+// each, a rest of 4,800 children aligned in one piece; 60,000: about 10 MB,
+// cut at anchors) that differ in five records spread over the whole file, with the peak of what the diff holds through the allocation
+// hooks.
+void BM_diff_spread(benchmark::State& state) {
+    size_t count = static_cast<size_t>(state.range(0));
+    std::string a = spread_records(count, false), b = spread_records(count, true);
+    quorvel_document *x = parse(a), *y = parse(b);
+    {
+        quorvel_set_memory_management_functions(bench_memory::counting_alloc, bench_memory::counting_free);
+        bench_memory::g_live = bench_memory::g_peak = 0;
+        quorvel_diff_list* list = quorvel_diff(x, y, 0, nullptr);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        if (!list || quorvel_diff_op_count(list) != 5) state.SkipWithError("unexpected diff");
+        quorvel_diff_free(list);
+        state.counters["peak_MiB"] = static_cast<double>(bench_memory::g_peak) / (1024.0 * 1024.0);
+    }
+    for (auto _ : state) {
+        quorvel_diff_list* list = quorvel_diff(x, y, 0, nullptr);
+        benchmark::DoNotOptimize(list);
+        quorvel_diff_free(list);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (a.size() + b.size())));
+    quorvel_document_free(x);
+    quorvel_document_free(y);
+}
+
 BENCHMARK(BM_digest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_digest_fnv_walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_diff_end_to_end)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_diff_parse_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_diff_spread)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Streaming throughput: the SAX push parser against expat and libxml2's
 // SAX2 parser, one-shot and fed in 64 KiB chunks (ours in 4 KiB chunks too); the pull parser one event
 // at a time and in batches; and iterparse (each child of the root in turn)
-// against libxml2's xmlReader walking the same elements. Counts are checked
-// before anything is timed.
+// against libxml2's xmlReader walking the same elements, with the peak of
+// what each holds on the heap while it walks. Counts are checked before
+// anything is timed.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <libxml/parser.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "counting_alloc.h"
 #include "inputs.h"
 #include "quorvel.h"
 
@@ -186,6 +188,51 @@ void run_iter(benchmark::State& state, shape s, long (*f)(const std::string&)) {
     state.SetLabel(in.name);
 }
 
+// libxml2's allocation functions, counted like the library's hooks.
+void* counting_realloc(void* block, size_t n) {
+    if (block) bench_memory::g_live -= static_cast<int64_t>(malloc_usable_size(block));
+    void* p = std::realloc(block, n);
+    if (p) {
+        bench_memory::g_live += static_cast<int64_t>(malloc_usable_size(p));
+        if (bench_memory::g_live > bench_memory::g_peak) bench_memory::g_peak = bench_memory::g_live;
+    } else if (block) {
+        bench_memory::g_live += static_cast<int64_t>(malloc_usable_size(block));
+    }
+    return p;
+}
+
+char* counting_strdup(const char* s) {
+    size_t n = std::strlen(s) + 1;
+    auto* p = static_cast<char*>(bench_memory::counting_alloc(n));
+    if (p) std::memcpy(p, s, n);
+    return p;
+}
+
+// Peak heap bytes held during one walk, in MiB: ours through the
+// allocation hooks, libxml2's through its memory functions.
+double peak_mib(long (*f)(const std::string&), const std::string& text, bool libxml2) {
+    bench_memory::g_live = bench_memory::g_peak = 0;
+    if (libxml2) {
+        xmlMemSetup(bench_memory::counting_free, bench_memory::counting_alloc, counting_realloc, counting_strdup);
+    } else {
+        quorvel_set_memory_management_functions(bench_memory::counting_alloc, bench_memory::counting_free);
+    }
+    f(text);
+    if (libxml2) {
+        xmlMemSetup(std::free, std::malloc, std::realloc, strdup);
+    } else {
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+    }
+    return static_cast<double>(bench_memory::g_peak) / (1024.0 * 1024.0);
+}
+
+void run_iter_peak(benchmark::State& state, shape s, long (*f)(const std::string&), bool libxml2) {
+    run_iter(state, s, f);
+    const bench::input& in = bench::get_input(s);
+    state.counters["peak_MiB"] = peak_mib(f, in.text, libxml2);
+    state.counters["input_MiB"] = static_cast<double>(in.text.size()) / (1024.0 * 1024.0);
+}
+
 void BM_sax_quorvel(benchmark::State& state, shape s) { run_sax(state, s, sax_quorvel); }
 void BM_sax_expat(benchmark::State& state, shape s) { run_sax(state, s, sax_expat); }
 void BM_sax_chunked_quorvel(benchmark::State& state, shape s) { run_sax(state, s, sax_quorvel_chunked); }
@@ -194,8 +241,8 @@ void BM_sax_chunked_expat(benchmark::State& state, shape s) { run_sax(state, s, 
 void BM_pull_quorvel(benchmark::State& state, shape s) { run_sax(state, s, pull_quorvel); }
 void BM_pull_batch_quorvel(benchmark::State& state, shape s) { run_sax(state, s, pull_quorvel_batch); }
 void BM_sax_libxml2(benchmark::State& state, shape s) { run_sax(state, s, sax_libxml2); }
-void BM_iter_quorvel(benchmark::State& state, shape s) { run_iter(state, s, iter_quorvel); }
-void BM_iter_libxml2(benchmark::State& state, shape s) { run_iter(state, s, iter_libxml2); }
+void BM_iter_quorvel(benchmark::State& state, shape s) { run_iter_peak(state, s, iter_quorvel, false); }
+void BM_iter_libxml2(benchmark::State& state, shape s) { run_iter_peak(state, s, iter_libxml2, true); }
 
 #define STREAM_BENCH(name)                                                                    \
     BENCHMARK_CAPTURE(BM_sax_quorvel, name, shape::name)->Unit(benchmark::kMillisecond);      \

@@ -1,7 +1,8 @@
 // The document diff: subtrees with equal digests are skipped, child
 // sequences are aligned (equal leading and trailing runs, then a longest
-// common subsequence over digests, in pieces between children found once on
-// each side where the rest is too wide) and leftover elements of the same name
+// common subsequence over digests, on a band around the diagonal as wide as
+// the differences need, in pieces between children found once on each side
+// where the rest is too wide) and leftover elements of the same name
 // are compared in turn. Work goes through an explicit task stack, so depth
 // costs heap memory, not call frames; paths are chains of shared segments,
 // written out only for the ops that name them.
@@ -542,6 +543,62 @@ bool find_anchors(const child* xa, size_t n, const child* xb, size_t m, size_t**
     return done(true);
 }
 
+// The LCS lengths of a piece over a diagonal band: row i keeps columns
+// [i - below, i + above] (clipped to the piece), and a cell outside reads
+// as 0. Every optimal path stays within `below` removals and `above`
+// additions of the diagonal when the piece's length from the band shows
+// that no more are needed; the band then holds each optimal path's cells
+// and the neighbours the walk back compares with their full-table values,
+// so the alignment read from it is the one a full table gives, at a cost
+// that follows the number of differences instead of the piece's area.
+struct lcs_band {
+    uint16_t* cells = nullptr;
+    size_t rows = 0, cols = 0, width = 0, below = 0, above = 0;
+    ~lcs_band() { quorvel_work_free(cells); }
+
+    size_t first(size_t i) const { return i > below ? i - below : 0; }
+    size_t last(size_t i) const { return i + above < cols ? i + above : cols - 1; }
+    uint16_t at(size_t i, size_t j) const {
+        return j < first(i) || j > last(i) ? 0 : cells[i * width + j - first(i)];
+    }
+
+    // Fills the band for pa[0, n) against pb[0, m) with slack extra
+    // removals and additions beyond the length difference; false when
+    // memory runs out.
+    bool fill(const child* pa, size_t n, const child* pb, size_t m, size_t slack) {
+        below = slack + (n > m ? n - m : 0);
+        above = slack + (m > n ? m - n : 0);
+        rows = n + 1;
+        cols = m + 1;
+        width = below + above + 1 < cols ? below + above + 1 : cols;
+        quorvel_work_free(cells);
+        cells = static_cast<uint16_t*>(quorvel_work_alloc(rows * width * sizeof(uint16_t)));
+        if (!cells) return false;
+        for (size_t i = 0; i < rows; i++) {
+            uint16_t* row = cells + i * width - first(i);
+            for (size_t j = first(i), end = last(i); j <= end; j++) {
+                if (i == 0 || j == 0) {
+                    row[j] = 0;
+                } else if (pa[i - 1].digest == pb[j - 1].digest) {
+                    row[j] = static_cast<uint16_t>(at(i - 1, j - 1) + 1);
+                } else {
+                    uint16_t up = at(i - 1, j), left = j > first(i) ? row[j - 1] : 0;
+                    row[j] = up > left ? up : left;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Whether the band holds every optimal path: the length found leaves no
+    // more removals or additions than it allows. A band that spans the
+    // whole table always does.
+    bool holds_every_path() const {
+        size_t length = at(rows - 1, cols - 1);
+        return (rows - 1 - length <= below && cols - 1 - length <= above) || (below >= rows && above >= cols);
+    }
+};
+
 // Aligns the children of a and b and queues the work that follows: for each
 // gap, from the last to the first, the nested diffs of its pairs, then its ops.
 bool diff_children(diff_ctx* ctx, const quorvel_element* a, const quorvel_element* b, path_seg* path) {
@@ -620,26 +677,22 @@ bool diff_children(diff_ctx* ctx, const quorvel_element* a, const quorvel_elemen
         const child* pa = xa + sa;
         const child* pb = xb + sb;
         size_t pn = ea - sa, pm = eb - sb;
-        size_t cols = pm + 1;
-        auto* table = static_cast<uint16_t*>(quorvel_work_calloc((pn + 1) * cols * sizeof(uint16_t)));
-        if (!table) {
-            release();
-            return false;
-        }
-        for (size_t i = 1; i <= pn; i++)
-            for (size_t j = 1; j <= pm; j++) {
-                uint16_t up = table[(i - 1) * cols + j], left = table[i * cols + j - 1];
-                table[i * cols + j] = pa[i - 1].digest == pb[j - 1].digest
-                                          ? static_cast<uint16_t>(table[(i - 1) * cols + j - 1] + 1)
-                                          : (up > left ? up : left);
+        // The band widens until it holds every optimal path.
+        lcs_band table;
+        for (size_t slack = 16;; slack *= 2) {
+            if (!table.fill(pa, pn, pb, pm, slack)) {
+                release();
+                return false;
             }
+            if (table.holds_every_path()) break;
+        }
         size_t i = pn, j = pm;
         while (i > 0 && j > 0) {
             if (pa[i - 1].digest == pb[j - 1].digest) {
                 close_gap();
                 i--;
                 j--;
-            } else if (table[(i - 1) * cols + j] < table[i * cols + j - 1]) {
+            } else if (table.at(i - 1, j) < table.at(i, j - 1)) {
                 add[nadd++] = lead + sb + --j;
             } else {
                 rem[nrem++] = lead + sa + --i;
@@ -647,7 +700,6 @@ bool diff_children(diff_ctx* ctx, const quorvel_element* a, const quorvel_elemen
         }
         while (i > 0) rem[nrem++] = lead + sa + --i;
         while (j > 0) add[nadd++] = lead + sb + --j;
-        quorvel_work_free(table);
         if (k) close_gap();  // the anchor before this piece is a match
     }
     close_gap();

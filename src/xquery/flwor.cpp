@@ -24,11 +24,22 @@ bool is_synthetic(const quorvel_node* n) {
     return n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode || n->kind == kXpathCarrierNode;
 }
 
+// One sort key of a tuple: its text (NULL for an empty key) and what
+// comparisons read from it, each worked out on first use and kept, so a
+// sort reads every key's number or time once instead of per comparison.
+struct sort_key {
+    char* text;
+    double number;    // when is_number is 1
+    double seconds;   // when is_time is 1
+    int8_t is_number;  // the whole text reads as a number; -1 not yet known
+    int8_t is_time;    // the text is a time of day; -1 not yet known
+};
+
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
 // keys while ordering.
 struct tuple {
     xq_value** values;
-    char** keys;  // per order spec, NULL for an empty key
+    sort_key* keys;  // per order spec
 };
 
 struct tuple_list {
@@ -51,7 +62,7 @@ struct flwor {
 void tuple_free(tuple& t, size_t slots, size_t keys) {
     for (size_t i = 0; t.values && i < slots; i++) xq_value_release(t.values[i]);
     std::free(t.values);
-    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i]);
+    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
     std::free(t.keys);
     t.values = nullptr;
     t.keys = nullptr;
@@ -61,20 +72,44 @@ void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
 
 // ---- Binding ------------------------------------------------------------------------------------------
 
-bool bind_slot(flwor& f, size_t slot, xq_value* v) {
-    f.current[slot] = v;
-    if (!f.slots[slot]) return true;
-    if (!xq_bind_value(f.c, f.slots[slot], v)) {
+// Binds name to value's items. A variable is bound again for every item and
+// every tuple, so a binding the name already has is refilled in place when
+// its set owns none of its items; otherwise the binding is made afresh.
+bool bind_items(flwor& f, const char* name, const xq_value* v) {
+    auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
+    quorvel_xpath_node_set* s = b && b->kind == XPATH_BIND_NODESET ? b->value.nodeset : nullptr;
+    if (!s || s->owns_attributes || s->owns_namespaces || s->owns_carriers) {
+        if (b && b->kind != XPATH_BIND_NODESET) xpath_variable_set_remove(f.c->variables, name);
+        if (xq_bind_value(f.c, name, v)) return true;
         fail_oom(f);
         return false;
     }
+    s->count = 0;
+    s->is_sequence = 1;
+    const quorvel_xpath_node_set* from = v->set;
+    for (size_t i = 0; i < from->count; i++)
+        if (is_item(from->items[i]) && !xpath_nodeset_add_fast(s, from->items[i])) {
+            xpath_variable_set_remove(f.c->variables, name);
+            fail_oom(f);
+            return false;
+        }
     return true;
+}
+
+bool bind_slot(flwor& f, size_t slot, xq_value* v) {
+    f.current[slot] = v;
+    return !f.slots[slot] || bind_items(f, f.slots[slot], v);
+}
+
+// Drops the slot's value; its name stays bound until unbind_slot.
+void release_slot(flwor& f, size_t slot) {
+    xq_value_release(f.current[slot]);
+    f.current[slot] = nullptr;
 }
 
 void unbind_slot(flwor& f, size_t slot) {
     if (f.slots[slot]) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
-    xq_value_release(f.current[slot]);
-    f.current[slot] = nullptr;
+    release_slot(f, slot);
 }
 
 xq_value* items_range(const quorvel_xpath_node_set* in, size_t from, size_t to) {
@@ -272,27 +307,29 @@ bool enumerate(flwor& f, size_t depth) {
         return ok;
     }
     // A for clause over a single atomic value binds it once, at position 1.
+    // Each item's binding refills the previous one; the names go after the
+    // last item.
     const quorvel_xpath_node_set* items = seq->set;
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
         ok = bind_new(f, base, one_item(items, i)) &&
              (!cl.pos_var || bind_new(f, base + 1, position_value(i + 1))) && enumerate(f, depth + 1);
-        unbind_slot(f, base + 1);
-        unbind_slot(f, base);
+        release_slot(f, base + 1);
+        release_slot(f, base);
     }
+    unbind_slot(f, base + 1);
+    unbind_slot(f, base);
     xq_value_release(seq);
     return ok;
 }
 
-// Binds every variable of a tuple again, after removing every slot's name.
+// Binds every variable of a tuple again. A name is left bound to its last
+// slot that holds a value, and unbound when none does.
 bool rebind(flwor& f, const tuple& t) {
     for (size_t i = 0; i < f.slot_count; i++)
-        if (f.slots[i]) xpath_variable_set_remove(f.c->variables, f.slots[i]);
+        if (f.slots[i] && !t.values[i]) xpath_variable_set_remove(f.c->variables, f.slots[i]);
     for (size_t i = 0; i < f.slot_count; i++)
-        if (f.slots[i] && t.values[i] && !xq_bind_value(f.c, f.slots[i], t.values[i])) {
-            fail_oom(f);
-            return false;
-        }
+        if (f.slots[i] && t.values[i] && !bind_items(f, f.slots[i], t.values[i])) return false;
     return true;
 }
 
@@ -583,32 +620,41 @@ bool key_text(quorvel_xpath_result* r, char** out, int32_t* is_string) {
     return *out != nullptr;
 }
 
-bool whole_number(const char* t, double* v) {
-    if (!t || !*t) return false;
-    char* end = nullptr;
-    *v = std::strtod(t, &end);
-    return end && *end == '\0';
+bool whole_number(sort_key& k, double* v) {
+    if (k.is_number < 0) {
+        const char* t = k.text;
+        char* end = nullptr;
+        k.is_number = t && *t && (k.number = std::strtod(t, &end), end && *end == '\0');
+    }
+    *v = k.number;
+    return k.is_number;
 }
 
-int compare_times(const char* a, const char* b, bool* done) {
+bool time_of_day(sort_key& k, double* v) {
+    if (k.is_time < 0) k.is_time = quorvel_time_norm_seconds(k.text, nullptr, &k.seconds) != 0;
+    *v = k.seconds;
+    return k.is_time;
+}
+
+int compare_times(sort_key& a, sort_key& b, bool* done) {
     double x, y;
-    *done = quorvel_time_norm_seconds(a, nullptr, &x) && quorvel_time_norm_seconds(b, nullptr, &y);
+    *done = time_of_day(a, &x) && time_of_day(b, &y);
     if (!*done) return 0;
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-int compare_key(const char* a, const char* b, int32_t is_string, const quorvel_xquery_order_spec& s) {
+int compare_key(sort_key& a, sort_key& b, int32_t is_string, const quorvel_xquery_order_spec& s) {
     int cmp;
-    if (!a && !b) return 0;
-    if (!a || !b) {
+    if (!a.text && !b.text) return 0;
+    if (!a.text || !b.text) {
         // The empty key sorts first with "empty least", else last.
-        cmp = !a ? (s.empty_least ? -1 : 1) : (s.empty_least ? 1 : -1);
+        cmp = !a.text ? (s.empty_least ? -1 : 1) : (s.empty_least ? 1 : -1);
         return s.descending ? -cmp : cmp;
     }
     bool timed = false;
     if (is_string) {
         cmp = compare_times(a, b, &timed);
-        if (!timed) cmp = std::strcmp(a, b);
+        if (!timed) cmp = std::strcmp(a.text, b.text);
     } else {
         double x, y;
         if (whole_number(a, &x) && whole_number(b, &y)) {
@@ -619,7 +665,7 @@ int compare_key(const char* a, const char* b, int32_t is_string, const quorvel_x
             else cmp = x < y ? -1 : x > y ? 1 : 0;
         } else {
             cmp = compare_times(a, b, &timed);
-            if (!timed) cmp = std::strcmp(a, b);
+            if (!timed) cmp = std::strcmp(a.text, b.text);
         }
     }
     cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
@@ -656,7 +702,7 @@ bool run_order_by(flwor& f) {
     for (size_t t = 0; t < f.tuples.count; t++) {
         tuple& tp = f.tuples.items[t];
         if (!rebind(f, tp)) return false;
-        tp.keys = static_cast<char**>(std::calloc(n, sizeof(char*)));
+        tp.keys = static_cast<sort_key*>(std::calloc(n, sizeof(sort_key)));
         if (!tp.keys) {
             fail_oom(f);
             return false;
@@ -665,7 +711,8 @@ bool run_order_by(flwor& f) {
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
             if (!r) return false;
             int32_t is_string = 0;
-            bool ok = key_text(r, &tp.keys[k], &is_string);
+            tp.keys[k].is_number = tp.keys[k].is_time = -1;
+            bool ok = key_text(r, &tp.keys[k].text, &is_string);
             xpath_result_free(r);
             if (!ok) {
                 fail_oom(f);

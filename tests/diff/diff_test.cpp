@@ -123,6 +123,20 @@ TEST(Diff, ChangesSpreadOverAWideElementAlignAtUniqueChildren) {
               "x /r/x[19501] <x>\n+ /r/new[1] <new>\n- /r/x[501] @k \"\" -> \"v\"\n");
 }
 
+TEST(Diff, AlignmentFarFromTheDiagonalKeepsTheLongestRun) {
+    // The common run sits 40 children before its place on one side and
+    // 40 after on the other: every x must still pair with its equal, so
+    // the report holds only the added and the removed elements.
+    std::string a = "<r>", b = "<r>", expected;
+    for (int i = 0; i < 40; i++) a += "<o i='" + std::to_string(i) + "'/>";
+    for (int i = 0; i < 50; i++) a += "<x i='" + std::to_string(i) + "'/>";
+    for (int i = 0; i < 50; i++) b += "<x i='" + std::to_string(i) + "'/>";
+    for (int i = 0; i < 40; i++) b += "<n i='" + std::to_string(i) + "'/>";
+    for (int i = 1; i <= 40; i++) expected += "+ /r/n[" + std::to_string(i) + "] <n>\n";
+    for (int i = 1; i <= 40; i++) expected += "x /r/o[" + std::to_string(i) + "] <o>\n";
+    EXPECT_EQ(report(a + "</r>", b + "</r>"), expected);
+}
+
 TEST(Diff, RestTooWideToAlignFails) {
     std::string a = "<r><w>", b = "<r><w>";
     for (int i = 0; i < 9000; i++) {

@@ -250,6 +250,12 @@ TEST(XqueryEval, OrderBy) {
         {"for $a in (2, 1), $b in (1, 2) order by $b, $a return concat($a, $b)", "11 21 12 22"},
         {"for $x in (1, 2) order by $x collation 'http://example.com/c' return $x", "1 2"},
         {"for $x in (1, 2) order by error() return $x", "ERROR"},
+        // Variables are bound again for every tuple, shadowed names too.
+        {"for $x in (1, 2), $y in ($x, $x + 10) order by $y descending return $x || '-' || $y",
+         "2-12 1-11 2-2 1-1"},
+        {"for $x in (1, 2) for $x in ($x * 10, $x * 100) order by $x return $x", "10 20 100 200"},
+        // Times of day compare as times, the other keys as strings.
+        {"for $x in ('10:00:00Z', '9', '08:00:00Z', 'x') order by $x return $x", "08:00:00Z 10:00:00Z 9 x"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -267,6 +273,7 @@ TEST(XqueryEval, GroupBy) {
         {"for $x in (1, 2, 1) group by $x return $x instance of xs:integer", "true true"},
         {"for $x in (1, 2, 3, 4) where $x > 1 group by $k := $x mod 2 where $k = 1 return $k", "1"},
         {"for $x in (3, 1, 2, 1) group by $x order by $x return $x", "1 2 3"},
+        {"for $x at $i in ('a', 'b', 'a') let $i := $i * 2 group by $x return $x || sum($i)", "a8 b4"},
         {"for $x in (1, 2) group by $k := error() return 1", "ERROR"},
         {"for $x in () group by $x return 1", ""},
     };
