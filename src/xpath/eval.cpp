@@ -989,11 +989,11 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_variable(c, e);
         break;
     case AST_FUNCTION_CALL:
-        if (e->count == 1 && (r = xpath_vm_run_path(c, e))) break;
+        if (e->count == 1 && ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c))) break;
         r = evaluate_function_call_impl(c, e);
         break;
     case AST_OPERATOR:
-        if (static_cast<int32_t>(e->number) == OP_UNION && (r = xpath_vm_run_path(c, e))) break;
+        if (static_cast<int32_t>(e->number) == OP_UNION && ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c))) break;
         r = evaluate_operator(c, e);
         break;
     case AST_FILTER:
@@ -1001,7 +1001,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         break;
     case AST_ABSOLUTE_PATH:
         // A path the bytecode machine runs gives its answer from there.
-        if ((r = xpath_vm_run_path(c, e))) break;
+        if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_absolute(c, e);
         break;
     case AST_FILTER_PATH:
@@ -1013,7 +1013,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
             xpath_context_fail(c, "No context node for a path");
             break;
         }
-        if ((r = xpath_vm_run_path(c, e))) break;
+        if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         nodeset* s = single(c, c->node);
         if (!s) break;
         if (e->type == AST_STEP) r = evaluate_relative(c, &e, 1, s, true);

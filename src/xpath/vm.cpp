@@ -1085,14 +1085,26 @@ quorvel_xpath_result* run_program(const quorvel_xpath_program* program, quorvel_
     std::memcpy(error, c->error, sizeof error);
     std::memcpy(code, c->error_code, sizeof code);
     c->error[0] = '\0';
+    c->vm_runs++;
     quorvel_xpath_result* r = run(m);
+    c->vm_runs--;
     if (!r) {
+        c->depth = depth;
         // An evaluation inside failed: the tree-walker will meet the same
         // failure, and need not meet it once more for every enclosing path.
-        if (c->error[0]) c->vm_declined = 1;
+        if (c->error[0]) {
+            c->vm_declined = 1;
+            // Inside another run the failure stands: that run fails in turn
+            // and the outermost one alone evaluates its path again. Retrying
+            // at every level made a failure deep in nested paths cost the
+            // square of their depth.
+            if (c->vm_runs > 0) {
+                c->vm_failed = 1;
+                return nullptr;
+            }
+        }
         std::memcpy(c->error, error, sizeof error);
         std::memcpy(c->error_code, code, sizeof code);
-        c->depth = depth;
     }
     return r;
 }

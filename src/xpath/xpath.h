@@ -602,7 +602,21 @@ struct quorvel_xpath_context {
     // Set once the bytecode machine declined a path because an evaluation
     // inside it failed: the tree-walker alone finishes this evaluation.
     int32_t vm_declined;
+    // Runs of the machine under way (one inside another through nested
+    // evaluations), and whether a run inside another just failed: the
+    // failure then stands, for the outermost run alone hands its path to the
+    // tree-walker again.
+    int32_t vm_runs;
+    int32_t vm_failed;
 };
+
+// Whether a run of the machine just failed inside an enclosing one (then the
+// evaluation fails too, with the message already given); clears the mark.
+inline bool xpath_vm_failed(quorvel_xpath_context* context) {
+    bool failed = context->vm_failed != 0;
+    context->vm_failed = 0;
+    return failed;
+}
 
 // Deepest nesting of evaluations (sub-expressions, predicates, function
 // arguments) before an evaluation fails instead of running out of stack.

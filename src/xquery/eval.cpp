@@ -483,9 +483,10 @@ quorvel_xpath_result* xq_eval_tree(quorvel_xpath_context* c, quorvel_xpath_tree*
     quorvel_xpath_tree* saved = c->tree;
     c->tree = tree;
     // Location paths run on the bytecode machine when it takes them; it
-    // leaves the context as it found it when it declines.
+    // leaves the context as it found it when it declines, and a failure
+    // inside an enclosing run of it stands.
     quorvel_xpath_result* r = xpath_vm_run(tree, c);
-    if (!r) r = evaluate_expr(c, tree->root);
+    if (!r && !xpath_vm_failed(c)) r = evaluate_expr(c, tree->root);
     c->tree = saved;
     return r;
 }

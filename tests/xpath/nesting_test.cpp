@@ -120,4 +120,28 @@ TEST(XpathNestingRecursion, UnboundedRecursionFailsOnASmallStack) {
     }
 }
 
+// A failure deep inside paths nested through recursion fails each of them
+// once: the work grows with the depth, not with its square (the machine
+// used to hand every enclosing path to the tree-walker again). The work is
+// counted in calls of an application function in the predicate.
+TEST(XpathNestingRecursion, FailureDeepInNestedPathsCostsLinearWork) {
+    auto predicate_calls = [](int depth) {
+        doc_ptr d("<r><a/></r>");
+        long calls = 0;
+        auto tick = [](const char**, int, void* counter) -> char* {
+            ++*static_cast<long*>(counter);
+            return strdup("x");
+        };
+        EXPECT_EQ(quorvel_xpath_register_function(d.doc, "tick", tick, &calls), 0);
+        const std::string expr = "let $f := function($f, $n) { /r/a[tick() and (if ($n = 0) then error() else "
+                                 "$f($f, $n - 1))] } return $f($f, " + std::to_string(depth) + ")";
+        quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, expr.c_str());
+        EXPECT_EQ(r, nullptr);
+        quorvel_xpath_result_free(r);
+        return calls;
+    };
+    long shallow = predicate_calls(200), deep = predicate_calls(400);
+    EXPECT_LE(deep, 2 * shallow + 2) << shallow << " calls at depth 200, " << deep << " at 400";
+}
+
 }  // namespace
