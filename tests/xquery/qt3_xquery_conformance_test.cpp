@@ -149,7 +149,7 @@ outcome check_by_expression(element* a, const quorvel_xpath_result* r, quorvel_d
     const std::string n = name_of(a);
     const std::string body = trim(text_of(a));
     std::string test;
-    if (n == "assert") test = body;
+    if (n == "assert") test = "boolean((" + body + "\n))";  // its effective boolean value
     else if (n == "assert-deep-eq") test = "deep-equal($result, (" + body + "\n))";
     else if (n == "assert-type") test = "$result instance of " + body;
     else if (n == "assert-permutation")
