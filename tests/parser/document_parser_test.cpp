@@ -1129,6 +1129,13 @@ TEST(DocumentParserModes, HotLoopBuildsWhatTheGeneralStepsBuild) {
         "<a><b x=\"1\" y='2'>t</b><c k=\"v\"/><d a=\"1\" b=\"2\" c=\"3\" e=\"4\"/><f a='1' b='2' c='3' d='4' e='5'/></a>",
         "<a><b x='1' x='2'>t</b><c x='1' y='2' x='3'/><d ab='1' ba='2' ab='3'/></a>",
         "<a><b xmlns='u' x='1'>t</b><c xmlnsx='1'/><d x='1' xmlns:p='v'><p:e/></d></a>",
+        // Declarations among the attributes or alone: one, two, three, on
+        // prefixed and empty elements, a value with a reference or a line
+        // break, an empty one, the prefix's own attribute after its
+        // declaration.
+        "<a><b xmlns='u'>t</b><c xmlns:p='v' xmlns='w' p:x='1'/><p:d xmlns:p='v2' p:y='2' z='3'><e xmlns=''/></p:d>"
+        "<f xmlns:p='v' xmlns:q='w' xmlns:r='x' r:z='1'>u</f><g xmlns:p='a&amp;b'/><h xmlns:p='a\nb' k='1'/>"
+        "<q:i xmlns:q='v3' xmlns:p='v4'>t</q:i><j k='1' xmlns:s='v5' s:k='2'/></a>",
         "<a xmlns:p='u'><b p:x='1' y='2'/><c y='2' p:x='1'>t</c></a>",
         "<a><b x = '1'/><c\n x='1'\n/><d x='1'y='2'></d><e x=''/><g\tx='1'/><h x='1'\t/></a>",
         "<a><b x='a&amp;b' y='1'/><c x='a\tb'/><d x='1' y='a\nb'>t</d></a>",
