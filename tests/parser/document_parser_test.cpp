@@ -1129,10 +1129,10 @@ TEST(DocumentParserModes, HotLoopBuildsWhatTheGeneralStepsBuild) {
         "<a><b x=\"1\" y='2'>t</b><c k=\"v\"/><d a=\"1\" b=\"2\" c=\"3\" e=\"4\"/><f a='1' b='2' c='3' d='4' e='5'/></a>",
         "<a><b x='1' x='2'>t</b><c x='1' y='2' x='3'/><d ab='1' ba='2' ab='3'/></a>",
         "<a><b xmlns='u' x='1'>t</b><c xmlnsx='1'/><d x='1' xmlns:p='v'><p:e/></d></a>",
-        // Declarations the loop takes along with the attributes, or alone:
-        // one, two, a third (left to the general step), on prefixed and
-        // empty elements, a value with a reference or a line break, an
-        // empty one, the prefix's own attribute after its declaration.
+        // Declarations among the attributes or alone: one, two, three, on
+        // prefixed and empty elements, a value with a reference or a line
+        // break, an empty one, the prefix's own attribute after its
+        // declaration.
         "<a><b xmlns='u'>t</b><c xmlns:p='v' xmlns='w' p:x='1'/><p:d xmlns:p='v2' p:y='2' z='3'><e xmlns=''/></p:d>"
         "<f xmlns:p='v' xmlns:q='w' xmlns:r='x' r:z='1'>u</f><g xmlns:p='a&amp;b'/><h xmlns:p='a\nb' k='1'/>"
         "<q:i xmlns:q='v3' xmlns:p='v4'>t</q:i><j k='1' xmlns:s='v5' s:k='2'/></a>",
