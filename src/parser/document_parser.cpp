@@ -386,16 +386,15 @@ __attribute__((noinline)) bool hot_handover(dp_state* s, char* lt) {
 // ---- Start tags with a few plain attributes --------------------------------------------------
 
 constexpr size_t kHotAttributes = 4;
-constexpr size_t kHotDeclarations = 2;
 // "xmlns" as the first five bytes of a little-endian word.
 constexpr uint64_t kXmlnsWord =
     uint64_t('x') | uint64_t('m') << 8 | uint64_t('l') << 16 | uint64_t('n') << 24 | uint64_t('s') << 32;
 
-// A start tag's attributes as the hot loop takes them: at most one prefix
-// the prefix cache lacks, "=" and the quote with no space around them,
-// values without '&', TAB, LF, CR or any other byte the scan flags, no name
-// repeated; and a few namespace declarations ("xmlns", "xmlns:p") among
-// them, kept apart, with values of the same kind. Nothing is written while
+// A start tag's attributes as the hot loop takes them: no namespace
+// declarations ("xmlns", "xmlns:p"; reading them here costs about what the
+// general step spends), at most one prefix the prefix cache lacks, "=" and
+// the quote with no space around them, values without '&', TAB, LF, CR or
+// any other byte the scan flags, no name repeated. Nothing is written while
 // reading.
 struct hot_attributes {
     char* name[kHotAttributes];
@@ -404,12 +403,6 @@ struct hot_attributes {
     uint32_t name_length[kHotAttributes];
     uint32_t value_length[kHotAttributes];
     size_t count;
-    // The declarations: name ("xmlns" or "xmlns:p") and value, as written.
-    char* decl_name[kHotDeclarations];
-    char* decl_value[kHotDeclarations];
-    uint32_t decl_name_length[kHotDeclarations];
-    uint32_t decl_value_length[kHotDeclarations];
-    size_t decls;
     size_t prefixed;  // attributes with a prefix: each takes a namespace record
     // The one attribute whose prefix the cache lacks (its prefix entry is
     // NULL), kHotAttributes for none: the builder copies the prefix and
@@ -418,8 +411,8 @@ struct hot_attributes {
     char* after;      // past the '>' or "/>"
     bool empty;
     // The tag was turned down for a reason that says nothing of the tags
-    // to come (more declarations than taken here, a second prefix seen
-    // first, no room in the current chunks): the tag spends no credit.
+    // to come (a declaration, a second prefix seen first, no room in the
+    // current chunks): the tag spends no credit.
     bool cheap;
 };
 
@@ -430,7 +423,6 @@ struct hot_attributes {
 template <bool Prefixes>
 inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool check, hot_attributes* h) {
     size_t n = 0;
-    size_t decls = 0;
     size_t prefixed = 0;
     size_t uncached = kHotAttributes;
     size_t copy_bytes = 0;  // the uncached prefix and its NUL
@@ -457,25 +449,10 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
         size_t alen = static_cast<size_t>(p - an);
         if (*p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
         const char* prefix = nullptr;
-        // Exactly "xmlns", or "xmlns:" and a prefix, declares a namespace:
-        // its value, read as written, is the namespace name ("xmlns:"
-        // alone is the general step's to refuse).
+        // Exactly "xmlns", or "xmlns:" and a prefix, declares a namespace.
         if ((word & kByteMasks[5]) == kXmlnsWord && (alen == 5 || an[5] == ':')) {
-            if (alen == 6 || decls == kHotDeclarations) {
-                h->cheap = true;
-                return false;
-            }
-            char* v = p + 2;
-            unsigned seen = 0;
-            char* close = const_cast<char*>(dp_scan_value<dp_reach::padded>(v, end, p[1], &seen));
-            if (close >= end || seen) return false;
-            h->decl_name[decls] = an;
-            h->decl_name_length[decls] = static_cast<uint32_t>(alen);
-            h->decl_value[decls] = v;
-            h->decl_value_length[decls] = static_cast<uint32_t>(close - v);
-            decls++;
-            p = close + 1;
-            continue;
+            h->cheap = true;
+            return false;
         }
         if (Prefixes && colon) {
             // An empty prefix or local part is the general step's to refuse.
@@ -526,21 +503,20 @@ inline bool read_hot_attributes(const dp_state* s, char* p, char* end, bool chec
     } else {
         return false;
     }
-    // Namespace records, declaration entries and a prefix copy come from
-    // the current small chunk only, with room left before them for the
-    // extension record of a prefixed or declaring element, which the same
-    // chunk gives: a new chunk is the general step's to take.
-    if ((prefixed || decls) && sizeof(quorvel_element_ext) + prefixed * sizeof(quorvel_attr_ns) + copy_bytes +
-                                       decls * sizeof(quorvel_ns_decl) >
-                                   static_cast<size_t>(s->small_end - s->small_next)) {
+    // Namespace records and a prefix copy come from the current small
+    // chunk only, with room left before them for the extension record of
+    // a prefixed element, which the same chunk gives: a new chunk is the
+    // general step's to take.
+    if (Prefixes && prefixed &&
+        sizeof(quorvel_element_ext) + prefixed * sizeof(quorvel_attr_ns) + copy_bytes >
+            static_cast<size_t>(s->small_end - s->small_next)) {
         h->cheap = true;
         return false;
     }
     h->count = n;
-    h->decls = decls;
     h->prefixed = prefixed;
     h->uncached = uncached;
-    return n != 0 || decls != 0;
+    return n != 0;
 }
 
 // ---- Main loop -------------------------------------------------------------------------------
@@ -645,7 +621,13 @@ bool fast_run(dp_state* s) {
             hot_credit -= hot_credit > 0;
         return taken;
     };
-    auto hot_ready = [&]() {
+    // at: the byte after the element name. A tag whose first attribute is
+    // a declaration is left to the general step at once: reading its
+    // declarations here costs about what the general step spends.
+    auto hot_ready = [&](const char* at) {
+        uint64_t word;
+        std::memcpy(&word, at + 1, 8);  // inside the padding
+        if ((word & kByteMasks[5]) == kXmlnsWord && (at[6] == '=' || at[6] == ':')) return false;
         return raw_in_source && budget && (hot_credit || (++hot_probe & 255) == 0) &&
                static_cast<size_t>(s->attr_end - s->attr_next) >= kHotAttributes;
     };
@@ -680,9 +662,8 @@ bool fast_run(dp_state* s) {
     // with its last colon (NULL for none; the caller checked the room for
     // an extension record then) and the hash of the bytes after that
     // colon. The same records as the general step: attributes from the
-    // area, linked in order, namespace records, declaration entries and
-    // the element's extension from the current chunks, the tag read again
-    // from the input when its raw attributes are asked for. False when the
+    // area, linked in order, namespace records and the element's extension from the current chunks, the tag read again from
+    // the input when its raw attributes are asked for. False when the
     // parse failed. Inline: a call would take the loop's locals out of
     // registers.
     auto hot_tag = [&](char* name, char* name_end, char* colon, uint32_t hash,
@@ -700,31 +681,14 @@ bool fast_run(dp_state* s) {
         char* after = h.after;
         quorvel_attribute* a = s->attr_next;
         s->attr_next = a + kept;
-        bool ok = put(e, &e->name, local) && (!kept || put(e, &e->first_attr, a));
-        if (colon || h.decls) {
+        bool ok = put(e, &e->name, local) && put(e, &e->first_attr, a);
+        if (colon) {
             auto* ext = reinterpret_cast<quorvel_element_ext*>(s->small_next);
             s->small_next += sizeof(quorvel_element_ext);
             std::memset(static_cast<void*>(ext), 0, sizeof *ext);
-            if (colon) {
-                ext->prefix = name;
-                *colon = '\0';
-            }
+            ext->prefix = name;
+            *colon = '\0';
             ok = ok && put(e, &e->ext, ext);
-            // The declarations in order, as dp_namespace_declaration lists
-            // them: the prefix a view of the name's tail.
-            quorvel_ns_decl** link = &ext->ns_decls;
-            for (size_t j = 0; j < h.decls; j++) {
-                auto* decl = reinterpret_cast<quorvel_ns_decl*>(s->small_next);
-                s->small_next += sizeof(quorvel_ns_decl);
-                h.decl_name[j][h.decl_name_length[j]] = '\0';
-                h.decl_value[j][h.decl_value_length[j]] = '\0';
-                decl->prefix = h.decl_name_length[j] > 6 ? h.decl_name[j] + 6 : nullptr;
-                decl->uri = h.decl_value[j];
-                decl->next = nullptr;
-                *link = decl;
-                link = &decl->next;
-            }
-            if (h.decls) s->namespaces_in_use = 1;
         }
         for (size_t i = 0; i < kept; i++) {
             h.name[i][h.name_length[i]] = '\0';
@@ -869,7 +833,7 @@ bool fast_run(dp_state* s) {
             bool empty = c == '/';
             bool plain = c == '>' || (empty && q[1] == '>');
             hot_attributes h;
-            if ((c == ' ' || c == '\n') && hot_ready() &&
+            if ((c == ' ' || c == '\n') && hot_ready(q) &&
                 hot_taken(s->namespaces_in_use ? read_hot_attributes<true>(s, q, end, check_duplicates, &h)
                                                : read_hot_attributes<false>(s, q, end, check_duplicates, &h),
                           h) && (h.empty || top <= last_slot)) {
@@ -952,7 +916,7 @@ bool fast_run(dp_state* s) {
                     continue;
                 }
                 hot_attributes h;
-                if ((c == ' ' || c == '\n') && colon + 1 < r && hot_ready() &&
+                if ((c == ' ' || c == '\n') && colon + 1 < r && hot_ready(r) &&
                     hot_taken(read_hot_attributes<true>(s, r, end, check_duplicates, &h), h) &&
                     (h.empty || top <= last_slot)) {
                     if (!hot_tag(name, r, colon, local_hash, h)) return false;
