@@ -148,14 +148,20 @@ void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
     va_end(args);
 }
 
-bool xslt_push_binding(quorvel_xslt_transform* t, const char* name, quorvel_xpath_result* value) {
+quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value) {
     auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
     if (!b) {
         if (value) quorvel_xpath_result_free(value);
-        return false;
+        return nullptr;
     }
     b->name = name;
     b->value = value;
+    return b;
+}
+
+bool xslt_push_binding(quorvel_xslt_transform* t, const char* name, quorvel_xpath_result* value) {
+    quorvel_xslt_binding* b = xslt_binding_new(name, value);
+    if (!b) return false;
     b->next = t->bindings;
     t->bindings = b;
     t->vars_dirty = 1;

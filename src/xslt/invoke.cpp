@@ -349,6 +349,15 @@ int32_t shallow_skip(quorvel_xslt_transform* t, quorvel_node* node) {
     return r;
 }
 
+// No further template for xsl:apply-imports or xsl:next-match: the mode's
+// built-in rule for the node itself.
+int32_t builtin_for_node(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
+    if (t->failed || !enter(t, nullptr)) return -1;
+    int32_t r = process_unmatched(t, mode, node);
+    t->template_depth--;
+    return r;
+}
+
 }  // namespace
 
 int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
@@ -479,12 +488,7 @@ int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr*, q
     int32_t min_depth = rule ? rule->import_depth + 1 : 1;
     if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth))
         return xslt_invoke_template(t, tpl, node, nullptr);
-    if (t->failed) return -1;
-    // No further template: the mode's built-in rule for the node itself.
-    if (!enter(t, nullptr)) return -1;
-    int32_t r = process_unmatched(t, mode, node);
-    t->template_depth--;
-    return r;
+    return builtin_for_node(t, mode, node);
 }
 
 int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quorvel_node* node) {
@@ -493,9 +497,5 @@ int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quor
     if (rule)
         if (quorvel_xslt_template* tpl = xslt_select_next_match(t, rule, node))
             return xslt_invoke_template(t, tpl, node, nullptr);
-    if (t->failed) return -1;
-    if (!enter(t, nullptr)) return -1;
-    int32_t r = process_unmatched(t, mode, node);
-    t->template_depth--;
-    return r;
+    return builtin_for_node(t, mode, node);
 }

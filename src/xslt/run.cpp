@@ -162,13 +162,8 @@ bool is_passed(const quorvel_xslt_transform* t, const char* name) {
 // Binds a global below every binding there is: all stacks end in the
 // globals, so it is seen everywhere from now on.
 bool bind_global(quorvel_xslt_transform* t, const char* name, quorvel_xpath_result* value) {
-    auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
-    if (!b) {
-        if (value) quorvel_xpath_result_free(value);
-        return false;
-    }
-    b->name = name;
-    b->value = value;
+    quorvel_xslt_binding* b = xslt_binding_new(name, value);
+    if (!b) return false;
     quorvel_xslt_binding* tail = t->bindings;
     while (tail->next) tail = tail->next;
     tail->next = b;

@@ -597,6 +597,8 @@ char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* res
 quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
                                            quorvel_node* node);
 int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// A new binding record owning value; NULL (value freed) when out of memory.
+quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value);
 // Pushes a binding that takes over value; false (value freed) when out of memory.
 bool xslt_push_binding(quorvel_xslt_transform* t, const char* name, quorvel_xpath_result* value);
 // Pops and frees bindings down to mark.
