@@ -366,6 +366,24 @@ TEST(XsltRunOutput, TopLevelTextIsStoredRawAndEscapedWhenWritten) {
     quorvel_xslt_free(x);
 }
 
+TEST(XsltRunOutput, TextOnlyResultsHoldRawText) {
+    // Text alone may be written as serialized text while the run goes on
+    // and parsed back: the tree holds the same raw text either way.
+    std::string xsl = sheet("<xsl:template match='/'><xsl:value-of select=\"'x&lt;y&amp;'\"/></xsl:template>");
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    ASSERT_NE(x, nullptr);
+    quorvel_document* src = quorvel_parse_string("<s/>", 4, nullptr);
+    quorvel_document* out = quorvel_xslt_apply(x, src);
+    ASSERT_NE(out, nullptr);
+    quorvel_node* first = quorvel_document_first_child(out);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(quorvel_text_node_get_content(first), "x<y&");
+    EXPECT_EQ(show(out), "x&lt;y&amp;");
+    quorvel_document_free(out);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+}
+
 TEST(XsltRunOutput, SeveralTopLevelElementsMakeAFragment) {
     EXPECT_EQ(run(sheet("<xsl:template match='/'><a/>t<b/></xsl:template>"), "<r/>"), "<a/>t<b/>");
 }
