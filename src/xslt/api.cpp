@@ -1,6 +1,6 @@
 // The exported XSLT functions: compiling a stylesheet from text or a file
 // (with the stylesheet embedded in an ordinary document found through its
-// xml-stylesheet processing instruction) and freeing it.
+// xml-stylesheet processing instruction), applying it and freeing it.
 #include <cstdlib>
 #include <cstring>
 
@@ -111,3 +111,12 @@ QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt) {
 }
 
 }  // extern "C"
+
+QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source) {
+    return xslt_apply_run(xslt, source, nullptr, 0);
+}
+
+QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
+                                                        const quorvel_xslt_param* params, size_t count) {
+    return xslt_apply_run(xslt, source, params, count);
+}
