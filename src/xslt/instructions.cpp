@@ -16,14 +16,6 @@ constexpr int32_t kMaxContentDepth = 1024;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-char* dup(const char* s) {
-    if (!s) return nullptr;
-    size_t n = std::strlen(s);
-    char* out = static_cast<char*>(std::malloc(n + 1));
-    if (out) std::memcpy(out, s, n + 1);
-    return out;
-}
-
 quorvel_node* as_node(quorvel_element* e) { return reinterpret_cast<quorvel_node*>(e); }
 quorvel_element* as_element(quorvel_node* n) {
     return n && n->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(n) : nullptr;
@@ -174,7 +166,7 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
 quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, const char* text) {
     quorvel_xslt_instr* instr = new_instr(XSLT_OP_TEXT, nullptr);
     if (!instr) return nullptr;
-    instr->text = dup(text);
+    instr->text = xsd_strdup(text);
     if (!instr->text) {
         free_instr(instr);
         return nullptr;
@@ -233,7 +225,7 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
             if (excluded || token_listed(local_exclude, p)) continue;
             if (!*p) {
                 if (instr->copy_default_ns || instr->copy_default_index >= 0) continue;
-                instr->copy_default_ns = dup(uri);
+                instr->copy_default_ns = xsd_strdup(uri);
                 instr->copy_default_index = static_cast<int64_t>(instr->copy_ns_count);
                 continue;
             }
@@ -243,8 +235,8 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
             if (taken) continue;
             size_t uri_capacity = capacity;
             size_t uri_count = instr->copy_ns_count;
-            if (!push_string(&instr->copy_ns_prefixes, &instr->copy_ns_count, &capacity, dup(p))) return;
-            if (!push_string(&instr->copy_ns_uris, &uri_count, &uri_capacity, dup(uri))) {
+            if (!push_string(&instr->copy_ns_prefixes, &instr->copy_ns_count, &capacity, xsd_strdup(p))) return;
+            if (!push_string(&instr->copy_ns_uris, &uri_count, &uri_capacity, xsd_strdup(uri))) {
                 std::free(instr->copy_ns_prefixes[--instr->copy_ns_count]);
                 return;
             }
@@ -278,7 +270,7 @@ void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
             if (pn < sizeof prefix) {
                 std::memcpy(prefix, name, pn);
                 prefix[pn] = '\0';
-                uri = dup(quorvel_element_namespace_for_prefix(element, prefix));
+                uri = xsd_strdup(quorvel_element_namespace_for_prefix(element, prefix));
             }
         }
         size_t uri_capacity = capacity;
@@ -310,10 +302,10 @@ void fill_literal(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, qu
         if (full) std::snprintf(full, n, "%s:%s", prefix, local);
         instr->name = full;
     } else {
-        instr->name = dup(local);
+        instr->name = xsd_strdup(local);
     }
     const char* uri = quorvel_element_get_namespace_uri(e);
-    instr->ns = dup(uri ? uri : "");
+    instr->ns = xsd_strdup(uri ? uri : "");
     quorvel_xslt_attr_item** tail = &instr->attrs;
     for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
         const char* qname = quorvel_attribute_get_name(a);
@@ -324,8 +316,8 @@ void fill_literal(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, qu
         if (std::strcmp(qname, "use-attribute-sets") == 0) continue;
         auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
         if (!item) break;
-        item->name = dup(qname);
-        item->value = dup(quorvel_attribute_get_value(e, a));
+        item->name = xsd_strdup(qname);
+        item->value = xsd_strdup(quorvel_attribute_get_value(e, a));
         if (!item->name || !item->value) {
             std::free(item->name);
             std::free(item->value);
@@ -397,7 +389,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
     switch (instr->kind) {
         case XSLT_OP_TEXT: {
             const char* text = first_text(e);
-            instr->text = dup(text ? text : "");
+            instr->text = xsd_strdup(text ? text : "");
             instr->expand_text = c->stylesheet->expand_text && std::strchr(instr->text ? instr->text : "", '{');
             instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
             break;
@@ -414,7 +406,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             break;
         case XSLT_OP_APPLY_TEMPLATES:
             instr->select = compile_attr_sp(c, e, "select");
-            instr->name = dup(attr(e, "mode"));
+            instr->name = xsd_strdup(attr(e, "mode"));
             instr->sorts = parse_sorts(c, e);
             break;
         case XSLT_OP_ITERATE:
@@ -437,15 +429,15 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             break;
         case XSLT_OP_ANALYZE_STRING:
             instr->select = compile_attr_sp(c, e, "select");
-            instr->regex = dup(attr(e, "regex"));
-            instr->regex_flags = dup(attr(e, "regex-flags"));
+            instr->regex = xsd_strdup(attr(e, "regex"));
+            instr->regex_flags = xsd_strdup(attr(e, "regex-flags"));
             break;
         case XSLT_OP_IF:
         case XSLT_OP_WHEN:
             instr->test = compile_attr_sp(c, e, "test");
             break;
         case XSLT_OP_VARIABLE:
-            instr->name = dup(attr(e, "name"));
+            instr->name = xsd_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             if (std::strcmp(local, "param") == 0) {
                 instr->is_param = 1;
@@ -454,14 +446,14 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             }
             break;
         case XSLT_OP_WITH_PARAM:
-            instr->name = dup(attr(e, "name"));
+            instr->name = xsd_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             instr->tunnel = attr_is(e, "tunnel", "yes");
             break;
         case XSLT_OP_CALL_TEMPLATE:
         case XSLT_OP_PI:
         case XSLT_OP_NAMESPACE:
-            instr->name = dup(attr(e, "name"));
+            instr->name = xsd_strdup(attr(e, "name"));
             break;
         case XSLT_OP_COPY:
             collect_attr_sets(instr, e);
@@ -469,7 +461,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->select = compile_attr_sp(c, e, "select");
             break;
         case XSLT_OP_ELEMENT: {
-            instr->name = dup(attr(e, "name"));
+            instr->name = xsd_strdup(attr(e, "name"));
             const char* ns = attr(e, "namespace");
             if (!nonempty(ns)) {
                 ns = "";
@@ -483,17 +475,17 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
                     }
                 }
             }
-            instr->ns = dup(ns);
+            instr->ns = xsd_strdup(ns);
             collect_attr_sets(instr, e);
             build_ns_copy(c, instr, e);
             break;
         }
         case XSLT_OP_ATTRIBUTE:
-            instr->name = dup(attr(e, "name"));
-            instr->ns = dup(attr(e, "namespace"));
+            instr->name = xsd_strdup(attr(e, "name"));
+            instr->ns = xsd_strdup(attr(e, "namespace"));
             break;
         case XSLT_OP_RESULT_DOCUMENT:
-            instr->name = dup(attr(e, "href"));
+            instr->name = xsd_strdup(attr(e, "href"));
             break;
         case XSLT_OP_MESSAGE:
             instr->terminate = attr_is(e, "terminate", "yes");
@@ -505,18 +497,18 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->count_expr = compile_attr_sp(c, e, "count");
             instr->from = compile_attr_sp(c, e, "from");
             const char* format = attr(e, "format");
-            instr->format = dup(format ? format : "1");
+            instr->format = xsd_strdup(format ? format : "1");
             const char* size = attr(e, "grouping-size");
             instr->grouping_size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
             const char* start = attr(e, "start-at");
             instr->start_at = start ? std::strtoll(start, nullptr, 10) : 0;
             const char* separator = attr(e, "grouping-separator");
             instr->grouping_separator = separator ? separator[0] : 0;
-            instr->letter_value = dup(attr(e, "letter-value"));
+            instr->letter_value = xsd_strdup(attr(e, "letter-value"));
             break;
         }
         case XSLT_OP_MERGE_SOURCE:
-            instr->name = dup(attr(e, "name"));
+            instr->name = xsd_strdup(attr(e, "name"));
             instr->select = compile_required(c, e, "select");
             break;
         case XSLT_OP_MERGE_KEY:
@@ -638,7 +630,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
             int32_t fallbacks = 0;
             instr = new_instr(XSLT_OP_FALLBACK, element);
             if (!instr) return nullptr;
-            instr->name = dup(local);
+            instr->name = xsd_strdup(local);
             if (std::strcmp(local, "fallback") != 0) instr->children = fallback_contents(compiler, element, &fallbacks);
             // An element no XSLT version defines is refused here, unless the
             // stylesheet asks for a later version (whose elements may be
@@ -658,7 +650,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     } else if (node_is_exslt_func(element, "param")) {
         instr = new_instr(XSLT_OP_VARIABLE, element);
         if (!instr) return nullptr;
-        instr->name = dup(attr(element, "name"));
+        instr->name = xsd_strdup(attr(element, "name"));
         instr->select = compile_attr_sp(compiler, element, "select");
         instr->is_param = 1;
     } else {
@@ -670,7 +662,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
             int32_t fallbacks = 0;
             instr = new_instr(XSLT_OP_FALLBACK, element);
             if (!instr) return nullptr;
-            instr->name = dup(local);
+            instr->name = xsd_strdup(local);
             instr->children = fallback_contents(compiler, element, &fallbacks);
             instr->unsupported = fallbacks == 0;
         } else {

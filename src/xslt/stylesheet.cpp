@@ -22,14 +22,6 @@ constexpr size_t kMaxModuleDepth = 64;
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool nonempty(const char* s) { return s && *s; }
 
-char* dup(const char* s) {
-    if (!s) return nullptr;
-    size_t n = std::strlen(s);
-    char* out = static_cast<char*>(std::malloc(n + 1));
-    if (out) std::memcpy(out, s, n + 1);
-    return out;
-}
-
 char* dup_range(const char* s, size_t n) {
     char* out = static_cast<char*>(std::malloc(n + 1));
     if (!out) return nullptr;
@@ -42,7 +34,7 @@ const char* attr(quorvel_element* e, const char* name) { return quorvel_element_
 
 void replace(char** field, const char* value) {
     std::free(*field);
-    *field = dup(value);
+    *field = xsd_strdup(value);
 }
 
 // Appends to a growable array whose capacity is the next power of two of
@@ -62,7 +54,7 @@ bool append(T** array, size_t* count, T value) {
 }
 
 bool append_string(char*** array, size_t* count, const char* value) {
-    char* copy = dup(value);
+    char* copy = xsd_strdup(value);
     if (!copy) return false;
     if (!append(array, count, copy)) {
         std::free(copy);
@@ -103,11 +95,11 @@ char* resolve_set_uri(quorvel_element* element, const char* qname) {
     if (n >= sizeof prefix) return nullptr;
     std::memcpy(prefix, qname, n);
     prefix[n] = '\0';
-    return dup(quorvel_element_namespace_for_prefix(element, prefix));
+    return xsd_strdup(quorvel_element_namespace_for_prefix(element, prefix));
 }
 
 bool chain_push(quorvel_xslt_compiler* c, const char* href) {
-    char* copy = dup(href);
+    char* copy = xsd_strdup(href);
     if (!copy) return false;
     if (c->chain_count == c->chain_capacity) {
         size_t grown = c->chain_capacity ? c->chain_capacity * 2 : 8;
@@ -131,9 +123,9 @@ void chain_pop(quorvel_xslt_compiler* c) {
 // names them (the working directory for a stylesheet given as text).
 char* resolve_href(const char* base, const char* href) {
     if (std::strncmp(href, "file://", 7) == 0) href += 7;
-    if (href[0] == '/' || !base) return dup(href);
+    if (href[0] == '/' || !base) return xsd_strdup(href);
     const char* slash = std::strrchr(base, '/');
-    if (!slash) return dup(href);
+    if (!slash) return xsd_strdup(href);
     size_t folder = static_cast<size_t>(slash - base) + 1;
     size_t n = std::strlen(href);
     char* out = static_cast<char*>(std::malloc(folder + n + 1));
@@ -147,29 +139,36 @@ bool is_stylesheet_root(quorvel_element* root) {
     return root && (node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"));
 }
 
-void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import) {
-    const char* href = attr(element, "href");
-    if (!nonempty(href)) {
-        xslt_compile_fail(c, element, "the href attribute is missing");
-        return;
+// The first element, in document order, whose id attribute is id.
+quorvel_element* element_with_id(quorvel_element* root, const char* id) {
+    quorvel_element* e = root;
+    while (e) {
+        const char* value = attr(e, "id");
+        if (value && std::strcmp(value, id) == 0) return e;
+        quorvel_element* next = quorvel_element_first_child_any(e);
+        while (!next && e && e != root) {
+            next = quorvel_element_next_sibling_any(e);
+            if (!next) e = quorvel_element_parent(e);
+        }
+        if (e == root && !next) break;
+        e = next;
     }
-    const char* base = c->chain_count ? c->chain[c->chain_count - 1] : nullptr;
-    char* path = resolve_href(base, href);
-    if (!path) {
-        c->failed = 1;
-        return;
-    }
+    return nullptr;
+}
+
+// Reads, checks and compiles one module; path is the file, module what the
+// chain records (path, with "#id" when the href names an embedded one).
+void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import, const char* href,
+                    const char* fragment, const char* path, const char* module) {
     for (size_t i = 0; i < c->chain_count; ++i) {
-        if (std::strcmp(c->chain[i], path) == 0) {
+        if (std::strcmp(c->chain[i], module) == 0) {
             xslt_compile_fail(c, element, "'%s' is a module being compiled: a module may not %s itself", href,
                               is_import ? "import" : "include");
-            std::free(path);
             return;
         }
     }
     if (c->chain_count >= kMaxModuleDepth) {
         xslt_compile_fail(c, element, "modules nested more than %zu deep", kMaxModuleDepth);
-        std::free(path);
         return;
     }
     size_t length = 0;
@@ -180,7 +179,6 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
                           outcome == kResourceRefused      ? "refused by the resource policy"
                           : outcome == kResourceNotRegular ? "not a regular file"
                                                            : "cannot open");
-        std::free(path);
         return;
     }
     int status = 0;
@@ -188,13 +186,13 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
     std::free(text);
     if (!doc) {
         xslt_compile_fail(c, element, "'%s' is not well-formed XML", href);
-        std::free(path);
         return;
     }
     quorvel_element* root = quorvel_document_root(doc);
+    if (fragment && root) root = element_with_id(root, fragment);
     if (!is_stylesheet_root(root)) {
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
-    } else if (chain_push(c, path)) {
+    } else if (chain_push(c, module)) {
         if (is_import) ++c->import_depth;
         parse_top_level(c, root);
         if (is_import) --c->import_depth;
@@ -203,7 +201,33 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
         c->failed = 1;
     }
     quorvel_document_free(doc);
+}
+
+void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import) {
+    const char* href = attr(element, "href");
+    if (!nonempty(href)) {
+        xslt_compile_fail(c, element, "the href attribute is missing");
+        return;
+    }
+    const char* base = c->chain_count ? c->chain[c->chain_count - 1] : nullptr;
+    // "file#id" names a stylesheet embedded in that file by its id.
+    const char* hash = std::strchr(href, '#');
+    if (hash == href) {
+        xslt_compile_fail(c, element, "'%s' names a part of the module itself", href);
+        return;
+    }
+    char* file = hash ? dup_range(href, static_cast<size_t>(hash - href)) : xsd_strdup(href);
+    char* path = file ? resolve_href(base, file) : nullptr;
+    size_t n = path ? std::strlen(path) + (hash ? std::strlen(hash) : 0) + 1 : 0;
+    char* module = path ? static_cast<char*>(std::malloc(n)) : nullptr;
+    if (module)
+        std::snprintf(module, n, "%s%s", path, hash ? hash : "");
+    else
+        c->failed = 1;
+    if (module) compile_module(c, element, is_import, href, hash ? hash + 1 : nullptr, path, module);
+    std::free(module);
     std::free(path);
+    std::free(file);
 }
 
 // Splits a match at the vertical bars outside brackets and quotes.
@@ -277,9 +301,9 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     }
     auto* t = static_cast<quorvel_xslt_template*>(std::calloc(1, sizeof(quorvel_xslt_template)));
     if (!t) return;
-    t->name = dup(name);
+    t->name = xsd_strdup(name);
     // "#default" is the unnamed mode spelled out.
-    t->mode = mode && std::strcmp(mode, "#default") != 0 ? dup(mode) : nullptr;
+    t->mode = mode && std::strcmp(mode, "#default") != 0 ? xsd_strdup(mode) : nullptr;
     t->import_depth = c->import_depth;
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
@@ -303,7 +327,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
 void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
     auto* key = static_cast<quorvel_xslt_key_decl*>(std::calloc(1, sizeof(quorvel_xslt_key_decl)));
     if (!key) return;
-    key->name = dup(attr(element, "name"));
+    key->name = xsd_strdup(attr(element, "name"));
     const char* match = attr(element, "match");
     if (nonempty(match)) {
         key->match.compiled = compile_attr_sp(c, element, "match");
@@ -320,7 +344,7 @@ void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
     if (!nonempty(name)) return;
     auto* acc = static_cast<quorvel_xslt_accumulator_decl*>(std::calloc(1, sizeof(quorvel_xslt_accumulator_decl)));
     if (!acc) return;
-    acc->name = dup(name);
+    acc->name = xsd_strdup(name);
     acc->initial = compile_attr_sp(c, element, "initial-value");
     quorvel_xslt_accumulator_rule** rule_tail = &acc->rules;
     for (quorvel_element* r = quorvel_element_first_child_any(element); r; r = quorvel_element_next_sibling_any(r)) {
@@ -408,7 +432,7 @@ void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!nonempty(name)) return;
     quorvel_xslt_stylesheet* s = c->stylesheet;
     quorvel_xslt_character_map map{};
-    map.name = dup(name);
+    map.name = xsd_strdup(name);
     if (!map.name) return;
     size_t strings = 0;
     for (quorvel_element* o = quorvel_element_first_child_any(e); o; o = quorvel_element_next_sibling_any(o)) {
@@ -444,7 +468,7 @@ void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) 
     bool ok = true;
     each_token(elements, kSpaceDelimiters, [&](const char* token) {
         if (!ok) return;
-        char* copy = dup(token);
+        char* copy = xsd_strdup(token);
         size_t space_count = s->space_count;
         size_t flags = s->space_count;
         if (!copy || !append(&names, &count, copy)) {
@@ -478,8 +502,8 @@ void compile_namespace_alias(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!alias) return;
     const char* from = attr(e, "stylesheet-prefix");
     const char* to = attr(e, "result-prefix");
-    alias->stylesheet_prefix = from && std::strcmp(from, "#default") != 0 ? dup(from) : nullptr;
-    alias->result_prefix = to && std::strcmp(to, "#default") != 0 ? dup(to) : nullptr;
+    alias->stylesheet_prefix = from && std::strcmp(from, "#default") != 0 ? xsd_strdup(from) : nullptr;
+    alias->result_prefix = to && std::strcmp(to, "#default") != 0 ? xsd_strdup(to) : nullptr;
     alias->next = c->stylesheet->namespace_aliases;
     c->stylesheet->namespace_aliases = alias;
 }
@@ -487,10 +511,10 @@ void compile_namespace_alias(quorvel_xslt_compiler* c, quorvel_element* e) {
 quorvel_xslt_decimal_format* new_decimal_format() {
     auto* f = static_cast<quorvel_xslt_decimal_format*>(std::calloc(1, sizeof(quorvel_xslt_decimal_format)));
     if (!f) return nullptr;
-    f->decimal_separator = dup(".");
-    f->grouping_separator = dup(",");
-    f->infinity = dup("Infinity");
-    f->nan = dup("NaN");
+    f->decimal_separator = xsd_strdup(".");
+    f->grouping_separator = xsd_strdup(",");
+    f->infinity = xsd_strdup("Infinity");
+    f->nan = xsd_strdup("NaN");
     f->minus_sign = '-';
     f->percent = '%';
     f->per_mille = '%';
@@ -532,10 +556,10 @@ void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
             std::free(uri);
             return;
         }
-        found->name = dup(name);
+        found->name = xsd_strdup(name);
         found->ns_uri = uri;
         uri = nullptr;
-        found->local_name = dup(local);
+        found->local_name = xsd_strdup(local);
         quorvel_xslt_decimal_format** tail = &s->decimal_formats;
         while (*tail) tail = &(*tail)->next;
         *tail = found;
@@ -564,14 +588,14 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!nonempty(name)) return;
     auto* set = static_cast<quorvel_xslt_attribute_set*>(std::calloc(1, sizeof(quorvel_xslt_attribute_set)));
     if (!set) return;
-    set->name = dup(name);
+    set->name = xsd_strdup(name);
     set->ns_uri = resolve_set_uri(e, name);
     set->import_depth = c->import_depth;
     for (quorvel_element* a = quorvel_element_first_child_any(e); a; a = quorvel_element_next_sibling_any(a)) {
         if (!node_is_xsl(a, "attribute")) continue;
         auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
         if (!item) break;
-        item->name = dup(attr(a, "name"));
+        item->name = xsd_strdup(attr(a, "name"));
         const char* value = nullptr;
         for (quorvel_node* n = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(a)); n;
              n = quorvel_node_first_child(n)) {
@@ -581,7 +605,7 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
             }
             if (n->kind != QUORVEL_NODE_ELEMENT) break;
         }
-        item->value = dup(value ? value : "");
+        item->value = xsd_strdup(value ? value : "");
         item->next = set->items;
         set->items = item;
     }
@@ -606,7 +630,7 @@ void compile_function(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!nonempty(name)) return;
     auto* f = static_cast<quorvel_xslt_function_decl*>(std::calloc(1, sizeof(quorvel_xslt_function_decl)));
     if (!f) return;
-    f->name = dup(name);
+    f->name = xsd_strdup(name);
     f->body = parse_content_ws(c, e);
     quorvel_xslt_function_decl** tail = &c->stylesheet->functions;
     while (*tail) tail = &(*tail)->next;
@@ -672,7 +696,7 @@ quorvel_xslt_bucket* bucket_slot(quorvel_xslt_bucket* table, size_t capacity, si
     while (table[slot].key && std::strcmp(table[slot].key, key) != 0) slot = (slot + 1) & (capacity - 1);
     if (table[slot].key) return &table[slot];
     if (*used >= max_used) return nullptr;
-    table[slot].key = owned_key ? dup(key) : const_cast<char*>(key);
+    table[slot].key = owned_key ? xsd_strdup(key) : const_cast<char*>(key);
     if (!table[slot].key) return nullptr;
     ++*used;
     return &table[slot];

@@ -172,6 +172,19 @@ TEST_F(XsltModules, ImportsResolveAgainstTheirModuleAndKeepPrecedence) {
     for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next) EXPECT_EQ(t->order, order++);
 }
 
+TEST_F(XsltModules, IncludeOfAStylesheetEmbeddedInAnotherFile) {
+    std::ofstream((dir_ / "data.xml").string())
+        << "<data><item/><xsl:stylesheet id='inner' xmlns:xsl='" << kXsl
+        << "' version='2.0'><xsl:template name='x'/></xsl:stylesheet></data>";
+    std::string a = write("a.xsl", "<xsl:include href='data.xml#inner'/>");
+    xslt_ptr x(quorvel_xslt_parse_file(a.c_str()));
+    ASSERT_NE(x, nullptr) << last_error();
+    EXPECT_NE(xslt_named_template(x->stylesheet, "x"), nullptr);
+    std::string b = write("b.xsl", "<xsl:include href='data.xml#missing'/>");
+    EXPECT_EQ(quorvel_xslt_parse_file(b.c_str()), nullptr);
+    EXPECT_NE(last_error().find("'data.xml#missing' is not a stylesheet module"), std::string::npos) << last_error();
+}
+
 TEST_F(XsltModules, MissingOrBrokenModulesAreRefused) {
     std::string a = write("a.xsl", "\n<xsl:include href='missing.xsl'/>");
     EXPECT_EQ(quorvel_xslt_parse_file(a.c_str()), nullptr);
