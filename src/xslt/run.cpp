@@ -3,8 +3,6 @@
 // template), the handler table, the run's clean-up and the result handed to
 // the caller. Every way out of a run, failed or not, detaches it from the
 // source document and drops the registry cached there for it.
-#include <pthread.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -14,11 +12,7 @@
 #include "xpath/xpath.h"
 #include "xslt/xslt.h"
 
-xslt_op_handler g_ops[kXsltOpCount];
-
 namespace {
-
-pthread_once_t g_ops_once = PTHREAD_ONCE_INIT;
 
 int32_t op_unknown_xsl(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (instr->unsupported) {
@@ -30,17 +24,6 @@ int32_t op_unknown_xsl(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
         return -1;
     }
     return xslt_exec_instrs(t, instr->children, node);
-}
-
-void fill_ops() {
-    g_ops[XSLT_OP_LITERAL] = op_result_elem;
-    g_ops[XSLT_OP_TEXT] = op_text;
-    g_ops[XSLT_OP_VALUE_OF] = op_value_of;
-    g_ops[XSLT_OP_CALL_TEMPLATE] = op_call_template;
-    g_ops[XSLT_OP_APPLY_TEMPLATES] = op_apply_templates;
-    g_ops[XSLT_OP_APPLY_IMPORTS] = op_apply_imports;
-    g_ops[XSLT_OP_NEXT_MATCH] = op_next_match;
-    g_ops[XSLT_OP_FALLBACK] = op_unknown_xsl;
 }
 
 void drop_registry(quorvel_document* doc) {
@@ -256,6 +239,61 @@ bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_param* params, si
 
 }  // namespace
 
+// ORDER: quorvel_xslt_op.
+const xslt_op_handler g_ops[] = {
+    op_result_elem,      // literal result element
+    op_text,             // xsl:text, literal text
+    op_value_of,         // xsl:value-of
+    nullptr,             // xsl:sequence
+    nullptr,             // xsl:for-each
+    nullptr,             // xsl:if
+    nullptr,             // xsl:choose
+    nullptr,             // xsl:when (run by xsl:choose)
+    nullptr,             // xsl:otherwise (run by xsl:choose)
+    nullptr,             // xsl:variable (the executor binds it itself)
+    nullptr,             // xsl:with-param (read by the call)
+    op_call_template,    // xsl:call-template
+    op_apply_templates,  // xsl:apply-templates
+    nullptr,             // xsl:copy-of
+    nullptr,             // xsl:copy
+    nullptr,             // xsl:element
+    nullptr,             // xsl:attribute
+    nullptr,             // xsl:comment
+    nullptr,             // xsl:processing-instruction
+    nullptr,             // xsl:message
+    nullptr,             // xsl:number
+    nullptr,             // attribute-set reference
+    op_apply_imports,    // xsl:apply-imports
+    nullptr,             // func:result
+    nullptr,             // xsl:iterate
+    nullptr,             // xsl:next-iteration
+    nullptr,             // xsl:break
+    nullptr,             // xsl:for-each-group
+    nullptr,             // xsl:evaluate
+    nullptr,             // xsl:analyze-string
+    nullptr,             // xsl:matching-substring (run by xsl:analyze-string)
+    nullptr,             // xsl:non-matching-substring (run by xsl:analyze-string)
+    nullptr,             // xsl:try
+    nullptr,             // xsl:catch (run by xsl:try)
+    nullptr,             // xsl:on-non-empty
+    nullptr,             // xsl:where-populated
+    op_next_match,       // xsl:next-match
+    nullptr,             // xsl:fork
+    nullptr,             // xsl:namespace
+    nullptr,             // xsl:document
+    nullptr,             // xsl:on-completion (read by xsl:iterate)
+    nullptr,             // xsl:merge
+    nullptr,             // xsl:merge-source (read by xsl:merge)
+    nullptr,             // xsl:merge-key (read by xsl:merge)
+    nullptr,             // xsl:merge-action (read by xsl:merge)
+    nullptr,             // xsl:map
+    nullptr,             // xsl:map-entry
+    nullptr,             // xsl:result-document
+    nullptr,             // xsl:on-empty (read by the element makers)
+    op_unknown_xsl,      // unknown XSLT elements, xsl:fallback, xsl:sort in content
+};
+static_assert(sizeof g_ops / sizeof g_ops[0] == kXsltOpCount);
+
 bool xslt_require_global(quorvel_xslt_transform* t, const char* name) {
     if (!t->global_state) return false;
     size_t i = 0;
@@ -275,7 +313,6 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
                                          quorvel_document* source, int32_t direct_allowed,
                                          const quorvel_xslt_param* params, size_t count) {
     if (!stylesheet || !source) return nullptr;
-    pthread_once(&g_ops_once, fill_ops);
     auto* t = static_cast<quorvel_xslt_transform*>(std::calloc(1, sizeof(quorvel_xslt_transform)));
     if (!t) return nullptr;
     t->stylesheet = stylesheet;

@@ -563,10 +563,11 @@ struct quorvel_xslt_transform {
     int32_t attached;                     // 1 while the source document points at this run
 };
 
-// Handler per instruction kind, filled once per process before the first
-// run; NULL slots do nothing when met (their kinds are read by a parent, or
-// their handlers come later).
-extern xslt_op_handler g_ops[kXsltOpCount];
+// The handler of each instruction kind, indexed by quorvel_xslt_op: a
+// constant table, complete before any code runs, so no thread ever sees it
+// half made. NULL slots do nothing when met: kinds their parent runs, and
+// kinds whose handlers are not built yet.
+extern const xslt_op_handler g_ops[kXsltOpCount];
 
 // ---- Driver ----------------------------------------------------------------------------
 
