@@ -348,40 +348,40 @@ TEST(XsltRunCapture, MixedContentKeepsItsOrder) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
-TEST(XsltRunOutput, TopLevelTextIsStoredRawAndEscapedWhenWritten) {
-    std::string xsl = sheet("<xsl:template match='/'><xsl:value-of select=\"'a&lt;b&amp;c'\"/><r/>"
-                            "<xsl:value-of select=\"'&gt;'\"/></xsl:template>");
+// The first top-level node's text and the serialized result of a run.
+struct top_level_result {
+    std::string first_text;
+    std::string shown;
+};
+
+top_level_result run_top_level(const std::string& xsl) {
+    top_level_result r;
     quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
-    ASSERT_NE(x, nullptr);
     quorvel_document* src = quorvel_parse_string("<s/>", 4, nullptr);
-    quorvel_document* out = quorvel_xslt_apply(x, src);
-    ASSERT_NE(out, nullptr);
-    quorvel_node* first = quorvel_document_first_child(out);
-    ASSERT_NE(first, nullptr);
-    ASSERT_EQ(quorvel_node_get_type(first), QUORVEL_NODE_TEXT);
-    EXPECT_STREQ(quorvel_text_node_get_content(first), "a<b&c");
-    EXPECT_EQ(show(out), "a&lt;b&amp;c<r/>&gt;");
+    quorvel_document* out = x && src ? quorvel_xslt_apply(x, src) : nullptr;
+    quorvel_node* first = out ? quorvel_document_first_child(out) : nullptr;
+    if (first && quorvel_node_get_type(first) == QUORVEL_NODE_TEXT) r.first_text = quorvel_text_node_get_content(first);
+    if (out) r.shown = show(out);
     quorvel_document_free(out);
     quorvel_document_free(src);
     quorvel_xslt_free(x);
+    return r;
+}
+
+TEST(XsltRunOutput, TopLevelTextIsStoredRawAndEscapedWhenWritten) {
+    top_level_result r = run_top_level(sheet("<xsl:template match='/'><xsl:value-of select=\"'a&lt;b&amp;c'\"/><r/>"
+                                             "<xsl:value-of select=\"'&gt;'\"/></xsl:template>"));
+    EXPECT_EQ(r.first_text, "a<b&c");
+    EXPECT_EQ(r.shown, "a&lt;b&amp;c<r/>&gt;");
 }
 
 TEST(XsltRunOutput, TextOnlyResultsHoldRawText) {
     // Text alone may be written as serialized text while the run goes on
     // and parsed back: the tree holds the same raw text either way.
-    std::string xsl = sheet("<xsl:template match='/'><xsl:value-of select=\"'x&lt;y&amp;'\"/></xsl:template>");
-    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
-    ASSERT_NE(x, nullptr);
-    quorvel_document* src = quorvel_parse_string("<s/>", 4, nullptr);
-    quorvel_document* out = quorvel_xslt_apply(x, src);
-    ASSERT_NE(out, nullptr);
-    quorvel_node* first = quorvel_document_first_child(out);
-    ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(quorvel_text_node_get_content(first), "x<y&");
-    EXPECT_EQ(show(out), "x&lt;y&amp;");
-    quorvel_document_free(out);
-    quorvel_document_free(src);
-    quorvel_xslt_free(x);
+    top_level_result r = run_top_level(sheet("<xsl:template match='/'><xsl:value-of select=\"'x&lt;y&amp;'\"/>"
+                                             "</xsl:template>"));
+    EXPECT_EQ(r.first_text, "x<y&");
+    EXPECT_EQ(r.shown, "x&lt;y&amp;");
 }
 
 TEST(XsltRunOutput, SeveralTopLevelElementsMakeAFragment) {
