@@ -1478,7 +1478,7 @@ typedef struct quorvel_xslt quorvel_xslt;
 
 /* Compiles length bytes of stylesheet text. A document whose root is not a
    stylesheet may carry one: an <?xml-stylesheet type="text/xsl" href="#id"?>
-   before its root names the root, or a child of the root, by its id
+   before its root names the element holding it by its id (or xml:id)
    attribute. Relative hrefs of xsl:import and xsl:include are read from the
    working directory, as the thread's resource policy allows. NULL for NULL
    text, length 0, text that is not well-formed, and a stylesheet that does

@@ -442,6 +442,10 @@ constexpr size_t kXsltNameBucketCapacity = 64;
 constexpr size_t kXsltNameBucketMax = 48;
 constexpr size_t kXsltAttrKeyMax = 215;
 
+// The first element of root's subtree, in document order, whose id (or
+// xml:id) is id: how an embedded stylesheet is named.
+quorvel_element* xslt_element_with_id(quorvel_element* root, const char* id);
+
 // Looks a named template up; NULL when there is none.
 quorvel_xslt_template* xslt_named_template(const quorvel_xslt_stylesheet* stylesheet, const char* name);
 

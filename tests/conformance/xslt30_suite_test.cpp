@@ -248,22 +248,23 @@ std::string run_case(xmlNode* tc, const test_set& set) {
     std::vector<quorvel_xslt_param> params;
     for (size_t i = 0; i < param_names.size(); ++i)
         params.push_back({param_names[i].c_str(), param_values[i].c_str()});
-    std::string stylesheet;
-    for (xmlNode* s : children(test, "stylesheet"))
-        if (attr(s, "role") != "secondary") stylesheet = attr(s, "file");
-    if (stylesheet.empty()) return "no principal stylesheet";
-
     xmlNode* environment = child(tc, "environment");
     if (environment && !attr(environment, "ref").empty()) {
         auto found = set.environments.find(attr(environment, "ref"));
         environment = found == set.environments.end() ? nullptr : found->second;
     }
-    std::string source_file, source_text;
+    std::string source_file, source_text, stylesheet;
     for (xmlNode* s : children(environment, "source")) {
         if (attr(s, "role") != ".") continue;
         source_file = attr(s, "file");
         if (xmlNode* content = child(s, "content")) source_text = text_of(content);
+        // A source that names its own stylesheet (an xml-stylesheet
+        // instruction pointing into it) is the stylesheet too.
+        if (attr(s, "defines-stylesheet") == "true") stylesheet = source_file;
     }
+    for (xmlNode* s : children(test, "stylesheet"))
+        if (attr(s, "role") != "secondary") stylesheet = attr(s, "file");
+    if (stylesheet.empty()) return "no principal stylesheet";
 
     run_result run;
     quorvel_set_last_error("");
