@@ -1478,7 +1478,7 @@ typedef struct quorvel_xslt quorvel_xslt;
 
 /* Compiles length bytes of stylesheet text. A document whose root is not a
    stylesheet may carry one: an <?xml-stylesheet type="text/xsl" href="#id"?>
-   before its root names the root, or a child of the root, by its id
+   before its root names the element holding it by its id (or xml:id)
    attribute. Relative hrefs of xsl:import and xsl:include are read from the
    working directory, as the thread's resource policy allows. NULL for NULL
    text, length 0, text that is not well-formed, and a stylesheet that does
@@ -1486,8 +1486,8 @@ typedef struct quorvel_xslt quorvel_xslt;
    its line ("xsl:value-of at line 3: select \"1 +\" does not compile:
    ..."); an unknown XSLT element, a literal result element as the root, an
    empty match and a module that imports or includes itself are refused.
-   The handle belongs to the caller (quorvel_xslt_free); it serves one run at
-   a time. */
+   The handle belongs to the caller (quorvel_xslt_free); it may serve runs
+   on several threads at once, each on a source document of its own. */
 QUORVEL_API quorvel_xslt* quorvel_xslt_parse(const char* text, size_t length);
 /* As quorvel_xslt_parse from a file; relative hrefs of its imports are read
    from the folder of the module that names them. NULL for a NULL or empty
@@ -1495,6 +1495,27 @@ QUORVEL_API quorvel_xslt* quorvel_xslt_parse(const char* text, size_t length);
 QUORVEL_API quorvel_xslt* quorvel_xslt_parse_file(const char* path);
 /* Frees the handle with its stylesheet document; NULL is ignored. */
 QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt);
+
+/* A global parameter for quorvel_xslt_apply_params: its name (without "$")
+   and an XPath expression whose value it takes, so a string is written as
+   a quoted literal. An expression may use the parameters before it. */
+typedef struct quorvel_xslt_param {
+    const char* name;
+    const char* expression;
+} quorvel_xslt_param;
+
+/* Applies the stylesheet to source: a new result document the caller frees
+   with quorvel_document_free. Text outside the result's root element is
+   stored as made and escaped when written. NULL for NULL arguments and a
+   failed run (an XPath error, on-no-match="fail", runaway template
+   recursion, a circular global variable, an instruction this library does
+   not implement), with the reason in the thread's last-error text. */
+QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source);
+/* As quorvel_xslt_apply with count global parameters; a parameter named
+   like a global xsl:param or xsl:variable replaces it. NULL also for a
+   parameter without name or expression, or whose expression fails. */
+QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
+                                                        const quorvel_xslt_param* params, size_t count);
 
 /* ---- RELAX NG validation -------------------------------------------------- */
 

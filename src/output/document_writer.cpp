@@ -89,9 +89,18 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
             size_t len;
             const char* s = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
             // XML has no text outside the root element but white space.
-            if (len && (!b->xml_from_html || all_blank(s, len))) buffer_append_len(b, s, len);
+            if (!len || (b->xml_from_html && !all_blank(s, len))) return;
+            // Text stands as made in the tree, here as under an element: it
+            // is escaped on the way out unless it was made to be written raw.
+            if (n->flags & kTextNoEscape) buffer_append_len(b, s, len);
+            else ser_append_escaped(b, s, len, SER_ESCAPE_TEXT);
             return;
         }
+        case QUORVEL_NODE_ELEMENT:
+            // A further top-level element (a fragment, as a transform may make).
+            if (quorvel_elem_name_raw(reinterpret_cast<const quorvel_element*>(n)))
+                serialize_element_internal(reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(n)), b, 1);
+            break;
         default:
             return;
     }
@@ -106,8 +115,17 @@ char* serialize_without_root(quorvel_document* doc, const quorvel_serialize_opti
         const char* encoding = options && options->encoding ? options->encoding : default_encoding(doc);
         write_declaration(&b, doc, encoding ? encoding : "UTF-8", false);
     }
-    for (quorvel_node* n = doc->first_top; n; n = quorvel_node_next_raw(n))
-        if (n->kind == QUORVEL_NODE_PI || n->kind == QUORVEL_NODE_COMMENT) write_top_level(&b, n, false);
+    // Text too, as a transform may leave it; the blanks a parser keeps
+    // between markup outside the root stay out, as ever.
+    for (quorvel_node* n = doc->first_top; n; n = quorvel_node_next_raw(n)) {
+        bool text = n->kind == QUORVEL_NODE_TEXT;
+        if (text) {
+            size_t len;
+            const char* s = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
+            if (all_blank(s, len)) continue;
+        }
+        if (text || n->kind == QUORVEL_NODE_PI || n->kind == QUORVEL_NODE_COMMENT) write_top_level(&b, n, false);
+    }
     return ser_buffer_take(&b);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/merge_sort.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
@@ -189,30 +190,12 @@ bool key_equal(const quorvel_xpath_map_entry& a, const char* key, size_t length)
     return a.key_length == length && !std::memcmp(a.key, key, length);
 }
 
-// Stable sort by key: a merge sort over a scratch array (the standard
-// stable sort would pull in the C++ runtime's allocator). False when the
-// scratch array cannot be made.
+// Stable sort by key. When the merge sort's scratch array cannot be made,
+// an insertion sort gives the same order without memory, only slower.
 bool stable_sort_entries(quorvel_xpath_map_entry* a, size_t n) {
-    if (n < 2) return true;
-    auto* tmp = static_cast<quorvel_xpath_map_entry*>(std::malloc(n * sizeof(quorvel_xpath_map_entry)));
-    if (!tmp) {
-        // Insertion sort needs no memory: slower, same order.
-        for (size_t i = 1; i < n; i++)
-            for (size_t j = i; j > 0 && key_less(a[j], a[j - 1]); j--) std::swap(a[j], a[j - 1]);
-        return true;
-    }
-    for (size_t width = 1; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            size_t mid = lo + width < n ? lo + width : n;
-            size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
-            size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) tmp[k++] = key_less(a[j], a[i]) ? a[j++] : a[i++];
-            while (i < mid) tmp[k++] = a[i++];
-            while (j < hi) tmp[k++] = a[j++];
-        }
-        std::memcpy(a, tmp, n * sizeof(quorvel_xpath_map_entry));
-    }
-    std::free(tmp);
+    if (quorvel_merge_sort(a, n, key_less)) return true;
+    for (size_t i = 1; i < n; i++)
+        for (size_t j = i; j > 0 && key_less(a[j], a[j - 1]); j--) std::swap(a[j], a[j - 1]);
     return true;
 }
 

@@ -432,29 +432,31 @@ void all_nodes_preorder(quorvel_xpath_node_set* set, quorvel_node* node) {
 // ---- String values ---------------------------------------------------------------------------------
 
 namespace {
+bool blank(const char* s) {
+    for (; *s; s++)
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') return false;
+    return true;
+}
+
+// The text of every top-level node in order: text and CDATA as they are,
+// elements by their descendant text (a constructed or captured tree may
+// hold text beside its elements at the top level).
 char* document_node_text(const quorvel_node* docnode) {
-    size_t total = 0;
+    quorvel_xpath_text out;
     for (quorvel_node* n = quorvel_node_first_child(docnode); n; n = quorvel_node_next_sibling(n)) {
-        const char* t = n->kind == QUORVEL_NODE_TEXT    ? quorvel_text_node_get_content(n)
-                        : n->kind == QUORVEL_NODE_CDATA ? quorvel_cdata_node_get_content(n)
-                                                        : nullptr;
-        if (t) total += std::strlen(t);
+        if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+            const char* t = n->kind == QUORVEL_NODE_TEXT ? quorvel_text_node_get_content(n)
+                                                         : quorvel_cdata_node_get_content(n);
+            // Blanks between markup outside the root are no content.
+            if (t && !blank(t)) out.append(t);
+        } else if (n->kind == QUORVEL_NODE_ELEMENT) {
+            char* t = quorvel_element_get_text_content(n);
+            if (!t) return nullptr;
+            out.append(t);
+            std::free(t);
+        }
     }
-    if (total == 0) return quorvel_element_get_text_content(docnode);
-    char* out = static_cast<char*>(std::malloc(total + 1));
-    if (!out) return nullptr;
-    size_t at = 0;
-    for (quorvel_node* n = quorvel_node_first_child(docnode); n; n = quorvel_node_next_sibling(n)) {
-        const char* t = n->kind == QUORVEL_NODE_TEXT    ? quorvel_text_node_get_content(n)
-                        : n->kind == QUORVEL_NODE_CDATA ? quorvel_cdata_node_get_content(n)
-                                                        : nullptr;
-        if (!t) continue;
-        size_t k = std::strlen(t);
-        std::memcpy(out + at, t, k);
-        at += k;
-    }
-    out[at] = '\0';
-    return out;
+    return out.take();
 }
 
 char* carrier_text(const quorvel_xpath_carrier* c) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/merge_sort.h"
 #include "dom/dom.h"
 #include "xpath_functions/functions.h"
 #include "xquery/xquery.h"
@@ -672,30 +673,6 @@ int compare_key(sort_key& a, sort_key& b, int32_t is_string, const quorvel_xquer
     return s.descending ? -cmp : cmp;
 }
 
-// A stable bottom-up merge sort (equal tuples keep their order); false
-// when the buffer cannot be had.
-template <typename Less>
-bool merge_sort(tuple* items, size_t n, Less&& less) {
-    if (n < 2) return true;
-    tuple* buffer = static_cast<tuple*>(std::malloc(n * sizeof(tuple)));
-    if (!buffer) return false;
-    tuple* from = items;
-    tuple* to = buffer;
-    for (size_t width = 1; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-            size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
-            while (i < mid) to[k++] = from[i++];
-            while (j < hi) to[k++] = from[j++];
-        }
-        std::swap(from, to);
-    }
-    if (from != items) std::memcpy(items, from, n * sizeof(tuple));
-    std::free(buffer);
-    return true;
-}
-
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
@@ -734,7 +711,7 @@ bool run_order_by(flwor& f) {
             }
         return false;
     };
-    if (!merge_sort(f.tuples.items, f.tuples.count, less)) {
+    if (!quorvel_merge_sort(f.tuples.items, f.tuples.count, less)) {
         fail_oom(f);
         return false;
     }

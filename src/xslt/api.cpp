@@ -1,6 +1,6 @@
 // The exported XSLT functions: compiling a stylesheet from text or a file
 // (with the stylesheet embedded in an ordinary document found through its
-// xml-stylesheet processing instruction) and freeing it.
+// xml-stylesheet processing instruction), applying it and freeing it.
 #include <cstdlib>
 #include <cstring>
 
@@ -26,17 +26,6 @@ bool embedded_reference(const char* data, char* name, size_t size) {
     return true;
 }
 
-// The root, or one of its children, whose id attribute is name.
-quorvel_element* element_with_id(quorvel_element* root, const char* name) {
-    const char* id = quorvel_element_attribute(root, "id");
-    if (id && std::strcmp(id, name) == 0) return root;
-    for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
-        id = quorvel_element_attribute(c, "id");
-        if (id && std::strcmp(id, name) == 0) return c;
-    }
-    return nullptr;
-}
-
 // A document that is not a stylesheet itself may name one inside it.
 quorvel_xslt_stylesheet* compile_embedded(quorvel_document* doc, quorvel_element* root, const char* path,
                                           bool* found) {
@@ -48,7 +37,7 @@ quorvel_xslt_stylesheet* compile_embedded(quorvel_document* doc, quorvel_element
         if (!target || std::strcmp(target, "xml-stylesheet") != 0) continue;
         char name[128];
         if (!embedded_reference(quorvel_pi_node_get_data(n), name, sizeof name)) continue;
-        quorvel_element* element = element_with_id(root, name);
+        quorvel_element* element = xslt_element_with_id(root, name);
         if (!element) continue;
         *found = true;
         return xslt_stylesheet_parse_root(doc, element, path);
@@ -111,3 +100,12 @@ QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt) {
 }
 
 }  // extern "C"
+
+QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source) {
+    return xslt_apply_run(xslt, source, nullptr, 0);
+}
+
+QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
+                                                        const quorvel_xslt_param* params, size_t count) {
+    return xslt_apply_run(xslt, source, params, count);
+}

@@ -139,23 +139,6 @@ bool is_stylesheet_root(quorvel_element* root) {
     return root && (node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"));
 }
 
-// The first element, in document order, whose id attribute is id.
-quorvel_element* element_with_id(quorvel_element* root, const char* id) {
-    quorvel_element* e = root;
-    while (e) {
-        const char* value = attr(e, "id");
-        if (value && std::strcmp(value, id) == 0) return e;
-        quorvel_element* next = quorvel_element_first_child_any(e);
-        while (!next && e && e != root) {
-            next = quorvel_element_next_sibling_any(e);
-            if (!next) e = quorvel_element_parent(e);
-        }
-        if (e == root && !next) break;
-        e = next;
-    }
-    return nullptr;
-}
-
 // Reads, checks and compiles one module; path is the file, module what the
 // chain records (path, with "#id" when the href names an embedded one).
 void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import, const char* href,
@@ -189,7 +172,7 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         return;
     }
     quorvel_element* root = quorvel_document_root(doc);
-    if (fragment && root) root = element_with_id(root, fragment);
+    if (fragment && root) root = xslt_element_with_id(root, fragment);
     if (!is_stylesheet_root(root)) {
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
     } else if (chain_push(c, module)) {
@@ -892,6 +875,22 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     build_mode_indexes(s);
     s->direct_output = decide_direct_output(s);
     return s;
+}
+
+quorvel_element* xslt_element_with_id(quorvel_element* root, const char* id) {
+    quorvel_element* e = root;
+    while (e) {
+        const char* value = attr(e, "id");
+        if (!value) value = attr(e, "xml:id");
+        if (value && std::strcmp(value, id) == 0) return e;
+        quorvel_element* next = quorvel_element_first_child_any(e);
+        while (!next && e != root) {
+            next = quorvel_element_next_sibling_any(e);
+            if (!next) e = quorvel_element_parent(e);
+        }
+        e = next;
+    }
+    return nullptr;
 }
 
 quorvel_xslt_template* xslt_named_template(const quorvel_xslt_stylesheet* stylesheet, const char* name) {

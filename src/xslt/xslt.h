@@ -5,8 +5,9 @@
 //
 // A compiled stylesheet never points into its stylesheet document: every
 // string is a private malloc'd copy, every expression a quorvel_xpath_compiled
-// of its own. The one field a run writes is a template's `generation` stamp,
-// so one compiled stylesheet serves one run at a time.
+// of its own. A run writes nothing into it (template selection keeps its
+// visit marks in the run, `generation` stays 0), so one compiled stylesheet
+// may serve runs on several threads at once.
 #pragma once
 
 #include <cstddef>
@@ -441,6 +442,10 @@ constexpr size_t kXsltNameBucketCapacity = 64;
 constexpr size_t kXsltNameBucketMax = 48;
 constexpr size_t kXsltAttrKeyMax = 215;
 
+// The first element of root's subtree, in document order, whose id (or
+// xml:id) is id: how an embedded stylesheet is named.
+quorvel_element* xslt_element_with_id(quorvel_element* root, const char* id);
+
 // Looks a named template up; NULL when there is none.
 quorvel_xslt_template* xslt_named_template(const quorvel_xslt_stylesheet* stylesheet, const char* name);
 
@@ -453,8 +458,214 @@ struct quorvel_xslt_transform;
 // and is handed up (-1 memory, failed or terminated; 1 a failing built-in rule).
 using xslt_op_handler = int32_t (*)(quorvel_xslt_transform* transform, const quorvel_xslt_instr* instr,
                                     quorvel_node* context);
+// =====================================================================================
+// Run time: one transform, its variable stack, the output layer, selection,
+// invocation and sorting. Everything below lives for one apply call and
+// belongs to the calling thread. The compiled stylesheet is only read while
+// a run lasts (selection keeps its visit marks in the run, not in the
+// templates), so one compiled stylesheet may serve runs on several threads
+// at once; a source document serves one run at a time.
 
-// The handler of each instruction kind, indexed by quorvel_xslt_op. A
-// constant table, filled before any code runs, so no thread ever sees it
-// half made. NULL slots: kinds their parent runs, and kinds not built yet.
+struct quorvel_xslt_key_table;
+struct quorvel_xslt_accumulator_state;
+struct quorvel_xslt_ufn_record;
+
+// One variable binding; also the shape of a tunnel parameter. The XPath view
+// is what the engine reads through the run's variable set: it borrows the
+// name and the value's payload, so binding a node sequence copies nothing.
+struct quorvel_xslt_binding {
+    const char* name;              // borrowed from the instruction, or from param_names
+    quorvel_xpath_result* value;   // owned; NULL reads as the empty string
+    quorvel_xslt_binding* next;    // the older binding
+    quorvel_xpath_variable_binding view;  // never freed through the engine
+};
+
+// Where output goes. Every swap of the result document (content capture,
+// stylesheet-function scratch documents, secondary result documents) saves
+// this whole record and puts it back, so that nodes made in one document are
+// never placed in or linked to another. Top-level nodes made before the
+// root element wait in the document's own top-level list, in order: the
+// document is the pending list.
+struct xslt_output_context {
+    quorvel_document* result_doc;    // the document being built
+    quorvel_element* output_parent;  // element under which output goes; NULL at the top level
+    quorvel_node* last_top_node;     // last node placed at the top level of result_doc
+    quorvel_element* hint_parent;    // parent and child of the last out_append_child
+    quorvel_node* hint_child;
+    int32_t capturing;               // content is captured into a temporary tree
+};
+
+struct xslt_temp_doc {
+    quorvel_document* document;
+    xslt_temp_doc* next;
+};
+
+struct quorvel_xslt_avt_entry {
+    quorvel_xslt_avt_entry* next;
+    quorvel_xpath_compiled* compiled;  // owned
+    char text[1];                      // the expression as written between the braces
+};
+
+// Evaluation state of a global variable or parameter, by position in the
+// stylesheet's globals list.
+enum xslt_global_state : int8_t {
+    XSLT_GLOBAL_PENDING = 0,
+    XSLT_GLOBAL_BUSY = 1,  // being evaluated: a reference now is a cycle
+    XSLT_GLOBAL_DONE = 2,
+};
+
+// Deepest nesting of template invocations (apply-templates, call-template,
+// next-match, apply-imports, built-in rules) before a run fails. The stack
+// check below it keeps small thread stacks safe as well.
+constexpr int32_t kXsltMaxTemplateDepth = 10000;
+constexpr size_t kXsltMessageSize = 192;
+
+struct quorvel_xslt_transform {
+    quorvel_xslt_stylesheet* stylesheet;  // borrowed
+    quorvel_document* stylesheet_doc;     // borrowed
+    quorvel_document* source_doc;         // borrowed; every evaluation is made against it
+    xslt_output_context out;
+    quorvel_xslt_binding* bindings;         // newest first
+    quorvel_xslt_binding* global_bindings;  // the stack head once the globals were bound
+    char** param_names;                   // owned copies of the caller's parameter names
+    size_t param_count;
+    int32_t vars_dirty;                   // bindings changed since var_set was built
+    quorvel_xpath_variable_set* var_set;  // view of the bindings (see quorvel_xslt_binding)
+    int32_t terminated;
+    int32_t failed;
+    char message[kXsltMessageSize];       // the first error of the run
+    ser_buffer* direct_buffer;            // direct text output; NULL in tree mode
+    int32_t direct_mode;
+    int32_t direct_abandoned;             // an instruction the direct text cannot express was met
+    quorvel_node* current_item;           // what current() returns
+    size_t position;
+    size_t size;
+    quorvel_xslt_template* current_rule;  // for apply-imports and next-match; NULL outside templates
+    quorvel_xpath_ns_set* ns_set;         // borrowed: namespaces of the instruction being executed
+    quorvel_xslt_key_table* key_tables;
+    quorvel_xslt_accumulator_state* accumulator_state;
+    quorvel_xpath_result* func_result;
+    int32_t func_result_done;
+    int32_t iterate_control;
+    int32_t iterate_depth;
+    quorvel_xslt_binding* next_iteration_params;
+    quorvel_xslt_binding* tunnel_params;  // tunnel parameters in force for the template running now
+    quorvel_xslt_ufn_record* ufn_records;
+    quorvel_xslt_avt_entry* avt_cache;
+    xslt_temp_doc* temp_docs;             // captured trees; freed with the run
+    // Globals evaluated on first need, in dependency order.
+    int8_t* global_state;                 // one xslt_global_state per globals entry
+    size_t global_count;
+    // Selection marks: a template whose entry equals the current stamp was
+    // already tested in this selection. Indexed by the template's order.
+    uint32_t* visit_marks;
+    size_t visit_count;
+    uint32_t visit_stamp;
+    int32_t template_depth;               // nested template invocations
+    quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
+    void* saved_running_transform;        // the source document's pointer before the run
+    int32_t attached;                     // 1 while the source document points at this run
+};
+
+// The handler of each instruction kind, indexed by quorvel_xslt_op: a
+// constant table, complete before any code runs, so no thread ever sees it
+// half made. NULL slots do nothing when met: kinds their parent runs, and
+// kinds whose handlers are not built yet.
 extern const xslt_op_handler g_ops[kXsltOpCount];
+
+// ---- Driver ----------------------------------------------------------------------------
+
+// One whole run. NULL when it did not start or a passed parameter failed;
+// otherwise a record to test for `failed` and free with xslt_exec_free.
+quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, quorvel_document* stylesheet_doc,
+                                         quorvel_document* source, int32_t direct_allowed,
+                                         const quorvel_xslt_param* params, size_t count);
+void xslt_exec_free(quorvel_xslt_transform* t);
+// The result of quorvel_xslt_apply(_params): a new document or NULL, the
+// run's message in the thread's last-error text.
+quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                                 size_t count);
+// Records the run's first error (later ones are dropped) and sets failed.
+void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Makes sure the global variable or parameter of this name is bound before
+// an expression that refers to it runs; false when evaluating it failed.
+bool xslt_require_global(quorvel_xslt_transform* t, const char* name);
+
+// ---- Executor ---------------------------------------------------------------------------
+
+int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
+quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node);
+char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node);
+char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* result);
+// Runs content into a new temporary document and returns its document node
+// as a one-item sequence (text and elements in the order made).
+quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
+                                           quorvel_node* node);
+int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// A new binding record owning value; NULL (value freed) when out of memory.
+quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value);
+// Pushes a binding that takes over value; false (value freed) when out of memory.
+bool xslt_push_binding(quorvel_xslt_transform* t, const char* name, quorvel_xpath_result* value);
+// Pops and frees bindings down to mark.
+void xslt_pop_bindings(quorvel_xslt_transform* t, quorvel_xslt_binding* mark);
+// The document node of a document, or NULL.
+quorvel_node* xslt_document_node(quorvel_document* doc);
+// The document a source or result node belongs to (an attribute node: its owner's).
+quorvel_document* xslt_node_document(const quorvel_node* node, quorvel_document* fallback);
+
+// ---- Output layer ------------------------------------------------------------------------
+
+quorvel_element* out_append_elem(quorvel_xslt_transform* t, quorvel_element* parent, const char* qname,
+                                 const char* uri);
+quorvel_element* out_copy_elem(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* source);
+void out_append_child(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* node);
+void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element);
+void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node);
+// Text of both modes, stored as given (escaping happens when it is written).
+void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const char* text);
+void stream_emit_text(ser_buffer* buffer, const char* text);
+int result_ns_in_scope(const quorvel_element* element, const char* prefix, const char* uri);
+// Gives up direct output for this run: the caller reruns it building a
+// tree. Returns -1 for the handler to hand up.
+int32_t xslt_abandon_direct(quorvel_xslt_transform* t);
+// Swaps in another result document; the saved context goes back with
+// xslt_output_restore.
+void xslt_output_swap(quorvel_xslt_transform* t, quorvel_document* doc, xslt_output_context* saved);
+void xslt_output_restore(quorvel_xslt_transform* t, const xslt_output_context* saved);
+
+// ---- Selection ------------------------------------------------------------------------------
+
+quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode,
+                                            int32_t min_import_depth);
+int32_t xslt_pattern_matches_ex(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
+                                const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t);
+// The highest priority among a template's alternatives.
+double xslt_template_priority(const quorvel_xslt_template* tpl);
+// The template xsl:next-match runs after rule for node (lower precedence
+// or priority in rule's mode), or NULL.
+quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const quorvel_xslt_template* rule,
+                                              quorvel_node* node);
+
+// ---- Invocation -------------------------------------------------------------------------------
+
+int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
+                             const quorvel_xslt_instr* with_params);
+int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node);
+
+// ---- Literal text, xsl:value-of, literal result elements --------------------------------------
+
+int32_t op_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_value_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+
+// ---- Sorting ------------------------------------------------------------------------------------
+
+// Sorts items in place by the instruction's sort keys: stable, keys
+// evaluated once per item. False when memory ran out (items unsorted).
+bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node** items,
+                     size_t count);
+char* string_value_deep(const quorvel_node* node);

@@ -28,10 +28,6 @@
 #include "quorvel.h"
 #include "support/testdata.h"
 
-// The run entry point, taken weakly so that the runner builds before the
-// run side is linked in; the test is skipped while it is missing.
-extern "C" __attribute__((weak)) quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source);
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -242,24 +238,33 @@ std::string run_case(xmlNode* tc, const test_set& set) {
         if (named(t, "initial-mode")) return "needs an initial mode: a run always starts in the unnamed mode";
         if (named(t, "initial-function")) return "needs an initial function";
         if (named(t, "package")) return "needs packages (not supported)";
-        if (named(t, "param")) return "needs stylesheet parameters from the caller";
     }
-    std::string stylesheet;
-    for (xmlNode* s : children(test, "stylesheet"))
-        if (attr(s, "role") != "secondary") stylesheet = attr(s, "file");
-    if (stylesheet.empty()) return "no principal stylesheet";
-
+    // Parameters of the test go to the stylesheet as global parameters.
+    std::vector<std::string> param_names, param_values;
+    for (xmlNode* p : children(test, "param")) {
+        param_names.push_back(attr(p, "name"));
+        param_values.push_back(attr(p, "select"));
+    }
+    std::vector<quorvel_xslt_param> params;
+    for (size_t i = 0; i < param_names.size(); ++i)
+        params.push_back({param_names[i].c_str(), param_values[i].c_str()});
     xmlNode* environment = child(tc, "environment");
     if (environment && !attr(environment, "ref").empty()) {
         auto found = set.environments.find(attr(environment, "ref"));
         environment = found == set.environments.end() ? nullptr : found->second;
     }
-    std::string source_file, source_text;
+    std::string source_file, source_text, stylesheet;
     for (xmlNode* s : children(environment, "source")) {
         if (attr(s, "role") != ".") continue;
         source_file = attr(s, "file");
         if (xmlNode* content = child(s, "content")) source_text = text_of(content);
+        // A source that names its own stylesheet (an xml-stylesheet
+        // instruction pointing into it) is the stylesheet too.
+        if (attr(s, "defines-stylesheet") == "true") stylesheet = source_file;
     }
+    for (xmlNode* s : children(test, "stylesheet"))
+        if (attr(s, "role") != "secondary") stylesheet = attr(s, "file");
+    if (stylesheet.empty()) return "no principal stylesheet";
 
     run_result run;
     quorvel_set_last_error("");
@@ -277,7 +282,8 @@ std::string run_case(xmlNode* tc, const test_set& set) {
         if (!source) {
             run.failure = "source does not parse";
         } else {
-            run.doc = quorvel_xslt_apply(xslt, source);
+            run.doc = params.empty() ? quorvel_xslt_apply(xslt, source)
+                                     : quorvel_xslt_apply_params(xslt, source, params.data(), params.size());
             if (!run.doc) {
                 const char* why = quorvel_last_error();
                 run.failure = "run fails: " + std::string(why && *why ? why : "(no message)");
@@ -305,7 +311,6 @@ TEST(Xslt30Conformance, TemplateRuleTestSets) {
         if (quorvel_test::conformance_data_required()) FAIL() << message;
         GTEST_SKIP() << message;
     }
-    if (!quorvel_xslt_apply) GTEST_SKIP() << "quorvel_xslt_apply is not built yet";
     std::set<std::string> in_scope(std::begin(kTestSets), std::end(kTestSets));
     std::vector<std::string> ids;
     {

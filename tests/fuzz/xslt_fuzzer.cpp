@@ -10,10 +10,6 @@
 
 #include "fuzz_input.h"
 
-// The run entry point, taken weakly so that the target builds and replays
-// the compiler alone until the run side is linked in.
-extern "C" __attribute__((weak)) quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source);
-
 namespace {
 
 std::string serialized(quorvel_document* doc) {
@@ -31,7 +27,7 @@ void run_one(const uint8_t* data, size_t size) {
     quorvel_xslt* xslt = quorvel_xslt_parse(stylesheet.data(), stylesheet.size());
     if (!xslt) return;
     quorvel_document* doc = quorvel_parse_string(source.data(), source.size(), nullptr);
-    if (doc && quorvel_xslt_apply) {
+    if (doc) {
         quorvel_document* first = quorvel_xslt_apply(xslt, doc);
         std::string first_text = serialized(first);
         quorvel_document* second = quorvel_xslt_apply(xslt, doc);

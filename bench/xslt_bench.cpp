@@ -1,0 +1,156 @@
+// XSLT over the records shape beside libxslt (xsltApplyStylesheet): an
+// identity transform and a template-heavy one that turns the records into
+// an HTML table (selection by name, by attribute predicate and by step
+// pattern, value-of, attribute value templates). Both libraries transform
+// the same parsed bytes; only the transform is timed (parsing and freeing
+// the result are not), and the serialized results are compared first.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstring>
+#include <string>
+
+#include "inputs.h"
+#include "quorvel.h"
+
+namespace {
+
+// The identity transform in each library's natural form: the built-in
+// shallow copy of an XSLT 3.0 mode here, the classic copy template there.
+const char kIdentityQuorvel[] =
+    "<xsl:stylesheet version='3.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:mode on-no-match='shallow-copy'/></xsl:stylesheet>";
+const char kIdentityLibxslt[] =
+    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:template match='@*|node()'><xsl:copy><xsl:apply-templates select='@*|node()'/></xsl:copy>"
+    "</xsl:template></xsl:stylesheet>";
+
+const char kTable[] =
+    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:template match='/'><html><body><table><xsl:apply-templates select='records/record'/></table>"
+    "</body></html></xsl:template>"
+    "<xsl:template match='record'><tr id='r{@id}'><td><xsl:value-of select='@id'/></td>"
+    "<td><xsl:value-of select='name'/></td><xsl:apply-templates select='value'/>"
+    "<xsl:apply-templates select='@kind'/><xsl:apply-templates select='tags'/></tr></xsl:template>"
+    "<xsl:template match='value'><td class='v'><xsl:value-of select='.'/></td></xsl:template>"
+    "<xsl:template match=\"record[@kind='alpha']/value\" priority='2'><td class='alpha'>"
+    "<xsl:value-of select='.'/></td></xsl:template>"
+    "<xsl:template match='@kind'><td><xsl:value-of select='.'/></td></xsl:template>"
+    "<xsl:template match='tags'><td title='{../@score}'><xsl:apply-templates/></td></xsl:template>"
+    "</xsl:stylesheet>";
+
+struct sources {
+    quorvel_document* quorvel = nullptr;
+    xmlDoc* libxml2 = nullptr;
+    sources() {
+        const bench::input& in = bench::get_input(bench::shape::records);
+        quorvel = quorvel_parse_string(in.text.data(), in.text.size(), nullptr);
+        libxml2 = xmlReadMemory(in.text.data(), static_cast<int>(in.text.size()), nullptr, nullptr, 0);
+    }
+};
+
+sources& docs() {
+    static sources s;
+    return s;
+}
+
+std::string without_declaration(std::string s) {
+    if (s.rfind("<?xml", 0) == 0) s.erase(0, s.find("?>") + 2);
+    while (!s.empty() && (s[0] == '\n')) s.erase(0, 1);
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+std::string quorvel_text(quorvel_document* doc) {
+    char* t = quorvel_document_serialize(doc, nullptr);
+    std::string s = t ? t : "";
+    quorvel_free_string(t);
+    return without_declaration(s);
+}
+
+std::string libxml2_text(xmlDoc* doc) {
+    xmlChar* t = nullptr;
+    int n = 0;
+    xmlDocDumpMemory(doc, &t, &n);
+    std::string s(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+    xmlFree(t);
+    return without_declaration(s);
+}
+
+void bench_quorvel(benchmark::State& state, const char* stylesheet) {
+    quorvel_xslt* x = quorvel_xslt_parse(stylesheet, std::strlen(stylesheet));
+    quorvel_document* src = docs().quorvel;
+    if (!x || !src) {
+        state.SkipWithError("stylesheet or source did not load");
+        quorvel_xslt_free(x);
+        return;
+    }
+    for (auto _ : state) {
+        quorvel_document* out = quorvel_xslt_apply(x, src);
+        state.PauseTiming();
+        if (!out) state.SkipWithError(quorvel_last_error());
+        quorvel_document_free(out);
+        state.ResumeTiming();
+        if (!out) break;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
+    quorvel_xslt_free(x);
+}
+
+void bench_libxslt(benchmark::State& state, const char* stylesheet) {
+    xmlDoc* style_doc = xmlReadMemory(stylesheet, static_cast<int>(std::strlen(stylesheet)), nullptr, nullptr, 0);
+    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
+    if (!style) {
+        state.SkipWithError("libxslt did not compile the stylesheet");
+        return;
+    }
+    for (auto _ : state) {
+        xmlDoc* out = xsltApplyStylesheet(style, docs().libxml2, nullptr);
+        state.PauseTiming();
+        xmlFreeDoc(out);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
+    xsltFreeStylesheet(style);
+}
+
+// The two libraries' results, serialized, must be the same text.
+bool same_results(const char* ours, const char* theirs) {
+    quorvel_xslt* x = quorvel_xslt_parse(ours, std::strlen(ours));
+    quorvel_document* out = x ? quorvel_xslt_apply(x, docs().quorvel) : nullptr;
+    std::string a = out ? quorvel_text(out) : "(failed)";
+    quorvel_document_free(out);
+    quorvel_xslt_free(x);
+    xmlDoc* style_doc = xmlReadMemory(theirs, static_cast<int>(std::strlen(theirs)), nullptr, nullptr, 0);
+    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
+    xmlDoc* result = style ? xsltApplyStylesheet(style, docs().libxml2, nullptr) : nullptr;
+    std::string b = result ? libxml2_text(result) : "(failed)";
+    xmlFreeDoc(result);
+    if (style) xsltFreeStylesheet(style);
+    return a == b;
+}
+
+void BM_xslt_identity_quorvel(benchmark::State& state) {
+    if (!same_results(kIdentityQuorvel, kIdentityLibxslt)) state.SkipWithError("results differ from libxslt's");
+    else bench_quorvel(state, kIdentityQuorvel);
+}
+void BM_xslt_identity_libxslt(benchmark::State& state) { bench_libxslt(state, kIdentityLibxslt); }
+void BM_xslt_table_quorvel(benchmark::State& state) {
+    if (!same_results(kTable, kTable)) state.SkipWithError("results differ from libxslt's");
+    else bench_quorvel(state, kTable);
+}
+void BM_xslt_table_libxslt(benchmark::State& state) { bench_libxslt(state, kTable); }
+
+BENCHMARK(BM_xslt_identity_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_identity_libxslt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_table_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_table_libxslt)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,359 @@
+// The instruction executor: the list loop every handler runs content with,
+// XPath evaluation with the run's variables, attribute value templates,
+// the string value of xsl:value-of, content capture into temporary trees
+// and variable binding. The engine reads the bindings through a variable
+// set that borrows their values, rebuilt only after the stack changed.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+constexpr char kUndefinedVariable[] = "Undefined variable: ";
+
+void fill_view(quorvel_xslt_binding* b) {
+    quorvel_xpath_variable_binding& v = b->view;
+    v.name = const_cast<char*>(b->name);
+    const quorvel_xpath_result* r = b->value;
+    if (!r) {
+        v.kind = XPATH_BIND_STRING;
+        v.value.string = const_cast<char*>("");
+        return;
+    }
+    switch (r->kind) {
+    case XPATH_NODESET:
+        v.kind = XPATH_BIND_NODESET;
+        v.value.nodeset = r->value.nodeset;
+        break;
+    case XPATH_BOOLEAN:
+        v.kind = XPATH_BIND_BOOLEAN;
+        v.value.boolean = r->value.boolean;
+        break;
+    case XPATH_NUMBER:
+        v.kind = XPATH_BIND_NUMBER;
+        v.value.number = r->value.number;
+        break;
+    default:
+        v.kind = XPATH_BIND_STRING;
+        v.value.string = r->value.string ? r->value.string : const_cast<char*>("");
+        break;
+    }
+}
+
+// Rebuilds the engine's view of the bindings, newest first: the engine
+// takes the first binding of a name, so an inner one hides an outer one
+// whatever their kinds. False when the array cannot grow.
+bool rebuild_view(quorvel_xslt_transform* t) {
+    if (!t->var_set) {
+        t->var_set = static_cast<quorvel_xpath_variable_set*>(std::calloc(1, sizeof(quorvel_xpath_variable_set)));
+        if (!t->var_set) return false;
+    }
+    quorvel_xpath_variable_set* set = t->var_set;
+    set->count = 0;
+    for (quorvel_xslt_binding* b = t->bindings; b; b = b->next) {
+        if (!b->name) continue;
+        if (set->count == set->capacity) {
+            size_t capacity = set->capacity ? set->capacity * 2 : 16;
+            void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
+            if (!grown) return false;
+            set->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
+            set->capacity = capacity;
+        }
+        fill_view(b);
+        set->bindings[set->count++] = &b->view;
+    }
+    t->vars_dirty = 0;
+    return true;
+}
+
+// One evaluation in a fresh context; the engine's message goes to error.
+quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node,
+                               char* error, size_t error_size) {
+    error[0] = '\0';
+    quorvel_document* doc = t->source_doc;
+    if (!node) node = xslt_document_node(doc);
+    if (!node || !expr->tree || !expr->tree->root) return nullptr;
+    quorvel_xpath_context c;
+    xpath_context_init(&c, doc, node);
+    c.namespaces = t->ns_set;
+    c.variables = t->var_set && t->var_set->count ? t->var_set : nullptr;
+    c.position = t->position ? t->position : 1;
+    c.size = t->size ? t->size : 1;
+    c.tree = expr->tree;
+    quorvel_xpath_result* r = xpath_vm_run(expr->tree, &c);
+    if (!r) r = evaluate_expr(&c, expr->tree->root);
+    if (r) xpath_context_keep_for_result(&c, r);
+    else std::snprintf(error, error_size, "%s", c.error);
+    xpath_context_cleanup(&c);
+    return r;
+}
+
+void append_text(char*& out, size_t& length, size_t& capacity, const char* s, size_t n, bool& failed) {
+    if (failed) return;
+    if (length + n + 1 > capacity) {
+        size_t grown_capacity = capacity ? capacity : 64;
+        while (grown_capacity < length + n + 1) grown_capacity *= 2;
+        char* grown = static_cast<char*>(std::realloc(out, grown_capacity));
+        if (!grown) {
+            failed = true;
+            return;
+        }
+        out = grown;
+        capacity = grown_capacity;
+    }
+    std::memcpy(out + length, s, n);
+    length += n;
+    out[length] = '\0';
+}
+
+char* copy_of(const char* s) {
+    size_t n = std::strlen(s);
+    char* c = static_cast<char*>(std::malloc(n + 1));
+    if (c) std::memcpy(c, s, n + 1);
+    return c;
+}
+
+// The compiled expression of an attribute value template part, cached for
+// the run by its exact text.
+const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const char* text, size_t length) {
+    for (quorvel_xslt_avt_entry* e = t->avt_cache; e; e = e->next)
+        if (!std::strncmp(e->text, text, length) && !e->text[length]) return e->compiled;
+    auto* e = static_cast<quorvel_xslt_avt_entry*>(std::malloc(sizeof(quorvel_xslt_avt_entry) + length));
+    if (!e) return nullptr;
+    std::memcpy(e->text, text, length);
+    e->text[length] = '\0';
+    e->compiled = quorvel_xpath_compile(e->text);
+    if (!e->compiled) {
+        std::free(e);
+        return nullptr;
+    }
+    e->next = t->avt_cache;
+    t->avt_cache = e;
+    return e->compiled;
+}
+
+}  // namespace
+
+void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
+    if (t->failed) return;
+    t->failed = 1;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(t->message, sizeof t->message, format, args);
+    va_end(args);
+}
+
+quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value) {
+    auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+    if (!b) {
+        if (value) quorvel_xpath_result_free(value);
+        return nullptr;
+    }
+    b->name = name;
+    b->value = value;
+    return b;
+}
+
+bool xslt_push_binding(quorvel_xslt_transform* t, const char* name, quorvel_xpath_result* value) {
+    quorvel_xslt_binding* b = xslt_binding_new(name, value);
+    if (!b) return false;
+    b->next = t->bindings;
+    t->bindings = b;
+    t->vars_dirty = 1;
+    return true;
+}
+
+void xslt_pop_bindings(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
+    while (t->bindings && t->bindings != mark) {
+        quorvel_xslt_binding* b = t->bindings;
+        t->bindings = b->next;
+        if (b->value) quorvel_xpath_result_free(b->value);
+        std::free(b);
+        t->vars_dirty = 1;
+    }
+}
+
+quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node) {
+    if (!t || !expr) return nullptr;
+    quorvel_node* saved_item = t->current_item;
+    t->current_item = node;
+    char error[256];
+    quorvel_xpath_result* r = nullptr;
+    for (;;) {
+        if (t->vars_dirty && !rebuild_view(t)) {
+            xslt_fail(t, "out of memory binding variables");
+            break;
+        }
+        r = run_expr(t, expr, node, error, sizeof error);
+        if (r) break;
+        // A global met before it was evaluated is evaluated now, then the
+        // expression runs again: globals may refer to later ones.
+        size_t prefix = sizeof kUndefinedVariable - 1;
+        if (t->failed || std::strncmp(error, kUndefinedVariable, prefix) != 0) break;
+        if (!xslt_require_global(t, error + prefix)) break;
+    }
+    if (!r && !t->failed) {
+        const char* text = expr->text;
+        xslt_fail(t, "XPath evaluation returned no result%s%s%s%s%s", text ? ": " : "", text ? text : "",
+                  error[0] ? " (" : "", error, error[0] ? ")" : "");
+    }
+    t->current_item = saved_item;
+    return r;
+}
+
+char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) {
+    if (!text) return copy_of("");
+    if (!std::strchr(text, '{') && !std::strchr(text, '}')) return copy_of(text);
+    char* out = nullptr;
+    size_t length = 0, capacity = 0;
+    bool failed = false;
+    append_text(out, length, capacity, "", 0, failed);
+    const char* p = text;
+    while (*p && !failed) {
+        if ((p[0] == '{' && p[1] == '{') || (p[0] == '}' && p[1] == '}')) {
+            append_text(out, length, capacity, p, 1, failed);
+            p += 2;
+            continue;
+        }
+        if (*p != '{') {
+            append_text(out, length, capacity, p, 1, failed);
+            p++;
+            continue;
+        }
+        // '{' starts an expression running to the first '}' outside quotes.
+        const char* q = p + 1;
+        char quote = 0;
+        for (; *q; q++) {
+            if (quote) {
+                if (*q == quote) quote = 0;
+            } else if (*q == '\'' || *q == '"') {
+                quote = *q;
+            } else if (*q == '}') {
+                break;
+            }
+        }
+        if (*q != '}') {
+            append_text(out, length, capacity, p, 1, failed);
+            p++;
+            continue;
+        }
+        if (q > p + 1)
+            if (const quorvel_xpath_compiled* c = avt_expression(t, p + 1, static_cast<size_t>(q - p - 1)))
+                if (quorvel_xpath_result* r = xslt_eval(t, c, node)) {
+                    if (char* s = quorvel_xpath_result_string(r)) {
+                        append_text(out, length, capacity, s, std::strlen(s), failed);
+                        quorvel_free_string(s);
+                    }
+                    quorvel_xpath_result_free(r);
+                }
+        p = q + 1;
+    }
+    if (failed) {
+        std::free(out);
+        return nullptr;
+    }
+    return out;
+}
+
+char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* r) {
+    if (!r) return copy_of("");
+    const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    int version = t && t->stylesheet ? t->stylesheet->version : 1;
+    if (!set || (!set->is_sequence && version < 2)) {
+        char* s = quorvel_xpath_result_string(r);
+        if (!s) return nullptr;
+        char* c = copy_of(s);
+        quorvel_free_string(s);
+        return c;
+    }
+    char* out = nullptr;
+    size_t length = 0, capacity = 0;
+    bool failed = false;
+    append_text(out, length, capacity, "", 0, failed);
+    bool first = true;
+    for (size_t i = 0; i < set->count && !failed; i++) {
+        if (reinterpret_cast<uintptr_t>(set->items[i]) <= kXpathLowestItem) continue;
+        char* s = get_node_text(set->items[i]);
+        if (!s) {
+            failed = true;
+            break;
+        }
+        if (!first) append_text(out, length, capacity, " ", 1, failed);
+        append_text(out, length, capacity, s, std::strlen(s), failed);
+        std::free(s);
+        first = false;
+    }
+    if (failed) {
+        std::free(out);
+        return nullptr;
+    }
+    return out;
+}
+
+quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
+                                           quorvel_node* node) {
+    quorvel_document* doc = quorvel_document_create();
+    if (!doc) return nullptr;
+    auto* entry = static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc)));
+    if (!entry) {
+        quorvel_document_free(doc);
+        return nullptr;
+    }
+    entry->document = doc;
+    entry->next = t->temp_docs;
+    t->temp_docs = entry;
+    // The whole output context is swapped: nothing made here reaches the
+    // result being built outside, and top-level text and elements keep
+    // their order in the temporary document.
+    xslt_output_context saved;
+    xslt_output_swap(t, doc, &saved);
+    t->out.capturing = 1;
+    xslt_exec_instrs(t, first, node);
+    xslt_output_restore(t, &saved);
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) return nullptr;
+    r->value.nodeset = xpath_nodeset_new();
+    quorvel_node* document_node = xslt_document_node(doc);
+    if (!r->value.nodeset || !document_node || !xpath_nodeset_add(r->value.nodeset, document_node)) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    return r;
+}
+
+int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->name) return 0;
+    quorvel_xpath_result* value = nullptr;
+    if (instr->select) value = xslt_eval(t, instr->select, node);
+    else if (instr->children) value = xslt_capture_content(t, instr->children, node);
+    return xslt_push_binding(t, instr->name, value) ? 0 : -1;
+}
+
+int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node) {
+    if (t->terminated || t->failed) return -1;
+    quorvel_xslt_binding* mark = t->bindings;
+    int32_t result = 0;
+    for (const quorvel_xslt_instr* in = first; in; in = in->next) {
+        if (t->func_result_done || t->iterate_control) break;
+        if (t->failed || t->terminated) {
+            result = -1;
+            break;
+        }
+        quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        t->ns_set = in->ns_set;
+        if (in->kind == XSLT_OP_VARIABLE) {
+            if (!in->is_param) result = op_variable(t, in, node);
+        } else if (in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount && g_ops[in->kind]) {
+            result = g_ops[in->kind](t, in, node);
+        }
+        t->ns_set = saved_ns;
+        if (result) break;
+    }
+    xslt_pop_bindings(t, mark);
+    return result;
+}

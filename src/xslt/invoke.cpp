@@ -1,0 +1,501 @@
+// Running templates: parameter binding and the body of a template
+// (xslt_invoke_template), xsl:call-template, xsl:apply-templates with its
+// built-in rules and on-no-match settings, xsl:apply-imports and
+// xsl:next-match. Every invocation counts towards the run's nesting limit
+// and checks the thread's stack, so runaway recursion fails the run.
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+struct passed_param {
+    const char* name;
+    quorvel_xpath_result* value;
+    int32_t tunnel;
+};
+
+// The parameters a call passes, all of them, in order.
+struct passed_list {
+    passed_param inline_items[16];
+    passed_param* items = inline_items;
+    size_t count = 0;
+    size_t capacity = 16;
+    passed_list() = default;
+    passed_list(const passed_list&) = delete;
+    passed_list& operator=(const passed_list&) = delete;
+    ~passed_list() {
+        for (size_t i = 0; i < count; i++)
+            if (items[i].value) quorvel_xpath_result_free(items[i].value);
+        if (items != inline_items) std::free(items);
+    }
+    bool add(const char* name, quorvel_xpath_result* value, int32_t tunnel) {
+        if (count == capacity) {
+            size_t grown_capacity = capacity * 2;
+            auto* grown = static_cast<passed_param*>(std::malloc(grown_capacity * sizeof(passed_param)));
+            if (!grown) {
+                if (value) quorvel_xpath_result_free(value);
+                return false;
+            }
+            std::memcpy(grown, items, count * sizeof(passed_param));
+            if (items != inline_items) std::free(items);
+            items = grown;
+            capacity = grown_capacity;
+        }
+        items[count++] = {name, value, tunnel};
+        return true;
+    }
+};
+
+bool declares_param(const quorvel_xslt_template* tpl, const char* name) {
+    for (const quorvel_xslt_instr* in = tpl->body; in && in->kind == XSLT_OP_VARIABLE && in->is_param; in = in->next)
+        if (in->name && !in->tunnel && !std::strcmp(in->name, name)) return true;
+    return false;
+}
+
+// The value of a with-param or a parameter default: select, else content.
+quorvel_xpath_result* param_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* in,
+                                  const quorvel_xpath_compiled* expr, quorvel_node* node) {
+    quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    t->ns_set = in->ns_set;
+    quorvel_xpath_result* value = nullptr;
+    if (expr) value = xslt_eval(t, expr, node);
+    else if (in->children) value = xslt_capture_content(t, in->children, node);
+    t->ns_set = saved_ns;
+    return value;
+}
+
+// Evaluates the with-params of a call in the caller's context. Tunnel ones
+// always count; others only when the template declares them (tpl NULL:
+// tunnel ones only).
+bool collect_params(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, const quorvel_xslt_instr* list,
+                    quorvel_node* node, passed_list& out) {
+    for (const quorvel_xslt_instr* in = list; in; in = in->next) {
+        if (in->kind != XSLT_OP_WITH_PARAM || !in->name) continue;
+        if (!in->tunnel && (!tpl || !declares_param(tpl, in->name))) continue;
+        if (!out.add(in->name, param_value(t, in, in->select, node), in->tunnel)) return false;
+        if (t->failed) return false;
+    }
+    return true;
+}
+
+// A copy of a value for a second binding; NULL stands for no value.
+quorvel_xpath_result* copy_value(const quorvel_xpath_result* r, bool* ok) {
+    *ok = true;
+    if (!r) return nullptr;
+    quorvel_xpath_result* c = xpath_result_new(r->kind);
+    if (!c) {
+        *ok = false;
+        return nullptr;
+    }
+    switch (r->kind) {
+    case XPATH_NODESET:
+        if (r->value.nodeset && !(c->value.nodeset = xpath_nodeset_deep_copy(r->value.nodeset))) *ok = false;
+        break;
+    case XPATH_BOOLEAN: c->value.boolean = r->value.boolean; break;
+    case XPATH_NUMBER: c->value.number = r->value.number; break;
+    default:
+        if (r->value.string && !(c->value.string = strdup(r->value.string))) *ok = false;
+        break;
+    }
+    if (!*ok) {
+        xpath_result_free(c);
+        return nullptr;
+    }
+    return c;
+}
+
+// Makes the call's tunnel parameters the newest of the run's tunnel list;
+// the caller puts the list head back when the call returns.
+bool push_tunnels(quorvel_xslt_transform* t, passed_list& params) {
+    for (size_t i = 0; i < params.count; i++) {
+        if (!params.items[i].tunnel) continue;
+        auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+        if (!b) return false;
+        b->name = params.items[i].name;
+        b->value = params.items[i].value;
+        params.items[i].value = nullptr;
+        b->next = t->tunnel_params;
+        t->tunnel_params = b;
+    }
+    return true;
+}
+
+void pop_tunnels(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
+    while (t->tunnel_params && t->tunnel_params != mark) {
+        quorvel_xslt_binding* b = t->tunnel_params;
+        t->tunnel_params = b->next;
+        if (b->value) quorvel_xpath_result_free(b->value);
+        std::free(b);
+    }
+}
+
+const quorvel_xslt_binding* find_tunnel(const quorvel_xslt_transform* t, const char* name) {
+    for (const quorvel_xslt_binding* b = t->tunnel_params; b; b = b->next)
+        if (b->name && !std::strcmp(b->name, name)) return b;
+    return nullptr;
+}
+
+// Counts one more nested invocation; false (the run failed) past the limit
+// or when the thread's stack runs low.
+bool enter(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl) {
+    if (t->template_depth < kXsltMaxTemplateDepth && !xpath_stack_low()) {
+        t->template_depth++;
+        return true;
+    }
+    if (tpl && tpl->line)
+        xslt_fail(t, "template recursion too deep: more than %d nested template invocations (template at line %d)",
+                  static_cast<int>(kXsltMaxTemplateDepth), static_cast<int>(tpl->line));
+    else
+        xslt_fail(t, "template recursion too deep: more than %d nested template invocations",
+                  static_cast<int>(kXsltMaxTemplateDepth));
+    return false;
+}
+
+bool is_text(const quorvel_node* n) { return n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA; }
+
+const char* text_of(const quorvel_node* n) {
+    if (n->kind == QUORVEL_NODE_TEXT) return quorvel_text_get_content(reinterpret_cast<const quorvel_text*>(n));
+    const char* s = reinterpret_cast<const quorvel_comment*>(n)->content;
+    return s ? s : "";
+}
+
+bool blank(const char* s) {
+    for (; *s; s++)
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') return false;
+    return true;
+}
+
+// The built-in rule for text: the text goes out as it is.
+void write_text(quorvel_xslt_transform* t, quorvel_node* n) { out_append_text(t, t->out.output_parent, text_of(n)); }
+
+int32_t builtin_apply(quorvel_xslt_transform* t, const char* mode, quorvel_node* node);
+
+// A node without a template of its own: on-no-match decides, else the
+// built-in rule (children of elements and document nodes processed, text
+// and attribute values written).
+int32_t process_unmatched(quorvel_xslt_transform* t, const char* mode, quorvel_node* n) {
+    int32_t r = builtin_no_match(t, mode, n);
+    if (r != -1) return r;
+    if (n->kind == QUORVEL_NODE_ELEMENT || n->kind == QUORVEL_NODE_DOCUMENT) return builtin_apply(t, mode, n);
+    if (is_text(n)) write_text(t, n);
+    else if (n->kind == kXpathAttributeNode)
+        out_append_text(t, t->out.output_parent, reinterpret_cast<quorvel_xpath_attribute_node*>(n)->value);
+    return 0;
+}
+
+// One node of apply-templates: its template, else the built-in rule, which
+// the call's tunnel parameters reach and nothing else.
+int32_t apply_one(quorvel_xslt_transform* t, const char* mode, quorvel_node* n, const quorvel_xslt_instr* params) {
+    if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
+        return xslt_invoke_template(t, tpl, n, params);
+    if (t->failed) return -1;
+    passed_list passed;
+    quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
+    int32_t r = -1;
+    if (!params || (collect_params(t, nullptr, params, n, passed) && push_tunnels(t, passed))) {
+        if (enter(t, nullptr)) {
+            r = process_unmatched(t, mode, n);
+            t->template_depth--;
+        }
+    }
+    pop_tunnels(t, tunnel_mark);
+    return r;
+}
+
+// Children of a node under a built-in rule; position and size count the
+// children that are not emptied whitespace text.
+int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node* first, bool top_level) {
+    auto counts = [&](const quorvel_node* n) {
+        if (!is_text(n)) return true;
+        const char* s = text_of(n);
+        // Outside the root element only text that is more than white space belongs to the tree.
+        return s[0] && !(top_level && blank(s));
+    };
+    size_t size = 0;
+    for (quorvel_node* n = first; n; n = quorvel_node_next_raw(n)) size += counts(n);
+    size_t saved_position = t->position, saved_size = t->size;
+    t->size = size;
+    size_t position = 0;
+    int32_t result = 0;
+    for (quorvel_node* n = first; n && !result; n = quorvel_node_next_raw(n)) {
+        if (!counts(n)) continue;
+        t->position = ++position;
+        switch (n->kind) {
+        case QUORVEL_NODE_ELEMENT:
+        case QUORVEL_NODE_TEXT:
+        case QUORVEL_NODE_CDATA:
+        case QUORVEL_NODE_COMMENT:
+        case QUORVEL_NODE_PI:
+            if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
+                result = xslt_invoke_template(t, tpl, n, nullptr);
+            else if (t->failed)
+                result = -1;
+            else if (n->kind != QUORVEL_NODE_COMMENT && n->kind != QUORVEL_NODE_PI)
+                result = process_unmatched(t, mode, n);
+            break;
+        default: break;
+        }
+    }
+    t->position = saved_position;
+    t->size = saved_size;
+    return result;
+}
+
+int32_t builtin_apply(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
+    if (!node) return 0;
+    if (is_text(node)) {
+        write_text(t, node);
+        return 0;
+    }
+    if (node->kind == QUORVEL_NODE_DOCUMENT) {
+        quorvel_document* doc = xslt_node_document(node, nullptr);
+        if (!doc) return 0;
+        quorvel_node* first = doc->first_top ? doc->first_top
+                                             : reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
+        return apply_children(t, mode, first, true);
+    }
+    if (node->kind != QUORVEL_NODE_ELEMENT) return 0;
+    return apply_children(t, mode, quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node)), false);
+}
+
+// Templates of the unnamed mode for each attribute of element; with
+// copy_unmatched, attributes without one are copied onto target.
+int32_t apply_to_attributes(quorvel_xslt_transform* t, quorvel_node* element, quorvel_element* target) {
+    if (!t->all_attributes && !(t->all_attributes = quorvel_xpath_compile("@*"))) return -1;
+    quorvel_xpath_result* r = xslt_eval(t, t->all_attributes, element);
+    if (!r) return -1;
+    int32_t result = 0;
+    const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    for (size_t i = 0; set && i < set->count && !result; i++) {
+        quorvel_node* a = set->items[i];
+        if (reinterpret_cast<uintptr_t>(a) <= kXpathLowestItem || a->kind != kXpathAttributeNode) continue;
+        if (quorvel_xslt_template* tpl = xslt_select_template(t, a, nullptr, 0)) {
+            result = xslt_invoke_template(t, tpl, a, nullptr);
+        } else if (target) {
+            auto* attr = reinterpret_cast<quorvel_xpath_attribute_node*>(a);
+            if (quorvel_element_set_attribute(target, attr->name, attr->value ? attr->value : "") != QUORVEL_OK)
+                result = -1;
+        }
+    }
+    quorvel_xpath_result_free(r);
+    return result;
+}
+
+// The namespace declarations in scope at source, declared on copy unless
+// the result already has them in scope there.
+void copy_namespaces(quorvel_element* source, quorvel_element* copy) {
+    const char* seen[64];
+    size_t seen_count = 0;
+    for (quorvel_node* n = &source->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
+        auto* e = reinterpret_cast<quorvel_element*>(n);
+        const char* prefix = nullptr;
+        const char* uri = nullptr;
+        for (size_t i = 0; element_namespace_decl_at(e, i, &prefix, &uri); i++) {
+            const char* p = prefix ? prefix : "";
+            bool shadowed = false;
+            for (size_t k = 0; k < seen_count && !shadowed; k++) shadowed = !std::strcmp(seen[k], p);
+            if (shadowed || !std::strcmp(p, "xml")) continue;
+            if (seen_count < 64) seen[seen_count++] = p;
+            if (!uri || (!uri[0] && p[0])) continue;
+            if (result_ns_in_scope(copy, p, uri)) continue;
+            if (!uri[0]) {
+                // An undeclaration is needed only under a default namespace.
+                quorvel_node* parent = quorvel_node_parent_raw(&copy->head);
+                const char* outer = parent && parent->kind == QUORVEL_NODE_ELEMENT
+                                        ? quorvel_element_lookup_namespace(reinterpret_cast<quorvel_element*>(parent), nullptr)
+                                        : nullptr;
+                if (!outer || !outer[0]) continue;
+            }
+            (void)quorvel_element_add_namespace_definition(copy, p[0] ? p : nullptr, uri);
+        }
+    }
+}
+
+int32_t shallow_copy(quorvel_xslt_transform* t, quorvel_node* node) {
+    if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
+    auto* source = reinterpret_cast<quorvel_element*>(node);
+    quorvel_element* copy = out_copy_elem(t, t->out.output_parent, source);
+    if (!copy) return -1;
+    copy_namespaces(source, copy);
+    quorvel_element* saved = t->out.output_parent;
+    t->out.output_parent = copy;
+    int32_t r = apply_to_attributes(t, node, copy);
+    if (!r) r = builtin_apply(t, nullptr, node);
+    t->out.output_parent = saved;
+    return r;
+}
+
+int32_t deep_copy(quorvel_xslt_transform* t, quorvel_node* node) {
+    if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
+    quorvel_document* doc = t->out.result_doc;
+    quorvel_element* copy = copy_subtree_detached(reinterpret_cast<quorvel_element*>(node), nullptr, doc->pool, doc);
+    if (!copy) return -1;
+    if (t->out.output_parent) out_append_child(t, t->out.output_parent, &copy->head);
+    else out_place_elem(t, copy);
+    return 0;
+}
+
+int32_t shallow_skip(quorvel_xslt_transform* t, quorvel_node* node) {
+    int32_t r = apply_to_attributes(t, node, nullptr);
+    for (quorvel_node* n = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node)); n && !r;
+         n = quorvel_node_next_raw(n)) {
+        if (n->kind != QUORVEL_NODE_ELEMENT) continue;
+        r = apply_one(t, nullptr, n, nullptr);
+    }
+    return r;
+}
+
+// No further template for xsl:apply-imports or xsl:next-match: the mode's
+// built-in rule for the node itself.
+int32_t builtin_for_node(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
+    if (t->failed || !enter(t, nullptr)) return -1;
+    int32_t r = process_unmatched(t, mode, node);
+    t->template_depth--;
+    return r;
+}
+
+}  // namespace
+
+int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
+    if (mode && mode[0]) return -1;
+    bool element = node && node->kind == QUORVEL_NODE_ELEMENT;
+    int32_t rule = t->stylesheet->on_no_match;
+    if (rule == XSLT_NO_MATCH_NOT_GIVEN) rule = t->stylesheet->version >= 3 ? XSLT_NO_MATCH_SHALLOW_COPY : -1;
+    switch (rule) {
+    case XSLT_NO_MATCH_DEEP_COPY: return element ? deep_copy(t, node) : -1;
+    case XSLT_NO_MATCH_SHALLOW_COPY: return element ? shallow_copy(t, node) : -1;
+    case XSLT_NO_MATCH_SHALLOW_SKIP: return element ? shallow_skip(t, node) : -1;
+    case XSLT_NO_MATCH_DEEP_SKIP: return 0;
+    case XSLT_NO_MATCH_FAIL: {
+        const char* name = element ? quorvel_element_get_name(reinterpret_cast<quorvel_element*>(node)) : nullptr;
+        xslt_fail(t, "XTDE0500: no template rule matches %s in the unnamed mode (on-no-match=fail)",
+                  name ? name : "node");
+        return 1;
+    }
+    default: return -1;
+    }
+}
+
+int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
+                             const quorvel_xslt_instr* with_params) {
+    if (!enter(t, tpl)) return -1;
+    passed_list passed;
+    quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
+    int32_t result = -1;
+    quorvel_xslt_template* saved_rule = t->current_rule;
+    quorvel_xslt_binding* saved_bindings = t->bindings;
+    if (!collect_params(t, tpl, with_params, node, passed) || !push_tunnels(t, passed)) goto done;
+    // The body sees the globals and its own parameters only.
+    t->current_rule = tpl;
+    t->bindings = t->global_bindings;
+    t->vars_dirty = 1;
+    for (const quorvel_xslt_instr* decl = tpl->body; decl && decl->kind == XSLT_OP_VARIABLE && decl->is_param;
+         decl = decl->next) {
+        if (!decl->name) continue;
+        quorvel_xpath_result* value = nullptr;
+        bool given = false;
+        if (decl->tunnel) {
+            if (const quorvel_xslt_binding* b = find_tunnel(t, decl->name)) {
+                bool ok;
+                value = copy_value(b->value, &ok);
+                if (!ok) goto unwind;
+                given = true;
+            }
+        } else {
+            // Only a parameter this call passed stands for the declaration: a
+            // global of the same name does not.
+            for (size_t i = passed.count; i-- > 0 && !given;) {
+                passed_param& p = passed.items[i];
+                if (p.tunnel || !p.value || std::strcmp(p.name, decl->name) != 0) continue;
+                value = p.value;
+                p.value = nullptr;
+                given = true;
+            }
+            if (!given)
+                for (size_t i = 0; i < passed.count && !given; i++)
+                    given = !passed.items[i].tunnel && !std::strcmp(passed.items[i].name, decl->name);
+        }
+        if (!given) value = param_value(t, decl, decl->count_expr ? decl->count_expr : decl->select, node);
+        if (!xslt_push_binding(t, decl->name, value) || t->failed) goto unwind;
+    }
+    result = xslt_exec_instrs(t, tpl->body, node);
+unwind:
+    xslt_pop_bindings(t, t->global_bindings);
+    t->bindings = saved_bindings;
+    t->vars_dirty = 1;
+    t->current_rule = saved_rule;
+done:
+    pop_tunnels(t, tunnel_mark);
+    t->template_depth--;
+    if (t->failed && !result) result = -1;
+    return result;
+}
+
+int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->name) return 0;
+    quorvel_xslt_template* tpl = xslt_named_template(t->stylesheet, instr->name);
+    if (!tpl) return 0;
+    return xslt_invoke_template(t, tpl, node, instr->children);
+}
+
+int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    const char* mode = instr->name;
+    if (!instr->select) {
+        if (!enter(t, nullptr)) return -1;
+        int32_t r = builtin_apply(t, mode, node);
+        t->template_depth--;
+        return r;
+    }
+    quorvel_xpath_result* selected = xslt_eval(t, instr->select, node);
+    if (!selected) return 0;
+    const quorvel_xpath_node_set* set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
+    if (!set || !set->count) {
+        quorvel_xpath_result_free(selected);
+        return 0;
+    }
+    auto* items = static_cast<quorvel_node**>(std::malloc(set->count * sizeof(quorvel_node*)));
+    if (!items) {
+        quorvel_xpath_result_free(selected);
+        return -1;
+    }
+    size_t count = 0;
+    for (size_t i = 0; i < set->count; i++)
+        if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
+    if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count)) {
+        if (!t->failed) xslt_fail(t, "out of memory sorting xsl:apply-templates");
+    }
+    size_t saved_position = t->position, saved_size = t->size;
+    t->size = count;
+    int32_t result = t->failed ? -1 : 0;
+    for (size_t i = 0; i < count && !result; i++) {
+        t->position = i + 1;
+        result = apply_one(t, mode, items[i], instr->children);
+    }
+    t->position = saved_position;
+    t->size = saved_size;
+    std::free(items);
+    quorvel_xpath_result_free(selected);
+    return result;
+}
+
+int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quorvel_node* node) {
+    const quorvel_xslt_template* rule = t->current_rule;
+    const char* mode = rule ? rule->mode : nullptr;
+    int32_t min_depth = rule ? rule->import_depth + 1 : 1;
+    if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth))
+        return xslt_invoke_template(t, tpl, node, nullptr);
+    return builtin_for_node(t, mode, node);
+}
+
+int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quorvel_node* node) {
+    const quorvel_xslt_template* rule = t->current_rule;
+    const char* mode = rule ? rule->mode : nullptr;
+    if (rule)
+        if (quorvel_xslt_template* tpl = xslt_select_next_match(t, rule, node))
+            return xslt_invoke_template(t, tpl, node, nullptr);
+    return builtin_for_node(t, mode, node);
+}

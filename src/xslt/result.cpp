@@ -1,0 +1,162 @@
+// The output layer of a run: elements, text and other nodes placed in the
+// result document (or text written straight into the direct buffer), and
+// the output context that is saved and restored whole whenever another
+// result document is swapped in. Text is stored as made; the writers escape
+// it, top-level text included, so every reader of the tree sees one form.
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "output/output.h"
+#include "xpath/xpath.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+// Appends node (detached, made in doc) to the end of doc's top-level list.
+bool link_top(quorvel_document* doc, quorvel_node* node) {
+    if (node->kind != QUORVEL_NODE_ELEMENT && !tree_set_leaf_owner(node, doc)) return false;
+    quorvel_node_clear_next_sibling(node);
+    if (!doc->first_top) {
+        // An empty list stands for the root alone: the root joins it first.
+        auto* root = reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
+        if (root) {
+            if (!quorvel_node_set_next_sibling(root, node)) return false;
+            doc->first_top = root;
+        } else {
+            doc->first_top = node;
+        }
+        doc->last_top = node;
+        tree_top_level_changed(doc);
+        return true;
+    }
+    quorvel_node* last = doc->last_top;
+    if (!last) {
+        last = doc->first_top;
+        while (quorvel_node* next = quorvel_node_next_raw(last)) last = next;
+    }
+    if (!quorvel_node_set_next_sibling(last, node)) return false;
+    doc->last_top = node;
+    tree_top_level_changed(doc);
+    return true;
+}
+
+void record_namespace(quorvel_document* doc, quorvel_element* e, const char* uri) {
+    if (!uri || !uri[0]) return;
+    quorvel_element_ext* ext = tree_ext(e, doc);
+    if (!ext) return;
+    ext->ns_uri = quorvel_pool_strdup(doc->pool, uri);
+}
+
+void place(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* e) {
+    if (parent) out_append_child(t, parent, &e->head);
+    else out_place_elem(t, e);
+}
+
+}  // namespace
+
+quorvel_element* out_append_elem(quorvel_xslt_transform* t, quorvel_element* parent, const char* qname,
+                                 const char* uri) {
+    quorvel_document* doc = t->out.result_doc;
+    quorvel_element* e = quorvel_element_create(doc, qname);
+    if (!e) return nullptr;
+    record_namespace(doc, e, uri);
+    place(t, parent, e);
+    return e;
+}
+
+quorvel_element* out_copy_elem(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* source) {
+    quorvel_document* doc = t->out.result_doc;
+    const char* local = quorvel_element_get_name(source);
+    if (!local) return nullptr;
+    quorvel_element* e = quorvel_element_create(doc, local);
+    if (!e) return nullptr;
+    quorvel_element_ext* src_ext = quorvel_elem_ext(source);
+    if (src_ext && src_ext->prefix && src_ext->prefix[0]) {
+        quorvel_element_ext* ext = tree_ext(e, doc);
+        if (ext) ext->prefix = quorvel_pool_strdup(doc->pool, src_ext->prefix);
+    }
+    record_namespace(doc, e, quorvel_element_get_namespace_uri(source));
+    place(t, parent, e);
+    return e;
+}
+
+void out_append_child(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* node) {
+    xslt_output_context& o = t->out;
+    quorvel_node* hint = nullptr;
+    if (parent == o.hint_parent && o.hint_child && quorvel_node_parent_raw(o.hint_child) == &parent->head &&
+        !quorvel_node_next_raw(o.hint_child))
+        hint = o.hint_child;
+    quorvel_element_append_child_hint_doc(parent, node, o.result_doc, hint);
+    o.hint_parent = parent;
+    o.hint_child = node;
+    tree_structure_changed(parent, o.result_doc);
+}
+
+void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element) {
+    xslt_output_context& o = t->out;
+    quorvel_document* doc = o.result_doc;
+    if (!doc->root) {
+        if (quorvel_document_set_root(doc, element) == QUORVEL_OK) o.last_top_node = &element->head;
+        return;
+    }
+    // A further top-level element: the result is a fragment.
+    if (link_top(doc, &element->head)) o.last_top_node = &element->head;
+}
+
+void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node) {
+    if (link_top(t->out.result_doc, node)) t->out.last_top_node = node;
+}
+
+void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {
+    if (!text || !text[0]) return;
+    xslt_output_context& o = t->out;
+    if (t->direct_mode && !o.capturing) {
+        stream_emit_text(t->direct_buffer, text);
+        return;
+    }
+    quorvel_document* doc = o.result_doc;
+    quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
+    if (!node) return;
+    if (parent) out_append_child(t, parent, &node->head);
+    else xslt_append_fragment_node(t, &node->head);
+}
+
+void stream_emit_text(ser_buffer* b, const char* text) {
+    if (!b || !text) return;
+    size_t n = std::strlen(text);
+    if (!n) return;
+    ser_append_escaped(b, text, n, SER_ESCAPE_TEXT);
+    if (!b->out_of_memory) b->at_line_start = text[n - 1] == '\n';
+}
+
+int result_ns_in_scope(const quorvel_element* element, const char* prefix, const char* uri) {
+    if (!element || !uri) return 0;
+    if (!prefix) prefix = "";
+    quorvel_document* doc = quorvel_element_get_document(element);
+    if (doc && !doc->namespaces_in_use) return 0;
+    for (auto* p = quorvel_node_parent_raw(&element->head); p && p->kind == QUORVEL_NODE_ELEMENT;
+         p = quorvel_node_parent_raw(p)) {
+        auto* e = reinterpret_cast<const quorvel_element*>(p);
+        const char* dp = nullptr;
+        const char* du = nullptr;
+        for (size_t i = 0; element_namespace_decl_at(e, i, &dp, &du); i++) {
+            if (std::strcmp(dp ? dp : "", prefix) != 0) continue;
+            return du && !std::strcmp(du, uri);
+        }
+    }
+    return 0;
+}
+
+int32_t xslt_abandon_direct(quorvel_xslt_transform* t) {
+    t->direct_abandoned = 1;
+    return -1;
+}
+
+void xslt_output_swap(quorvel_xslt_transform* t, quorvel_document* doc, xslt_output_context* saved) {
+    *saved = t->out;
+    t->out = xslt_output_context{};
+    t->out.result_doc = doc;
+}
+
+void xslt_output_restore(quorvel_xslt_transform* t, const xslt_output_context* saved) { t->out = *saved; }

@@ -1,0 +1,472 @@
+// The transform driver: one run from start to end (attach to the source
+// document, whitespace stripping, passed parameters, globals, the first
+// template), the handler table, the run's clean-up and the result handed to
+// the caller. Every way out of a run, failed or not, detaches it from the
+// source document and drops the registry cached there for it.
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "output/output.h"
+#include "parser/parser.h"
+#include "xpath/xpath.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+int32_t op_unknown_xsl(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (instr->unsupported) {
+        if (instr->line)
+            xslt_fail(t, "xsl:%s is not supported (line %d)", instr->name ? instr->name : "?",
+                      static_cast<int>(instr->line));
+        else
+            xslt_fail(t, "xsl:%s is not supported", instr->name ? instr->name : "?");
+        return -1;
+    }
+    return xslt_exec_instrs(t, instr->children, node);
+}
+
+void drop_registry(quorvel_document* doc) {
+    quorvel_xpath_registry_drop(doc->function_registry);
+    doc->function_registry = nullptr;
+}
+
+// Puts the source document's running-transform pointer back and drops the
+// registry that was built for this run. Safe to call more than once.
+void detach(quorvel_xslt_transform* t) {
+    if (!t->attached) return;
+    t->source_doc->running_transform = t->saved_running_transform;
+    drop_registry(t->source_doc);
+    t->attached = 0;
+}
+
+// ---- Whitespace stripping -------------------------------------------------------------------
+
+bool space_entry_matches(quorvel_xslt_transform* t, const char* entry, quorvel_element* e) {
+    if (!std::strcmp(entry, "*")) return true;
+    const char* colon = std::strchr(entry, ':');
+    const char* local = quorvel_element_get_name(e);
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    if (!colon) return (!uri || !uri[0]) && local && !std::strcmp(local, entry);
+    quorvel_element* root = t->stylesheet_doc ? t->stylesheet_doc->root : nullptr;
+    if (!root) return false;
+    const char* bound = quorvel_element_lookup_namespace_n(root, entry, static_cast<size_t>(colon - entry));
+    if (!bound || !uri || std::strcmp(bound, uri) != 0) return false;
+    return !std::strcmp(colon + 1, "*") || (local && !std::strcmp(colon + 1, local));
+}
+
+// Whether whitespace text children of e are stripped: the last matching
+// entry decides, then xml:space on e or its nearest ancestor.
+bool strips(quorvel_xslt_transform* t, quorvel_element* e) {
+    const quorvel_xslt_stylesheet* s = t->stylesheet;
+    int decision = -1;
+    for (size_t i = 0; i < s->space_count; i++)
+        if (space_entry_matches(t, s->space_names[i], e)) decision = s->space_preserve[i] ? 0 : 1;
+    if (decision != 1) return false;
+    for (quorvel_node* n = &e->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
+        auto* a = reinterpret_cast<quorvel_element*>(n);
+        quorvel_attribute* attr = quorvel_dom_attr_find(a, "xml:space", 9);
+        if (!attr) continue;
+        const char* v = quorvel_attribute_read_value(a, attr);
+        if (v && !std::strcmp(v, "preserve")) return false;
+        if (v && !std::strcmp(v, "default")) return true;
+    }
+    return true;
+}
+
+bool blank_text(const quorvel_text* text) {
+    const char* s = quorvel_text_get_content(text);
+    for (; *s; s++)
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') return false;
+    return true;
+}
+
+void strip_space(quorvel_xslt_transform* t) {
+    quorvel_document* doc = t->source_doc;
+    quorvel_element* root = doc->root;
+    if (!root) return;
+    // Document order by links: down, across, up.
+    quorvel_node* n = &root->head;
+    while (n) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            auto* e = reinterpret_cast<quorvel_element*>(n);
+            if (strips(t, e)) {
+                bool changed = false;
+                for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c)) {
+                    auto* text = reinterpret_cast<quorvel_text*>(c);
+                    if (c->kind != QUORVEL_NODE_TEXT || !text->length || !blank_text(text)) continue;
+                    text->content = kTextEmpty;
+                    text->length = 0;
+                    changed = true;
+                }
+                if (changed) tree_structure_changed(e, doc);
+            }
+            if (quorvel_node* child = quorvel_elem_first_child_raw(e)) {
+                n = child;
+                continue;
+            }
+        }
+        while (n) {
+            if (n == &root->head) {
+                n = nullptr;
+                break;
+            }
+            if (quorvel_node* next = quorvel_node_next_raw(n)) {
+                n = next;
+                break;
+            }
+            n = quorvel_node_parent_raw(n);
+        }
+    }
+}
+
+// ---- Globals ----------------------------------------------------------------------------------
+
+const quorvel_xslt_instr* global_at(const quorvel_xslt_stylesheet* s, size_t index) {
+    const quorvel_xslt_instr* in = s->globals;
+    for (size_t i = 0; in && i < index; i++) in = in->next;
+    return in;
+}
+
+// Of globals with one name the last in compilation order stands: imported
+// modules come before the module that imports them.
+bool overridden(const quorvel_xslt_instr* in) {
+    for (const quorvel_xslt_instr* later = in->next; later; later = later->next)
+        if (later->kind == XSLT_OP_VARIABLE && later->name && !std::strcmp(later->name, in->name)) return true;
+    return false;
+}
+
+bool is_passed(const quorvel_xslt_transform* t, const char* name) {
+    for (size_t i = 0; i < t->param_count; i++)
+        if (!std::strcmp(t->param_names[i], name)) return true;
+    return false;
+}
+
+// Binds a global below every binding there is: all stacks end in the
+// globals, so it is seen everywhere from now on.
+bool bind_global(quorvel_xslt_transform* t, const char* name, quorvel_xpath_result* value) {
+    quorvel_xslt_binding* b = xslt_binding_new(name, value);
+    if (!b) return false;
+    quorvel_xslt_binding* tail = t->bindings;
+    while (tail->next) tail = tail->next;
+    tail->next = b;
+    t->vars_dirty = 1;
+    return true;
+}
+
+// Evaluates global number index in the globals' own context: the document
+// node, position 1 of 1, no template, globals only.
+bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
+    const quorvel_xslt_instr* in = global_at(t->stylesheet, index);
+    t->global_state[index] = XSLT_GLOBAL_BUSY;
+    quorvel_xslt_binding* saved_bindings = t->bindings;
+    quorvel_xslt_template* saved_rule = t->current_rule;
+    quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    quorvel_xslt_binding* saved_tunnels = t->tunnel_params;
+    size_t saved_position = t->position, saved_size = t->size;
+    t->bindings = t->global_bindings;
+    t->vars_dirty = 1;
+    t->current_rule = nullptr;
+    t->tunnel_params = nullptr;
+    t->ns_set = in->ns_set;
+    t->position = t->size = 1;
+    quorvel_node* document_node = xslt_document_node(t->source_doc);
+    quorvel_xpath_result* value = nullptr;
+    const quorvel_xpath_compiled* expr = in->is_param && in->count_expr ? in->count_expr : in->select;
+    if (expr) value = xslt_eval(t, expr, document_node);
+    else if (in->children) value = xslt_capture_content(t, in->children, document_node);
+    t->bindings = saved_bindings;
+    t->current_rule = saved_rule;
+    t->tunnel_params = saved_tunnels;
+    t->ns_set = saved_ns;
+    t->position = saved_position;
+    t->size = saved_size;
+    t->vars_dirty = 1;
+    t->global_state[index] = XSLT_GLOBAL_DONE;
+    if (!bind_global(t, in->name, value)) {
+        xslt_fail(t, "out of memory binding $%s", in->name);
+        return false;
+    }
+    return !t->failed;
+}
+
+bool bind_globals(quorvel_xslt_transform* t) {
+    size_t count = 0;
+    for (const quorvel_xslt_instr* in = t->stylesheet->globals; in; in = in->next) count++;
+    t->global_count = count;
+    if (!count) return true;
+    t->global_state = static_cast<int8_t*>(std::calloc(count, 1));
+    if (!t->global_state) return false;
+    size_t i = 0;
+    for (const quorvel_xslt_instr* in = t->stylesheet->globals; in; in = in->next, i++) {
+        if (in->kind != XSLT_OP_VARIABLE || !in->name || is_passed(t, in->name) || overridden(in)) {
+            t->global_state[i] = XSLT_GLOBAL_DONE;
+            continue;
+        }
+        if (t->global_state[i] == XSLT_GLOBAL_PENDING && !evaluate_global(t, i)) return false;
+    }
+    return true;
+}
+
+// ---- Passed parameters ------------------------------------------------------------------------
+
+bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_param* params, size_t count) {
+    if (!params) return false;
+    t->param_names = static_cast<char**>(std::calloc(count, sizeof(char*)));
+    if (!t->param_names) return false;
+    quorvel_node* document_node = xslt_document_node(t->source_doc);
+    for (size_t i = 0; i < count; i++) {
+        const quorvel_xslt_param& p = params[i];
+        if (!p.name || !p.name[0] || !p.expression) {
+            xslt_fail(t, "parameter %zu has no name or no expression", i + 1);
+            return false;
+        }
+        t->param_names[i] = strdup(p.name);
+        if (!t->param_names[i]) return false;
+        t->param_count = i + 1;
+        quorvel_xpath_compiled* expr = quorvel_xpath_compile(p.expression);
+        if (!expr) {
+            xslt_fail(t, "parameter %s: the expression does not compile", p.name);
+            return false;
+        }
+        quorvel_xpath_result* value = xslt_eval(t, expr, document_node);
+        quorvel_xpath_compiled_free(expr);
+        if (!value || !xslt_push_binding(t, t->param_names[i], value)) return false;
+        t->global_bindings = t->bindings;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ORDER: quorvel_xslt_op.
+const xslt_op_handler g_ops[] = {
+    op_result_elem,      // literal result element
+    op_text,             // xsl:text, literal text
+    op_value_of,         // xsl:value-of
+    nullptr,             // xsl:sequence
+    nullptr,             // xsl:for-each
+    nullptr,             // xsl:if
+    nullptr,             // xsl:choose
+    nullptr,             // xsl:when (run by xsl:choose)
+    nullptr,             // xsl:otherwise (run by xsl:choose)
+    nullptr,             // xsl:variable (the executor binds it itself)
+    nullptr,             // xsl:with-param (read by the call)
+    op_call_template,    // xsl:call-template
+    op_apply_templates,  // xsl:apply-templates
+    nullptr,             // xsl:copy-of
+    nullptr,             // xsl:copy
+    nullptr,             // xsl:element
+    nullptr,             // xsl:attribute
+    nullptr,             // xsl:comment
+    nullptr,             // xsl:processing-instruction
+    nullptr,             // xsl:message
+    nullptr,             // xsl:number
+    nullptr,             // attribute-set reference
+    op_apply_imports,    // xsl:apply-imports
+    nullptr,             // func:result
+    nullptr,             // xsl:iterate
+    nullptr,             // xsl:next-iteration
+    nullptr,             // xsl:break
+    nullptr,             // xsl:for-each-group
+    nullptr,             // xsl:evaluate
+    nullptr,             // xsl:analyze-string
+    nullptr,             // xsl:matching-substring (run by xsl:analyze-string)
+    nullptr,             // xsl:non-matching-substring (run by xsl:analyze-string)
+    nullptr,             // xsl:try
+    nullptr,             // xsl:catch (run by xsl:try)
+    nullptr,             // xsl:on-non-empty
+    nullptr,             // xsl:where-populated
+    op_next_match,       // xsl:next-match
+    nullptr,             // xsl:fork
+    nullptr,             // xsl:namespace
+    nullptr,             // xsl:document
+    nullptr,             // xsl:on-completion (read by xsl:iterate)
+    nullptr,             // xsl:merge
+    nullptr,             // xsl:merge-source (read by xsl:merge)
+    nullptr,             // xsl:merge-key (read by xsl:merge)
+    nullptr,             // xsl:merge-action (read by xsl:merge)
+    nullptr,             // xsl:map
+    nullptr,             // xsl:map-entry
+    nullptr,             // xsl:result-document
+    nullptr,             // xsl:on-empty (read by the element makers)
+    op_unknown_xsl,      // unknown XSLT elements, xsl:fallback, xsl:sort in content
+};
+static_assert(sizeof g_ops / sizeof g_ops[0] == kXsltOpCount);
+
+bool xslt_require_global(quorvel_xslt_transform* t, const char* name) {
+    if (!t->global_state) return false;
+    size_t i = 0;
+    for (const quorvel_xslt_instr* in = t->stylesheet->globals; in; in = in->next, i++) {
+        if (in->kind != XSLT_OP_VARIABLE || !in->name || std::strcmp(in->name, name) != 0 || overridden(in)) continue;
+        if (t->global_state[i] == XSLT_GLOBAL_BUSY) {
+            xslt_fail(t, "circular definition of global variable $%s", name);
+            return false;
+        }
+        if (t->global_state[i] == XSLT_GLOBAL_DONE) continue;
+        return evaluate_global(t, i);
+    }
+    return false;
+}
+
+quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, quorvel_document* stylesheet_doc,
+                                         quorvel_document* source, int32_t direct_allowed,
+                                         const quorvel_xslt_param* params, size_t count) {
+    if (!stylesheet || !source) return nullptr;
+    auto* t = static_cast<quorvel_xslt_transform*>(std::calloc(1, sizeof(quorvel_xslt_transform)));
+    if (!t) return nullptr;
+    t->stylesheet = stylesheet;
+    t->stylesheet_doc = stylesheet_doc;
+    t->source_doc = source;
+    t->position = t->size = 1;
+    t->out.result_doc = quorvel_document_create();
+    t->visit_count = stylesheet->template_count;
+    t->visit_marks = static_cast<uint32_t*>(std::calloc(t->visit_count ? t->visit_count : 1, sizeof(uint32_t)));
+    // Every binding stack ends in this nameless one: globals evaluated
+    // late are linked in below it and reach every stack.
+    if (!t->out.result_doc || !t->visit_marks || !xslt_push_binding(t, nullptr, nullptr)) {
+        xslt_exec_free(t);
+        return nullptr;
+    }
+    t->global_bindings = t->bindings;
+    if (direct_allowed && stylesheet->direct_output) {
+        auto* b = static_cast<ser_buffer*>(std::calloc(1, sizeof(ser_buffer)));
+        if (b && ser_buffer_init(b)) {
+            t->direct_buffer = b;
+            t->direct_mode = 1;
+        } else {
+            std::free(b);
+        }
+    }
+    drop_registry(source);
+    t->saved_running_transform = source->running_transform;
+    source->running_transform = t;
+    t->attached = 1;
+    quorvel_dtd_apply_attribute_defaults(source);
+    if (stylesheet->space_count) strip_space(t);
+    quorvel_node* document_node = xslt_document_node(source);
+    if (!document_node) {
+        xslt_exec_free(t);
+        return nullptr;
+    }
+    if (count && !bind_params(t, params, count)) {
+        if (!t->failed) quorvel_set_last_error("out of memory binding the passed parameters");
+        else quorvel_set_last_error(t->message);
+        xslt_exec_free(t);
+        return nullptr;
+    }
+    if (bind_globals(t)) {
+        t->global_bindings = t->bindings;
+        if (!t->terminated && !t->failed) {
+            if (quorvel_xslt_template* tpl = xslt_select_template(t, document_node, nullptr, 0)) {
+                xslt_invoke_template(t, tpl, document_node, nullptr);
+            } else {
+                quorvel_xslt_instr builtin{};
+                builtin.kind = XSLT_OP_APPLY_TEMPLATES;
+                op_apply_templates(t, &builtin, document_node);
+            }
+        }
+    } else if (!t->failed) {
+        xslt_fail(t, "out of memory binding the global variables");
+    }
+    detach(t);
+    return t;
+}
+
+void xslt_exec_free(quorvel_xslt_transform* t) {
+    if (!t) return;
+    detach(t);
+    if (t->direct_buffer) {
+        ser_buffer_free(t->direct_buffer);
+        std::free(t->direct_buffer);
+    }
+    for (quorvel_xslt_avt_entry* e = t->avt_cache; e;) {
+        quorvel_xslt_avt_entry* next = e->next;
+        quorvel_xpath_compiled_free(e->compiled);
+        std::free(e);
+        e = next;
+    }
+    if (t->func_result) quorvel_xpath_result_free(t->func_result);
+    xslt_pop_bindings(t, nullptr);
+    for (size_t i = 0; i < t->param_count; i++) std::free(t->param_names[i]);
+    std::free(t->param_names);
+    while (quorvel_xslt_binding* b = t->tunnel_params) {
+        t->tunnel_params = b->next;
+        if (b->value) quorvel_xpath_result_free(b->value);
+        std::free(b);
+    }
+    if (t->var_set) {
+        std::free(t->var_set->bindings);
+        std::free(t->var_set);
+    }
+    for (xslt_temp_doc* d = t->temp_docs; d;) {
+        xslt_temp_doc* next = d->next;
+        quorvel_document_free(d->document);
+        std::free(d);
+        d = next;
+    }
+    if (t->out.result_doc) quorvel_document_free(t->out.result_doc);
+    if (t->all_attributes) quorvel_xpath_compiled_free(t->all_attributes);
+    std::free(t->global_state);
+    std::free(t->visit_marks);
+    std::free(t);
+}
+
+quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                                 size_t count) {
+    if (!handle || !source) return nullptr;
+    quorvel_xslt_transform* t =
+        transform_doc_ex(handle->stylesheet, handle->stylesheet_doc, source, 1, params, count);
+    if (t && t->direct_mode && t->direct_abandoned) {
+        // The direct text could not express the stylesheet: build a tree.
+        xslt_exec_free(t);
+        t = transform_doc_ex(handle->stylesheet, handle->stylesheet_doc, source, 0, params, count);
+    }
+    if (!t) return nullptr;
+    if (t->failed) {
+        quorvel_set_last_error(t->message);
+        xslt_exec_free(t);
+        return nullptr;
+    }
+    quorvel_document* result = nullptr;
+    if (t->direct_mode && t->direct_buffer->length) {
+        if (t->direct_buffer->out_of_memory) {
+            quorvel_set_last_error("out of memory writing the transform's output");
+            xslt_exec_free(t);
+            return nullptr;
+        }
+        result = quorvel_document_create();
+        // The parsed nodes are placed by the output layer, working on the
+        // new document for a moment; the run's own empty one is freed with it.
+        quorvel_document* own = t->out.result_doc;
+        int status = 0;
+        quorvel_element* fragment =
+            result ? quorvel_parse_fragment(t->direct_buffer->data, t->direct_buffer->length, result, &status) : nullptr;
+        quorvel_node* n = fragment ? quorvel_elem_first_child_raw(fragment) : nullptr;
+        bool ok = fragment != nullptr;
+        while (ok && n) {
+            quorvel_node* next = quorvel_node_next_raw(n);
+            ok = tree_detach(n, false) == QUORVEL_OK;
+            if (ok) {
+                if (t->out.result_doc != result) {
+                    t->out = xslt_output_context{};
+                    t->out.result_doc = result;
+                }
+                if (n->kind == QUORVEL_NODE_ELEMENT) out_place_elem(t, reinterpret_cast<quorvel_element*>(n));
+                else xslt_append_fragment_node(t, n);
+            }
+            n = next;
+        }
+        t->out = xslt_output_context{};
+        t->out.result_doc = own;
+        if (!ok) {
+            if (result) quorvel_document_free(result);
+            result = nullptr;
+        }
+    } else {
+        result = t->out.result_doc;
+        t->out.result_doc = nullptr;
+    }
+    xslt_exec_free(t);
+    return result;
+}

@@ -1,0 +1,170 @@
+// Sorting of the items xsl:apply-templates (and the other instructions with
+// xsl:sort children) process: every key is evaluated once per item into a
+// key table, then a stable merge sort orders the item indexes, so equal
+// items keep their input order and large selections sort in O(n log n).
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/merge_sort.h"
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+struct sort_key_value {
+    char* text;       // owned; NULL counts as ""
+    double number;    // numeric keys
+    int32_t is_number;
+};
+
+// A number key is a number when strtod reads at least one character.
+void read_number(sort_key_value* k) {
+    const char* s = k->text ? k->text : "";
+    char* end = nullptr;
+    double v = s[0] ? std::strtod(s, &end) : 0;
+    k->is_number = s[0] && end != s && v == v;
+    k->number = v;
+}
+
+int compare_numbers(const sort_key_value& a, const sort_key_value& b) {
+    if (!a.is_number || !b.is_number) return a.is_number - b.is_number;
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
+int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+int compare_texts(const char* a, const char* b, int32_t case_order) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    while (*p && *q && std::tolower(*p) == std::tolower(*q)) {
+        p++;
+        q++;
+    }
+    int bytes = sign(std::strcmp(a, b));
+    if (*p || *q) return bytes;
+    // Equal but for ASCII case: upper case first, unless lower-first was asked.
+    return case_order ? bytes : -bytes;
+}
+
+}  // namespace
+
+char* string_value_deep(const quorvel_node* node) {
+    if (!node) return nullptr;
+    if (node->kind == QUORVEL_NODE_TEXT || node->kind == QUORVEL_NODE_CDATA) return get_node_text(node);
+    size_t length = 0, capacity = 64;
+    char* out = static_cast<char*>(std::malloc(capacity));
+    if (!out) return nullptr;
+    out[0] = '\0';
+    if (node->kind != QUORVEL_NODE_ELEMENT) return out;
+    // A walk by links (no recursion): down to first children, across, and up.
+    const quorvel_node* top = node;
+    const quorvel_node* n = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(node));
+    while (n) {
+        if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+            const char* s = n->kind == QUORVEL_NODE_TEXT
+                                ? quorvel_text_get_content(reinterpret_cast<const quorvel_text*>(n))
+                                : reinterpret_cast<const quorvel_comment*>(n)->content;
+            size_t add = s ? std::strlen(s) : 0;
+            if (length + add + 1 > capacity) {
+                while (length + add + 1 > capacity) capacity *= 2;
+                char* grown = static_cast<char*>(std::realloc(out, capacity));
+                if (!grown) {
+                    std::free(out);
+                    return nullptr;
+                }
+                out = grown;
+            }
+            if (add) std::memcpy(out + length, s, add);
+            length += add;
+            out[length] = '\0';
+        }
+        const quorvel_node* child =
+            n->kind == QUORVEL_NODE_ELEMENT ? quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n))
+                                            : nullptr;
+        if (child) {
+            n = child;
+            continue;
+        }
+        while (n && n != top) {
+            if (const quorvel_node* next = quorvel_node_next_raw(n)) {
+                n = next;
+                break;
+            }
+            n = quorvel_node_parent_raw(n);
+            if (n == top) n = nullptr;
+        }
+    }
+    return out;
+}
+
+bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node** items,
+                     size_t count) {
+    if (!instr || !instr->sorts || count < 2) return true;
+    size_t spec_count = 0;
+    for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next) spec_count++;
+    if (count > SIZE_MAX / sizeof(sort_key_value) / spec_count) return false;
+    auto* keys = static_cast<sort_key_value*>(std::calloc(count * spec_count, sizeof(sort_key_value)));
+    auto* order = static_cast<size_t*>(std::malloc(count * sizeof(size_t)));
+    if (!keys || !order) {
+        std::free(keys);
+        std::free(order);
+        return false;
+    }
+    // Keys: each item is the context node and the current node of its own
+    // keys, position and size those of the sorted sequence.
+    size_t saved_position = t->position, saved_size = t->size;
+    t->size = count;
+    for (size_t i = 0; i < count; i++) {
+        order[i] = i;
+        t->position = i + 1;
+        size_t s = 0;
+        for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
+            sort_key_value& v = keys[i * spec_count + s];
+            if (k->select) {
+                if (quorvel_xpath_result* r = xslt_eval(t, k->select, items[i])) {
+                    char* text = quorvel_xpath_result_string(r);
+                    v.text = text ? strdup(text) : nullptr;
+                    if (text) quorvel_free_string(text);
+                    quorvel_xpath_result_free(r);
+                }
+            } else {
+                v.text = get_node_text(items[i]);
+                if (!v.text) v.text = string_value_deep(items[i]);
+            }
+            if (k->numeric) read_number(&v);
+        }
+    }
+    t->position = saved_position;
+    t->size = saved_size;
+    auto less = [&](size_t a, size_t b) {
+        size_t s = 0;
+        for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
+            const sort_key_value& x = keys[a * spec_count + s];
+            const sort_key_value& y = keys[b * spec_count + s];
+            int c = k->numeric ? compare_numbers(x, y)
+                               : compare_texts(x.text ? x.text : "", y.text ? y.text : "", k->case_order);
+            if (k->descending) c = -c;
+            if (c) return c < 0;
+        }
+        return false;
+    };
+    bool sorted = quorvel_merge_sort(order, count, less);
+    if (sorted) {
+        // Apply the permutation through the key table's scratch: the items
+        // are copied out once, then written back in order.
+        auto* copy = static_cast<quorvel_node**>(std::malloc(count * sizeof(quorvel_node*)));
+        if (copy) {
+            std::memcpy(copy, items, count * sizeof(quorvel_node*));
+            for (size_t i = 0; i < count; i++) items[i] = copy[order[i]];
+            std::free(copy);
+        } else {
+            sorted = false;
+        }
+    }
+    for (size_t i = 0; i < count * spec_count; i++) std::free(keys[i].text);
+    std::free(keys);
+    std::free(order);
+    return sorted;
+}

@@ -1,0 +1,478 @@
+// Transforms end to end: template selection (priority, import precedence,
+// modes), built-in rules and on-no-match, sorted apply-templates,
+// whitespace stripping, parameters of every kind, globals, content
+// capture, the output context, top-level text and runaway recursion. Each
+// row is a stylesheet, a source and the serialized result.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::run;
+using xslt_run_test::sheet;
+using xslt_run_test::show;
+
+struct row {
+    const char* name;
+    const char* version;
+    const char* body;
+    const char* source;
+    const char* expected;
+};
+
+void check_rows(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(run(sheet(rows[i].body, rows[i].version), rows[i].source), rows[i].expected);
+    }
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST(XsltRunSelection, PriorityOrderAndPatterns) {
+    const row rows[] = {
+        {"equal priority: the later template wins", "1.0",
+         "<xsl:template match='item'>A</xsl:template><xsl:template match='item'>B</xsl:template>", "<r><item/></r>",
+         "B"},
+        {"a priority attribute beats order", "1.0",
+         "<xsl:template match='item' priority='2'>A</xsl:template><xsl:template match='item'>B</xsl:template>",
+         "<r><item/></r>", "A"},
+        {"a step pattern outranks a name", "1.0",
+         "<xsl:template match='r/item'>A</xsl:template><xsl:template match='item'>B</xsl:template>",
+         "<r><item/></r>", "A"},
+        {"an attribute predicate outranks a name", "1.0",
+         "<xsl:template match=\"item[@type='x']\">X</xsl:template><xsl:template match='item'>I</xsl:template>",
+         "<r><item type='x'/><item type='y'/><item/></r>", "XII"},
+        {"spaces before [ and = still select", "1.0",
+         "<xsl:template match=\"item [@type='x']\">X</xsl:template>"
+         "<xsl:template match=\"item[@type ='y']\">Y</xsl:template><xsl:template match='item'>I</xsl:template>",
+         "<r><item type='x'/><item type='y'/></r>", "XY"},
+        {"a name pattern needs no namespace; * takes any", "1.0",
+         "<xsl:template match='item'>I</xsl:template><xsl:template match='*'><xsl:apply-templates/></xsl:template>"
+         "<xsl:template match='text()'/>",
+         "<r xmlns:x='urn:x'><item/><x:item/><item/></r>", "II"},
+        {"a step pattern tests namespaces as the engine does", "1.0",
+         "<xsl:template match='chapter/para'>P</xsl:template><xsl:template match='text()'/>",
+         "<book xmlns:x='urn:x'><chapter><para/><x:para/></chapter><para/></book>", "P"},
+        {"chapter/para does not match a grandchild", "1.0",
+         "<xsl:template match='chapter/para'>P</xsl:template><xsl:template match='text()'/>",
+         "<chapter><sec><para/></sec><para/></chapter>", "P"},
+        {"a numeric predicate is decided by position", "1.0",
+         "<xsl:template match='para[2]'>2</xsl:template><xsl:template match='para'>p</xsl:template>",
+         "<r><para/><para/><para/></r>", "p2p"},
+        {"/ matches the document node only; node() does not", "1.0",
+         "<xsl:template match='node()'>N</xsl:template><xsl:template match='/'>D<xsl:apply-templates/></xsl:template>",
+         "<r/>", "DN"},
+        {"modes keep their templates apart", "1.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/i' mode='m'/><xsl:apply-templates select='r/i'/>"
+         "</xsl:template><xsl:template match='i' mode='m'>M</xsl:template><xsl:template match='i'>U</xsl:template>",
+         "<r><i/><i/></r>", "MMUU"},
+        {"a mode without its own template uses the built-in rule", "1.0",
+         "<xsl:template match='/'><xsl:apply-templates mode='other'/></xsl:template>"
+         "<xsl:template match='i'>U</xsl:template>",
+         "<r><i>t</i></r>", "t"},
+        {"next-match takes the next lower priority, never itself", "1.0",
+         "<xsl:template match='b' priority='-0.5'>1<xsl:next-match/></xsl:template>"
+         "<xsl:template match='b' priority='-0.75'>2</xsl:template><xsl:template match='b' priority='-1'>3</xsl:template>",
+         "<a><b/></a>", "12"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltRunSelection, DefaultNamespaceDeclaredFirstOnTheRoot) {
+    std::string xsl =
+        "<xsl:stylesheet version='1.0' xmlns='urn:other' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+        "xmlns:h='urn:h'><xsl:template match='/'><xsl:apply-templates select='//h:b'/></xsl:template>"
+        "<xsl:template match='h:b'>B</xsl:template></xsl:stylesheet>";
+    EXPECT_EQ(run(xsl, "<a xmlns='urn:h'><b/><b/></a>"), "BB");
+}
+
+// Import precedence: a module's own templates beat imported ones whatever
+// their priorities; apply-imports reaches the imported template, and falls
+// back to the built-in rule of the node itself when none is left.
+class XsltRunImports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/xslt_run_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        for (const std::string& f : files_) std::remove(f.c_str());
+        rmdir(dir_.c_str());
+    }
+    std::string write(const char* name, const std::string& text) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        files_.push_back(path);
+        return path;
+    }
+    std::string dir_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
+    std::string imported = write("imported.xsl", sheet("<xsl:template match='item' priority='10'>I</xsl:template>"
+                                                       "<xsl:template match='other' priority='10'>O</xsl:template>",
+                                                       "3.0"));
+    std::string main_text = sheet("<xsl:import href='" + imported +
+                                      "'/><xsl:template match='item' priority='-1'>M<xsl:apply-imports/></xsl:template>"
+                                      "<xsl:template match='b'>[<xsl:apply-imports/>]</xsl:template>",
+                                  "3.0");
+    EXPECT_EQ(run(main_text, "<r><item/><other/><b c='1'>x</b></r>"), "<r>MIO[<b c=\"1\">x</b>]</r>");
+}
+
+TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
+    const row rows[] = {
+        {"1.0: children processed and text copied", "1.0", "", "<a><b>x</b><c>y</c></a>", "xy"},
+        {"3.0 without on-no-match: elements shallow-copied", "3.0", "<xsl:template match='c'/>",
+         "<a><b>x</b><c>y</c></a>", "<a><b>x</b></a>"},
+        {"shallow-copy keeps attributes and namespaces", "3.0", "<xsl:mode on-no-match='shallow-copy'/>",
+         "<p:a xmlns:p='urn:p' xmlns='urn:d' k='v'><b p:c='d'>x</b></p:a>",
+         "<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\" k=\"v\"><b p:c=\"d\">x</b></p:a>"},
+        {"shallow-copy runs attribute templates", "3.0",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='@drop'/>", "<a drop='1' keep='2'>t</a>",
+         "<a keep=\"2\">t</a>"},
+        {"deep-copy", "3.0", "<xsl:mode on-no-match='deep-copy'/><xsl:template match='c'>C</xsl:template>",
+         "<a><c/></a>", "<a><c/></a>"},
+        {"shallow-skip drops elements, keeps going down", "3.0",
+         "<xsl:mode on-no-match='shallow-skip'/><xsl:template match='c'>C</xsl:template>",
+         "<a><b><c/></b><c/></a>", "CC"},
+        {"deep-skip drops everything unmatched", "3.0",
+         "<xsl:mode on-no-match='deep-skip'/><xsl:template match='c'>C</xsl:template>",
+         "<a><b><c/></b><c/>text</a>", ""},
+        {"text-only-copy is the classic rule", "3.0", "<xsl:mode on-no-match='text-only-copy'/>",
+         "<a><b>x</b>y</a>", "xy"},
+        {"fail names the element", "3.0", "<xsl:mode on-no-match='fail'/>", "<x/>",
+         "ERROR: XTDE0500: no template rule matches x in the unnamed mode (on-no-match=fail)"},
+        {"next-match with no further template: the built-in rule of the node itself", "3.0",
+         "<xsl:template match='b' priority='2'><xsl:next-match/></xsl:template>", "<a><b>x</b><c>y</c></a>",
+         "<a><b>x</b><c>y</c></a>"},
+        {"apply-imports with no imported template: the built-in rule of the node", "3.0",
+         "<xsl:template match='b'><xsl:apply-imports/></xsl:template>", "<a><b k='1'>x</b></a>",
+         "<a><b k=\"1\">x</b></a>"},
+        {"built-in rule for attributes writes their value", "1.0",
+         "<xsl:template match='/'><xsl:apply-templates select='a/@k'/></xsl:template>", "<a k='v'/>", "v"},
+        {"call-template of a missing name does nothing", "1.0",
+         "<xsl:template match='/'>a<xsl:call-template name='none'/>b</xsl:template>", "<r/>", "ab"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltRunSort, ApplyTemplatesSorted) {
+    const char* item_text = "<xsl:template match='i'><xsl:value-of select='.'/>,</xsl:template>";
+    std::string by_text = std::string(item_text) +
+                          "<xsl:template match='/'><xsl:apply-templates select='r/i'><xsl:sort select='.'/>"
+                          "</xsl:apply-templates></xsl:template>";
+    std::string numeric = std::string(item_text) +
+                          "<xsl:template match='/'><xsl:apply-templates select='r/i'><xsl:sort select='.' "
+                          "data-type='number'/></xsl:apply-templates>|<xsl:apply-templates select='r/i'><xsl:sort "
+                          "select='.' data-type='number' order='descending'/></xsl:apply-templates></xsl:template>";
+    std::string lower_first = std::string(item_text) +
+                              "<xsl:template match='/'><xsl:apply-templates select='r/i'><xsl:sort select='.' "
+                              "case-order='lower-first'/></xsl:apply-templates></xsl:template>";
+    std::string two_keys = "<xsl:template match='i'><xsl:value-of select='@n'/></xsl:template>"
+                           "<xsl:template match='/'><xsl:apply-templates select='r/i'><xsl:sort select='@k'/>"
+                           "<xsl:sort select='@m' data-type='number' order='descending'/></xsl:apply-templates>"
+                           "</xsl:template>";
+    EXPECT_EQ(run(sheet(by_text, "3.0"), "<r><i>c</i><i>a</i><i>b</i></r>"), "a,b,c,");
+    EXPECT_EQ(run(sheet(by_text), "<r><i>b</i><i>B</i><i>a</i><i>A</i></r>"), "A,B,a,b,");
+    EXPECT_EQ(run(sheet(lower_first), "<r><i>A</i><i>a</i></r>"), "a,A,");
+    EXPECT_EQ(run(sheet(numeric), "<r><i>10</i><i>9</i><i>x</i><i></i></r>"), "x,,9,10,|10,9,x,,");
+    EXPECT_EQ(run(sheet(two_keys), "<r><i k='b' m='1' n='1'/><i k='a' m='1' n='2'/><i k='b' m='2' n='3'/>"
+                                   "<i k='a' m='1' n='4'/></r>"),
+              "2431");
+    // The shallow-copy acceptance case: sorted children under the copied root.
+    EXPECT_EQ(run(sheet("<xsl:template match='a'><xsl:apply-templates select='i'><xsl:sort select='.'/>"
+                        "</xsl:apply-templates></xsl:template>",
+                        "3.0"),
+                  "<r><a><i>c</i><i>a</i><i>b</i></a></r>"),
+              "<r><i>a</i><i>b</i><i>c</i></r>");
+}
+
+TEST(XsltRunSort, LargeSelectionIsSortedAndStable) {
+    // 20,000 items with 100 distinct keys: equal keys keep document order.
+    std::string xml = "<r>";
+    for (int i = 0; i < 20000; i++)
+        xml += "<i k='" + std::to_string((i * 7919) % 100) + "' n='" + std::to_string(i) + "'/>";
+    xml += "</r>";
+    std::string xsl = sheet("<xsl:template match='i'><xsl:value-of select='@k'/>:<xsl:value-of select='@n'/>,"
+                            "</xsl:template><xsl:template match='/'><xsl:apply-templates select='r/i'>"
+                            "<xsl:sort select='@k' data-type='number'/></xsl:apply-templates></xsl:template>");
+    std::string out = run(xsl, xml);
+    int last_key = -1, last_n = -1, count = 0;
+    for (size_t pos = 0; pos < out.size();) {
+        size_t colon = out.find(':', pos), comma = out.find(',', pos);
+        ASSERT_NE(comma, std::string::npos);
+        int k = std::stoi(out.substr(pos, colon - pos)), n = std::stoi(out.substr(colon + 1, comma - colon - 1));
+        ASSERT_TRUE(k > last_key || (k == last_key && n > last_n)) << "at item " << count;
+        last_key = k;
+        last_n = n;
+        count++;
+        pos = comma + 1;
+    }
+    EXPECT_EQ(count, 20000);
+}
+
+TEST(XsltRunWhitespace, StripAndPreserveSpace) {
+    const row rows[] = {
+        {"strip-space removes whitespace text", "3.0", "<xsl:strip-space elements='*'/>", "<a> <b>x</b> </a>",
+         "<a><b>x</b></a>"},
+        {"without it the blanks stay", "3.0", "", "<a> <b>x</b> </a>", "<a> <b>x</b> </a>"},
+        {"preserve-space after strip-space wins for pre", "3.0",
+         "<xsl:strip-space elements='*'/><xsl:preserve-space elements='pre'/>", "<a> <pre> </pre> </a>",
+         "<a><pre> </pre></a>"},
+        {"strip-space after preserve-space wins", "3.0",
+         "<xsl:preserve-space elements='pre'/><xsl:strip-space elements='*'/>", "<a> <pre> </pre> </a>",
+         "<a><pre/></a>"},
+        {"xml:space on an ancestor keeps whitespace", "3.0", "<xsl:strip-space elements='*'/>",
+         "<a xml:space='preserve'> <b> </b> </a>", "<a xml:space=\"preserve\"> <b> </b> </a>"},
+        {"position() skips stripped text", "1.0",
+         "<xsl:strip-space elements='*'/><xsl:template match='b'><xsl:value-of select='position()'/></xsl:template>",
+         "<a> <b/> <b/> </a>", "12"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltRunParams, PassedAndGlobalParameters) {
+    std::string xsl = sheet("<xsl:param name='p' select='1'/><xsl:variable name='v' select='$p * 10'/>"
+                            "<xsl:template match='/'><xsl:value-of select='$p'/>/<xsl:value-of select='$v'/>"
+                            "</xsl:template>");
+    EXPECT_EQ(run(xsl, "<r/>"), "1/10");
+    EXPECT_EQ(run(xsl, "<r/>", {{"p", "4"}}), "4/40");
+    // A passed parameter named like a global variable replaces it.
+    EXPECT_EQ(run(xsl, "<r/>", {{"v", "'given'"}}), "1/given");
+    // A later parameter may use an earlier one; not the other way round.
+    EXPECT_EQ(run(xsl, "<r/>", {{"first", "2"}, {"p", "$first + 1"}}), "3/30");
+    EXPECT_TRUE(starts_with(run(xsl, "<r/>", {{"p", "$later"}, {"later", "1"}}), "ERROR"));
+    EXPECT_TRUE(starts_with(run(xsl, "<r/>", {{"", "1"}}), "ERROR"));
+}
+
+TEST(XsltRunParams, TemplateParameters) {
+    const row rows[] = {
+        {"a template parameter named like a global takes its own default", "1.0",
+         "<xsl:variable name='x' select=\"'global'\"/><xsl:template match='/'><xsl:call-template name='t'/>"
+         "</xsl:template><xsl:template name='t'><xsl:param name='x' select=\"'default'\"/>"
+         "<xsl:value-of select='$x'/></xsl:template>",
+         "<r/>", "default"},
+        {"a passed parameter beats the default; an undeclared one is dropped", "1.0",
+         "<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='a' select='1'/>"
+         "<xsl:with-param name='zz' select='9'/></xsl:call-template></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='a' select='0'/><xsl:param name='b' select='2'/>"
+         "<xsl:value-of select='$a'/><xsl:value-of select='$b'/></xsl:template>",
+         "<r/>", "12"},
+        {"with-param content is a temporary tree", "1.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r'><xsl:with-param name='a'>t<b>u</b></xsl:with-param>"
+         "</xsl:apply-templates></xsl:template><xsl:template match='r'><xsl:param name='a'/>"
+         "<xsl:value-of select='$a'/></xsl:template>",
+         "<r/>", "tu"},
+        {"tunnel parameters reach templates below the call only", "2.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a'><xsl:with-param name='t' tunnel='yes' "
+         "select=\"'T'\"/></xsl:apply-templates><xsl:apply-templates select='r/c'/></xsl:template>"
+         "<xsl:template match='a'><xsl:apply-templates/></xsl:template>"
+         "<xsl:template match='b|c'><xsl:param name='t' tunnel='yes' select=\"'none'\"/>"
+         "<xsl:value-of select='$t'/>,</xsl:template>",
+         "<r><a><b/></a><c/></r>", "T,none,"},
+        {"tunnel parameters pass through built-in rules", "2.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r'><xsl:with-param name='t' tunnel='yes' "
+         "select=\"'T'\"/></xsl:apply-templates></xsl:template>"
+         "<xsl:template match='b'><xsl:param name='t' tunnel='yes'/><xsl:value-of select='$t'/></xsl:template>",
+         "<r><a><b/></a></r>", "T"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltRunParams, MoreThanSixteenWithParamsAllArrive) {
+    std::string call, declare, show_all;
+    for (int i = 1; i <= 20; i++) {
+        std::string n = "p" + std::to_string(i);
+        call += "<xsl:with-param name='" + n + "' select='" + std::to_string(i) + "'/>";
+        declare += "<xsl:param name='" + n + "' select='0'/>";
+        show_all += "<xsl:value-of select='$" + n + "'/>,";
+    }
+    std::string xsl = sheet("<xsl:template match='/'><xsl:call-template name='t'>" + call +
+                            "</xsl:call-template></xsl:template><xsl:template name='t'>" + declare + show_all +
+                            "</xsl:template>");
+    EXPECT_EQ(run(xsl, "<r/>"), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,");
+}
+
+TEST(XsltRunGlobals, ForwardReferencesAndCycles) {
+    EXPECT_EQ(run(sheet("<xsl:variable name='a' select='$b + 1'/><xsl:variable name='b' select='$c * 2'/>"
+                        "<xsl:variable name='c' select='5'/><xsl:template match='/'><xsl:value-of select='$a'/>"
+                        "</xsl:template>"),
+                  "<r/>"),
+              "11");
+    // A global first needed inside a template body, through a named template.
+    EXPECT_EQ(run(sheet("<xsl:variable name='a'><xsl:call-template name='t'/></xsl:variable>"
+                        "<xsl:template name='t'><xsl:value-of select='$b'/></xsl:template>"
+                        "<xsl:variable name='b' select=\"'late'\"/>"
+                        "<xsl:template match='/'><xsl:value-of select='$a'/></xsl:template>"),
+                  "<r/>"),
+              "late");
+    std::string cycle = run(sheet("<xsl:variable name='a' select='$b'/><xsl:variable name='b' select='$a'/>"
+                                  "<xsl:template match='/'><xsl:value-of select='$a'/></xsl:template>"),
+                            "<r/>");
+    EXPECT_TRUE(starts_with(cycle, "ERROR: circular definition of global variable $")) << cycle;
+}
+
+TEST(XsltRunCapture, MixedContentKeepsItsOrder) {
+    const row rows[] = {
+        {"text before an element keeps its place", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>Hello <b>w</b></xsl:variable>"
+         "<xsl:value-of select='$v'/></xsl:template>",
+         "<r/>", "Hello w"},
+        {"text after an element too", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'><b>a</b>b<c>c</c>d</xsl:variable>"
+         "<xsl:value-of select='$v'/>|<xsl:value-of select='count($v/node())'/></xsl:template>",
+         "<r/>", "abcd|4"},
+        {"nothing made in a variable reaches the result", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>t<x/><y/></xsl:variable>"
+         "<out><xsl:value-of select='count($v/*)'/></out></xsl:template>",
+         "<r/>", "<out>2</out>"},
+        {"apply-templates over a captured tree", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v'>Hello <b>w</b></xsl:variable><out>"
+         "<xsl:apply-templates select='$v' mode='copy'/></out></xsl:template>"
+         "<xsl:template match='b' mode='copy'><b><xsl:apply-templates mode='copy'/></b></xsl:template>",
+         "<r/>", "<out>Hello <b>w</b></out>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// The first top-level node's text and the serialized result of a run.
+struct top_level_result {
+    std::string first_text;
+    std::string shown;
+};
+
+top_level_result run_top_level(const std::string& xsl) {
+    top_level_result r;
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    quorvel_document* src = quorvel_parse_string("<s/>", 4, nullptr);
+    quorvel_document* out = x && src ? quorvel_xslt_apply(x, src) : nullptr;
+    quorvel_node* first = out ? quorvel_document_first_child(out) : nullptr;
+    if (first && quorvel_node_get_type(first) == QUORVEL_NODE_TEXT) r.first_text = quorvel_text_node_get_content(first);
+    if (out) r.shown = show(out);
+    quorvel_document_free(out);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+    return r;
+}
+
+TEST(XsltRunOutput, TopLevelTextIsStoredRawAndEscapedWhenWritten) {
+    top_level_result r = run_top_level(sheet("<xsl:template match='/'><xsl:value-of select=\"'a&lt;b&amp;c'\"/><r/>"
+                                             "<xsl:value-of select=\"'&gt;'\"/></xsl:template>"));
+    EXPECT_EQ(r.first_text, "a<b&c");
+    EXPECT_EQ(r.shown, "a&lt;b&amp;c<r/>&gt;");
+}
+
+TEST(XsltRunOutput, TextOnlyResultsHoldRawText) {
+    // Text alone may be written as serialized text while the run goes on
+    // and parsed back: the tree holds the same raw text either way.
+    top_level_result r = run_top_level(sheet("<xsl:template match='/'><xsl:value-of select=\"'x&lt;y&amp;'\"/>"
+                                             "</xsl:template>"));
+    EXPECT_EQ(r.first_text, "x<y&");
+    EXPECT_EQ(r.shown, "x&lt;y&amp;");
+}
+
+TEST(XsltRunOutput, SeveralTopLevelElementsMakeAFragment) {
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><a/>t<b/></xsl:template>"), "<r/>"), "<a/>t<b/>");
+}
+
+TEST(XsltRunOutput, NamedTemplatesThatBuildElementsComeOutWhole) {
+    // The match templates write text only; the named one makes elements.
+    std::string xsl = sheet("<xsl:template match='/'>x<xsl:call-template name='t'/>y</xsl:template>"
+                            "<xsl:template name='t'><e a='{1+1}'>in</e></xsl:template>");
+    EXPECT_EQ(run(xsl, "<r/>"), "x<e a=\"2\">in</e>y");
+}
+
+// A failed run leaves the source document as it found it: usable by XPath
+// (under ASan this reads no freed memory) and giving the same output again.
+TEST(XsltRunFailure, FailedRunsDetachFromTheSource) {
+    std::string xsl = sheet("<xsl:param name='p' select='0'/><xsl:template match='/'><xsl:value-of select='$p'/>"
+                            "<xsl:value-of select='count(//b)'/></xsl:template>");
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    ASSERT_NE(x, nullptr);
+    const char* xml = "<a><b/><b/></a>";
+    quorvel_document* src = quorvel_parse_string(xml, std::strlen(xml), nullptr);
+    quorvel_document* first = quorvel_xslt_apply(x, src);
+    ASSERT_NE(first, nullptr);
+    std::string first_text = show(first);
+    const quorvel_xslt_param bad[] = {{"p", "1 +"}};
+    EXPECT_EQ(quorvel_xslt_apply_params(x, src, bad, 1), nullptr);
+    const quorvel_xslt_param failing[] = {{"p", "$nowhere"}};
+    EXPECT_EQ(quorvel_xslt_apply_params(x, src, failing, 1), nullptr);
+    quorvel_xpath_result* r = quorvel_xpath_eval(src, nullptr, "count(//b)");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(quorvel_xpath_result_number(r), 2);
+    quorvel_xpath_result_free(r);
+    quorvel_document* again = quorvel_xslt_apply(x, src);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(show(again), first_text);
+    EXPECT_EQ(first_text, "02");
+    quorvel_document_free(again);
+    quorvel_document_free(first);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+}
+
+TEST(XsltRunFailure, RunErrorsGiveNullAndAMessage) {
+    std::string bad_xpath = run(sheet("<xsl:template match='/'><xsl:value-of select='$undefined'/></xsl:template>"),
+                                "<r/>");
+    EXPECT_TRUE(starts_with(bad_xpath, "ERROR: XPath evaluation returned no result: $undefined")) << bad_xpath;
+}
+
+const char* kRecursion =
+    "<xsl:template match='/'><xsl:apply-templates select='.' mode='again'/></xsl:template>"
+    "<xsl:template match='/' mode='again'><xsl:apply-templates select='.' mode='again'/></xsl:template>";
+
+TEST(XsltRunFailure, RunawayRecursionFails) {
+    std::string out = run(sheet(kRecursion), "<r/>");
+    EXPECT_TRUE(starts_with(out, "ERROR: template recursion too deep")) << out;
+    // Named templates that call themselves too.
+    out = run(sheet("<xsl:template match='/'><xsl:call-template name='t'/></xsl:template>"
+                    "<xsl:template name='t'><xsl:call-template name='t'/></xsl:template>"),
+              "<r/>");
+    EXPECT_TRUE(starts_with(out, "ERROR: template recursion too deep")) << out;
+}
+
+void* recursion_on_small_stack(void* result) {
+    *static_cast<std::string*>(result) = run(sheet(kRecursion), "<r/>");
+    return nullptr;
+}
+
+TEST(XsltRunFailure, RunawayRecursionFailsWithinASmallStack) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    std::string out;
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, recursion_on_small_stack, &out), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_TRUE(starts_with(out, "ERROR: template recursion too deep")) << out;
+}
+
+TEST(XsltRunFailure, DeepButFiniteRecursionRuns) {
+    // 2,000 nested calls stay well inside the limit.
+    std::string xsl = sheet("<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='n' "
+                            "select='2000'/></xsl:call-template></xsl:template><xsl:template name='t'>"
+                            "<xsl:param name='n'/>"
+                            "<xsl:apply-templates select='self::node()[$n > 0]' mode='down'>"
+                            "<xsl:with-param name='n' select='$n - 1'/></xsl:apply-templates></xsl:template>"
+                            "<xsl:template match='/' mode='down'><xsl:param name='n'/><xsl:call-template name='t'>"
+                            "<xsl:with-param name='n' select='$n'/></xsl:call-template></xsl:template>");
+    std::string out = run(xsl, "<r/>");
+    EXPECT_FALSE(starts_with(out, "ERROR")) << out;
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Helpers of the transform tests: a stylesheet from its body, and a run of
+// a stylesheet text over a source text shown as the serialized result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+
+namespace xslt_run_test {
+
+// A whole stylesheet around body, with the xsl prefix declared.
+inline std::string sheet(const std::string& body, const char* version = "1.0", const std::string& extra = "") {
+    return std::string("<xsl:stylesheet version=\"") + version +
+           "\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" + extra + ">" + body + "</xsl:stylesheet>";
+}
+
+// The serialized document without an XML declaration.
+inline std::string show(quorvel_document* doc) {
+    char* text = quorvel_document_serialize(doc, nullptr);
+    std::string out = text ? text : "";
+    quorvel_free_string(text);
+    if (out.rfind("<?xml", 0) == 0) {
+        size_t end = out.find("?>");
+        out.erase(0, end + 2);
+        if (!out.empty() && out[0] == '\n') out.erase(0, 1);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+// The serialized result, "COMPILE ERROR: ..." or "ERROR: <last error>".
+inline std::string run(const std::string& xsl, const std::string& xml,
+                       const std::vector<quorvel_xslt_param>& params = {}) {
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
+    quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
+    if (!src) {
+        quorvel_xslt_free(x);
+        return "SOURCE ERROR";
+    }
+    quorvel_document* out = params.empty() ? quorvel_xslt_apply(x, src)
+                                           : quorvel_xslt_apply_params(x, src, params.data(), params.size());
+    std::string shown = out ? show(out) : std::string("ERROR: ") + quorvel_last_error();
+    quorvel_document_free(out);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+    return shown;
+}
+
+}  // namespace xslt_run_test
