@@ -350,6 +350,14 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             if (!in->is_param) result = op_variable(t, in, node);
         } else if (in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount && g_ops[in->kind]) {
             result = g_ops[in->kind](t, in, node);
+        } else if (in->kind != XSLT_OP_WITH_PARAM) {
+            // An instruction this library does not run yet fails the run by
+            // name: passing over it would give a plausible, wrong result.
+            const char* what = in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount
+                                   ? kXsltOpNames[in->kind] : "an unknown instruction";
+            if (in->line) xslt_fail(t, "%s is not supported yet (line %d)", what, static_cast<int>(in->line));
+            else xslt_fail(t, "%s is not supported yet", what);
+            result = -1;
         }
         t->ns_set = saved_ns;
         if (result) break;

@@ -431,6 +431,24 @@ TEST(XsltRunFailure, RunErrorsGiveNullAndAMessage) {
     EXPECT_TRUE(starts_with(bad_xpath, "ERROR: XPath evaluation returned no result: $undefined")) << bad_xpath;
 }
 
+// Instructions the run does not perform yet stop it by name instead of
+// being passed over.
+TEST(XsltRunFailure, InstructionsNotRunYetFailByName) {
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"<xsl:template match='/'><out><xsl:for-each select='r'>x</xsl:for-each></out></xsl:template>",
+         "ERROR: xsl:for-each is not supported yet (line 1)"},
+        {"<xsl:template match='/'><xsl:if test='true()'>x</xsl:if></xsl:template>",
+         "ERROR: xsl:if is not supported yet (line 1)"},
+    };
+    for (const auto& c : cases) {
+        std::string out = run(sheet(c.body), "<r/>");
+        EXPECT_TRUE(starts_with(out, c.message)) << c.body << "\n" << out;
+    }
+}
+
 const char* kRecursion =
     "<xsl:template match='/'><xsl:apply-templates select='.' mode='again'/></xsl:template>"
     "<xsl:template match='/' mode='again'><xsl:apply-templates select='.' mode='again'/></xsl:template>";
