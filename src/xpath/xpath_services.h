@@ -45,8 +45,8 @@ struct quorvel_xpath_user_function {
 // Ranks of nodes in document order, valid while the document's change
 // counter keeps the value it was built at.
 struct quorvel_xpath_doc_order {
-    void* nodes;
-    void* ranks;
+    void* nodes;  // the engine's rank table
+    void* ranks;  // unused, NULL
     uint32_t change_counter;
 };
 
