@@ -193,9 +193,9 @@ namespace {
 // The ranks of the context document's nodes: the document's own table while
 // its tree is unchanged, else a new one, published on the document for the
 // evaluations that follow (or, when another thread published one first,
-// kept by this evaluation). NULL without a document; false when memory ran
-// out.
-bool context_ranks(quorvel_xpath_context* c, const quorvel_xpath_rank_table** out) {
+// kept by this evaluation). *out is NULL without a document, else view or
+// the evaluation's own table; false when memory ran out.
+bool context_ranks(quorvel_xpath_context* c, quorvel_xpath_rank_table* view, const quorvel_xpath_rank_table** out) {
     *out = c->ranks;
     if (c->ranks || !c->document) return true;
     quorvel_document* doc = c->document;
@@ -203,24 +203,29 @@ bool context_ranks(quorvel_xpath_context* c, const quorvel_xpath_rank_table** ou
     if (!docnode) return true;
     uint32_t counter = __atomic_load_n(&doc->change_counter, __ATOMIC_ACQUIRE);
     quorvel_xpath_doc_order* held = __atomic_load_n(&doc->doc_order, __ATOMIC_ACQUIRE);
-    if (held && held->change_counter == counter && held->nodes) {
-        *out = static_cast<const quorvel_xpath_rank_table*>(held->nodes);
+    if (held && held->change_counter == counter && held->nodes && held->ranks) {
+        *view = {static_cast<const quorvel_node**>(held->nodes), static_cast<uint64_t*>(held->ranks), held->mask,
+                 docnode};
+        *out = view;
         return true;
     }
     quorvel_xpath_rank_table* fresh = build_table(docnode);
     if (!fresh) return false;
     auto* record = static_cast<quorvel_xpath_doc_order*>(std::calloc(1, sizeof(quorvel_xpath_doc_order)));
     if (record) {
-        record->nodes = fresh;
+        record->nodes = fresh->keys;
+        record->ranks = fresh->ranks;
+        record->mask = fresh->mask;
         record->change_counter = counter;
         if (__atomic_compare_exchange_n(&doc->doc_order, &held, record, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
             // A stale table: no evaluation reads one (the tree changed since).
             quorvel_xpath_doc_order_free(held);
-            *out = fresh;
+            *view = *fresh;
+            std::free(fresh);
+            *out = view;
             return true;
         }
-        record->nodes = nullptr;
-        quorvel_xpath_doc_order_free(record);
+        std::free(record);
     }
     c->ranks = fresh;
     *out = fresh;
@@ -254,8 +259,9 @@ bool unranked_in(const sort_key& k, const quorvel_document* doc) {
 
 bool xpath_nodeset_sort_doc_order(quorvel_xpath_context* context, quorvel_xpath_node_set* set) {
     if (!set || set->count < 2) return true;
+    quorvel_xpath_rank_table view;
     const quorvel_xpath_rank_table* table = nullptr;
-    if (context && !context_ranks(context, &table)) return false;
+    if (context && !context_ranks(context, &view, &table)) return false;
     auto* keys = static_cast<sort_key*>(std::malloc(set->count * sizeof(sort_key)));
     if (!keys) return false;
     size_t n = fill_keys(table, set, keys);

@@ -25,7 +25,7 @@ void quorvel_xpath_user_functions_free(quorvel_xpath_user_function* list) {
 
 void quorvel_xpath_doc_order_free(quorvel_xpath_doc_order* table) {
     if (!table) return;
-    xpath_rank_table_free(static_cast<quorvel_xpath_rank_table*>(table->nodes));
+    std::free(table->nodes);
     std::free(table->ranks);
     std::free(table);
 }
