@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <utility>
 #include <random>
 
 namespace bench {
@@ -168,7 +170,56 @@ input make_references() {
     return {"references", std::move(g.out), g.elements};
 }
 
+std::string make_notes(size_t target) {
+    gen g;
+    g.out = "<?xml version=\"1.0\"?>\n<records>\n";
+    for (long id = 0; g.out.size() < target; id++) {
+        g.out += "  <record id=\"" + std::to_string(id) + "\"><name>";
+        g.words(2);
+        g.out += "</name><price>" + std::to_string(g.next(1000)) + "." + std::to_string(10 + g.next(90)) +
+                 "</price><note>";
+        for (int i = 0; i < 8; i++) {
+            if (i) g.out += ' ';
+            g.out += g.next(64) == 0 ? "people" : g.word();
+        }
+        g.out += "</note></record>\n";
+    }
+    g.out += "</records>\n";
+    return std::move(g.out);
+}
+
+// One chain of a/b levels, depth levels deep, written without recursion.
+void nested_chain(gen& g, int depth) {
+    std::string closing;
+    for (int level = 0; level < depth; level++) {
+        g.out += "<a><b>";
+        for (int i = 0, items = 1 + static_cast<int>(g.next(3)); i < items; i++)
+            g.out += "<item>t" + std::to_string(g.next(10)) + " " + g.word() + "</item>";
+        if (g.next(2)) g.out += "<c>t" + std::to_string(g.next(10)) + "</c>";
+        std::string tail = std::string("<c>") + g.word() + "</c></b>";
+        if (g.next(4) == 0) tail += "<b><item>t" + std::to_string(g.next(10)) + "</item></b>";
+        closing = tail + "</a>" + closing;
+    }
+    g.out += closing;
+}
+
+std::string make_nested(size_t target) {
+    gen g;
+    g.out = "<root>";
+    while (g.out.size() < target) nested_chain(g, 10 + static_cast<int>(g.next(51)));
+    g.out += "</root>";
+    return std::move(g.out);
+}
+
 }  // namespace
+
+const std::string& sized_input(sized kind, size_t bytes) {
+    static std::map<std::pair<int, size_t>, std::string> cache;
+    auto key = std::make_pair(static_cast<int>(kind), bytes);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    return cache.emplace(key, kind == sized::notes ? make_notes(bytes) : make_nested(bytes)).first->second;
+}
 
 const char* shape_name(shape s) {
     switch (s) {

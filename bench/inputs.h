@@ -20,6 +20,14 @@ struct input {
 // Built once per process and cached.
 const input& get_input(shape s);
 
+// Inputs of a chosen size for the XPath benchmarks, built once per kind and
+// size: records with a name, a price and a note of words (one note in eight
+// or so says "people"), and chains of nested a/b elements whose b children
+// hold items and c elements before and after the next a (so a path through
+// them meets nodes out of document order).
+enum class sized { notes, nested };
+const std::string& sized_input(sized kind, size_t bytes);
+
 // The shape's name as the benchmarks print it ("records", "deep", ...).
 const char* shape_name(shape s);
 // The shape of a name, false for an unknown one.

@@ -11,9 +11,13 @@
 #include <libxml/xpathInternals.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "inputs.h"
 #include "quorvel.h"
@@ -55,55 +59,74 @@ struct documents {
     pugi::xml_document pugi;
     quorvel_document* quorvel = nullptr;
     xmlDoc* libxml2 = nullptr;
-    documents() {
-        const bench::input& in = bench::get_input(shape::records);
-        pugi.load_buffer(in.text.data(), in.text.size());
+    explicit documents(const std::string& text) {
+        pugi.load_buffer(text.data(), text.size());
         int status = 0;
-        quorvel = quorvel_parse_string(in.text.data(), in.text.size(), &status);
-        libxml2 = xmlReadMemory(in.text.data(), static_cast<int>(in.text.size()), nullptr, nullptr, 0);
+        quorvel = quorvel_parse_string(text.data(), text.size(), &status);
+        libxml2 = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0);
     }
+    ~documents() {
+        quorvel_document_free(quorvel);
+        xmlFreeDoc(libxml2);
+    }
+    documents(const documents&) = delete;
+    documents& operator=(const documents&) = delete;
 };
 
 documents& docs() {
-    static documents d;
+    static documents d(bench::get_input(shape::records).text);
     return d;
 }
 
 enum library { kQuorvel = 0, kPugixml = 1, kLibxml2 = 2, kWalker = 3 };
 
 // The query's answer as text: "n:<count>" for node sets, "v:<number>" for
-// numbers, "error" when the library cannot run it.
-std::string run(int lib, const char* query) {
-    documents& d = docs();
+// numbers, "s:<text>" for strings, "error" when the library cannot run it.
+std::string run(int lib, const char* query, documents& d = docs()) {
     char buf[64];
     if (lib == kQuorvel || lib == kWalker) {
         xpath_vm_set_enabled(lib == kQuorvel);
         quorvel_xpath_result* r = quorvel_xpath_eval(d.quorvel, nullptr, query);
         xpath_vm_set_enabled(1);
         if (!r) return "error";
-        if (quorvel_xpath_result_type(r) == 0) std::snprintf(buf, sizeof buf, "n:%zu", quorvel_xpath_result_count(r));
-        else std::snprintf(buf, sizeof buf, "v:%.17g", quorvel_xpath_result_number(r));
+        std::string text;
+        if (quorvel_xpath_result_type(r) == 0) {
+            std::snprintf(buf, sizeof buf, "n:%zu", quorvel_xpath_result_count(r));
+        } else if (quorvel_xpath_result_type(r) == 3) {
+            char* value = quorvel_xpath_result_string(r);
+            text = std::string("s:") + (value ? value : "");
+            std::free(value);
+        } else {
+            std::snprintf(buf, sizeof buf, "v:%.17g", quorvel_xpath_result_number(r));
+        }
         quorvel_xpath_result_free(r);
-        return buf;
+        return text.empty() ? std::string(buf) : text;
     }
     if (lib == kPugixml) {
         pugi::xpath_query q(query);
         if (q.return_type() == pugi::xpath_type_node_set)
             std::snprintf(buf, sizeof buf, "n:%zu", q.evaluate_node_set(d.pugi).size());
+        else if (q.return_type() == pugi::xpath_type_string)
+            return "s:" + q.evaluate_string(d.pugi);
         else
             std::snprintf(buf, sizeof buf, "v:%.17g", q.evaluate_number(d.pugi));
         return buf;
     }
     xmlXPathContext* ctx = xmlXPathNewContext(d.libxml2);
     xmlXPathObject* o = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(query), ctx);
-    if (!o) std::snprintf(buf, sizeof buf, "error");
-    else if (o->type == XPATH_NODESET)
+    std::string text;
+    if (!o) {
+        std::snprintf(buf, sizeof buf, "error");
+    } else if (o->type == XPATH_NODESET) {
         std::snprintf(buf, sizeof buf, "n:%zu", o->nodesetval ? static_cast<size_t>(o->nodesetval->nodeNr) : 0);
-    else
+    } else if (o->type == XPATH_STRING) {
+        text = std::string("s:") + reinterpret_cast<const char*>(o->stringval);
+    } else {
         std::snprintf(buf, sizeof buf, "v:%.17g", xmlXPathCastToNumber(o));
+    }
     xmlXPathFreeObject(o);
     xmlXPathFreeContext(ctx);
-    return buf;
+    return text.empty() ? std::string(buf) : text;
 }
 
 void BM_xpath(benchmark::State& state, int lib, int query) {
@@ -221,5 +244,124 @@ BENCHMARK_CAPTURE(BM_xpath_compiled_ids, quorvel, kQuorvel)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_xpath_compiled_ids, walker, kWalker)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_xpath_compiled_ids, pugixml, kPugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_xpath_compiled_ids, libxml2, kLibxml2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Queries over inputs of a chosen size ------------------------------------------------------------
+
+// The documents of one sized input; one set is kept at a time (the largest
+// take gigabytes across the three libraries), so the benchmarks of an
+// input are registered together.
+documents& sized_docs(bench::sized kind, size_t megabytes) {
+    static std::unique_ptr<documents> held;
+    static std::pair<bench::sized, size_t> held_key;
+    if (!held || held_key != std::make_pair(kind, megabytes)) {
+        held.reset();
+        held = std::make_unique<documents>(bench::sized_input(kind, megabytes << 20));
+        held_key = {kind, megabytes};
+    }
+    return *held;
+}
+
+struct sized_query {
+    bench::sized kind;
+    size_t megabytes;
+    const char* text;
+};
+
+// The rows where peers led: paths through nested elements, contains()
+// filters, the last item of a path and aggregates over paths.
+const sized_query kSizedQueries[] = {
+    {bench::sized::notes, 32, "count(//note[contains(., 'people')])"},
+    {bench::sized::notes, 32, "string((//record)[last()]/@id)"},
+    {bench::sized::notes, 32, "sum(//price)"},
+    {bench::sized::notes, 32, "count(//record[@id='200000'])"},
+    {bench::sized::nested, 3, "count(//b/item[1])"},
+    {bench::sized::nested, 3, "count(//a/b/c)"},
+    {bench::sized::nested, 3, "count(//*[contains(text()[1],'t1')])"},
+};
+
+// Checks the answer against pugixml's (the engine twice, so that a second
+// evaluation's caches are checked too); false with the benchmark skipped
+// when they differ.
+bool same_answer(benchmark::State& state, int lib, const char* q, documents& d) {
+    std::string expected = run(kPugixml, q, d);
+    std::string got = run(lib, q, d);
+    if (got == expected) got = run(lib, q, d);
+    state.SetLabel(q);
+    if (got == expected) return true;
+    state.SkipWithError(("answer differs from pugixml's: " + got + " vs " + expected).c_str());
+    return false;
+}
+
+void BM_xpath_sized(benchmark::State& state, int lib, sized_query query) {
+    documents& d = sized_docs(query.kind, query.megabytes);
+    if (!same_answer(state, lib, query.text, d)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(run(lib, query.text, d));
+}
+
+// A query's first evaluation on a document: for the engine a freshly
+// parsed one each time (nothing cached by an earlier search); the peers
+// keep nothing between evaluations.
+void BM_xpath_first(benchmark::State& state, int lib, sized_query query) {
+    documents& d = sized_docs(query.kind, query.megabytes);
+    if (!same_answer(state, lib, query.text, d)) return;
+    const std::string& text = bench::sized_input(query.kind, query.megabytes << 20);
+    for (auto _ : state) {
+        if (lib != kQuorvel) {
+            benchmark::DoNotOptimize(run(lib, query.text, d));
+            continue;
+        }
+        state.PauseTiming();
+        int status = 0;
+        quorvel_document* fresh = quorvel_parse_string(text.data(), text.size(), &status);
+        state.ResumeTiming();
+        quorvel_xpath_result* r = quorvel_xpath_eval(fresh, nullptr, query.text);
+        benchmark::DoNotOptimize(quorvel_xpath_result_number(r));
+        state.PauseTiming();
+        quorvel_xpath_result_free(r);
+        quorvel_document_free(fresh);
+        state.ResumeTiming();
+    }
+}
+
+const char* const kLibraryNames[] = {"quorvel", "pugixml", "libxml2"};
+
+// Registered at start-up: the rows above, then the growth of the deep-path
+// and contains() queries at 1 and 10 MB, and at 100 MB when
+// QUORVEL_BENCH_LARGE is set (generating and loading that takes a while).
+int register_sized() {
+    for (size_t q = 0; q < sizeof kSizedQueries / sizeof kSizedQueries[0]; q++) {
+        const sized_query& query = kSizedQueries[q];
+        bool first = std::strstr(query.text, "@id=") != nullptr;
+        for (int lib = 0; lib < 3; lib++) {
+            std::string name = std::string(first ? "BM_xpath_first/" : "BM_xpath_sized/") + kLibraryNames[lib] + "/" +
+                               std::to_string(query.megabytes) + "MB/q" + std::to_string(q);
+            benchmark::RegisterBenchmark(name.c_str(), first ? BM_xpath_first : BM_xpath_sized, lib, query)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    std::vector<size_t> sizes{1, 10};
+    if (std::getenv("QUORVEL_BENCH_LARGE")) sizes.push_back(100);
+    const sized_query growth[] = {
+        {bench::sized::nested, 0, "count(//b/item[1])"},
+        {bench::sized::nested, 0, "count(//a/b/c)"},
+        {bench::sized::nested, 0, "count(//*[contains(text()[1],'t1')])"},
+        {bench::sized::notes, 0, "count(//note[contains(., 'people')])"},
+    };
+    for (bench::sized kind : {bench::sized::nested, bench::sized::notes})
+        for (size_t mb : sizes)
+            for (size_t q = 0; q < sizeof growth / sizeof growth[0]; q++) {
+                if (growth[q].kind != kind) continue;
+                sized_query query = growth[q];
+                query.megabytes = mb;
+                for (int lib = 0; lib < 3; lib++) {
+                    std::string name = std::string("BM_xpath_growth/") + kLibraryNames[lib] + "/" + std::to_string(mb) +
+                                       "MB/g" + std::to_string(q);
+                    benchmark::RegisterBenchmark(name.c_str(), BM_xpath_sized, lib, query)
+                        ->Unit(benchmark::kMillisecond);
+                }
+            }
+    return 0;
+}
+const int sized_registered = register_sized();
 
 }  // namespace

@@ -104,8 +104,25 @@ const char* child_step_name(const ast* e) {
     return t->local_name;
 }
 
-// contains(name, 'literal') or contains(@name, 'literal'): the source kind
-// (0 child element, 1 attribute) and name, or NULL.
+// Whether e is a lone step of the axis with a kind test, filtered by "[1]"
+// where first is set (the filter of a one-step path from one node).
+bool lone_kind_step(const ast* e, int32_t axis, const char* kind, bool first) {
+    if (first) {
+        if (e->type != AST_FILTER || e->count != 2 || e->children[1]->type != AST_NUMBER ||
+            e->children[1]->number != 1 || e->children[1]->text)
+            return false;
+        e = e->children[0];
+    }
+    if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
+    if (e->type != AST_STEP || e->axis != axis || e->count != 1) return false;
+    const ast* t = e->children[0];
+    return t->type == AST_KIND_TEST && t->text && !t->local_name && !std::strcmp(t->text, kind);
+}
+
+// contains(name, 'literal'), contains(@name, 'literal'), contains(.,
+// 'literal') or contains(text()[1], 'literal'): the source kind (0 child
+// element, 1 attribute, 2 the context node, 3 the first text child) and the
+// name ("" for the last two), or NULL.
 const char* contains_source(const ast* p, uint8_t* source) {
     if (p->type != AST_FUNCTION_CALL || !p->text || std::strcmp(p->text, "contains") != 0 || p->count != 2 ||
         p->children[1]->type != AST_STRING)
@@ -113,6 +130,14 @@ const char* contains_source(const ast* p, uint8_t* source) {
     if (const char* name = attribute_step_name(p->children[0])) {
         *source = 1;
         return name;
+    }
+    if (lone_kind_step(p->children[0], AXIS_SELF, "node", false)) {
+        *source = 2;
+        return "";
+    }
+    if (lone_kind_step(p->children[0], AXIS_CHILD, "text", true)) {
+        *source = 3;
+        return "";
     }
     *source = 0;
     return child_step_name(p->children[0]);

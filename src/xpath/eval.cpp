@@ -543,14 +543,90 @@ bool resolve_test(quorvel_xpath_context* c, const ast* test, node_test* t) {
     return true;
 }
 
+// The tree-walker's side of the walk that hands a child step's groups out
+// in document order (see xpath_group_walk).
+struct group_tree {
+    quorvel_xpath_context* c;
+    const node_test& t;
+    const ast* const* predicates;
+    size_t npred;
+    nodeset* out;
+    nodeset* scratch = nullptr;
+    bool no_memory = false;
+
+    ~group_tree() {
+        if (scratch) xpath_nodeset_free(scratch);
+    }
+    static quorvel_node* first_child(const quorvel_node* n) { return ::first_child(n); }
+    static quorvel_node* next_sibling(const quorvel_node* n) { return quorvel_node_next_sibling(n); }
+    // The document node above the last top-level node met: walks up from
+    // every input reach the top.
+    const quorvel_node* top = nullptr;
+    quorvel_node* above_top = nullptr;
+    quorvel_node* parent(const quorvel_node* n) {
+        if (n == top) return above_top;
+        quorvel_node* p = parent_of(n);
+        if (p && p->kind == QUORVEL_NODE_DOCUMENT) {
+            top = n;
+            above_top = p;
+        }
+        return p;
+    }
+    bool emit(quorvel_node* x) { return xpath_nodeset_add_fast(out, x) != 0 || !(no_memory = true); }
+    bool group(quorvel_node* parent, nodeset* kept) {
+        if (!scratch && !(scratch = xpath_nodeset_new())) return !(no_memory = true);
+        scratch->count = 0;
+        if (!collect_axis(t, AXIS_CHILD, parent, scratch)) return !(no_memory = true);
+        if (!apply_predicates(c, scratch, predicates, npred)) return false;
+        for (size_t k = 0; k < scratch->count; k++)
+            if (!xpath_nodeset_add_fast(kept, scratch->items[k])) return !(no_memory = true);
+        return true;
+    }
+};
+
+bool tree_nodes_only(const nodeset* s) {
+    for (size_t i = 0; i < s->count; i++)
+        if (!is_item(s->items[i]) || is_synthetic(s->items[i])) return false;
+    return true;
+}
+
+// A child step over a set of tree nodes in document order, in document
+// order without a sort: from the nodes themselves, which may lie below one
+// another, or (below) from every node of their subtrees, none of them below
+// another. Consumes input.
+nodeset* child_step_in_order(quorvel_xpath_context* c, const ast* step, nodeset* input, bool below) {
+    node_test t;
+    resolve_test(c, step->children[0], &t);
+    nodeset* out = owning_set();
+    bool ok = out != nullptr;
+    group_tree tree{c, t, step->children + 1, step->count - 1, out};
+    {
+        xpath_group_walk<group_tree> walk(tree);
+        for (size_t i = 0; ok && i < input->count; i++)
+            ok = below ? walk.below(input->items[i]) : walk.from(input->items[i]);
+        ok = ok && walk.finish();
+        if (!ok && !out) tree.no_memory = true;
+    }
+    xpath_nodeset_free(input);
+    if (!ok) {
+        if (tree.no_memory) oom(c);
+        if (out) xpath_nodeset_free(out);
+        return nullptr;
+    }
+    return out;
+}
+
 // One step over every node of input; the result in document order, each
 // node once. Consumes input.
-nodeset* evaluate_step(quorvel_xpath_context* c, const ast* step, nodeset* input, bool flat) {
+// ordered: input is in document order (and no node is twice in it).
+nodeset* evaluate_step(quorvel_xpath_context* c, const ast* step, nodeset* input, bool flat, bool ordered) {
     if (step->count == 0) {
         xpath_nodeset_free(input);
         xpath_context_fail(c, "Step without node test");
         return nullptr;
     }
+    if (step->axis == AXIS_CHILD && !flat && ordered && input->count > 1 && tree_nodes_only(input))
+        return child_step_in_order(c, step, input, false);
     node_test t;
     resolve_test(c, step->children[0], &t);
     nodeset* out = owning_set();
@@ -612,9 +688,9 @@ nodeset* evaluate_step(quorvel_xpath_context* c, const ast* step, nodeset* input
     xpath_nodeset_free(input);
     // Over a set in document order where no node is below another, the
     // downward axes give their nodes in document order, each once.
-    bool ordered = flat && (axis == AXIS_CHILD || axis == AXIS_ATTRIBUTE || axis == AXIS_SELF ||
-                            axis == AXIS_NAMESPACE || axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF);
-    if (ok && !ordered && inputs > 1 && out->count > 1 && !xpath_nodeset_sort_doc_order(c, out)) ok = false;
+    bool in_order = flat && (axis == AXIS_CHILD || axis == AXIS_ATTRIBUTE || axis == AXIS_SELF ||
+                             axis == AXIS_NAMESPACE || axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF);
+    if (ok && !in_order && inputs > 1 && out->count > 1 && !xpath_nodeset_sort_doc_order(c, out)) ok = false;
     if (!ok) {
         xpath_nodeset_free(out);
         oom(c);
@@ -658,12 +734,14 @@ const ast* next_step(const ast* const* steps, size_t count, size_t i, bool* nest
     return n;
 }
 
-// flat: the set is in document order and no node of it is below another.
-nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const* steps, size_t count, bool& flat) {
-    for (size_t i = 0; current && i < count; i++) {
+// flat: the set is in document order and no node of it is below another;
+// ordered: it is in document order (every step leaves it so).
+nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const* steps, size_t count, bool& flat,
+                   bool ordered = true) {
+    for (size_t i = 0; current && i < count; i++, ordered = true) {
         const ast* s = steps[i];
         if (s->type == AST_RELATIVE_PATH) {
-            current = run_steps(c, current, s->children, s->count, flat);
+            current = run_steps(c, current, s->children, s->count, flat, ordered);
             continue;
         }
         if (s->type == AST_STEP) {
@@ -672,13 +750,24 @@ nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const*
             if (is_plain_descendant_step(s) && following && child_step_without_positions(following)) {
                 ast shortcut = *following;
                 shortcut.axis = AXIS_DESCENDANT;
-                current = evaluate_step(c, &shortcut, current, flat);
+                current = evaluate_step(c, &shortcut, current, flat, ordered);
                 flat = false;
                 i++;
                 if (nested && current) current = run_steps(c, current, steps[i]->children + 1, steps[i]->count - 1, flat);
                 continue;
             }
-            current = evaluate_step(c, s, current, flat);
+            if (is_plain_descendant_step(s) && following && following->type == AST_STEP &&
+                following->axis == AXIS_CHILD && following->count && flat && tree_nodes_only(current)) {
+                // Predicates that count: each node's children filtered in
+                // turn, from a walk of the subtrees rather than a set of
+                // every node in them.
+                current = child_step_in_order(c, following, current, true);
+                flat = false;
+                i++;
+                if (nested && current) current = run_steps(c, current, steps[i]->children + 1, steps[i]->count - 1, flat);
+                continue;
+            }
+            current = evaluate_step(c, s, current, flat, ordered);
             flat = flat && keeps_flat(s->axis);
             continue;
         }
@@ -768,8 +857,8 @@ quorvel_xpath_result* evaluate_absolute(quorvel_xpath_context* c, const ast* e) 
 }
 
 quorvel_xpath_result* evaluate_relative(quorvel_xpath_context* c, const ast* const* steps, size_t count,
-                                        nodeset* start, bool flat) {
-    nodeset* s = run_steps(c, start, steps, count, flat);
+                                        nodeset* start, bool flat, bool ordered = true) {
+    nodeset* s = run_steps(c, start, steps, count, flat, ordered);
     return s ? nodeset_result(c, s) : nullptr;
 }
 
@@ -912,7 +1001,8 @@ quorvel_xpath_result* evaluate_filter_path(quorvel_xpath_context* c, const ast* 
     xpath_result_free(head);
     if (!s) s = owning_set();
     if (!s) return oom(c);
-    return evaluate_relative(c, e->children + 1, e->count - 1, s, s->count < 2);
+    // The head's nodes may come in any order.
+    return evaluate_relative(c, e->children + 1, e->count - 1, s, s->count < 2, s->count < 2);
 }
 
 }  // namespace

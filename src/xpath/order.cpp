@@ -1,5 +1,6 @@
-// Document order: ranks of a document's nodes (built once per evaluation
-// with an explicit-stack walk) and the sort with duplicate removal.
+// Document order: ranks of a document's nodes (built with an explicit-stack
+// walk when a sort first needs them, and kept with the document until its
+// tree changes) and the sort with duplicate removal.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -250,18 +251,52 @@ void xpath_rank_table_free(quorvel_xpath_rank_table* table) {
     std::free(table);
 }
 
-bool xpath_nodeset_sort_doc_order(quorvel_xpath_context* context, quorvel_xpath_node_set* set) {
-    if (!set || set->count < 2) return true;
-    if (context && !context->ranks && context->document) {
-        quorvel_node* docnode = xpath_document_node(context->document);
-        if (docnode) {
-            context->ranks = build_table(docnode);
-            if (!context->ranks) return false;
-        }
+namespace {
+
+// The ranks of the context document's nodes: the document's own table while
+// its tree is unchanged, else a new one, published on the document for the
+// evaluations that follow (or, when another thread published one first,
+// kept by this evaluation). *out is NULL without a document, else view or
+// the evaluation's own table; false when memory ran out.
+bool context_ranks(quorvel_xpath_context* c, quorvel_xpath_rank_table* view, const quorvel_xpath_rank_table** out) {
+    *out = c->ranks;
+    if (c->ranks || !c->document) return true;
+    quorvel_document* doc = c->document;
+    quorvel_node* docnode = xpath_document_node(doc);
+    if (!docnode) return true;
+    uint32_t counter = __atomic_load_n(&doc->change_counter, __ATOMIC_ACQUIRE);
+    quorvel_xpath_doc_order* held = __atomic_load_n(&doc->doc_order, __ATOMIC_ACQUIRE);
+    if (held && held->change_counter == counter && held->nodes && held->ranks) {
+        *view = {static_cast<const quorvel_node**>(held->nodes), static_cast<uint64_t*>(held->ranks), held->mask,
+                 docnode};
+        *out = view;
+        return true;
     }
-    ranker ranks(context ? context->ranks : nullptr);
-    auto* keys = static_cast<sort_key*>(std::malloc(set->count * sizeof(sort_key)));
-    if (!keys) return false;
+    quorvel_xpath_rank_table* fresh = build_table(docnode);
+    if (!fresh) return false;
+    auto* record = static_cast<quorvel_xpath_doc_order*>(std::calloc(1, sizeof(quorvel_xpath_doc_order)));
+    if (record) {
+        record->nodes = fresh->keys;
+        record->ranks = fresh->ranks;
+        record->mask = fresh->mask;
+        record->change_counter = counter;
+        if (__atomic_compare_exchange_n(&doc->doc_order, &held, record, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+            // A stale table: no evaluation reads one (the tree changed since).
+            quorvel_xpath_doc_order_free(held);
+            *view = *fresh;
+            std::free(fresh);
+            *out = view;
+            return true;
+        }
+        std::free(record);
+    }
+    c->ranks = fresh;
+    *out = fresh;
+    return true;
+}
+
+// Fills keys for the items of set; the count of keys.
+size_t fill_keys(ranker& ranks, const quorvel_xpath_node_set* set, sort_key* keys) {
     size_t n = 0;
     for (size_t i = 0; i < set->count; i++)
         if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) {
@@ -270,6 +305,46 @@ bool xpath_nodeset_sort_doc_order(quorvel_xpath_context* context, quorvel_xpath_
             if (set->items[i]->kind == kXpathCarrierNode) keys[n].tiebreak = i;
             n++;
         }
+    return n;
+}
+
+// Whether a key stands for a node of doc that the context table did not
+// rank (it was then placed among other trees).
+bool unranked_in(const sort_key& k, const quorvel_document* doc) {
+    if (k.group != 1) return false;
+    const quorvel_node* n = k.node;
+    if (n->kind == kXpathAttributeNode) n = reinterpret_cast<const quorvel_node*>(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
+    else if (n->kind == kXpathNamespaceNode) n = reinterpret_cast<const quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
+    return n && node_public_document(n) == doc;
+}
+
+}  // namespace
+
+bool xpath_nodeset_sort_doc_order(quorvel_xpath_context* context, quorvel_xpath_node_set* set) {
+    if (!set || set->count < 2) return true;
+    quorvel_xpath_rank_table view;
+    const quorvel_xpath_rank_table* table = nullptr;
+    if (context && !context_ranks(context, &view, &table)) return false;
+    auto* keys = static_cast<sort_key*>(std::malloc(set->count * sizeof(sort_key)));
+    if (!keys) return false;
+    ranker ranks(table);
+    size_t n = fill_keys(ranks, set, keys);
+    // A node of the document that a kept table does not know means the tree
+    // changed without the change being counted: this evaluation ranks the
+    // tree afresh, once.
+    if (table && context && !context->ranks)
+        for (size_t i = 0; i < n; i++)
+            if (unranked_in(keys[i], context->document)) {
+                quorvel_node* docnode = xpath_document_node(context->document);
+                context->ranks = docnode ? build_table(docnode) : nullptr;
+                if (!context->ranks) {
+                    std::free(keys);
+                    return false;
+                }
+                ranker fresh(context->ranks);
+                n = fill_keys(fresh, set, keys);
+                break;
+            }
     std::sort(keys, keys + n, key_less);
     size_t out = 0;
     for (size_t i = 0; i < n; i++) {

@@ -185,7 +185,7 @@ quorvel_node* top_level_parent(const quorvel_node* n) {
 // document node for top-level nodes.
 quorvel_node* parent_of(const quorvel_node* n) {
     if (n->kind == QUORVEL_NODE_DOCUMENT || n->kind == QUORVEL_NODE_DOCTYPE) return nullptr;
-    if (quorvel_element* p = quorvel_node_parent(n)) return reinterpret_cast<quorvel_node*>(p);
+    if (quorvel_node* p = quorvel_node_parent_raw(n)) return p;
     return top_level_parent(n);
 }
 
@@ -283,9 +283,10 @@ struct predicate {
     const char* text;
     double number;
     const quorvel_xpath_ast_node* tree;
-    // contains(): the source is an attribute (else a child element, found
-    // by child); failed is set when a text could not be made.
-    bool from_attribute = false;
+    // contains(): where the text comes from (0 a child element, found by
+    // child, 1 an attribute, 2 the node itself, 3 its first text child);
+    // failed is set when a text could not be made.
+    uint8_t source = 0;
     test child{VM_TEST_NAME, nullptr, false};
     bool* failed = nullptr;
 };
@@ -314,7 +315,30 @@ const char* element_text(const quorvel_node* e, char** owned) {
 // none) holds the text.
 bool contains_passes(const predicate& p, const quorvel_node* n) {
     if (!p.text[0]) return true;
-    if (p.from_attribute) {
+    if (p.source == 2 || p.source == 3) {
+        const quorvel_node* from = n;
+        if (p.source == 3) {
+            from = nullptr;
+            if (has_children(n))
+                for (quorvel_node* x = first_child(n); x && !from; x = next_sibling(x))
+                    if (x->kind == QUORVEL_NODE_TEXT || x->kind == QUORVEL_NODE_CDATA) from = x;
+            if (!from) return false;
+        }
+        if (from->kind == QUORVEL_NODE_TEXT || from->kind == QUORVEL_NODE_CDATA) {
+            const char* text = quorvel_text_node_get_content(from);
+            return text && std::strstr(text, p.text);
+        }
+        char* owned = nullptr;
+        const char* text = from->kind == QUORVEL_NODE_ELEMENT ? element_text(from, &owned) : (owned = get_node_text(from));
+        if (!text) {
+            *p.failed = true;
+            return false;
+        }
+        bool found = std::strstr(text, p.text) != nullptr;
+        std::free(owned);
+        return found;
+    }
+    if (p.source == 1) {
         if (n->kind != QUORVEL_NODE_ELEMENT) return false;
         auto* e = reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(n));
         for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
@@ -469,6 +493,52 @@ bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* 
     }
     }
 }
+
+// ---- Child steps in document order ---------------------------------------------------------------
+
+// The machine's side of the walk that hands a child step's groups out in
+// document order.
+struct group_tree {
+    machine& m;
+    const test& t;
+    const predicate* preds;
+    size_t count;
+    bool all_simple;
+    nodeset* out;
+    nodeset* scratch = nullptr;
+
+    ~group_tree() { xpath_nodeset_free(scratch); }
+    static quorvel_node* first_child(const quorvel_node* n) { return ::first_child(n); }
+    static quorvel_node* next_sibling(const quorvel_node* n) { return ::next_sibling(n); }
+    // The document node above the last top-level node met: walks up from
+    // every input reach the top.
+    const quorvel_node* top = nullptr;
+    quorvel_node* above_top = nullptr;
+    quorvel_node* parent(const quorvel_node* n) {
+        if (quorvel_node* p = quorvel_node_parent_raw(n)) return p;
+        if (n == top) return above_top;
+        if (n->kind == QUORVEL_NODE_DOCUMENT) return nullptr;
+        top = n;
+        return above_top = parent_of(n);
+    }
+    bool emit(quorvel_node* x) { return xpath_nodeset_add_fast(out, x) != 0; }
+    bool group(quorvel_node* parent, nodeset* kept) {
+        if (all_simple) {
+            for (quorvel_node* x = first_child(parent); x; x = next_sibling(x))
+                if (test_matches(t, x) && all_pass(preds, count, x) && !xpath_nodeset_add_fast(kept, x)) return false;
+            return !m.failed;
+        }
+        if (!scratch && !(scratch = xpath_nodeset_new())) return false;
+        scratch->count = 0;
+        for (quorvel_node* x = first_child(parent); x; x = next_sibling(x))
+            if (test_matches(t, x) && !xpath_nodeset_add_fast(scratch, x)) return false;
+        for (size_t p = 0; p < count && scratch->count; p++)
+            if (!filter(m, scratch, preds[p])) return false;
+        for (size_t k = 0; k < scratch->count; k++)
+            if (!xpath_nodeset_add_fast(kept, scratch->items[k])) return false;
+        return !m.failed;
+    }
+};
 
 // The document's element index when a descendant search from its document
 // node may read it: the index is built on the second search of a document,
@@ -753,7 +823,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             p.tree = a->tree;
             break;
         case VM_PRED_CONTAINS: {
-            p.from_attribute = m.u8() == 1;
+            p.source = m.u8();
             a = m.constant(m.u16());
             b = m.constant(m.u16());
             const quorvel_xpath_vm_constant* tree = m.constant(m.u16());
@@ -794,6 +864,18 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         input->items[0] == xpath_document_node(c->document)) {
         if (const quorvel_element_index* index = index_for(c->document))
             searched = search_index(index, t, preds, count, out, &ok, &nested);
+    }
+
+    // A child step from every node below a set where none is below another,
+    // or from a set whose nodes nest: groups handed out in document order.
+    bool in_order = false;
+    if (!searched && axis == AXIS_CHILD && ((flags & kXpathVmFromDescendants) ? flat : !flat)) {
+        searched = in_order = true;
+        group_tree tree{m, t, preds, count, all_simple, out};
+        xpath_group_walk<group_tree> walk(tree);
+        for (size_t i = 0; ok && i < input->count; i++)
+            ok = (flags & kXpathVmFromDescendants) ? walk.below(input->items[i]) : walk.from(input->items[i]);
+        ok = ok && walk.finish();
     }
 
     // Child elements by name without predicates, the commonest step: one
@@ -860,7 +942,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     size_t inputs = input->count;
     xpath_nodeset_free(input);
     bool descends = axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF;
-    bool ordered = !(flags & kXpathVmFromDescendants) && flat && (keeps_flat(axis) || descends);
+    bool ordered = in_order || (!(flags & kXpathVmFromDescendants) && flat && (keeps_flat(axis) || descends));
     if (ok && out->count > 1 && (!ordered && (inputs > 1 || (flags & kXpathVmFromDescendants))))
         ok = xpath_nodeset_sort_doc_order(c, out);
     if (!ok) {

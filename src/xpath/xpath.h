@@ -656,6 +656,150 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
 // Writes a message into the context's error text (kept when one is there).
 void xpath_context_fail(quorvel_xpath_context* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// ---- Child steps in document order ---------------------------------------------------------------
+
+// A child step keeps its nodes per parent (positions count among one
+// parent's children), while document order interleaves the groups of
+// nested parents. This walk hands the groups out in document order as it
+// goes, so no sort is needed: each parent's kept children wait in one shared
+// list, a segment per parent on the path walked, and a child leaves it when
+// the walk reaches it. Tree nodes only (no synthetic ones). Tree supplies
+// first_child, next_sibling and parent (the document node above top-level
+// nodes) as the evaluator sees the tree, group(parent, kept) that appends
+// the kept children of parent to kept, and emit(node) that hands one out;
+// both false on failure.
+template <typename Tree>
+struct xpath_group_walk {
+    struct frame {
+        quorvel_node* parent;
+        size_t depth;        // of parent, counted from the top of its tree
+        quorvel_node* next;  // parent's first child the walk has not passed
+        size_t begin;        // the parent's segment of the kept list
+        size_t cursor;       // its first kept child not handed out yet
+        size_t end;
+    };
+    Tree& tree;
+    quorvel_xpath_node_set* kept = nullptr;
+    frame* frames = nullptr;
+    size_t depth = 0, capacity = 0;
+    quorvel_node** path = nullptr;  // ancestors of an input, top first
+    size_t path_capacity = 0;
+
+    explicit xpath_group_walk(Tree& t) : tree(t) {}
+    xpath_group_walk(const xpath_group_walk&) = delete;
+    xpath_group_walk& operator=(const xpath_group_walk&) = delete;
+    ~xpath_group_walk() {
+        xpath_nodeset_free(kept);
+        std::free(frames);
+        std::free(path);
+    }
+
+    bool enter(quorvel_node* parent, size_t parent_depth) {
+        if (!kept && !(kept = xpath_nodeset_new())) return false;
+        if (depth == capacity) {
+            size_t fresh = capacity ? capacity * 2 : 32;
+            auto* grown = static_cast<frame*>(std::realloc(frames, fresh * sizeof(frame)));
+            if (!grown) return false;
+            frames = grown;
+            capacity = fresh;
+        }
+        size_t begin = kept->count;
+        if (!tree.group(parent, kept)) return false;
+        frames[depth++] = {parent, parent_depth, tree.first_child(parent), begin, begin, kept->count};
+        return true;
+    }
+
+    // Passes the top frame's children up to stop, handing out the kept
+    // ones; stop itself is handed out when kept, and stays the next child
+    // (later inputs may lie below it too).
+    bool pass_until(quorvel_node* stop) {
+        frame& f = frames[depth - 1];
+        while (f.next && f.next != stop) {
+            quorvel_node* x = f.next;
+            f.next = tree.next_sibling(x);
+            if (f.cursor < f.end && kept->items[f.cursor] == x) {
+                f.cursor++;
+                if (!tree.emit(x)) return false;
+            }
+        }
+        if (f.next && f.cursor < f.end && kept->items[f.cursor] == stop) {
+            f.cursor++;
+            if (!tree.emit(stop)) return false;
+        }
+        return true;
+    }
+
+    // Hands out what the top frame still holds and drops it.
+    bool leave() {
+        frame& f = frames[--depth];
+        for (size_t k = f.cursor; k < f.end; k++)
+            if (!tree.emit(kept->items[k])) return false;
+        kept->count = f.begin;
+        return true;
+    }
+
+    // The child step from every node of the subtree of top, top included:
+    // one walk in document order.
+    bool below(quorvel_node* top) {
+        size_t floor = depth;
+        if (!enter(top, 0)) return false;
+        while (depth > floor) {
+            frame& f = frames[depth - 1];
+            quorvel_node* x = f.next;
+            if (!x) {
+                kept->count = f.begin;
+                depth--;
+                continue;
+            }
+            f.next = tree.next_sibling(x);
+            if (f.cursor < f.end && kept->items[f.cursor] == x) {
+                f.cursor++;
+                if (!tree.emit(x)) return false;
+            }
+            if (tree.first_child(x) && !enter(x, 0)) return false;
+        }
+        return true;
+    }
+
+    // The child step from the next node of a set in document order whose
+    // nodes may lie below one another.
+    bool from(quorvel_node* n) {
+        // Most often the last parent entered is an ancestor, a few levels up.
+        if (depth) {
+            const frame& top = frames[depth - 1];
+            quorvel_node* below_top = n;
+            size_t steps = 1;
+            for (quorvel_node* x = tree.parent(n); x; below_top = x, x = tree.parent(x), steps++)
+                if (x == top.parent) return pass_until(below_top) && enter(n, top.depth + steps);
+        }
+        size_t levels = 0;
+        for (quorvel_node* x = n; x; x = tree.parent(x)) levels++;
+        if (levels > path_capacity) {
+            size_t fresh = levels < 64 ? 64 : levels * 2;
+            auto* grown = static_cast<quorvel_node**>(std::realloc(path, fresh * sizeof(quorvel_node*)));
+            if (!grown) return false;
+            path = grown;
+            path_capacity = fresh;
+        }
+        size_t i = levels;
+        for (quorvel_node* x = n; x; x = tree.parent(x)) path[--i] = x;
+        size_t at = levels - 1;  // n's depth
+        while (depth) {
+            const frame& f = frames[depth - 1];
+            if (f.depth < at && path[f.depth] == f.parent) break;
+            if (!leave()) return false;
+        }
+        if (depth && !pass_until(path[frames[depth - 1].depth + 1])) return false;
+        return enter(n, at);
+    }
+
+    bool finish() {
+        while (depth)
+            if (!leave()) return false;
+        return true;
+    }
+};
+
 // ---- Evaluation --------------------------------------------------------------------------------------
 
 // Evaluates a tree in the context: a new result, or NULL with the context's
@@ -697,7 +841,7 @@ enum quorvel_xpath_vm_op : uint8_t {
     VM_PRED_ATTR_EQ_NUMBER = 13,  // u16 attribute name, u16 number constant
     VM_PRED_ATTR_EQ_VAR = 14,     // u16 attribute name, u16 variable name, u16 predicate tree
     VM_PRED_TREE = 15,            // u16 predicate tree, evaluated by the tree-walker
-    VM_PRED_CONTAINS = 16,  // u8 source (0 child element, 1 attribute), u16 name, u16 string, u16 predicate tree
+    VM_PRED_CONTAINS = 16,  // u8 source (0 child element, 1 attribute, 2 context node, 3 first text child), u16 name, u16 string, u16 predicate tree
 };
 
 enum quorvel_xpath_vm_test : uint8_t {

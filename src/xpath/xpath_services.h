@@ -45,9 +45,10 @@ struct quorvel_xpath_user_function {
 // Ranks of nodes in document order, valid while the document's change
 // counter keeps the value it was built at.
 struct quorvel_xpath_doc_order {
-    void* nodes;
-    void* ranks;
+    void* nodes;  // open-addressing keys (node addresses, NULL = empty)
+    void* ranks;  // parallel to nodes
     uint32_t change_counter;
+    size_t mask;  // slots - 1
 };
 
 void quorvel_xpath_registry_drop(quorvel_xpath_function_registry* registry);

@@ -330,6 +330,59 @@ TEST(XpathVm, KnownAnswers) {
     }
 }
 
+// Child steps from sets whose nodes nest, and child steps whose predicates
+// count below "//", give their nodes in document order, each once, without
+// ranking the document; sorts that still rank it follow tree changes.
+TEST(XpathVm, NestedStepsKeepDocumentOrder) {
+    doc_ptr d("<r><a><b><c>1</c><a><b><c>2</c><c>3</c></b><b><c>4</c></b></a><c>5</c></b></a>"
+              "<a><b>6<c>7</c></b></a></r>");
+    struct order_case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"string-join(//a/b/c, ' ')", "1 2 3 4 5 7"},
+        {"string-join(//b/c[1], ' ')", "1 2 4 7"},
+        {"string-join(//b/c[last()], ' ')", "3 4 5 7"},
+        {"string-join(//a/b[c[2]]/c, ' ')", "1 2 3 5"},
+        {"string-join(//a/*/c[position() > 1], ' ')", "3 5"},
+        {"string-join(//*[contains(text()[1], '6')]/c, ' ')", "7"},
+        {"string-join(//c[contains(., '4')] | //c[contains(text()[1], '2')], ' ')", "2 4"},
+        {"count(//a/b/c)", "6"},
+        {"string-join(reverse(//a)/b/c, ' ')", "1 2 3 4 5 7"},
+        {"string-join((//b)[4]/c | (//b)[1]/c, ' ')", "1 5 7"},
+    };
+    vm_switch restore;
+    for (int machine = 0; machine < 2; machine++) {
+        xpath_vm_set_enabled(machine);
+        for (int round = 0; round < 3; round++)
+            for (const order_case& oc : cases) {
+                quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, oc.text);
+                ASSERT_NE(r, nullptr) << oc.text;
+                EXPECT_EQ(take(quorvel_xpath_result_string(r)), oc.expected) << oc.text << " machine " << machine;
+                quorvel_xpath_result_free(r);
+            }
+    }
+    // Moving the first c behind the last: the document's kept ranks are
+    // not used for the changed tree.
+    quorvel_xpath_result* first = quorvel_xpath_eval(d.doc, nullptr, "(//c)[1]");
+    quorvel_xpath_result* last = quorvel_xpath_eval(d.doc, nullptr, "(//b)[last()]");
+    ASSERT_EQ(quorvel_element_append_child(quorvel_xpath_result_get(last, 0),
+                                           quorvel_xpath_result_get_node(first, 0)),
+              QUORVEL_OK);
+    quorvel_xpath_result_free(first);
+    quorvel_xpath_result_free(last);
+    for (int machine = 0; machine < 2; machine++) {
+        xpath_vm_set_enabled(machine);
+        for (const order_case& oc : {order_case{"string-join(//c[. = '7'] | //c[. = '1'], ' ')", "7 1"},
+                                     order_case{"string-join(//a/b/c, ' ')", "2 3 4 5 7 1"},
+                                     order_case{"string-join(//b/c[1], ' ')", "2 4 5 7"}}) {
+            quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, oc.text);
+            EXPECT_EQ(take(quorvel_xpath_result_string(r)), oc.expected) << oc.text << " machine " << machine;
+            quorvel_xpath_result_free(r);
+        }
+    }
+}
+
 // The lookup by a variable of every kind through one compiled handle.
 TEST(XpathVm, CompiledSearchWithVariables) {
     doc_ptr d("<r><i id=\"1\"/><i id=\"2\"/><i id=\" 2\"/><i/><j><i id=\"3\"/></j></r>");
