@@ -34,6 +34,8 @@ bool is_name(int32_t kind) { return kind == TOK_NCNAME || kind == TOK_QNAME; }
 bool is_kind_test(int32_t kind) { return kind >= TOK_COMMENT && kind <= TOK_NODE; }
 bool is_axis(int32_t kind) { return kind >= TOK_AXIS_FIRST && kind <= TOK_AXIS_LAST; }
 bool is_operator_word(int32_t kind) { return kind >= TOK_AND && kind <= TOK_MOD; }
+// After "$" every name is a variable's, operator words too ($div, $and).
+bool is_variable_name(int32_t kind) { return is_name(kind) || is_operator_word(kind); }
 
 // The byte just after a token in the expression text (0 at the end).
 unsigned char byte_after(const parser_t* p, const quorvel_xpath_token* t) {
@@ -404,7 +406,7 @@ node* parse_arrow_expr(parser_t* p) {
             node* function = nullptr;
             if (name->kind == TOK_DOLLAR) {
                 const quorvel_xpath_token* v = peek(p, 1);
-                if (v && is_name(v->kind)) {
+                if (v && is_variable_name(v->kind)) {
                     p->pos += 2;
                     function = new_text_node(AST_VARIABLE, v->start, v->length);
                 } else {
@@ -648,7 +650,7 @@ const quorvel_xpath_token* variable_name(parser_t* p, const char* dollar_message
     }
     p->pos++;
     const quorvel_xpath_token* t = peek(p);
-    if (!t || !is_name(t->kind)) {
+    if (!t || !is_variable_name(t->kind)) {
         fail(p, "%s", name_message);
         return nullptr;
     }
@@ -1039,7 +1041,7 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
             if (kind_at(p) == TOK_DOLLAR) {
                 p->pos++;
                 const quorvel_xpath_token* name = peek(p);
-                if (!name || !is_name(name->kind) || !word_at(p, 1, "as")) {
+                if (!name || !is_variable_name(name->kind) || !word_at(p, 1, "as")) {
                     ast_node_free(x);
                     return nullptr;
                 }
@@ -1189,7 +1191,7 @@ node* parse_enclosed_or_empty(parser_t* p) {
     size_t count = 0;
     if (kind_at(p) != TOK_RPAREN) {
         for (;;) {
-            if (kind_at(p) != TOK_DOLLAR || !is_name(kind_at(p, 1))) return nullptr;
+            if (kind_at(p) != TOK_DOLLAR || !is_variable_name(kind_at(p, 1))) return nullptr;
             if (count++) params.append('\x01');
             params.append(peek(p, 1));
             p->pos += 2;
@@ -1966,7 +1968,7 @@ node* parse_path_expr(parser_t* p) {
         return postfix_and_continuation(p, number_literal(p));
     case TOK_DOLLAR: {
         const quorvel_xpath_token* name = peek(p, 1);
-        if (!name || !is_name(name->kind)) {
+        if (!name || !is_variable_name(name->kind)) {
             fail(p, "Expected variable name after $ at line %d, column %d", t->line, t->column);
             return nullptr;
         }

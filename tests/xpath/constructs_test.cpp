@@ -174,6 +174,19 @@ TEST(XpathConstructs, FunctionItemsAndDynamicCalls) {
     for (const eval_case& c : cases) EXPECT_EQ(eval(d.doc, c.expression), c.expected) << c.expression;
 }
 
+// Operator words are names like any other after "$".
+TEST(XpathConstructs, OperatorWordsAsVariableNames) {
+    doc_ptr d(kXml);
+    const eval_case cases[] = {
+        {"let $div := 7, $mod := 4 return $div mod $mod", "3"},
+        {"for $and in (1, 2) return $and * 10", "(10 20)"},
+        {"some $or in (1, 2) satisfies $or = 2", "true()"},
+        {"function($div) { $div + 1 }(2)", "3"},
+        {"let $mod := function($x) { $x * 2 } return 3 => $mod()", "6"},
+    };
+    for (const eval_case& c : cases) EXPECT_EQ(eval(d.doc, c.expression), c.expected) << c.expression;
+}
+
 // A parameter hides a caller's binding of any kind for the call only.
 TEST(XpathConstructs, ParametersRestoreTheCallersBindings) {
     doc_ptr d(kXml);
