@@ -185,7 +185,12 @@ std::string check(xmlNode* a, const run_result& run, const fs::path& folder) {
         return "";
     }
     if (name == "error") {
-        return run.doc ? "expected error " + attr(a, "code") + ", got a result" : "";
+        if (run.doc) return "expected error " + attr(a, "code") + ", got a result";
+        // A construct the library does not run yet stands for no error a
+        // case expects.
+        if (run.failure.find("is not supported") != std::string::npos)
+            return "expected error " + attr(a, "code") + ", got: " + run.failure;
+        return "";
     }
     if (!run.doc) return run.failure;
     if (name == "assert-xml") {
