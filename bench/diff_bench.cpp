@@ -15,20 +15,30 @@
 
 namespace {
 
+// A record file whose records at the indices where changed(i) holds get a
+// changed name; spaced puts each record on lines of its own (white space
+// between records, so text children too).
+template <typename Changed>
+std::string record_file(size_t count, bool spaced, Changed&& changed) {
+    std::string s = "<records>";
+    for (size_t i = 0; i < count; i++) {
+        s += spaced ? "\n  <record id=\"" : "<record id=\"";
+        s += std::to_string(i) + "\" kind=\"k" + std::to_string(i % 7) + "\">\n";
+        s += "    <name>Name " + std::to_string(i) + (changed(i) ? "!" : "") + "</name>\n";
+        s += "    <value unit=\"cm\">" + std::to_string(i * 37 % 1000) + "</value>\n";
+        s += "    <note>Some text &amp; more text for record " + std::to_string(i) + "</note>\n";
+        s += "  </record>";
+    }
+    return s + (spaced ? "\n</records>\n" : "</records>\n");
+}
+
 // With changes, five records near the middle get a changed name: the rest
 // to align between the equal runs stays within the 8,192 children a diff
 // aligns (records spread over the whole file would fail with -5).
 std::string records(size_t count, bool changes) {
-    std::string s = "<records>\n";
-    for (size_t i = 0; i < count; i++) {
-        bool changed = changes && i >= count / 2 && i < count / 2 + 2000 && i % 400 == 0;
-        s += "  <record id=\"" + std::to_string(i) + "\" kind=\"k" + std::to_string(i % 7) + "\">\n";
-        s += "    <name>Name " + std::to_string(i) + (changed ? "!" : "") + "</name>\n";
-        s += "    <value unit=\"cm\">" + std::to_string(i * 37 % 1000) + "</value>\n";
-        s += "    <note>Some text &amp; more text for record " + std::to_string(i) + "</note>\n";
-        s += "  </record>\n";
-    }
-    return s + "</records>\n";
+    return record_file(count, true, [&](size_t i) {
+        return changes && i >= count / 2 && i < count / 2 + 2000 && i % 400 == 0;
+    });
 }
 
 quorvel_document* parse(const std::string& text) {
@@ -124,16 +134,7 @@ void BM_diff_parse_only(benchmark::State& state) {
 // name: the whole file lies between the first and the last change. No
 // white space between records, so each record is one child to align.
 std::string spread_records(size_t count, bool changes) {
-    std::string s = "<records>";
-    for (size_t i = 0; i < count; i++) {
-        bool changed = changes && (i % (count / 5) == count / 10);
-        s += "<record id=\"" + std::to_string(i) + "\" kind=\"k" + std::to_string(i % 7) + "\">\n";
-        s += "    <name>Name " + std::to_string(i) + (changed ? "!" : "") + "</name>\n";
-        s += "    <value unit=\"cm\">" + std::to_string(i * 37 % 1000) + "</value>\n";
-        s += "    <note>Some text &amp; more text for record " + std::to_string(i) + "</note>\n";
-        s += "  </record>";
-    }
-    return s + "</records>\n";
+    return record_file(count, false, [&](size_t i) { return changes && i % (count / 5) == count / 10; });
 }
 
 // The diff alone of two parsed record files (6,000 records: about 1 MB

@@ -1002,6 +1002,9 @@ typedef struct quorvel_iterparse quorvel_iterparse;
    stays bounded by the largest child. mode QUORVEL_ITERPARSE_ALL_ELEMENTS
    (1): every element of one document, children before parents. */
 enum { QUORVEL_ITERPARSE_ROOT_CHILDREN = 0, QUORVEL_ITERPARSE_ALL_ELEMENTS = 1 };
+/* Over a text in memory, read where it lies and never copied whole: it must
+   stay unchanged until quorvel_iterparse_free. NULL for NULL text, length 0
+   or no memory. */
 QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_ex_flags(const char* text, size_t length, int mode,
                                                               int skip_flags);
 /* quorvel_iterparse_new_ex_flags(text, length, mode, 0). */

@@ -520,9 +520,12 @@ QUORVEL_API quorvel_iterparse* quorvel_iterparse_new_ex_flags(const char* text, 
         quorvel_set_last_error("Memory allocation failed");
         return nullptr;
     }
-    it->pull = quorvel_pull_new_flags(text, length, skip_flags);
+    // The caller's bytes are read where they lie, so memory follows the
+    // largest child rather than the input.
+    it->pull = pull_new_in_place(text, length, skip_flags);
     if (!it->pull) {
         quorvel_work_free(it);
+        quorvel_set_last_error("Memory allocation failed");
         return nullptr;
     }
     it->mode = mode;

@@ -947,6 +947,10 @@ struct quorvel_sax_parser {
     int32_t depth;
     int32_t streaming;
     int32_t one_shot;
+    // The caller's input stays put until the parser is freed: a pause leaves
+    // the rest where it lies instead of copying it (strings are still made
+    // in scratch, as for any streaming feed).
+    int32_t input_held;
     int32_t started;
     int32_t ended;
     int32_t is_final;        // of the latest feed
@@ -1013,3 +1017,7 @@ int sax_resume(quorvel_sax_parser* p);
 // Fails the parser without a report (a reader that could not keep up):
 // every later feed returns -1.
 void sax_abort(quorvel_sax_parser* p);
+// A pull parser over a text in memory that stays unchanged until the pull
+// parser is freed: the text is read where it lies, never copied whole.
+// NULL when memory runs out.
+quorvel_pull* pull_new_in_place(const char* text, size_t length, int skip_flags);

@@ -399,6 +399,15 @@ void lose_queue_from(quorvel_pull* p, size_t at) {
 
 }  // namespace
 
+quorvel_pull* pull_new_in_place(const char* text, size_t length, int skip_flags) {
+    quorvel_pull* p = pull_create(skip_flags);
+    if (!p) return nullptr;
+    p->sax->input_held = 1;
+    p->text = text;
+    p->length = length;
+    return p;
+}
+
 extern "C" {
 
 QUORVEL_API quorvel_pull* quorvel_pull_new_flags(const char* text, size_t length, int skip_flags) {

@@ -74,9 +74,10 @@ inline void read_from(quorvel_sax_parser* p, const char* bytes, size_t n, size_t
 // Leaves only unconsumed bytes, and only in own: consumed ones are dropped
 // (counted first), and what is left of a caller's chunk is copied, as the
 // chunk is the caller's again when the feed returns. One-shot input never
-// moves: the strings handed out point into it.
+// moves: the strings handed out point into it; held input stays where the
+// caller keeps it.
 bool keep_rest(quorvel_sax_parser* p) {
-    if (p->one_shot) return true;
+    if (p->one_shot || (p->input_held && p->input != p->own)) return true;
     sax_count_to(p, p->pos);
     size_t rest = p->length - p->pos;
     if (p->input != p->own) {

@@ -1,9 +1,10 @@
 // Iterparse: what each mode returns and keeps, namespace declarations carried
 // once and readable on their own, errors, and mode 0's bounded memory over a
-// large file streamed from disk.
+// large file streamed from disk and over a large text read in place.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <libxml/parser.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -256,6 +257,54 @@ TEST(Iterparse, ModeZeroStreamsALargeFileInBoundedMemory) {
     }
     quorvel_iterparse_free(it);
     std::remove(path.c_str());
+}
+
+// What the library holds through the allocation hooks, and its peak.
+thread_local int64_t g_held = 0, g_held_peak = 0;
+
+void* counting_alloc(size_t n) {
+    void* p = std::malloc(n);
+    if (p && (g_held += static_cast<int64_t>(malloc_usable_size(p))) > g_held_peak) g_held_peak = g_held;
+    return p;
+}
+
+void counting_free(void* p) {
+    if (p) g_held -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+
+// Mode 0 over a text of about 20 MB in memory: the text is read where it
+// lies, untouched, and what the iteration holds stays far below its size.
+TEST(Iterparse, ModeZeroReadsATextInPlaceInBoundedMemory) {
+    std::string text = "<?xml version='1.0'?>\n<root xmlns:p='urn:p'>\n";
+    const size_t children = 200000;
+    for (size_t i = 0; i < children; i++)
+        text += "<p:item id='" + std::to_string(i) + "' kind='k&amp;" + std::to_string(i % 7) + "'><name>n" +
+                std::to_string(i) + "</name><v>" + std::string(40, 'x') + "</v><!--c--></p:item>\n";
+    text += "</root>\n";
+    const std::string copy = text;
+    quorvel_set_memory_management_functions(counting_alloc, counting_free);
+    g_held = g_held_peak = 0;
+    quorvel_iterparse* it = quorvel_iterparse_new(text.data(), text.size());
+    ASSERT_NE(it, nullptr);
+    size_t count = 0;
+    bool attributes_right = true;
+    while (quorvel_element* e = quorvel_iterparse_next(it)) {
+        if (count % 10000 == 0) {
+            const char* id = quorvel_element_attribute(e, "id");
+            attributes_right = attributes_right && id && std::stoul(id) == count &&
+                               std::string(quorvel_element_attribute(e, "kind")) == "k&" + std::to_string(count % 7) &&
+                               text_of(quorvel_element_first_child(e, "name")) == "n" + std::to_string(count);
+        }
+        count++;
+    }
+    EXPECT_EQ(quorvel_iterparse_error(it), nullptr);
+    quorvel_iterparse_free(it);
+    quorvel_set_memory_management_functions(nullptr, nullptr);
+    EXPECT_EQ(count, children);
+    EXPECT_TRUE(attributes_right);
+    EXPECT_LT(g_held_peak, 1024 * 1024) << "held " << g_held_peak << " bytes over a text of " << text.size();
+    EXPECT_TRUE(text == copy);
 }
 
 }  // namespace
