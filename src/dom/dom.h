@@ -938,6 +938,10 @@ quorvel_status tree_detach(quorvel_node* node, bool keep_root);
 bool tree_top_level_find(quorvel_document* doc, const quorvel_node* node, quorvel_node** prev);
 // Bookkeeping of a change of the document's top-level list.
 void tree_top_level_changed(quorvel_document* doc);
+// Appends a detached node made in doc to the end of doc's top-level list
+// (the root joins an empty list first). False, with the list unchanged,
+// when the link cannot be recorded.
+[[nodiscard]] bool tree_append_top(quorvel_document* doc, quorvel_node* node);
 // Records doc as the owner of a leaf placed at top level; false (owner
 // unchanged) when a text's owner link cannot be recorded.
 [[nodiscard]] bool tree_set_leaf_owner(quorvel_node* node, quorvel_document* doc);

@@ -28,28 +28,6 @@ size_t count_of_kind(const quorvel_document* doc, int kind) {
     return count;
 }
 
-// False, with the list unchanged, when the link cannot be recorded.
-[[nodiscard]] bool append_top(quorvel_document* doc, quorvel_node* node) {
-    quorvel_node_clear_next_sibling(node);
-    // An empty list stands for the root alone: the root joins it first, or
-    // the list would lose it.
-    if (!doc->first_top) {
-        auto* root = reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
-        if (root) {
-            if (!quorvel_node_set_next_sibling(root, node)) return false;
-            doc->first_top = root;
-            doc->last_top = node;
-            return true;
-        }
-    }
-    if (doc->last_top) {
-        if (!quorvel_node_set_next_sibling(doc->last_top, node)) return false;
-    } else {
-        doc->first_top = node;
-    }
-    doc->last_top = node;
-    return true;
-}
 
 quorvel_status set_string(quorvel_document* doc, char*& field, const char* value) {
     if (!doc) return QUORVEL_ERR_NULL_ARGUMENT;
@@ -63,6 +41,33 @@ quorvel_status set_string(quorvel_document* doc, char*& field, const char* value
 }
 
 }  // namespace
+
+bool tree_append_top(quorvel_document* doc, quorvel_node* node) {
+    quorvel_node_clear_next_sibling(node);
+    if (!doc->first_top) {
+        // An empty list stands for the root alone: the root joins it first,
+        // or the list would lose it.
+        auto* root = reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
+        if (root) {
+            if (!quorvel_node_set_next_sibling(root, node)) return false;
+            doc->first_top = root;
+        } else {
+            doc->first_top = node;
+        }
+        doc->last_top = node;
+        tree_top_level_changed(doc);
+        return true;
+    }
+    quorvel_node* last = doc->last_top;
+    if (!last) {
+        last = doc->first_top;
+        while (quorvel_node* next = quorvel_node_next_raw(last)) last = next;
+    }
+    if (!quorvel_node_set_next_sibling(last, node)) return false;
+    doc->last_top = node;
+    tree_top_level_changed(doc);
+    return true;
+}
 
 extern "C" {
 
@@ -166,14 +171,14 @@ QUORVEL_API const char* quorvel_document_comment_content(const quorvel_document*
 QUORVEL_API quorvel_node* quorvel_document_add_comment(quorvel_document* doc, const char* text) {
     if (!doc) return nullptr;
     quorvel_node* node = quorvel_comment_node_create(doc, text);
-    if (node && !append_top(doc, node)) return nullptr;
+    if (node && !tree_append_top(doc, node)) return nullptr;
     return node;
 }
 
 QUORVEL_API quorvel_node* quorvel_document_append_pi(quorvel_document* doc, const char* target, const char* data) {
     if (!doc || !target || !*target) return nullptr;
     quorvel_node* node = quorvel_pi_node_create(doc, target, data);
-    if (node && !append_top(doc, node)) return nullptr;
+    if (node && !tree_append_top(doc, node)) return nullptr;
     return node;
 }
 
@@ -182,7 +187,7 @@ QUORVEL_API quorvel_node* quorvel_document_add_pi(quorvel_document* doc, const c
     quorvel_node* root = reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
     quorvel_node* pi = quorvel_pi_node_create(doc, target, data);
     if (!pi) return nullptr;
-    if (!root) return append_top(doc, pi) ? pi : nullptr;
+    if (!root) return tree_append_top(doc, pi) ? pi : nullptr;
     quorvel_node* prev = nullptr;
     quorvel_node* n = doc->first_top;
     // The instruction's own link first: when the one into it then fails,

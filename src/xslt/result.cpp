@@ -16,29 +16,7 @@ namespace {
 // Appends node (detached, made in doc) to the end of doc's top-level list.
 bool link_top(quorvel_document* doc, quorvel_node* node) {
     if (node->kind != QUORVEL_NODE_ELEMENT && !tree_set_leaf_owner(node, doc)) return false;
-    quorvel_node_clear_next_sibling(node);
-    if (!doc->first_top) {
-        // An empty list stands for the root alone: the root joins it first.
-        auto* root = reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
-        if (root) {
-            if (!quorvel_node_set_next_sibling(root, node)) return false;
-            doc->first_top = root;
-        } else {
-            doc->first_top = node;
-        }
-        doc->last_top = node;
-        tree_top_level_changed(doc);
-        return true;
-    }
-    quorvel_node* last = doc->last_top;
-    if (!last) {
-        last = doc->first_top;
-        while (quorvel_node* next = quorvel_node_next_raw(last)) last = next;
-    }
-    if (!quorvel_node_set_next_sibling(last, node)) return false;
-    doc->last_top = node;
-    tree_top_level_changed(doc);
-    return true;
+    return tree_append_top(doc, node);
 }
 
 void record_namespace(quorvel_document* doc, quorvel_element* e, const char* uri) {
