@@ -40,7 +40,7 @@ struct sort_key {
 // keys while ordering.
 struct tuple {
     xq_value** values;
-    sort_key* keys;  // per order spec
+    sort_key* keys;  // one per order by key
 };
 
 struct tuple_list {
@@ -57,7 +57,7 @@ struct flwor {
     size_t clause_slots;
     tuple_list tuples;
     size_t order_count;
-    int32_t* key_is_string;  // per order spec, decided by the first tuple
+    int32_t* key_is_string;  // one per order by key, decided by the first tuple
 };
 
 void tuple_free(tuple& t, size_t slots, size_t keys) {
