@@ -10,6 +10,7 @@
 
 #include "dom/dom.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -91,24 +92,6 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
     else std::snprintf(error, error_size, "%s", c.error);
     xpath_context_cleanup(&c);
     return r;
-}
-
-void append_text(char*& out, size_t& length, size_t& capacity, const char* s, size_t n, bool& failed) {
-    if (failed) return;
-    if (length + n + 1 > capacity) {
-        size_t grown_capacity = capacity ? capacity : 64;
-        while (grown_capacity < length + n + 1) grown_capacity *= 2;
-        char* grown = static_cast<char*>(std::realloc(out, grown_capacity));
-        if (!grown) {
-            failed = true;
-            return;
-        }
-        out = grown;
-        capacity = grown_capacity;
-    }
-    std::memcpy(out + length, s, n);
-    length += n;
-    out[length] = '\0';
 }
 
 char* copy_of(const char* s) {
@@ -209,19 +192,16 @@ quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_c
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) {
     if (!text) return copy_of("");
     if (!std::strchr(text, '{') && !std::strchr(text, '}')) return copy_of(text);
-    char* out = nullptr;
-    size_t length = 0, capacity = 0;
-    bool failed = false;
-    append_text(out, length, capacity, "", 0, failed);
+    fn_text out;
     const char* p = text;
-    while (*p && !failed) {
+    while (*p && !out.failed) {
         if ((p[0] == '{' && p[1] == '{') || (p[0] == '}' && p[1] == '}')) {
-            append_text(out, length, capacity, p, 1, failed);
+            out.append(p, 1);
             p += 2;
             continue;
         }
         if (*p != '{') {
-            append_text(out, length, capacity, p, 1, failed);
+            out.append(p, 1);
             p++;
             continue;
         }
@@ -238,7 +218,7 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             }
         }
         if (*q != '}') {
-            append_text(out, length, capacity, p, 1, failed);
+            out.append(p, 1);
             p++;
             continue;
         }
@@ -246,18 +226,14 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             if (const quorvel_xpath_compiled* c = avt_expression(t, p + 1, static_cast<size_t>(q - p - 1)))
                 if (quorvel_xpath_result* r = xslt_eval(t, c, node)) {
                     if (char* s = quorvel_xpath_result_string(r)) {
-                        append_text(out, length, capacity, s, std::strlen(s), failed);
+                        out.append(s, std::strlen(s));
                         quorvel_free_string(s);
                     }
                     quorvel_xpath_result_free(r);
                 }
         p = q + 1;
     }
-    if (failed) {
-        std::free(out);
-        return nullptr;
-    }
-    return out;
+    return out.take();
 }
 
 char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* r) {
@@ -271,28 +247,18 @@ char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* r) 
         quorvel_free_string(s);
         return c;
     }
-    char* out = nullptr;
-    size_t length = 0, capacity = 0;
-    bool failed = false;
-    append_text(out, length, capacity, "", 0, failed);
+    fn_text out;
     bool first = true;
-    for (size_t i = 0; i < set->count && !failed; i++) {
+    for (size_t i = 0; i < set->count && !out.failed; i++) {
         if (reinterpret_cast<uintptr_t>(set->items[i]) <= kXpathLowestItem) continue;
         char* s = get_node_text(set->items[i]);
-        if (!s) {
-            failed = true;
-            break;
-        }
-        if (!first) append_text(out, length, capacity, " ", 1, failed);
-        append_text(out, length, capacity, s, std::strlen(s), failed);
+        if (!s) return nullptr;
+        if (!first) out.append(" ", 1);
+        out.append(s, std::strlen(s));
         std::free(s);
         first = false;
     }
-    if (failed) {
-        std::free(out);
-        return nullptr;
-    }
-    return out;
+    return out.take();
 }
 
 quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
