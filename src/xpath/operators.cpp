@@ -784,7 +784,10 @@ const char* type_of_kind(temporal_kind k) {
 result* shifted_result(quorvel_xpath_context* c, const temporal& date, double amount, bool months, bool* handled) {
     char buf[64];
     int ok = months ? quorvel_dt_shift_months(date.text, buf, amount) : quorvel_dt_shift(date.text, buf, amount);
-    if (ok < 0) return fail(c, "FODT0001: Overflow/underflow in date/time operation");
+    if (ok < 0) {
+        *handled = true;
+        return fail(c, "FODT0001: Overflow/underflow in date/time operation");
+    }
     if (!ok) {
         *handled = date.typed;
         return date.typed ? fail(c, "FORG0001: Invalid date/time value") : nullptr;
@@ -861,18 +864,21 @@ result* temporal_arithmetic(quorvel_xpath_context* c, int32_t op, const result* 
         if (r) r->type_name = "xs:decimal";
         return r;
     }
+    // The helpers below say whether their operand was a date after all; an
+    // untyped text that is not one falls through to the rules after them.
+    bool decided = false;
     if (plus_minus && is_instant(x.kind) && is_duration(y.kind) &&
         (x.kind != TK_TIME || y.kind == TK_DAY_TIME)) {
-        result* r = shifted_result(c, x, sign * y.amount, y.kind == TK_YEAR_MONTH, handled);
-        if (r || *handled) return r;
+        result* r = shifted_result(c, x, sign * y.amount, y.kind == TK_YEAR_MONTH, &decided);
+        if (r || decided) return r;
     }
     if (op == OP_ADD && is_duration(x.kind) && is_instant(y.kind) && (y.kind != TK_TIME || x.kind == TK_DAY_TIME)) {
-        result* r = shifted_result(c, y, x.amount, x.kind == TK_YEAR_MONTH, handled);
-        if (r || *handled) return r;
+        result* r = shifted_result(c, y, x.amount, x.kind == TK_YEAR_MONTH, &decided);
+        if (r || decided) return r;
     }
     if (op == OP_SUB && is_instant(x.kind) && x.kind == y.kind) {
-        result* r = difference_result(c, x, y, handled);
-        if (r || *handled) return r;
+        result* r = difference_result(c, x, y, &decided);
+        if (r || decided) return r;
     }
     bool x_duration = is_duration(x.kind), y_duration = is_duration(y.kind);
     if ((op == OP_MUL && x_duration != y_duration && (x.kind == TK_NONE || y.kind == TK_NONE)) ||

@@ -11,6 +11,7 @@
 // attribute values that are empty or hold references), then the expression
 // text.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -129,7 +130,10 @@ void run_one(const uint8_t* data, size_t size) {
         const std::string walker = answer(c, doc, node, ns, vars);
         xpath_vm_set_enabled(1);
         for (int round = 0; round < 2; round++)
-            if (answer(c, doc, node, ns, vars) != walker) fuzz::fail("the machine and the tree-walker differ");
+            if (const std::string machine = answer(c, doc, node, ns, vars); machine != walker) {
+                std::fprintf(stderr, "tree-walker: %s\nmachine:     %s\n", walker.c_str(), machine.c_str());
+                fuzz::fail("the machine and the tree-walker differ");
+            }
         quorvel_xpath_compiled_free(c);
     }
     quorvel_xpath_ns_set_free(ns);

@@ -68,6 +68,18 @@ TEST(XpathTypedRules, DurationsCompareByTheirParts) {
     check(cases, std::size(cases));
 }
 
+TEST(XpathTypedRules, DurationArithmeticWithATextThatIsNoDateIsATypeError) {
+    // A text that starts like a time but is none must not fall through to
+    // numeric arithmetic (NaN) with the type error left behind.
+    const expr_case cases[] = {
+        {"\"9:\" + xs:dayTimeDuration('PT5S')", "ERR:XPTY0004"},
+        {"\"2000-13\" - xs:yearMonthDuration('P1M')", "ERR:XPTY0004"},
+        {"xs:dayTimeDuration('PT5S') + \"9:\"", "ERR:XPTY0004"},
+        {"(xs:time('10:00:00') + xs:dayTimeDuration('PT5S')) instance of xs:time", "true"},
+    };
+    check(cases, std::size(cases));
+}
+
 TEST(XpathTypedRules, DatesAndTimesWithoutAZoneTakeTheImplicitOne) {
     // The implicit zone is UTC.
     const expr_case cases[] = {
