@@ -123,16 +123,24 @@ const quorvel_node* parent_node(const quorvel_node* n) {
     return nullptr;
 }
 
-// A typed QName item of its lexical form.
-quorvel_node* qname_item(const char* lexical) {
-    size_t n = std::strlen(lexical);
+// A typed QName item of its lexical form and namespace URI (NULL or "" for
+// none), so that it equals QName(uri, lexical).
+quorvel_node* qname_item(const char* lexical, const char* uri) {
+    size_t n = std::strlen(lexical), u = uri ? std::strlen(uri) : 0;
+    size_t size = 2 + (u ? u + 1 : 0) + n;
     char stack[128];
-    char* text = n + 2 <= sizeof stack ? stack : static_cast<char*>(std::malloc(n + 2));
+    char* text = size <= sizeof stack ? stack : static_cast<char*>(std::malloc(size));
     if (!text) return nullptr;
     text[0] = kXpathTagMark;
     text[1] = 'Z';
-    std::memcpy(text + 2, lexical, n);
-    quorvel_node* item = xpath_synth_text(text, n + 2);
+    char* w = text + 2;
+    if (u) {
+        std::memcpy(w, uri, u);
+        w += u;
+        *w++ = kXpathQNameUriMark;
+    }
+    std::memcpy(w, lexical, n);
+    quorvel_node* item = xpath_synth_text(text, size);
     if (text != stack) std::free(text);
     return item;
 }
@@ -288,6 +296,7 @@ result* fn_node_name(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, si
     if (!node_argument(c, args, count, "node-name", &n)) return nullptr;
     if (!n) return fn_sequence_of(c, nullptr);
     text_buffer name;
+    const char* uri = nullptr;
     switch (n->kind) {
     case QUORVEL_NODE_ELEMENT: {
         auto* e = reinterpret_cast<const quorvel_element*>(n);
@@ -297,9 +306,15 @@ result* fn_node_name(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, si
             name.append(":");
         }
         name.append(quorvel_element_name(e));
+        uri = quorvel_element_get_namespace_uri(const_cast<quorvel_element*>(e));
         break;
     }
-    case kXpathAttributeNode: name.append(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->name); break;
+    case kXpathAttributeNode: {
+        auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
+        name.append(a->name);
+        uri = a->namespace_uri;
+        break;
+    }
     case kXpathNamespaceNode: {
         const char* prefix = reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->prefix;
         if (prefix && prefix[0]) name.append(prefix);
@@ -312,10 +327,12 @@ result* fn_node_name(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, si
     }
     default: break;
     }
+    // The URI may belong to the argument node: make the item first.
+    quorvel_node* item = !name.failed && name.length ? qname_item(name.data, uri) : nullptr;
     release_argument(n);
     if (name.failed) return oom(c);
     if (!name.length) return fn_sequence_of(c, nullptr);
-    return one_item(c, qname_item(name.data));
+    return one_item(c, item);
 }
 
 result* fn_has_children(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {

@@ -377,7 +377,10 @@ TEST(XpathResourceFunctions, NodeFunctions) {
     doc_ptr d(kDoc);
     ASSERT_NE(d.doc, nullptr);
     const eval_case cases[] = {
-        {"node-name(/r/*[4])", "[Zp:b]"},
+        {"string(node-name(/r/*[4]))", "'p:b'"},
+        // The name carries its namespace: it equals the QName built from it.
+        {"node-name(/r/*[4]) eq QName('urn:p', 'b')", "true"},
+        {"namespace-uri-from-QName(node-name(/r/*[4]/@*[1]))", "'http://www.w3.org/2001/XMLSchema-instance'"},
         {"node-name(/r/a[3]/@id)", "[Zid]"},
         {"node-name(/r/a[1]/text())", "[]"},
         {"node-name(/)", "[]"},
