@@ -38,3 +38,11 @@ int rre_accepts(const char* pattern);
 // for this one call: 0 for a NULL value or a pattern not accepted.
 // Callers that test many values compile once and use rre_match instead.
 int rng_regex_matches(const char* pattern, const char* value);
+
+// ---- Built-in datatypes, simple types and facets -------------------------------------------------
+
+// ---- The compiled schema model and compilation --------------------------------------------------
+
+// ---- Schema-document, reference, derivation and particle checks ---------------------------------
+
+// ---- Instance validation, content automaton, identity constraints, assertions -------------------

@@ -669,3 +669,13 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
 bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node** items,
                      size_t count);
 char* string_value_deep(const quorvel_node* node);
+
+// ---- Serialized output, xsl:result-document, numbering -----------------------------------------
+
+// ---- Literal result elements, attribute sets, node constructors, copying ---------------------
+
+// ---- Control flow, variables, iteration ---------------------------------------------------------
+
+// ---- XSLT functions, keys, the function bridge ---------------------------------------------------
+
+// ---- Grouping, merging, accumulators, extension functions ---------------------------------------

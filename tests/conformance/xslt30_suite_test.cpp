@@ -41,6 +41,15 @@ const char* const kTestSets[] = {
     "import",        "include",        "template",     "match",       "mode",
     "apply-templates", "call-template", "next-match",  "apply-imports", "sort",
     "built-in-templates", "whitespace", "strip-space", "embedded-stylesheet",
+    // serialized output, result documents, numbering
+
+    // literal result elements, attribute sets, node constructors, copying
+
+    // control flow, variables, iteration
+
+    // functions, keys
+
+    // grouping, merging, accumulators, extension functions
 };
 
 std::string text_of(xmlNode* n) {
