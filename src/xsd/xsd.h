@@ -82,9 +82,9 @@ struct xsd_simple_type {
     int32_t assertion_compiled;
     xsd_simple_type* next;
     // The pattern compiled on first use and kept for every later check:
-    // NULL until then, xsd_pattern_refused() when the pattern does not
-    // compile. Read and set atomically; released with the record through
-    // xsd_simple_release_cache.
+    // NULL until then, a private marker when the pattern does not compile
+    // (no value matches it). Read and set atomically; the record's owner
+    // releases it with xsd_simple_release_cache. Zero-filled at capture.
     rre_program* pattern_program;
 };
 
