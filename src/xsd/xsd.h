@@ -267,6 +267,8 @@ struct xsd_loaded_doc {
     int32_t how;             // 0 main, 1 include, 2 import, 3 redefine
     int32_t captured;        // 1 while or after it is captured (scratch)
     int32_t skip;            // 1 when its components are not captured (foreign namespace)
+    quorvel_element* via;    // the include, import or redefine element that loaded it
+    int32_t depth;           // nesting of loads that reached it (0 for the main document)
 };
 
 // Global declarations over every document of the compilation, by kind,
