@@ -1092,7 +1092,7 @@ void capture_all(compiler* c) {
 // Replaces the pending rows of a list: a global attribute reference by a
 // row of the declaration, a group reference by a copy of the group's
 // (already resolved) rows. Unknown references give no row.
-xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows) {
+xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self = nullptr) {
     xsd_attr_row* head = nullptr;
     xsd_attr_row** tail = &head;
     while (rows) {
@@ -1119,7 +1119,7 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows) {
             }
         } else {
             xsd_attr_group* g = xsd_find_attr_group(c->x, r->pending_ref);
-            if (g && g->rows) {
+            if (g && g != self && g->mark != 1 && g->rows) {
                 xsd_attr_row* copy = xsd_copy_attr_rows(g->rows);
                 *tail = copy;
                 while (*tail) tail = &(*tail)->next;
@@ -1131,7 +1131,7 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows) {
 }
 
 // Attribute groups first, each after the groups it refers to (an explicit
-// depth-first walk); a group that refers back to itself is an error.
+// depth-first walk, which also ends circles of references).
 void resolve_attribute_refs(compiler* c) {
     quorvel_xsd* x = c->x;
     for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) g->mark = 0;
@@ -1150,7 +1150,7 @@ void resolve_attribute_refs(compiler* c) {
             if (!r) {
                 xsd_attr_group* done = f.g;
                 stack.count--;
-                done->rows = resolve_rows(c, done->rows);
+                done->rows = resolve_rows(c, done->rows, done);
                 done->mark = 2;
                 continue;
             }
@@ -1158,11 +1158,10 @@ void resolve_attribute_refs(compiler* c) {
             if (r->pending_kind != 2 || !r->pending_ref) continue;
             xsd_attr_group* target = xsd_find_attr_group(x, r->pending_ref);
             if (!target || target->mark == 2) continue;
-            if (target->mark == 1) {
-                fail(c, "circular attribute group reference: attribute group '%.200s' refers to itself",
-                     target->name ? target->name : "");
-                break;
-            }
+            // A reference back into the groups being resolved adds nothing
+            // more (a circle of groups is allowed; its attributes are those
+            // of the groups on it, as far as they are resolved).
+            if (target->mark == 1) continue;
             target->mark = 1;
             if (!stack.push({target, target->rows})) break;
         }

@@ -55,8 +55,9 @@ TEST(XsdCompile, MessagesAndStatus) {
                 "<xs:group name='b'><xs:sequence><xs:group ref='a' minOccurs='0'/></xs:sequence></xs:group>"),
          nullptr},  // the message names whichever group closes the cycle: checked below
         {"attribute groups refer to each other",
-         schema("<xs:attributeGroup name='a'><xs:attributeGroup ref='b'/></xs:attributeGroup>"
-                "<xs:attributeGroup name='b'><xs:attributeGroup ref='a'/></xs:attributeGroup>"),
+         schema("<xs:attributeGroup name='a'><xs:attribute name='x'/><xs:attributeGroup ref='b'/>"
+                "</xs:attributeGroup><xs:attributeGroup name='b'><xs:attributeGroup ref='a'/>"
+                "<xs:attributeGroup ref='b'/><xs:attribute name='y'/></xs:attributeGroup>"),
          nullptr},
         {"bounds with white space and a plus sign",
          schema("<xs:group name='g'><xs:sequence minOccurs=' 2 ' maxOccurs='+7'><xs:element name='a'/>"
@@ -76,9 +77,10 @@ TEST(XsdCompile, MessagesAndStatus) {
             continue;
         }
         if (std::strcmp(c.label, "attribute groups refer to each other") == 0) {
-            EXPECT_EQ(status, -2);
-            ASSERT_NE(m, nullptr);
-            EXPECT_TRUE(std::strstr(m, "circular attribute group reference: attribute group '") == m) << m;
+            // Allowed: the circle ends, the rows of each group are plain rows.
+            EXPECT_EQ(status, 0) << m;
+            for (const xsd_attr_group* g = h->attribute_groups; g; g = g->next)
+                for (const xsd_attr_row* r = g->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
             continue;
         }
         if (c.message) {
