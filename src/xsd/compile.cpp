@@ -183,8 +183,6 @@ void read_facets(xsd_simple_type* t, quorvel_element* restriction) {
         if (!l) continue;
         if (std::strcmp(l, "pattern") == 0) {
             replace(&t->pattern, dup_attr(f, "value"));
-            rre_free(t->pattern_program);
-            t->pattern_program = t->pattern ? rre_compile(t->pattern) : nullptr;
         } else if (std::strcmp(l, "enumeration") == 0) {
             auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
             if (!v) continue;

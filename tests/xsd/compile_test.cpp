@@ -155,9 +155,8 @@ TEST(XsdCompile, CapturesComponents) {
     ASSERT_NE(code->enumerations, nullptr);
     EXPECT_STREQ(code->enumerations->value, "c");  // reverse order of the document
     EXPECT_STREQ(code->pattern, "[a-c]");
-    ASSERT_NE(code->pattern_program, nullptr);
-    EXPECT_EQ(rre_match(code->pattern_program, "b", 1), 1);
-    EXPECT_EQ(rre_match(code->pattern_program, "d", 1), 0);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, code, "b", 0), 1);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, code, "d", 0), 0);
     EXPECT_EQ(code->max_length, 3);
     EXPECT_EQ(code->length, -1);
     const xsd_simple_type* u = xsd_find_simple_type(h.get(), "u", "urn:t");
