@@ -605,9 +605,13 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 if (!local_is(d, "extension") && !local_is(d, "restriction")) continue;
                 const char* b = xsd_local_name(attr(d, "base"));
                 if (b) {
+                    // Only a restriction with facets needs a type of its own.
                     bool has_content = false;
-                    for (quorvel_element* k = xsd_first_child_element(d); k && !has_content; k = xsd_next_element(k))
-                        has_content = !local_is(k, "simpleType") && !local_is(k, "annotation");
+                    for (quorvel_element* k = xsd_first_child_element(d); k && !has_content && local_is(d, "restriction");
+                         k = xsd_next_element(k))
+                        has_content = !local_is(k, "simpleType") && !local_is(k, "annotation") &&
+                                      !local_is(k, "attribute") && !local_is(k, "attributeGroup") &&
+                                      !local_is(k, "anyAttribute");
                     if (std::strncmp(b, "xs:", 3) == 0 || !has_content) {
                         replace(&rec->simple_content, dup(b));
                     } else {
@@ -1238,6 +1242,41 @@ void derivation_fixup(compiler* c) {
     }
 }
 
+// A simple content whose base is a complex type with simple content of
+// its own: the name that leads to a simple type (or a built-in), followed
+// through as many such complex types as there are; NULL when there is none.
+const char* simple_content_type(quorvel_xsd* x, const char* name, const char* ns) {
+    size_t limit = 0;
+    for (const xsd_cm_node* t = x->complex_types; t; t = t->next) limit++;
+    for (size_t step = 0; name && step <= limit; step++) {
+        if (std::strncmp(name, "xs:", 3) == 0 || xsd_find_simple_type(x, name, ns)) return name;
+        const xsd_cm_node* ct = xsd_find_complex_type(x, name, ns);
+        if (!ct || !ct->simple_content || std::strcmp(ct->simple_content, name) == 0) return nullptr;
+        name = ct->simple_content;
+    }
+    return nullptr;
+}
+
+// Points simple contents, and the types made for simpleContent
+// restrictions, at the simple type their complex base stands for,
+// whatever order the types were read in.
+void resolve_simple_contents(compiler* c) {
+    quorvel_xsd* x = c->x;
+    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+        if (!t->simple_content || std::strncmp(t->simple_content, "xs:", 3) == 0 ||
+            xsd_find_simple_type(x, t->simple_content, t->target_namespace))
+            continue;
+        const char* to = simple_content_type(x, t->simple_content, t->target_namespace);
+        if (to) replace(&t->simple_content, dup(to));
+    }
+    for (xsd_simple_type* s = x->simple_types; s; s = s->next) {
+        if (!s->name || std::strncmp(s->name, "complex:", 8) != 0 || !s->base) continue;
+        if (std::strncmp(s->base, "xs:", 3) == 0 || xsd_find_simple_type(x, s->base, s->target_namespace)) continue;
+        const char* to = simple_content_type(x, s->base, s->target_namespace);
+        if (to) replace(&s->base, dup(to));
+    }
+}
+
 // The group references inside a particle list, by an explicit walk.
 template <typename F>
 void each_group_ref(const xsd_cm_node* list, quorvel_grow_array<const xsd_cm_node*>* work, F f) {
@@ -1384,6 +1423,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         capture_all(&c);
                         if (!c.failed) resolve_attribute_refs(&c);
                         if (!c.failed) derivation_fixup(&c);
+                        if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) check_group_cycles(&c);
                         ok = !c.failed;
                         if (!ok) xsd_free_components(x);

@@ -118,6 +118,9 @@ TEST(XsdCompile, NullAndEmptyArguments) {
     status = 99;
     EXPECT_EQ(quorvel_xsd_compile_file((dir.path / "missing.xsd").c_str(), &status), nullptr);
     EXPECT_EQ(status, -2);
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile_file(dir.path.c_str(), &status), nullptr);  // a folder
+    EXPECT_EQ(status, -2);
     quorvel_xsd_free(nullptr);
     EXPECT_EQ(quorvel_xsd_error(nullptr), nullptr);
     EXPECT_EQ(quorvel_xsd_declaration_count(nullptr), 0u);
@@ -336,6 +339,35 @@ TEST(XsdCompile, ReferencesToLaterDeclarationsResolve) {
     EXPECT_EQ(late->required, 0);  // the reference's own use wins
     for (const xsd_type_attrs* s = h->type_attrs; s; s = s->next)
         for (const xsd_attr_row* r = s->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
+}
+
+TEST(XsdCompile, SimpleContentOfAComplexBaseLeadsToItsSimpleType) {
+    auto h = compile(schema(
+        "<xs:complexType name='Discount'><xs:simpleContent><xs:restriction base='Price'>"
+        "<xs:maxInclusive value='50'/></xs:restriction></xs:simpleContent></xs:complexType>"
+        "<xs:complexType name='Tagged'><xs:simpleContent><xs:extension base='Price'>"
+        "<xs:attribute name='tag'/></xs:extension></xs:simpleContent></xs:complexType>"
+        "<xs:complexType name='Price'><xs:simpleContent><xs:extension base='Amount'>"
+        "<xs:attribute name='currency'/></xs:extension></xs:simpleContent></xs:complexType>"
+        "<xs:simpleType name='Amount'><xs:restriction base='xs:decimal'><xs:minInclusive value='0'/>"
+        "</xs:restriction></xs:simpleType>"));
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    const xsd_cm_node* price = xsd_find_complex_type(h.get(), "Price", nullptr);
+    const xsd_cm_node* tagged = xsd_find_complex_type(h.get(), "Tagged", nullptr);
+    const xsd_cm_node* discount = xsd_find_complex_type(h.get(), "Discount", nullptr);
+    ASSERT_TRUE(price && tagged && discount);
+    // Extensions add attributes only: their text is the base's simple type.
+    EXPECT_STREQ(price->simple_content, "Amount");
+    EXPECT_STREQ(tagged->simple_content, "Amount");
+    // A restriction with facets gets a type of its own, based on that type.
+    ASSERT_STREQ(discount->simple_content, "complex:Discount");
+    const xsd_simple_type* d = xsd_find_simple_type(h.get(), "complex:Discount", nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->base, "Amount");
+    EXPECT_STREQ(d->max_inclusive, "50");
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "20", 0), 1);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "60", 0), 0);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "-1", 0), 0);
 }
 
 // ---- Large schemas and limits -----------------------------------------------------
