@@ -1312,11 +1312,38 @@ void check_group_cycles(compiler* c) {
     } else {
         size_t i = 0;
         for (xsd_model_group* g = x->groups; g; g = g->next) groups[i++] = g;
+        // Names to the first group of that name (what a reference finds),
+        // by open addressing, so that many groups cost linear time.
+        size_t cap = 16;
+        while (cap < count * 2) cap *= 2;
+        auto* slots = static_cast<size_t*>(std::malloc(cap * sizeof(size_t)));
+        auto hash = [](const char* n) {
+            uint64_t h = 1469598103934665603ull;
+            for (; *n; n++) h = (h ^ static_cast<unsigned char>(*n)) * 1099511628211ull;
+            return static_cast<size_t>(h ^ (h >> 31));
+        };
+        if (slots) {
+            for (size_t k = 0; k < cap; k++) slots[k] = count;
+            for (size_t k = 0; k < count; k++) {
+                if (!groups[k]->name) continue;
+                size_t j = hash(groups[k]->name) & (cap - 1);
+                while (slots[j] != count && std::strcmp(groups[slots[j]]->name, groups[k]->name) != 0)
+                    j = (j + 1) & (cap - 1);
+                if (slots[j] == count) slots[j] = k;
+            }
+        }
         auto index_of = [&](const char* name) -> size_t {
-            xsd_model_group* target = xsd_find_group(x, name);
-            if (!target) return count;
-            for (size_t k = 0; k < count; k++)
-                if (groups[k] == target) return k;
+            if (!slots) {
+                xsd_model_group* target = xsd_find_group(x, name);
+                for (size_t k = 0; target && k < count; k++)
+                    if (groups[k] == target) return k;
+                return count;
+            }
+            size_t j = hash(name) & (cap - 1);
+            while (slots[j] != count) {
+                if (std::strcmp(groups[slots[j]]->name, name) == 0) return slots[j];
+                j = (j + 1) & (cap - 1);
+            }
             return count;
         };
         for (i = 0; i < count; i++) {
@@ -1349,6 +1376,7 @@ void check_group_cycles(compiler* c) {
                 }
             }
         }
+        std::free(slots);
     }
     std::free(groups);
     std::free(state);

@@ -386,6 +386,23 @@ TEST(XsdCompile, TwoThousandGlobalElements) {
     EXPECT_NE(xsd_find_element(h.get(), "e0", "urn:t"), nullptr);
 }
 
+// Many groups, each referring to the next, and one circle at the far end.
+TEST(XsdCompile, ManyGroupsAndACircleFarAway) {
+    std::string body;
+    const int n = 3000;
+    for (int i = 0; i < n; i++)
+        body += "<xs:group name='g" + std::to_string(i) + "'><xs:sequence><xs:element name='e'/>" +
+                (i + 1 < n ? "<xs:group ref='g" + std::to_string(i + 1) + "' minOccurs='0'/>" : "") +
+                "</xs:sequence></xs:group>";
+    int status = 99;
+    auto ok = compile(schema(body), &status);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(ok.get());
+    body += "<xs:group name='tail'><xs:choice><xs:group ref='g0'/><xs:group ref='tail'/></xs:choice></xs:group>";
+    auto bad = compile(schema(body), &status);
+    EXPECT_EQ(status, -2);
+    EXPECT_STREQ(quorvel_xsd_error(bad.get()), "circular group reference: group 'tail' contains a reference to itself");
+}
+
 TEST(XsdCompile, OccurrenceBoundsAreNumbersNotCopies) {
     auto h = compile(schema(
         "<xs:complexType name='t'><xs:sequence minOccurs='1000' maxOccurs='100000'>"
