@@ -41,6 +41,72 @@ int rng_regex_matches(const char* pattern, const char* value);
 
 // ---- Built-in datatypes, simple types and facets -------------------------------------------------
 
+struct quorvel_xquery;
+
+// One enumeration facet value.
+struct xsd_enum_value {
+    char* value;
+    xsd_enum_value* next;
+};
+
+enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
+
+// One simple type of a compiled schema. Strings are malloc'd and owned by
+// the record; NULL is an absent value; numeric facets are -1 when absent.
+struct xsd_simple_type {
+    char* name;
+    char* target_namespace;
+    char* base;  // "xs:local" for built-ins, the bare local name otherwise
+    int32_t variety;
+    char* item_type;
+    xsd_simple_type* item_inline;
+    char** member_names;  // as written
+    int64_t member_count;
+    xsd_simple_type** member_inline;
+    int64_t member_inline_count;
+    char* pattern;
+    xsd_enum_value* enumerations;
+    int64_t enumeration_count;
+    char* min_inclusive;
+    char* min_exclusive;
+    char* max_inclusive;
+    char* max_exclusive;
+    int64_t length;
+    int64_t min_length;
+    int64_t max_length;
+    int64_t total_digits;
+    int64_t fraction_digits;
+    char* white_space;  // "preserve", "replace" or "collapse"
+    char* assertion_test;
+    quorvel_xquery* assertion_query;
+    int32_t assertion_compiled;
+    xsd_simple_type* next;
+    // The pattern compiled on first use and kept for every later check:
+    // NULL until then, xsd_pattern_refused() when the pattern does not
+    // compile. Read and set atomically; released with the record through
+    // xsd_simple_release_cache.
+    rre_program* pattern_program;
+};
+
+// Releases what the checker cached on a record (its compiled pattern); the
+// record's owner calls it before freeing the record. Does not recurse.
+void xsd_simple_release_cache(xsd_simple_type* type);
+
+// Lexical check of a built-in type named "xs:local": 1 valid, 0 invalid
+// or a NULL argument, -1 for a name outside the supported set. The value is
+// white-space normalised first as the type's whiteSpace says (collapse for
+// every type but xs:string and xs:normalizedString).
+int xsd_builtin_valid(const char* type_name, const char* value);
+int xsd_builtin_valid_n(const char* type_name, const char* value, size_t length);
+int xsd_is_ncname(const char* s);
+
+// Whether a value is valid for a simple type. `types` is the schema's list
+// of simple types, through which named bases, item and member types are
+// found (first record of that name). 1 valid, 0 not; depth starts at 0.
+int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth);
+// The first simple type of the list with exactly that name, or NULL.
+const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name);
+
 // ---- The compiled schema model and compilation --------------------------------------------------
 
 // A compiled schema is one handle with one list of plain records per kind of
