@@ -131,8 +131,6 @@ struct quorvel_xsd;
 constexpr const char kXsdNamespace[] = "http://www.w3.org/2001/XMLSchema";
 constexpr const char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
-enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
-
 enum xsd_cm_kind : int32_t {
     XSD_CM_ELEMENT = 0,
     XSD_CM_ANY = 1,
@@ -149,44 +147,6 @@ enum xsd_ic_kind : int32_t { XSD_IC_KEY = 0, XSD_IC_UNIQUE = 1, XSD_IC_KEYREF = 
 constexpr int XSD_MAX_IC_FIELDS = 8;
 // Occurrence bounds past this are kept at it (no content model can tell more).
 constexpr int32_t kXsdMaxOccurrence = INT32_MAX - 1;
-
-struct xsd_enum_value {
-    char* value;
-    xsd_enum_value* next;
-};
-
-struct xsd_simple_type {
-    char* name;
-    char* target_namespace;
-    char* base;
-    int32_t variety;  // xsd_variety
-    char* item_type;
-    xsd_simple_type* item_inline;
-    char** member_names;
-    int64_t member_count;
-    xsd_simple_type** member_inline;
-    int64_t member_inline_count;
-    char* pattern;
-    xsd_enum_value* enumerations;
-    int64_t enumeration_count;
-    char* min_inclusive;
-    char* min_exclusive;
-    char* max_inclusive;
-    char* max_exclusive;
-    int64_t length;
-    int64_t min_length;
-    int64_t max_length;
-    int64_t total_digits;
-    int64_t fraction_digits;
-    char* white_space;
-    char* assertion_test;
-    quorvel_xquery* assertion_query;
-    int32_t assertion_compiled;
-    xsd_simple_type* next;
-    // The pattern facet compiled once at capture; NULL when there is no
-    // pattern or the engine does not accept it.
-    rre_program* pattern_program;
-};
 
 struct xsd_type_alternative {
     char* test;
@@ -461,3 +421,71 @@ quorvel_xsd* xsd_compile_impl(const char* text, size_t len, const char* base_dir
 // ---- Schema-document, reference, derivation and particle checks ---------------------------------
 
 // ---- Instance validation, content automaton, identity constraints, assertions -------------------
+
+#include "core/core.h"  // quorvel_grow_array
+
+// The content-model automaton of one root particle: built once (on first
+// use) and kept in the particle's `cache`. Counters stand for occurrence
+// bounds, so its size is linear in the particle tree (group references
+// expanded; a model whose expansion passes a fixed size cap is refused).
+struct xsd_cm_automaton;
+
+// The particle's automaton, built and published on first use (threads that
+// race build one each and keep the first published). NULL only when memory
+// runs out; a refused model gives an automaton that xsd_cm_automaton_failed
+// reports.
+const xsd_cm_automaton* xsd_cm_automaton_for(quorvel_xsd* schema, const xsd_cm_node* root);
+xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node* root);
+void xsd_cm_automaton_free(xsd_cm_automaton* automaton);
+bool xsd_cm_automaton_failed(const xsd_cm_automaton* automaton);
+// Element particles of the model that carry a type (local declarations), in
+// build order: count and the i-th.
+size_t xsd_cm_automaton_local_count(const xsd_cm_automaton* automaton);
+const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* automaton, size_t i);
+
+// Element particle against a child's local name and namespace URI (NULL or
+// "" for none); `unit` is the schema's target namespace.
+bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, const char* ns, const char* unit);
+// Whether the element named local (namespace ns) is in the substitution
+// group headed by head (at most 16 steps up the chain).
+bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+
+// One run of an automaton over a child sequence; reusable across runs (its
+// arrays are kept between them). Zero-initialise, set schema and unit, then
+// init/step/accepts, and release at the end.
+struct xsd_cm_run {
+    quorvel_xsd* schema;
+    const char* unit;
+    const xsd_cm_automaton* a;
+    size_t stride;
+    quorvel_grow_array<uint32_t> cur;
+    quorvel_grow_array<uint32_t> next;
+    uint32_t* marks;
+    size_t mark_cap;
+    uint32_t gen;
+    uint64_t* hash;
+    size_t hash_cap;
+    uint32_t hash_gen;
+    uint32_t* tmp;
+    size_t tmp_cap;
+
+    // Starts at the automaton's start state; false when memory runs out.
+    bool init(const xsd_cm_automaton* automaton);
+    // Consumes one child: 1 when some configuration survives, 0 when none
+    // does (the sequence is rejected), -1 out of memory. *matched gets the
+    // first particle that took the child.
+    int step(const char* local, const char* ns, const xsd_cm_node** matched);
+    bool accepts() const;
+    void release();
+
+    bool ensure_marks();
+    uint32_t* scratch_config();
+    bool add(quorvel_grow_array<uint32_t>& set, const uint32_t* config);
+    bool close(quorvel_grow_array<uint32_t>& set);
+    bool particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const;
+};
+
+// 1 when the children (local names, namespace URIs or NULL) are allowed by
+// the content model, 0 when not or when memory runs out.
+int xsd_content_valid(quorvel_xsd* schema, const xsd_cm_node* root, const char* unit_namespace, const char** names,
+                      const char** namespaces, size_t n);
