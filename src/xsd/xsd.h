@@ -82,9 +82,9 @@ struct xsd_simple_type {
     int32_t assertion_compiled;
     xsd_simple_type* next;
     // The pattern compiled on first use and kept for every later check:
-    // NULL until then, xsd_pattern_refused() when the pattern does not
-    // compile. Read and set atomically; released with the record through
-    // xsd_simple_release_cache.
+    // NULL until then, a private marker when the pattern does not compile
+    // (no value matches it). Read and set atomically; the record's owner
+    // releases it with xsd_simple_release_cache. Zero-filled at capture.
     rre_program* pattern_program;
 };
 
@@ -123,7 +123,6 @@ const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char*
 // declarations of all of them into `decls`, a growable hash table, so that
 // references resolve whatever the order or the file of the declaration.
 
-struct quorvel_xquery;
 struct quorvel_document;
 struct quorvel_element;
 struct quorvel_xsd;
@@ -147,6 +146,8 @@ enum xsd_ic_kind : int32_t { XSD_IC_KEY = 0, XSD_IC_UNIQUE = 1, XSD_IC_KEYREF = 
 constexpr int XSD_MAX_IC_FIELDS = 8;
 // Occurrence bounds past this are kept at it (no content model can tell more).
 constexpr int32_t kXsdMaxOccurrence = INT32_MAX - 1;
+
+// xsd_simple_type and xsd_enum_value: under the datatypes heading above.
 
 struct xsd_type_alternative {
     char* test;
@@ -293,6 +294,8 @@ struct xsd_loaded_doc {
     int32_t how;             // 0 main, 1 include, 2 import, 3 redefine
     int32_t captured;        // 1 while or after it is captured (scratch)
     int32_t skip;            // 1 when its components are not captured (foreign namespace)
+    quorvel_element* via;    // the include, import or redefine element that loaded it
+    int32_t depth;           // nesting of loads that reached it (0 for the main document)
 };
 
 // Global declarations over every document of the compilation, by kind,

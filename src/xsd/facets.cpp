@@ -1,0 +1,328 @@
+// Values against the simple types of a compiled schema: restriction chains
+// through named types, list items, union members and the captured facets.
+//
+// The value is white-space normalised by the type's whiteSpace facet (its
+// own, else the nearest one up its restriction chain, else the built-in
+// root's: preserve for xs:string, replace for xs:normalizedString, collapse
+// for every other type and for lists) before any facet sees it. Patterns
+// are compiled once per record, on first use, and shared by every thread
+// that checks values against the schema.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+// Marks a record whose pattern does not compile: no value matches it.
+char g_refused_pattern;
+rre_program* refused() { return reinterpret_cast<rre_program*>(&g_refused_pattern); }
+
+inline bool xml_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool builtin_name(const char* name) { return name && strncmp(name, "xs:", 3) == 0; }
+
+// A member or item type name as the compiler stores type names: "xs:" plus
+// the local part for the prefixes xs and xsd, the local part for any other
+// prefix. Union member names may arrive as written; normalising here
+// keeps "xsd:int" a built-in and "p:T" the schema's type T. The result is a
+// view: into the name itself or into the caller's buffer.
+const char* normal_name(const char* name, char* buffer, size_t size) {
+    const char* colon = strchr(name, ':');
+    if (!colon) return name;
+    size_t prefix = static_cast<size_t>(colon - name);
+    if (prefix == 2 && !strncmp(name, "xs", 2)) return name;
+    if (prefix == 3 && !strncmp(name, "xsd", 3)) {
+        size_t n = strlen(colon + 1);
+        if (n + 4 > size) return colon + 1;
+        memcpy(buffer, "xs:", 3);
+        memcpy(buffer + 3, colon + 1, n + 1);
+        return buffer;
+    }
+    return colon + 1;
+}
+
+enum class ws_mode { preserve, replace, collapse };
+
+ws_mode mode_of(const char* facet) {
+    if (!strcmp(facet, "collapse")) return ws_mode::collapse;
+    if (!strcmp(facet, "replace")) return ws_mode::replace;
+    return ws_mode::preserve;
+}
+
+ws_mode builtin_mode(const char* name) {
+    if (!strcmp(name, "xs:string") || !strcmp(name, "xs:anySimpleType")) return ws_mode::preserve;
+    if (!strcmp(name, "xs:normalizedString")) return ws_mode::replace;
+    return ws_mode::collapse;
+}
+
+// The whiteSpace that governs an atomic type: its own facet, else the
+// nearest up the chain, else the built-in root's. A chain that ends in an
+// unresolved name or runs past the depth limit preserves.
+ws_mode effective_mode(const xsd_simple_type* types, const xsd_simple_type* type) {
+    for (int step = 0; type && step < kMaxDepth; step++) {
+        if (type->white_space) return mode_of(type->white_space);
+        if (type->variety == XSD_VARIETY_LIST) return ws_mode::collapse;
+        if (type->variety == XSD_VARIETY_UNION) return ws_mode::preserve;
+        if (!type->base) return ws_mode::preserve;
+        if (builtin_name(type->base)) return builtin_mode(type->base);
+        const xsd_simple_type* next = xsd_find_simple(types, type->base);
+        if (next == type) return ws_mode::preserve;
+        type = next;
+    }
+    return ws_mode::preserve;
+}
+
+// A NUL-terminated copy of a value: in the inline buffer when it fits,
+// else in working memory.
+struct scratch {
+    char inline_buf[128];
+    char* data = nullptr;
+    bool heap = false;
+    bool make(size_t n) {
+        if (n + 1 <= sizeof inline_buf) {
+            data = inline_buf;
+            return true;
+        }
+        data = static_cast<char*>(quorvel_work_alloc(n + 1));
+        heap = data != nullptr;
+        return data != nullptr;
+    }
+    ~scratch() {
+        if (heap) quorvel_work_free(data);
+    }
+};
+
+bool needs_work(const char* v, ws_mode mode) {
+    if (mode == ws_mode::preserve) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(v);
+    if (mode == ws_mode::replace) {
+        for (; *p; p++)
+            if (*p == '\t' || *p == '\n' || *p == '\r') return true;
+        return false;
+    }
+    if (xml_space(*p)) return true;
+    for (; *p; p++) {
+        if (*p == '\t' || *p == '\n' || *p == '\r') return true;
+        if (*p == ' ' && (p[1] == ' ' || p[1] == '\0')) return true;
+    }
+    return false;
+}
+
+// The value normalised by mode: the value itself when nothing changes,
+// else the scratch copy. NULL when memory runs out.
+const char* normalise(const char* value, ws_mode mode, scratch& s) {
+    if (!needs_work(value, mode)) return value;
+    size_t n = strlen(value);
+    if (!s.make(n)) return nullptr;
+    char* out = s.data;
+    if (mode == ws_mode::replace) {
+        for (size_t i = 0; i <= n; i++) out[i] = value[i] == '\t' || value[i] == '\n' || value[i] == '\r' ? ' ' : value[i];
+        return out;
+    }
+    size_t k = 0;
+    bool pending = false;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (xml_space(c)) {
+            pending = k > 0;
+            continue;
+        }
+        if (pending) out[k++] = ' ';
+        pending = false;
+        out[k++] = static_cast<char>(c);
+    }
+    out[k] = '\0';
+    return out;
+}
+
+const rre_program* pattern_of(const xsd_simple_type* type) {
+    rre_program** slot = const_cast<rre_program**>(&type->pattern_program);
+    rre_program* program = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+    if (program) return program;
+    rre_program* made = rre_compile(type->pattern);
+    if (!made) {
+        // Out of memory is not remembered, a refused pattern is.
+        if (!rre_accepts(type->pattern)) made = refused();
+        else return nullptr;
+    }
+    rre_program* expected = nullptr;
+    if (__atomic_compare_exchange_n(slot, &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return made;
+    if (made != refused()) rre_free(made);
+    return expected;
+}
+
+bool pattern_matches(const xsd_simple_type* type, const char* value) {
+    const rre_program* program = pattern_of(type);
+    if (!program || program == refused()) return false;
+    return rre_match(program, value, strlen(value)) == 1;
+}
+
+// Octets of a value in the given length unit.
+int64_t value_length(const char* value, const char* unit) {
+    size_t n = strlen(value);
+    if (unit && !strcmp(unit, "xs:hexBinary")) return static_cast<int64_t>(n / 2);
+    if (unit && !strcmp(unit, "xs:base64Binary")) {
+        while (n > 0 && value[n - 1] == '=') n--;
+        int64_t octets = static_cast<int64_t>(n / 4) * 3;
+        if (n % 4 == 2) octets += 1;
+        if (n % 4 == 3) octets += 2;
+        return octets;
+    }
+    return static_cast<int64_t>(n);
+}
+
+bool read_number(const char* text, double* out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    *out = strtod(text, &end);
+    return end && *end == '\0' && end != text;
+}
+
+bool bounds_hold(const xsd_simple_type* type, const char* value) {
+    double v;
+    if (!read_number(value, &v)) return true;
+    double b;
+    if (type->min_inclusive && !(read_number(type->min_inclusive, &b) && v >= b)) return false;
+    if (type->min_exclusive && !(read_number(type->min_exclusive, &b) && v > b)) return false;
+    if (type->max_inclusive && !(read_number(type->max_inclusive, &b) && v <= b)) return false;
+    if (type->max_exclusive && !(read_number(type->max_exclusive, &b) && v < b)) return false;
+    return true;
+}
+
+// The built-in at the root of the restriction chain, or NULL.
+const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
+    for (int step = 0; type && step < kMaxDepth; step++) {
+        if (!type->base) return nullptr;
+        if (builtin_name(type->base)) return type->base;
+        type = xsd_find_simple(types, type->base);
+    }
+    return nullptr;
+}
+
+// The facets of one record on an already normalised value.
+int facets_valid(const xsd_simple_type* type, const char* value, const char* unit) {
+    if (!type || !value) return 0;
+    if (builtin_name(type->base) && xsd_builtin_valid(type->base, value) == 0) return 0;
+    if (type->pattern && !pattern_matches(type, value)) return 0;
+    if (type->enumerations) {
+        bool found = false;
+        for (const xsd_enum_value* e = type->enumerations; e && !found; e = e->next)
+            found = e->value && !strcmp(e->value, value);
+        if (!found) return 0;
+    }
+    if (type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) {
+        int64_t n = value_length(value, unit);
+        if (type->length >= 0 && n != type->length) return 0;
+        if (type->min_length >= 0 && n < type->min_length) return 0;
+        if (type->max_length >= 0 && n > type->max_length) return 0;
+    }
+    if ((type->min_inclusive || type->min_exclusive || type->max_inclusive || type->max_exclusive) &&
+        !bounds_hold(type, value))
+        return 0;
+    if (type->total_digits >= 0 || type->fraction_digits >= 0) {
+        int64_t total = 0, fraction = 0;
+        bool after_point = false;
+        for (const char* p = value; *p; p++) {
+            if (*p == '.' && !after_point) {
+                after_point = true;
+            } else if (*p >= '0' && *p <= '9') {
+                total++;
+                if (after_point) fraction++;
+            }
+        }
+        if (type->total_digits >= 0 && total > type->total_digits) return 0;
+        if (type->fraction_digits >= 0 && fraction > type->fraction_digits) return 0;
+    }
+    return 1;
+}
+
+// A list item or union member given by name: a built-in (unsupported
+// ones pass), a named type, or a name that resolves to nothing (passes).
+int named_valid(const xsd_simple_type* types, const char* name, const char* value, int depth) {
+    char buffer[256];
+    const char* n = normal_name(name, buffer, sizeof buffer);
+    if (builtin_name(n)) return xsd_builtin_valid(n, value) != 0;
+    const xsd_simple_type* t = xsd_find_simple(types, n);
+    if (!t) return 1;
+    return xsd_valid_chain(types, t, value, depth);
+}
+
+int list_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth) {
+    // The value is collapsed: items are separated by single spaces.
+    scratch copy;
+    size_t n = strlen(value);
+    if (!copy.make(n)) return 0;
+    memcpy(copy.data, value, n + 1);
+    int64_t items = 0;
+    bool failed = false;
+    char* save = nullptr;
+    for (char* item = strtok_r(copy.data, " ", &save); item; item = strtok_r(nullptr, " ", &save)) {
+        items++;
+        if (failed) continue;
+        int ok;
+        if (type->item_inline)
+            ok = xsd_valid_chain(types, type->item_inline, item, depth + 1);
+        else if (type->item_type)
+            ok = named_valid(types, type->item_type, item, depth + 1);
+        else
+            ok = 1;
+        if (!ok) failed = true;
+    }
+    if (failed) return 0;
+    if (type->length >= 0 && items != type->length) return 0;
+    if (type->min_length >= 0 && items < type->min_length) return 0;
+    if (type->max_length >= 0 && items > type->max_length) return 0;
+    if (type->pattern && !pattern_matches(type, value)) return 0;
+    return 1;
+}
+
+int union_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth) {
+    for (int64_t i = 0; i < type->member_count; i++) {
+        const char* name = type->member_names ? type->member_names[i] : nullptr;
+        if (!name) return 1;
+        if (named_valid(types, name, value, depth + 1)) return 1;
+    }
+    for (int64_t i = 0; i < type->member_inline_count; i++) {
+        const xsd_simple_type* member = type->member_inline ? type->member_inline[i] : nullptr;
+        if (!member) return 1;
+        if (xsd_valid_chain(types, member, value, depth + 1)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name) {
+    if (!name) return nullptr;
+    for (const xsd_simple_type* t = types; t; t = t->next)
+        if (t->name && !strcmp(t->name, name)) return t;
+    return nullptr;
+}
+
+void xsd_simple_release_cache(xsd_simple_type* type) {
+    if (!type) return;
+    rre_program* program = __atomic_exchange_n(&type->pattern_program, nullptr, __ATOMIC_ACQ_REL);
+    if (program && program != refused()) rre_free(program);
+}
+
+int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth) {
+    if (!type || !value || depth > kMaxDepth) return 0;
+    scratch normal;
+    ws_mode mode = type->variety == XSD_VARIETY_LIST    ? ws_mode::collapse
+                   : type->variety == XSD_VARIETY_UNION ? ws_mode::preserve
+                                                        : effective_mode(types, type);
+    const char* v = normalise(value, mode, normal);
+    if (!v) return 0;
+    if (type->base && !builtin_name(type->base)) {
+        const xsd_simple_type* base = xsd_find_simple(types, type->base);
+        if (base && !xsd_valid_chain(types, base, v, depth + 1)) return 0;
+    }
+    if (type->variety == XSD_VARIETY_LIST) return list_valid(types, type, v, depth);
+    if (type->variety == XSD_VARIETY_UNION) return union_valid(types, type, v, depth);
+    return facets_valid(type, v, length_unit(types, type));
+}

@@ -1,0 +1,89 @@
+// Fuzz target for the datatype checker: a built-in type name and a value go
+// through the lexical check, and the same value through a simple type made
+// from the input (pattern, length, bounds, digits, white space) and through
+// a list of it. The answers stay in range, normalisation of the ends never
+// changes a built-in's answer, and a one-item list agrees with its item.
+//
+// Input: one type byte (or, past the table, a type name segment), one
+// option byte, the pattern and a bound as length-prefixed segments, then
+// the value.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz_input.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+const char* const kTypes[] = {
+    "xs:string", "xs:normalizedString", "xs:token", "xs:Name", "xs:NMTOKEN", "xs:NCName", "xs:ID",
+    "xs:IDREF", "xs:ENTITY", "xs:language", "xs:anyURI", "xs:QName", "xs:boolean", "xs:decimal",
+    "xs:integer", "xs:nonNegativeInteger", "xs:positiveInteger", "xs:nonPositiveInteger",
+    "xs:negativeInteger", "xs:long", "xs:int", "xs:short", "xs:byte", "xs:unsignedLong",
+    "xs:unsignedInt", "xs:unsignedShort", "xs:unsignedByte", "xs:float", "xs:double", "xs:date",
+    "xs:gYearMonth", "xs:gYear", "xs:gMonthDay", "xs:gDay", "xs:gMonth", "xs:dateTime", "xs:time",
+    "xs:duration", "xs:dayTimeDuration", "xs:yearMonthDuration", "xs:hexBinary", "xs:base64Binary",
+    "xs:anySimpleType",
+};
+constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
+
+bool preserves(const std::string& type) { return type == "xs:string" || type == "xs:normalizedString"; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::warm_thread();
+    fuzz::input in(data, size);
+    uint8_t pick = in.byte();
+    std::string type = pick < kTypeCount ? std::string(kTypes[pick]) : in.segment();
+    uint8_t options = in.byte();
+    std::string pattern = in.segment();
+    std::string bound = in.segment();
+    std::string value = in.rest();
+    if (value.size() > 8192) return 0;
+    for (std::string* s : {&type, &pattern, &bound, &value})
+        for (char& c : *s)
+            if (c == '\0') c = 'x';
+
+    int r = quorvel_xsd_builtin_valid(type.c_str(), value.c_str());
+    if (r < -1 || r > 1) fuzz::fail("builtin answer %d", r);
+    if (r != xsd_builtin_valid_n(type.c_str(), value.data(), value.size())) fuzz::fail("counted form differs");
+    if (!preserves(type)) {
+        std::string padded = " \t" + value + "\r\n ";
+        if (quorvel_xsd_builtin_valid(type.c_str(), padded.c_str()) != r)
+            fuzz::fail("white space around the value changed the answer for %s", type.c_str());
+    }
+
+    // A restriction of the type with facets from the input.
+    xsd_simple_type t;
+    memset(&t, 0, sizeof t);
+    t.name = const_cast<char*>("T");
+    t.base = const_cast<char*>(type.c_str());
+    t.length = t.min_length = t.max_length = t.total_digits = t.fraction_digits = -1;
+    if (options & 1) t.pattern = const_cast<char*>(pattern.c_str());
+    if (options & 2) t.max_length = options >> 4;
+    if (options & 4) t.min_inclusive = const_cast<char*>(bound.c_str());
+    if (options & 8) t.total_digits = options >> 5;
+    static char collapse[] = "collapse", replace[] = "replace";
+    if (options & 16) t.white_space = (options & 32) ? collapse : replace;
+    int direct = xsd_valid_chain(&t, &t, value.c_str(), 0);
+    if (direct != 0 && direct != 1) fuzz::fail("chain answer %d", direct);
+    if (direct == 1 && r == 0) fuzz::fail("restriction accepts what its base refuses");
+
+    // A list of it: one item without white space agrees with the item.
+    xsd_simple_type list;
+    memset(&list, 0, sizeof list);
+    list.name = const_cast<char*>("L");
+    list.variety = XSD_VARIETY_LIST;
+    list.item_type = const_cast<char*>("T");
+    list.length = list.min_length = list.max_length = list.total_digits = list.fraction_digits = -1;
+    t.next = &list;
+    int listed = xsd_valid_chain(&t, &list, value.c_str(), 0);
+    if (listed != 0 && listed != 1) fuzz::fail("list answer %d", listed);
+    bool one_item = !value.empty() && value.find_first_of(" \t\r\n") == std::string::npos;
+    if (one_item && listed != xsd_valid_chain(&t, &t, value.c_str(), 0)) fuzz::fail("one-item list differs");
+    xsd_simple_release_cache(&t);
+    return 0;
+}

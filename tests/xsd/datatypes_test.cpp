@@ -1,0 +1,266 @@
+// Lexical checks of the built-in datatypes through the exported checker:
+// the edges of each lexical form, the integer ranges, and white-space
+// normalisation before the check.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+struct builtin_case {
+    const char* type;
+    std::string value;
+    int expected;
+};
+
+void run_cases(const std::vector<builtin_case>& cases) {
+    for (const builtin_case& c : cases)
+        EXPECT_EQ(quorvel_xsd_builtin_valid(c.type, c.value.c_str()), c.expected)
+            << c.type << " \"" << c.value << "\"";
+}
+
+TEST(XsdBuiltin, NamesOutsideTheSupportedSet) {
+    run_cases({
+        {"xs:anySimpleType", "anything", -1},
+        {"xsd:int", "5", -1},
+        {"int", "5", -1},
+        {"xs:IDREFS", "a b", -1},
+        {"xs:NMTOKENS", "", -1},
+        {"xs:NOTATION", "x", -1},
+        {"xs:dateTimeStamp", "x", -1},
+    });
+    EXPECT_EQ(quorvel_xsd_builtin_valid(nullptr, "5"), 0);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:int", nullptr), 0);
+}
+
+TEST(XsdBuiltin, StringsNamesAndTokens) {
+    run_cases({
+        {"xs:string", "a\tb\n", 1},
+        {"xs:string", "", 1},
+        {"xs:normalizedString", " a\r\nb ", 1},
+        {"xs:token", "a b", 1},
+        {"xs:token", "", 1},
+        {"xs:Name", ":a", 1},
+        {"xs:Name", "a:b", 1},
+        {"xs:Name", "\xc3\xa9t\xc3\xa9", 1},
+        {"xs:Name", "1a", 0},
+        {"xs:Name", "", 0},
+        {"xs:Name", "a b", 0},
+        {"xs:NMTOKEN", "1-a.b:c_", 1},
+        {"xs:NMTOKEN", "", 0},
+        {"xs:NMTOKEN", "a/b", 0},
+        {"xs:NCName", "a:b", 0},
+        {"xs:NCName", "_x.1-", 1},
+        {"xs:NCName", "-x", 0},
+        {"xs:ID", "id1", 1},
+        {"xs:IDREF", "1id", 0},
+        {"xs:ENTITY", "ent", 1},
+        {"xs:language", "en", 1},
+        {"xs:language", "en-US", 1},
+        {"xs:language", "x-klingon1", 1},
+        {"xs:language", "toolonglang", 0},
+        {"xs:language", "en-", 0},
+        {"xs:language", "en-123456789", 0},
+        {"xs:language", "", 0},
+        {"xs:anyURI", "", 1},
+        {"xs:anyURI", "http://example.com/a b", 1},
+        {"xs:anyURI", "a\x01", 0},
+        {"xs:anyURI", "\x02" "a", 0},
+        {"xs:QName", "p:local", 1},
+        {"xs:QName", "local", 1},
+        {"xs:QName", "p:1x", 0},
+        {"xs:QName", "a:b:c", 0},
+        {"xs:QName", ":a", 0},
+        {"xs:QName", std::string(255, 'p') + ":a", 1},
+        {"xs:QName", std::string(256, 'p') + ":a", 0},
+        {"xs:boolean", "true", 1},
+        {"xs:boolean", "0", 1},
+        {"xs:boolean", "TRUE", 0},
+        {"xs:boolean", "yes", 0},
+    });
+}
+
+TEST(XsdBuiltin, NumbersAndIntegerRanges) {
+    run_cases({
+        {"xs:decimal", "1.", 1},
+        {"xs:decimal", ".5", 1},
+        {"xs:decimal", "-0", 1},
+        {"xs:decimal", "+12.50", 1},
+        {"xs:decimal", "", 0},
+        {"xs:decimal", ".", 0},
+        {"xs:decimal", "+", 0},
+        {"xs:decimal", "1e3", 0},
+        {"xs:int", "+5", 1},
+        {"xs:int", "+", 0},
+        {"xs:int", "-", 0},
+        {"xs:int", "", 0},
+        {"xs:int", "5.0", 0},
+        {"xs:int", "2147483647", 1},
+        {"xs:int", "2147483648", 0},
+        {"xs:int", "-2147483648", 1},
+        {"xs:int", "-2147483649", 0},
+        {"xs:int", "00000000000000000000001", 1},
+        {"xs:integer", "12345678901234567890", 0},
+        {"xs:integer", "-9223372036854775808", 1},
+        {"xs:integer", "-9223372036854775809", 0},
+        {"xs:long", "9223372036854775807", 1},
+        {"xs:long", "9999999999999999999", 0},
+        {"xs:byte", "127", 1},
+        {"xs:byte", "128", 0},
+        {"xs:byte", "-128", 1},
+        {"xs:byte", "-129", 0},
+        {"xs:short", "-32769", 0},
+        {"xs:positiveInteger", "0", 0},
+        {"xs:positiveInteger", "1", 1},
+        {"xs:nonNegativeInteger", "-0", 1},
+        {"xs:nonNegativeInteger", "-1", 0},
+        {"xs:nonPositiveInteger", "1", 0},
+        {"xs:nonPositiveInteger", "0", 1},
+        {"xs:negativeInteger", "-1", 1},
+        {"xs:negativeInteger", "-0", 0},
+        {"xs:negativeInteger", "0", 0},
+        {"xs:unsignedLong", "9223372036854775807", 1},
+        {"xs:unsignedLong", "9223372036854775808", 0},
+        {"xs:unsignedLong", "-1", 0},
+        {"xs:unsignedInt", "4294967295", 1},
+        {"xs:unsignedInt", "4294967296", 0},
+        {"xs:unsignedShort", "65535", 1},
+        {"xs:unsignedShort", "65536", 0},
+        {"xs:unsignedByte", "255", 1},
+        {"xs:unsignedByte", "256", 0},
+        {"xs:double", "1e5", 1},
+        {"xs:double", ".5E-3", 1},
+        {"xs:double", "-0.", 1},
+        {"xs:double", "INF", 1},
+        {"xs:double", "-INF", 1},
+        {"xs:float", "NaN", 1},
+        {"xs:double", "1e", 0},
+        {"xs:double", "e5", 0},
+        {"xs:double", ".", 0},
+        {"xs:double", "+INF", 0},
+        {"xs:float", "1.5e+10x", 0},
+    });
+}
+
+TEST(XsdBuiltin, DatesTimesAndDurations) {
+    run_cases({
+        {"xs:date", "2024-02-31", 1},
+        {"xs:date", "2024-13-01", 0},
+        {"xs:date", "2024-00-10", 0},
+        {"xs:date", "2024-01-32", 0},
+        {"xs:date", "2024-01-00", 0},
+        {"xs:date", "2024-01-01Z", 1},
+        {"xs:date", "2024-01-01+05:30", 1},
+        {"xs:date", "2024-01-01Zx", 0},
+        {"xs:date", "2024-01-01+05", 0},
+        {"xs:date", "2024-01-01x", 0},
+        {"xs:date", "-0044-03-15", 1},
+        {"xs:date", "20240-01-01", 0},
+        {"xs:date", "202", 0},
+        {"xs:gYearMonth", "2024-12", 1},
+        {"xs:gYearMonth", "2024-12-01", 0},
+        {"xs:gYear", "2024", 1},
+        {"xs:gYear", "2024Z", 1},
+        {"xs:gYear", "24", 0},
+        {"xs:gYear", "20245", 0},
+        {"xs:gMonthDay", "--12", 1},
+        {"xs:gMonthDay", "--12-25", 1},
+        {"xs:gMonthDay", "--12-25Z", 0},
+        {"xs:gDay", "--05", 1},
+        {"xs:gDay", "---05", 0},
+        {"xs:gMonth", "--05", 1},
+        {"xs:gMonth", "--5", 0},
+        {"xs:dateTime", "2024-01-01T10:00", 1},
+        {"xs:dateTime", "2024-01-01 10:00:00.25Z", 1},
+        {"xs:dateTime", "2024-01-01T10:00:00.", 0},
+        {"xs:dateTime", "2024-01-01", 0},
+        {"xs:dateTime", "2024-01-01T", 0},
+        {"xs:time", "10:30:00.5Z", 1},
+        {"xs:time", "25:99", 1},
+        {"xs:time", "10:3", 0},
+        {"xs:time", "10:30:", 0},
+        {"xs:duration", "P1Y", 1},
+        {"xs:duration", "-P1DT2H", 1},
+        {"xs:duration", "PT1.5S", 1},
+        {"xs:duration", "P1Y2M3DT4H5M6.5S", 1},
+        {"xs:duration", "P", 0},
+        {"xs:duration", "PT", 0},
+        {"xs:duration", "-P", 0},
+        {"xs:duration", "P1", 0},
+        {"xs:duration", "P1H", 0},
+        {"xs:duration", "PT1Y", 0},
+        {"xs:duration", "P1DTT1H", 0},
+        {"xs:duration", "P1X", 1},
+        {"xs:duration", "P1YT", 1},
+        {"xs:dayTimeDuration", "P1D", 1},
+        {"xs:yearMonthDuration", "P", 0},
+    });
+}
+
+TEST(XsdBuiltin, BinaryForms) {
+    run_cases({
+        {"xs:hexBinary", "0aFF", 1},
+        {"xs:hexBinary", "", 1},
+        {"xs:hexBinary", "abc", 0},
+        {"xs:hexBinary", "0g", 0},
+        {"xs:base64Binary", "", 1},
+        {"xs:base64Binary", "QUJD", 1},
+        {"xs:base64Binary", "QUI=", 1},
+        {"xs:base64Binary", "QQ==", 1},
+        {"xs:base64Binary", "QQ==QUJD", 1},
+        {"xs:base64Binary", "QQ=A", 0},
+        {"xs:base64Binary", "Q===", 0},
+        {"xs:base64Binary", "QUJDR", 1},
+        {"xs:base64Binary", "QU JD", 0},
+        {"xs:base64Binary", "QU!D", 0},
+    });
+}
+
+// The value is normalised before its lexical check: collapse for every
+// type but xs:string (preserve) and xs:normalizedString (replace). So text
+// of a pretty-printed document, with line ends and indentation around the
+// number, is valid.
+TEST(XsdBuiltin, WhiteSpaceCollapsesBeforeTheCheck) {
+    run_cases({
+        {"xs:int", " 5 ", 1},
+        {"xs:int", "\n\t  42\r\n", 1},
+        {"xs:int", "4 2", 0},
+        {"xs:int", "   ", 0},
+        {"xs:boolean", " true\n", 1},
+        {"xs:decimal", "\t-1.5 ", 1},
+        {"xs:double", " INF ", 1},
+        {"xs:date", " 2024-01-01Z ", 1},
+        {"xs:dateTime", " 2024-01-01T10:00:00 ", 1},
+        {"xs:dateTime", "2024-01-01  10:00:00", 0},
+        {"xs:duration", " P1D ", 1},
+        {"xs:NCName", "  abc\n", 1},
+        {"xs:QName", " p:a ", 1},
+        {"xs:language", " en-GB ", 1},
+        {"xs:hexBinary", " 0aff ", 1},
+        {"xs:base64Binary", "\nQUJD\n", 1},
+        {"xs:anyURI", " http://x/\ty ", 1},
+        // A token is whatever collapse makes of the value.
+        {"xs:token", " a", 1},
+        {"xs:token", "a  b", 1},
+        {"xs:token", "a\tb\n", 1},
+        // Only XML white space is dropped.
+        {"xs:int", "\v5", 0},
+        {"xs:int", "5\f", 0},
+    });
+}
+
+TEST(XsdBuiltin, NcNameHelper) {
+    EXPECT_EQ(xsd_is_ncname(nullptr), 0);
+    EXPECT_EQ(xsd_is_ncname(""), 0);
+    EXPECT_EQ(xsd_is_ncname("a.b-c_d"), 1);
+    EXPECT_EQ(xsd_is_ncname("a:b"), 0);
+    // A NUL byte inside a counted value is no character of any type.
+    EXPECT_EQ(xsd_builtin_valid_n("xs:int", "5\0" "5", 3), 0);
+    EXPECT_EQ(xsd_builtin_valid_n("xs:string", "5\0" "5", 3), 1);
+}
+
+}  // namespace

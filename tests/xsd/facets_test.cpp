@@ -1,0 +1,267 @@
+// Values against simple-type records as the schema compiler captures them:
+// restriction chains, lists, unions, each facet, white-space normalisation
+// and the pattern compiled once per record.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xsd/xsd.h"
+
+namespace {
+
+// Owns hand-built records, linked into one list like a schema's.
+class types_fixture : public ::testing::Test {
+protected:
+    xsd_simple_type* head = nullptr;
+    std::vector<xsd_simple_type*> all;
+    std::vector<std::unique_ptr<char[]>> strings;
+
+    char* str(const char* s) {
+        if (!s) return nullptr;
+        strings.emplace_back(new char[strlen(s) + 1]);
+        strcpy(strings.back().get(), s);
+        return strings.back().get();
+    }
+    xsd_simple_type* make(const char* name, const char* base, bool listed = true) {
+        auto* t = static_cast<xsd_simple_type*>(calloc(1, sizeof(xsd_simple_type)));
+        t->name = str(name);
+        t->base = str(base);
+        t->length = t->min_length = t->max_length = t->total_digits = t->fraction_digits = -1;
+        all.push_back(t);
+        if (listed) {
+            t->next = head;
+            head = t;
+        }
+        return t;
+    }
+    void enums(xsd_simple_type* t, std::vector<const char*> values) {
+        for (const char* v : values) {
+            auto* e = static_cast<xsd_enum_value*>(calloc(1, sizeof(xsd_enum_value)));
+            e->value = str(v);
+            e->next = t->enumerations;
+            t->enumerations = e;
+            t->enumeration_count++;
+        }
+    }
+    void members(xsd_simple_type* t, std::vector<const char*> names) {
+        t->variety = XSD_VARIETY_UNION;
+        t->member_names = static_cast<char**>(calloc(names.size() + 1, sizeof(char*)));
+        for (size_t i = 0; i < names.size(); i++) t->member_names[i] = str(names[i]);
+        t->member_count = static_cast<int64_t>(names.size());
+    }
+    int check(const xsd_simple_type* t, const char* value) { return xsd_valid_chain(head, t, value, 0); }
+    int check(const char* name, const char* value) {
+        const xsd_simple_type* t = xsd_find_simple(head, name);
+        return t ? check(t, value) : -1;
+    }
+    void TearDown() override {
+        for (xsd_simple_type* t : all) {
+            xsd_simple_release_cache(t);
+            for (xsd_enum_value* e = t->enumerations; e;) {
+                xsd_enum_value* next = e->next;
+                free(e);
+                e = next;
+            }
+            free(t->member_names);
+            free(t->member_inline);
+            free(t);
+        }
+    }
+};
+
+struct value_case {
+    const char* value;
+    int expected;
+};
+
+#define EXPECT_VALUES(type, ...)                                                           \
+    do {                                                                                   \
+        for (const value_case& c : std::vector<value_case>{__VA_ARGS__})                   \
+            EXPECT_EQ(check(type, c.value), c.expected) << "value \"" << c.value << "\""; \
+    } while (0)
+
+TEST_F(types_fixture, XsdFacetBoundsOnIntAndString) {
+    xsd_simple_type* t = make("Small", "xs:int");
+    t->min_inclusive = str("10");
+    EXPECT_VALUES(t, {"9", 0}, {"10", 1}, {"abc", 0}, {"1e1", 0}, {" 11 ", 1});
+    xsd_simple_type* s = make("S", "xs:string");
+    s->min_inclusive = str("10");
+    EXPECT_VALUES(s, {"abc", 1}, {"5", 0}, {"10", 1});
+    xsd_simple_type* x = make("Between", "xs:decimal");
+    x->min_exclusive = str("0");
+    x->max_exclusive = str("1");
+    EXPECT_VALUES(x, {"0", 0}, {"0.5", 1}, {"1", 0}, {"1.0", 0});
+    xsd_simple_type* m = make("Max", "xs:double");
+    m->max_inclusive = str("5");
+    EXPECT_VALUES(m, {"5", 1}, {"5.0001", 0}, {"NaN", 0}, {"-INF", 1});
+}
+
+TEST_F(types_fixture, XsdFacetLengthUnits) {
+    xsd_simple_type* s = make("S3", "xs:string");
+    s->length = 3;
+    EXPECT_VALUES(s, {"abc", 1}, {"ab", 0}, {"\xc3\xa9\xc3\xa9\xc3\xa9", 0});
+    s->length = 6;
+    EXPECT_VALUES(s, {"\xc3\xa9\xc3\xa9\xc3\xa9", 1});
+    xsd_simple_type* h = make("H2", "xs:hexBinary");
+    h->length = 2;
+    EXPECT_VALUES(h, {"0aff", 1}, {"0a", 0}, {"0aff00", 0});
+    xsd_simple_type* b1 = make("B1", "xs:base64Binary");
+    b1->length = 1;
+    EXPECT_VALUES(b1, {"QQ==", 1}, {"QUI=", 0});
+    xsd_simple_type* b2 = make("B2", "xs:base64Binary");
+    b2->length = 2;
+    EXPECT_VALUES(b2, {"QUI=", 1}, {"QUJD", 0});
+    xsd_simple_type* r = make("Range", "xs:string");
+    r->min_length = 2;
+    r->max_length = 4;
+    EXPECT_VALUES(r, {"a", 0}, {"ab", 1}, {"abcd", 1}, {"abcde", 0});
+}
+
+TEST_F(types_fixture, XsdFacetRestrictionChain) {
+    xsd_simple_type* a = make("A", "xs:decimal");
+    a->max_inclusive = str("100");
+    xsd_simple_type* b = make("B", "A");
+    b->max_length = 3;
+    // B's length counts bytes, the unit of xs:decimal.
+    EXPECT_VALUES(b, {"99", 1}, {"101", 0}, {"99.5", 0}, {"x", 0}, {"-1", 1});
+    // A chain through a name declared later in the list still resolves.
+    xsd_simple_type* c = make("C", "D");
+    c->pattern = str("[0-9]+");
+    xsd_simple_type* d = make("D", "xs:int");
+    d->min_inclusive = str("5");
+    EXPECT_VALUES(c, {"7", 1}, {"3", 0}, {"-7", 0});
+    (void)d;
+    // An unresolved base is skipped.
+    xsd_simple_type* u = make("U", "Missing");
+    u->max_length = 2;
+    EXPECT_VALUES(u, {"ab", 1}, {"abc", 0});
+}
+
+TEST_F(types_fixture, XsdFacetCyclesEndAtTheDepthLimit) {
+    make("Self", "Self");
+    EXPECT_EQ(check("Self", "x"), 0);
+    make("P", "Q");
+    make("Q", "P");
+    EXPECT_EQ(check("P", "x"), 0);
+}
+
+TEST_F(types_fixture, XsdFacetPatternAndEnumeration) {
+    xsd_simple_type* t = make("Code", "xs:string");
+    t->pattern = str("[A-Z]{2}[0-9]");
+    EXPECT_VALUES(t, {"AB1", 1}, {"AB12", 0}, {"ab1", 0});
+    // Compiled once and kept on the record.
+    const rre_program* program = t->pattern_program;
+    EXPECT_NE(program, nullptr);
+    EXPECT_EQ(check(t, "CD2"), 1);
+    EXPECT_EQ(t->pattern_program, program);
+    // A pattern that does not compile matches nothing.
+    xsd_simple_type* bad = make("Bad", "xs:string");
+    bad->pattern = str("a(b");
+    EXPECT_VALUES(bad, {"a(b", 0}, {"ab", 0});
+    xsd_simple_type* e = make("Color", "xs:string");
+    enums(e, {"red", "green"});
+    EXPECT_VALUES(e, {"red", 1}, {"green", 1}, {"blue", 0}, {"Red", 0});
+    xsd_simple_type* n = make("Num", "xs:int");
+    enums(n, {"1", "2"});
+    // Enumerations compare the (normalised) text.
+    EXPECT_VALUES(n, {"1", 1}, {" 2 ", 1}, {"01", 0});
+}
+
+TEST_F(types_fixture, XsdFacetDigits) {
+    xsd_simple_type* f = make("F2", "xs:decimal");
+    f->fraction_digits = 2;
+    EXPECT_VALUES(f, {"1.234", 0}, {"1.23", 1}, {"123", 1});
+    xsd_simple_type* t = make("T3", "xs:decimal");
+    t->total_digits = 3;
+    EXPECT_VALUES(t, {"1234", 0}, {"0.12", 1}, {"-001", 1}, {"12.5", 1}, {"12.55", 0});
+}
+
+TEST_F(types_fixture, XsdFacetLists) {
+    xsd_simple_type* l = make("Ints", nullptr);
+    l->variety = XSD_VARIETY_LIST;
+    l->item_type = str("xs:int");
+    l->max_length = 2;
+    EXPECT_VALUES(l, {"1 2", 1}, {"  1   2  ", 1}, {"1\n\t2", 1}, {"1 2 3", 0}, {"1 x", 0}, {"", 1});
+    l->min_length = 1;
+    EXPECT_VALUES(l, {"", 0}, {"   ", 0}, {"7", 1});
+    xsd_simple_type* open = make("Open", nullptr);
+    open->variety = XSD_VARIETY_LIST;
+    open->item_type = str("Nowhere");
+    EXPECT_VALUES(open, {"a b c", 1});
+    // An anonymous item type, and a pattern over the whole collapsed value.
+    xsd_simple_type* item = make(nullptr, "xs:string", false);
+    item->enumerations = nullptr;
+    enums(item, {"a", "b"});
+    xsd_simple_type* ab = make("AB", nullptr);
+    ab->variety = XSD_VARIETY_LIST;
+    ab->item_inline = item;
+    ab->pattern = str("a( b)*");
+    EXPECT_VALUES(ab, {"a b b", 1}, {" a  b ", 1}, {"a c", 0}, {"b a", 0});
+    // A list item named through another named type.
+    xsd_simple_type* small = make("Small", "xs:int");
+    small->max_inclusive = str("9");
+    xsd_simple_type* smalls = make("Smalls", nullptr);
+    smalls->variety = XSD_VARIETY_LIST;
+    smalls->item_type = str("Small");
+    EXPECT_VALUES(smalls, {"1 9", 1}, {"1 10", 0});
+}
+
+TEST_F(types_fixture, XsdFacetUnions) {
+    xsd_simple_type* u = make("IntOrBool", nullptr);
+    members(u, {"xs:int", "xs:boolean"});
+    EXPECT_VALUES(u, {"true", 1}, {"5", 1}, {"x", 0});
+    xsd_simple_type* open = make("Open", nullptr);
+    members(open, {"xs:int", "Nowhere"});
+    EXPECT_VALUES(open, {"x", 1});
+    xsd_simple_type* none = make("None", nullptr);
+    none->variety = XSD_VARIETY_UNION;
+    EXPECT_VALUES(none, {"x", 0}, {"", 0});
+    // Member names as written: the xsd prefix is the built-in namespace
+    // and another prefix names the schema's own type.
+    xsd_simple_type* digit = make("Digit", "xs:int");
+    digit->max_inclusive = str("9");
+    xsd_simple_type* written = make("Written", nullptr);
+    members(written, {"xsd:boolean", "tns:Digit"});
+    EXPECT_VALUES(written, {"false", 1}, {"7", 1}, {"12", 0}, {"x", 0});
+    (void)digit;
+    // Anonymous members.
+    xsd_simple_type* m = make(nullptr, "xs:date", false);
+    xsd_simple_type* inl = make("Inline", nullptr);
+    inl->variety = XSD_VARIETY_UNION;
+    inl->member_inline = static_cast<xsd_simple_type**>(calloc(1, sizeof(xsd_simple_type*)));
+    inl->member_inline[0] = m;
+    inl->member_inline_count = 1;
+    EXPECT_VALUES(inl, {"2024-01-01", 1}, {"x", 0});
+}
+
+// The whiteSpace facet applies before every facet: a type's own value,
+// else the nearest up the chain, else the built-in root's.
+TEST_F(types_fixture, XsdFacetWhiteSpaceApplies) {
+    xsd_simple_type* code = make("Code", "xs:token");
+    code->pattern = str("[a-z]+ [a-z]+");
+    code->max_length = 7;
+    EXPECT_VALUES(code, {"  abc\n\tdef ", 1}, {"abc def", 1}, {"abcd efgh", 0});
+    xsd_simple_type* kept = make("Kept", "xs:string");
+    kept->length = 3;
+    EXPECT_VALUES(kept, {" a ", 1}, {"a", 0});
+    xsd_simple_type* collapsed = make("Collapsed", "xs:string");
+    collapsed->white_space = str("collapse");
+    collapsed->length = 1;
+    EXPECT_VALUES(collapsed, {" a ", 1});
+    // Inherited from a named base.
+    xsd_simple_type* derived = make("Derived", "Collapsed");
+    enums(derived, {"a"});
+    EXPECT_VALUES(derived, {"\n a \n", 1}, {"b", 0});
+    xsd_simple_type* replaced = make("Replaced", "xs:normalizedString");
+    enums(replaced, {" a b "});
+    EXPECT_VALUES(replaced, {"\ta\nb\r", 1}, {"a b", 0});
+    xsd_simple_type* port = make("Port", "xs:int");
+    port->max_inclusive = str("65535");
+    EXPECT_VALUES(port, {"\n  8080\n", 1}, {" 70000 ", 0});
+}
+
+}  // namespace
