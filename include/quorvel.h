@@ -1559,6 +1559,22 @@ QUORVEL_API size_t quorvel_xsd_error_count(quorvel_xsd* xsd);
 /* Message i (from 0) of the last validation, owned by the handle until the
    next validation or the free; NULL past the end. */
 QUORVEL_API const char* quorvel_xsd_error_at(quorvel_xsd* xsd, size_t i);
+/* Validates a document against a compiled schema: 1 valid, 0 invalid (the
+   messages then in quorvel_xsd_error_count / quorvel_xsd_error_at), -1 for
+   a NULL argument, no memory, or a document without root element. Each
+   call replaces the handle's previous messages. Validation only reads the
+   compiled components (content automata and simple-type assertions are
+   built once and published safely), so several threads may validate with
+   one shared handle at once and each gets the right verdict; the message
+   list is then the one of whichever validation finished last, and reading
+   it while another thread validates with the handle is not safe. */
+QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* xsd, quorvel_document* doc);
+/* Whether child elements (local names, namespace URIs or NULL entries, n of
+   them) are allowed by the content of the global element declared with that
+   name: 1 allowed, 0 not; -1 for a NULL schema or name or an undeclared
+   name. */
+QUORVEL_API int quorvel_xsd_content_valid(quorvel_xsd* xsd, const char* element_name, const char** child_names,
+                                          const char** child_namespaces, size_t n);
 
 /* ---- RELAX NG validation -------------------------------------------------- */
 

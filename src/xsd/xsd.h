@@ -424,3 +424,71 @@ quorvel_xsd* xsd_compile_impl(const char* text, size_t len, const char* base_dir
 // ---- Schema-document, reference, derivation and particle checks ---------------------------------
 
 // ---- Instance validation, content automaton, identity constraints, assertions -------------------
+
+#include "core/core.h"  // quorvel_grow_array
+
+// The content-model automaton of one root particle: built once (on first
+// use) and kept in the particle's `cache`. Counters stand for occurrence
+// bounds, so its size is linear in the particle tree (group references
+// expanded; a model whose expansion passes a fixed size cap is refused).
+struct xsd_cm_automaton;
+
+// The particle's automaton, built and published on first use (threads that
+// race build one each and keep the first published). NULL only when memory
+// runs out; a refused model gives an automaton that xsd_cm_automaton_failed
+// reports.
+const xsd_cm_automaton* xsd_cm_automaton_for(quorvel_xsd* schema, const xsd_cm_node* root);
+xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node* root);
+void xsd_cm_automaton_free(xsd_cm_automaton* automaton);
+bool xsd_cm_automaton_failed(const xsd_cm_automaton* automaton);
+// Element particles of the model that carry a type (local declarations), in
+// build order: count and the i-th.
+size_t xsd_cm_automaton_local_count(const xsd_cm_automaton* automaton);
+const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* automaton, size_t i);
+
+// Element particle against a child's local name and namespace URI (NULL or
+// "" for none); `unit` is the schema's target namespace.
+bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, const char* ns, const char* unit);
+// Whether the element named local (namespace ns) is in the substitution
+// group headed by head (at most 16 steps up the chain).
+bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+
+// One run of an automaton over a child sequence; reusable across runs (its
+// arrays are kept between them). Zero-initialise, set schema and unit, then
+// init/step/accepts, and release at the end.
+struct xsd_cm_run {
+    quorvel_xsd* schema;
+    const char* unit;
+    const xsd_cm_automaton* a;
+    size_t stride;
+    quorvel_grow_array<uint32_t> cur;
+    quorvel_grow_array<uint32_t> next;
+    uint32_t* marks;
+    size_t mark_cap;
+    uint32_t gen;
+    uint64_t* hash;
+    size_t hash_cap;
+    uint32_t hash_gen;
+    uint32_t* tmp;
+    size_t tmp_cap;
+
+    // Starts at the automaton's start state; false when memory runs out.
+    bool init(const xsd_cm_automaton* automaton);
+    // Consumes one child: 1 when some configuration survives, 0 when none
+    // does (the sequence is rejected), -1 out of memory. *matched gets the
+    // first particle that took the child.
+    int step(const char* local, const char* ns, const xsd_cm_node** matched);
+    bool accepts() const;
+    void release();
+
+    bool ensure_marks();
+    uint32_t* scratch_config();
+    bool add(quorvel_grow_array<uint32_t>& set, const uint32_t* config);
+    bool close(quorvel_grow_array<uint32_t>& set);
+    bool particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const;
+};
+
+// 1 when the children (local names, namespace URIs or NULL) are allowed by
+// the content model, 0 when not or when memory runs out.
+int xsd_content_valid(quorvel_xsd* schema, const xsd_cm_node* root, const char* unit_namespace, const char** names,
+                      const char** namespaces, size_t n);

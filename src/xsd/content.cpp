@@ -1,0 +1,740 @@
+// Content-model automaton: a particle tree becomes a nondeterministic
+// automaton with empty transitions, built once per content model and kept on
+// the schema, and a child sequence is run through it as a set of
+// configurations.
+//
+// Occurrence bounds other than 0/1/unbounded are not expanded into copies:
+// each such particle gets a counter, and a configuration is a state plus the
+// values of the automaton's counters. Loops carry a "consumed" flag per
+// counter so that an iteration that matched nothing is never counted (a
+// nullable body cannot spin the counter). `all` groups at any depth are a
+// hub state with one counter per member. Sets of configurations are kept
+// duplicate-free with generation stamps (no counters) or a hash of the
+// configuration words, so every step costs time linear in the active
+// configurations and their transitions.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+// Largest automaton a content model may build: states plus transitions.
+// Group references that fan out (g2 = g1,g1; g3 = g2,g2 ...) hit this and
+// the model is refused instead of exhausting memory.
+constexpr size_t kMaxAutomatonSize = size_t(1) << 20;
+// Nesting of compositors and group references followed while building.
+constexpr int kMaxBuildDepth = 256;
+constexpr int kMaxGroupDepth = 64;
+
+enum cm_op : uint8_t {
+    kOpNone = 0,
+    kOpLoopEnter,  // c[k] = 0, used[k] = 0
+    kOpLoopBack,   // guard used[k] && (max < 0 || c[k] + 1 < max); c[k] = min(c[k] + 1, sat), used[k] = 0
+    kOpLoopExit,   // guard c[k] + 1 >= min; c[k] = 0, used[k] = 0
+    kOpAllEnter,   // c[k .. k + n) = 0
+    kOpAllMember,  // guard max < 0 || c[k] < max; c[k] = min(c[k] + 1, sat)
+    kOpAllExit,    // guard c[k + i] >= mins[a + i] for i < n; c[k .. k + n) = 0
+};
+
+struct cm_edge {
+    int32_t from;
+    int32_t to;
+    const xsd_cm_node* particle;  // NULL: empty transition
+    uint8_t op;
+    int32_t k;
+    int32_t a;  // loop: min or max; all: member count
+    int32_t b;  // loop back / member: saturation value; all exit: offset into mins
+};
+
+struct cm_builder {
+    quorvel_xsd* schema;
+    quorvel_grow_array<cm_edge> edges;
+    quorvel_grow_array<int32_t> mins;
+    int32_t states;
+    int32_t counters;
+    int depth;
+    int group_depth;
+    bool failed;
+    // Names of groups being expanded, innermost last: a reference back into
+    // one of them is a cycle and expands to nothing.
+    const char* group_stack[kMaxGroupDepth + 2];
+};
+
+int32_t new_state(cm_builder& b) {
+    if (size_t(b.states) + b.edges.count >= kMaxAutomatonSize) {
+        b.failed = true;
+        return 0;
+    }
+    return b.states++;
+}
+
+void add_edge(cm_builder& b, int32_t from, int32_t to, const xsd_cm_node* particle, uint8_t op = kOpNone,
+              int32_t k = 0, int32_t a = 0, int32_t bb = 0) {
+    if (b.failed) return;
+    if (size_t(b.states) + b.edges.count >= kMaxAutomatonSize) {
+        b.failed = true;
+        return;
+    }
+    cm_edge e{from, to, particle, op, k, a, bb};
+    if (!b.edges.push(e)) b.failed = true;
+}
+
+const xsd_model_group* find_group(const quorvel_xsd* schema, const char* name) {
+    if (!name) return nullptr;
+    for (const xsd_model_group* g = schema->groups; g; g = g->next)
+        if (g->name && std::strcmp(g->name, name) == 0) return g;
+    return nullptr;
+}
+
+// Whether a particle (one occurrence of it) can match the empty sequence.
+// Bounded by the build depth like the builder; deeper models count as not
+// nullable (the builder refuses them anyway).
+bool nullable_one(const quorvel_xsd* schema, const xsd_cm_node* p, int depth);
+bool nullable_occ(const quorvel_xsd* schema, const xsd_cm_node* p, int depth) {
+    if (p->min_occurs <= 0 || p->max_occurs == 0) return true;
+    return nullable_one(schema, p, depth);
+}
+bool nullable_one(const quorvel_xsd* schema, const xsd_cm_node* p, int depth) {
+    if (depth > kMaxBuildDepth) return false;
+    switch (p->kind) {
+        case XSD_CM_ELEMENT:
+        case XSD_CM_ANY:
+            return false;
+        case XSD_CM_CHOICE: {
+            if (!p->children) return true;
+            for (const xsd_cm_node* c = p->children; c; c = c->next)
+                if (nullable_occ(schema, c, depth + 1)) return true;
+            return false;
+        }
+        case XSD_CM_SEQUENCE:
+        case XSD_CM_ALL: {
+            for (const xsd_cm_node* c = p->children; c; c = c->next)
+                if (!nullable_occ(schema, c, depth + 1)) return false;
+            return true;
+        }
+        case XSD_CM_GROUP_REF: {
+            const xsd_model_group* g = find_group(schema, p->name);
+            if (!g || !g->particles) return true;
+            return nullable_occ(schema, g->particles, depth + 1);
+        }
+        default:
+            return true;
+    }
+}
+
+void build_occurrence(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to);
+
+void build_all(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
+    int32_t n = 0;
+    for (const xsd_cm_node* c = p->children; c; c = c->next) n++;
+    int32_t hub = new_state(b);
+    int32_t k0 = b.counters;
+    b.counters += n;
+    int32_t offset = int32_t(b.mins.count);
+    for (const xsd_cm_node* c = p->children; c; c = c->next) {
+        int32_t m = c->min_occurs < 0 ? 0 : c->min_occurs;
+        if (nullable_one(b.schema, c, b.depth + 1)) m = 0;
+        if (!b.mins.push(m)) b.failed = true;
+    }
+    add_edge(b, from, hub, nullptr, kOpAllEnter, k0, n, 0);
+    int32_t i = 0;
+    for (const xsd_cm_node* c = p->children; c; c = c->next, i++) {
+        int32_t m = b.mins.data ? b.mins.data[offset + i] : 0;
+        int32_t x = c->max_occurs;
+        if (x >= 0 && x < m) x = m;
+        if (x == 0) continue;
+        int32_t sat = x < 0 ? (m > 1 ? m : 1) : x;
+        if (c->kind == XSD_CM_ELEMENT || c->kind == XSD_CM_ANY) {
+            add_edge(b, hub, hub, c, kOpAllMember, k0 + i, x, sat);
+        } else {
+            int32_t s = new_state(b), t = new_state(b);
+            add_edge(b, hub, s, nullptr, kOpAllMember, k0 + i, x, sat);
+            b.depth++;
+            build_occurrence(b, c, s, t);  // the member's own bounds count inside
+            b.depth--;
+            add_edge(b, t, hub, nullptr);
+        }
+    }
+    add_edge(b, hub, to, nullptr, kOpAllExit, k0, n, offset);
+}
+
+// One occurrence of the particle between two states.
+void build_one(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
+    if (b.failed) return;
+    if (b.depth > kMaxBuildDepth) {
+        b.failed = true;
+        return;
+    }
+    switch (p->kind) {
+        case XSD_CM_ELEMENT:
+        case XSD_CM_ANY:
+            add_edge(b, from, to, p);
+            return;
+        case XSD_CM_CHOICE:
+            if (!p->children) {
+                add_edge(b, from, to, nullptr);
+                return;
+            }
+            b.depth++;
+            for (const xsd_cm_node* c = p->children; c; c = c->next) build_occurrence(b, c, from, to);
+            b.depth--;
+            return;
+        case XSD_CM_GROUP_REF: {
+            const xsd_model_group* g = find_group(b.schema, p->name);
+            bool cycle = false;
+            for (int i = 0; g && i < b.group_depth; i++)
+                if (std::strcmp(b.group_stack[i], g->name) == 0) cycle = true;
+            if (!g || !g->particles || cycle || b.group_depth >= kMaxGroupDepth) {
+                add_edge(b, from, to, nullptr);
+                return;
+            }
+            b.group_stack[b.group_depth++] = g->name;
+            b.depth++;
+            build_one(b, g->particles, from, to);
+            b.depth--;
+            b.group_depth--;
+            return;
+        }
+        case XSD_CM_ALL:
+            if (!p->children) {
+                add_edge(b, from, to, nullptr);
+                return;
+            }
+            b.depth++;
+            build_all(b, p, from, to);
+            b.depth--;
+            return;
+        case XSD_CM_SEQUENCE: {
+            if (!p->children) {
+                add_edge(b, from, to, nullptr);
+                return;
+            }
+            b.depth++;
+            int32_t cur = from;
+            for (const xsd_cm_node* c = p->children; c && !b.failed; c = c->next) {
+                int32_t next = c->next ? new_state(b) : to;
+                build_occurrence(b, c, cur, next);
+                cur = next;
+            }
+            b.depth--;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void build_occurrence(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
+    if (b.failed) return;
+    int32_t m = p->min_occurs < 0 ? 0 : p->min_occurs;
+    int32_t x = p->max_occurs;
+    if (x >= 0 && x < m) x = m;  // a maximum below the minimum allows exactly the minimum
+    if (x == 0) {
+        add_edge(b, from, to, nullptr);
+        return;
+    }
+    if (m > 0 && nullable_one(b.schema, p, b.depth)) m = 0;  // the same language
+    if (m <= 1 && (x == 1 || x < 0)) {
+        if (x == 1) {
+            build_one(b, p, from, to);
+            if (m == 0) add_edge(b, from, to, nullptr);
+            return;
+        }
+        int32_t s = new_state(b), t = new_state(b);
+        add_edge(b, from, s, nullptr);
+        build_one(b, p, s, t);
+        add_edge(b, t, s, nullptr);
+        add_edge(b, t, to, nullptr);
+        if (m == 0) add_edge(b, from, to, nullptr);
+        return;
+    }
+    int32_t k = b.counters++;
+    int32_t s = new_state(b), t = new_state(b);
+    int32_t sat = x < 0 ? m - 1 : x;
+    add_edge(b, from, s, nullptr, kOpLoopEnter, k);
+    build_one(b, p, s, t);
+    add_edge(b, t, s, nullptr, kOpLoopBack, k, x, sat);
+    add_edge(b, t, to, nullptr, kOpLoopExit, k, m);
+    if (m == 0) add_edge(b, from, to, nullptr);
+}
+
+// ---- name matching ----------------------------------------------------------
+
+bool str_eq(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool empty_ns(const char* s) { return !s || !*s; }
+
+// Wildcard namespace constraint against a child's namespace.
+bool wildcard_matches(const xsd_cm_node* w, const char* ns, const char* unit_arg) {
+    const char* unit = w->unit_namespace ? w->unit_namespace : unit_arg;
+    const char* c = w->namespace_;
+    if (!c || std::strcmp(c, "##any") == 0) return true;
+    bool has_ns = !empty_ns(ns);
+    bool has_unit = !empty_ns(unit);
+    auto token = [&](const char* t, size_t n) -> bool {
+        if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
+        if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0) return has_ns && has_unit && std::strcmp(ns, unit) == 0;
+        if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && (!has_unit || std::strcmp(ns, unit) != 0);
+        return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
+    };
+    const char* p = c;
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        if (p > s && token(s, size_t(p - s))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The namespace an element particle expects: its own when the compiler
+// recorded one, else the schema's target namespace or none (qualified and
+// unqualified local elements both occur, and the form is not recorded).
+bool xsd_particle_name_matches(const xsd_cm_node* p, const char* local, const char* ns, const char* unit) {
+    if (!p->name || !local || std::strcmp(p->name, local) != 0) return false;
+    if (empty_ns(ns)) return true;
+    if (p->target_namespace) return std::strcmp(p->target_namespace, ns) == 0;
+    return !empty_ns(unit) && std::strcmp(unit, ns) == 0;
+}
+
+bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns) {
+    const xsd_element_decl* d = nullptr;
+    for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+        if (str_eq(e->name, local) && (empty_ns(ns) || empty_ns(e->target_namespace) || str_eq(e->target_namespace, ns))) {
+            d = e;
+            break;
+        }
+    for (int i = 0; d && d->substitution_group && i < 16; i++) {
+        if (std::strcmp(d->substitution_group, head) == 0) return true;
+        const char* next = d->substitution_group;
+        d = nullptr;
+        for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+            if (str_eq(e->name, next)) {
+                d = e;
+                break;
+            }
+    }
+    return false;
+}
+
+// The built automaton: transitions grouped by source state, empty ones and
+// labelled ones apart.
+struct xsd_cm_automaton {
+    int32_t states;
+    int32_t counters;
+    bool failed;            // too large or out of memory while building
+    bool has_substitution;  // the schema declares substitution groups
+    int32_t* eps_off;       // states + 1 offsets into eps
+    cm_edge* eps;
+    int32_t* lab_off;
+    cm_edge* lab;
+    int32_t* mins;
+    const xsd_cm_node* root;
+    const xsd_cm_node** locals;  // element particles with a type, build order
+    size_t local_count;
+};
+
+void xsd_cm_automaton_free(xsd_cm_automaton* a) {
+    if (!a) return;
+    quorvel_work_free(a->eps_off);
+    quorvel_work_free(a->eps);
+    quorvel_work_free(a->lab_off);
+    quorvel_work_free(a->lab);
+    quorvel_work_free(a->mins);
+    quorvel_work_free(a->locals);
+    quorvel_work_free(a);
+}
+
+bool xsd_cm_automaton_failed(const xsd_cm_automaton* a) { return !a || a->failed; }
+
+xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node* root) {
+    auto* a = static_cast<xsd_cm_automaton*>(quorvel_work_calloc(sizeof(xsd_cm_automaton)));
+    if (!a) return nullptr;
+    a->root = root;
+    for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+        if (e->substitution_group) a->has_substitution = true;
+    cm_builder b{};
+    b.schema = schema;
+    b.states = 2;
+    if (root) {
+        build_occurrence(b, root, 0, 1);
+        // Open content of a root sequence: wildcard self-loops at its chain
+        // states (interleave) or at its end (suffix).
+        if (!b.failed && root->kind == XSD_CM_SEQUENCE && root->children && root->open_content &&
+            root->open_content_mode != XSD_OPEN_NONE) {
+            // The chain states of the root sequence are the ones created by
+            // build_one for it; rebuild the knowledge cheaply: loops go at the
+            // start, the accept state and every state whose outgoing empty
+            // or labelled transitions begin a root child. Simplest sound
+            // reading: interleave admits wildcard children at every state.
+            int32_t states = b.states;
+            if (root->open_content_mode == XSD_OPEN_SUFFIX) {
+                add_edge(b, 1, 1, root->open_content);
+            } else {
+                for (int32_t s = 0; s < states; s++) add_edge(b, s, s, root->open_content);
+            }
+        }
+    } else {
+        add_edge(b, 0, 1, nullptr);
+    }
+    a->states = b.states;
+    a->counters = b.counters;
+    a->failed = b.failed;
+    if (!b.failed) {
+        size_t n = b.edges.count;
+        size_t ne = 0, nl = 0;
+        for (size_t i = 0; i < n; i++) (b.edges.data[i].particle ? nl : ne)++;
+        a->eps_off = static_cast<int32_t*>(quorvel_work_calloc(sizeof(int32_t) * (size_t(a->states) + 1)));
+        a->lab_off = static_cast<int32_t*>(quorvel_work_calloc(sizeof(int32_t) * (size_t(a->states) + 1)));
+        a->eps = static_cast<cm_edge*>(quorvel_work_alloc(sizeof(cm_edge) * (ne ? ne : 1)));
+        a->lab = static_cast<cm_edge*>(quorvel_work_alloc(sizeof(cm_edge) * (nl ? nl : 1)));
+        a->mins = static_cast<int32_t*>(quorvel_work_alloc(sizeof(int32_t) * (b.mins.count ? b.mins.count : 1)));
+        if (!a->eps_off || !a->lab_off || !a->eps || !a->lab || !a->mins) {
+            a->failed = true;
+        } else {
+            if (b.mins.count) std::memcpy(a->mins, b.mins.data, sizeof(int32_t) * b.mins.count);
+            for (size_t i = 0; i < n; i++) {
+                const cm_edge& e = b.edges.data[i];
+                (e.particle ? a->lab_off : a->eps_off)[e.from + 1]++;
+            }
+            for (int32_t s = 0; s < a->states; s++) {
+                a->eps_off[s + 1] += a->eps_off[s];
+                a->lab_off[s + 1] += a->lab_off[s];
+            }
+            // Stable placement keeps the order in which transitions were built.
+            int32_t* fe = static_cast<int32_t*>(quorvel_work_alloc(sizeof(int32_t) * size_t(a->states)));
+            int32_t* fl = static_cast<int32_t*>(quorvel_work_alloc(sizeof(int32_t) * size_t(a->states)));
+            if (!fe || !fl) {
+                a->failed = true;
+            } else {
+                std::memcpy(fe, a->eps_off, sizeof(int32_t) * size_t(a->states));
+                std::memcpy(fl, a->lab_off, sizeof(int32_t) * size_t(a->states));
+                for (size_t i = 0; i < n; i++) {
+                    const cm_edge& e = b.edges.data[i];
+                    if (e.particle)
+                        a->lab[fl[e.from]++] = e;
+                    else
+                        a->eps[fe[e.from]++] = e;
+                }
+            }
+            quorvel_work_free(fe);
+            quorvel_work_free(fl);
+        }
+    }
+    if (!a->failed) {
+        size_t nl = size_t(a->lab_off[a->states]);
+        a->locals = static_cast<const xsd_cm_node**>(quorvel_work_alloc(sizeof(xsd_cm_node*) * (nl ? nl : 1)));
+        if (!a->locals) a->failed = true;
+        // In build order (edges were built depth first in document order).
+        for (size_t i = 0; a->locals && i < b.edges.count; i++) {
+            const xsd_cm_node* p = b.edges.data[i].particle;
+            if (!p || p->kind != XSD_CM_ELEMENT || !p->type) continue;
+            a->locals[a->local_count++] = p;
+        }
+    }
+    b.edges.release();
+    b.mins.release();
+    return a;
+}
+
+size_t xsd_cm_automaton_local_count(const xsd_cm_automaton* a) { return a ? a->local_count : 0; }
+const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* a, size_t i) {
+    return a && i < a->local_count ? a->locals[i] : nullptr;
+}
+
+namespace {
+void automaton_cache_free(void* p) { xsd_cm_automaton_free(static_cast<xsd_cm_automaton*>(p)); }
+}  // namespace
+
+const xsd_cm_automaton* xsd_cm_automaton_for(quorvel_xsd* schema, const xsd_cm_node* root) {
+    if (!root) return nullptr;
+    auto* node = const_cast<xsd_cm_node*>(root);
+    void* have = __atomic_load_n(&node->cache, __ATOMIC_ACQUIRE);
+    if (have) return static_cast<const xsd_cm_automaton*>(have);
+    xsd_cm_automaton* built = xsd_cm_automaton_build(schema, root);
+    if (!built) return nullptr;
+    __atomic_store_n(&node->cache_free, &automaton_cache_free, __ATOMIC_RELAXED);
+    void* expected = nullptr;
+    if (__atomic_compare_exchange_n(&node->cache, &expected, static_cast<void*>(built), false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+        return built;
+    xsd_cm_automaton_free(built);
+    return static_cast<const xsd_cm_automaton*>(expected);
+}
+
+// ---- running ------------------------------------------------------------------
+
+// A configuration is `stride` words: the state, then per counter its value
+// and its consumed flag.
+bool xsd_cm_run::init(const xsd_cm_automaton* automaton) {
+    a = automaton;
+    stride = 1 + 2 * size_t(a->counters);
+    cur.count = 0;
+    gen++;
+    if (a->counters == 0 && !ensure_marks()) return false;
+    uint32_t* start = scratch_config();
+    if (!start) return false;
+    std::memset(start, 0, stride * sizeof(uint32_t));
+    if (!add(cur, start)) return false;
+    return close(cur);
+}
+
+bool xsd_cm_run::ensure_marks() {
+    if (mark_cap >= size_t(a->states)) return true;
+    void* fresh = quorvel_work_realloc(marks, 0, sizeof(uint32_t) * size_t(a->states));
+    if (!fresh) return false;
+    marks = static_cast<uint32_t*>(fresh);
+    std::memset(marks, 0, sizeof(uint32_t) * size_t(a->states));
+    mark_cap = size_t(a->states);
+    gen = 1;
+    return true;
+}
+
+uint32_t* xsd_cm_run::scratch_config() {
+    if (tmp_cap < stride) {
+        void* fresh = quorvel_work_realloc(tmp, 0, sizeof(uint32_t) * stride);
+        if (!fresh) return nullptr;
+        tmp = static_cast<uint32_t*>(fresh);
+        tmp_cap = stride;
+    }
+    return tmp;
+}
+
+namespace {
+
+uint64_t hash_words(const uint32_t* w, size_t n) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < n; i++) {
+        h ^= w[i];
+        h *= 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+}  // namespace
+
+// Adds a configuration to a set unless it is already there.
+bool xsd_cm_run::add(quorvel_grow_array<uint32_t>& set, const uint32_t* config) {
+    if (a->counters == 0) {
+        uint32_t s = config[0];
+        if (marks[s] == gen) return true;
+        marks[s] = gen;
+        return set.push(s);
+    }
+    size_t n = set.count / stride;
+    if ((n + 1) * 2 > hash_cap) {
+        size_t cap = hash_cap ? hash_cap * 2 : 64;
+        while (cap < (n + 1) * 2) cap *= 2;
+        void* fresh = quorvel_work_realloc(hash, 0, sizeof(uint64_t) * cap);
+        if (!fresh) return false;
+        hash = static_cast<uint64_t*>(fresh);
+        hash_cap = cap;
+        std::memset(hash, 0, sizeof(uint64_t) * cap);
+        hash_gen = 1;
+        // Re-enter the members already in the set.
+        for (size_t i = 0; i < n; i++) {
+            const uint32_t* c = set.data + i * stride;
+            size_t slot = hash_words(c, stride) & (hash_cap - 1);
+            while ((hash[slot] >> 32) == hash_gen) slot = (slot + 1) & (hash_cap - 1);
+            hash[slot] = (uint64_t(hash_gen) << 32) | uint32_t(i);
+        }
+    }
+    size_t slot = hash_words(config, stride) & (hash_cap - 1);
+    while ((hash[slot] >> 32) == hash_gen) {
+        const uint32_t* c = set.data + size_t(uint32_t(hash[slot])) * stride;
+        if (std::memcmp(c, config, stride * sizeof(uint32_t)) == 0) return true;
+        slot = (slot + 1) & (hash_cap - 1);
+    }
+    hash[slot] = (uint64_t(hash_gen) << 32) | uint32_t(n);
+    for (size_t i = 0; i < stride; i++)
+        if (!set.push(config[i])) return false;
+    return true;
+}
+
+namespace {
+
+// Applies a transition's guard and action to a copy of a configuration;
+// false when the guard fails.
+bool apply(const xsd_cm_automaton* a, const cm_edge& e, uint32_t* c) {
+    uint32_t* val = c + 1;  // counter k: val[2k], used flag val[2k + 1]
+    switch (e.op) {
+        case kOpNone:
+            return true;
+        case kOpLoopEnter:
+            val[2 * e.k] = 0;
+            val[2 * e.k + 1] = 0;
+            return true;
+        case kOpLoopBack: {
+            if (!val[2 * e.k + 1]) return false;
+            uint32_t v = val[2 * e.k];
+            if (e.a >= 0 && int64_t(v) + 1 >= e.a) return false;
+            v = v + 1;
+            if (int64_t(v) > e.b) v = uint32_t(e.b);
+            val[2 * e.k] = v;
+            val[2 * e.k + 1] = 0;
+            return true;
+        }
+        case kOpLoopExit:
+            if (int64_t(val[2 * e.k]) + 1 < e.a) return false;
+            val[2 * e.k] = 0;
+            val[2 * e.k + 1] = 0;
+            return true;
+        case kOpAllEnter:
+            for (int32_t i = 0; i < e.a; i++) val[2 * (e.k + i)] = val[2 * (e.k + i) + 1] = 0;
+            return true;
+        case kOpAllMember: {
+            uint32_t v = val[2 * e.k];
+            if (e.a >= 0 && int64_t(v) >= e.a) return false;
+            v = v + 1;
+            if (int64_t(v) > e.b) v = uint32_t(e.b);
+            val[2 * e.k] = v;
+            return true;
+        }
+        case kOpAllExit:
+            for (int32_t i = 0; i < e.a; i++)
+                if (int64_t(val[2 * (e.k + i)]) < a->mins[e.b + i]) return false;
+            for (int32_t i = 0; i < e.a; i++) val[2 * (e.k + i)] = val[2 * (e.k + i) + 1] = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool xsd_cm_run::close(quorvel_grow_array<uint32_t>& set) {
+    uint32_t* c = scratch_config();
+    if (!c) return false;
+    for (size_t i = 0; i * stride < set.count; i++) {
+        int32_t s = int32_t(set.data[i * stride]);
+        for (int32_t j = a->eps_off[s]; j < a->eps_off[s + 1]; j++) {
+            const cm_edge& e = a->eps[j];
+            std::memcpy(c, set.data + i * stride, stride * sizeof(uint32_t));
+            if (!apply(a, e, c)) continue;
+            c[0] = uint32_t(e.to);
+            if (!add(set, c)) return false;
+        }
+    }
+    return true;
+}
+
+bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const {
+    if (p->kind == XSD_CM_ANY) return wildcard_matches(p, ns, unit);
+    if (xsd_particle_name_matches(p, local, ns, unit)) return true;
+    return a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns);
+}
+
+int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matched) {
+    if (!local) local = "";
+    next.count = 0;
+    gen++;
+    if (gen == 0) {  // stamps wrapped: start over
+        if (marks) std::memset(marks, 0, sizeof(uint32_t) * mark_cap);
+        gen = 1;
+    }
+    hash_gen++;
+    if (hash_gen == 0) {
+        if (hash) std::memset(hash, 0, sizeof(uint64_t) * hash_cap);
+        hash_gen = 1;
+    }
+    uint32_t* c = scratch_config();
+    if (!c) return -1;
+    const xsd_cm_node* first = nullptr;
+    for (size_t i = 0; i * stride < cur.count; i++) {
+        int32_t s = int32_t(cur.data[i * stride]);
+        for (int32_t j = a->lab_off[s]; j < a->lab_off[s + 1]; j++) {
+            const cm_edge& e = a->lab[j];
+            if (!particle_matches(e.particle, local, ns)) continue;
+            std::memcpy(c, cur.data + i * stride, stride * sizeof(uint32_t));
+            if (!apply(a, e, c)) continue;
+            c[0] = uint32_t(e.to);
+            for (int32_t k = 0; k < a->counters; k++) c[1 + 2 * k + 1] = 1;
+            if (!first) first = e.particle;
+            if (!add(next, c)) return -1;
+        }
+    }
+    if (matched) *matched = first;
+    if (!close(next)) return -1;
+    quorvel_grow_array<uint32_t> t = cur;
+    cur = next;
+    next = t;
+    return cur.count ? 1 : 0;
+}
+
+bool xsd_cm_run::accepts() const {
+    for (size_t i = 0; i * stride < cur.count; i++)
+        if (cur.data[i * stride] == 1) return true;
+    return false;
+}
+
+void xsd_cm_run::release() {
+    cur.release();
+    next.release();
+    quorvel_work_free(marks);
+    quorvel_work_free(hash);
+    quorvel_work_free(tmp);
+    marks = nullptr;
+    hash = nullptr;
+    tmp = nullptr;
+    mark_cap = hash_cap = tmp_cap = 0;
+}
+
+int xsd_content_valid(quorvel_xsd* schema, const xsd_cm_node* root, const char* unit_namespace, const char** names,
+                      const char** namespaces, size_t n) {
+    if (!schema) return 0;
+    const xsd_cm_automaton* a = xsd_cm_automaton_for(schema, root);
+    xsd_cm_automaton* own = nullptr;
+    if (!a) {
+        own = xsd_cm_automaton_build(schema, root);
+        a = own;
+    }
+    if (!a || a->failed) {
+        xsd_cm_automaton_free(own);
+        return 0;
+    }
+    xsd_cm_run run{};
+    run.schema = schema;
+    run.unit = unit_namespace;
+    int result = 0;
+    if (run.init(a)) {
+        result = 1;
+        for (size_t i = 0; i < n; i++) {
+            int r = run.step(names ? names[i] : "", namespaces ? namespaces[i] : nullptr, nullptr);
+            if (r <= 0) {
+                result = 0;
+                break;
+            }
+        }
+        if (result) result = run.accepts() ? 1 : 0;
+    }
+    run.release();
+    xsd_cm_automaton_free(own);
+    return result;
+}
+
+extern "C" QUORVEL_API int quorvel_xsd_content_valid(quorvel_xsd* schema, const char* element_name,
+                                                     const char** child_names, const char** child_namespaces,
+                                                     size_t n) {
+    if (!schema || !element_name) return -1;
+    if (n && !child_names) return -1;
+    const xsd_element_decl* d = nullptr;
+    for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+        if (str_eq(e->name, element_name)) {
+            d = e;
+            break;
+        }
+    if (!d) return -1;
+    if (!d->type) return 1;
+    const char* type = d->type;
+    if (std::strncmp(type, "xs:", 3) == 0) return n == 0 ? 1 : 0;
+    for (const xsd_simple_type* s = schema->simple_types; s; s = s->next)
+        if (str_eq(s->name, type)) return n == 0 ? 1 : 0;
+    for (const xsd_cm_node* ct = schema->complex_types; ct; ct = ct->next)
+        if (str_eq(ct->name, type) && ct->children)
+            return xsd_content_valid(schema, ct->children, schema->target_namespace, child_names, child_namespaces, n);
+    return n == 0 ? 1 : 0;
+}

@@ -1,0 +1,1038 @@
+// Instance validation against a compiled schema: declaration lookup, type
+// alternatives, attributes, content models, simple values, assertions, and
+// the identity constraints after the walk.
+//
+// The walk keeps its own stack of (parent, next child) frames, so a tree of
+// any depth costs memory, not call frames. Each element's children are read
+// twice: once through its content model's automaton (cached on the schema),
+// then one by one for descent. Messages go to a fresh list that replaces the
+// handle's previous one at the end.
+#include <pthread.h>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "core/small_stack.h"
+#include "xsd/xsd.h"
+
+// The datatype checkers live in their own part of the subsystem; when they
+// are not linked in, values pass.
+#pragma weak xsd_builtin_valid
+#pragma weak xsd_valid_chain
+
+namespace {
+
+pthread_mutex_t g_assert_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_mutex_t g_list_lock = PTHREAD_MUTEX_INITIALIZER;
+
+// Formats into a fixed buffer, cutting what does not fit.
+__attribute__((format(printf, 3, 4))) void fmt(char* buf, size_t size, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, size, format, ap);
+    va_end(ap);
+}
+
+bool str_eq(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool empty(const char* s) { return !s || !*s; }
+
+// ---- optional model fields ---------------------------------------------------
+
+template <typename T>
+int32_t type_mixed(const T* ct) {
+    if constexpr (requires { ct->mixed; })
+        return ct->mixed ? 1 : 0;
+    else
+        return -1;  // not recorded
+}
+
+template <typename T>
+int32_t decl_nillable(const T* d) {
+    if constexpr (requires { d->nillable; })
+        return d->nillable ? 1 : 0;
+    else
+        return -1;
+}
+
+// ---- messages -----------------------------------------------------------------
+
+struct vctx {
+    quorvel_xsd* schema;
+    quorvel_document* doc;
+    quorvel_xsd_error_list* list;
+    xsd_cm_run run;
+    bool oom;
+};
+
+void verrf(vctx& c, const char* kind, const char* item, const char* message) {
+    char buf[256];
+    fmt(buf, sizeof buf, "%s '%s': %s", kind, item ? item : "?", message);
+    if (!xsd_error_list_append(c.list, buf)) c.oom = true;
+}
+
+void verrf_at(vctx& c, quorvel_element* e, const char* kind, const char* item, const char* message) {
+    char buf[320];
+    const char* local = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, nullptr);
+    quorvel_source_position pos{};
+    quorvel_node_source_position(quorvel_element_as_node(e), &pos);
+    if (pos.line >= 1)
+        fmt(buf, sizeof buf, "element '%s' @%d:%d: %s '%s': %s", local ? local : "?", pos.line, pos.column,
+                      kind, item ? item : "?", message);
+    else
+        fmt(buf, sizeof buf, "element '%s': %s '%s': %s", local ? local : "?", kind, item ? item : "?",
+                      message);
+    if (!xsd_error_list_append(c.list, buf)) c.oom = true;
+}
+
+// ---- lookups ------------------------------------------------------------------
+
+// Complex types, attribute sets and simple types: the two-step lookup, then
+// the first record of that name in any namespace.
+xsd_cm_node* ladder_complex(const quorvel_xsd* s, const char* name, const char* ns) {
+    if (!name) return nullptr;
+    if (xsd_cm_node* t = xsd_find_complex_type(s, name, ns)) return t;
+    for (xsd_cm_node* t = s->complex_types; t; t = t->next)
+        if (str_eq(t->name, name)) return t;
+    return nullptr;
+}
+
+xsd_type_attrs* ladder_attrs(const quorvel_xsd* s, const char* name, const char* ns) {
+    if (!name) return nullptr;
+    if (xsd_type_attrs* t = xsd_find_type_attrs(s, name, ns)) return t;
+    for (xsd_type_attrs* t = s->type_attrs; t; t = t->next)
+        if (str_eq(t->type_name, name)) return t;
+    return nullptr;
+}
+
+xsd_simple_type* ladder_simple(const quorvel_xsd* s, const char* name, const char* ns) {
+    if (!name) return nullptr;
+    if (xsd_simple_type* t = xsd_find_simple_type(s, name, ns)) return t;
+    for (xsd_simple_type* t = s->simple_types; t; t = t->next)
+        if (str_eq(t->name, name)) return t;
+    return nullptr;
+}
+
+// Normalises a type QName into buf the way the compiler stores names: the
+// xs and xsd prefixes give "xs:local", any other prefix the local part.
+const char* normalise_type(const char* qname, char* buf, size_t size) {
+    if (!qname) return nullptr;
+    const char* colon = std::strchr(qname, ':');
+    if (!colon) return qname;
+    size_t plen = size_t(colon - qname);
+    if ((plen == 2 && std::memcmp(qname, "xs", 2) == 0) || (plen == 3 && std::memcmp(qname, "xsd", 3) == 0)) {
+        fmt(buf, size, "xs:%s", colon + 1);
+        return buf;
+    }
+    return colon + 1;
+}
+
+// ---- simple values and assertions ----------------------------------------------
+
+const char* const kNums[] = {"xs:integer",
+                             "xs:decimal",
+                             "xs:double",
+                             "xs:float",
+                             "xs:int",
+                             "xs:long",
+                             "xs:short",
+                             "xs:byte",
+                             "xs:nonNegativeInteger",
+                             "xs:positiveInteger",
+                             "xs:negativeInteger",
+                             "xs:nonPositiveInteger",
+                             "xs:unsignedLong",
+                             "xs:unsignedInt",
+                             "xs:unsignedShort",
+                             "xs:unsignedByte"};
+
+bool is_numeric_builtin(const char* name) {
+    for (const char* n : kNums)
+        if (str_eq(n, name)) return true;
+    return false;
+}
+
+// Compiles a simple type's assertion once (under a lock: the schema may be
+// shared by several validating threads).
+const quorvel_xquery* simple_assertion_query(vctx& c, xsd_simple_type* t) {
+    if (__atomic_load_n(&t->assertion_compiled, __ATOMIC_ACQUIRE)) return t->assertion_query;
+    pthread_mutex_lock(&g_assert_lock);
+    if (!t->assertion_compiled) {
+        if (c.schema->is_1_1 && t->assertion_test) {
+            static const char prefix[] = "declare variable $value external; ";
+            size_t n = std::strlen(t->assertion_test);
+            char* text = static_cast<char*>(quorvel_work_alloc(sizeof prefix + n));
+            if (text) {
+                std::memcpy(text, prefix, sizeof prefix - 1);
+                std::memcpy(text + sizeof prefix - 1, t->assertion_test, n + 1);
+                t->assertion_query = quorvel_xquery_parse(text, sizeof prefix - 1 + n);
+                quorvel_work_free(text);
+            }
+        }
+        __atomic_store_n(&t->assertion_compiled, 1, __ATOMIC_RELEASE);
+    }
+    pthread_mutex_unlock(&g_assert_lock);
+    return t->assertion_query;
+}
+
+void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, const char* kind, const char* item,
+                            quorvel_element* e) {
+    const quorvel_xquery* q = simple_assertion_query(c, t);
+    if (!q) return;
+    // The built-in at the root of the restriction chain decides how the
+    // value is handed over.
+    const char* builtin = nullptr;
+    const xsd_simple_type* cur = t;
+    for (int i = 0; cur && i < 32; i++) {
+        if (cur->base && std::strncmp(cur->base, "xs:", 3) == 0) {
+            builtin = cur->base;
+            break;
+        }
+        const xsd_simple_type* next = nullptr;
+        for (const xsd_simple_type* s = c.schema->simple_types; s && cur->base; s = s->next)
+            if (str_eq(s->name, cur->base)) {
+                next = s;
+                break;
+            }
+        cur = next;
+    }
+    size_t vlen = std::strlen(value);
+    bool numeric = builtin && is_numeric_builtin(builtin) && vlen > 0 &&
+                   std::strspn(value, "0123456789.+-eE") == vlen;
+    char* expr;
+    if (numeric) {
+        expr = static_cast<char*>(quorvel_work_alloc(vlen + 1));
+        if (expr) std::memcpy(expr, value, vlen + 1);
+    } else {
+        // A string literal with every apostrophe doubled, never cut.
+        size_t quotes = 0;
+        for (const char* p = value; *p; p++) quotes += *p == '\'';
+        expr = static_cast<char*>(quorvel_work_alloc(vlen + quotes + 3));
+        if (expr) {
+            char* w = expr;
+            *w++ = '\'';
+            for (const char* p = value; *p; p++) {
+                *w++ = *p;
+                if (*p == '\'') *w++ = '\'';
+            }
+            *w++ = '\'';
+            *w = 0;
+        }
+    }
+    if (!expr) {
+        c.oom = true;
+        return;
+    }
+    const char* names[1] = {"value"};
+    const char* values[1] = {expr};
+    quorvel_xpath_result* r = quorvel_xquery_eval_params(q, c.doc, e, names, values, 1);
+    bool holds = r && quorvel_xpath_result_boolean(r);
+    quorvel_xpath_result_free(r);
+    quorvel_work_free(expr);
+    if (!holds) verrf(c, kind, item, "assertion failed");
+}
+
+void text_valid(vctx& c, const char* type, const char* value, const char* ns, const char* kind, const char* item,
+                quorvel_element* e) {
+    if (!type) return;
+    if (!value) value = "";
+    if (std::strncmp(type, "xs:", 3) == 0) {
+        if (xsd_builtin_valid && xsd_builtin_valid(type, value) == 0)
+            verrf_at(c, e, kind, item, "lexical value does not match its type");
+        return;
+    }
+    xsd_simple_type* t = ladder_simple(c.schema, type, ns);
+    if (!t) return;
+    int ok = xsd_valid_chain ? xsd_valid_chain(c.schema->simple_types, t, value, 0) : 1;
+    if (ok == 0) {
+        verrf_at(c, e, kind, item, "lexical value does not match its type");
+        return;
+    }
+    if (t->assertion_test && c.doc) check_simple_assertion(c, t, value, kind, item, e);
+}
+
+void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, const char* local) {
+    for (const xsd_assertion* a = ct->assertions; a; a = a->next) {
+        bool holds = false;
+        if (a->query && c.doc) {
+            quorvel_xpath_result* r = quorvel_xquery_eval(a->query, c.doc, e);
+            holds = r && quorvel_xpath_result_boolean(r);
+            quorvel_xpath_result_free(r);
+        }
+        if (!holds) verrf(c, "assertion", local, a->test ? a->test : "(invalid)");
+    }
+}
+
+// ---- attributes -----------------------------------------------------------------
+
+struct attr_view {
+    const char* name;   // as written
+    const char* local;  // after the first ':'
+    const char* ns;     // namespace URI or NULL
+    const char* value;
+};
+
+bool is_xmlns(const char* name) { return std::strncmp(name, "xmlns", 5) == 0; }
+
+bool attr_wildcard_matches(const char* constraint, const char* ns, const char* unit) {
+    if (!constraint) return false;
+    bool has_ns = !empty(ns), has_unit = !empty(unit);
+    auto token = [&](const char* t, size_t n) -> bool {
+        if (n == 5 && std::memcmp(t, "##any", 5) == 0) return true;
+        if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && has_unit && std::strcmp(ns, unit) != 0;
+        if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0)
+            return has_ns && has_unit && std::strcmp(ns, unit) == 0;
+        if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
+        return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
+    };
+    const char* p = constraint;
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        if (p > s && token(s, size_t(p - s))) return true;
+    }
+    return false;
+}
+
+// Reads the element's attributes into a view array (grown on the heap past
+// the inline room).
+struct attr_list {
+    attr_view inline_[16];
+    attr_view* data = inline_;
+    size_t count = 0;
+    size_t cap = 16;
+    ~attr_list() {
+        if (data != inline_) quorvel_work_free(data);
+    }
+    bool load(quorvel_element* e) {
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+            if (count == cap) {
+                size_t ncap = cap * 2;
+                auto* fresh = static_cast<attr_view*>(quorvel_work_alloc(ncap * sizeof(attr_view)));
+                if (!fresh) return false;
+                std::memcpy(fresh, data, count * sizeof(attr_view));
+                if (data != inline_) quorvel_work_free(data);
+                data = fresh;
+                cap = ncap;
+            }
+            attr_view& v = data[count++];
+            v.name = quorvel_attribute_get_name(a);
+            if (!v.name) v.name = "";
+            const char* colon = std::strchr(v.name, ':');
+            v.local = colon ? colon + 1 : v.name;
+            v.ns = quorvel_attribute_namespace_uri(a);
+            v.value = quorvel_attribute_get_value(e, a);
+            if (!v.value) v.value = "";
+        }
+        return true;
+    }
+};
+
+bool is_xsi(const attr_view& a) { return str_eq(a.ns, kXsiNamespace); }
+
+const char* xsi_attr(const attr_list& al, const char* local) {
+    for (size_t i = 0; i < al.count; i++)
+        if (is_xsi(al.data[i]) && std::strcmp(al.data[i].local, local) == 0) return al.data[i].value;
+    return nullptr;
+}
+
+bool xsi_nil_true(const attr_list& al) {
+    const char* v = xsi_attr(al, "nil");
+    if (!v) return false;
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+    return std::strncmp(v, "true", 4) == 0 || (v[0] == '1' && (v[1] == 0 || v[1] == ' '));
+}
+
+void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
+    if (!set) return;
+    for (const xsd_attr_row* r = set->rows; r; r = r->next) {
+        if (!r->name) continue;
+        const char* value = nullptr;
+        for (size_t i = 0; i < al.count && !value; i++)
+            if (std::strcmp(al.data[i].name, r->name) == 0) value = al.data[i].value;
+        for (size_t i = 0; i < al.count && !value; i++)
+            if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && std::strcmp(al.data[i].local, r->name) == 0)
+                value = al.data[i].value;
+        if (value) {
+            text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
+            if (r->fixed && std::strcmp(r->fixed, value) != 0)
+                verrf_at(c, e, "attribute", r->name, "value does not match the fixed value");
+        } else if (r->required) {
+            verrf_at(c, e, "attribute", r->name, "required but absent");
+        }
+    }
+    for (size_t i = 0; i < al.count; i++) {
+        const attr_view& a = al.data[i];
+        if (is_xmlns(a.name) || is_xsi(a)) continue;
+        bool declared = false;
+        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next)
+            declared = str_eq(r->name, a.local) || str_eq(r->name, a.name);
+        if (declared) continue;
+        const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
+                                                              : c.schema->target_namespace;
+        const char* unit2 = set->inherited_unit_namespace ? set->inherited_unit_namespace : c.schema->target_namespace;
+        if (attr_wildcard_matches(set->any_attribute, a.ns, unit1)) continue;
+        if (attr_wildcard_matches(set->inherited_any_attribute, a.ns, unit2)) continue;
+        verrf_at(c, e, "attribute", a.local, "not declared (strict)");
+    }
+}
+
+// Attributes of an element whose type has none: anything but namespace
+// declarations and the schema-instance attributes is undeclared.
+void check_no_attributes(vctx& c, quorvel_element* e, const attr_list& al) {
+    for (size_t i = 0; i < al.count; i++) {
+        const attr_view& a = al.data[i];
+        if (is_xmlns(a.name) || is_xsi(a)) continue;
+        verrf_at(c, e, "attribute", a.local, "not declared (strict)");
+    }
+}
+
+// ---- character content --------------------------------------------------------
+
+bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+
+// Whether the element has character content of its own (text or CDATA
+// children) other than white space.
+bool has_own_text(quorvel_element* e) {
+    for (quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(e)); n; n = quorvel_node_next_sibling(n)) {
+        int kind = quorvel_node_get_type(n);
+        const char* t = nullptr;
+        if (kind == 1)
+            t = quorvel_text_node_get_content(n);
+        else if (kind == 3)
+            t = quorvel_cdata_node_get_content(n);
+        else
+            continue;
+        for (; t && *t; t++)
+            if (!is_space(*t)) return true;
+    }
+    return false;
+}
+
+// ---- content models ---------------------------------------------------------------
+
+// Names the first child that a walk of the root sequence beside the
+// children places nowhere (see the message of a failed content check).
+const char* diagnose(const xsd_cm_node* root, quorvel_element* e) {
+    if (!root || root->kind != XSD_CM_SEQUENCE) return nullptr;
+    const xsd_cm_node* p = root->children;
+    for (quorvel_element* ch = quorvel_element_first_child_any(e); ch; ch = quorvel_element_next_sibling_any(ch)) {
+        const char* local = nullptr;
+        quorvel_element_expanded_name(ch, &local, nullptr, nullptr);
+        if (!local) local = "";
+        for (;;) {
+            if (!p) return local;
+            if (str_eq(p->name, local)) {
+                p = p->next;
+                break;
+            }
+            if (p->min_occurs == 0) {
+                p = p->next;
+                continue;
+            }
+            return local;
+        }
+    }
+    return nullptr;
+}
+
+void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_node* ct,
+                   const xsd_cm_automaton** out) {
+    *out = nullptr;
+    const xsd_cm_automaton* a = xsd_cm_automaton_for(c.schema, ct->children);
+    if (!a) {
+        c.oom = true;
+        return;
+    }
+    if (xsd_cm_automaton_failed(a)) {
+        verrf_at(c, e, "element", local, "content model is too large to check");
+        return;
+    }
+    *out = a;
+    bool ok = c.run.init(a);
+    if (!ok) {
+        c.oom = true;
+        return;
+    }
+    for (quorvel_element* ch = quorvel_element_first_child_any(e); ch && ok; ch = quorvel_element_next_sibling_any(ch)) {
+        const char* cl = nullptr;
+        const char* cns = nullptr;
+        quorvel_element_expanded_name(ch, &cl, nullptr, &cns);
+        int r = c.run.step(cl ? cl : "", cns, nullptr);
+        if (r < 0) {
+            c.oom = true;
+            return;
+        }
+        ok = r == 1;
+    }
+    if (ok && c.run.accepts()) return;
+    const char* at = diagnose(ct->children, e);
+    char text[256];
+    if (at)
+        fmt(text, sizeof text, "children do not match the content model (at '%s')", at);
+    else
+        fmt(text, sizeof text, "children do not match the content model");
+    verrf_at(c, e, "element", local, text);
+}
+
+// ---- elements --------------------------------------------------------------------
+
+// What the walk needs to descend into an element: its complex type and
+// content automaton (for local declarations).
+struct descend {
+    const xsd_cm_node* ct;
+    const xsd_cm_automaton* a;
+};
+
+descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
+                       const attr_list& al, bool nilled) {
+    descend d{nullptr, nullptr};
+    if (str_eq(type, "xs:anyType")) return d;  // any attributes, any content
+    const xsd_cm_node* ct = ladder_complex(c.schema, type, ns);
+    if (ct) {
+        const xsd_type_attrs* set = ladder_attrs(c.schema, ct->name, ns);
+        if (!set)
+            for (const xsd_type_attrs* s = c.schema->type_attrs; s && !set; s = s->next)
+                if (str_eq(s->type_name, type)) set = s;
+        check_attributes(c, e, al, set);
+        if (nilled) {
+            if (quorvel_element_first_child_any(e) || has_own_text(e))
+                verrf_at(c, e, "element", local, "nilled element must be empty");
+            return d;
+        }
+        if (ct->children) {
+            check_content(c, e, local, ct, &d.a);
+            if (d.a) d.ct = ct;
+            if (type_mixed(ct) == 0 && has_own_text(e))
+                verrf_at(c, e, "element", local, "character content is not allowed in element-only content");
+        } else if (ct->simple_content) {
+            if (quorvel_element_first_child_any(e))
+                verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
+        } else {
+            if (quorvel_element_first_child_any(e))
+                verrf_at(c, e, "element", local, "children do not match the content model");
+            if (type_mixed(ct) == 0 && has_own_text(e))
+                verrf_at(c, e, "element", local, "character content is not allowed in empty content");
+        }
+        check_type_assertions(c, ct, e, local);
+        if (ct->simple_content)
+            text_valid(c, ct->simple_content, quorvel_element_text(quorvel_element_as_node(e)), ct->target_namespace,
+                       "element", local, e);
+        return d;
+    }
+    if (std::strncmp(type, "xs:", 3) == 0 || ladder_simple(c.schema, type, ns)) {
+        check_no_attributes(c, e, al);
+        if (quorvel_element_first_child_any(e))
+            verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
+        if (nilled) {
+            if (has_own_text(e)) verrf_at(c, e, "element", local, "nilled element must be empty");
+            return d;
+        }
+        text_valid(c, type, quorvel_element_text(quorvel_element_as_node(e)), ns, "element", local, e);
+        return d;
+    }
+    verrf_at(c, e, "element", local, "type not found in the schema");
+    return d;
+}
+
+// The type an xsi:type attribute names, when the schema knows it.
+const char* xsi_type_name(vctx& c, quorvel_element* e, const char* value, const char* ns, char* buf, size_t size) {
+    if (!value) return nullptr;
+    while (is_space(*value)) value++;
+    size_t n = std::strlen(value);
+    while (n && is_space(value[n - 1])) n--;
+    if (n == 0 || n >= size) return nullptr;
+    char qname[512];
+    if (n >= sizeof qname) return nullptr;
+    std::memcpy(qname, value, n);
+    qname[n] = 0;
+    const char* colon = std::strchr(qname, ':');
+    const char* uri = nullptr;
+    if (colon) {
+        char prefix[256];
+        size_t plen = size_t(colon - qname);
+        if (plen >= sizeof prefix) return nullptr;
+        std::memcpy(prefix, qname, plen);
+        prefix[plen] = 0;
+        uri = quorvel_element_namespace_for_prefix(e, prefix);
+    } else {
+        uri = quorvel_element_namespace_for_prefix(e, nullptr);
+    }
+    const char* local = colon ? colon + 1 : qname;
+    if (str_eq(uri, kXsdNamespace)) {
+        fmt(buf, size, "xs:%s", local);
+        return buf;
+    }
+    fmt(buf, size, "%s", local);
+    if (ladder_complex(c.schema, buf, uri ? uri : ns) || ladder_simple(c.schema, buf, uri ? uri : ns)) return buf;
+    return nullptr;
+}
+
+const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_element* e, char* buf, size_t size) {
+    for (const xsd_type_alternative* alt = d->alternatives; alt; alt = alt->next) {
+        if (!alt->query || !c.doc) continue;
+        quorvel_xpath_result* r = quorvel_xquery_eval(alt->query, c.doc, e);
+        bool yes = r && quorvel_xpath_result_boolean(r);
+        quorvel_xpath_result_free(r);
+        if (yes) {
+            const char* t = normalise_type(alt->type, buf, size);
+            if (t != buf && t) {
+                fmt(buf, size, "%s", t);
+                t = buf;
+            }
+            return t;
+        }
+    }
+    return d->type;
+}
+
+descend validate_element(vctx& c, quorvel_element* e) {
+    descend none{nullptr, nullptr};
+    const char* local = nullptr;
+    const char* ns = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &ns);
+    if (empty(local)) return none;
+    const xsd_element_decl* d = xsd_find_element(c.schema, local, ns);
+    if (!d) {
+        verrf_at(c, e, "element", local, "not declared (strict)");
+        return none;
+    }
+    attr_list al;
+    if (!al.load(e)) {
+        c.oom = true;
+        return none;
+    }
+    char abuf[512], xbuf[512];
+    const char* type = choose_alternative(c, d, e, abuf, sizeof abuf);
+    if (const char* xt = xsi_type_name(c, e, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+    if (!type) return none;
+    bool nilled = xsi_nil_true(al) && decl_nillable(d) != 0;
+    if (!nilled && d->fixed) {
+        const char* text = quorvel_element_text(quorvel_element_as_node(e));
+        if (text && *text && std::strcmp(text, d->fixed) != 0)
+            verrf(c, "element", local, "content does not match the fixed value");
+    }
+    return validate_local(c, e, local, ns, type, al, nilled);
+}
+
+// A child inside a complex type: its local declaration in the content model
+// first, then a global declaration.
+descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
+    descend none{nullptr, nullptr};
+    const char* local = nullptr;
+    const char* ns = nullptr;
+    quorvel_element_expanded_name(ch, &local, nullptr, &ns);
+    if (empty(local)) return none;
+    size_t n = xsd_cm_automaton_local_count(parent.a);
+    for (size_t i = 0; i < n; i++) {
+        const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
+        if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
+        attr_list al;
+        if (!al.load(ch)) {
+            c.oom = true;
+            return none;
+        }
+        char xbuf[512];
+        const char* type = p->type;
+        if (const char* xt = xsi_type_name(c, ch, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+        return validate_local(c, ch, local, ns, type, al, xsi_nil_true(al));
+    }
+    if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
+    return none;
+}
+
+// ---- identity constraints ----------------------------------------------------------
+
+// A tuple: the field values joined by NUL bytes.
+struct ic_tuple {
+    char* bytes;
+    size_t len;
+    uint64_t hash;
+};
+
+struct ic_table {
+    ic_tuple* slots;  // open addressing; bytes NULL for empty
+    size_t cap;
+    size_t count;
+    bool add(const char* bytes, size_t len, uint64_t h, bool* duplicate) {
+        *duplicate = false;
+        if ((count + 1) * 2 > cap) {
+            size_t ncap = cap ? cap * 2 : 16;
+            auto* fresh = static_cast<ic_tuple*>(quorvel_work_calloc(ncap * sizeof(ic_tuple)));
+            if (!fresh) return false;
+            for (size_t i = 0; i < cap; i++) {
+                if (!slots[i].bytes) continue;
+                size_t s = slots[i].hash & (ncap - 1);
+                while (fresh[s].bytes) s = (s + 1) & (ncap - 1);
+                fresh[s] = slots[i];
+            }
+            quorvel_work_free(slots);
+            slots = fresh;
+            cap = ncap;
+        }
+        size_t s = h & (cap - 1);
+        while (slots[s].bytes) {
+            if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) {
+                *duplicate = true;
+                return true;
+            }
+            s = (s + 1) & (cap - 1);
+        }
+        char* copy = static_cast<char*>(quorvel_work_alloc(len ? len : 1));
+        if (!copy) return false;
+        std::memcpy(copy, bytes, len);
+        slots[s] = ic_tuple{copy, len, h};
+        count++;
+        return true;
+    }
+    bool contains(const char* bytes, size_t len, uint64_t h) const {
+        if (!cap) return false;
+        size_t s = h & (cap - 1);
+        while (slots[s].bytes) {
+            if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) return true;
+            s = (s + 1) & (cap - 1);
+        }
+        return false;
+    }
+    void release() {
+        for (size_t i = 0; i < cap; i++) quorvel_work_free(slots[i].bytes);
+        quorvel_work_free(slots);
+        slots = nullptr;
+        cap = count = 0;
+    }
+};
+
+uint64_t hash_bytes(const char* p, size_t n) {
+    uint64_t h = 0xcbf29ce484222325ull ^ quorvel_hash_seed();
+    for (size_t i = 0; i < n; i++) {
+        h ^= uint8_t(p[i]);
+        h *= 0x100000001b3ull;
+    }
+    return h ^ (h >> 31);
+}
+
+// Compiled expressions of one constraint, made once per validation.
+struct ic_compiled {
+    const xsd_ic* ic;
+    quorvel_xpath_compiled* selector;
+    quorvel_xpath_compiled* fields[XSD_MAX_IC_FIELDS];
+    quorvel_xpath_ns_set* ns;
+    bool reported;  // an XPath error of this constraint was reported
+    bool broken;    // an expression did not compile
+    ic_table all;   // key and unique: every tuple of every scope (for keyrefs elsewhere)
+};
+
+// Prefixes written in an expression ("p:" not followed by ':').
+void bind_prefixes(quorvel_xpath_ns_set* set, const char* expr, const char* uri) {
+    if (!expr || empty(uri)) return;
+    for (const char* p = expr; *p; p++) {
+        if (*p != ':' || p[1] == ':' || (p > expr && p[-1] == ':')) continue;
+        const char* s = p;
+        while (s > expr && (std::isalnum(uint8_t(s[-1])) || s[-1] == '_' || s[-1] == '-' || s[-1] == '.' ||
+                            uint8_t(s[-1]) >= 0x80))
+            s--;
+        if (s == p) continue;
+        char prefix[128];
+        size_t n = size_t(p - s);
+        if (n >= sizeof prefix) continue;
+        std::memcpy(prefix, s, n);
+        prefix[n] = 0;
+        quorvel_xpath_ns_set_add(set, prefix, uri);
+    }
+}
+
+template <typename T>
+void bind_ic_namespaces(quorvel_xpath_ns_set* set, const T* ic, const char* tns) {
+    if constexpr (requires { ic->ns_prefixes; ic->ns_uris; ic->ns_count; }) {
+        for (uint64_t i = 0; i < ic->ns_count; i++)
+            if (ic->ns_prefixes[i] && ic->ns_uris[i]) quorvel_xpath_ns_set_add(set, ic->ns_prefixes[i], ic->ns_uris[i]);
+        if (ic->ns_count) return;
+    }
+    // Without recorded bindings, a prefix names the schema's target
+    // namespace (what schemas with a target namespace write).
+    bind_prefixes(set, ic->selector, tns);
+    for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) bind_prefixes(set, ic->fields[i], tns);
+}
+
+const char* ic_kind_name(int32_t kind) { return kind == XSD_IC_KEY ? "key" : kind == XSD_IC_UNIQUE ? "unique" : "keyref"; }
+
+void report_xpath_error(vctx& c, ic_compiled& k, const char* what) {
+    if (k.reported) return;
+    k.reported = true;
+    const char* msg = quorvel_document_last_error(c.doc);
+    if (empty(msg)) msg = quorvel_last_error();
+    char text[256];
+    fmt(text, sizeof text, "XPath error in %s: %s", what, empty(msg) ? "evaluation failed" : msg);
+    verrf(c, ic_kind_name(k.ic->kind), k.ic->name, text);
+}
+
+// Builds the tuple of a selected element into buf; false when a field is
+// missing (or an expression failed).
+bool make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array<char>& buf) {
+    buf.count = 0;
+    for (uint64_t i = 0; i < k.ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
+        if (!k.fields[i]) return false;
+        quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns(k.fields[i], c.doc, quorvel_element_as_node(sel), k.ns);
+        if (!r) {
+            report_xpath_error(c, k, "a field");
+            return false;
+        }
+        bool present = quorvel_xpath_result_type(r) == QUORVEL_XPATH_RESULT_SEQUENCE
+                           ? quorvel_xpath_result_count(r) > 0
+                           : true;
+        char* s = present ? quorvel_xpath_result_string(r) : nullptr;
+        quorvel_xpath_result_free(r);
+        if (!s || !*s) {
+            if (s) quorvel_free_string(s);
+            return false;
+        }
+        if (i && !buf.push('\0')) c.oom = true;
+        for (const char* p = s; *p; p++)
+            if (!buf.push(*p)) c.oom = true;
+        quorvel_free_string(s);
+    }
+    return true;
+}
+
+struct ic_state {
+    ic_compiled* cs = nullptr;
+    size_t n = 0;
+};
+
+ic_compiled* find_compiled(ic_state& st, const xsd_ic* ic) {
+    for (size_t i = 0; i < st.n; i++)
+        if (st.cs[i].ic == ic) return &st.cs[i];
+    return nullptr;
+}
+
+// The key or unique constraint a keyref refers to: by the local part of its
+// refer QName.
+const xsd_ic* refer_target(const quorvel_xsd* s, const xsd_ic* kr, const xsd_ic_set** owner) {
+    if (!kr->refer) return nullptr;
+    const char* colon = std::strchr(kr->refer, ':');
+    const char* local = colon ? colon + 1 : kr->refer;
+    for (const xsd_ic_set* set = s->identity_constraints; set; set = set->next)
+        for (const xsd_ic* ic = set->constraints; ic; ic = ic->next)
+            if (ic->kind != XSD_IC_KEYREF && str_eq(ic->name, local)) {
+                *owner = set;
+                return ic;
+            }
+    return nullptr;
+}
+
+void run_identity_constraints(vctx& c, quorvel_element* root) {
+    if (!c.schema->identity_constraints || !c.doc) return;
+    ic_state st;
+    size_t total = 0;
+    for (const xsd_ic_set* set = c.schema->identity_constraints; set; set = set->next)
+        for (const xsd_ic* ic = set->constraints; ic; ic = ic->next) total++;
+    st.cs = static_cast<ic_compiled*>(quorvel_work_calloc(sizeof(ic_compiled) * (total ? total : 1)));
+    if (!st.cs) {
+        c.oom = true;
+        return;
+    }
+    for (const xsd_ic_set* set = c.schema->identity_constraints; set; set = set->next)
+        for (const xsd_ic* ic = set->constraints; ic; ic = ic->next) {
+            ic_compiled& k = st.cs[st.n++];
+            k.ic = ic;
+            k.ns = quorvel_xpath_ns_set_new();
+            if (k.ns) bind_ic_namespaces(k.ns, ic, c.schema->target_namespace);
+            if (ic->selector) {
+                k.selector = quorvel_xpath_compile(ic->selector);
+                if (!k.selector) {
+                    k.broken = true;
+                    char text[256];
+                    const char* msg = quorvel_last_error();
+                    fmt(text, sizeof text, "XPath error in the selector: %s", empty(msg) ? "syntax error" : msg);
+                    verrf(c, ic_kind_name(ic->kind), ic->name, text);
+                    k.reported = true;
+                }
+            }
+            for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
+                if (!ic->fields[i]) continue;
+                k.fields[i] = quorvel_xpath_compile(ic->fields[i]);
+                if (!k.fields[i] && !k.reported) {
+                    k.broken = true;
+                    char text[256];
+                    const char* msg = quorvel_last_error();
+                    fmt(text, sizeof text, "XPath error in a field: %s", empty(msg) ? "syntax error" : msg);
+                    verrf(c, ic_kind_name(ic->kind), ic->name, text);
+                    k.reported = true;
+                }
+            }
+        }
+    // Two walks: keys and uniques first (per scope element; their tuples
+    // also go to the constraint's document-wide table), then keyrefs, each
+    // checked against the referenced key's table of the same scope element
+    // when the key is declared for it, else against every tuple of that key.
+    quorvel_grow_array<char> buf;
+    quorvel_grow_array<ic_table> scope_keys;       // per (scope element, key) of pass 1, kept for pass 2
+    quorvel_grow_array<quorvel_element*> scope_of;  // parallel: its scope element
+    quorvel_grow_array<const xsd_ic*> key_of;       // parallel: its constraint
+    for (int pass = 1; pass <= 2; pass++) {
+        quorvel_small_stack<quorvel_element*, 64> stack;
+        if (!stack.push(root)) {
+            c.oom = true;
+            break;
+        }
+        size_t scope_cursor = 0;  // pass 2 meets the scopes in the order pass 1 recorded them
+        while (!stack.empty()) {
+            quorvel_element* e = stack.top();
+            stack.pop();
+            // Children in document order: push the last first.
+            for (quorvel_element* ch = quorvel_element_last_child_any(e); ch;) {
+                if (!stack.push(ch)) {
+                    c.oom = true;
+                    break;
+                }
+                quorvel_node* prev = quorvel_node_previous_sibling(quorvel_element_as_node(ch));
+                while (prev && quorvel_node_get_type(prev) != 0) prev = quorvel_node_previous_sibling(prev);
+                ch = prev ? quorvel_node_as_element(prev) : nullptr;
+            }
+            const char* local = nullptr;
+            quorvel_element_expanded_name(e, &local, nullptr, nullptr);
+            if (empty(local)) continue;
+            const xsd_ic_set* set = nullptr;
+            for (const xsd_ic_set* s = c.schema->identity_constraints; s && !set; s = s->next)
+                if (str_eq(s->element_name, local)) set = s;
+            if (!set) continue;
+            size_t my_first = scope_cursor;
+            if (pass == 2)
+                while (scope_cursor < scope_of.count && scope_of.data[scope_cursor] == e) scope_cursor++;
+            for (const xsd_ic* ic = set->constraints; ic; ic = ic->next) {
+                bool is_key = ic->kind != XSD_IC_KEYREF;
+                if ((pass == 1) != is_key) continue;
+                if (!ic->selector || !ic->name) continue;
+                ic_compiled* k = find_compiled(st, ic);
+                if (!k || k->broken || !k->selector) {
+                    if (pass == 1) {
+                        ic_table empty_table{};
+                        if (!scope_keys.push(empty_table) || !scope_of.push(e) || !key_of.push(ic)) c.oom = true;
+                    }
+                    continue;
+                }
+                ic_table table{};
+                const ic_table* target = nullptr;
+                if (pass == 2) {
+                    const xsd_ic_set* owner = nullptr;
+                    const xsd_ic* key = refer_target(c.schema, ic, &owner);
+                    if (!key) continue;  // nothing to check against
+                    if (owner == set) {
+                        for (size_t j = my_first; j < scope_cursor; j++)
+                            if (key_of.data[j] == key) target = &scope_keys.data[j];
+                    }
+                    if (!target) {
+                        ic_compiled* kk = find_compiled(st, key);
+                        target = kk ? &kk->all : nullptr;
+                    }
+                    if (!target) continue;
+                }
+                quorvel_xpath_result* r =
+                    quorvel_xpath_compiled_eval_ns(k->selector, c.doc, quorvel_element_as_node(e), k->ns);
+                if (!r) {
+                    report_xpath_error(c, *k, "the selector");
+                } else {
+                    size_t n = quorvel_xpath_result_count(r);
+                    for (size_t i = 0; i < n; i++) {
+                        quorvel_element* sel = quorvel_xpath_result_get(r, i);
+                        if (!sel) continue;
+                        if (!make_tuple(c, *k, sel, buf)) {
+                            if (ic->kind == XSD_IC_KEY) verrf(c, "key", ic->name, "a selected node is missing a field value");
+                            continue;
+                        }
+                        uint64_t h = hash_bytes(buf.data ? buf.data : "", buf.count);
+                        const char* bytes = buf.data ? buf.data : "";
+                        if (pass == 1) {
+                            bool dup = false;
+                            if (!table.add(bytes, buf.count, h, &dup)) c.oom = true;
+                            if (dup) verrf(c, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name, "duplicate key tuple");
+                            bool dup2 = false;
+                            if (!k->all.add(bytes, buf.count, h, &dup2)) c.oom = true;
+                        } else if (!target->contains(bytes, buf.count, h)) {
+                            verrf(c, "keyref", ic->refer ? ic->refer : "?", "reference does not resolve to any key");
+                        }
+                    }
+                    quorvel_xpath_result_free(r);
+                }
+                if (pass == 1) {
+                    if (!scope_keys.push(table) || !scope_of.push(e) || !key_of.push(ic)) {
+                        table.release();
+                        c.oom = true;
+                    }
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < scope_keys.count; i++) scope_keys.data[i].release();
+    scope_keys.release();
+    scope_of.release();
+    key_of.release();
+    buf.release();
+    for (size_t i = 0; i < st.n; i++) {
+        ic_compiled& k = st.cs[i];
+        quorvel_xpath_compiled_free(k.selector);
+        for (quorvel_xpath_compiled* f : k.fields) quorvel_xpath_compiled_free(f);
+        quorvel_xpath_ns_set_free(k.ns);
+        k.all.release();
+    }
+    quorvel_work_free(st.cs);
+}
+
+struct frame {
+    quorvel_element* next;  // the next child element to visit
+    descend d;
+};
+
+}  // namespace
+
+extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_document* doc) {
+    if (!schema || !doc) return -1;
+    auto* list = static_cast<quorvel_xsd_error_list*>(std::calloc(1, sizeof(quorvel_xsd_error_list)));
+    if (!list) return -1;
+    list->schema = schema;
+    list->document = doc;
+    vctx c{};
+    c.schema = schema;
+    c.doc = doc;
+    c.list = list;
+    c.run.schema = schema;
+    c.run.unit = schema->target_namespace;
+    quorvel_element* root = quorvel_document_root(doc);
+    int result = -1;
+    if (root) {
+        quorvel_small_stack<frame, 64> stack;
+        descend d = validate_element(c, root);
+        if (d.ct && quorvel_element_first_child_any(root)) {
+            if (!stack.push(frame{quorvel_element_first_child_any(root), d})) c.oom = true;
+        }
+        while (!stack.empty()) {
+            frame& f = stack.top();
+            quorvel_element* ch = f.next;
+            if (!ch) {
+                stack.pop();
+                continue;
+            }
+            f.next = quorvel_element_next_sibling_any(ch);
+            descend parent = f.d;
+            descend cd = validate_child(c, ch, parent);
+            if (cd.ct) {
+                quorvel_element* first = quorvel_element_first_child_any(ch);
+                if (first && !stack.push(frame{first, cd})) c.oom = true;
+            }
+        }
+        run_identity_constraints(c, root);
+        result = list->count == 0 ? 1 : 0;
+    }
+    c.run.release();
+    pthread_mutex_lock(&g_list_lock);
+    quorvel_xsd_error_list* old = schema->errors;
+    schema->errors = list;
+    pthread_mutex_unlock(&g_list_lock);
+    xsd_error_list_free(old);
+    return result;
+}
