@@ -127,6 +127,7 @@ void free_instr(quorvel_xslt_instr* instr) {
     free_strings(instr->copy_ns_prefixes, instr->copy_ns_count);
     free_strings(instr->copy_ns_uris, instr->copy_ns_count);
     std::free(instr->copy_default_ns);
+    std::free(instr->separator);
     std::free(instr);
 }
 
@@ -208,6 +209,8 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         quorvel_xslt_namespace_alias* next = n->next;
         std::free(n->stylesheet_prefix);
         std::free(n->result_prefix);
+        std::free(n->stylesheet_uri);
+        std::free(n->result_uri);
         std::free(n);
         n = next;
     }

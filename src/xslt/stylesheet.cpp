@@ -487,6 +487,14 @@ void compile_namespace_alias(quorvel_xslt_compiler* c, quorvel_element* e) {
     const char* to = attr(e, "result-prefix");
     alias->stylesheet_prefix = from && std::strcmp(from, "#default") != 0 ? xsd_strdup(from) : nullptr;
     alias->result_prefix = to && std::strcmp(to, "#default") != 0 ? xsd_strdup(to) : nullptr;
+    // The namespaces are those the prefixes have here; an undeclared default
+    // namespace is no namespace.
+    const char* from_uri = quorvel_element_namespace_for_prefix(e, alias->stylesheet_prefix);
+    const char* to_uri = quorvel_element_namespace_for_prefix(e, alias->result_prefix);
+    if ((from && !alias->stylesheet_prefix) || alias->stylesheet_prefix)
+        alias->stylesheet_uri = xsd_strdup(from_uri ? from_uri : "");
+    if ((to && !alias->result_prefix) || alias->result_prefix)
+        alias->result_uri = xsd_strdup(to_uri ? to_uri : "");
     alias->next = c->stylesheet->namespace_aliases;
     c->stylesheet->namespace_aliases = alias;
 }

@@ -234,6 +234,11 @@ struct quorvel_xslt_namespace_alias {
     char* stylesheet_prefix;  // NULL for "#default" or missing
     char* result_prefix;      // NULL for "#default" or missing
     quorvel_xslt_namespace_alias* next;
+    // The namespaces the two prefixes stand for where the alias is declared
+    // ("" for a default namespace that is not declared): elements are
+    // aliased by namespace, and come out in the result namespace.
+    char* stylesheet_uri;
+    char* result_uri;
 };
 
 struct quorvel_xslt_character_map {
@@ -302,6 +307,9 @@ struct quorvel_xslt_instr {
     // xsl:sort, xsl:context-item and a stray xsl:fallback leave it 0 and do nothing.
     int32_t unsupported;
     int32_t line;                         // line of the instruction's element, 0 unknown
+    // xsl:value-of and xsl:attribute: the separator attribute as written
+    // (a value template), NULL when missing.
+    char* separator;
 };
 
 struct quorvel_xslt_stylesheet {
