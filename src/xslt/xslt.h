@@ -682,6 +682,34 @@ char* string_value_deep(const quorvel_node* node);
 
 // ---- Literal result elements, attribute sets, node constructors, copying ---------------------
 
+int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_comment(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// xsl:on-empty met in content does nothing: the element makers run it.
+int32_t op_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Adds the attributes of the instruction's use-attribute-sets that element
+// does not have yet.
+void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* element,
+                          quorvel_node* node);
+// Runs content and gives its text (malloc'd; NULL when memory ran out).
+// Nothing else the content makes reaches the result.
+char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
+// A deep copy of an element (its namespaces in scope, attributes and
+// descendants) under parent, or at the top level when parent is NULL.
+void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* source, quorvel_element* parent);
+// A copy of any item: deep for elements, every child for a document node,
+// the string value for an atomic value.
+void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_element* parent);
+// Copies every item of a result (xsl:copy-of); a value that is no sequence
+// becomes text. Adjacent atomic values are parted by a space.
+void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent);
+void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri);
+void xslt_fix_own_namespace(quorvel_element* e, const char* prefix, const char* uri);
+
 // ---- Control flow, variables, iteration ---------------------------------------------------------
 
 // ---- XSLT functions, keys, the function bridge ---------------------------------------------------
