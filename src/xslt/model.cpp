@@ -40,6 +40,7 @@ void free_attr_items(quorvel_xslt_attr_item* item) {
         quorvel_xslt_attr_item* next = item->next;
         std::free(item->name);
         std::free(item->value);
+        free_instr(item->instr);
         std::free(item);
         item = next;
     }

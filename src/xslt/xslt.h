@@ -211,6 +211,10 @@ struct quorvel_xslt_attr_item {
     char* name;
     char* value;
     quorvel_xslt_attr_item* next;
+    // Attribute-set members: the member's xsl:attribute compiled as an
+    // instruction, for values made by instructions or a select; NULL for
+    // literal attributes.
+    quorvel_xslt_instr* instr;
 };
 
 struct quorvel_xslt_attribute_set {
@@ -707,6 +711,9 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
 // Copies every item of a result (xsl:copy-of); a value that is no sequence
 // becomes text. Adjacent atomic values are parted by a space.
 void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent);
+// Sets attribute qname in namespace uri (NULL or "" for none) on e with its
+// prefix declared; a prefix e needs for another namespace gives way to ns_N.
+void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value);
 void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri);
 void xslt_fix_own_namespace(quorvel_element* e, const char* prefix, const char* uri);
 
