@@ -245,10 +245,13 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
 }
 
 // use-attribute-sets of a literal result element, xsl:copy or xsl:element:
-// the unprefixed attribute, else its XSLT-namespace form.
+// the unprefixed attribute, else the one in the XSLT namespace, whatever
+// prefix the stylesheet gives that namespace.
 void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
     const char* value = attr(element, "use-attribute-sets");
-    if (!nonempty(value)) value = attr(element, "xsl:use-attribute-sets");
+    if (!nonempty(value))
+        if (quorvel_attribute* a = find_attr_expanded_len(element, kXslNamespace, "use-attribute-sets", 18))
+            value = quorvel_attribute_read_value(element, a);
     if (!nonempty(value)) return;
     size_t capacity = 0;
     const char* p = value;

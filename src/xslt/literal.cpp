@@ -116,6 +116,15 @@ const quorvel_xslt_namespace_alias* alias_for(const quorvel_xslt_stylesheet* s, 
     return nullptr;
 }
 
+// The URI the stylesheet binds a prefix to where the instruction stands.
+const char* stylesheet_uri(const quorvel_xslt_instr* instr, const char* prefix, size_t length) {
+    const quorvel_xpath_ns_set* set = instr->ns_set;
+    for (size_t i = 0; set && i < set->count; i++)
+        if (std::strlen(set->prefixes[i]) == length && !std::strncmp(set->prefixes[i], prefix, length))
+            return set->uris[i];
+    return nullptr;
+}
+
 // Adds one namespace declaration the stylesheet gives a literal element,
 // unless the result already binds it so or it is the element's own prefix
 // (which the element's namespace decides).
@@ -172,6 +181,24 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
         if (!a->name) continue;
         char* value = eval_avt(t, a->value, node);
         if (!value) return -1;
+        const char* colon = std::strchr(a->name, ':');
+        const char* attr_uri = colon && std::strncmp(a->name, "xml:", 4) != 0
+                                   ? stylesheet_uri(instr, a->name, static_cast<size_t>(colon - a->name)) : nullptr;
+        if (attr_uri) {
+            // A prefixed attribute carries its namespace (aliased like
+            // element names) and the declaration of its prefix.
+            char renamed[256];
+            const char* qname = a->name;
+            if (const quorvel_xslt_namespace_alias* al = alias_for(t->stylesheet, attr_uri)) {
+                if (al->result_prefix) std::snprintf(renamed, sizeof renamed, "%s:%s", al->result_prefix, colon + 1);
+                else std::snprintf(renamed, sizeof renamed, "%s", colon + 1);
+                qname = renamed;
+                attr_uri = al->result_uri;
+            }
+            xslt_set_attribute_ns(e, qname, attr_uri, value);
+            std::free(value);
+            continue;
+        }
         quorvel_status st = quorvel_element_set_attribute(e, a->name, value);
         std::free(value);
         if (st != QUORVEL_OK) return -1;

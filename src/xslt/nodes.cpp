@@ -139,10 +139,12 @@ void invent_prefix(quorvel_element* e, const char* uri, char* out, size_t size) 
     }
 }
 
+}  // namespace
+
 // Sets attribute qname (in uri, NULL or "" for none) on e, declaring its
 // prefix. A prefix that e already needs for another namespace is replaced
 // by an invented one.
-void set_attr_in_ns(quorvel_element* e, const char* qname, const char* uri, const char* value) {
+void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value) {
     const char* colon = std::strchr(qname, ':');
     if (!uri || !uri[0]) {
         (void)quorvel_element_set_attribute(e, colon ? colon + 1 : qname, value);
@@ -176,6 +178,8 @@ void set_attr_in_ns(quorvel_element* e, const char* qname, const char* uri, cons
     if (full) (void)quorvel_element_set_attribute(e, full, value);
     std::free(full);
 }
+
+namespace {
 
 // Items of an XPath result joined by sep: each item's string value.
 char* join_items(quorvel_xslt_transform* t, const quorvel_xpath_result* r, const char* sep) {
@@ -335,12 +339,33 @@ bool is_namespace_attribute(const char* name) {
 
 // A shallow copy of src under parent: name, namespaces in scope, and with
 // attributes the attributes too. NULL when it cannot be made.
+// Inside a deep copy (`nested`) the copy's ancestors mirror the source's,
+// so only src's own declarations are wanted, and its own namespace needs a
+// look only where it differs from its parent's: no climb per element.
 quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* src,
-                            bool attributes) {
+                            bool attributes, bool nested = false) {
     quorvel_element* copy = out_copy_elem(t, parent, src);
     if (!copy) return nullptr;
-    copy_namespaces(src, copy);
-    xslt_fix_own_namespace(copy, quorvel_element_prefix(src), quorvel_element_get_namespace_uri(src));
+    const char* prefix = quorvel_element_prefix(src);
+    const char* uri = quorvel_element_get_namespace_uri(src);
+    if (!nested) {
+        copy_namespaces(src, copy);
+        xslt_fix_own_namespace(copy, prefix, uri);
+    } else {
+        const char* p = nullptr;
+        const char* u = nullptr;
+        for (size_t i = 0; element_namespace_decl_at(src, i, &p, &u); i++) {
+            if (!u || (p && !std::strcmp(p, "xml")) || (p && p[0] && !u[0])) continue;
+            (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
+        }
+        quorvel_node* up = quorvel_node_parent_raw(&src->head);
+        auto* source_parent = up && up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(up) : nullptr;
+        const char* parent_prefix = source_parent ? quorvel_element_prefix(source_parent) : nullptr;
+        const char* parent_uri = source_parent ? quorvel_element_get_namespace_uri(source_parent) : nullptr;
+        bool same_prefix = !std::strcmp(prefix ? prefix : "", parent_prefix ? parent_prefix : "");
+        bool same_uri = !std::strcmp(uri ? uri : "", parent_uri ? parent_uri : "");
+        if (!same_prefix || !same_uri) xslt_fix_own_namespace(copy, prefix, uri);
+    }
     if (!attributes) return copy;
     size_t count = quorvel_element_attribute_count(src);
     for (size_t i = 0; i < count; i++) {
@@ -374,7 +399,7 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
     if (!n) return;
     if (n->kind == kXpathAttributeNode) {
         auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
-        if (parent && a->name) set_attr_in_ns(parent, a->name, a->namespace_uri, a->value ? a->value : "");
+        if (parent && a->name) xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : "");
         return;
     }
     if (n->kind == kXpathNamespaceNode) {
@@ -436,7 +461,7 @@ void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* src, quorvel_ele
     while (n) {
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             auto* e = reinterpret_cast<quorvel_element*>(n);
-            quorvel_element* c = quorvel_element_get_name(e) ? copy_shell(t, at, e, true) : nullptr;
+            quorvel_element* c = quorvel_element_get_name(e) ? copy_shell(t, at, e, true, true) : nullptr;
             if (quorvel_node* child = c ? quorvel_elem_first_child_raw(e) : nullptr) {
                 at = c;
                 n = child;
@@ -626,7 +651,7 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     char* value = instruction_text(t, instr, node);
     // The content may have moved the output on; the attribute goes on the
     // element it was made for.
-    if (value && !t->failed) set_attr_in_ns(parent, name, uri, value);
+    if (value && !t->failed) xslt_set_attribute_ns(parent, name, uri, value);
     std::free(value);
     std::free(name);
     std::free(uri);
@@ -849,6 +874,19 @@ int attrset_decl_cmp(const void* a, const void* b) {
 
 constexpr int32_t kMaxAttrSetDepth = 8;
 
+// A member's value: plain text is read as a value template; a select or
+// instructions are run against the context node.
+char* member_value(quorvel_xslt_transform* t, const quorvel_xslt_attr_item* it, quorvel_node* node) {
+    const quorvel_xslt_instr* in = it->instr;
+    bool plain = !in || (!in->select && (!in->children || (!in->children->next && in->children->kind == XSLT_OP_TEXT)));
+    if (plain) return eval_avt(t, it->value, node);
+    quorvel_xpath_ns_set* saved = t->ns_set;
+    t->ns_set = in->ns_set;
+    char* value = instruction_text(t, in, node);
+    t->ns_set = saved;
+    return value;
+}
+
 void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* uri, attr_vector* v,
                      quorvel_node* node, int32_t depth, const name_list* protect, name_list* set_so_far) {
     if (depth > kMaxAttrSetDepth || !t->stylesheet || !t->stylesheet->attribute_sets) return;
@@ -881,7 +919,7 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
             if (!it->name) continue;
             own.add(it->name);
             if (p.has(it->name)) continue;
-            char* value = eval_avt(t, it->value, node);
+            char* value = member_value(t, it, node);
             if (value) attrvec_set(v, it->name, value);
             set_so_far->add(it->name);
         }
