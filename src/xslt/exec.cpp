@@ -225,7 +225,14 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
         if (q > p + 1)
             if (const quorvel_xpath_compiled* c = avt_expression(t, p + 1, static_cast<size_t>(q - p - 1)))
                 if (quorvel_xpath_result* r = xslt_eval(t, c, node)) {
-                    if (char* s = quorvel_xpath_result_string(r)) {
+                    // A sequence gives every item, parted by spaces, from
+                    // version 2 on; a version 1 stylesheet takes the first.
+                    if (t->stylesheet && t->stylesheet->version >= 2) {
+                        if (char* s = value_of_string(t, r)) {
+                            out.append(s, std::strlen(s));
+                            std::free(s);
+                        }
+                    } else if (char* s = quorvel_xpath_result_string(r)) {
                         out.append(s, std::strlen(s));
                         quorvel_free_string(s);
                     }

@@ -245,10 +245,13 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
 }
 
 // use-attribute-sets of a literal result element, xsl:copy or xsl:element:
-// the unprefixed attribute, else its XSLT-namespace form.
+// the unprefixed attribute, else the one in the XSLT namespace, whatever
+// prefix the stylesheet gives that namespace.
 void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
     const char* value = attr(element, "use-attribute-sets");
-    if (!nonempty(value)) value = attr(element, "xsl:use-attribute-sets");
+    if (!nonempty(value))
+        if (quorvel_attribute* a = find_attr_expanded_len(element, kXslNamespace, "use-attribute-sets", 18))
+            value = quorvel_attribute_read_value(element, a);
     if (!nonempty(value)) return;
     size_t capacity = 0;
     const char* p = value;
@@ -396,7 +399,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         }
         case XSLT_OP_VALUE_OF:
             instr->select = compile_attr_sp(c, e, "select");
-            value_of_fast_paths(instr, attr(e, "select"));
+            instr->separator = xsd_strdup(attr(e, "separator"));
+            if (!instr->separator) value_of_fast_paths(instr, attr(e, "select"));
             instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
             break;
         case XSLT_OP_SEQUENCE:
@@ -451,9 +455,15 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->tunnel = attr_is(e, "tunnel", "yes");
             break;
         case XSLT_OP_CALL_TEMPLATE:
+            instr->name = xsd_strdup(attr(e, "name"));
+            break;
         case XSLT_OP_PI:
         case XSLT_OP_NAMESPACE:
             instr->name = xsd_strdup(attr(e, "name"));
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
+        case XSLT_OP_COMMENT:
+            instr->select = compile_attr_sp(c, e, "select");
             break;
         case XSLT_OP_COPY:
             collect_attr_sets(instr, e);
@@ -461,28 +471,24 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->select = compile_attr_sp(c, e, "select");
             break;
         case XSLT_OP_ELEMENT: {
+            // `ns` is the namespace attribute as written (NULL when there is
+            // none); without it an unprefixed name takes the default
+            // namespace in scope here, kept in `copy_default_ns`.
             instr->name = xsd_strdup(attr(e, "name"));
-            const char* ns = attr(e, "namespace");
-            if (!nonempty(ns)) {
-                ns = "";
-                size_t count = quorvel_element_namespace_count(e);
-                for (size_t i = 0; i < count; ++i) {
-                    const char* p = quorvel_element_namespace_decl_prefix(e, i);
-                    if (!p || !*p) {
-                        const char* uri = quorvel_element_namespace_decl_uri(e, i);
-                        ns = uri ? uri : "";
-                        break;
-                    }
-                }
+            if (quorvel_element_attribute(e, "namespace")) {
+                instr->ns = xsd_strdup(attr(e, "namespace"));
+            } else {
+                const char* uri = quorvel_element_namespace_for_prefix(e, nullptr);
+                if (nonempty(uri)) instr->copy_default_ns = xsd_strdup(uri);
             }
-            instr->ns = xsd_strdup(ns);
             collect_attr_sets(instr, e);
-            build_ns_copy(c, instr, e);
             break;
         }
         case XSLT_OP_ATTRIBUTE:
             instr->name = xsd_strdup(attr(e, "name"));
             instr->ns = xsd_strdup(attr(e, "namespace"));
+            instr->select = compile_attr_sp(c, e, "select");
+            instr->separator = xsd_strdup(attr(e, "separator"));
             break;
         case XSLT_OP_RESULT_DOCUMENT:
             instr->name = xsd_strdup(attr(e, "href"));

@@ -1,15 +1,17 @@
-// The plain forms of the three instructions most templates are made of:
-// literal text (xsl:text), xsl:value-of and literal result elements (tree
-// mode, literal attributes as value templates, the namespace declarations
-// the compiler chose). Attribute sets, namespace aliases and the direct
-// text form of a literal element are not handled here: a direct run that
-// meets a literal element gives direct output up and is run again as a tree.
+// The three instructions most templates are made of: literal text
+// (xsl:text), xsl:value-of and literal result elements (tree mode, literal
+// attributes as value templates, the namespace declarations the compiler
+// chose, namespace aliases, attribute sets and xsl:on-empty). The direct
+// text form of a literal element is not made here: a direct run that meets
+// a literal element gives direct output up and is run again as a tree.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "dom/dom.h"
 #include "output/output.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -32,6 +34,31 @@ void write_raw(quorvel_xslt_transform* t, const char* text) {
 void write(quorvel_xslt_transform* t, const char* text, int32_t raw) {
     if (raw) write_raw(t, text);
     else out_append_text(t, t->out.output_parent, text);
+}
+
+// Every item's string value, sep between them.
+char* join_with(const quorvel_xpath_result* r, const char* sep) {
+    const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    fn_text out;
+    out.append("", 0);
+    if (!set) {
+        char* s = quorvel_xpath_result_string(r);
+        if (!s) return nullptr;
+        out.append(s, std::strlen(s));
+        quorvel_free_string(s);
+        return out.take();
+    }
+    bool first = true;
+    for (size_t i = 0; i < set->count && !out.failed; i++) {
+        if (reinterpret_cast<uintptr_t>(set->items[i]) <= kXpathLowestItem) continue;
+        char* s = get_node_text(set->items[i]);
+        if (!s) return nullptr;
+        if (!first) out.append(sep, std::strlen(sep));
+        out.append(s, std::strlen(s));
+        std::free(s);
+        first = false;
+    }
+    return out.take();
 }
 
 }  // namespace
@@ -59,8 +86,17 @@ int32_t op_value_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     } else if (instr->select) {
         quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
         if (!r) return 0;
-        text = value_of_string(t, r);
+        if (instr->separator) {
+            // An explicit separator joins every item, whatever the version.
+            char* sep = eval_avt(t, instr->separator, node);
+            if (sep) text = join_with(r, sep);
+            std::free(sep);
+        } else {
+            text = value_of_string(t, r);
+        }
         quorvel_xpath_result_free(r);
+    } else if (instr->children) {
+        text = xslt_capture_text(t, instr->children, node);
     } else {
         return 0;
     }
@@ -70,35 +106,113 @@ int32_t op_value_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     return 0;
 }
 
+namespace {
+
+// The alias whose stylesheet namespace is uri ("" for none), or NULL.
+const quorvel_xslt_namespace_alias* alias_for(const quorvel_xslt_stylesheet* s, const char* uri) {
+    if (!s) return nullptr;
+    for (const quorvel_xslt_namespace_alias* a = s->namespace_aliases; a; a = a->next)
+        if (a->stylesheet_uri && !std::strcmp(a->stylesheet_uri, uri ? uri : "")) return a;
+    return nullptr;
+}
+
+// The URI the stylesheet binds a prefix to where the instruction stands.
+const char* stylesheet_uri(const quorvel_xslt_instr* instr, const char* prefix, size_t length) {
+    const quorvel_xpath_ns_set* set = instr->ns_set;
+    for (size_t i = 0; set && i < set->count; i++)
+        if (std::strlen(set->prefixes[i]) == length && !std::strncmp(set->prefixes[i], prefix, length))
+            return set->uris[i];
+    return nullptr;
+}
+
+// Adds one namespace declaration the stylesheet gives a literal element,
+// unless the result already binds it so or it is the element's own prefix
+// (which the element's namespace decides).
+void copy_declaration(quorvel_xslt_transform* t, quorvel_element* e, const char* own_prefix, const char* prefix,
+                      const char* uri) {
+    if (!uri) return;
+    const char* p = prefix ? prefix : "";
+    if (!std::strcmp(p, own_prefix)) return;
+    // A namespace that is aliased away does not reach the result.
+    if (uri[0] && alias_for(t->stylesheet, uri)) return;
+    const char* bound = quorvel_element_lookup_namespace(e, p[0] ? p : nullptr);
+    if (bound ? !std::strcmp(bound, uri) : !uri[0]) return;
+    (void)quorvel_element_add_namespace_definition(e, p[0] ? p : nullptr, uri);
+}
+
+}  // namespace
+
 int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
     if (!instr->name) return 0;
     quorvel_element* parent = t->out.output_parent;
-    quorvel_element* e = out_append_elem(t, parent, instr->name, instr->ns);
-    if (!e) return -1;
-    for (size_t i = 0; i < instr->copy_ns_count; i++)
-        if (!result_ns_in_scope(e, instr->copy_ns_prefixes[i], instr->copy_ns_uris[i]))
-            (void)quorvel_element_add_namespace_definition(e, instr->copy_ns_prefixes[i], instr->copy_ns_uris[i]);
-    const char* default_ns = instr->copy_default_ns;
-    if (!default_ns && !std::strchr(instr->name, ':') && (!instr->ns || !instr->ns[0]) && parent) {
-        // An unprefixed element in no namespace under a default namespace
-        // undeclares it.
-        const char* outer = quorvel_element_lookup_namespace(parent, nullptr);
-        if (outer && outer[0]) default_ns = "";
+    const char* name = instr->name;
+    const char* uri = instr->ns && instr->ns[0] ? instr->ns : nullptr;
+    char aliased[256];
+    if (const quorvel_xslt_namespace_alias* a = alias_for(t->stylesheet, uri)) {
+        // The element comes out in the result namespace, under its prefix.
+        const char* colon = std::strchr(name, ':');
+        const char* local = colon ? colon + 1 : name;
+        if (a->result_prefix) std::snprintf(aliased, sizeof aliased, "%s:%s", a->result_prefix, local);
+        else std::snprintf(aliased, sizeof aliased, "%s", local);
+        name = aliased;
+        uri = a->result_uri && a->result_uri[0] ? a->result_uri : nullptr;
     }
-    if (default_ns && !result_ns_in_scope(e, nullptr, default_ns))
-        (void)quorvel_element_add_namespace_definition(e, nullptr, default_ns);
+    quorvel_element* e = out_append_elem(t, parent, name, uri);
+    if (!e) return -1;
+    char own_prefix[256] = "";
+    if (const char* colon = std::strchr(name, ':')) {
+        size_t n = static_cast<size_t>(colon - name);
+        if (n < sizeof own_prefix) {
+            std::memcpy(own_prefix, name, n);
+            own_prefix[n] = '\0';
+        }
+    }
+    // The stylesheet's declarations, the default one at its place among them.
+    size_t default_at = instr->copy_default_index >= 0 && static_cast<size_t>(instr->copy_default_index) < instr->copy_ns_count
+                            ? static_cast<size_t>(instr->copy_default_index) : instr->copy_ns_count;
+    for (size_t i = 0; i <= instr->copy_ns_count; i++) {
+        if (i == default_at && instr->copy_default_ns) copy_declaration(t, e, own_prefix, "", instr->copy_default_ns);
+        if (i < instr->copy_ns_count)
+            copy_declaration(t, e, own_prefix, instr->copy_ns_prefixes[i], instr->copy_ns_uris[i]);
+    }
+    xslt_fix_own_namespace(e, own_prefix, uri);
     for (const quorvel_xslt_attr_item* a = instr->attrs; a; a = a->next) {
         if (!a->name) continue;
         char* value = eval_avt(t, a->value, node);
         if (!value) return -1;
+        const char* colon = std::strchr(a->name, ':');
+        const char* attr_uri = colon && std::strncmp(a->name, "xml:", 4) != 0
+                                   ? stylesheet_uri(instr, a->name, static_cast<size_t>(colon - a->name)) : nullptr;
+        if (attr_uri) {
+            // A prefixed attribute carries its namespace (aliased like
+            // element names) and the declaration of its prefix.
+            char renamed[256];
+            const char* qname = a->name;
+            if (const quorvel_xslt_namespace_alias* al = alias_for(t->stylesheet, attr_uri)) {
+                if (al->result_prefix) std::snprintf(renamed, sizeof renamed, "%s:%s", al->result_prefix, colon + 1);
+                else std::snprintf(renamed, sizeof renamed, "%s", colon + 1);
+                qname = renamed;
+                attr_uri = al->result_uri;
+            }
+            xslt_set_attribute_ns(e, qname, attr_uri, value);
+            std::free(value);
+            continue;
+        }
         quorvel_status st = quorvel_element_set_attribute(e, a->name, value);
         std::free(value);
         if (st != QUORVEL_OK) return -1;
     }
+    if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
     if (!instr->children) return 0;
     t->out.output_parent = e;
     int32_t r = xslt_exec_instrs(t, instr->children, node);
+    if (r == 0 && !quorvel_elem_first_child_raw(e))
+        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
+            if (c->kind == XSLT_OP_ON_EMPTY) {
+                r = xslt_exec_instrs(t, c->children, node);
+                break;
+            }
     t->out.output_parent = parent;
     return r;
 }

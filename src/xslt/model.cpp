@@ -40,6 +40,7 @@ void free_attr_items(quorvel_xslt_attr_item* item) {
         quorvel_xslt_attr_item* next = item->next;
         std::free(item->name);
         std::free(item->value);
+        free_instr(item->instr);
         std::free(item);
         item = next;
     }
@@ -127,6 +128,7 @@ void free_instr(quorvel_xslt_instr* instr) {
     free_strings(instr->copy_ns_prefixes, instr->copy_ns_count);
     free_strings(instr->copy_ns_uris, instr->copy_ns_count);
     std::free(instr->copy_default_ns);
+    std::free(instr->separator);
     std::free(instr);
 }
 
@@ -208,6 +210,8 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         quorvel_xslt_namespace_alias* next = n->next;
         std::free(n->stylesheet_prefix);
         std::free(n->result_prefix);
+        std::free(n->stylesheet_uri);
+        std::free(n->result_uri);
         std::free(n);
         n = next;
     }

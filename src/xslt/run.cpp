@@ -254,12 +254,12 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:with-param (read by the call)
     op_call_template,    // xsl:call-template
     op_apply_templates,  // xsl:apply-templates
-    nullptr,             // xsl:copy-of
-    nullptr,             // xsl:copy
-    nullptr,             // xsl:element
-    nullptr,             // xsl:attribute
-    nullptr,             // xsl:comment
-    nullptr,             // xsl:processing-instruction
+    op_copy_of,          // xsl:copy-of
+    op_copy,             // xsl:copy
+    op_element,          // xsl:element
+    op_attribute,        // xsl:attribute
+    op_comment,          // xsl:comment
+    op_pi,               // xsl:processing-instruction
     nullptr,             // xsl:message
     nullptr,             // xsl:number
     nullptr,             // attribute-set reference
@@ -279,7 +279,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:where-populated
     op_next_match,       // xsl:next-match
     nullptr,             // xsl:fork
-    nullptr,             // xsl:namespace
+    op_namespace,        // xsl:namespace
     nullptr,             // xsl:document
     nullptr,             // xsl:on-completion (read by xsl:iterate)
     nullptr,             // xsl:merge
@@ -289,7 +289,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:map
     nullptr,             // xsl:map-entry
     nullptr,             // xsl:result-document
-    nullptr,             // xsl:on-empty (read by the element makers)
+    op_on_empty,         // xsl:on-empty (read by the element makers)
     op_unknown_xsl,      // unknown XSLT elements, xsl:fallback, xsl:sort in content
 };
 static_assert(sizeof g_ops / sizeof g_ops[0] == kXsltOpCount);

@@ -487,6 +487,18 @@ void compile_namespace_alias(quorvel_xslt_compiler* c, quorvel_element* e) {
     const char* to = attr(e, "result-prefix");
     alias->stylesheet_prefix = from && std::strcmp(from, "#default") != 0 ? xsd_strdup(from) : nullptr;
     alias->result_prefix = to && std::strcmp(to, "#default") != 0 ? xsd_strdup(to) : nullptr;
+    // The namespaces are those the prefixes have here; an undeclared default
+    // namespace is no namespace.
+    auto bound = [e](const char* prefix) -> const char* {
+        if (prefix && !std::strcmp(prefix, "xml")) return kXmlNamespaceUri;
+        return quorvel_element_namespace_for_prefix(e, prefix);
+    };
+    const char* from_uri = bound(alias->stylesheet_prefix);
+    const char* to_uri = bound(alias->result_prefix);
+    if ((from && !alias->stylesheet_prefix) || alias->stylesheet_prefix)
+        alias->stylesheet_uri = xsd_strdup(from_uri ? from_uri : "");
+    if ((to && !alias->result_prefix) || alias->result_prefix)
+        alias->result_uri = xsd_strdup(to_uri ? to_uri : "");
     alias->next = c->stylesheet->namespace_aliases;
     c->stylesheet->namespace_aliases = alias;
 }
@@ -589,6 +601,7 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
             if (n->kind != QUORVEL_NODE_ELEMENT) break;
         }
         item->value = xsd_strdup(value ? value : "");
+        item->instr = parse_instruction(c, a);
         item->next = set->items;
         set->items = item;
     }

@@ -211,6 +211,10 @@ struct quorvel_xslt_attr_item {
     char* name;
     char* value;
     quorvel_xslt_attr_item* next;
+    // Attribute-set members: the member's xsl:attribute compiled as an
+    // instruction, for values made by instructions or a select; NULL for
+    // literal attributes.
+    quorvel_xslt_instr* instr;
 };
 
 struct quorvel_xslt_attribute_set {
@@ -234,6 +238,11 @@ struct quorvel_xslt_namespace_alias {
     char* stylesheet_prefix;  // NULL for "#default" or missing
     char* result_prefix;      // NULL for "#default" or missing
     quorvel_xslt_namespace_alias* next;
+    // The namespaces the two prefixes stand for where the alias is declared
+    // ("" for a default namespace that is not declared): elements are
+    // aliased by namespace, and come out in the result namespace.
+    char* stylesheet_uri;
+    char* result_uri;
 };
 
 struct quorvel_xslt_character_map {
@@ -302,6 +311,9 @@ struct quorvel_xslt_instr {
     // xsl:sort, xsl:context-item and a stray xsl:fallback leave it 0 and do nothing.
     int32_t unsupported;
     int32_t line;                         // line of the instruction's element, 0 unknown
+    // xsl:value-of and xsl:attribute: the separator attribute as written
+    // (a value template), NULL when missing.
+    char* separator;
 };
 
 struct quorvel_xslt_stylesheet {
@@ -673,6 +685,37 @@ char* string_value_deep(const quorvel_node* node);
 // ---- Serialized output, xsl:result-document, numbering -----------------------------------------
 
 // ---- Literal result elements, attribute sets, node constructors, copying ---------------------
+
+int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_comment(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// xsl:on-empty met in content does nothing: the element makers run it.
+int32_t op_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Adds the attributes of the instruction's use-attribute-sets that element
+// does not have yet.
+void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* element,
+                          quorvel_node* node);
+// Runs content and gives its text (malloc'd; NULL when memory ran out).
+// Nothing else the content makes reaches the result.
+char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
+// A deep copy of an element (its namespaces in scope, attributes and
+// descendants) under parent, or at the top level when parent is NULL.
+void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* source, quorvel_element* parent);
+// A copy of any item: deep for elements, every child for a document node,
+// the string value for an atomic value.
+void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_element* parent);
+// Copies every item of a result (xsl:copy-of); a value that is no sequence
+// becomes text. Adjacent atomic values are parted by a space.
+void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent);
+// Sets attribute qname in namespace uri (NULL or "" for none) on e with its
+// prefix declared; a prefix e needs for another namespace gives way to ns_N.
+void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value);
+void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri);
+void xslt_fix_own_namespace(quorvel_element* e, const char* prefix, const char* uri);
 
 // ---- Control flow, variables, iteration ---------------------------------------------------------
 

@@ -44,6 +44,7 @@ const char* const kTestSets[] = {
     // serialized output, result documents, numbering
 
     // literal result elements, attribute sets, node constructors, copying
+    "lre", "avt", "attribute-set", "namespace-alias", "element", "attribute", "copy", "copy-of", "namespace",
 
     // control flow, variables, iteration
 

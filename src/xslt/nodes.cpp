@@ -1,0 +1,949 @@
+// Instructions that make single result nodes (xsl:element, xsl:attribute,
+// xsl:comment, xsl:processing-instruction, xsl:namespace), the copying
+// instructions (xsl:copy, xsl:copy-of) with the deep copy they share with
+// the built-in rules, and the expansion of use-attribute-sets.
+//
+// Content that becomes a string (attribute values, comment text, ...) is run
+// into a scratch document of its own: whatever else it makes, elements
+// included, never reaches the result. Deep copies walk the source by links,
+// so a tree of any depth costs no stack.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "output/output.h"
+#include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+char* copy_text(const char* s, size_t n) {
+    char* c = static_cast<char*>(std::malloc(n + 1));
+    if (!c) return nullptr;
+    if (n) std::memcpy(c, s, n);
+    c[n] = '\0';
+    return c;
+}
+char* copy_text(const char* s) { return copy_text(s ? s : "", s ? std::strlen(s) : 0); }
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Drops leading and trailing blanks in place.
+void trim(char* s) {
+    size_t n = std::strlen(s);
+    while (n && is_space(s[n - 1])) s[--n] = '\0';
+    size_t lead = 0;
+    while (lead < n && is_space(s[lead])) lead++;
+    if (lead) std::memmove(s, s + lead, n - lead + 1);
+}
+
+// A lexical QName: non-empty, no blanks or markup bytes, at most one colon
+// and not at either end. Names failing this would make output no parser
+// reads back.
+bool plausible_qname(const char* s) {
+    if (!s || !s[0] || s[0] == ':' || (s[0] >= '0' && s[0] <= '9') || s[0] == '-' || s[0] == '.') return false;
+    int colons = 0;
+    size_t n = 0;
+    for (const char* p = s; *p; p++, n++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c <= ' ' || std::strchr("<>&\"'=/{}()[],;!?#$%*+@\\^`|~", c)) return false;
+        if (c == ':') colons++;
+    }
+    return colons <= 1 && s[n - 1] != ':';
+}
+
+// Where an instruction stands, for messages.
+void fail_at(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* what, const char* detail) {
+    const char* name = kXsltOpNames[instr->kind];
+    if (instr->line)
+        xslt_fail(t, "%s: %s \"%s\" (line %d)", name, what, detail ? detail : "", static_cast<int>(instr->line));
+    else
+        xslt_fail(t, "%s: %s \"%s\"", name, what, detail ? detail : "");
+}
+
+// The URI the stylesheet binds prefix (prefix_length bytes) to where the
+// instruction stands; "xml" is always bound. NULL when unbound.
+const char* stylesheet_prefix_uri(const quorvel_xslt_instr* instr, const char* prefix, size_t prefix_length) {
+    if (prefix_length == 3 && !std::strncmp(prefix, "xml", 3)) return kXmlNamespaceUri;
+    const quorvel_xpath_ns_set* set = instr->ns_set;
+    for (size_t i = 0; set && i < set->count; i++)
+        if (std::strlen(set->prefixes[i]) == prefix_length && !std::strncmp(set->prefixes[i], prefix, prefix_length))
+            return set->uris[i];
+    return nullptr;
+}
+
+// Whether e's own name or one of its attributes uses prefix.
+bool prefix_used_on(quorvel_element* e, const char* prefix) {
+    const char* own = quorvel_element_prefix(e);
+    if (own && !std::strcmp(own, prefix)) return true;
+    size_t n = std::strlen(prefix);
+    size_t count = quorvel_element_attribute_count(e);
+    for (size_t i = 0; i < count; i++) {
+        const char* name = quorvel_element_attribute_name_at(e, i);
+        if (name && !std::strncmp(name, prefix, n) && name[n] == ':') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Binds prefix ("" the default namespace) to uri on e, keeping one
+// declaration per prefix on e: a later binding replaces an earlier one.
+void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri) {
+    const char* p = prefix && prefix[0] ? prefix : nullptr;
+    const char* dp = nullptr;
+    const char* du = nullptr;
+    for (size_t i = 0; element_namespace_decl_at(e, i, &dp, &du); i++) {
+        bool same = dp && dp[0] ? p && !std::strcmp(dp, p) : !p;
+        if (!same) continue;
+        if (du && !std::strcmp(du, uri)) return;
+        (void)quorvel_element_remove_namespace_definition(e, p);
+        break;
+    }
+    const char* bound = quorvel_element_lookup_namespace(e, p);
+    if (bound && !std::strcmp(bound, uri)) return;
+    if (!bound && !uri[0]) return;
+    (void)quorvel_element_add_namespace_definition(e, p, uri);
+}
+
+// Makes the namespace of e as the serializer will see it right: its prefix
+// (or the default namespace) bound to uri, or the default namespace
+// undeclared for an unprefixed element in no namespace.
+void xslt_fix_own_namespace(quorvel_element* e, const char* prefix, const char* uri) {
+    if (prefix && prefix[0]) {
+        if (!uri || !uri[0] || !std::strcmp(prefix, "xml")) return;
+        const char* bound = quorvel_element_lookup_namespace(e, prefix);
+        if (!bound || std::strcmp(bound, uri) != 0) xslt_declare_prefix(e, prefix, uri);
+        return;
+    }
+    const char* bound = quorvel_element_lookup_namespace(e, nullptr);
+    if (uri && uri[0]) {
+        if (!bound || std::strcmp(bound, uri) != 0) xslt_declare_prefix(e, "", uri);
+    } else if (bound && bound[0]) {
+        xslt_declare_prefix(e, "", "");
+    }
+}
+
+namespace {
+
+// ns_N not yet bound on e (or bound to uri already).
+void invent_prefix(quorvel_element* e, const char* uri, char* out, size_t size) {
+    for (int i = 1; i < 1000000; i++) {
+        std::snprintf(out, size, "ns_%d", i);
+        const char* bound = quorvel_element_lookup_namespace(e, out);
+        if (!bound || !std::strcmp(bound, uri)) return;
+    }
+}
+
+}  // namespace
+
+// Sets attribute qname (in uri, NULL or "" for none) on e, declaring its
+// prefix. A prefix that e already needs for another namespace is replaced
+// by an invented one.
+void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value) {
+    const char* colon = std::strchr(qname, ':');
+    if (!uri || !uri[0]) {
+        (void)quorvel_element_set_attribute(e, colon ? colon + 1 : qname, value);
+        return;
+    }
+    if (!std::strcmp(uri, kXmlNamespaceUri)) {
+        char name[512];
+        std::snprintf(name, sizeof name, "xml:%s", colon ? colon + 1 : qname);
+        (void)quorvel_element_set_attribute(e, name, value);
+        return;
+    }
+    char prefix[128];
+    const char* local = qname;
+    if (colon && static_cast<size_t>(colon - qname) < sizeof prefix) {
+        std::memcpy(prefix, qname, static_cast<size_t>(colon - qname));
+        prefix[colon - qname] = '\0';
+        local = colon + 1;
+        const char* bound = quorvel_element_lookup_namespace(e, prefix);
+        if (bound && std::strcmp(bound, uri) != 0 && prefix_used_on(e, prefix))
+            invent_prefix(e, uri, prefix, sizeof prefix);
+    } else {
+        if (colon) local = colon + 1;
+        invent_prefix(e, uri, prefix, sizeof prefix);
+    }
+    xslt_declare_prefix(e, prefix, uri);
+    fn_text name;
+    name.append(prefix, std::strlen(prefix));
+    name.append(":", 1);
+    name.append(local, std::strlen(local));
+    char* full = name.take();
+    if (full) (void)quorvel_element_set_attribute(e, full, value);
+    std::free(full);
+}
+
+namespace {
+
+// Items of an XPath result joined by sep: each item's string value.
+char* join_items(quorvel_xslt_transform* t, const quorvel_xpath_result* r, const char* sep) {
+    const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    if (!set) {
+        char* s = quorvel_xpath_result_string(r);
+        char* c = s ? copy_text(s) : nullptr;
+        quorvel_free_string(s);
+        return c;
+    }
+    (void)t;
+    fn_text out;
+    bool first = true;
+    size_t sep_length = std::strlen(sep);
+    for (size_t i = 0; i < set->count && !out.failed; i++) {
+        if (reinterpret_cast<uintptr_t>(set->items[i]) <= kXpathLowestItem) continue;
+        char* s = get_node_text(set->items[i]);
+        if (!s) return nullptr;
+        if (!first) out.append(sep, sep_length);
+        out.append(s, std::strlen(s));
+        std::free(s);
+        first = false;
+    }
+    if (first) return copy_text("");
+    return out.take();
+}
+
+// The string an instruction with select or content stands for: the select's
+// items joined by the separator (a space unless given; a version 1
+// stylesheet without separator takes the first node), else the content's
+// text. NULL on failure (the run has failed then, or memory ran out).
+char* instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (instr->select) {
+        quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+        if (!r) return nullptr;
+        char* s;
+        if (instr->separator) {
+            char* sep = eval_avt(t, instr->separator, node);
+            s = sep ? join_items(t, r, sep) : nullptr;
+            std::free(sep);
+        } else if (t->stylesheet && t->stylesheet->version >= 2) {
+            s = join_items(t, r, " ");
+        } else {
+            s = value_of_string(t, r);
+        }
+        quorvel_xpath_result_free(r);
+        return s;
+    }
+    return xslt_capture_text(t, instr->children, node);
+}
+
+// The element a result item refers to when it is a node of any kind
+// (a node-reference carrier gives its element); NULL for atomic values.
+quorvel_node* item_node(quorvel_node* item) {
+    if (item->kind == kXpathCarrierNode) return xpath_carrier_referenced_node(item);
+    return item;
+}
+
+// Runs an element maker's content with the element as output parent, then
+// its first xsl:on-empty child when the content made no child node.
+int32_t run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* e,
+                            quorvel_node* node) {
+    quorvel_element* saved = t->out.output_parent;
+    t->out.output_parent = e;
+    int32_t r = instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
+    if (r == 0 && !quorvel_elem_first_child_raw(e))
+        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
+            if (c->kind == XSLT_OP_ON_EMPTY) {
+                r = xslt_exec_instrs(t, c->children, node);
+                break;
+            }
+    t->out.output_parent = saved;
+    return r;
+}
+
+// ---- Copying --------------------------------------------------------------------------------
+
+// Places a leaf node made in the result document under parent or at the top.
+void place_leaf(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* n) {
+    if (!n) return;
+    if (parent) out_append_child(t, parent, n);
+    else xslt_append_fragment_node(t, n);
+}
+
+// A copy of a text, comment, CDATA or processing-instruction node.
+void copy_leaf(quorvel_xslt_transform* t, quorvel_element* parent, const quorvel_node* src) {
+    quorvel_document* doc = t->out.result_doc;
+    switch (src->kind) {
+        case QUORVEL_NODE_TEXT: {
+            const char* text = quorvel_text_node_get_content(src);
+            if (!text || !text[0]) return;
+            if (!(src->flags & kTextNoEscape) || (t->direct_mode && !t->out.capturing)) {
+                out_append_text(t, parent, text);
+                return;
+            }
+            quorvel_text* n = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
+            if (!n) return;
+            n->head.flags |= kTextNoEscape;
+            place_leaf(t, parent, &n->head);
+            return;
+        }
+        case QUORVEL_NODE_COMMENT: {
+            const char* text = quorvel_comment_node_get_content(src);
+            if (!text) text = "";
+            place_leaf(t, parent, reinterpret_cast<quorvel_node*>(quorvel_comment_create(text, std::strlen(text), doc->pool)));
+            return;
+        }
+        case QUORVEL_NODE_CDATA: {
+            const char* text = quorvel_cdata_node_get_content(src);
+            if (!text) text = "";
+            place_leaf(t, parent, reinterpret_cast<quorvel_node*>(quorvel_cdata_create(text, std::strlen(text), doc->pool)));
+            return;
+        }
+        case QUORVEL_NODE_PI: {
+            const char* target = quorvel_pi_node_get_target(src);
+            const char* data = quorvel_pi_node_get_data(src);
+            if (!target || !target[0]) return;
+            place_leaf(t, parent,
+                       reinterpret_cast<quorvel_node*>(quorvel_pi_create(target, std::strlen(target), data,
+                                                                         data ? std::strlen(data) : 0, doc->pool)));
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// The declaration (p, u) found on an ancestor-or-self of src is the one in
+// scope at src when the nearest binding of p is u.
+bool in_scope_at(const quorvel_element* src, const char* p, const char* u) {
+    const char* bound = quorvel_element_lookup_namespace(src, p && p[0] ? p : nullptr);
+    return bound && !std::strcmp(bound, u);
+}
+
+// Gives copy every namespace declaration in scope at src that the result
+// does not already bind the same way. Nothing is remembered between
+// levels: each declaration met is checked against src's nearest binding.
+void copy_namespaces(quorvel_element* src, quorvel_element* copy) {
+    for (quorvel_node* n = &src->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
+        auto* a = reinterpret_cast<quorvel_element*>(n);
+        const char* p = nullptr;
+        const char* u = nullptr;
+        for (size_t i = 0; element_namespace_decl_at(a, i, &p, &u); i++) {
+            if (!u || !u[0]) continue;
+            if (p && !std::strcmp(p, "xml")) continue;
+            if (!in_scope_at(src, p, u)) continue;
+            const char* have = quorvel_element_lookup_namespace(copy, p && p[0] ? p : nullptr);
+            if (have && !std::strcmp(have, u)) continue;
+            (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
+        }
+    }
+}
+
+bool is_namespace_attribute(const char* name) {
+    return !std::strcmp(name, "xmlns") || !std::strncmp(name, "xmlns:", 6);
+}
+
+// A shallow copy of src under parent: name, namespaces in scope, and with
+// attributes the attributes too. NULL when it cannot be made.
+// Inside a deep copy (`nested`) the copy's ancestors mirror the source's,
+// so only src's own declarations are wanted, and its own namespace needs a
+// look only where it differs from its parent's: no climb per element.
+quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* src,
+                            bool attributes, bool nested = false) {
+    quorvel_element* copy = out_copy_elem(t, parent, src);
+    if (!copy) return nullptr;
+    const char* prefix = quorvel_element_prefix(src);
+    const char* uri = quorvel_element_get_namespace_uri(src);
+    if (!nested) {
+        copy_namespaces(src, copy);
+        xslt_fix_own_namespace(copy, prefix, uri);
+    } else {
+        const char* p = nullptr;
+        const char* u = nullptr;
+        for (size_t i = 0; element_namespace_decl_at(src, i, &p, &u); i++) {
+            if (!u || (p && !std::strcmp(p, "xml")) || (p && p[0] && !u[0])) continue;
+            (void)quorvel_element_add_namespace_definition(copy, p && p[0] ? p : nullptr, u);
+        }
+        quorvel_node* up = quorvel_node_parent_raw(&src->head);
+        auto* source_parent = up && up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(up) : nullptr;
+        const char* parent_prefix = source_parent ? quorvel_element_prefix(source_parent) : nullptr;
+        const char* parent_uri = source_parent ? quorvel_element_get_namespace_uri(source_parent) : nullptr;
+        bool same_prefix = !std::strcmp(prefix ? prefix : "", parent_prefix ? parent_prefix : "");
+        bool same_uri = !std::strcmp(uri ? uri : "", parent_uri ? parent_uri : "");
+        if (!same_prefix || !same_uri) xslt_fix_own_namespace(copy, prefix, uri);
+    }
+    if (!attributes) return copy;
+    size_t count = quorvel_element_attribute_count(src);
+    for (size_t i = 0; i < count; i++) {
+        const char* name = quorvel_element_attribute_name_at(src, i);
+        const char* value = quorvel_element_attribute_value_at(src, i);
+        if (!name || !value || is_namespace_attribute(name)) continue;
+        (void)quorvel_element_set_attribute(copy, name, value);
+    }
+    return copy;
+}
+
+// One item of a sequence being copied. prev_atomic says whether the item
+// before was an atomic value (adjacent atomic values are parted by a space).
+void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* item, bool* prev_atomic) {
+    bool atomic = false;
+    if (item->kind == kXpathCarrierNode && !xpath_carrier_referenced_node(item)) {
+        if (!xpath_item_is_function(item)) {
+            char* s = get_node_text(item);
+            if (s) {
+                if (*prev_atomic) out_append_text(t, parent, " ");
+                out_append_text(t, parent, s);
+                std::free(s);
+            }
+            atomic = true;
+        }
+        *prev_atomic = atomic;
+        return;
+    }
+    *prev_atomic = false;
+    quorvel_node* n = item_node(item);
+    if (!n) return;
+    if (n->kind == kXpathAttributeNode) {
+        auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
+        if (parent && a->name) xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : "");
+        return;
+    }
+    if (n->kind == kXpathNamespaceNode) {
+        auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(n);
+        if (!parent || !ns->prefix || !ns->prefix[0] || !ns->uri) return;
+        if (!std::strcmp(ns->prefix, "xml")) return;
+        const char* bound = quorvel_element_namespace_for_prefix(parent, ns->prefix);
+        if (bound && !std::strcmp(bound, ns->uri)) return;
+        xslt_declare_prefix(parent, ns->prefix, ns->uri);
+        return;
+    }
+    xslt_copy_node(t, n, parent);
+}
+
+}  // namespace
+
+// ---- Shared helpers -----------------------------------------------------------------------------
+
+char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node) {
+    if (!first) return copy_text("");
+    // Plain literal text needs no scratch document.
+    if (!first->next && first->kind == XSLT_OP_TEXT && !first->expand_text) return copy_text(first->text);
+    quorvel_document* doc = quorvel_document_create();
+    if (!doc) return nullptr;
+    xslt_output_context saved;
+    xslt_output_swap(t, doc, &saved);
+    t->out.capturing = 1;
+    (void)xslt_exec_instrs(t, first, node);
+    xslt_output_restore(t, &saved);
+    // Text made at the top: always. Elements: their string value from
+    // version 2 on (a version 1 processor drops them with their content).
+    bool deep = t->stylesheet && t->stylesheet->version >= 2;
+    fn_text out;
+    out.append("", 0);
+    quorvel_node* document_node = xslt_document_node(doc);
+    for (quorvel_node* n = document_node ? quorvel_node_first_child(document_node) : nullptr; n;
+         n = quorvel_node_next_sibling(n)) {
+        if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+            const char* s = quorvel_text_node_get_content(n);
+            if (s) out.append(s, std::strlen(s));
+        } else if (n->kind == QUORVEL_NODE_ELEMENT && deep) {
+            char* s = string_value_deep(n);
+            if (s) out.append(s, std::strlen(s));
+            std::free(s);
+        }
+    }
+    quorvel_document_free(doc);
+    return out.take();
+}
+
+void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* parent) {
+    if (!src || src->head.kind != QUORVEL_NODE_ELEMENT || !quorvel_element_get_name(src)) return;
+    quorvel_element* top = copy_shell(t, parent, src, true);
+    if (!top) return;
+    // Down to first children, across to siblings, up to parents: `at` is
+    // the copy of the parent of n.
+    quorvel_element* at = top;
+    quorvel_node* n = quorvel_elem_first_child_raw(src);
+    while (n) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            auto* e = reinterpret_cast<quorvel_element*>(n);
+            quorvel_element* c = quorvel_element_get_name(e) ? copy_shell(t, at, e, true, true) : nullptr;
+            if (quorvel_node* child = c ? quorvel_elem_first_child_raw(e) : nullptr) {
+                at = c;
+                n = child;
+                continue;
+            }
+        } else {
+            copy_leaf(t, at, n);
+        }
+        while (n) {
+            if (quorvel_node* next = quorvel_node_next_raw(n)) {
+                n = next;
+                break;
+            }
+            quorvel_node* up = quorvel_node_parent_raw(n);
+            if (!up || up == &src->head) {
+                n = nullptr;
+                break;
+            }
+            n = up;
+            quorvel_node* at_up = quorvel_node_parent_raw(&at->head);
+            at = at_up && at_up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(at_up) : top;
+        }
+    }
+}
+
+void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_element* parent) {
+    if (!node) return;
+    if (node->kind == QUORVEL_NODE_ELEMENT) {
+        copy_node_deep(t, reinterpret_cast<quorvel_element*>(node), parent);
+    } else if (node->kind == QUORVEL_NODE_DOCUMENT) {
+        // Every top-level node in order: comments and processing
+        // instructions before the root element too.
+        for (quorvel_node* c = quorvel_node_first_child(node); c; c = quorvel_node_next_sibling(c)) {
+            if (c->kind == QUORVEL_NODE_ELEMENT) copy_node_deep(t, reinterpret_cast<quorvel_element*>(c), parent);
+            else copy_leaf(t, parent, c);
+        }
+    } else if (node->kind == kXpathAttributeNode || node->kind == kXpathNamespaceNode ||
+               node->kind == kXpathCarrierNode) {
+        bool prev = false;
+        copy_item(t, parent, node, &prev);
+    } else {
+        copy_leaf(t, parent, node);
+    }
+}
+
+void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent) {
+    const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    if (!set) {
+        char* s = quorvel_xpath_result_string(r);
+        if (s) out_append_text(t, parent, s);
+        quorvel_free_string(s);
+        return;
+    }
+    bool prev_atomic = false;
+    for (size_t i = 0; i < set->count && !t->failed; i++) {
+        quorvel_node* item = set->items[i];
+        if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+        copy_item(t, parent, item, &prev_atomic);
+    }
+}
+
+// ---- Handlers -----------------------------------------------------------------------------------
+
+int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->select) return 0;
+    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+    if (!r) return 0;
+    xslt_copy_result(t, r, t->out.output_parent);
+    quorvel_xpath_result_free(r);
+    return 0;
+}
+
+int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (instr->select) return op_copy_of(t, instr, node);
+    quorvel_element* parent = t->out.output_parent;
+    if (!node) return 0;
+    if (node->kind == QUORVEL_NODE_DOCUMENT) {
+        // The result's document node is made implicitly: only the content runs.
+        return xslt_exec_instrs(t, instr->children, node);
+    }
+    if (node->kind == QUORVEL_NODE_ELEMENT) {
+        auto* src = reinterpret_cast<quorvel_element*>(node);
+        if (!quorvel_element_get_name(src)) return 0;
+        quorvel_element* copy = copy_shell(t, parent, src, false);
+        if (!copy) return -1;
+        if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, copy, node);
+        return run_element_content(t, instr, copy, node);
+    }
+    if (node->kind == kXpathNamespaceNode) {
+        auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(node);
+        if (!parent || !ns->uri || (ns->prefix && !std::strcmp(ns->prefix, "xml"))) return 0;
+        xslt_declare_prefix(parent, ns->prefix ? ns->prefix : "", ns->uri);
+        return 0;
+    }
+    xslt_copy_node(t, node, parent);
+    return 0;
+}
+
+int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->name) return 0;
+    char* name = eval_avt(t, instr->name, node);
+    if (!name) return t->failed ? -1 : 0;
+    trim(name);
+    if (!plausible_qname(name)) {
+        fail_at(t, instr, "the name is not a QName:", name);
+        std::free(name);
+        return -1;
+    }
+    char* uri = nullptr;
+    const char* colon = std::strchr(name, ':');
+    if (instr->ns) {
+        uri = eval_avt(t, instr->ns, node);
+        if (!uri) {
+            std::free(name);
+            return -1;
+        }
+        trim(uri);
+        if (!uri[0] && colon) std::memmove(name, colon + 1, std::strlen(colon + 1) + 1);
+    } else if (colon) {
+        const char* bound = stylesheet_prefix_uri(instr, name, static_cast<size_t>(colon - name));
+        if (!bound || !bound[0]) {
+            fail_at(t, instr, "the prefix of the name is not declared:", name);
+            std::free(name);
+            return -1;
+        }
+        uri = copy_text(bound);
+    } else if (instr->copy_default_ns) {
+        uri = copy_text(instr->copy_default_ns);
+    }
+    if (uri && !uri[0]) {
+        std::free(uri);
+        uri = nullptr;
+    }
+    quorvel_element* e = out_append_elem(t, t->out.output_parent, name, uri);
+    int32_t r = -1;
+    if (e) {
+        colon = std::strchr(name, ':');
+        char prefix[256] = "";
+        if (colon && static_cast<size_t>(colon - name) < sizeof prefix) {
+            std::memcpy(prefix, name, static_cast<size_t>(colon - name));
+            prefix[colon - name] = '\0';
+        }
+        xslt_fix_own_namespace(e, prefix, uri);
+        if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
+        r = run_element_content(t, instr, e, node);
+    }
+    std::free(name);
+    std::free(uri);
+    return r;
+}
+
+int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_element* parent = t->out.output_parent;
+    if (!instr->name || !parent) return 0;
+    char* name = eval_avt(t, instr->name, node);
+    if (!name) return t->failed ? -1 : 0;
+    trim(name);
+    if (!plausible_qname(name) || !std::strcmp(name, "xmlns") || !std::strncmp(name, "xmlns:", 6)) {
+        fail_at(t, instr, "the name is not an attribute name:", name);
+        std::free(name);
+        return -1;
+    }
+    char* uri = nullptr;
+    const char* colon = std::strchr(name, ':');
+    if (instr->ns) {
+        uri = eval_avt(t, instr->ns, node);
+        if (!uri) {
+            std::free(name);
+            return -1;
+        }
+        trim(uri);
+    } else if (colon) {
+        const char* bound = stylesheet_prefix_uri(instr, name, static_cast<size_t>(colon - name));
+        if (!bound || !bound[0]) {
+            fail_at(t, instr, "the prefix of the name is not declared:", name);
+            std::free(name);
+            return -1;
+        }
+        uri = copy_text(bound);
+    }
+    if (uri && !std::strcmp(uri, kXmlnsNamespace)) {
+        fail_at(t, instr, "the namespace is reserved:", uri);
+        std::free(name);
+        std::free(uri);
+        return -1;
+    }
+    char* value = instruction_text(t, instr, node);
+    // The content may have moved the output on; the attribute goes on the
+    // element it was made for.
+    if (value && !t->failed) xslt_set_attribute_ns(parent, name, uri, value);
+    std::free(value);
+    std::free(name);
+    std::free(uri);
+    return t->failed ? -1 : 0;
+}
+
+int32_t op_comment(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    char* text = instruction_text(t, instr, node);
+    if (!text) return t->failed ? -1 : 0;
+    // "--" and a final "-" would end the comment early: a space parts them.
+    fn_text safe;
+    safe.append("", 0);
+    for (const char* p = text; *p; p++) {
+        safe.append(p, 1);
+        if (*p == '-' && (p[1] == '-' || !p[1])) safe.append(" ", 1);
+    }
+    std::free(text);
+    char* body = safe.take();
+    if (!body) return -1;
+    if (t->direct_mode && !t->out.capturing) {
+        buffer_append(t->direct_buffer, "<!--");
+        buffer_append(t->direct_buffer, body);
+        buffer_append(t->direct_buffer, "-->");
+    } else {
+        quorvel_document* doc = t->out.result_doc;
+        place_leaf(t, t->out.output_parent,
+                   reinterpret_cast<quorvel_node*>(quorvel_comment_create(body, std::strlen(body), doc->pool)));
+    }
+    std::free(body);
+    return 0;
+}
+
+int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->name) return 0;
+    char* target = eval_avt(t, instr->name, node);
+    if (!target) return t->failed ? -1 : 0;
+    trim(target);
+    if (!plausible_qname(target) || std::strchr(target, ':')) {
+        fail_at(t, instr, "the target is not an NCName:", target);
+        std::free(target);
+        return -1;
+    }
+    char* text = instruction_text(t, instr, node);
+    if (!text) {
+        std::free(target);
+        return t->failed ? -1 : 0;
+    }
+    // Leading blanks are not data; "?>" would end the instruction early.
+    fn_text safe;
+    safe.append("", 0);
+    const char* p = text;
+    while (is_space(*p)) p++;
+    for (; *p; p++) {
+        safe.append(p, 1);
+        if (*p == '?' && p[1] == '>') safe.append(" ", 1);
+    }
+    std::free(text);
+    char* data = safe.take();
+    if (!data) {
+        std::free(target);
+        return -1;
+    }
+    if (t->direct_mode && !t->out.capturing) {
+        buffer_append(t->direct_buffer, "<?");
+        buffer_append(t->direct_buffer, target);
+        if (data[0]) buffer_append(t->direct_buffer, " ");
+        buffer_append(t->direct_buffer, data);
+        buffer_append(t->direct_buffer, "?>");
+    } else {
+        quorvel_document* doc = t->out.result_doc;
+        place_leaf(t, t->out.output_parent,
+                   reinterpret_cast<quorvel_node*>(
+                       quorvel_pi_create(target, std::strlen(target), data, std::strlen(data), doc->pool)));
+    }
+    std::free(data);
+    std::free(target);
+    return 0;
+}
+
+int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_element* parent = t->out.output_parent;
+    if (!instr->name || !parent) return 0;
+    char* prefix = eval_avt(t, instr->name, node);
+    if (!prefix) return t->failed ? -1 : 0;
+    trim(prefix);
+    char* uri = instruction_text(t, instr, node);
+    int32_t r = 0;
+    if (!uri) {
+        r = t->failed ? -1 : 0;
+    } else {
+        trim(uri);
+        const char* own_prefix = quorvel_element_prefix(parent);
+        const char* own_uri = quorvel_element_get_namespace_uri(parent);
+        bool same_as_own = !std::strcmp(own_prefix ? own_prefix : "", prefix);
+        if ((prefix[0] && (!plausible_qname(prefix) || std::strchr(prefix, ':'))) || !std::strcmp(prefix, "xmlns")) {
+            fail_at(t, instr, "the name is not a namespace prefix:", prefix);
+            r = -1;
+        } else if (!uri[0] || !std::strcmp(uri, kXmlnsNamespace) ||
+                   (!std::strcmp(prefix, "xml") != !std::strcmp(uri, kXmlNamespaceUri))) {
+            fail_at(t, instr, "the namespace cannot be bound here:", uri);
+            r = -1;
+        } else if (!std::strcmp(prefix, "xml")) {
+            // Bound without a declaration.
+        } else if (same_as_own && std::strcmp(own_uri ? own_uri : "", uri) != 0) {
+            fail_at(t, instr, "the prefix is the element's own, bound to another namespace:", prefix);
+            r = -1;
+        } else {
+            xslt_declare_prefix(parent, prefix, uri);
+        }
+    }
+    std::free(prefix);
+    std::free(uri);
+    return r;
+}
+
+int32_t op_on_empty(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_node*) { return 0; }
+
+// ---- Attribute sets -----------------------------------------------------------------------------
+
+namespace {
+
+struct attr_vector {
+    const char** names = nullptr;  // borrowed from the set members
+    char** values = nullptr;       // owned
+    size_t count = 0;
+    size_t capacity = 0;
+    attr_vector() = default;
+    attr_vector(const attr_vector&) = delete;
+    attr_vector& operator=(const attr_vector&) = delete;
+    ~attr_vector() {
+        for (size_t i = 0; i < count; i++) std::free(values[i]);
+        std::free(names);
+        std::free(values);
+    }
+};
+
+struct name_list {
+    const char** items = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+    name_list() = default;
+    name_list(const name_list&) = delete;
+    name_list& operator=(const name_list&) = delete;
+    ~name_list() { std::free(items); }
+    bool has(const char* name) const {
+        for (size_t i = 0; i < count; i++)
+            if (!std::strcmp(items[i], name)) return true;
+        return false;
+    }
+    void add(const char* name) {
+        if (has(name)) return;
+        if (count == capacity) {
+            size_t grown = capacity ? capacity * 2 : 8;
+            auto* fresh = static_cast<const char**>(std::realloc(items, grown * sizeof(char*)));
+            if (!fresh) return;
+            items = fresh;
+            capacity = grown;
+        }
+        items[count++] = name;
+    }
+};
+
+void attrvec_set(attr_vector* v, const char* name, char* value) {
+    for (size_t i = 0; i < v->count; i++)
+        if (!std::strcmp(v->names[i], name)) {
+            std::free(v->values[i]);
+            v->values[i] = value;
+            return;
+        }
+    if (v->count == v->capacity) {
+        size_t grown = v->capacity ? v->capacity * 2 : 8;
+        auto* names = static_cast<const char**>(std::realloc(v->names, grown * sizeof(char*)));
+        if (names) v->names = names;
+        auto* values = static_cast<char**>(std::realloc(v->values, grown * sizeof(char*)));
+        if (values) v->values = values;
+        if (!names || !values) {
+            std::free(value);
+            return;
+        }
+        v->capacity = grown;
+    }
+    v->names[v->count] = name;
+    v->values[v->count++] = value;
+}
+
+const char* local_part(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool set_name_matches(const quorvel_xslt_attribute_set* decl, const char* ref, const char* ref_uri) {
+    if (!decl->name || !ref) return false;
+    bool decl_prefixed = std::strchr(decl->name, ':') != nullptr;
+    bool ref_prefixed = std::strchr(ref, ':') != nullptr;
+    if (decl_prefixed && !ref_prefixed) return !decl->ns_uri && !std::strcmp(local_part(decl->name), ref);
+    if (decl_prefixed && ref_prefixed) {
+        if (std::strcmp(local_part(decl->name), local_part(ref)) != 0) return false;
+        if (!decl->ns_uri || !ref_uri) return !decl->ns_uri && !ref_uri;
+        return !std::strcmp(decl->ns_uri, ref_uri);
+    }
+    if (!decl_prefixed && !ref_prefixed) return !std::strcmp(decl->name, ref);
+    return !ref_uri && !std::strcmp(decl->name, local_part(ref));
+}
+
+struct matched_decl {
+    const quorvel_xslt_attribute_set* decl;
+    int32_t import_depth;
+    size_t position;
+};
+
+// Import depth ascending; within a depth, declaration order (the list
+// holds the last declared first, so a higher position is earlier).
+int attrset_decl_cmp(const void* a, const void* b) {
+    auto* x = static_cast<const matched_decl*>(a);
+    auto* y = static_cast<const matched_decl*>(b);
+    if (x->import_depth != y->import_depth) return x->import_depth < y->import_depth ? -1 : 1;
+    if (x->position != y->position) return x->position > y->position ? -1 : 1;
+    return 0;
+}
+
+constexpr int32_t kMaxAttrSetDepth = 8;
+
+// A member's value: plain text is read as a value template; a select or
+// instructions are run against the context node.
+char* member_value(quorvel_xslt_transform* t, const quorvel_xslt_attr_item* it, quorvel_node* node) {
+    const quorvel_xslt_instr* in = it->instr;
+    bool plain = !in || (!in->select && (!in->children || (!in->children->next && in->children->kind == XSLT_OP_TEXT)));
+    if (plain) return eval_avt(t, it->value, node);
+    quorvel_xpath_ns_set* saved = t->ns_set;
+    t->ns_set = in->ns_set;
+    char* value = instruction_text(t, in, node);
+    t->ns_set = saved;
+    return value;
+}
+
+void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* uri, attr_vector* v,
+                     quorvel_node* node, int32_t depth, const name_list* protect, name_list* set_so_far) {
+    if (depth > kMaxAttrSetDepth || !t->stylesheet || !t->stylesheet->attribute_sets) return;
+    size_t found = 0;
+    for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next)
+        if (set_name_matches(d, name, uri)) found++;
+    if (!found) return;
+    auto* matched = static_cast<matched_decl*>(std::malloc(found * sizeof(matched_decl)));
+    if (!matched) return;
+    size_t k = 0, position = 0;
+    for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next, position++)
+        if (set_name_matches(d, name, uri)) matched[k++] = {d, d->import_depth, position};
+    std::qsort(matched, found, sizeof(matched_decl), attrset_decl_cmp);
+    name_list p;
+    for (size_t i = 0; protect && i < protect->count; i++) p.add(protect->items[i]);
+    int32_t current = matched[0].import_depth;
+    for (size_t m = 0; m < found && !t->failed; m++) {
+        const quorvel_xslt_attribute_set* d = matched[m].decl;
+        if (d->import_depth != current) {
+            for (size_t i = 0; i < set_so_far->count; i++) p.add(set_so_far->items[i]);
+            current = d->import_depth;
+        }
+        name_list own;
+        // Members are held last child first: walk them in document order.
+        size_t members = 0;
+        for (const quorvel_xslt_attr_item* it = d->items; it; it = it->next) members++;
+        for (size_t idx = members; idx-- > 0;) {
+            const quorvel_xslt_attr_item* it = d->items;
+            for (size_t j = 0; j < idx; j++) it = it->next;
+            if (!it->name) continue;
+            own.add(it->name);
+            if (p.has(it->name)) continue;
+            char* value = member_value(t, it, node);
+            if (value) attrvec_set(v, it->name, value);
+            set_so_far->add(it->name);
+        }
+        for (size_t u = 0; u < d->used_count; u++) {
+            if (!d->used_names[u]) continue;
+            apply_named_set(t, d->used_names[u], d->used_uris ? d->used_uris[u] : nullptr, v, node, depth + 1, &own,
+                            set_so_far);
+        }
+    }
+    std::free(matched);
+}
+
+}  // namespace
+
+void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* element,
+                          quorvel_node* node) {
+    attr_vector v;
+    name_list s;
+    for (size_t i = 0; i < instr->attr_set_count; i++) {
+        if (!instr->attr_set_names[i]) continue;
+        apply_named_set(t, instr->attr_set_names[i], instr->attr_set_uris ? instr->attr_set_uris[i] : nullptr, &v,
+                        node, 1, nullptr, &s);
+    }
+    for (size_t i = 0; i < v.count; i++)
+        if (!quorvel_element_attribute(element, v.names[i]))
+            (void)quorvel_element_set_attribute(element, v.names[i], v.values[i]);
+}
