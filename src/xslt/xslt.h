@@ -565,6 +565,10 @@ struct quorvel_xslt_transform {
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
     int32_t attached;                     // 1 while the source document points at this run
+    // XSLT functions: the ids generate-id() handed out and the documents
+    // document() loaded in this run; both freed with the run.
+    struct xslt_id_table* generated_ids;
+    struct xslt_doc_entry* doc_cache;
 };
 
 // The handler of each instruction kind, indexed by quorvel_xslt_op: a
