@@ -172,6 +172,7 @@ struct quorvel_xslt_key_decl {
     quorvel_xslt_pattern match;  // only `compiled` and the step fields; compiled NULL when missing
     quorvel_xpath_compiled* use;
     quorvel_xslt_key_decl* next;
+    quorvel_xpath_ns_set* ns_set;  // prefixed declarations in scope of the xsl:key, NULL for none
 };
 
 struct quorvel_xslt_accumulator_rule {
