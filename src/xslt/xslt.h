@@ -683,4 +683,44 @@ char* string_value_deep(const quorvel_node* node);
 
 // ---- XSLT functions, keys, the function bridge ---------------------------------------------------
 
+// Bodies of the XSLT functions. Each evaluates its own arguments in the
+// caller's context and finds the run as the context's function user data.
+quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
+quorvel_xpath_result* xslt_fn_current_real(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                           size_t count);
+quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                              size_t count);
+quorvel_xpath_result* xslt_fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
+quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                size_t count);
+quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                 size_t count);
+quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count);
+quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                  size_t count);
+quorvel_xpath_result* xslt_fn_regex_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count);
+quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                            size_t count);
+quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                       size_t count);
+// A call of a stylesheet function (func:function); its registry entry's
+// user data is the function's quorvel_xslt_ufn_record.
+quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                        size_t count);
+
+struct quorvel_xslt_ufn_record {
+    quorvel_xslt_transform* transform;
+    quorvel_xslt_function_decl* function;
+};
+
+// Deepest nesting of stylesheet-function calls before the run fails.
+constexpr int32_t kXsltMaxFunctionDepth = 2000;
+
+// Frees what the functions keep for a run: key tables, generated ids and
+// the documents document() loaded.
+void xslt_functions_free(quorvel_xslt_transform* t);
+void xslt_key_tables_free(quorvel_xslt_transform* t);
+
 // ---- Grouping, merging, accumulators, extension functions ---------------------------------------
