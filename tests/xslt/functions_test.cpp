@@ -218,6 +218,15 @@ TEST(XsltFunctionsLibrary, PropertiesAvailabilityAndCurrent) {
     }
 }
 
+TEST(XsltFunctionsLibrary, CurrentInAPatternIsTheNodeBeingMatched) {
+    std::string xsl = sheet(
+        "<xsl:template match='/r' priority='2'><o><xsl:apply-templates select='*'/></o></xsl:template>"
+        "<xsl:template match='*[name() = name(current())]'><m/></xsl:template>"
+        "<xsl:template match='*'><n/></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, "<r><p/><q/></r>"), "<o><m/><m/></o>");
+}
+
 TEST(XsltFunctionsLibrary, UnparsedEntityUri) {
     const char xml[] =
         "<!DOCTYPE r [<!NOTATION png SYSTEM 'image/png'><!ENTITY pic SYSTEM 'pic.png' NDATA png>"
