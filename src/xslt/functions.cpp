@@ -123,9 +123,16 @@ bool identity_of(const quorvel_node* n, const void** key, const char** prefix) {
     return true;
 }
 
+// Node addresses share their low bits (alignment) and often their high
+// ones: every bit is mixed into every other before the slot is taken.
 uint64_t pointer_hash(const void* p, const char* prefix) {
-    uint64_t h = reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull;
+    uint64_t h = reinterpret_cast<uintptr_t>(p);
     if (prefix) h ^= xslt_hash(prefix, std::strlen(prefix)) + 1;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
     return h;
 }
 
