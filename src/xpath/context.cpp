@@ -141,6 +141,13 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
         ok = registry_put(r, f->name, custom_xpath_thunk, 0, 32, f->record);
     // A Schematron run lends its key() for its length, over any other.
     if (ok && doc->schematron_keys) ok = registry_put(r, "key", sch_fn_key, 2, 2, doc->schematron_keys);
+    // A transformation running on the document adds its own functions
+    // (current(), key(), the stylesheet's functions ...), over the standard
+    // ones of the same name. The run drops this registry when it ends.
+    if (ok && doc->running_transform) {
+        ok = xslt_register_bridge_static(r, doc->running_transform);
+        if (ok) xslt_register_ufn_handlers(r, doc->running_transform);
+    }
     if (!ok) {
         quorvel_xpath_registry_drop(r);
         return nullptr;
@@ -265,6 +272,12 @@ void xpath_function_registry_register(quorvel_xpath_function_registry* registry,
     registry_put(registry, name, function, min_args, max_args, nullptr);
 }
 
+bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, const char* name,
+                                 quorvel_xpath_function function, int min_args, int max_args, void* user_data) {
+    if (!registry || !name || !function) return false;
+    return registry_put(registry, name, function, min_args, max_args, user_data);
+}
+
 void xpath_function_registry_free(quorvel_xpath_function_registry* registry) {
     if (registry == &g_standard_registry) return;
     quorvel_xpath_registry_drop(registry);
@@ -282,7 +295,7 @@ void xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
     // key table of a running Schematron validation. The template and
     // transformation hooks and the EXSLT set join here when their
     // subsystems are built.
-    if (document && (document->user_functions || document->schematron_keys)) {
+    if (document && (document->user_functions || document->schematron_keys || document->running_transform)) {
         if (!document->function_registry) document->function_registry = build_document_registry(document);
         if (document->function_registry) {
             context->registry = document->function_registry;

@@ -502,6 +502,18 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
     bool ok = true;
     for (size_t p = 0; ok && p < count && s->count; p++) {
         size_t size = s->count, out = 0;
+        if (predicates[p]->type == AST_NUMBER) {
+            // A literal position ([1], [3]) is the same for every item:
+            // keep that one item without evaluating the predicate per item.
+            double want = predicates[p]->number;
+            for (size_t i = 0; i < size; i++) {
+                quorvel_node* n = s->items[i];
+                if (want == static_cast<double>(i + 1)) s->items[out++] = n;
+                else if (is_synthetic(n)) xpath_nodeset_dispose_node(n);
+            }
+            s->count = out;
+            continue;
+        }
         for (size_t i = 0; i < size; i++) {
             quorvel_node* n = s->items[i];
             bool keep = false;

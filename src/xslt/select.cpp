@@ -289,11 +289,15 @@ bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tp
     }
     bool any = false;
     quorvel_document* doc = xslt_node_document(node, t->source_doc);
+    // Inside a pattern current() is the node being matched.
+    quorvel_node* saved_item = t->current_item;
+    t->current_item = node;
     for (const quorvel_xslt_pattern* p = tpl->patterns; p; p = p->next) {
         if (!alternative_matches(p, node, doc, tpl->ns_set)) continue;
         if (!any || p->priority > *priority) *priority = p->priority;
         any = true;
     }
+    t->current_item = saved_item;
     return any;
 }
 
@@ -393,12 +397,17 @@ double xslt_template_priority(const quorvel_xslt_template* tpl) {
 }
 
 int32_t xslt_pattern_matches_ex(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
-                                const quorvel_xpath_ns_set* ns, quorvel_xslt_transform*) {
+                                const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t) {
     if (!pattern || !node || !doc) return 0;
     doc = xslt_node_document(node, doc);
-    for (const quorvel_xslt_pattern* p = pattern; p; p = p->next)
-        if (alternative_matches(p, node, doc, ns)) return 1;
-    return 0;
+    // Inside a pattern current() is the node being matched.
+    quorvel_node* saved_item = t ? t->current_item : nullptr;
+    if (t) t->current_item = node;
+    int32_t matched = 0;
+    for (const quorvel_xslt_pattern* p = pattern; p && !matched; p = p->next)
+        if (alternative_matches(p, node, doc, ns)) matched = 1;
+    if (t) t->current_item = saved_item;
+    return matched;
 }
 
 quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode_name,

@@ -49,6 +49,7 @@ const char* const kTestSets[] = {
     // control flow, variables, iteration
 
     // functions, keys
+    "key", "document", "format-number", "function-available", "system-property", "current", "unparsed-entity-uri",
 
     // grouping, merging, accumulators, extension functions
 };
