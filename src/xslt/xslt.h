@@ -565,6 +565,15 @@ struct quorvel_xslt_transform {
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
     int32_t attached;                     // 1 while the source document points at this run
+    // Grouping and merging: what the running xsl:for-each-group / xsl:merge
+    // body sees; borrowed from the handler, saved and put back by nested ones.
+    quorvel_xpath_node_set* current_group;         // NULL outside a group
+    const char* current_grouping_key;              // NULL for none
+    const char* current_merge_key;                 // composite key, NULL outside a merge action
+    struct xslt_merge_group* current_merge_group;  // one per merge source
+    size_t current_merge_group_count;
+    struct xslt_regex_cache* regex_cache;          // regexp:* patterns compiled for this run
+    int32_t func_depth;                            // nested stylesheet-function calls
 };
 
 // The handler of each instruction kind, indexed by quorvel_xslt_op: a
