@@ -141,11 +141,17 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
     // A document with EXSLT switched on, or with a transformation running on
     // it, finds str:*, set:* and math:* as well.
     if (ok && (doc->exslt_enabled || doc->running_transform)) quorvel_exslt_register(r);
-    if (ok && doc->running_transform) ok = xslt_register_run_functions(r, doc->running_transform);
     for (quorvel_xpath_user_function* f = doc->user_functions; ok && f; f = f->next)
         ok = registry_put(r, f->name, custom_xpath_thunk, 0, 32, f->record);
     // A Schematron run lends its key() for its length, over any other.
     if (ok && doc->schematron_keys) ok = registry_put(r, "key", sch_fn_key, 2, 2, doc->schematron_keys);
+    // A transformation running on the document adds its own functions
+    // (current(), key(), the stylesheet's functions ...), over the standard
+    // ones of the same name. The run drops this registry when it ends.
+    if (ok && doc->running_transform) {
+        ok = xslt_register_bridge_static(r, doc->running_transform);
+        if (ok) xslt_register_ufn_handlers(r, doc->running_transform);
+    }
     if (!ok) {
         quorvel_xpath_registry_drop(r);
         return nullptr;
@@ -270,9 +276,8 @@ void xpath_function_registry_register(quorvel_xpath_function_registry* registry,
     registry_put(registry, name, function, min_args, max_args, nullptr);
 }
 
-bool xpath_function_registry_register_data(quorvel_xpath_function_registry* registry, const char* name,
-                                           quorvel_xpath_function function, int min_args, int max_args,
-                                           void* user_data) {
+bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, const char* name,
+                                 quorvel_xpath_function function, int min_args, int max_args, void* user_data) {
     if (!registry || !name || !function) return false;
     return registry_put(registry, name, function, min_args, max_args, user_data);
 }

@@ -644,15 +644,16 @@ const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* pr
 void xpath_function_registry_register(quorvel_xpath_function_registry* registry, const char* name,
                                       quorvel_xpath_function function, int min_args, int max_args);
 void xpath_function_registry_free(quorvel_xpath_function_registry* registry);
-// As xpath_function_registry_register, with the user data the engine hands
-// the function on each call; false when the array cannot grow.
-bool xpath_function_registry_register_data(quorvel_xpath_function_registry* registry, const char* name,
-                                           quorvel_xpath_function function, int min_args, int max_args,
-                                           void* user_data);
-// The functions a running transformation adds to the registry of its source
-// document, each with the transformation as user data; false when memory
-// runs out.
-bool xslt_register_run_functions(quorvel_xpath_function_registry* registry, void* transform);
+// Replaces the entry of that name in place, or appends one; false when the
+// registry cannot grow.
+bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, const char* name,
+                                 quorvel_xpath_function function, int min_args, int max_args, void* user_data);
+// The functions of a running XSLT transformation (defined with the XSLT
+// processor): the set-up of a document's registry adds them, with the run as
+// user data, while the document's running_transform is set. False when the
+// registry cannot grow.
+bool xslt_register_bridge_static(quorvel_xpath_function_registry* registry, void* transform);
+void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void* transform);
 // The function library's standard rows: appended to a registry, and filled
 // once into the process-wide registry (thread-safe; later calls return at
 // once).

@@ -612,6 +612,14 @@ struct quorvel_number_subpicture {
 // Formats value under a picture ("0" when NULL or empty) with the symbols
 // (the defaults when NULL): a malloc'd text, NULL only when memory runs out.
 char* quorvel_format_number_core(const char* picture, const quorvel_number_format_symbols* symbols, double value);
+// Fills the symbols of the decimal format a format-number call names (NULL:
+// the default format); false when no format has that name.
+using fn_decimal_format_lookup = bool (*)(quorvel_xpath_context* context, const char* name, void* data,
+                                          quorvel_number_format_symbols* out);
+// format-number(value, picture, name?) under the caller's decimal formats
+// (lookup NULL: only the default format exists).
+quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quorvel_xpath_ast_node** args,
+                                            size_t count, fn_decimal_format_lookup lookup, void* data);
 
 // format-integer's text for a sign and the decimal digits of a magnitude:
 // malloc'd, NULL when memory runs out or (with *invalid set) the picture is

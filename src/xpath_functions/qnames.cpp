@@ -452,6 +452,38 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
     return out;
 }
 
+// A copy of a picture written with other separators, rewritten into the
+// default ones for the checks: the declared symbols become "." and ",", the
+// default characters, now plain text, become passive ones. NULL when memory
+// runs out.
+char* picture_in_default_symbols(const char* picture, const quorvel_number_format_symbols* symbols) {
+    size_t n = std::strlen(picture);
+    char* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    size_t dec = std::strlen(symbols->decimal_separator), grp = std::strlen(symbols->grouping_separator);
+    size_t w = 0;
+    for (size_t i = 0; i < n;) {
+        if (dec && !std::strncmp(picture + i, symbols->decimal_separator, dec)) {
+            out[w++] = '.';
+            i += dec;
+        } else if (grp && !std::strncmp(picture + i, symbols->grouping_separator, grp)) {
+            out[w++] = ',';
+            i += grp;
+        } else {
+            char c = picture[i++];
+            out[w++] = c == '.' || c == ',' ? 'x' : c;
+        }
+    }
+    out[w] = '\0';
+    return out;
+}
+
+bool default_symbols(const quorvel_number_format_symbols* s) {
+    return !std::strcmp(s->decimal_separator, ".") && !std::strcmp(s->grouping_separator, ",") &&
+           !std::strcmp(s->nan_text, "NaN") && !std::strcmp(s->infinity_text, "Infinity") && s->zero_digit == '0' &&
+           s->minus_sign == '-';
+}
+
 // format-number's text: the picture engine, with exponents handled here.
 char* format_number_text(const char* picture, double value) {
     const char* end = picture + std::strlen(picture);
@@ -478,6 +510,11 @@ char* format_number_text(const char* picture, double value) {
 
 quorvel_xpath_result* fn_format_number_plain(quorvel_xpath_context* context, quorvel_xpath_ast_node** args,
                                              size_t count) {
+    return fn_format_number_with(context, args, count, nullptr, nullptr);
+}
+
+quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quorvel_xpath_ast_node** args,
+                                            size_t count, fn_decimal_format_lookup lookup, void* data) {
     if (!context || count < 2 || count > 3) return nullptr;
     if (!args[0]) {
         xpath_context_fail(context, "NULL AST node");
@@ -523,22 +560,30 @@ quorvel_xpath_result* fn_format_number_plain(quorvel_xpath_context* context, quo
     }
     char* picture = nullptr;
     if (!string_argument(context, args[1], "format-number", true, &picture)) return nullptr;
-    if (count == 3) {
-        char* name = nullptr;
-        if (!string_argument(context, args[2], "format-number", false, &name)) {
-            std::free(picture);
-            return nullptr;
-        }
-        // No decimal formats are declared in an expression's static context:
-        // only the default one (no name) exists.
-        if (name) {
-            xpath_context_fail_code(context, "FODF1280", "FODF1280: Unknown decimal format '%.100s'", name);
-            std::free(name);
-            std::free(picture);
-            return nullptr;
-        }
+    quorvel_number_format_symbols symbols = kDefaultNumberFormatSymbols;
+    char* name = nullptr;
+    if (count == 3 && !string_argument(context, args[2], "format-number", false, &name)) {
+        std::free(picture);
+        return nullptr;
     }
-    if (!valid_picture(picture)) {
+    // Without a caller's formats only the default one (no name) exists.
+    bool known = lookup ? lookup(context, name, data, &symbols) : name == nullptr;
+    if (!known) {
+        xpath_context_fail_code(context, "FODF1280", "FODF1280: Unknown decimal format '%.100s'", name);
+        std::free(name);
+        std::free(picture);
+        return nullptr;
+    }
+    std::free(name);
+    bool plain = default_symbols(&symbols);
+    char* checked = plain ? picture : picture_in_default_symbols(picture, &symbols);
+    if (!checked) {
+        std::free(picture);
+        return oom(context);
+    }
+    bool valid = valid_picture(checked);
+    if (checked != picture) std::free(checked);
+    if (!valid) {
         xpath_context_fail_code(context, "FODF1310", "FODF1310: Invalid picture for format-number: '%.100s'", picture);
         std::free(picture);
         return nullptr;
@@ -546,7 +591,7 @@ quorvel_xpath_result* fn_format_number_plain(quorvel_xpath_context* context, quo
     // Every digit of the family is a mandatory digit, as 0 is.
     for (char* p = picture; *p; p++)
         if (*p >= '1' && *p <= '9') *p = '0';
-    char* text = format_number_text(picture, value);
+    char* text = plain ? format_number_text(picture, value) : quorvel_format_number_core(picture, &symbols, value);
     std::free(picture);
     return text ? fn_string_result_take(context, text) : oom(context);
 }

@@ -372,30 +372,3 @@ void xslt_regex_cache_free(quorvel_xslt_transform* t) {
     t->regex_cache = nullptr;
 }
 
-bool xslt_register_run_functions(quorvel_xpath_function_registry* registry, void* transform) {
-    struct row {
-        const char* name;
-        quorvel_xpath_function function;
-        int min_args;
-        int max_args;
-    };
-    static const row kRows[] = {
-        {"current-group", xslt_fn_current_group, 0, 0},
-        {"current-grouping-key", xslt_fn_current_grouping_key, 0, 0},
-        {"current-merge-key", xslt_fn_current_merge_key, 0, 0},
-        {"current-merge-group", xslt_fn_current_merge_group, 0, 1},
-        {"accumulator-before", xslt_fn_accumulator_before, 1, 1},
-        {"accumulator-after", xslt_fn_accumulator_after, 1, 1},
-        {"exslt:node-set", xslt_fn_node_set, 1, 1},
-        {"node-set", xslt_fn_node_set, 1, 1},
-        {"regexp:test", xslt_fn_regexp_test, 2, 2},
-        {"regexp:match", xslt_fn_regexp_match_v1, 2, 2},
-        {"regexp:replace", xslt_fn_regexp_replace_v1, 3, 3},
-        {"date:date-time", xslt_fn_date_datetime, 0, 0},
-        {"date:add", xslt_fn_date_add, 2, 2},
-    };
-    for (const row& r : kRows)
-        if (!xpath_function_registry_register_data(registry, r.name, r.function, r.min_args, r.max_args, transform))
-            return false;
-    return true;
-}

@@ -155,6 +155,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         std::free(k->name);
         xslt_pattern_clear(&k->match);
         quorvel_xpath_compiled_free(k->use);
+        quorvel_xpath_ns_set_free(k->ns_set);
         std::free(k);
         k = next;
     }

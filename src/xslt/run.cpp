@@ -389,6 +389,7 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     if (t->func_result) quorvel_xpath_result_free(t->func_result);
     xslt_accumulators_free(t);
     xslt_regex_cache_free(t);
+    xslt_functions_free(t);
     xslt_pop_bindings(t, nullptr);
     for (size_t i = 0; i < t->param_count; i++) std::free(t->param_names[i]);
     std::free(t->param_names);

@@ -317,6 +317,7 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
         if (key->match.compiled) xslt_pattern_compile_steps(&key->match, match);
     }
     key->use = compile_attr_sp(c, element, "use");
+    key->ns_set = xslt_ns_set_in_scope(element);
     quorvel_xslt_key_decl** tail = &c->stylesheet->keys;
     while (*tail) tail = &(*tail)->next;
     *tail = key;

@@ -172,6 +172,7 @@ struct quorvel_xslt_key_decl {
     quorvel_xslt_pattern match;  // only `compiled` and the step fields; compiled NULL when missing
     quorvel_xpath_compiled* use;
     quorvel_xslt_key_decl* next;
+    quorvel_xpath_ns_set* ns_set;  // prefixed declarations in scope of the xsl:key, NULL for none
 };
 
 struct quorvel_xslt_accumulator_rule {
@@ -573,7 +574,10 @@ struct quorvel_xslt_transform {
     struct xslt_merge_group* current_merge_group;  // one per merge source
     size_t current_merge_group_count;
     struct xslt_regex_cache* regex_cache;          // regexp:* patterns compiled for this run
-    int32_t func_depth;                            // nested stylesheet-function calls
+    // XSLT functions: the ids generate-id() handed out and the documents
+    // document() loaded in this run; both freed with the run.
+    struct xslt_id_table* generated_ids;
+    struct xslt_doc_entry* doc_cache;
 };
 
 // The handler of each instruction kind, indexed by quorvel_xslt_op: a
@@ -686,6 +690,46 @@ char* string_value_deep(const quorvel_node* node);
 // ---- Control flow, variables, iteration ---------------------------------------------------------
 
 // ---- XSLT functions, keys, the function bridge ---------------------------------------------------
+
+// Bodies of the XSLT functions. Each evaluates its own arguments in the
+// caller's context and finds the run as the context's function user data.
+quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
+quorvel_xpath_result* xslt_fn_current_real(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                           size_t count);
+quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                              size_t count);
+quorvel_xpath_result* xslt_fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
+quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                size_t count);
+quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                 size_t count);
+quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count);
+quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                  size_t count);
+quorvel_xpath_result* xslt_fn_regex_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count);
+quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                            size_t count);
+quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                       size_t count);
+// A call of a stylesheet function (func:function); its registry entry's
+// user data is the function's quorvel_xslt_ufn_record.
+quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                        size_t count);
+
+struct quorvel_xslt_ufn_record {
+    quorvel_xslt_transform* transform;
+    quorvel_xslt_function_decl* function;
+};
+
+// Deepest nesting of stylesheet-function calls before the run fails.
+constexpr int32_t kXsltMaxFunctionDepth = 2000;
+
+// Frees what the functions keep for a run: key tables, generated ids and
+// the documents document() loaded.
+void xslt_functions_free(quorvel_xslt_transform* t);
+void xslt_key_tables_free(quorvel_xslt_transform* t);
 
 // ---- Grouping, merging, accumulators, extension functions ---------------------------------------
 

@@ -1,0 +1,591 @@
+// The functions only a transformation has (current(), generate-id(),
+// format-number() under the stylesheet's decimal formats, document(),
+// error() ...) and the bridge that puts them, and the stylesheet's own
+// func:function functions, into the registry of the source document while
+// a run lasts, with the run as every entry's user data.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "dtd/dtd.h"
+#include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
+#include "xslt/xslt.h"
+
+// Bodies built with grouping, accumulators and the extension functions:
+// registered when they are part of the library.
+#define XSLT_OPTIONAL_FN(name)                                                                               \
+    quorvel_xpath_result* name(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count) \
+        __attribute__((weak));
+XSLT_OPTIONAL_FN(xslt_fn_current_group)
+XSLT_OPTIONAL_FN(xslt_fn_current_grouping_key)
+XSLT_OPTIONAL_FN(xslt_fn_current_merge_key)
+XSLT_OPTIONAL_FN(xslt_fn_current_merge_group)
+XSLT_OPTIONAL_FN(xslt_fn_accumulator_before)
+XSLT_OPTIONAL_FN(xslt_fn_accumulator_after)
+XSLT_OPTIONAL_FN(xslt_fn_node_set)
+XSLT_OPTIONAL_FN(xslt_fn_regexp_test)
+XSLT_OPTIONAL_FN(xslt_fn_regexp_match_v1)
+XSLT_OPTIONAL_FN(xslt_fn_regexp_replace_v1)
+XSLT_OPTIONAL_FN(xslt_fn_date_datetime)
+XSLT_OPTIONAL_FN(xslt_fn_date_add)
+#undef XSLT_OPTIONAL_FN
+
+// Ids by node: open addressing on the node's identity.
+struct xslt_id_entry {
+    const void* node;  // NULL: empty slot
+    char* prefix;      // namespace nodes: the prefix beside their element; else NULL
+    size_t id;
+};
+
+struct xslt_id_table {
+    xslt_id_entry* slots;
+    size_t capacity;  // power of two
+    size_t count;
+};
+
+struct xslt_doc_entry {
+    char* path;
+    quorvel_document* document;
+    xslt_doc_entry* next;
+};
+
+namespace {
+
+quorvel_xslt_transform* transform_of(quorvel_xpath_context* context) {
+    return context ? static_cast<quorvel_xslt_transform*>(context->function_user_data) : nullptr;
+}
+
+quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
+    xpath_context_fail(context, "Out of memory");
+    return nullptr;
+}
+
+quorvel_xpath_result* string_result(quorvel_xpath_context* context, const char* text) {
+    return fn_string_result_copy(context, text, std::strlen(text));
+}
+
+quorvel_xpath_result* node_result(quorvel_xpath_context* context, quorvel_node* node) {
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r || !(r->value.nodeset = xpath_nodeset_new())) {
+        if (r) xpath_result_free(r);
+        return out_of_memory(context);
+    }
+    if (node && !xpath_nodeset_add_fast(r->value.nodeset, node)) {
+        xpath_result_free(r);
+        return out_of_memory(context);
+    }
+    return r;
+}
+
+// The string value of an argument; "" when it is not there. NULL when the
+// evaluation failed.
+char* arg_text(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count, size_t index) {
+    if (index >= count) {
+        char* empty = static_cast<char*>(std::malloc(1));
+        if (empty) empty[0] = '\0';
+        return empty;
+    }
+    return fn_arg_string(context, arguments[index]);
+}
+
+// ---- generate-id ----
+
+// The identity of an item: a tree node stands for itself, an attribute
+// item for its attribute record, a namespace item for its element and
+// prefix. False for atomic items.
+bool identity_of(const quorvel_node* n, const void** key, const char** prefix) {
+    *prefix = nullptr;
+    if (n->kind == kXpathAttributeNode) {
+        const auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
+        if (!a->owner) return false;
+        *key = a->owner;
+        for (quorvel_attribute* real = quorvel_elem_first_attr(a->owner); real; real = quorvel_attr_next(real))
+            if (a->name && !std::strcmp(real->name, a->name)) *key = real;
+        if (*key == a->owner) *prefix = a->name ? a->name : "";  // an attribute the element does not list
+        return true;
+    }
+    if (n->kind == kXpathNamespaceNode) {
+        const auto* ns = reinterpret_cast<const quorvel_xpath_namespace_node*>(n);
+        *key = ns->parent;
+        *prefix = ns->prefix ? ns->prefix : "";
+        return ns->parent != nullptr;
+    }
+    if (n->kind == kXpathCarrierNode) {
+        quorvel_node* element = xpath_carrier_referenced_node(n);
+        *key = element;
+        return element != nullptr;
+    }
+    *key = n;
+    return true;
+}
+
+uint64_t pointer_hash(const void* p, const char* prefix) {
+    uint64_t h = reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull;
+    if (prefix) h ^= xslt_hash(prefix, std::strlen(prefix)) + 1;
+    return h;
+}
+
+xslt_id_entry* id_probe(xslt_id_entry* slots, size_t capacity, const void* key, const char* prefix, uint64_t h) {
+    size_t mask = capacity - 1;
+    for (size_t i = xslt_hash_slot(h, capacity);; i = (i + 1) & mask) {
+        xslt_id_entry* e = &slots[i];
+        if (!e->node) return e;
+        if (e->node == key && (!e->prefix) == (!prefix) && (!prefix || !std::strcmp(e->prefix, prefix))) return e;
+    }
+}
+
+bool id_grow(xslt_id_table* table) {
+    size_t capacity = table->capacity ? table->capacity * 2 : 64;
+    auto* slots = static_cast<xslt_id_entry*>(std::calloc(capacity, sizeof(xslt_id_entry)));
+    if (!slots) return false;
+    for (size_t i = 0; i < table->capacity; i++) {
+        xslt_id_entry& e = table->slots[i];
+        if (e.node) *id_probe(slots, capacity, e.node, e.prefix, pointer_hash(e.node, e.prefix)) = e;
+    }
+    std::free(table->slots);
+    table->slots = slots;
+    table->capacity = capacity;
+    return true;
+}
+
+// The node's id number: by first request, from 1; 0 when memory ran out.
+size_t id_number(quorvel_xslt_transform* t, const void* key, const char* prefix) {
+    if (!t->generated_ids) {
+        t->generated_ids = static_cast<xslt_id_table*>(std::calloc(1, sizeof(xslt_id_table)));
+        if (!t->generated_ids) return 0;
+    }
+    xslt_id_table* table = t->generated_ids;
+    if ((table->count + 1) * 4 > table->capacity * 3 && !id_grow(table)) return 0;
+    uint64_t h = pointer_hash(key, prefix);
+    xslt_id_entry* e = id_probe(table->slots, table->capacity, key, prefix, h);
+    if (e->node) return e->id;
+    char* copy = nullptr;
+    if (prefix) {
+        size_t n = std::strlen(prefix);
+        if (!(copy = static_cast<char*>(std::malloc(n + 1)))) return 0;
+        std::memcpy(copy, prefix, n + 1);
+    }
+    *e = xslt_id_entry{key, copy, ++table->count};
+    return e->id;
+}
+
+// ---- format-number ----
+
+bool stylesheet_format(quorvel_xpath_context* context, const char* name, void* data,
+                       quorvel_number_format_symbols* out) {
+    auto* t = static_cast<quorvel_xslt_transform*>(data);
+    const quorvel_xslt_decimal_format* chosen = t && t->stylesheet ? t->stylesheet->decimal_formats : nullptr;
+    if (chosen && name && name[0]) {
+        const char* colon = std::strchr(name, ':');
+        const char* local = colon ? colon + 1 : name;
+        const char* uri = "";
+        if (colon && colon != name && context->namespaces) {
+            const quorvel_xpath_ns_set* set = context->namespaces;
+            size_t plen = static_cast<size_t>(colon - name);
+            for (size_t i = 0; i < set->count; i++)
+                if (std::strlen(set->prefixes[i]) == plen && !std::memcmp(set->prefixes[i], name, plen)) {
+                    uri = set->uris[i] ? set->uris[i] : "";
+                    break;
+                }
+        }
+        for (const quorvel_xslt_decimal_format* f = chosen; f; f = f->next) {
+            if (!f->name) continue;
+            if (!std::strcmp(f->name, name) ||
+                (f->local_name && !std::strcmp(f->local_name, local) && f->ns_uri && f->ns_uri[0] &&
+                 !std::strcmp(f->ns_uri, uri))) {
+                chosen = f;
+                break;
+            }
+        }
+        // An undeclared name takes the default format (the first record).
+    }
+    if (!chosen) return true;  // the defaults are filled already
+    out->decimal_separator = chosen->decimal_separator ? chosen->decimal_separator : ".";
+    out->grouping_separator = chosen->grouping_separator ? chosen->grouping_separator : ",";
+    out->nan_text = chosen->nan ? chosen->nan : "NaN";
+    out->infinity_text = chosen->infinity ? chosen->infinity : "Infinity";
+    out->zero_digit = chosen->zero_digit ? chosen->zero_digit : '0';
+    out->minus_sign = chosen->minus_sign ? chosen->minus_sign : '-';
+    return true;
+}
+
+// ---- element-available / function-available ----
+
+constexpr const char* kAvailableElements[] = {
+    "apply-imports", "apply-templates", "attribute", "call-template", "choose", "comment", "copy",
+    "copy-of", "element", "fallback", "for-each", "if", "message", "number", "otherwise",
+    "processing-instruction", "text", "value-of", "when",
+};
+
+constexpr const char* kXsltFunctionNames[] = {
+    "current", "generate-id", "system-property", "key", "accumulator-before", "accumulator-after",
+    "format-number", "document", "unparsed-entity-uri", "element-available", "function-available",
+    "exslt:node-set", "node-set", "regexp:test", "regexp:match", "regexp:replace", "date:date-time",
+};
+
+// ---- the registration table ----
+
+struct bridge_row {
+    const char* name;
+    int32_t min_args;
+    int32_t max_args;
+    quorvel_xpath_function function;
+};
+
+// Registration order; rows whose body the library lacks are left out.
+const bridge_row* bridge_rows(size_t* count) {
+    static const bridge_row rows[] = {
+        {"current", 0, 0, xslt_fn_current_real},
+        {"current-group", 0, 0, xslt_fn_current_group},
+        {"current-grouping-key", 0, 0, xslt_fn_current_grouping_key},
+        {"current-merge-key", 0, 0, xslt_fn_current_merge_key},
+        {"current-merge-group", 0, 1, xslt_fn_current_merge_group},
+        {"regex-group", 1, 1, xslt_fn_regex_group},
+        {"error", 0, 3, xslt_fn_error},
+        {"generate-id", 0, 1, xslt_fn_generate_id},
+        {"system-property", 1, 1, xslt_fn_system_property},
+        {"key", 2, 2, xslt_fn_key},
+        {"accumulator-before", 1, 1, xslt_fn_accumulator_before},
+        {"accumulator-after", 1, 1, xslt_fn_accumulator_after},
+        {"format-number", 2, 3, xslt_fn_format_number},
+        {"document", 1, 2, xslt_fn_document},
+        {"exslt:node-set", 1, 1, xslt_fn_node_set},
+        {"node-set", 1, 1, xslt_fn_node_set},
+        {"regexp:test", 2, 2, xslt_fn_regexp_test},
+        {"regexp:match", 2, 2, xslt_fn_regexp_match_v1},
+        {"regexp:replace", 3, 3, xslt_fn_regexp_replace_v1},
+        {"date:date-time", 0, 0, xslt_fn_date_datetime},
+        {"date:add", 2, 2, xslt_fn_date_add},
+        {"unparsed-entity-uri", 1, 1, xslt_fn_unparsed_entity_uri},
+        {"element-available", 1, 1, xslt_fn_element_available},
+        {"function-available", 1, 1, xslt_fn_function_available},
+    };
+    *count = sizeof rows / sizeof rows[0];
+    return rows;
+}
+
+// The match state of the innermost xsl:analyze-string branch, when the run
+// publishes one.
+template <typename T>
+bool regex_state(const T* t, const char** text, const int32_t** matches, int32_t* groups, size_t* offset) {
+    if constexpr (requires { t->regex_text; t->regex_matches; t->regex_group_count; t->regex_offset; }) {
+        *text = t->regex_text;
+        *matches = t->regex_matches;
+        *groups = t->regex_group_count;
+        *offset = t->regex_offset;
+        return *text && *matches;
+    } else {
+        (void)t;
+        (void)text;
+        (void)matches;
+        (void)groups;
+        (void)offset;
+        return false;
+    }
+}
+
+// Nested stylesheet-function calls on this thread (a run belongs to one thread).
+thread_local int32_t t_function_depth = 0;
+
+}  // namespace
+
+// ---- the function bodies ----
+
+quorvel_xpath_result* xslt_fn_current_real(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t) {
+    quorvel_xslt_transform* t = transform_of(context);
+    return node_result(context, t ? t->current_item : nullptr);
+}
+
+quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                              size_t count) {
+    char* name = arg_text(context, arguments, count, 0);
+    if (!name) return nullptr;
+    const char* value = "";
+    if (!std::strcmp(name, "xsl:version")) value = "1.0";
+    else if (!std::strcmp(name, "xsl:vendor")) value = "quorvel";
+    else if (!std::strcmp(name, "xsl:vendor-url")) value = "https://quorvel.org/";
+    std::free(name);
+    return string_result(context, value);
+}
+
+quorvel_xpath_result* xslt_fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                    size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    // error(code?, description?, object?): the description when given,
+    // else the one argument of the short form.
+    char* message = count ? arg_text(context, arguments, count, count >= 2 ? 1 : 0) : nullptr;
+    if (count && !message) return nullptr;  // the argument failed: its own message stands
+    const char* text = message ? message : "error() called";
+    if (t) xslt_fail(t, "%.191s", text);
+    xpath_context_fail(context, "%.191s", text);
+    std::free(message);
+    return nullptr;
+}
+
+quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                size_t count) {
+    char* name = arg_text(context, arguments, count, 0);
+    if (!name) return nullptr;
+    const char* local = !std::strncmp(name, "xsl:", 4) ? name + 4 : name;
+    bool found = false;
+    for (const char* known : kAvailableElements) found = found || !std::strcmp(known, local);
+    std::free(name);
+    return fn_boolean_result(context, found);
+}
+
+quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context,
+                                                 quorvel_xpath_ast_node** arguments, size_t count) {
+    char* name = arg_text(context, arguments, count, 0);
+    if (!name) return nullptr;
+    bool found = false;
+    if (context->registry) {
+        found = xpath_resolve_function(context, name) != nullptr;
+    } else {
+        for (const char* known : kXsltFunctionNames) found = found || !std::strcmp(known, name);
+    }
+    std::free(name);
+    return fn_boolean_result(context, found);
+}
+
+quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    const quorvel_node* node = nullptr;
+    quorvel_xpath_result* value = nullptr;
+    if (count) {
+        value = evaluate_expr(context, arguments[0]);
+        if (!value) return nullptr;
+        if (value->kind == XPATH_NODESET && value->value.nodeset && value->value.nodeset->count)
+            node = value->value.nodeset->items[0];
+    } else {
+        // The context node of the call (inside a predicate, the node being
+        // tested), not the instruction's current node.
+        node = context->node;
+    }
+    const void* key = nullptr;
+    const char* prefix = nullptr;
+    char text[32] = "";
+    if (t && node && reinterpret_cast<uintptr_t>(node) > kXpathLowestItem && identity_of(node, &key, &prefix) && key)
+        std::snprintf(text, sizeof text, "id%zu", id_number(t, key, prefix));
+    if (value) xpath_result_free(value);
+    return string_result(context, text);
+}
+
+quorvel_xpath_result* xslt_fn_unparsed_entity_uri(quorvel_xpath_context* context,
+                                                  quorvel_xpath_ast_node** arguments, size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    char* name = arg_text(context, arguments, count, 0);
+    if (!name) return nullptr;
+    const char* uri = "";
+    if (t && t->source_doc && t->source_doc->dtd && name[0]) {
+        const quorvel_dtd_entity* e = ttdtd_lookup_entity(t->source_doc->dtd, name);
+        if (e && e->is_external && e->system_id) uri = e->system_id;
+    }
+    quorvel_xpath_result* r = string_result(context, uri);
+    std::free(name);
+    return r;
+}
+
+quorvel_xpath_result* xslt_fn_regex_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    double n = 0;
+    if (count && !fn_arg_number(context, arguments[0], &n)) return nullptr;
+    const char* text = nullptr;
+    const int32_t* matches = nullptr;
+    int32_t groups = 0;
+    size_t offset = 0;
+    if (!t || !regex_state(t, &text, &matches, &groups, &offset) || !(n >= 0) || n >= groups ||
+        n != static_cast<double>(static_cast<size_t>(n)))
+        return string_result(context, "");
+    size_t i = static_cast<size_t>(n);
+    int32_t start = matches[2 * i], end = matches[2 * i + 1];
+    if (start < 0 || end < start) return string_result(context, "");
+    size_t available = std::strlen(text);
+    size_t from = offset + static_cast<size_t>(start);
+    if (from > available || static_cast<size_t>(end - start) > available - from) return string_result(context, "");
+    return fn_string_result_copy(context, text + from, static_cast<size_t>(end - start));
+}
+
+quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                            size_t count) {
+    return fn_format_number_with(context, arguments, count, stylesheet_format, transform_of(context));
+}
+
+quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                       size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    if (!t || !count) return node_result(context, nullptr);
+    quorvel_xpath_result* value = evaluate_expr(context, arguments[0]);
+    if (!value) return nullptr;
+    char* path = nullptr;
+    if (value->kind == XPATH_NODESET) {
+        const quorvel_xpath_node_set* set = value->value.nodeset;
+        path = set && set->count ? get_node_text(set->items[0]) : nullptr;
+        if (!set || !set->count) {
+            xpath_result_free(value);
+            return node_result(context, nullptr);
+        }
+    } else {
+        path = xpath_to_string(value);
+    }
+    xpath_result_free(value);
+    if (!path) return out_of_memory(context);
+    quorvel_document* doc = nullptr;
+    if (!path[0]) {
+        doc = t->stylesheet_doc;
+    } else {
+        for (xslt_doc_entry* e = t->doc_cache; e && !doc; e = e->next)
+            if (!std::strcmp(e->path, path)) doc = e->document;
+        // Only plain files are read: a device or a pipe named by a
+        // stylesheet could block the run for ever.
+        struct stat info;
+        if (!doc && stat(path, &info) == 0 && S_ISREG(info.st_mode)) {
+            int status = 0;
+            quorvel_document* loaded = quorvel_parse_file(path, &status);
+            auto* e = loaded ? static_cast<xslt_doc_entry*>(std::malloc(sizeof(xslt_doc_entry))) : nullptr;
+            if (loaded && !e) {
+                quorvel_document_free(loaded);
+                std::free(path);
+                return out_of_memory(context);
+            }
+            if (e) {
+                e->path = path;
+                path = nullptr;
+                e->document = loaded;
+                e->next = t->doc_cache;
+                t->doc_cache = e;
+                doc = loaded;
+            }
+        }
+    }
+    std::free(path);
+    if (!doc) return node_result(context, nullptr);
+    quorvel_node* node = xslt_document_node(doc);
+    if (!node) return out_of_memory(context);
+    return node_result(context, node);
+}
+
+quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                        size_t count) {
+    auto* record = context ? static_cast<quorvel_xslt_ufn_record*>(context->function_user_data) : nullptr;
+    quorvel_xslt_transform* t = record ? record->transform : nullptr;
+    if (!t || !record->function || !record->function->body) return string_result(context, "");
+    if (t->failed || t->terminated) {
+        xpath_context_fail(context, "%s", t->message);
+        return nullptr;
+    }
+    if (t_function_depth >= kXsltMaxFunctionDepth) {
+        xslt_fail(t, "stylesheet function %s nested deeper than %d calls", record->function->name,
+                  kXsltMaxFunctionDepth);
+        xpath_context_fail(context, "%s", t->message);
+        return nullptr;
+    }
+    quorvel_node* node = context->node;
+    quorvel_document* scratch = quorvel_document_create();
+    if (!scratch) return out_of_memory(context);
+    int32_t saved_done = t->func_result_done;
+    quorvel_xpath_result* saved_result = t->func_result;
+    quorvel_xslt_binding* saved_bindings = t->bindings;
+    int32_t saved_direct = t->direct_mode;
+    quorvel_xslt_template* saved_rule = t->current_rule;
+    t->func_result = nullptr;
+    t->func_result_done = 0;
+    // The body sees the globals and its own parameters only; whatever it
+    // writes goes into a document of its own, thrown away after the call.
+    t->bindings = t->global_bindings;
+    t->vars_dirty = 1;
+    t->direct_mode = 0;
+    xslt_output_context saved_out;
+    xslt_output_swap(t, scratch, &saved_out);
+    bool ok = true;
+    size_t next_argument = 0;
+    for (const quorvel_xslt_instr* in = record->function->body; ok && in; in = in->next) {
+        if (in->kind != XSLT_OP_VARIABLE || !in->is_param || !in->name) continue;
+        quorvel_xpath_result* value = nullptr;
+        if (next_argument < count) {
+            // The arguments are the caller's: its context, its variables.
+            value = evaluate_expr(context, arguments[next_argument++]);
+            if (!value && context->error[0]) ok = false;
+        }
+        if (ok && !value && in->select) value = xslt_eval(t, in->select, node);
+        if (ok && !xslt_push_binding(t, in->name, value)) ok = false;
+        if (t->failed) ok = false;
+    }
+    if (ok) {
+        ++t_function_depth;
+        xslt_exec_instrs(t, record->function->body, node);
+        --t_function_depth;
+    }
+    quorvel_xpath_result* value = t->func_result;
+    t->func_result = nullptr;
+    t->func_result_done = saved_done;
+    if (saved_result) quorvel_xpath_result_free(saved_result);
+    xslt_pop_bindings(t, t->global_bindings);
+    xslt_output_restore(t, &saved_out);
+    t->bindings = saved_bindings;
+    t->vars_dirty = 1;
+    t->direct_mode = saved_direct;
+    t->current_rule = saved_rule;
+    quorvel_document_free(scratch);
+    if (!ok || t->failed || t->terminated) {
+        if (value) quorvel_xpath_result_free(value);
+        if (!context->error[0]) xpath_context_fail(context, "%s", t->failed ? t->message : "Out of memory");
+        return nullptr;
+    }
+    return value ? value : string_result(context, "");
+}
+
+// ---- the bridge ----
+
+bool xslt_register_bridge_static(quorvel_xpath_function_registry* registry, void* transform) {
+    size_t count = 0;
+    const bridge_row* rows = bridge_rows(&count);
+    for (size_t i = 0; i < count; i++) {
+        const bridge_row& row = rows[i];
+        if (!row.function) continue;
+        if (!xpath_function_registry_put(registry, row.name, row.function, row.min_args, row.max_args, transform))
+            return false;
+    }
+    return true;
+}
+
+void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void* transform) {
+    auto* t = static_cast<quorvel_xslt_transform*>(transform);
+    if (!t || !t->stylesheet || !t->stylesheet->functions) return;
+    size_t n = 0;
+    for (const quorvel_xslt_function_decl* f = t->stylesheet->functions; f; f = f->next) n++;
+    if (!t->ufn_records) {
+        t->ufn_records = static_cast<quorvel_xslt_ufn_record*>(std::calloc(n, sizeof(quorvel_xslt_ufn_record)));
+        if (!t->ufn_records) return;
+        size_t i = 0;
+        for (quorvel_xslt_function_decl* f = t->stylesheet->functions; f; f = f->next) t->ufn_records[i++] = {t, f};
+    }
+    for (size_t i = 0; i < n; i++) {
+        const quorvel_xslt_function_decl* f = t->ufn_records[i].function;
+        if (f->name && !xpath_function_registry_put(registry, f->name, xslt_fn_user_func, 0, 8, &t->ufn_records[i]))
+            return;
+    }
+}
+
+void xslt_functions_free(quorvel_xslt_transform* t) {
+    xslt_key_tables_free(t);
+    if (xslt_id_table* ids = t->generated_ids) {
+        for (size_t i = 0; i < ids->capacity; i++) std::free(ids->slots[i].prefix);
+        std::free(ids->slots);
+        std::free(ids);
+        t->generated_ids = nullptr;
+    }
+    while (xslt_doc_entry* e = t->doc_cache) {
+        t->doc_cache = e->next;
+        quorvel_document_free(e->document);
+        std::free(e->path);
+        std::free(e);
+    }
+    std::free(t->ufn_records);
+    t->ufn_records = nullptr;
+}

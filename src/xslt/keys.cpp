@@ -1,0 +1,338 @@
+// xsl:key and key(): one index per key name and document, built on the
+// first call that asks it by one document-order walk, then answered by one
+// hash probe per lookup value. Every item of a use value is indexed under
+// its whole string value, as a lookup value is looked up whole, so values
+// holding spaces ("New York") find their nodes. Attributes are indexed too
+// when a declaration can match them. The table grows as it fills, so large
+// indexes keep short probes.
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+struct key_slot {
+    char* value;  // NULL: empty slot
+    size_t length;
+    uint64_t hash;
+    quorvel_xpath_node_set* nodes;  // document order of the walk
+    const void* last_source;        // the walked node added last: a node is listed once per value
+};
+
+}  // namespace
+
+struct quorvel_xslt_key_table {
+    char* name;
+    quorvel_document* document;
+    key_slot* slots;
+    size_t capacity;  // power of two
+    size_t count;
+    quorvel_xslt_key_table* next;
+};
+
+namespace {
+
+constexpr size_t kFirstCapacity = 64;
+
+quorvel_xslt_transform* transform_of(quorvel_xpath_context* context) {
+    return context ? static_cast<quorvel_xslt_transform*>(context->function_user_data) : nullptr;
+}
+
+void free_table(quorvel_xslt_key_table* table) {
+    for (size_t i = 0; i < table->capacity; i++)
+        if (table->slots[i].value) {
+            std::free(table->slots[i].value);
+            xpath_nodeset_free(table->slots[i].nodes);
+        }
+    std::free(table->slots);
+    std::free(table->name);
+    std::free(table);
+}
+
+key_slot* probe(key_slot* slots, size_t capacity, const char* value, size_t length, uint64_t hash) {
+    size_t mask = capacity - 1;
+    for (size_t i = xslt_hash_slot(hash, capacity);; i = (i + 1) & mask) {
+        key_slot* s = &slots[i];
+        if (!s->value) return s;
+        if (s->hash == hash && s->length == length && !std::memcmp(s->value, value, length)) return s;
+    }
+}
+
+bool grow(quorvel_xslt_key_table* table) {
+    size_t capacity = table->capacity * 2;
+    auto* slots = static_cast<key_slot*>(std::calloc(capacity, sizeof(key_slot)));
+    if (!slots) return false;
+    for (size_t i = 0; i < table->capacity; i++) {
+        key_slot& old = table->slots[i];
+        if (old.value) *probe(slots, capacity, old.value, old.length, old.hash) = old;
+    }
+    std::free(table->slots);
+    table->slots = slots;
+    table->capacity = capacity;
+    return true;
+}
+
+// Files item (found by walking source) under value. False when memory ran out.
+bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* item, const void* source) {
+    size_t length = std::strlen(value);
+    uint64_t hash = xslt_hash(value, length);
+    key_slot* s = probe(table->slots, table->capacity, value, length, hash);
+    if (!s->value) {
+        if ((table->count + 1) * 4 > table->capacity * 3) {
+            if (!grow(table)) return false;
+            s = probe(table->slots, table->capacity, value, length, hash);
+        }
+        char* copy = static_cast<char*>(std::malloc(length + 1));
+        quorvel_xpath_node_set* nodes = copy ? xpath_nodeset_new() : nullptr;
+        if (!nodes) {
+            std::free(copy);
+            return false;
+        }
+        std::memcpy(copy, value, length + 1);
+        *s = key_slot{copy, length, hash, nodes, nullptr};
+        table->count++;
+    }
+    if (s->last_source == source) return true;
+    quorvel_node* stored = item;
+    if (item->kind == kXpathAttributeNode) {
+        stored = xpath_synthetic_duplicate(item);
+        if (!stored) return false;
+        s->nodes->owns_attributes = 1;
+    }
+    if (!xpath_nodeset_add_fast(s->nodes, stored)) {
+        if (stored != item) xpath_nodeset_dispose_node(stored);
+        return false;
+    }
+    s->last_source = source;
+    return true;
+}
+
+// Indexes item under every item of the use value. False when memory ran out.
+bool index_use_value(quorvel_xslt_key_table* table, const quorvel_xpath_result* use, quorvel_node* item,
+                     const void* source) {
+    if (use->kind == XPATH_NODESET) {
+        const quorvel_xpath_node_set* set = use->value.nodeset;
+        for (size_t i = 0; set && i < set->count; i++) {
+            char* text = get_node_text(set->items[i]);
+            if (!text) return false;
+            bool ok = index_put(table, text, item, source);
+            std::free(text);
+            if (!ok) return false;
+        }
+        return true;
+    }
+    char* text = xpath_to_string(use);
+    if (!text) return false;
+    bool ok = index_put(table, text, item, source);
+    std::free(text);
+    return ok;
+}
+
+// Whether a declaration's match may select attributes: only then are the
+// attributes of every element offered to it.
+bool may_match_attributes(const quorvel_xslt_key_decl* k) {
+    for (const quorvel_xslt_pattern* p = &k->match; p; p = p->next) {
+        const char* text = p->compiled ? p->compiled->text : nullptr;
+        if (text && (std::strchr(text, '@') || std::strstr(text, "attribute"))) return true;
+    }
+    return false;
+}
+
+// Offers one walked node (or attribute item) to a declaration. False when
+// the run failed or memory ran out.
+bool offer(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xslt_key_decl* k,
+           quorvel_node* item, const void* source) {
+    if (!xslt_pattern_matches_ex(&k->match, item, table->document, k->ns_set, t)) return true;
+    quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    t->ns_set = k->ns_set;
+    quorvel_xpath_result* use = xslt_eval(t, k->use, item);
+    t->ns_set = saved_ns;
+    if (!use) return false;
+    bool ok = index_use_value(table, use, item, source);
+    quorvel_xpath_result_free(use);
+    return ok;
+}
+
+bool decl_named(const quorvel_xslt_key_decl* k, const char* name) {
+    return k->name && !std::strcmp(k->name, name) && k->match.compiled && k->use;
+}
+
+// One document-order walk over the document, its document node first.
+bool build(quorvel_xslt_transform* t, quorvel_xslt_key_table* table) {
+    quorvel_node* top = xslt_document_node(table->document);
+    if (!top) return true;
+    bool attributes = false;
+    for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k; k = k->next)
+        if (decl_named(k, table->name) && may_match_attributes(k)) attributes = true;
+    if (attributes && !t->all_attributes && !(t->all_attributes = quorvel_xpath_compile("@*"))) return false;
+    quorvel_node* n = top;
+    while (n) {
+        for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k; k = k->next)
+            if (decl_named(k, table->name) && !offer(t, table, k, n, n)) return false;
+        if (attributes && n->kind == QUORVEL_NODE_ELEMENT && quorvel_elem_first_attr(reinterpret_cast<quorvel_element*>(n))) {
+            quorvel_xpath_result* attrs = xslt_eval(t, t->all_attributes, n);
+            if (!attrs) return false;
+            const quorvel_xpath_node_set* set = attrs->kind == XPATH_NODESET ? attrs->value.nodeset : nullptr;
+            bool ok = true;
+            for (size_t i = 0; ok && set && i < set->count; i++)
+                for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; ok && k; k = k->next)
+                    if (decl_named(k, table->name) && may_match_attributes(k))
+                        ok = offer(t, table, k, set->items[i], set->items[i]);
+            quorvel_xpath_result_free(attrs);
+            if (!ok) return false;
+        }
+        quorvel_node* down = (n->kind == QUORVEL_NODE_ELEMENT || n == top) ? quorvel_node_first_child(n) : nullptr;
+        if (down) {
+            n = down;
+            continue;
+        }
+        while (n && n != top) {
+            if (quorvel_node* next = quorvel_node_next_sibling(n)) {
+                n = next;
+                break;
+            }
+            quorvel_node* up = reinterpret_cast<quorvel_node*>(quorvel_node_parent(n));
+            n = up ? up : top;
+        }
+        if (n == top) break;
+    }
+    return true;
+}
+
+// The table of name over doc; built on first use. NULL when no declaration
+// has the name (*failed stays false) or building failed (*failed set).
+quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, quorvel_document* doc, bool* failed) {
+    quorvel_xslt_key_table** tail = &t->key_tables;
+    for (quorvel_xslt_key_table* k = t->key_tables; k; k = k->next) {
+        if (k->document == doc && !std::strcmp(k->name, name)) return k;
+        tail = &k->next;
+    }
+    bool declared = false;
+    for (const quorvel_xslt_key_decl* k = t->stylesheet ? t->stylesheet->keys : nullptr; k && !declared; k = k->next)
+        declared = decl_named(k, name);
+    if (!declared) return nullptr;
+    auto* table = static_cast<quorvel_xslt_key_table*>(std::calloc(1, sizeof(quorvel_xslt_key_table)));
+    size_t length = std::strlen(name);
+    if (table) {
+        table->name = static_cast<char*>(std::malloc(length + 1));
+        table->slots = static_cast<key_slot*>(std::calloc(kFirstCapacity, sizeof(key_slot)));
+    }
+    if (!table || !table->name || !table->slots) {
+        if (table) {
+            std::free(table->name);
+            std::free(table->slots);
+            std::free(table);
+        }
+        *failed = true;
+        return nullptr;
+    }
+    std::memcpy(table->name, name, length + 1);
+    table->document = doc;
+    table->capacity = kFirstCapacity;
+    // Listed before the walk: a use expression that calls key() with this
+    // name meanwhile sees the part built so far instead of starting again.
+    *tail = table;
+    if (!build(t, table)) {
+        *tail = nullptr;
+        free_table(table);
+        *failed = true;
+        return nullptr;
+    }
+    return table;
+}
+
+// Appends the nodes filed under value. False when memory ran out.
+bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, size_t* hits) {
+    size_t length = std::strlen(value);
+    const key_slot* s = probe(table->slots, table->capacity, value, length, xslt_hash(value, length));
+    if (!s->value) return true;
+    ++*hits;
+    const quorvel_xpath_node_set* nodes = s->nodes;
+    for (size_t i = 0; i < nodes->count; i++) {
+        quorvel_node* n = nodes->items[i];
+        if (n->kind == kXpathAttributeNode) {
+            n = xpath_synthetic_duplicate(n);
+            if (!n) return false;
+            out->owns_attributes = 1;
+        }
+        if (!xpath_nodeset_add_fast(out, n)) {
+            if (n != nodes->items[i]) xpath_nodeset_dispose_node(n);
+            return false;
+        }
+    }
+    return true;
+}
+
+quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
+    xpath_context_fail(context, "Out of memory");
+    return nullptr;
+}
+
+}  // namespace
+
+quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r || !(r->value.nodeset = xpath_nodeset_new())) {
+        if (r) xpath_result_free(r);
+        return out_of_memory(context);
+    }
+    if (!t || count < 2) return r;
+    char* name = fn_arg_string(context, arguments[0]);
+    if (!name) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    // The index of the document the context node belongs to.
+    quorvel_document* doc = xslt_node_document(context->node, t->source_doc);
+    bool failed = false;
+    quorvel_xslt_key_table* table = name[0] ? table_for(t, name, doc, &failed) : nullptr;
+    std::free(name);
+    if (failed) {
+        xpath_result_free(r);
+        if (t->failed) {
+            xpath_context_fail(context, "%s", t->message);
+            return nullptr;
+        }
+        return out_of_memory(context);
+    }
+    if (!table) return r;
+    quorvel_xpath_result* value = evaluate_expr(context, arguments[1]);
+    if (!value) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    size_t hits = 0;
+    bool ok = true;
+    if (value->kind == XPATH_NODESET) {
+        const quorvel_xpath_node_set* set = value->value.nodeset;
+        for (size_t i = 0; ok && set && i < set->count; i++) {
+            char* text = get_node_text(set->items[i]);
+            ok = text && lookup(r->value.nodeset, table, text, &hits);
+            std::free(text);
+        }
+    } else {
+        char* text = xpath_to_string(value);
+        ok = text && lookup(r->value.nodeset, table, text, &hits);
+        std::free(text);
+    }
+    xpath_result_free(value);
+    // One value's nodes are already in document order without repeats.
+    if (ok && hits > 1) ok = xpath_nodeset_sort_doc_order(context, r->value.nodeset);
+    if (!ok) {
+        xpath_result_free(r);
+        return out_of_memory(context);
+    }
+    return r;
+}
+
+void xslt_key_tables_free(quorvel_xslt_transform* t) {
+    while (quorvel_xslt_key_table* k = t->key_tables) {
+        t->key_tables = k->next;
+        free_table(k);
+    }
+}

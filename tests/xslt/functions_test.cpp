@@ -1,0 +1,278 @@
+// The functions a transformation adds to XPath: key(), generate-id(),
+// format-number() with declared decimal formats, document(), error(),
+// current(), the availability and property queries, and stylesheet
+// functions (func:function).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::run;
+using xslt_run_test::sheet;
+
+// Ten items in four groups, two of whose names hold a space.
+const char kCities[] =
+    "<r><p c='New York' n='1'/><p c='Oslo' n='2'/><p c='New York' n='3'/><p c='San Jose' n='4'/>"
+    "<p c='New' n='5'/><p c='Oslo' n='6'/><p c='San Jose' n='7'/><p c='New York' n='8'/>"
+    "<p c='York' n='9'/><p c='Oslo' n='10'/></r>";
+
+TEST(XsltFunctionsKeys, MuenchianGroupingKeepsValuesWithSpacesWhole) {
+    std::string xsl = sheet(
+        "<xsl:key name='k' match='p' use='@c'/>"
+        "<xsl:template match='/r'><out>"
+        "<xsl:apply-templates select=\"p[generate-id() = generate-id(key('k', @c)[1])]\"/></out></xsl:template>"
+        "<xsl:template match='p'><g c='{@c}' n='{count(key(\"k\", @c))}'/></xsl:template>");
+    EXPECT_EQ(run(xsl, kCities),
+              "<out><g c=\"New York\" n=\"3\"/><g c=\"Oslo\" n=\"3\"/><g c=\"San Jose\" n=\"2\"/>"
+              "<g c=\"New\" n=\"1\"/><g c=\"York\" n=\"1\"/></out>");
+}
+
+TEST(XsltFunctionsKeys, LookupTable) {
+    struct {
+        const char* key;  // xsl:key attributes
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        // The whole value is looked up: neither word alone finds "New York".
+        {"match='p' use='@c'", "string-join(key('k', 'New York')/@n, ',')", "1,3,8"},
+        {"match='p' use='@c'", "string-join(key('k', 'New')/@n, ',')", "5"},
+        // Several lookup values: one document-ordered set without repeats.
+        {"match='p' use='@c'", "string-join(key('k', ('Oslo', 'New York', 'Oslo'))/@n, ',')", "1,2,3,6,8,10"},
+        // A use value of several items files the node under each item.
+        {"match='p' use='(@c, @n)'", "string-join(key('k', '7')/@c, ',')", "San Jose"},
+        // A pattern on attributes indexes attributes.
+        {"match='@c' use='.'", "string-join(key('k', 'San Jose')/../@n, ',')", "4,7"},
+        {"match='p' use='@c'", "count(key('k', 'Paris'))", "0"},
+        {"match='p' use='@c'", "count(key('nokey', 'Oslo'))", "0"},
+        {"match='p' use='@c'", "count(key('', 'Oslo'))", "0"},
+    };
+    for (const auto& c : cases) {
+        std::string xsl = sheet(std::string("<xsl:key name='k' ") + c.key +
+                                    "/><xsl:template match='/'><o><xsl:value-of select=\"" + c.select +
+                                    "\"/></o></xsl:template>",
+                                "2.0");
+        EXPECT_EQ(run(xsl, kCities), std::string("<o>") + c.expected + "</o>") << c.key << " " << c.select;
+    }
+}
+
+TEST(XsltFunctionsKeys, TwoDeclarationsOfOneNameShareAnIndex) {
+    std::string xsl = sheet(
+        "<xsl:key name='k' match='p' use='@c'/><xsl:key name='k' match='p' use='@n'/>"
+        "<xsl:template match='/'><o><xsl:value-of select=\"count(key('k', ('Oslo', '2')))\"/></o></xsl:template>");
+    EXPECT_EQ(run(xsl, kCities), "<o>3</o>");
+}
+
+// A temporary file holding text; removed with the object.
+struct temp_file {
+    std::string path;
+    explicit temp_file(const std::string& text) {
+        char name[] = "/tmp/quorvel_xfn_XXXXXX";
+        int fd = mkstemp(name);
+        path = name;
+        if (fd >= 0) {
+            ssize_t written = write(fd, text.data(), text.size());
+            (void)written;
+            close(fd);
+        }
+    }
+    ~temp_file() { std::remove(path.c_str()); }
+};
+
+TEST(XsltFunctionsKeys, KeyAnswersFromTheDocumentOfTheContextNode) {
+    temp_file other("<d><p c='Oslo' n='x1'/><p c='Lima' n='x2'/></d>");
+    std::string xsl = sheet(
+        "<xsl:key name='k' match='p' use='@c'/>"
+        "<xsl:template match='/'><o>"
+        "<a><xsl:value-of select=\"string-join(key('k', 'Oslo')/@n, ',')\"/></a>"
+        "<xsl:apply-templates select=\"document('" + other.path + "')/d\" mode='other'/></o></xsl:template>"
+        "<xsl:template match='d' mode='other'><b><xsl:value-of select=\"string-join(key('k', 'Oslo')/@n, ',')\"/>"
+        "/<xsl:value-of select=\"count(key('k', 'Lima'))\"/></b></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, kCities), "<o><a>2,6,10</a><b>x1/1</b></o>");
+}
+
+TEST(XsltFunctionsDocument, SameDocumentForTheSamePathAndEmptyForMissingFiles) {
+    temp_file other("<d><e/></d>");
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o>"
+        "<a><xsl:value-of select=\"document('" + other.path + "')/d/e is document('" + other.path + "')/d/e\"/></a>"
+        "<b><xsl:value-of select=\"count(document('/nonexistent/quorvel.xml'))\"/></b>"
+        "<c><xsl:value-of select=\"count(document('/dev/zero'))\"/></c>"
+        "<d><xsl:value-of select=\"name(document('')/*)\"/></d></o></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, "<r/>"), "<o><a>true</a><b>0</b><c>0</c><d>xsl:stylesheet</d></o>");
+}
+
+TEST(XsltFunctionsGenerateId, StablePerNodeInOrderOfFirstRequest) {
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o>"
+        "<a><xsl:value-of select=\"generate-id(/r/p[3])\"/></a>"
+        "<b><xsl:value-of select=\"generate-id(/r/p[1])\"/></b>"
+        "<c><xsl:value-of select=\"generate-id(/r/p[3]) = generate-id(/r/p[3])\"/></c>"
+        "<d><xsl:value-of select=\"generate-id(/r/p[1]/@c) = generate-id(/r/p[1]/@c)\"/></d>"
+        "<e><xsl:value-of select=\"generate-id(/r/p[1]/@c) = generate-id(/r/p[1]/@n)\"/></e>"
+        "<f><xsl:value-of select=\"generate-id(/r/none)\"/></f></o></xsl:template>");
+    EXPECT_EQ(run(xsl, kCities), "<o><a>id1</a><b>id2</b><c>true</c><d>true</d><e>false</e><f/></o>");
+}
+
+// The classic grouping idiom over many items: each generate-id() is one
+// hash probe, so the run grows linearly with the items.
+TEST(XsltFunctionsGenerateId, MuenchianGroupingOverManyItemsIsLinear) {
+    constexpr int kItems = 100000;
+    std::string xml = "<r>";
+    for (int i = 0; i < kItems; i++) xml += "<p c='g" + std::to_string(i % 1000) + "'/>";
+    xml += "</r>";
+    std::string xsl = sheet(
+        "<xsl:key name='k' match='p' use='@c'/>"
+        "<xsl:template match='/r'><out><xsl:value-of "
+        "select=\"count(p[generate-id() = generate-id(key('k', @c)[1])])\"/></out></xsl:template>");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(xsl, xml), "<out>1000</out>");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+#ifndef QUORVEL_TEST_SANITIZED
+    EXPECT_LT(seconds, 5.0);
+#endif
+}
+
+TEST(XsltFunctionsFormatNumber, DecimalFormats) {
+    const std::string formats =
+        "<xsl:decimal-format name='eu' decimal-separator=',' grouping-separator='.'/>"
+        "<xsl:decimal-format name='odd' NaN='nix' infinity='endless' minus-sign='~'/>";
+    struct {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"format-number(1234.5, '#,##0.00')", "1,234.50"},
+        {"format-number(1234.5, '#.##0,00', 'eu')", "1.234,50"},
+        {"format-number(-1234567.891, '#.##0,0', 'eu')", "-1.234.567,9"},
+        {"format-number(number('x'), '0', 'odd')", "nix"},
+        {"format-number(-1 div 0, '0', 'odd')", "~endless"},
+        {"format-number(-5, '0', 'odd')", "~5"},
+        // An undeclared name falls back to the default format.
+        {"format-number(1234.5, '#,##0.0', 'none')", "1,234.5"},
+        {"format-number(0.256, '0.0%')", "25.6%"},
+    };
+    for (const auto& c : cases) {
+        std::string xsl = sheet(formats + "<xsl:template match='/'><o><xsl:value-of select=\"" + c.call +
+                                "\"/></o></xsl:template>");
+        EXPECT_EQ(run(xsl, "<r/>"), std::string("<o>") + c.expected + "</o>") << c.call;
+    }
+}
+
+TEST(XsltFunctionsFormatNumber, DefaultFormatDeclaredByTheStylesheet) {
+    std::string xsl = sheet(
+        "<xsl:decimal-format decimal-separator=',' grouping-separator=' '/>"
+        "<xsl:template match='/'><o><xsl:value-of select=\"format-number(1234567.5, '# ##0,00')\"/></o>"
+        "</xsl:template>");
+    EXPECT_EQ(run(xsl, "<r/>"), "<o>1 234 567,50</o>");
+}
+
+TEST(XsltFunctionsError, FailsTheRunWithTheMessage) {
+    struct {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        {"error()", "error() called"},
+        {"error('the price is missing')", "the price is missing"},
+        {"error(QName('http://example.com/e', 'e:bad'), 'bad input seen')", "bad input seen"},
+    };
+    for (const auto& c : cases) {
+        std::string xsl = sheet(std::string("<xsl:template match='/'><o><xsl:value-of select=\"") + c.call +
+                                    "\"/></o></xsl:template>",
+                                "2.0");
+        std::string result = run(xsl, "<r/>");
+        EXPECT_EQ(result.rfind("ERROR: ", 0), 0u) << c.call << " gave " << result;
+        EXPECT_NE(result.find(c.message), std::string::npos) << c.call << " gave " << result;
+    }
+}
+
+TEST(XsltFunctionsLibrary, PropertiesAvailabilityAndCurrent) {
+    struct {
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        {"system-property('xsl:version')", "1.0"},
+        {"system-property('xsl:vendor')", "quorvel"},
+        {"system-property('xs:version')", ""},
+        {"element-available('xsl:for-each')", "true"},
+        {"element-available('value-of')", "true"},
+        {"element-available('xsl:for-each-group')", "false"},
+        {"function-available('key')", "true"},
+        {"function-available('generate-id')", "true"},
+        {"function-available('concat')", "true"},
+        {"function-available('no-such-function')", "false"},
+        {"count(//p[@c = current()/p[2]/@c])", "3"},
+        {"regex-group(1)", ""},
+    };
+    for (const auto& c : cases) {
+        std::string xsl = sheet(std::string("<xsl:template match='/r'><o><xsl:value-of select=\"") + c.select +
+                                "\"/></o></xsl:template>");
+        std::string expected = c.expected[0] ? std::string("<o>") + c.expected + "</o>" : "<o/>";
+        EXPECT_EQ(run(xsl, kCities), expected) << c.select;
+    }
+}
+
+TEST(XsltFunctionsLibrary, UnparsedEntityUri) {
+    const char xml[] =
+        "<!DOCTYPE r [<!NOTATION png SYSTEM 'image/png'><!ENTITY pic SYSTEM 'pic.png' NDATA png>"
+        "<!ENTITY txt 'inline'>]><r/>";
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o><xsl:value-of select=\"unparsed-entity-uri('pic')\"/>|"
+        "<xsl:value-of select=\"unparsed-entity-uri('txt')\"/>|"
+        "<xsl:value-of select=\"unparsed-entity-uri('none')\"/></o></xsl:template>");
+    EXPECT_EQ(run(xsl, xml), "<o>pic.png||</o>");
+}
+
+TEST(XsltFunctionsStylesheetFunctions, ParametersResultsAndScope) {
+    const std::string ns = " xmlns:func='http://exslt.org/functions' xmlns:my='urn:my' extension-element-prefixes='func'";
+    std::string xsl = sheet(
+        "<xsl:variable name='g' select='100'/>"
+        "<func:function name='my:add'><func:param name='a'/><func:param name='b' select='10'/>"
+        "<func:result select='$a + $b + $g'/></func:function>"
+        "<func:function name='my:nothing'><out>written nowhere</out></func:function>"
+        "<func:function name='my:fact'><func:param name='n'/>"
+        "<func:result select='if ($n le 1) then 1 else $n * my:fact($n - 1)'/></func:function>"
+        "<xsl:template match='/'><xsl:variable name='a' select='1000'/><o>"
+        "<xsl:value-of select='my:add(1, 2)'/>|<xsl:value-of select='my:add(1)'/>|"
+        "<xsl:value-of select='my:add(1, 2, 3)'/>|[<xsl:value-of select='my:nothing()'/>]|"
+        "<xsl:value-of select='my:fact(10)'/></o></xsl:template>",
+        "2.0", ns);
+    std::string result = run(xsl, "<r/>");
+    if (result.find("func:result is not supported yet") != std::string::npos) GTEST_SKIP() << result;
+    EXPECT_EQ(result, "<o>103|111|103|[]|3628800</o>");
+}
+
+TEST(XsltFunctionsStylesheetFunctions, EndlessRecursionFailsTheRun) {
+    const std::string ns = " xmlns:func='http://exslt.org/functions' xmlns:my='urn:my' extension-element-prefixes='func'";
+    std::string xsl = sheet(
+        "<func:function name='my:loop'><func:param name='n'/><func:result select='my:loop($n + 1)'/></func:function>"
+        "<xsl:template match='/'><o><xsl:value-of select='my:loop(1)'/></o></xsl:template>",
+        "1.0", ns);
+    std::string result = run(xsl, "<r/>");
+    if (result.find("func:result is not supported yet") != std::string::npos) GTEST_SKIP() << result;
+    EXPECT_NE(result.find("nested deeper than"), std::string::npos) << result;
+}
+
+TEST(XsltFunctionsBridge, PlainXPathKeepsTheStandardFunctions) {
+    // Outside a run format-number knows no named formats and key() is not
+    // there at all.
+    const char xml[] = "<r/>";
+    quorvel_document* doc = quorvel_parse_string(xml, sizeof xml - 1, nullptr);
+    ASSERT_NE(doc, nullptr);
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, "format-number(1234.5, '#,##0.00')");
+    ASSERT_NE(r, nullptr);
+    char* text = quorvel_xpath_result_string(r);
+    EXPECT_STREQ(text, "1,234.50");
+    quorvel_free_string(text);
+    quorvel_xpath_result_free(r);
+    EXPECT_EQ(quorvel_xpath_eval(doc, nullptr, "key('k', 'v')"), nullptr);
+    quorvel_document_free(doc);
+}
+
+}  // namespace
