@@ -1434,6 +1434,14 @@ QUORVEL_API int quorvel_xpath_register_function(quorvel_document* doc, const cha
 /* 1 when name is one of the core functions listed by
    quorvel_xpath_supported_functions, else 0 (NULL included). */
 QUORVEL_API int quorvel_xpath_function_supported(const char* name);
+/* Makes the EXSLT string, set and math functions (str:replace, str:tokenize,
+   str:split, str:concat, str:padding, set:distinct, set:intersection,
+   set:difference, set:leading, set:trailing, math:max, math:min, math:abs,
+   math:sqrt, math:power) available to every later evaluation on doc,
+   called with those prefixes. There is no call that turns them off again.
+   0; -4 NULL document. Not to be called while another thread evaluates on
+   doc. */
+QUORVEL_API int quorvel_exslt_enable(quorvel_document* doc);
 /* The NULL-terminated list of core function names; static, borrowed. */
 QUORVEL_API const char* const* quorvel_xpath_supported_functions(void);
 

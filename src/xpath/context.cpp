@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -137,6 +138,9 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
         const quorvel_xpath_registry_entry& e = entries_of(&g_standard_registry)[i];
         ok = registry_put(r, e.name, e.function, e.min_args, e.max_args, e.user_data);
     }
+    // A document with EXSLT switched on, or with a transformation running on
+    // it, finds str:*, set:* and math:* as well.
+    if (ok && (doc->exslt_enabled || doc->running_transform)) quorvel_exslt_register(r);
     for (quorvel_xpath_user_function* f = doc->user_functions; ok && f; f = f->next)
         ok = registry_put(r, f->name, custom_xpath_thunk, 0, 32, f->record);
     // A Schematron run lends its key() for its length, over any other.
@@ -295,7 +299,8 @@ void xpath_context_init(quorvel_xpath_context* context, quorvel_document* docume
     // key table of a running Schematron validation. The template and
     // transformation hooks and the EXSLT set join here when their
     // subsystems are built.
-    if (document && (document->user_functions || document->schematron_keys || document->running_transform)) {
+    if (document && (document->user_functions || document->schematron_keys || document->exslt_enabled ||
+                     document->running_transform)) {
         if (!document->function_registry) document->function_registry = build_document_registry(document);
         if (document->function_registry) {
             context->registry = document->function_registry;

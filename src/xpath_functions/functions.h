@@ -750,3 +750,27 @@ bool fn_keep_document(quorvel_xpath_context* context, quorvel_document* doc);
 quorvel_xpath_result* fn_sequence_of(quorvel_xpath_context* context, quorvel_node* node);
 // The URI doc() read a document from during this evaluation, or NULL.
 const char* xpath_document_uri(const quorvel_xpath_context* context, const quorvel_document* doc);
+
+// ---- EXSLT strings, sets and math ---------------------------------------------------------------
+
+// Registers str:*, set:*, math:max/min/abs/sqrt/power (math:sqrt replaces
+// the standard entry in place).
+void quorvel_exslt_register(quorvel_xpath_function_registry* registry);
+#define QUORVEL_EXSLT_DECLARE(function) \
+    quorvel_xpath_result* function(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
+QUORVEL_EXSLT_DECLARE(exslt_str_replace)
+QUORVEL_EXSLT_DECLARE(exslt_str_tokenize)
+QUORVEL_EXSLT_DECLARE(exslt_str_split)
+QUORVEL_EXSLT_DECLARE(exslt_str_concat)
+QUORVEL_EXSLT_DECLARE(exslt_str_padding)
+QUORVEL_EXSLT_DECLARE(exslt_set_distinct)
+QUORVEL_EXSLT_DECLARE(exslt_set_intersection)
+QUORVEL_EXSLT_DECLARE(exslt_set_difference)
+QUORVEL_EXSLT_DECLARE(exslt_set_leading)
+QUORVEL_EXSLT_DECLARE(exslt_set_trailing)
+QUORVEL_EXSLT_DECLARE(exslt_math_max)
+QUORVEL_EXSLT_DECLARE(exslt_math_min)
+QUORVEL_EXSLT_DECLARE(exslt_math_abs)
+QUORVEL_EXSLT_DECLARE(exslt_math_sqrt)
+QUORVEL_EXSLT_DECLARE(exslt_math_power)
+#undef QUORVEL_EXSLT_DECLARE

@@ -426,6 +426,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             }
             instr->group_starting = group_pattern(e, "group-starting-with");
             instr->group_ending = group_pattern(e, "group-ending-with");
+            instr->sorts = parse_sorts(c, e);
             break;
         case XSLT_OP_EVALUATE:
             instr->select = compile_attr_sp(c, e, "xpath");

@@ -268,7 +268,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:iterate
     nullptr,             // xsl:next-iteration
     nullptr,             // xsl:break
-    nullptr,             // xsl:for-each-group
+    op_for_each_group,   // xsl:for-each-group
     nullptr,             // xsl:evaluate
     nullptr,             // xsl:analyze-string
     nullptr,             // xsl:matching-substring (run by xsl:analyze-string)
@@ -282,7 +282,7 @@ const xslt_op_handler g_ops[] = {
     op_namespace,        // xsl:namespace
     nullptr,             // xsl:document
     nullptr,             // xsl:on-completion (read by xsl:iterate)
-    nullptr,             // xsl:merge
+    op_merge,            // xsl:merge
     nullptr,             // xsl:merge-source (read by xsl:merge)
     nullptr,             // xsl:merge-key (read by xsl:merge)
     nullptr,             // xsl:merge-action (read by xsl:merge)
@@ -387,6 +387,8 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
         e = next;
     }
     if (t->func_result) quorvel_xpath_result_free(t->func_result);
+    xslt_accumulators_free(t);
+    xslt_regex_cache_free(t);
     xslt_functions_free(t);
     xslt_pop_bindings(t, nullptr);
     for (size_t i = 0; i < t->param_count; i++) std::free(t->param_names[i]);

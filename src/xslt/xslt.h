@@ -578,6 +578,14 @@ struct quorvel_xslt_transform {
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
     int32_t attached;                     // 1 while the source document points at this run
+    // Grouping and merging: what the running xsl:for-each-group / xsl:merge
+    // body sees; borrowed from the handler, saved and put back by nested ones.
+    quorvel_xpath_node_set* current_group;         // NULL outside a group
+    const char* current_grouping_key;              // NULL for none
+    const char* current_merge_key;                 // composite key, NULL outside a merge action
+    struct xslt_merge_group* current_merge_group;  // one per merge source
+    size_t current_merge_group_count;
+    struct xslt_regex_cache* regex_cache;          // regexp:* patterns compiled for this run
     // XSLT functions: the ids generate-id() handed out and the documents
     // document() loaded in this run; both freed with the run.
     struct xslt_id_table* generated_ids;
@@ -767,3 +775,49 @@ void xslt_functions_free(quorvel_xslt_transform* t);
 void xslt_key_tables_free(quorvel_xslt_transform* t);
 
 // ---- Grouping, merging, accumulators, extension functions ---------------------------------------
+
+// One merge source's items in the current run of equal merge keys.
+struct xslt_merge_group {
+    const char* name;      // the source's name, or NULL
+    quorvel_node** items;
+    size_t count;
+    size_t capacity;
+};
+
+int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+
+// XPath function bodies that read the run (the transform is the registry
+// entry's user data).
+quorvel_xpath_result* xslt_fn_current_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                            size_t count);
+quorvel_xpath_result* xslt_fn_current_grouping_key(quorvel_xpath_context* context,
+                                                   quorvel_xpath_ast_node** arguments, size_t count);
+quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                size_t count);
+quorvel_xpath_result* xslt_fn_current_merge_group(quorvel_xpath_context* context,
+                                                  quorvel_xpath_ast_node** arguments, size_t count);
+quorvel_xpath_result* xslt_fn_accumulator_before(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                 size_t count);
+quorvel_xpath_result* xslt_fn_accumulator_after(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                size_t count);
+quorvel_xpath_result* xslt_fn_node_set(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                       size_t count);
+quorvel_xpath_result* xslt_fn_regexp_test(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count);
+quorvel_xpath_result* xslt_fn_regexp_match_v1(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                              size_t count);
+quorvel_xpath_result* xslt_fn_regexp_replace_v1(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                size_t count);
+quorvel_xpath_result* xslt_fn_date_datetime(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                            size_t count);
+quorvel_xpath_result* xslt_fn_date_add(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                       size_t count);
+
+// Frees the run's accumulator states and compiled regular expressions.
+void xslt_accumulators_free(quorvel_xslt_transform* t);
+void xslt_regex_cache_free(quorvel_xslt_transform* t);
+// A run-lifetime document for nodes that functions make (regexp:match):
+// they stay valid whatever result document is being built when they are
+// made. NULL when memory runs out.
+quorvel_document* xslt_run_scratch_document(quorvel_xslt_transform* t);

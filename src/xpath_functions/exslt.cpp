@@ -1,0 +1,439 @@
+// The EXSLT string, set and math functions (str:*, set:*, math:*), their
+// registration, and the switch that makes them available on a document's
+// plain XPath evaluations. Every function evaluates its own arguments;
+// unusable arguments give empty strings, empty node sets or NaN. Node-set
+// results own what they hold: items an argument's result owned (attribute
+// records, atomic carriers) are copied, and documents the argument kept
+// alive move to the result.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
+
+namespace {
+
+quorvel_xpath_result* oom(quorvel_xpath_context* c) {
+    xpath_context_fail(c, "Out of memory");
+    return nullptr;
+}
+
+// The XPath string value of an argument; "" when it is missing or fails
+// (NULL only when memory runs out).
+char* arg_text(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, size_t index) {
+    if (index < count && args[index]) {
+        quorvel_xpath_result* r = evaluate_expr(c, args[index]);
+        if (r) {
+            char* s = xpath_to_string(r);
+            xpath_result_free(r);
+            return s;
+        }
+        // An unusable argument reads as the empty text; the evaluator's
+        // message is not the call's failure.
+        c->error[0] = '\0';
+    }
+    return strdup("");
+}
+
+double arg_number(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, size_t index) {
+    if (index >= count || !args[index]) return NAN;
+    quorvel_xpath_result* r = evaluate_expr(c, args[index]);
+    if (!r) {
+        c->error[0] = '\0';
+        return NAN;
+    }
+    double d = xpath_to_number(r);
+    xpath_result_free(r);
+    return d;
+}
+
+// The argument's result when it is a node set, else NULL (freed).
+quorvel_xpath_result* arg_nodeset(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count,
+                                  size_t index) {
+    if (index >= count || !args[index]) return nullptr;
+    quorvel_xpath_result* r = evaluate_expr(c, args[index]);
+    if (!r) {
+        c->error[0] = '\0';
+        return nullptr;
+    }
+    if (r->kind != XPATH_NODESET) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    return r;
+}
+
+const quorvel_xpath_node_set* items_of(const quorvel_xpath_result* r) {
+    return r && r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+}
+
+bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
+
+// Node identity: the same record, or the same attribute of the same element
+// (attribute records are made per evaluation).
+bool same_node(const quorvel_node* a, const quorvel_node* b) {
+    if (a == b) return true;
+    if (a->kind != kXpathAttributeNode || b->kind != kXpathAttributeNode) return false;
+    auto* x = reinterpret_cast<const quorvel_xpath_attribute_node*>(a);
+    auto* y = reinterpret_cast<const quorvel_xpath_attribute_node*>(b);
+    return x->owner == y->owner && x->name && y->name && !std::strcmp(x->name, y->name) &&
+           !std::strcmp(x->namespace_uri ? x->namespace_uri : "", y->namespace_uri ? y->namespace_uri : "");
+}
+
+bool contains_node(const quorvel_xpath_node_set* set, const quorvel_node* n) {
+    for (size_t i = 0; set && i < set->count; i++)
+        if (is_item(set->items[i]) && same_node(set->items[i], n)) return true;
+    return false;
+}
+
+// A node-set result that owns its items; the documents of the argument
+// results move to it. Takes over set.
+quorvel_xpath_result* owning_result(quorvel_xpath_context* c, quorvel_xpath_node_set* set, quorvel_xpath_result* a,
+                                    quorvel_xpath_result* b) {
+    if (!set) return oom(c);
+    set->is_sequence = 0;
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) {
+        xpath_nodeset_free(set);
+        return oom(c);
+    }
+    r->value.nodeset = set;
+    xpath_result_take_documents(r, a);
+    xpath_result_take_documents(r, b);
+    return r;
+}
+
+// A string result taking over text (NULL: out of memory).
+quorvel_xpath_result* text_result(quorvel_xpath_context* c, char* text) {
+    if (!text) return oom(c);
+    return fn_string_result_take(c, text);
+}
+
+// Adds a one-item carrier holding bytes [p, p + n).
+bool push_piece(quorvel_xpath_result* seq, const char* p, size_t n) {
+    char* piece = static_cast<char*>(std::malloc(n + 1));
+    if (!piece) return false;
+    std::memcpy(piece, p, n);
+    piece[n] = '\0';
+    bool ok = seq_push_str(seq, piece);
+    std::free(piece);
+    return ok;
+}
+
+size_t utf8_length(const char* s) {
+    unsigned char c = static_cast<unsigned char>(*s);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    for (size_t i = 1; i < n; i++)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return i;
+    return n;
+}
+
+}  // namespace
+
+quorvel_xpath_result* exslt_str_replace(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    char* s = arg_text(c, args, count, 0);
+    char* search = arg_text(c, args, count, 1);
+    char* with = arg_text(c, args, count, 2);
+    if (!s || !search || !with) {
+        std::free(s);
+        std::free(search);
+        std::free(with);
+        return oom(c);
+    }
+    size_t sl = std::strlen(s), fl = std::strlen(search), wl = std::strlen(with);
+    if (!sl || !fl) {
+        std::free(search);
+        std::free(with);
+        return text_result(c, s);
+    }
+    // One count of non-overlapping matches sizes the buffer, and the
+    // replacement pass below finds exactly the same matches.
+    size_t matches = 0;
+    for (const char* p = std::strstr(s, search); p; p = std::strstr(p + fl, search)) matches++;
+    size_t size = sl + 1;
+    if (wl > fl) {
+        size_t extra = wl - fl;
+        if (matches > (SIZE_MAX - size) / extra) {
+            std::free(s);
+            std::free(search);
+            std::free(with);
+            return oom(c);
+        }
+        size += extra * matches;
+    }
+    char* out = static_cast<char*>(std::malloc(size));
+    if (out) {
+        char* o = out;
+        const char* p = s;
+        for (const char* m = std::strstr(p, search); m; m = std::strstr(p, search)) {
+            std::memcpy(o, p, static_cast<size_t>(m - p));
+            o += m - p;
+            std::memcpy(o, with, wl);
+            o += wl;
+            p = m + fl;
+        }
+        size_t rest = std::strlen(p);
+        std::memcpy(o, p, rest + 1);
+    }
+    std::free(s);
+    std::free(search);
+    std::free(with);
+    return text_result(c, out);
+}
+
+quorvel_xpath_result* exslt_str_tokenize(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    char* s = arg_text(c, args, count, 0);
+    char* delimiters = arg_text(c, args, count, 1);
+    quorvel_xpath_result* seq = s && delimiters ? seq_new() : nullptr;
+    bool ok = seq != nullptr;
+    if (ok && s[0]) {
+        if (!delimiters[0]) {
+            // No delimiters: one item per character, as str:split does for
+            // an empty pattern (a character is whole, not split in bytes).
+            for (const char* p = s; *p && ok;) {
+                size_t n = utf8_length(p);
+                ok = push_piece(seq, p, n);
+                p += n;
+            }
+        } else {
+            const char* start = s;
+            for (const char* p = s; *p && ok; p++) {
+                if (!std::strchr(delimiters, *p)) continue;
+                ok = push_piece(seq, start, static_cast<size_t>(p - start));
+                start = p + 1;
+            }
+            if (ok) ok = push_piece(seq, start, std::strlen(start));
+        }
+    }
+    std::free(s);
+    std::free(delimiters);
+    if (!ok) {
+        if (seq) xpath_result_free(seq);
+        return oom(c);
+    }
+    return seq;
+}
+
+quorvel_xpath_result* exslt_str_split(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    char* s = arg_text(c, args, count, 0);
+    char* pattern = arg_text(c, args, count, 1);
+    quorvel_xpath_result* seq = s && pattern ? seq_new() : nullptr;
+    bool ok = seq != nullptr;
+    if (ok && pattern[0]) {
+        size_t pl = std::strlen(pattern);
+        const char* cut = s;
+        for (const char* p = s; *p && ok;) {
+            if (!std::strncmp(p, pattern, pl)) {
+                ok = push_piece(seq, cut, static_cast<size_t>(p - cut));
+                p += pl;
+                cut = p;
+            } else {
+                p++;
+            }
+        }
+        if (ok) ok = push_piece(seq, cut, std::strlen(cut));
+    } else if (ok && s[0]) {
+        for (const char* p = s; *p && ok; p++) ok = push_piece(seq, p, 1);
+    }
+    std::free(s);
+    std::free(pattern);
+    if (!ok) {
+        if (seq) xpath_result_free(seq);
+        return oom(c);
+    }
+    return seq;
+}
+
+quorvel_xpath_result* exslt_str_concat(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    quorvel_xpath_result* r = arg_nodeset(c, args, count, 0);
+    fn_text out;
+    const quorvel_xpath_node_set* set = items_of(r);
+    for (size_t i = 0; set && i < set->count && !out.failed; i++) {
+        if (!is_item(set->items[i])) continue;
+        char* text = get_node_text(set->items[i]);
+        if (!text) {
+            out.failed = true;
+            break;
+        }
+        out.append(text);
+        std::free(text);
+    }
+    if (r) xpath_result_free(r);
+    return text_result(c, out.take());
+}
+
+quorvel_xpath_result* exslt_str_padding(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    double d = count >= 1 ? arg_number(c, args, count, 0) : 0;
+    size_t length = 0;
+    if (d == d && d > 0) length = d > 1000000 ? 1000000 : static_cast<size_t>(d);
+    char fill = ' ';
+    if (count >= 2) {
+        char* chars = arg_text(c, args, count, 1);
+        if (!chars) return oom(c);
+        if (chars[0]) fill = chars[0];
+        std::free(chars);
+    }
+    char* out = static_cast<char*>(std::malloc(length + 1));
+    if (!out) return oom(c);
+    std::memset(out, fill, length);
+    out[length] = '\0';
+    return text_result(c, out);
+}
+
+quorvel_xpath_result* exslt_set_distinct(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
+    const quorvel_xpath_node_set* in = items_of(a);
+    quorvel_xpath_node_set* out = fn_owning_set(in ? in->count : 0);
+    for (size_t i = 0; out && in && i < in->count; i++) {
+        const quorvel_node* n = in->items[i];
+        if (!is_item(n) || contains_node(out, n)) continue;
+        if (!fn_set_add_copy(out, n)) {
+            xpath_nodeset_free(out);
+            out = nullptr;
+        }
+    }
+    quorvel_xpath_result* r = owning_result(c, out, a, nullptr);
+    if (a) xpath_result_free(a);
+    return r;
+}
+
+namespace {
+
+quorvel_xpath_result* set_filter(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count,
+                                 bool keep_common) {
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
+    quorvel_xpath_result* b = arg_nodeset(c, args, count, 1);
+    quorvel_xpath_node_set* out = fn_owning_set(0);
+    if (a && b) {
+        const quorvel_xpath_node_set* x = items_of(a);
+        const quorvel_xpath_node_set* y = items_of(b);
+        for (size_t i = 0; out && x && i < x->count; i++) {
+            const quorvel_node* n = x->items[i];
+            if (!is_item(n) || contains_node(y, n) != keep_common) continue;
+            if (!fn_set_add_copy(out, n)) {
+                xpath_nodeset_free(out);
+                out = nullptr;
+            }
+        }
+    }
+    quorvel_xpath_result* r = owning_result(c, out, a, b);
+    if (a) xpath_result_free(a);
+    if (b) xpath_result_free(b);
+    return r;
+}
+
+quorvel_xpath_result* set_cut(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, bool leading) {
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
+    quorvel_xpath_result* b = arg_nodeset(c, args, count, 1);
+    quorvel_xpath_node_set* out = fn_owning_set(0);
+    const quorvel_xpath_node_set* x = items_of(a);
+    const quorvel_xpath_node_set* y = items_of(b);
+    const quorvel_node* marker = nullptr;
+    for (size_t i = 0; y && i < y->count && !marker; i++)
+        if (is_item(y->items[i])) marker = y->items[i];
+    if (a && marker && x) {
+        size_t at = x->count;
+        for (size_t i = 0; i < x->count; i++)
+            if (is_item(x->items[i]) && same_node(x->items[i], marker)) {
+                at = i;
+                break;
+            }
+        size_t from = leading ? 0 : at, to = leading ? at : x->count;
+        for (size_t i = from; out && i < to; i++) {
+            const quorvel_node* n = x->items[i];
+            if (!is_item(n) || same_node(n, marker)) continue;
+            if (!fn_set_add_copy(out, n)) {
+                xpath_nodeset_free(out);
+                out = nullptr;
+            }
+        }
+    }
+    quorvel_xpath_result* r = owning_result(c, out, a, b);
+    if (a) xpath_result_free(a);
+    if (b) xpath_result_free(b);
+    return r;
+}
+
+quorvel_xpath_result* math_extreme(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, bool max) {
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
+    const quorvel_xpath_node_set* set = items_of(a);
+    double best = NAN;
+    bool memory = true;
+    for (size_t i = 0; set && i < set->count; i++) {
+        if (!is_item(set->items[i])) continue;
+        char* text = get_node_text(set->items[i]);
+        if (!text) {
+            memory = false;
+            break;
+        }
+        double v = std::strtod(text, nullptr);
+        std::free(text);
+        if (best != best) best = v;
+        else if (max ? v > best : v < best) best = v;
+    }
+    if (a) xpath_result_free(a);
+    if (!memory) return oom(c);
+    return fn_number_result(c, best);
+}
+
+}  // namespace
+
+quorvel_xpath_result* exslt_set_intersection(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return set_filter(c, args, count, true);
+}
+quorvel_xpath_result* exslt_set_difference(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return set_filter(c, args, count, false);
+}
+quorvel_xpath_result* exslt_set_leading(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return set_cut(c, args, count, true);
+}
+quorvel_xpath_result* exslt_set_trailing(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return set_cut(c, args, count, false);
+}
+quorvel_xpath_result* exslt_math_max(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return math_extreme(c, args, count, true);
+}
+quorvel_xpath_result* exslt_math_min(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return math_extreme(c, args, count, false);
+}
+quorvel_xpath_result* exslt_math_abs(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    return fn_number_result(c, std::fabs(arg_number(c, args, count, 0)));
+}
+quorvel_xpath_result* exslt_math_sqrt(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    double d = arg_number(c, args, count, 0);
+    return fn_number_result(c, d < 0 ? NAN : std::sqrt(d));
+}
+quorvel_xpath_result* exslt_math_power(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
+    double base = arg_number(c, args, count, 0);
+    double power = arg_number(c, args, count, 1);
+    return fn_number_result(c, std::pow(base, power));
+}
+
+void quorvel_exslt_register(quorvel_xpath_function_registry* registry) {
+    if (!registry) return;
+    xpath_function_registry_register(registry, "str:replace", exslt_str_replace, 3, 3);
+    xpath_function_registry_register(registry, "str:tokenize", exslt_str_tokenize, 2, 2);
+    xpath_function_registry_register(registry, "str:split", exslt_str_split, 2, 2);
+    xpath_function_registry_register(registry, "str:concat", exslt_str_concat, 1, 1);
+    xpath_function_registry_register(registry, "str:padding", exslt_str_padding, 1, 2);
+    xpath_function_registry_register(registry, "set:distinct", exslt_set_distinct, 1, 1);
+    xpath_function_registry_register(registry, "set:intersection", exslt_set_intersection, 2, 2);
+    xpath_function_registry_register(registry, "set:difference", exslt_set_difference, 2, 2);
+    xpath_function_registry_register(registry, "set:leading", exslt_set_leading, 2, 2);
+    xpath_function_registry_register(registry, "set:trailing", exslt_set_trailing, 2, 2);
+    xpath_function_registry_register(registry, "math:max", exslt_math_max, 1, 1);
+    xpath_function_registry_register(registry, "math:min", exslt_math_min, 1, 1);
+    xpath_function_registry_register(registry, "math:abs", exslt_math_abs, 1, 1);
+    xpath_function_registry_register(registry, "math:sqrt", exslt_math_sqrt, 1, 1);
+    xpath_function_registry_register(registry, "math:power", exslt_math_power, 2, 2);
+}
+
+QUORVEL_API int quorvel_exslt_enable(quorvel_document* doc) {
+    if (!doc) return -4;
+    doc->exslt_enabled = 1;
+    quorvel_xpath_registry_drop(doc->function_registry);
+    doc->function_registry = nullptr;
+    return 0;
+}

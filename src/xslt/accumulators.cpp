@@ -1,0 +1,368 @@
+// accumulator-before and accumulator-after. The first call for an
+// accumulator and a document folds the whole document once in document
+// order, recording the value before and after every node; the records are
+// indexed by node address, so later calls are a hash probe. The fold walks
+// the tree on a stack of its own: trees built through the API may be deeper
+// than any parser would allow.
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
+#include "xslt/xslt.h"
+
+struct quorvel_xslt_accumulator_state {
+    const quorvel_xslt_accumulator_decl* decl;
+    quorvel_document* document;
+    int32_t in_progress;
+    struct record {
+        quorvel_node* node;
+        quorvel_xpath_result* before;
+        quorvel_xpath_result* after;
+    };
+    record* records;
+    size_t count;
+    size_t capacity;
+    size_t* index;  // record number + 1; 0 empty
+    size_t index_size;
+    quorvel_xslt_accumulator_state* next;
+};
+
+namespace {
+
+using acc_state = quorvel_xslt_accumulator_state;
+
+uint64_t node_hash(const void* p) {
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+    h = (h ^ (h >> 33)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h ^= h >> 32;
+    return h;
+}
+
+// A copy of a value: kind and payload; a node set keeps its nodes and
+// owns copies of its attribute and atomic items.
+quorvel_xpath_result* acc_result_copy(const quorvel_xpath_result* r) {
+    if (!r) return nullptr;
+    quorvel_xpath_result* c = xpath_result_new(r->kind);
+    if (!c) return nullptr;
+    switch (r->kind) {
+    case XPATH_NODESET:
+        c->value.nodeset = r->value.nodeset ? xpath_nodeset_deep_copy(r->value.nodeset) : xpath_nodeset_new();
+        if (!c->value.nodeset) {
+            xpath_result_free(c);
+            return nullptr;
+        }
+        break;
+    case XPATH_BOOLEAN: c->value.boolean = r->value.boolean; break;
+    case XPATH_NUMBER: c->value.number = r->value.number; break;
+    default:
+        c->value.string = strdup(r->value.string ? r->value.string : "");
+        if (!c->value.string) {
+            xpath_result_free(c);
+            return nullptr;
+        }
+        break;
+    }
+    return c;
+}
+
+quorvel_xpath_result* empty_nodeset() {
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) return nullptr;
+    r->value.nodeset = xpath_nodeset_new();
+    if (!r->value.nodeset) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    return r;
+}
+
+void state_free(acc_state* s) {
+    for (size_t i = 0; i < s->count; i++) {
+        if (s->records[i].before) xpath_result_free(s->records[i].before);
+        if (s->records[i].after) xpath_result_free(s->records[i].after);
+    }
+    std::free(s->records);
+    std::free(s->index);
+    std::free(s);
+}
+
+struct fold {
+    quorvel_xslt_transform* t;
+    acc_state* state;
+    quorvel_xpath_result* value;  // current value, owned
+    bool failed;
+};
+
+// The last rule of the phase whose pattern matches node.
+const quorvel_xslt_accumulator_rule* acc_rule_for(quorvel_xslt_transform* t, const quorvel_xslt_accumulator_rule* rules,
+                                                  quorvel_node* node, quorvel_document* doc, int32_t phase) {
+    const quorvel_xslt_accumulator_rule* found = nullptr;
+    for (const quorvel_xslt_accumulator_rule* r = rules; r; r = r->next) {
+        if (r->end_phase != phase || !r->match) continue;
+        quorvel_xslt_pattern pattern{};
+        pattern.compiled = r->match;
+        if (xslt_pattern_matches_ex(&pattern, node, doc, nullptr, t)) found = r;
+    }
+    return found;
+}
+
+void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* node) {
+    quorvel_xslt_transform* t = f.t;
+    quorvel_xslt_binding* mark = t->bindings;
+    quorvel_xpath_result* bound = acc_result_copy(f.value);
+    if (!bound || !xslt_push_binding(t, "value", bound)) {
+        f.failed = true;
+        return;
+    }
+    quorvel_xpath_result* r = rule->select ? xslt_eval(t, rule->select, node) : empty_nodeset();
+    xslt_pop_bindings(t, mark);
+    if (!r) {
+        f.failed = true;
+        return;
+    }
+    xpath_result_free(f.value);
+    f.value = r;
+}
+
+bool add_record(acc_state* s, quorvel_node* node, size_t* at) {
+    if (s->count == s->capacity) {
+        size_t grown = s->capacity ? s->capacity * 2 : 64;
+        void* p = std::realloc(s->records, grown * sizeof(acc_state::record));
+        if (!p) return false;
+        s->records = static_cast<acc_state::record*>(p);
+        s->capacity = grown;
+    }
+    s->records[s->count] = acc_state::record{node, nullptr, nullptr};
+    *at = s->count++;
+    return true;
+}
+
+// Start phase of one node: its record and value before.
+void enter(fold& f, quorvel_node* node, size_t* at) {
+    acc_state* s = f.state;
+    if (!add_record(s, node, at)) {
+        f.failed = true;
+        return;
+    }
+    if (const quorvel_xslt_accumulator_rule* rule = acc_rule_for(f.t, s->decl->rules, node, s->document, 0))
+        acc_fire(f, rule, node);
+    if (f.failed) return;
+    s->records[*at].before = acc_result_copy(f.value);
+    if (!s->records[*at].before) f.failed = true;
+}
+
+void leave(fold& f, quorvel_node* node, size_t at) {
+    acc_state* s = f.state;
+    if (const quorvel_xslt_accumulator_rule* rule = acc_rule_for(f.t, s->decl->rules, node, s->document, 1))
+        acc_fire(f, rule, node);
+    if (f.failed) return;
+    s->records[at].after = acc_result_copy(f.value);
+    if (!s->records[at].after) f.failed = true;
+}
+
+quorvel_node* first_child_of(quorvel_node* n) {
+    if (n->kind != QUORVEL_NODE_ELEMENT && n->kind != QUORVEL_NODE_DOCUMENT) return nullptr;
+    return quorvel_node_first_child(n);
+}
+
+// Folds the tree under root (root included) in document order.
+void acc_fold(fold& f, quorvel_node* root) {
+    struct frame {
+        quorvel_node* node;
+        size_t record;
+        quorvel_node* next_child;
+    };
+    frame* stack = nullptr;
+    size_t depth = 0, capacity = 0;
+    auto push = [&](quorvel_node* n) {
+        size_t at = 0;
+        enter(f, n, &at);
+        if (f.failed) return;
+        if (depth == capacity) {
+            size_t grown = capacity ? capacity * 2 : 32;
+            void* p = std::realloc(stack, grown * sizeof(frame));
+            if (!p) {
+                f.failed = true;
+                return;
+            }
+            stack = static_cast<frame*>(p);
+            capacity = grown;
+        }
+        stack[depth++] = frame{n, at, first_child_of(n)};
+    };
+    push(root);
+    while (depth && !f.failed) {
+        frame& top = stack[depth - 1];
+        if (quorvel_node* child = top.next_child) {
+            top.next_child = quorvel_node_next_sibling(child);
+            push(child);
+            continue;
+        }
+        leave(f, top.node, top.record);
+        depth--;
+    }
+    std::free(stack);
+}
+
+bool build_index(acc_state* s) {
+    size_t size = 16;
+    while (size < s->count * 2) size *= 2;
+    s->index = static_cast<size_t*>(std::calloc(size, sizeof(size_t)));
+    if (!s->index) return false;
+    s->index_size = size;
+    for (size_t i = 0; i < s->count; i++) {
+        size_t slot = static_cast<size_t>(node_hash(s->records[i].node)) & (size - 1);
+        while (s->index[slot]) slot = (slot + 1) & (size - 1);
+        s->index[slot] = i + 1;
+    }
+    return true;
+}
+
+const acc_state::record* lookup(const acc_state* s, const quorvel_node* node) {
+    if (!s->index) return nullptr;
+    size_t mask = s->index_size - 1;
+    for (size_t slot = static_cast<size_t>(node_hash(node)) & mask; s->index[slot]; slot = (slot + 1) & mask) {
+        const acc_state::record& r = s->records[s->index[slot] - 1];
+        if (r.node == node) return &r;
+    }
+    return nullptr;
+}
+
+// Computes a new state; false (state unlinked and freed) when it failed.
+bool compute(quorvel_xslt_transform* t, acc_state* s) {
+    quorvel_node* document_node = xslt_document_node(s->document);
+    quorvel_document* saved_source = t->source_doc;
+    t->source_doc = s->document;
+    fold f{t, s, nullptr, document_node == nullptr};
+    if (!f.failed) {
+        f.value = s->decl->initial ? xslt_eval(t, s->decl->initial, document_node) : empty_nodeset();
+        f.failed = f.value == nullptr;
+    }
+    if (!f.failed) acc_fold(f, document_node);
+    t->source_doc = saved_source;
+    if (f.value) xpath_result_free(f.value);
+    s->in_progress = 0;
+    if (!f.failed && !build_index(s)) f.failed = true;
+    if (f.failed) {
+        for (acc_state** p = &t->accumulator_state; *p; p = &(*p)->next)
+            if (*p == s) {
+                *p = s->next;
+                break;
+            }
+        state_free(s);
+        return false;
+    }
+    return true;
+}
+
+quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                          size_t count, int32_t phase) {
+    auto* t = context ? static_cast<quorvel_xslt_transform*>(context->function_user_data) : nullptr;
+    if (!t || count < 1) {
+        xpath_context_fail(context, "accumulator functions need a running transformation");
+        return nullptr;
+    }
+    const char* which = phase ? "after" : "before";
+    quorvel_node* node = context->node;
+    if (!node) {
+        xslt_fail(t, "XTDE3350: accumulator-%s: no context item", which);
+        xpath_context_fail(context, "%s", t->message);
+        return nullptr;
+    }
+    if (node->kind == kXpathAttributeNode) {
+        xslt_fail(t, "XTTE3360: accumulator-%s: the context item is an attribute node", which);
+        xpath_context_fail(context, "%s", t->message);
+        return nullptr;
+    }
+    char* name = fn_arg_string(context, arguments[0]);
+    if (!name) return nullptr;
+    const quorvel_xslt_accumulator_decl* decl = nullptr;
+    for (const quorvel_xslt_accumulator_decl* d = t->stylesheet->accumulators; d && !decl; d = d->next)
+        if (d->name && !std::strcmp(d->name, name)) decl = d;
+    if (!decl) {
+        xslt_fail(t, "XTDE3340: accumulator '%s' is not declared", name);
+        xpath_context_fail(context, "%s", t->message);
+        std::free(name);
+        return nullptr;
+    }
+    quorvel_document* doc = nullptr;
+    if (node->kind == QUORVEL_NODE_DOCUMENT) {
+        doc = reinterpret_cast<quorvel_document_node_record*>(node)->document;
+    } else if (node->kind == QUORVEL_NODE_ELEMENT || node->kind == QUORVEL_NODE_TEXT ||
+               node->kind == QUORVEL_NODE_CDATA || node->kind == QUORVEL_NODE_COMMENT ||
+               node->kind == QUORVEL_NODE_PI) {
+        doc = xslt_node_document(node, nullptr);
+    }
+    if (!doc) doc = t->source_doc;
+    acc_state* state = nullptr;
+    for (acc_state* s = t->accumulator_state; s && !state; s = s->next)
+        if (s->decl == decl && s->document == doc) state = s;
+    if (state && state->in_progress) {
+        xslt_fail(t, "XTDE3400: accumulator '%s' refers to itself", name);
+        xpath_context_fail(context, "%s", t->message);
+        std::free(name);
+        return nullptr;
+    }
+    if (!state) {
+        state = static_cast<acc_state*>(std::calloc(1, sizeof(acc_state)));
+        if (!state) {
+            std::free(name);
+            xpath_context_fail(context, "Out of memory");
+            return nullptr;
+        }
+        state->decl = decl;
+        state->document = doc;
+        state->in_progress = 1;
+        acc_state** tail = &t->accumulator_state;
+        while (*tail) tail = &(*tail)->next;
+        *tail = state;
+        if (!compute(t, state)) {
+            std::free(name);
+            if (!context->error[0]) xpath_context_fail(context, "%s", t->failed ? t->message : "accumulator failed");
+            return nullptr;
+        }
+    }
+    if (doc == t->source_doc && !t->stylesheet->use_all_accumulators) {
+        bool listed = false;
+        for (size_t i = 0; i < t->stylesheet->use_accumulator_count && !listed; i++)
+            listed = !std::strcmp(t->stylesheet->use_accumulators[i], name);
+        if (!listed) {
+            xslt_fail(t, "XTDE3362: accumulator '%s' is not applicable to the current document (use-accumulators)",
+                      name);
+            xpath_context_fail(context, "%s", t->message);
+            std::free(name);
+            return nullptr;
+        }
+    }
+    std::free(name);
+    const acc_state::record* r = lookup(state, node);
+    if (!r) {
+        xpath_context_fail(context, "accumulator-%s: the context node is outside the folded tree", which);
+        return nullptr;
+    }
+    quorvel_xpath_result* value = acc_result_copy(phase ? r->after : r->before);
+    if (!value) xpath_context_fail(context, "Out of memory");
+    return value;
+}
+
+}  // namespace
+
+quorvel_xpath_result* xslt_fn_accumulator_before(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                 size_t count) {
+    return xslt_fn_accumulator(context, arguments, count, 0);
+}
+
+quorvel_xpath_result* xslt_fn_accumulator_after(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                size_t count) {
+    return xslt_fn_accumulator(context, arguments, count, 1);
+}
+
+void xslt_accumulators_free(quorvel_xslt_transform* t) {
+    while (acc_state* s = t->accumulator_state) {
+        t->accumulator_state = s->next;
+        state_free(s);
+    }
+}

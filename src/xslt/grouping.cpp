@@ -1,0 +1,544 @@
+// xsl:for-each-group and xsl:merge, and the functions their bodies read
+// (current-group, current-grouping-key, current-merge-key,
+// current-merge-group). Both handlers gather every item first, form the
+// groups (or runs of equal merge keys), then run the body once per group
+// with the group state installed in the run; a nested one saves and puts
+// back the outer state, so the functions always see the innermost group.
+// Keys are compared as strings.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/merge_sort.h"
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+struct group_rec {
+    char* key;              // owned; NULL for none
+    quorvel_node** items;
+    size_t count;
+    size_t capacity;
+};
+
+bool push_item(quorvel_node*** items, size_t* count, size_t* capacity, quorvel_node* item) {
+    if (*count == *capacity) {
+        size_t grown = *capacity ? *capacity * 2 : 4;
+        void* p = std::realloc(*items, grown * sizeof(quorvel_node*));
+        if (!p) return false;
+        *items = static_cast<quorvel_node**>(p);
+        *capacity = grown;
+    }
+    (*items)[(*count)++] = item;
+    return true;
+}
+
+// The groups of one xsl:for-each-group, in order of creation, with a hash
+// from key to group index for group-by.
+struct group_list {
+    group_rec* groups = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+    size_t* slots = nullptr;  // group index + 1; 0 empty
+    size_t slot_capacity = 0;
+
+    group_list() = default;
+    group_list(const group_list&) = delete;
+    group_list& operator=(const group_list&) = delete;
+    ~group_list() {
+        for (size_t i = 0; i < count; i++) {
+            std::free(groups[i].key);
+            std::free(groups[i].items);
+        }
+        std::free(groups);
+        std::free(slots);
+    }
+
+    group_rec* open(char* key) {
+        if (count == capacity) {
+            size_t grown = capacity ? capacity * 2 : 8;
+            void* p = std::realloc(groups, grown * sizeof(group_rec));
+            if (!p) return nullptr;
+            groups = static_cast<group_rec*>(p);
+            capacity = grown;
+        }
+        groups[count] = group_rec{key, nullptr, 0, 0};
+        return &groups[count++];
+    }
+
+    bool rehash(size_t wanted) {
+        auto* fresh = static_cast<size_t*>(std::calloc(wanted, sizeof(size_t)));
+        if (!fresh) return false;
+        for (size_t i = 0; i < count; i++) {
+            const char* k = groups[i].key ? groups[i].key : "";
+            size_t slot = xslt_hash_slot(xslt_hash(k, std::strlen(k)), wanted);
+            while (fresh[slot]) slot = (slot + 1) & (wanted - 1);
+            fresh[slot] = i + 1;
+        }
+        std::free(slots);
+        slots = fresh;
+        slot_capacity = wanted;
+        return true;
+    }
+
+    // The group-by group of key (taken over), opened at its first
+    // appearance; NULL when memory runs out (key freed).
+    group_rec* by_key(char* key) {
+        const char* k = key ? key : "";
+        size_t length = std::strlen(k);
+        uint64_t h = xslt_hash(k, length);
+        if (slot_capacity) {
+            for (size_t slot = xslt_hash_slot(h, slot_capacity); slots[slot]; slot = (slot + 1) & (slot_capacity - 1)) {
+                group_rec* g = &groups[slots[slot] - 1];
+                const char* gk = g->key ? g->key : "";
+                if (!std::strcmp(gk, k)) {
+                    std::free(key);
+                    return g;
+                }
+            }
+        }
+        if ((count + 1) * 2 > slot_capacity && !rehash(slot_capacity ? slot_capacity * 2 : 16)) {
+            std::free(key);
+            return nullptr;
+        }
+        group_rec* g = open(key);
+        if (!g) {
+            std::free(key);
+            return nullptr;
+        }
+        size_t slot = xslt_hash_slot(h, slot_capacity);
+        while (slots[slot]) slot = (slot + 1) & (slot_capacity - 1);
+        slots[slot] = count;
+        return g;
+    }
+};
+
+// The string value of key expression expr for item; NULL when it failed.
+char* key_text(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* item) {
+    quorvel_xpath_result* r = xslt_eval(t, expr, item);
+    if (!r) return nullptr;
+    char* s = quorvel_xpath_result_string(r);
+    quorvel_xpath_result_free(r);
+    if (!s) return nullptr;
+    char* copy = strdup(s);
+    quorvel_free_string(s);
+    return copy;
+}
+
+char* copy_text(const char* s) { return strdup(s ? s : ""); }
+
+// ---- Group sorting ------------------------------------------------------------------------------
+
+struct group_sort_value {
+    char* text;
+    double number;
+    int32_t is_number;
+};
+
+int sign_of(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+int compare_sort_texts(const char* a, const char* b, int32_t case_order) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    while (*p && *q && std::tolower(*p) == std::tolower(*q)) {
+        p++;
+        q++;
+    }
+    int bytes = sign_of(std::strcmp(a, b));
+    if (*p || *q) return bytes;
+    return case_order ? bytes : -bytes;
+}
+
+int compare_sort_numbers(const group_sort_value& a, const group_sort_value& b) {
+    if (!a.is_number || !b.is_number) return a.is_number - b.is_number;
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
+// Orders the groups by the instruction's xsl:sort keys, each evaluated with
+// the group's first item as context and the group as current group.
+// Stable; false when memory ran out or a key failed (order unchanged).
+bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, group_list& list) {
+    size_t n = list.count;
+    if (!instr->sorts || n < 2) return true;
+    size_t spec_count = 0;
+    for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next) spec_count++;
+    if (n > SIZE_MAX / sizeof(group_sort_value) / spec_count) return false;
+    auto* keys = static_cast<group_sort_value*>(std::calloc(n * spec_count, sizeof(group_sort_value)));
+    auto* order = static_cast<size_t*>(std::malloc(n * sizeof(size_t)));
+    auto* copy = static_cast<group_rec*>(std::malloc(n * sizeof(group_rec)));
+    bool ok = keys && order && copy;
+    quorvel_xpath_node_set* saved_group = t->current_group;
+    const char* saved_key = t->current_grouping_key;
+    size_t saved_position = t->position, saved_size = t->size;
+    t->size = n;
+    for (size_t i = 0; ok && i < n; i++) {
+        order[i] = i;
+        group_rec& g = list.groups[i];
+        quorvel_xpath_node_set* set = xpath_nodeset_new_with_capacity(g.count);
+        if (!set) {
+            ok = false;
+            break;
+        }
+        for (size_t j = 0; j < g.count; j++) xpath_nodeset_add_fast(set, g.items[j]);
+        t->current_group = set;
+        t->current_grouping_key = g.key;
+        t->position = i + 1;
+        size_t s = 0;
+        for (const quorvel_xslt_sort_key* k = instr->sorts; ok && k; k = k->next, s++) {
+            group_sort_value& v = keys[i * spec_count + s];
+            if (k->select) {
+                v.text = key_text(t, k->select, g.items[0]);
+                if (!v.text && t->failed) ok = false;
+            } else {
+                v.text = string_value_deep(g.items[0]);
+            }
+            if (k->numeric) {
+                const char* text = v.text ? v.text : "";
+                char* end = nullptr;
+                double d = text[0] ? std::strtod(text, &end) : 0;
+                v.is_number = text[0] && end != text && d == d;
+                v.number = d;
+            }
+        }
+        xpath_nodeset_free(set);
+    }
+    t->current_group = saved_group;
+    t->current_grouping_key = saved_key;
+    t->position = saved_position;
+    t->size = saved_size;
+    if (ok) {
+        auto less = [&](size_t a, size_t b) {
+            size_t s = 0;
+            for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
+                const group_sort_value& x = keys[a * spec_count + s];
+                const group_sort_value& y = keys[b * spec_count + s];
+                int c = k->numeric ? compare_sort_numbers(x, y)
+                                   : compare_sort_texts(x.text ? x.text : "", y.text ? y.text : "", k->case_order);
+                if (k->descending) c = -c;
+                if (c) return c < 0;
+            }
+            return false;
+        };
+        ok = quorvel_merge_sort(order, n, less);
+        if (ok) {
+            std::memcpy(copy, list.groups, n * sizeof(group_rec));
+            for (size_t i = 0; i < n; i++) list.groups[i] = copy[order[i]];
+            // The key hash indexes groups by position: not needed any more.
+            std::free(list.slots);
+            list.slots = nullptr;
+            list.slot_capacity = 0;
+        }
+    }
+    if (keys)
+        for (size_t i = 0; i < n * spec_count; i++) std::free(keys[i].text);
+    std::free(keys);
+    std::free(order);
+    std::free(copy);
+    return ok;
+}
+
+// ---- Merging ------------------------------------------------------------------------------------
+
+struct merge_entry {
+    char* key;  // composite key, parts joined by 0x01; owned
+    quorvel_node* item;
+    size_t source;
+    size_t sequence;
+};
+
+// The comparison xsl:merge sorts its entries with: the composite keys in
+// byte order, the whole order reversed for a descending merge, equal keys
+// in gathering order. The direction travels with the comparator.
+struct merge_entry_cmp {
+    bool descending;
+    bool operator()(const merge_entry& a, const merge_entry& b) const {
+        int c = std::strcmp(a.key, b.key);
+        if (descending) c = -c;
+        if (c) return c < 0;
+        return a.sequence < b.sequence;
+    }
+};
+
+const quorvel_xslt_instr* first_merge_key(const quorvel_xslt_instr* list) {
+    for (const quorvel_xslt_instr* i = list; i; i = i->next)
+        if (i->kind == XSLT_OP_MERGE_KEY) return i;
+    return nullptr;
+}
+
+quorvel_xslt_transform* transform_of(quorvel_xpath_context* context) {
+    return context ? static_cast<quorvel_xslt_transform*>(context->function_user_data) : nullptr;
+}
+
+quorvel_xpath_result* nodeset_result(quorvel_xpath_context* context, quorvel_xpath_node_set* set) {
+    if (!set) {
+        xpath_context_fail(context, "Out of memory");
+        return nullptr;
+    }
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) {
+        xpath_nodeset_free(set);
+        xpath_context_fail(context, "Out of memory");
+        return nullptr;
+    }
+    r->value.nodeset = set;
+    return r;
+}
+
+}  // namespace
+
+int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->group_by && !instr->group_starting && !instr->group_ending) return 0;
+    if (!instr->select) return 0;
+    quorvel_xpath_result* selected = xslt_eval(t, instr->select, node);
+    if (!selected) return t->failed ? -1 : 0;
+    const quorvel_xpath_node_set* set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
+    size_t n = 0;
+    quorvel_node** items = nullptr;
+    if (set && set->count) {
+        items = static_cast<quorvel_node**>(std::malloc(set->count * sizeof(quorvel_node*)));
+        if (!items) {
+            quorvel_xpath_result_free(selected);
+            return -1;
+        }
+        for (size_t i = 0; i < set->count; i++)
+            if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[n++] = set->items[i];
+    }
+    if (!n) {
+        std::free(items);
+        quorvel_xpath_result_free(selected);
+        return 0;
+    }
+    quorvel_document* doc = t->source_doc;
+    int32_t status = 0;
+    {
+        group_list list;
+        for (size_t i = 0; i < n && !status; i++) {
+            quorvel_node* item = items[i];
+            group_rec* g = nullptr;
+            if (instr->group_by && !instr->group_adjacent) {
+                char* key = key_text(t, instr->group_by, item);
+                if (!key && t->failed) {
+                    status = -1;
+                    break;
+                }
+                g = list.by_key(key ? key : copy_text(""));
+            } else if (instr->group_by) {
+                char* key = key_text(t, instr->group_by, item);
+                if (!key && t->failed) {
+                    status = -1;
+                    break;
+                }
+                if (!key) key = copy_text("");
+                group_rec* last = list.count ? &list.groups[list.count - 1] : nullptr;
+                if (last && key && !std::strcmp(last->key ? last->key : "", key)) {
+                    std::free(key);
+                    g = last;
+                } else {
+                    g = key ? list.open(key) : nullptr;
+                    if (!g) std::free(key);
+                }
+            } else if (instr->group_ending) {
+                bool fresh = !list.count ||
+                             xslt_pattern_matches_ex(instr->group_ending, items[i - 1], doc, instr->ns_set, t);
+                g = fresh ? list.open(nullptr) : &list.groups[list.count - 1];
+            } else {
+                bool fresh = !list.count ||
+                             xslt_pattern_matches_ex(instr->group_starting, item, doc, instr->ns_set, t);
+                g = fresh ? list.open(nullptr) : &list.groups[list.count - 1];
+            }
+            if (!g || !push_item(&g->items, &g->count, &g->capacity, item)) status = -1;
+        }
+        std::free(items);
+        if (!status && !sort_groups(t, instr, list)) status = -1;
+        if (!status) {
+            size_t saved_position = t->position, saved_size = t->size;
+            quorvel_xpath_node_set* saved_group = t->current_group;
+            const char* saved_key = t->current_grouping_key;
+            t->size = list.count;
+            for (size_t i = 0; i < list.count && !status; i++) {
+                group_rec& g = list.groups[i];
+                quorvel_xpath_node_set* members = xpath_nodeset_new_with_capacity(g.count);
+                if (!members) {
+                    status = -1;
+                    break;
+                }
+                for (size_t j = 0; j < g.count; j++) xpath_nodeset_add_fast(members, g.items[j]);
+                t->current_group = members;
+                t->current_grouping_key = g.key;
+                t->position = i + 1;
+                status = xslt_exec_instrs(t, instr->children, g.items[0]);
+                t->current_group = nullptr;
+                xpath_nodeset_free(members);
+            }
+            t->position = saved_position;
+            t->size = saved_size;
+            t->current_group = saved_group;
+            t->current_grouping_key = saved_key;
+        }
+    }
+    // The selection owns any attribute or atomic items the groups hold.
+    quorvel_xpath_result_free(selected);
+    if (status && !t->failed && !t->terminated && status == -1) xslt_fail(t, "out of memory grouping items");
+    return status;
+}
+
+int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    size_t source_count = 0;
+    const quorvel_xslt_instr* action = nullptr;
+    for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
+        if (c->kind == XSLT_OP_MERGE_SOURCE) source_count++;
+        else if (c->kind == XSLT_OP_MERGE_ACTION) action = c;
+    }
+    if (!source_count || !action) return 0;
+    merge_entry_cmp cmp{false};
+    merge_entry* entries = nullptr;
+    size_t entry_count = 0, entry_capacity = 0;
+    // Each source's selection stays alive until the end: it owns the
+    // attribute and atomic items among the entries.
+    auto* selections = static_cast<quorvel_xpath_result**>(std::calloc(source_count, sizeof(quorvel_xpath_result*)));
+    if (!selections) return 0;
+    bool failed = false;
+    size_t source_index = 0;
+    for (const quorvel_xslt_instr* src = instr->children; src && !failed; src = src->next) {
+        if (src->kind != XSLT_OP_MERGE_SOURCE) continue;
+        size_t this_source = source_index++;
+        const quorvel_xslt_instr* keys = first_merge_key(src->children) ? src->children : instr->children;
+        if (src->children && src->children->kind == XSLT_OP_MERGE_KEY && src->children->start_at == 1)
+            cmp.descending = true;
+        if (!src->select) continue;
+        quorvel_xpath_result* r = xslt_eval(t, src->select, node);
+        if (!r) {
+            failed = t->failed != 0;
+            continue;
+        }
+        selections[this_source] = r;
+        const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+        for (size_t i = 0; set && i < set->count && !failed; i++) {
+            quorvel_node* item = set->items[i];
+            if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+            fn_text key;
+            bool first = true;
+            for (const quorvel_xslt_instr* k = keys; k; k = k->next) {
+                if (k->kind != XSLT_OP_MERGE_KEY || !k->select) continue;
+                if (!first) key.append('\x01');
+                first = false;
+                char* part = key_text(t, k->select, item);
+                if (!part && t->failed) {
+                    failed = true;
+                    break;
+                }
+                if (part) key.append(part);
+                std::free(part);
+            }
+            if (failed) break;
+            char* text = key.take();
+            if (!text) continue;
+            if (entry_count == entry_capacity) {
+                size_t grown = entry_capacity ? entry_capacity * 2 : 16;
+                void* p = std::realloc(entries, grown * sizeof(merge_entry));
+                if (!p) {
+                    std::free(text);
+                    continue;
+                }
+                entries = static_cast<merge_entry*>(p);
+                entry_capacity = grown;
+            }
+            entries[entry_count] = merge_entry{text, item, this_source, entry_count};
+            entry_count++;
+        }
+    }
+    int32_t status = failed ? -1 : 0;
+    auto* groups = status ? nullptr : static_cast<xslt_merge_group*>(std::calloc(source_count, sizeof(xslt_merge_group)));
+    if (!status && groups && quorvel_merge_sort(entries, entry_count, cmp)) {
+        size_t s = 0;
+        for (const quorvel_xslt_instr* src = instr->children; src; src = src->next)
+            if (src->kind == XSLT_OP_MERGE_SOURCE) groups[s++].name = src->name;
+        const char* saved_key = t->current_merge_key;
+        xslt_merge_group* saved_groups = t->current_merge_group;
+        size_t saved_count = t->current_merge_group_count;
+        for (size_t i = 0; i < entry_count && !status;) {
+            size_t end = i + 1;
+            while (end < entry_count && !std::strcmp(entries[end].key, entries[i].key)) end++;
+            for (size_t g = 0; g < source_count; g++) groups[g].count = 0;
+            for (size_t j = i; j < end; j++) {
+                xslt_merge_group& g = groups[entries[j].source];
+                push_item(&g.items, &g.count, &g.capacity, entries[j].item);
+            }
+            quorvel_node* context = node;
+            for (size_t g = 0; g < source_count; g++)
+                if (groups[g].count) {
+                    context = groups[g].items[0];
+                    break;
+                }
+            t->current_merge_group = groups;
+            t->current_merge_group_count = source_count;
+            t->current_merge_key = entries[i].key;
+            status = xslt_exec_instrs(t, action->children, context);
+            i = end;
+        }
+        t->current_merge_key = saved_key;
+        t->current_merge_group = saved_groups;
+        t->current_merge_group_count = saved_count;
+    }
+    if (groups)
+        for (size_t g = 0; g < source_count; g++) std::free(groups[g].items);
+    std::free(groups);
+    for (size_t i = 0; i < entry_count; i++) std::free(entries[i].key);
+    std::free(entries);
+    for (size_t i = 0; i < source_count; i++)
+        if (selections[i]) quorvel_xpath_result_free(selections[i]);
+    std::free(selections);
+    return status;
+}
+
+quorvel_xpath_result* xslt_fn_current_group(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t) {
+    quorvel_xslt_transform* t = transform_of(context);
+    const quorvel_xpath_node_set* group = t ? t->current_group : nullptr;
+    quorvel_xpath_node_set* set = fn_owning_set(group ? group->count : 0);
+    for (size_t i = 0; set && group && i < group->count; i++)
+        if (!fn_set_add_copy(set, group->items[i])) {
+            xpath_nodeset_free(set);
+            set = nullptr;
+        }
+    return nodeset_result(context, set);
+}
+
+quorvel_xpath_result* xslt_fn_current_grouping_key(quorvel_xpath_context* context, quorvel_xpath_ast_node**,
+                                                   size_t) {
+    quorvel_xslt_transform* t = transform_of(context);
+    const char* key = t && t->current_grouping_key ? t->current_grouping_key : "";
+    return fn_string_result_copy(context, key, std::strlen(key));
+}
+
+quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t) {
+    quorvel_xslt_transform* t = transform_of(context);
+    const char* key = t && t->current_merge_key ? t->current_merge_key : "";
+    return fn_string_result_copy(context, key, std::strlen(key));
+}
+
+quorvel_xpath_result* xslt_fn_current_merge_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
+                                                  size_t count) {
+    quorvel_xslt_transform* t = transform_of(context);
+    char* wanted = nullptr;
+    if (count >= 1) {
+        wanted = fn_arg_string(context, arguments[0]);
+        if (!wanted) return nullptr;
+    }
+    size_t total = 0;
+    for (size_t g = 0; t && g < t->current_merge_group_count; g++) total += t->current_merge_group[g].count;
+    quorvel_xpath_node_set* set = fn_owning_set(total);
+    for (size_t g = 0; set && t && g < t->current_merge_group_count; g++) {
+        const xslt_merge_group& group = t->current_merge_group[g];
+        if (wanted && (!group.name || std::strcmp(group.name, wanted) != 0)) continue;
+        for (size_t i = 0; set && i < group.count; i++)
+            if (!fn_set_add_copy(set, group.items[i])) {
+                xpath_nodeset_free(set);
+                set = nullptr;
+            }
+    }
+    std::free(wanted);
+    return nodeset_result(context, set);
+}

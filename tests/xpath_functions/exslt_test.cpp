@@ -1,0 +1,133 @@
+// The EXSLT str:, set: and math: functions on plain XPath evaluations after
+// quorvel_exslt_enable, and what the switch itself does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+
+namespace {
+
+struct doc_holder {
+    quorvel_document* doc;
+    explicit doc_holder(const char* xml) : doc(quorvel_parse_string(xml, std::strlen(xml), nullptr)) {}
+    ~doc_holder() { quorvel_document_free(doc); }
+};
+
+constexpr const char* kXml = "<r><n>1</n><n>abc</n><n>3</n><m>-5</m><m>x</m><e a='1' b='2'/><e a='1'/></r>";
+
+std::string eval_string(quorvel_document* doc, const char* expr) {
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+    if (!r) return std::string("FAILED: ") + (quorvel_last_error() ? quorvel_last_error() : "");
+    char* s = quorvel_xpath_result_string(r);
+    std::string out = s ? s : "";
+    quorvel_free_string(s);
+    quorvel_xpath_result_free(r);
+    return out;
+}
+
+// The items' string values, joined by "|".
+std::string eval_items(quorvel_document* doc, const char* expr) {
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+    if (!r) return std::string("FAILED: ") + (quorvel_last_error() ? quorvel_last_error() : "");
+    std::string out;
+    size_t n = quorvel_xpath_result_count(r);
+    for (size_t i = 0; i < n; i++) {
+        const char* v = quorvel_xpath_result_node_value(r, i);
+        out += (i ? "|" : "") + std::string(v ? v : "");
+    }
+    quorvel_xpath_result_free(r);
+    return "[" + std::to_string(n) + "]" + out;
+}
+
+TEST(Exslt, EnableSwitch) {
+    EXPECT_EQ(quorvel_exslt_enable(nullptr), -4);
+    doc_holder h(kXml);
+    ASSERT_NE(h.doc, nullptr);
+    // Before the switch the names are unknown; after it they are found,
+    // and switching twice does no harm.
+    EXPECT_EQ(eval_string(h.doc, "str:padding(2)").rfind("FAILED", 0), 0u);
+    EXPECT_EQ(quorvel_exslt_enable(h.doc), 0);
+    EXPECT_EQ(quorvel_exslt_enable(h.doc), 0);
+    EXPECT_EQ(eval_items(h.doc, "str:tokenize('a,,b', ',')"), "[3]a||b");
+    // The standard functions are still there beside them.
+    EXPECT_EQ(eval_string(h.doc, "concat(str:padding(2), count(//n))"), "  3");
+}
+
+struct text_case {
+    const char* expr;
+    const char* expected;
+};
+
+TEST(Exslt, StringFunctions) {
+    doc_holder h(kXml);
+    ASSERT_EQ(quorvel_exslt_enable(h.doc), 0);
+    const std::vector<text_case> strings = {
+        {"str:replace('abcabc', 'b', 'XYZ')", "aXYZcaXYZc"},
+        {"str:replace('aaa', 'aa', 'b')", "ba"},
+        {"str:replace('aaaa', 'aa', 'xyz')", "xyzxyz"},
+        {"str:replace('abc', '', 'x')", "abc"},
+        {"str:replace('abc', 'b', '')", "ac"},
+        {"str:concat(//n)", "1abc3"},
+        {"str:concat('not nodes')", ""},
+        {"str:padding(3)", "   "},
+        {"str:padding(2, 'xyz')", "xx"},
+        {"str:padding(-1)", ""},
+        {"str:padding(number('x'))", ""},
+        {"str:padding(2.9, '')", "  "},
+        {"string-length(str:padding(5000000, 'a'))", "1000000"},
+    };
+    for (const text_case& c : strings) EXPECT_EQ(eval_string(h.doc, c.expr), c.expected) << c.expr;
+    const std::vector<text_case> items = {
+        {"str:tokenize('a,,b', ',')", "[3]a||b"},
+        {"str:tokenize('a,b,', ',')", "[3]a|b|"},
+        {"str:tokenize('', ',')", "[0]"},
+        {"str:tokenize('a b;c', ' ;')", "[3]a|b|c"},
+        // No delimiters: one item per character, multi-byte ones whole.
+        {"str:tokenize('ab\xC3\xA9', '')", "[3]a|b|\xC3\xA9"},
+        {"str:split('abc', '')", "[3]a|b|c"},
+        {"str:split('a--b--', '--')", "[3]a|b|"},
+        {"str:split('', '')", "[0]"},
+    };
+    for (const text_case& c : items) EXPECT_EQ(eval_items(h.doc, c.expr), c.expected) << c.expr;
+}
+
+TEST(Exslt, SetFunctions) {
+    doc_holder h(kXml);
+    ASSERT_EQ(quorvel_exslt_enable(h.doc), 0);
+    const std::vector<text_case> items = {
+        {"set:distinct(//n | //n[1])", "[3]1|abc|3"},
+        {"set:distinct((//n[1], //n[1], //n[2]))", "[2]1|abc"},
+        {"set:intersection(//n, //n[position() > 1])", "[2]abc|3"},
+        {"set:difference(//n, //n[2])", "[2]1|3"},
+        {"set:intersection('x', //n)", "[0]"},
+        {"set:leading(//n, //n[3])", "[2]1|abc"},
+        {"set:leading(//n, /r/m)", "[3]1|abc|3"},
+        {"set:leading(//n, /r/zzz)", "[0]"},
+        {"set:trailing(//n, //n[2])", "[1]3"},
+        {"set:trailing(//n, /r/m)", "[0]"},
+        // Attribute records are made per evaluation: identity is the
+        // attribute of its element, and the results own their copies.
+        {"set:intersection(//e/@a, //e[1]/@*)", "[1]1"},
+        {"set:difference(//e/@*, //e[2]/@a)", "[2]1|2"},
+        {"set:distinct(//e/@a | //e[1]/@a)", "[2]1|1"},
+    };
+    for (const text_case& c : items) EXPECT_EQ(eval_items(h.doc, c.expr), c.expected) << c.expr;
+    EXPECT_EQ(eval_string(h.doc, "count(set:distinct(//e/@a | //e/@a))"), "2");
+}
+
+TEST(Exslt, MathFunctions) {
+    doc_holder h(kXml);
+    ASSERT_EQ(quorvel_exslt_enable(h.doc), 0);
+    const std::vector<text_case> numbers = {
+        {"math:max(//n)", "3"},   {"math:min(//n)", "0"},     {"math:max(//m)", "0"},
+        {"math:min(//m)", "-5"},  {"math:max(/r/zzz)", "NaN"}, {"math:abs(-2.5)", "2.5"},
+        {"math:sqrt(16)", "4"},   {"math:sqrt(-4)", "NaN"},    {"math:power(2, 10)", "1024"},
+        {"math:max('3')", "NaN"},
+    };
+    for (const text_case& c : numbers) EXPECT_EQ(eval_string(h.doc, c.expr), c.expected) << c.expr;
+}
+
+}  // namespace

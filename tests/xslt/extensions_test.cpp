@@ -1,0 +1,93 @@
+// The extension functions of a transformation: node-set, regexp:*,
+// date:add and date:date-time, and the EXSLT functions inside a stylesheet.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::run;
+using xslt_run_test::sheet;
+
+constexpr const char* kNamespaces =
+    " xmlns:exslt='http://exslt.org/common' xmlns:regexp='http://exslt.org/regular-expressions'"
+    " xmlns:date='http://exslt.org/dates-and-times' xmlns:str='http://exslt.org/strings'"
+    " xmlns:set='http://exslt.org/sets' xmlns:math='http://exslt.org/math'";
+
+std::string value_of(const std::string& expr) {
+    std::string xsl = sheet("<xsl:template match='/'><o><xsl:value-of select=\"" + expr + "\"/></o></xsl:template>",
+                            "1.0", kNamespaces);
+    std::string out = run(xsl, "<r><a>x</a><a>y</a></r>");
+    if (out.rfind("<o>", 0) == 0 && out.size() >= 7) return out.substr(3, out.size() - 7);
+    if (out == "<o/>") return "";
+    return out;
+}
+
+struct text_case {
+    const char* expr;
+    const char* expected;
+};
+
+TEST(XsltExtensions, RegexpAndDateFunctions) {
+    const std::vector<text_case> cases = {
+        {"regexp:replace('abcdef', 'c', 'X')", "abXdef"},
+        {"regexp:replace('abcd', '(b)c', '$1$1')", "abbd"},
+        {"regexp:replace('abcd', '(x)?b', '[$1]')", "a[]cd"},
+        {"regexp:replace('abc', 'b', '$10')", "a0c"},
+        {"regexp:replace('abc', 'z', 'X')", "abc"},
+        {"regexp:replace('abc', '(', 'X')", ""},
+        // XPath regular expressions, as fn:matches reads them.
+        {"regexp:replace('a1b22', '\\d+', '#')", "a#b22"},
+        {"regexp:test('hello', 'l+')", "true"},
+        {"regexp:test('hello', 'z')", "false"},
+        {"regexp:test('hello', '(')", "false"},
+        {"count(regexp:match('a1b2c3', '[0-9]'))", "1"},
+        {"regexp:match('a1b2c3', '[a-z][0-9]')", "a1"},
+        {"count(regexp:match('abc', '('))", "0"},
+        {"date:add('2023-01-31', 'P1M')", "2023-03-03"},
+        {"date:add('2020-02-28', 'P1D')", "2020-02-29"},
+        {"date:add('2020-01', 'P1M')", "2020-02"},
+        {"date:add('2020', 'P1D')", "2020-01-02"},
+        {"date:add('2020-12-15', 'P1Y2M3W')", "2022-03-08"},
+        {"date:add('2020-03-01', 'P-1D')", "2020-02-29"},
+        {"date:add('2020-01-01', '-P1D')", ""},
+        {"date:add('2020-01-01', 'PT5H')", "2020-01-01"},
+        {"count(exslt:node-set('text'))", "0"},
+        {"count(exslt:node-set(//a))", "2"},
+        {"str:tokenize('a,,b', ',')[2] = ''", "true"},
+        {"count(set:distinct(//a | //a))", "2"},
+    };
+    for (const text_case& c : cases) EXPECT_EQ(value_of(c.expr), c.expected) << c.expr;
+    std::string now = value_of("date:date-time()");
+    EXPECT_TRUE(std::regex_match(now, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"))) << now;
+}
+
+TEST(XsltExtensions, RegexpMatchNodesOutliveTheirCall) {
+    // The matched text node is bound to a variable and read again after
+    // other output was made: it lives as long as the run.
+    std::string xsl = sheet(
+        "<xsl:template match='/'><xsl:variable name='m' select=\"regexp:match('key=value', '[a-z]+$')\"/>"
+        "<o><a><xsl:value-of select='$m'/></a><b><xsl:value-of select='$m'/></b></o></xsl:template>",
+        "1.0", kNamespaces);
+    EXPECT_EQ(run(xsl, "<r/>"), "<o><a>value</a><b>value</b></o>");
+}
+
+TEST(XsltExtensions, PatternCompiledOncePerRunServesManyCalls) {
+    // The same pattern against many strings in one run, several patterns
+    // side by side.
+    std::string xml = "<r>";
+    for (int i = 0; i < 500; i++) xml += "<v>item" + std::to_string(i) + "</v>";
+    xml += "</r>";
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o><xsl:value-of select=\"count(r/v[regexp:test(., '7$')])\"/>,"
+        "<xsl:value-of select=\"count(r/v[regexp:test(., '^item1')])\"/></o></xsl:template>",
+        "1.0", kNamespaces);
+    EXPECT_EQ(run(xsl, xml), "<o>50,111</o>");
+}
+
+}  // namespace

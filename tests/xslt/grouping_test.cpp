@@ -1,0 +1,180 @@
+// xsl:for-each-group (the four ways of forming groups, with and without
+// xsl:sort, nesting), xsl:merge, and the functions their bodies read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::run;
+using xslt_run_test::sheet;
+
+constexpr const char* kItems =
+    "<r><i k='b' id='1'/><i k='a' id='2'/><i k='b' id='3'/><i k='c' id='4'/></r>";
+
+struct group_case {
+    const char* name;
+    const char* attributes;  // grouping attributes of xsl:for-each-group
+    const char* sorts;       // xsl:sort children, or ""
+    const char* expected;
+};
+
+std::string group_sheet(const group_case& c) {
+    return sheet(std::string("<xsl:template match='/'><out><xsl:for-each-group select='r/i' ") + c.attributes + ">" +
+                     c.sorts +
+                     "<g key='{current-grouping-key()}' n='{position()}/{last()}'>"
+                     "<xsl:value-of select='current-group()/@id'/></g>"
+                     "</xsl:for-each-group></out></xsl:template>",
+                 "2.0");
+}
+
+TEST(XsltForEachGroup, FormsGroupsEachWay) {
+    const std::vector<group_case> cases = {
+        {"group-by keeps first appearance", "group-by='@k'", "",
+         "<out><g key=\"b\" n=\"1/3\">1 3</g><g key=\"a\" n=\"2/3\">2</g><g key=\"c\" n=\"3/3\">4</g></out>"},
+        {"group-adjacent", "group-adjacent='@k'", "",
+         "<out><g key=\"b\" n=\"1/4\">1</g><g key=\"a\" n=\"2/4\">2</g><g key=\"b\" n=\"3/4\">3</g>"
+         "<g key=\"c\" n=\"4/4\">4</g></out>"},
+        {"group-starting-with, first item not matching", "group-starting-with=\"i[@k='b']\"", "",
+         "<out><g key=\"\" n=\"1/2\">1 2</g><g key=\"\" n=\"2/2\">3 4</g></out>"},
+        {"group-starting-with, first item not matching the pattern", "group-starting-with=\"i[@k='a']\"", "",
+         "<out><g key=\"\" n=\"1/2\">1</g><g key=\"\" n=\"2/2\">2 3 4</g></out>"},
+        {"group-ending-with", "group-ending-with=\"i[@k='a']\"", "",
+         "<out><g key=\"\" n=\"1/2\">1 2</g><g key=\"\" n=\"2/2\">3 4</g></out>"},
+        {"group-by sorted by key", "group-by='@k'", "<xsl:sort select='current-grouping-key()'/>",
+         "<out><g key=\"a\" n=\"1/3\">2</g><g key=\"b\" n=\"2/3\">1 3</g><g key=\"c\" n=\"3/3\">4</g></out>"},
+        {"group-by sorted by group size, descending", "group-by='@k'",
+         "<xsl:sort select='count(current-group())' data-type='number' order='descending'/>",
+         "<out><g key=\"b\" n=\"1/3\">1 3</g><g key=\"a\" n=\"2/3\">2</g><g key=\"c\" n=\"3/3\">4</g></out>"},
+        {"group-adjacent sorted descending", "group-adjacent='@k'", "<xsl:sort select='@id' order='descending'/>",
+         "<out><g key=\"c\" n=\"1/4\">4</g><g key=\"b\" n=\"2/4\">3</g><g key=\"a\" n=\"3/4\">2</g>"
+         "<g key=\"b\" n=\"4/4\">1</g></out>"},
+        {"group-starting-with sorted", "group-starting-with=\"i[@k='b']\"",
+         "<xsl:sort select='count(current-group())' data-type='number'/>",
+         "<out><g key=\"\" n=\"1/2\">1 2</g><g key=\"\" n=\"2/2\">3 4</g></out>"},
+        {"group-by wins over the patterns", "group-by='@k' group-starting-with='i'", "",
+         "<out><g key=\"b\" n=\"1/3\">1 3</g><g key=\"a\" n=\"2/3\">2</g><g key=\"c\" n=\"3/3\">4</g></out>"},
+    };
+    for (const group_case& c : cases) EXPECT_EQ(run(group_sheet(c), kItems), c.expected) << c.name;
+}
+
+TEST(XsltForEachGroup, ManyGroupsKeepFirstAppearanceOrder) {
+    // Enough distinct keys to make the key table grow several times.
+    std::string xml = "<r>";
+    std::string expected = "<out>";
+    for (int round = 0; round < 2; round++)
+        for (int k = 0; k < 300; k++) xml += "<i k='" + std::to_string((k * 7919) % 300) + "'/>";
+    for (int k = 0; k < 300; k++) expected += std::to_string((k * 7919) % 300) + ":2,";
+    xml += "</r>";
+    expected += "</out>";
+    std::string xsl = sheet(
+        "<xsl:template match='/'><out><xsl:for-each-group select='r/i' group-by='@k'>"
+        "<xsl:value-of select=\"concat(current-grouping-key(), ':', count(current-group()), ',')\"/>"
+        "</xsl:for-each-group></out></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, xml), expected);
+}
+
+TEST(XsltForEachGroup, NestedGroupsPutTheOuterGroupBack) {
+    std::string xsl = sheet(
+        "<xsl:template match='/'><out><xsl:for-each-group select='r/i' group-by='@k'>"
+        "<o k='{current-grouping-key()}'>"
+        "<xsl:for-each-group select='current-group()' group-by='@t'>"
+        "<in k='{current-grouping-key()}' n='{count(current-group())}'/></xsl:for-each-group>"
+        "<after k='{current-grouping-key()}' n='{count(current-group())}' p='{position()}'/></o>"
+        "</xsl:for-each-group>"
+        "<outside n='{count(current-group())}' k='{current-grouping-key()}'/></out></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, "<r><i k='x' t='1'/><i k='y' t='1'/><i k='x' t='2'/><i k='x' t='1'/></r>"),
+              "<out><o k=\"x\"><in k=\"1\" n=\"2\"/><in k=\"2\" n=\"1\"/><after k=\"x\" n=\"3\" p=\"1\"/></o>"
+              "<o k=\"y\"><in k=\"1\" n=\"1\"/><after k=\"y\" n=\"1\" p=\"2\"/></o>"
+              "<outside n=\"0\" k=\"\"/></out>");
+}
+
+TEST(XsltForEachGroup, GroupsOfAttributesAndAtomicValues) {
+    // Attribute records and atomic items belong to the selection: they
+    // must stay valid through every group's body.
+    std::string xsl = sheet(
+        "<xsl:template match='/'><out>"
+        "<xsl:for-each-group select='r/i/@k' group-by='.'><a v='{current-group()[1]}' "
+        "n='{count(current-group())}'/></xsl:for-each-group>"
+        "<xsl:for-each-group select=\"('p', 'q', 'p')\" group-by='.'><s v='{current-grouping-key()}' "
+        "g='{current-group()}'/></xsl:for-each-group>"
+        "</out></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, kItems),
+              "<out><a v=\"b\" n=\"2\"/><a v=\"a\" n=\"1\"/><a v=\"c\" n=\"1\"/>"
+              "<s v=\"p\" g=\"p p\"/><s v=\"q\" g=\"q\"/></out>");
+}
+
+TEST(XsltForEachGroup, FailingKeyFailsTheRun) {
+    std::string xsl = sheet(
+        "<xsl:template match='/'><out><xsl:for-each-group select='r/i' group-by='no-such-function()'>"
+        "<g/></xsl:for-each-group></out></xsl:template>",
+        "2.0");
+    std::string result = run(xsl, kItems);
+    EXPECT_EQ(result.rfind("ERROR: ", 0), 0u) << result;
+    EXPECT_NE(result.find("no-such-function"), std::string::npos) << result;
+}
+
+// ---- xsl:merge ----------------------------------------------------------------------------------
+
+std::string merge_sheet(const std::string& keys, const std::string& action) {
+    return sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source name='a' select='r/a/v'>" + keys + "</xsl:merge-source>"
+        "<xsl:merge-source name='b' select='r/b/v'>" + keys + "</xsl:merge-source>"
+        "<xsl:merge-action>" + action + "</xsl:merge-action></xsl:merge></out></xsl:template>",
+        "3.0");
+}
+
+TEST(XsltMerge, TwoSortedInputs) {
+    const char* xml = "<r><a><v k='1'>a1</v><v k='3'>a3</v></a><b><v k='2'>b2</v><v k='3'>b3</v></b></r>";
+    EXPECT_EQ(run(merge_sheet("<xsl:merge-key select='@k'/>",
+                              "<m k='{current-merge-key()}' all='{current-merge-group()}' "
+                              "b='{current-merge-group(\"b\")}' at='{.}'/>"),
+                  xml),
+              "<out><m k=\"1\" all=\"a1\" b=\"\" at=\"a1\"/><m k=\"2\" all=\"b2\" b=\"b2\" at=\"b2\"/>"
+              "<m k=\"3\" all=\"a3 b3\" b=\"b3\" at=\"a3\"/></out>");
+    // Descending inputs with a descending key.
+    const char* down = "<r><a><v k='3'>a3</v><v k='1'>a1</v></a><b><v k='3'>b3</v><v k='2'>b2</v></b></r>";
+    EXPECT_EQ(run(merge_sheet("<xsl:merge-key select='@k' order='descending'/>",
+                              "<m k='{current-merge-key()}'/>"),
+                  down),
+              "<out><m k=\"3\"/><m k=\"2\"/><m k=\"1\"/></out>");
+    // Keys compare as text.
+    EXPECT_EQ(run(merge_sheet("<xsl:merge-key select='@k'/>", "<m k='{current-merge-key()}'/>"),
+                  "<r><a><v k='10'/></a><b><v k='9'/></b></r>"),
+              "<out><m k=\"10\"/><m k=\"9\"/></out>");
+}
+
+TEST(XsltMerge, NestedMergeInsideGroupKeepsBothStates) {
+    // A merge inside a group body: the group state survives the merge, and
+    // an inner descending merge does not turn the outer order around.
+    std::string xsl = sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source name='a' select='r/a/v'><xsl:merge-key select='@k'/></xsl:merge-source>"
+        "<xsl:merge-action><o k='{current-merge-key()}'>"
+        "<xsl:merge><xsl:merge-source select='/r/b/v'><xsl:merge-key select='@k' order='descending'/>"
+        "</xsl:merge-source><xsl:merge-action><i k='{current-merge-key()}'/></xsl:merge-action></xsl:merge>"
+        "<after k='{current-merge-key()}' n='{count(current-merge-group())}'/></o></xsl:merge-action>"
+        "</xsl:merge></out></xsl:template>",
+        "3.0");
+    EXPECT_EQ(run(xsl, "<r><a><v k='1'/><v k='2'/><v k='3'/></a><b><v k='y'/><v k='x'/></b></r>"),
+              "<out><o k=\"1\"><i k=\"y\"/><i k=\"x\"/><after k=\"1\" n=\"1\"/></o>"
+              "<o k=\"2\"><i k=\"y\"/><i k=\"x\"/><after k=\"2\" n=\"1\"/></o>"
+              "<o k=\"3\"><i k=\"y\"/><i k=\"x\"/><after k=\"3\" n=\"1\"/></o></out>");
+}
+
+TEST(XsltMerge, CompositeKeyJoinedByTheSeparatorByte) {
+    std::string xsl = merge_sheet("<xsl:merge-key select='@k'/><xsl:merge-key select='@j'/>",
+                                  "<m n='{string-length(current-merge-key())}' "
+                                  "sep='{contains(current-merge-key(), codepoints-to-string(1))}'/>");
+    EXPECT_EQ(run(xsl, "<r><a><v k='1' j='x'/></a><b/></r>"), "<out><m n=\"3\" sep=\"true\"/></out>");
+}
+
+}  // namespace
