@@ -565,6 +565,12 @@ struct quorvel_xslt_transform {
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
     int32_t attached;                     // 1 while the source document points at this run
+    // Match state of the innermost xsl:analyze-string matching branch, read
+    // by regex-group(); regex_text is NULL outside such a branch.
+    const char* regex_text;               // the analysed string (borrowed)
+    const int32_t* regex_matches;         // start, end of each group, group 0 first, relative to regex_offset; -1 unset
+    int32_t regex_group_count;            // groups plus 1 (pairs in regex_matches)
+    size_t regex_offset;                  // byte offset in regex_text the offsets count from
 };
 
 // The handler of each instruction kind, indexed by quorvel_xslt_op: a
