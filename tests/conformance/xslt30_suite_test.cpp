@@ -46,6 +46,8 @@ const char* const kTestSets[] = {
     // literal result elements, attribute sets, node constructors, copying
 
     // control flow, variables, iteration
+    "variable", "param", "iterate", "choose", "try", "analyze-string", "message", "evaluate", "where-populated",
+    "on-non-empty", "on-empty", "sequence",
 
     // functions, keys
 
