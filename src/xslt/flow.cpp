@@ -252,6 +252,11 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             quorvel_node* copy = tree_copy_leaf(item, doc->pool, doc);
             if (copy) place_node(t, copy);
             else result = -1;
+        } else if (xpath_item_is_function(item)) {
+            // A map, array or function has no string value to write.
+            xslt_fail(t, "xsl:sequence: a function item cannot be added to the result");
+            quorvel_xpath_result_free(r);
+            return -1;
         } else {
             char* s = get_node_text(item);
             if (!s) {

@@ -91,6 +91,9 @@ TEST(XsltFlow, SequenceAndPerformSort) {
          "<xsl:template match='/'><o><xsl:perform-sort select='r/n'><xsl:sort select='.'/></xsl:perform-sort>"
          "</o></xsl:template>",
          "<r><n>b</n><n>c</n><n>a</n></r>", "<o><n>a</n><n>b</n><n>c</n></o>"},
+        {"a map cannot be written to the result", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select=\"map{'a': 1}\"/></o></xsl:template>", "<r/>",
+         "ERROR: xsl:sequence: a function item cannot be added to the result"},
         {"sequence at the top level", "2.0", "<xsl:template match='/'><xsl:sequence select='r/a'/></xsl:template>",
          "<r><a>1</a></r>", "<a>1</a>"},
     };
