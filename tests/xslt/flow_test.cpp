@@ -215,6 +215,10 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<xsl:template match='/'><o><k/><xsl:try><p>partial</p>text<xsl:value-of select='error()'/>"
          "<xsl:catch>C</xsl:catch></xsl:try></o></xsl:template>",
          "<r/>", "<o><k/>C</o>"},
+        {"partial text output is taken back too (text written straight out)", "2.0",
+         "<xsl:template match='/'>a<xsl:try>partial<xsl:value-of select='error()'/>"
+         "<xsl:catch>C</xsl:catch></xsl:try>b</xsl:template>",
+         "<r/>", "aCb"},
         {"partial output at the top level is taken back too", "3.0",
          "<xsl:template match='/'><xsl:try><p>partial</p><xsl:value-of select='error()'/>"
          "<xsl:catch><c/></xsl:catch></xsl:try></xsl:template>",
