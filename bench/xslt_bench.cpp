@@ -1,7 +1,8 @@
 // XSLT over the records shape beside libxslt (xsltApplyStylesheet): an
-// identity transform and a template-heavy one that turns the records into
+// identity transform, a template-heavy one that turns the records into
 // an HTML table (selection by name, by attribute predicate and by step
-// pattern, value-of, attribute value templates). Both libraries transform
+// pattern, value-of, attribute value templates) and one of control flow
+// (for-each, variable, choose, if). Both libraries transform
 // the same parsed bytes; only the transform is timed (parsing and freeing
 // the result are not), and the serialized results are compared first.
 #include <benchmark/benchmark.h>
@@ -43,6 +44,16 @@ const char kTable[] =
     "<xsl:template match='@kind'><td><xsl:value-of select='.'/></td></xsl:template>"
     "<xsl:template match='tags'><td title='{../@score}'><xsl:apply-templates/></td></xsl:template>"
     "</xsl:stylesheet>";
+
+// Control flow over every record: for-each, a variable, choose and if.
+const char kFlow[] =
+    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:template match='/'><out><xsl:for-each select='records/record'>"
+    "<xsl:variable name='s' select='@score'/><r id='{@id}'><xsl:choose>"
+    "<xsl:when test='$s &lt; 25000'>low</xsl:when><xsl:when test='$s &lt; 75000'>mid</xsl:when>"
+    "<xsl:otherwise>high</xsl:otherwise></xsl:choose>"
+    "<xsl:if test=\"@kind = 'alpha'\"><a/></xsl:if><xsl:value-of select='name'/></r>"
+    "</xsl:for-each></out></xsl:template></xsl:stylesheet>";
 
 struct sources {
     quorvel_document* quorvel = nullptr;
@@ -148,9 +159,17 @@ void BM_xslt_table_quorvel(benchmark::State& state) {
 }
 void BM_xslt_table_libxslt(benchmark::State& state) { bench_libxslt(state, kTable); }
 
+void BM_xslt_flow_quorvel(benchmark::State& state) {
+    if (!same_results(kFlow, kFlow)) state.SkipWithError("results differ from libxslt's");
+    else bench_quorvel(state, kFlow);
+}
+void BM_xslt_flow_libxslt(benchmark::State& state) { bench_libxslt(state, kFlow); }
+
 BENCHMARK(BM_xslt_identity_quorvel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_identity_libxslt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_table_quorvel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_table_libxslt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_flow_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_flow_libxslt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -303,6 +303,8 @@ int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     if (!instr->name) return 0;
     quorvel_xpath_result* value = nullptr;
     if (instr->select) value = xslt_eval(t, instr->select, node);
+    else if (instr->children && instr->children->kind == XSLT_OP_MAP && !instr->children->next)
+        value = xslt_build_map(t, instr->children, node);
     else if (instr->children) value = xslt_capture_content(t, instr->children, node);
     return xslt_push_binding(t, instr->name, value) ? 0 : -1;
 }

@@ -244,10 +244,10 @@ const xslt_op_handler g_ops[] = {
     op_result_elem,      // literal result element
     op_text,             // xsl:text, literal text
     op_value_of,         // xsl:value-of
-    nullptr,             // xsl:sequence
-    nullptr,             // xsl:for-each
-    nullptr,             // xsl:if
-    nullptr,             // xsl:choose
+    op_sequence,         // xsl:sequence
+    op_for_each,         // xsl:for-each
+    op_if,               // xsl:if
+    op_choose,           // xsl:choose
     nullptr,             // xsl:when (run by xsl:choose)
     nullptr,             // xsl:otherwise (run by xsl:choose)
     nullptr,             // xsl:variable (the executor binds it itself)
@@ -260,28 +260,28 @@ const xslt_op_handler g_ops[] = {
     op_attribute,        // xsl:attribute
     op_comment,          // xsl:comment
     op_pi,               // xsl:processing-instruction
-    nullptr,             // xsl:message
+    op_message,          // xsl:message
     nullptr,             // xsl:number
     nullptr,             // attribute-set reference
     op_apply_imports,    // xsl:apply-imports
-    nullptr,             // func:result
-    nullptr,             // xsl:iterate
-    nullptr,             // xsl:next-iteration
-    nullptr,             // xsl:break
+    op_func_result,      // func:result
+    op_iterate,          // xsl:iterate
+    op_next_iteration,   // xsl:next-iteration
+    op_break,            // xsl:break
     op_for_each_group,   // xsl:for-each-group
-    nullptr,             // xsl:evaluate
-    nullptr,             // xsl:analyze-string
+    op_evaluate,         // xsl:evaluate
+    op_analyze_string,   // xsl:analyze-string
     nullptr,             // xsl:matching-substring (run by xsl:analyze-string)
     nullptr,             // xsl:non-matching-substring (run by xsl:analyze-string)
-    nullptr,             // xsl:try
-    nullptr,             // xsl:catch (run by xsl:try)
-    nullptr,             // xsl:on-non-empty
-    nullptr,             // xsl:where-populated
+    op_try,              // xsl:try
+    op_nothing,          // xsl:catch (run by xsl:try)
+    op_pass_through,     // xsl:on-non-empty
+    op_where_populated,  // xsl:where-populated
     op_next_match,       // xsl:next-match
-    nullptr,             // xsl:fork
+    op_pass_through,     // xsl:fork
     op_namespace,        // xsl:namespace
-    nullptr,             // xsl:document
-    nullptr,             // xsl:on-completion (read by xsl:iterate)
+    op_pass_through,     // xsl:document
+    op_nothing,          // xsl:on-completion (read by xsl:iterate)
     op_merge,            // xsl:merge
     nullptr,             // xsl:merge-source (read by xsl:merge)
     nullptr,             // xsl:merge-key (read by xsl:merge)

@@ -590,6 +590,12 @@ struct quorvel_xslt_transform {
     // document() loaded in this run; both freed with the run.
     struct xslt_id_table* generated_ids;
     struct xslt_doc_entry* doc_cache;
+    // Match state of the innermost xsl:analyze-string matching branch, read
+    // by regex-group(); regex_text is NULL outside such a branch.
+    const char* regex_text;               // the analysed string (borrowed)
+    const int32_t* regex_matches;         // start, end of each group, group 0 first, relative to regex_offset; -1 unset
+    int32_t regex_group_count;            // groups plus 1 (pairs in regex_matches)
+    size_t regex_offset;                  // byte offset in regex_text the offsets count from
 };
 
 // The handler of each instruction kind, indexed by quorvel_xslt_op: a
@@ -731,6 +737,30 @@ void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri
 void xslt_fix_own_namespace(quorvel_element* e, const char* prefix, const char* uri);
 
 // ---- Control flow, variables, iteration ---------------------------------------------------------
+
+int32_t op_if(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_choose(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// xsl:on-non-empty, xsl:fork, xsl:document: the content, run where it stands.
+int32_t op_pass_through(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Kinds their parent reads that may stand in a list the parent runs whole
+// (xsl:catch in xsl:try, xsl:on-completion in xsl:iterate): nothing.
+int32_t op_nothing(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// xsl:sequence and xsl:perform-sort.
+int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// The map an xsl:map builds: one map item of string keys and string values
+// in the order of its xsl:map-entry children. NULL (the run failed) when
+// memory runs out.
+quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* map, quorvel_node* node);
 
 // ---- XSLT functions, keys, the function bridge ---------------------------------------------------
 

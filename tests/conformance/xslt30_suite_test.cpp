@@ -47,6 +47,8 @@ const char* const kTestSets[] = {
     "lre", "avt", "attribute-set", "namespace-alias", "element", "attribute", "copy", "copy-of", "namespace",
 
     // control flow, variables, iteration
+    "variable", "param", "iterate", "choose", "try", "analyze-string", "message", "evaluate", "where-populated",
+    "on-non-empty", "on-empty", "sequence",
 
     // functions, keys
     "key", "document", "format-number", "function-available", "system-property", "current", "unparsed-entity-uri",

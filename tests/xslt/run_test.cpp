@@ -438,10 +438,9 @@ TEST(XsltRunFailure, InstructionsNotRunYetFailByName) {
         const char* body;
         const char* message;
     } cases[] = {
-        {"<xsl:template match='/'><out><xsl:for-each select='r'>x</xsl:for-each></out></xsl:template>",
-         "ERROR: xsl:for-each is not supported yet (line 1)"},
-        {"<xsl:template match='/'><xsl:if test='true()'>x</xsl:if></xsl:template>",
-         "ERROR: xsl:if is not supported yet (line 1)"},
+        {"<xsl:template match='/'><out><xsl:map/></out></xsl:template>", "ERROR: xsl:map is not supported yet (line 1)"},
+        {"<xsl:template match='/'>\n<xsl:map-entry key='1'/></xsl:template>",
+         "ERROR: xsl:map-entry is not supported yet (line 2)"},
     };
     for (const auto& c : cases) {
         std::string out = run(sheet(c.body), "<r/>");

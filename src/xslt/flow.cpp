@@ -1,0 +1,497 @@
+// Control flow: conditionals, xsl:for-each, xsl:sequence and xsl:perform-sort,
+// xsl:message, xsl:try, xsl:evaluate, xsl:analyze-string, xsl:where-populated
+// and the pass-through instructions that only run their content.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "output/output.h"
+#include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+// The items of a node sequence in an array of their own (the sort reorders
+// it). Empty (items NULL, count 0) for a result that is no node sequence.
+struct item_array {
+    quorvel_node** items = nullptr;
+    size_t count = 0;
+    ~item_array() { std::free(items); }
+};
+
+// False when the array cannot be allocated.
+bool gather_items(const quorvel_xpath_result* r, item_array* out) {
+    size_t n = quorvel_xpath_result_count(r);
+    if (!n) return true;
+    out->items = static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*)));
+    if (!out->items) return false;
+    size_t k = 0;
+    for (size_t i = 0; i < n; i++)
+        if (quorvel_node* item = quorvel_xpath_result_get_node(r, i)) out->items[k++] = item;
+    out->count = k;
+    return true;
+}
+
+// Places a node made in the result document where output goes now.
+void place_node(quorvel_xslt_transform* t, quorvel_node* node) {
+    if (quorvel_element* parent = t->out.output_parent) out_append_child(t, parent, node);
+    else if (node->kind == QUORVEL_NODE_ELEMENT) out_place_elem(t, reinterpret_cast<quorvel_element*>(node));
+    else xslt_append_fragment_node(t, node);
+}
+
+// Where the output stood before an instruction that may have to take back
+// what it wrote: the last node under the output parent (or at the top level
+// of the result document), or the length of the direct text.
+struct output_mark {
+    xslt_output_context out;
+    quorvel_node* last;
+    size_t direct_length;
+    bool direct;
+};
+
+quorvel_node* top_level_last(quorvel_document* doc) {
+    if (doc->last_top) return doc->last_top;
+    return doc->root ? &doc->root->head : nullptr;
+}
+
+output_mark mark_output(quorvel_xslt_transform* t) {
+    output_mark m{};
+    m.out = t->out;
+    m.direct = t->direct_mode && !t->out.capturing;
+    if (m.direct) m.direct_length = t->direct_buffer->length;
+    else if (t->out.output_parent) m.last = quorvel_node_last_child(&t->out.output_parent->head);
+    else m.last = top_level_last(t->out.result_doc);
+    return m;
+}
+
+// Takes back every node written after the mark and puts the output context
+// back as it was. The nodes stay in the result document's pool, unlinked.
+void rollback_output(quorvel_xslt_transform* t, const output_mark& m) {
+    if (m.direct) {
+        ser_buffer* b = t->direct_buffer;
+        if (b->length > m.direct_length) {
+            b->length = m.direct_length;
+            if (b->data) b->data[b->length] = '\0';
+            b->at_line_start = 0;
+        }
+        t->out = m.out;
+        return;
+    }
+    quorvel_document* doc = m.out.result_doc;
+    if (quorvel_element* parent = m.out.output_parent) {
+        quorvel_node* n = m.last ? quorvel_node_next_raw(m.last) : quorvel_elem_first_child_raw(parent);
+        bool changed = false;
+        while (n) {
+            quorvel_node* next = quorvel_node_next_raw(n);
+            if (tree_detach(n, false) != QUORVEL_OK) break;
+            changed = true;
+            n = next;
+        }
+        if (changed) tree_structure_changed(parent, doc);
+    } else {
+        quorvel_node* n = m.last ? quorvel_node_next_raw(m.last)
+                                 : (doc->first_top ? doc->first_top : (doc->root ? &doc->root->head : nullptr));
+        while (n) {
+            quorvel_node* next = doc->first_top ? quorvel_node_next_raw(n) : nullptr;
+            if (tree_detach(n, false) != QUORVEL_OK) break;
+            n = next;
+        }
+    }
+    t->out = m.out;
+}
+
+quorvel_xpath_result* string_result(const char* text) {
+    quorvel_xpath_result* r = xpath_result_new(XPATH_STRING);
+    if (!r) return nullptr;
+    r->value.string = strdup(text ? text : "");
+    if (!r->value.string) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    return r;
+}
+
+// Runs content against a string item holding bytes [start, end) of text.
+int32_t run_on_substring(quorvel_xslt_transform* t, const quorvel_xslt_instr* content, const char* text,
+                         size_t start, size_t end) {
+    quorvel_node* item = xpath_synth_text(text + start, end - start);
+    if (!item) {
+        xslt_fail(t, "out of memory in xsl:analyze-string");
+        return -1;
+    }
+    int32_t r = xslt_exec_instrs(t, content, item);
+    xpath_nodeset_dispose_node(item);
+    return r;
+}
+
+// Length of the UTF-8 character at text[at] (1 for a byte that starts none).
+size_t char_length(const char* text, size_t at, size_t length) {
+    auto b = static_cast<unsigned char>(text[at]);
+    size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 1;
+    for (size_t i = 1; i < n; i++)
+        if (at + i >= length || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+struct regex_state {
+    const char* text;
+    const int32_t* matches;
+    int32_t group_count;
+    size_t offset;
+};
+
+regex_state save_regex_state(const quorvel_xslt_transform* t) {
+    return {t->regex_text, t->regex_matches, t->regex_group_count, t->regex_offset};
+}
+
+void put_regex_state(quorvel_xslt_transform* t, const regex_state& s) {
+    t->regex_text = s.text;
+    t->regex_matches = s.matches;
+    t->regex_group_count = s.group_count;
+    t->regex_offset = s.offset;
+}
+
+}  // namespace
+
+int32_t op_if(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xpath_result* r = xslt_eval(t, instr->test, node);
+    if (!r) return 0;
+    bool yes = quorvel_xpath_result_boolean(r) != 0;
+    quorvel_xpath_result_free(r);
+    return yes ? xslt_exec_instrs(t, instr->children, node) : 0;
+}
+
+int32_t op_choose(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
+        if (c->kind == XSLT_OP_OTHERWISE) return xslt_exec_instrs(t, c->children, node);
+        if (c->kind != XSLT_OP_WHEN || !c->test) continue;
+        quorvel_xpath_result* r = xslt_eval(t, c->test, node);
+        if (!r) continue;
+        bool yes = quorvel_xpath_result_boolean(r) != 0;
+        quorvel_xpath_result_free(r);
+        if (yes) return xslt_exec_instrs(t, c->children, node);
+    }
+    return 0;
+}
+
+int32_t op_pass_through(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    return instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
+}
+
+int32_t op_nothing(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_node*) { return 0; }
+
+int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+    if (!r) return 0;
+    item_array a;
+    if (!gather_items(r, &a)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory in xsl:for-each");
+        return -1;
+    }
+    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory sorting in xsl:for-each");
+        return -1;
+    }
+    size_t saved_position = t->position, saved_size = t->size;
+    t->size = a.count;
+    int32_t result = 0;
+    for (size_t i = 0; i < a.count && !result; i++) {
+        t->position = i + 1;
+        result = xslt_exec_instrs(t, instr->children, a.items[i]);
+    }
+    t->position = saved_position;
+    t->size = saved_size;
+    quorvel_xpath_result_free(r);
+    return result;
+}
+
+int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->select) return 0;
+    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+    if (!r) return 0;
+    quorvel_element* parent = t->out.output_parent;
+    if (r->kind != XPATH_NODESET) {
+        char* s = quorvel_xpath_result_string(r);
+        quorvel_xpath_result_free(r);
+        if (!s) {
+            xslt_fail(t, "out of memory in xsl:sequence");
+            return -1;
+        }
+        if (s[0] && parent && quorvel_elem_first_child_raw(parent)) out_append_text(t, parent, " ");
+        out_append_text(t, parent, s);
+        quorvel_free_string(s);
+        return 0;
+    }
+    item_array a;
+    if (!gather_items(r, &a)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory in xsl:sequence");
+        return -1;
+    }
+    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory sorting in xsl:perform-sort");
+        return -1;
+    }
+    quorvel_document* doc = t->out.result_doc;
+    int32_t result = 0;
+    for (size_t i = 0; i < a.count && !result; i++) {
+        quorvel_node* item = a.items[i];
+        if (item->kind == QUORVEL_NODE_ELEMENT) {
+            quorvel_element* copy =
+                copy_subtree_detached(reinterpret_cast<quorvel_element*>(item), nullptr, doc->pool, doc);
+            if (copy) place_node(t, &copy->head);
+            else result = -1;
+        } else if (item->kind == QUORVEL_NODE_COMMENT || item->kind == QUORVEL_NODE_CDATA ||
+                   item->kind == QUORVEL_NODE_PI) {
+            quorvel_node* copy = tree_copy_leaf(item, doc->pool, doc);
+            if (copy) place_node(t, copy);
+            else result = -1;
+        } else if (xpath_item_is_function(item)) {
+            // A map, array or function has no string value to write.
+            xslt_fail(t, "xsl:sequence: a function item cannot be added to the result");
+            quorvel_xpath_result_free(r);
+            return -1;
+        } else {
+            char* s = get_node_text(item);
+            if (!s) {
+                result = -1;
+                break;
+            }
+            if (i > 0 && s[0]) out_append_text(t, parent, " ");
+            out_append_text(t, parent, s);
+            std::free(s);
+        }
+    }
+    quorvel_xpath_result_free(r);
+    if (result) xslt_fail(t, "out of memory in xsl:sequence");
+    return result;
+}
+
+int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node*) {
+    fn_text text;
+    for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
+        if (c->kind == XSLT_OP_TEXT && c->text) text.append(c->text, std::strlen(c->text));
+    char* s = text.take();
+    std::fprintf(stderr, "xslt:message: %s\n", s ? s : "");
+    if (instr->terminate) {
+        // The run ends as a failure that carries the message: its partial
+        // result is never handed out as if it were complete.
+        xslt_fail(t, "xsl:message terminated the transform: %s", s ? s : "");
+        t->terminated = 1;
+    }
+    std::free(s);
+    return instr->terminate ? -1 : 0;
+}
+
+int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    const quorvel_xslt_instr* catcher = nullptr;
+    for (const quorvel_xslt_instr* c = instr->children; c && !catcher; c = c->next)
+        if (c->kind == XSLT_OP_CATCH) catcher = c;
+    int32_t saved_failed = t->failed;
+    char saved_message[kXsltMessageSize];
+    std::memcpy(saved_message, t->message, sizeof saved_message);
+    t->failed = 0;
+    output_mark mark = mark_output(t);
+    // The xsl:catch children do nothing where they stand, so the body is
+    // the whole list.
+    int32_t result = xslt_exec_instrs(t, instr->children, node);
+    if (!t->failed) {
+        t->failed = saved_failed;
+        std::memcpy(t->message, saved_message, sizeof saved_message);
+        return result;
+    }
+    // A terminating xsl:message is no error to recover from.
+    if (!catcher || t->terminated) return result;
+    // What the body wrote before it failed is not part of the result.
+    rollback_output(t, mark);
+    char description[kXsltMessageSize];
+    std::memcpy(description, t->message, sizeof description);
+    t->failed = 0;
+    t->message[0] = '\0';
+    quorvel_xslt_binding* bindings_mark = t->bindings;
+    quorvel_xpath_result* value = string_result(description);
+    if (value) xslt_push_binding(t, "err:description", value);
+    result = xslt_exec_instrs(t, catcher->children, node);
+    xslt_pop_bindings(t, bindings_mark);
+    return result;
+}
+
+int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xpath_result* text_result = xslt_eval(t, instr->select, node);
+    if (!text_result) return 0;
+    char* text = quorvel_xpath_result_string(text_result);
+    quorvel_xpath_result_free(text_result);
+    if (!text) return 0;
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    quorvel_free_string(text);
+    if (!compiled) return 0;
+    quorvel_node* context = nullptr;
+    quorvel_xpath_result* context_result = nullptr;
+    if (instr->context_item) {
+        context_result = xslt_eval(t, instr->context_item, node);
+        if (context_result && quorvel_xpath_result_count(context_result) > 0)
+            context = quorvel_xpath_result_get_node(context_result, 0);
+    }
+    if (!context) context = xslt_document_node(t->source_doc);
+    quorvel_xpath_result* r = nullptr;
+    if (context && !t->failed) {
+        quorvel_xslt_binding* mark = t->bindings;
+        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
+            if (c->kind != XSLT_OP_WITH_PARAM || !c->name) continue;
+            quorvel_xpath_result* value = nullptr;
+            if (c->select) value = xslt_eval(t, c->select, node);
+            else if (c->children) value = xslt_capture_content(t, c->children, node);
+            xslt_push_binding(t, c->name, value);
+        }
+        if (!t->failed) r = xslt_eval(t, compiled, context);
+        xslt_pop_bindings(t, mark);
+    }
+    quorvel_xpath_compiled_free(compiled);
+    if (context_result) quorvel_xpath_result_free(context_result);
+    if (!r) return 0;
+    char* s = value_of_string(t, r);
+    quorvel_xpath_result_free(r);
+    if (!s) {
+        xslt_fail(t, "out of memory in xsl:evaluate");
+        return -1;
+    }
+    quorvel_xslt_instr text_instr{};
+    text_instr.kind = XSLT_OP_TEXT;
+    text_instr.text = s;
+    int32_t result = op_text(t, &text_instr, node);
+    std::free(s);
+    return result;
+}
+
+int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->select || !instr->regex) return 0;
+    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+    if (!r) return 0;
+    char* text = value_of_string(t, r);
+    quorvel_xpath_result_free(r);
+    if (!text) {
+        xslt_fail(t, "out of memory in xsl:analyze-string");
+        return -1;
+    }
+    const size_t length = std::strlen(text);
+    if (length > INT32_MAX) {
+        std::free(text);
+        xslt_fail(t, "xsl:analyze-string: the string is too long to analyse");
+        return -1;
+    }
+    // The same regular expressions as matches() and replace(); a pattern
+    // or flags that do not compile analyse nothing.
+    xre_status status = XRE_OK;
+    xre_program* program =
+        xre_compile(instr->regex, std::strlen(instr->regex), instr->regex_flags ? instr->regex_flags : "", &status);
+    if (!program) {
+        std::free(text);
+        if (status == XRE_NO_MEMORY) {
+            xslt_fail(t, "out of memory compiling the regular expression of xsl:analyze-string");
+            return -1;
+        }
+        return 0;
+    }
+    const quorvel_xslt_instr* matching = nullptr;
+    const quorvel_xslt_instr* non_matching = nullptr;
+    bool has_matching = false, has_non_matching = false;
+    for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
+        if (c->kind == XSLT_OP_MATCHING_SUBSTRING) {
+            matching = c->children;
+            has_matching = true;
+        } else if (c->kind == XSLT_OP_NON_MATCHING_SUBSTRING) {
+            non_matching = c->children;
+            has_non_matching = true;
+        }
+    }
+    const int32_t pairs = xre_group_count(program) + 1;
+    xre_matcher* matcher = xre_matcher_new(program);
+    auto* offsets = static_cast<int64_t*>(std::malloc(2 * static_cast<size_t>(pairs) * sizeof(int64_t)));
+    auto* slots = static_cast<int32_t*>(std::malloc(2 * static_cast<size_t>(pairs) * sizeof(int32_t)));
+    int32_t result = 0;
+    if (!matcher || !offsets || !slots) {
+        // Without room for the match offsets nothing can be analysed.
+        xslt_fail(t, "out of memory for the match offsets of xsl:analyze-string");
+        result = -1;
+    }
+    const regex_state saved = save_regex_state(t);
+    size_t b = 0;
+    bool done = result != 0 || length == 0;
+    while (!done) {
+        int found = xre_search(matcher, text, length, b, offsets, &status);
+        if (found < 0) {
+            if (status == XRE_NO_MEMORY) xslt_fail(t, "out of memory matching in xsl:analyze-string");
+            else xslt_fail(t, "xsl:analyze-string: the regular expression is too complex for its input: %.80s",
+                           instr->regex);
+            result = -1;
+            break;
+        }
+        if (!found) break;
+        auto s = static_cast<size_t>(offsets[0]);
+        auto e = static_cast<size_t>(offsets[1]);
+        int32_t pending = 0;
+        if (has_non_matching && s > b) {
+            pending = run_on_substring(t, non_matching, text, b, s);
+            if (pending && has_matching) {
+                result = pending;
+                break;
+            }
+        }
+        if (has_matching) {
+            for (int32_t g = 0; g < pairs; g++) {
+                int64_t gs = offsets[2 * g], ge = offsets[2 * g + 1];
+                bool set = gs >= static_cast<int64_t>(b) && ge >= gs;
+                slots[2 * g] = set ? static_cast<int32_t>(gs - static_cast<int64_t>(b)) : -1;
+                slots[2 * g + 1] = set ? static_cast<int32_t>(ge - static_cast<int64_t>(b)) : -1;
+            }
+            put_regex_state(t, {text, slots, pairs, b});
+            pending = run_on_substring(t, matching, text, s, e);
+            put_regex_state(t, saved);
+        }
+        // An empty match gives the next character to no substring, so the
+        // search moves on by one whole character.
+        b = s == e ? s + char_length(text, s, length) : e;
+        if (s == e && s >= length) b = length;
+        if (pending) {
+            result = pending;
+            break;
+        }
+        if (b >= length) {
+            done = true;
+            break;
+        }
+    }
+    if (!result && !done && has_non_matching && b < length) result = run_on_substring(t, non_matching, text, b, length);
+    std::free(slots);
+    std::free(offsets);
+    xre_matcher_free(matcher);
+    xre_free(program);
+    std::free(text);
+    return result;
+}
+
+int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->children) return 0;
+    if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
+    quorvel_element* holder = quorvel_element_create(t->out.result_doc, "wp");
+    if (!holder) return xslt_exec_instrs(t, instr->children, node);
+    quorvel_element* parent = t->out.output_parent;
+    t->out.output_parent = holder;
+    int32_t result = xslt_exec_instrs(t, instr->children, node);
+    t->out.output_parent = parent;
+    if (result) return result;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(holder); c;) {
+        quorvel_node* next = quorvel_node_next_raw(c);
+        if (tree_detach(c, false) != QUORVEL_OK) break;
+        // At the top level the content becomes top-level nodes of the result.
+        place_node(t, c);
+        c = next;
+    }
+    return 0;
+}

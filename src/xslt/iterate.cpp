@@ -1,0 +1,256 @@
+// xsl:iterate with xsl:next-iteration, xsl:break and xsl:on-completion,
+// maps built by xsl:map for a variable, and func:result of an EXSLT
+// function body.
+//
+// The parameters of xsl:iterate live in the handler's own binding list for
+// the whole loop. Each iteration binds their current values on the variable
+// stack without copying them (values are never changed in place) and takes
+// them off the stack again, unfreed, before the bindings are popped.
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "xpath/xpath.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+void free_binding_list(quorvel_xslt_binding* list) {
+    while (list) {
+        quorvel_xslt_binding* next = list->next;
+        if (list->value) quorvel_xpath_result_free(list->value);
+        std::free(list);
+        list = next;
+    }
+}
+
+// The value of a parameter-like instruction: its select, else its content
+// as a temporary tree, else none.
+quorvel_xpath_result* param_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* in, quorvel_node* node) {
+    if (in->select) return xslt_eval(t, in->select, node);
+    if (in->children) return xslt_capture_content(t, in->children, node);
+    return nullptr;
+}
+
+// Binds the parameters' values (borrowed) on the variable stack; false when
+// a binding record cannot be made.
+bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_binding* params) {
+    for (const quorvel_xslt_binding* p = params; p; p = p->next) {
+        auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+        if (!b) return false;
+        b->name = p->name;
+        b->value = p->value;
+        b->next = t->bindings;
+        t->bindings = b;
+        t->vars_dirty = 1;
+    }
+    return true;
+}
+
+// Pops the bindings made by bind_params without freeing the borrowed values.
+void unbind_params(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
+    for (quorvel_xslt_binding* b = t->bindings; b && b != mark; b = b->next) b->value = nullptr;
+    xslt_pop_bindings(t, mark);
+}
+
+// Gives a parameter its next value. A value that owns documents its items
+// live in may still be referred to by the new values (a parameter passed on
+// as it is), so it is kept until the loop ends.
+void replace_value(quorvel_xslt_binding* param, quorvel_xpath_result* value, quorvel_xslt_binding** retired) {
+    quorvel_xpath_result* old = param->value;
+    param->value = value;
+    if (!old) return;
+    if (!old->documents) {
+        quorvel_xpath_result_free(old);
+        return;
+    }
+    quorvel_xslt_binding* keep = xslt_binding_new(nullptr, old);
+    if (keep) {
+        keep->next = *retired;
+        *retired = keep;
+    }
+}
+
+// Takes the values xsl:next-iteration left, newest first.
+void apply_next_iteration(quorvel_xslt_transform* t, quorvel_xslt_binding** params, quorvel_xslt_binding** retired) {
+    quorvel_xslt_binding* pending = t->next_iteration_params;
+    t->next_iteration_params = nullptr;
+    while (pending) {
+        quorvel_xslt_binding* entry = pending;
+        pending = entry->next;
+        entry->next = nullptr;
+        quorvel_xslt_binding* p = *params;
+        while (p && !(p->name && entry->name && !std::strcmp(p->name, entry->name))) p = p->next;
+        if (p) {
+            replace_value(p, entry->value, retired);
+            std::free(entry);
+            continue;
+        }
+        // A name the loop does not declare becomes a parameter of its own.
+        quorvel_xslt_binding** tail = params;
+        while (*tail) tail = &(*tail)->next;
+        *tail = entry;
+    }
+}
+
+}  // namespace
+
+int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+    if (!r) return 0;
+    size_t n = quorvel_xpath_result_count(r);
+    quorvel_node** items = n ? static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*))) : nullptr;
+    if (n && !items) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory in xsl:iterate");
+        return -1;
+    }
+    size_t count = 0;
+    for (size_t i = 0; i < n; i++)
+        if (quorvel_node* item = quorvel_xpath_result_get_node(r, i)) items[count++] = item;
+
+    // The parameters, in order; an empty input still needs them for
+    // xsl:on-completion.
+    quorvel_xslt_binding* params = nullptr;
+    quorvel_xslt_binding** tail = &params;
+    for (const quorvel_xslt_instr* c = instr->children; c && c->kind == XSLT_OP_VARIABLE && c->is_param; c = c->next) {
+        quorvel_xslt_binding* b = xslt_binding_new(c->name, param_value(t, c, node));
+        if (!b) break;
+        *tail = b;
+        tail = &b->next;
+    }
+    quorvel_xslt_binding* retired = nullptr;
+    int32_t saved_control = t->iterate_control;
+    quorvel_xslt_binding* saved_pending = t->next_iteration_params;
+    t->next_iteration_params = nullptr;
+    t->iterate_depth++;
+    size_t saved_position = t->position, saved_size = t->size;
+    t->size = count;
+    quorvel_xslt_binding* mark = t->bindings;
+    int32_t result = 0;
+    bool broken = false;
+    for (size_t i = 0; i < count && !t->failed && !t->terminated; i++) {
+        t->position = i + 1;
+        if (!bind_params(t, params)) {
+            unbind_params(t, mark);
+            xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
+            result = -1;
+            break;
+        }
+        t->iterate_control = 0;
+        result = xslt_exec_instrs(t, instr->children, items[i]);
+        int32_t control = t->iterate_control;
+        t->iterate_control = 0;
+        unbind_params(t, mark);
+        if (control == 1) apply_next_iteration(t, &params, &retired);
+        free_binding_list(t->next_iteration_params);
+        t->next_iteration_params = nullptr;
+        if (control == 2) {
+            broken = true;
+            break;
+        }
+        if (result) break;
+    }
+    if (!broken && !result && !t->failed && !t->terminated) {
+        const quorvel_xslt_instr* completion = instr->children;
+        while (completion && completion->kind != XSLT_OP_ON_COMPLETION) completion = completion->next;
+        if (completion) {
+            if (bind_params(t, params)) {
+                result = xslt_exec_instrs(t, completion->children, node);
+            } else {
+                xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
+                result = -1;
+            }
+            unbind_params(t, mark);
+        }
+    }
+    t->iterate_control = saved_control;
+    t->iterate_depth--;
+    free_binding_list(t->next_iteration_params);
+    t->next_iteration_params = saved_pending;
+    free_binding_list(params);
+    free_binding_list(retired);
+    t->position = saved_position;
+    t->size = saved_size;
+    std::free(items);
+    quorvel_xpath_result_free(r);
+    return result;
+}
+
+int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (t->iterate_depth <= 0) return 0;
+    free_binding_list(t->next_iteration_params);
+    t->next_iteration_params = nullptr;
+    for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
+        if (c->kind != XSLT_OP_WITH_PARAM || !c->name) continue;
+        quorvel_xslt_binding* b = xslt_binding_new(c->name, param_value(t, c, node));
+        if (!b) continue;
+        b->next = t->next_iteration_params;
+        t->next_iteration_params = b;
+    }
+    t->iterate_control = 1;
+    return 0;
+}
+
+int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (t->iterate_depth <= 0) return 0;
+    if (instr->children) xslt_exec_instrs(t, instr->children, node);
+    t->iterate_control = 2;
+    return 0;
+}
+
+quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* map, quorvel_node* node) {
+    auto* builder = static_cast<quorvel_xpath_map_builder*>(std::calloc(1, sizeof(quorvel_xpath_map_builder)));
+    if (!builder) {
+        xslt_fail(t, "out of memory building a map");
+        return nullptr;
+    }
+    for (const quorvel_xslt_instr* c = map->children; c && !t->failed; c = c->next) {
+        if (c->kind != XSLT_OP_MAP_ENTRY || !c->test) continue;
+        char* key = nullptr;
+        if (quorvel_xpath_result* k = xslt_eval(t, c->test, node)) {
+            key = value_of_string(t, k);
+            quorvel_xpath_result_free(k);
+        }
+        char* value = nullptr;
+        if (quorvel_xpath_result* v = param_value(t, c, node)) {
+            value = value_of_string(t, v);
+            quorvel_xpath_result_free(v);
+        }
+        if (key) map_entries_push(builder, key, std::strlen(key), value ? value : "", value ? std::strlen(value) : 0);
+        std::free(key);
+        std::free(value);
+    }
+    quorvel_xpath_result* r = xpath_map_builder_finish(builder);
+    if (!r) xslt_fail(t, "out of memory building a map");
+    return r;
+}
+
+int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (t->func_result) {
+        quorvel_xpath_result_free(t->func_result);
+        t->func_result = nullptr;
+    }
+    if (instr->select) {
+        t->func_result = xslt_eval(t, instr->select, node);
+    } else if (instr->children) {
+        quorvel_xpath_result* tree = xslt_capture_content(t, instr->children, node);
+        quorvel_node* document_node = tree ? quorvel_xpath_result_get_node(tree, 0) : nullptr;
+        quorvel_document* doc = document_node ? xslt_node_document(document_node, nullptr) : nullptr;
+        char* text = doc && !doc->root ? value_of_string(t, tree) : nullptr;
+        if (text && text[0]) {
+            // Only text was made: the result is that text as a string.
+            quorvel_xpath_result* s = xpath_result_new(XPATH_STRING);
+            if (s) {
+                s->value.string = text;
+                text = nullptr;
+            }
+            quorvel_xpath_result_free(tree);
+            tree = s;
+        }
+        std::free(text);
+        t->func_result = tree;
+    }
+    t->func_result_done = 1;
+    return 0;
+}
