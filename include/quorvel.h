@@ -1520,7 +1520,35 @@ QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_doc
 QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
                                                         const quorvel_xslt_param* params, size_t count);
 
-/* ---- XML Schema datatypes ------------------------------------------------- */
+/* ---- XML Schema validation ------------------------------------------------ */
+
+/* A compiled XML Schema with the messages of its last validation. One
+   thread at a time may use a handle; separate handles (and compilations)
+   run concurrently. */
+typedef struct quorvel_xsd quorvel_xsd;
+
+/* Compiles schema text; include, import and redefine are not followed
+   (text has no location). NULL with *status -2 for NULL text or a length
+   of 0, NULL with -1 when the handle cannot be allocated. Otherwise a
+   handle, which must be freed: *status 0 when the schema compiled, -2 when
+   it did not, the message then in quorvel_xsd_error. */
+QUORVEL_API quorvel_xsd* quorvel_xsd_compile(const char* text, size_t len, int* status);
+/* As quorvel_xsd_compile from a file; schemaLocations resolve against the
+   file's folder. NULL with -2 for a NULL or empty path or a file that cannot
+   be read or is empty. */
+QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, int* status);
+/* Frees the handle and everything it owns; NULL is ignored. */
+QUORVEL_API void quorvel_xsd_free(quorvel_xsd* xsd);
+/* The compile message, owned by the handle; NULL for NULL or a schema that
+   compiled cleanly. */
+QUORVEL_API const char* quorvel_xsd_error(quorvel_xsd* xsd);
+/* Top-level declarations counted over every document compiled; 0 for NULL. */
+QUORVEL_API size_t quorvel_xsd_declaration_count(quorvel_xsd* xsd);
+/* Messages of the last validation; 0 for NULL or before any. */
+QUORVEL_API size_t quorvel_xsd_error_count(quorvel_xsd* xsd);
+/* Message i (from 0) of the last validation, owned by the handle until the
+   next validation or the free; NULL past the end. */
+QUORVEL_API const char* quorvel_xsd_error_at(quorvel_xsd* xsd, size_t i);
 
 /* Whether value is in the lexical space of the built-in type named
    "xs:local" (e.g. "xs:int"), after the type's white-space normalisation
@@ -1529,6 +1557,12 @@ QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quor
    (callers treat -1 as a pass). Integer types are range-checked within
    signed 64 bits; dates check month and day ranges only. */
 QUORVEL_API int quorvel_xsd_builtin_valid(const char* type_name, const char* value);
+/* Whether value is valid for the schema's simple type of that name (the
+   first one; anonymous types of declarations are named "element:NAME" and
+   "attribute:NAME"): its restriction chain, list items or union members,
+   and every facet after white-space normalisation. 1 valid, 0 invalid or a
+   NULL argument, -1 when the schema has no simple type of that name. */
+QUORVEL_API int quorvel_xsd_simple_valid(quorvel_xsd* xsd, const char* type_name, const char* value);
 
 /* ---- RELAX NG validation -------------------------------------------------- */
 

@@ -41,55 +41,15 @@ int rng_regex_matches(const char* pattern, const char* value);
 
 // ---- Built-in datatypes, simple types and facets -------------------------------------------------
 
-struct quorvel_xquery;
+struct xsd_simple_type;
 
-// One enumeration facet value.
-struct xsd_enum_value {
-    char* value;
-    xsd_enum_value* next;
-};
-
-enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
-
-// One simple type of a compiled schema. Strings are malloc'd and owned by
-// the record; NULL is an absent value; numeric facets are -1 when absent.
-struct xsd_simple_type {
-    char* name;
-    char* target_namespace;
-    char* base;  // "xs:local" for built-ins, the bare local name otherwise
-    int32_t variety;
-    char* item_type;
-    xsd_simple_type* item_inline;
-    char** member_names;  // as written
-    int64_t member_count;
-    xsd_simple_type** member_inline;
-    int64_t member_inline_count;
-    char* pattern;
-    xsd_enum_value* enumerations;
-    int64_t enumeration_count;
-    char* min_inclusive;
-    char* min_exclusive;
-    char* max_inclusive;
-    char* max_exclusive;
-    int64_t length;
-    int64_t min_length;
-    int64_t max_length;
-    int64_t total_digits;
-    int64_t fraction_digits;
-    char* white_space;  // "preserve", "replace" or "collapse"
-    char* assertion_test;
-    quorvel_xquery* assertion_query;
-    int32_t assertion_compiled;
-    xsd_simple_type* next;
-    // The pattern compiled on first use and kept for every later check:
-    // NULL until then, a private marker when the pattern does not compile
-    // (no value matches it). Read and set atomically; the record's owner
-    // releases it with xsd_simple_release_cache. Zero-filled at capture.
-    rre_program* pattern_program;
-};
-
-// Releases what the checker cached on a record (its compiled pattern); the
-// record's owner calls it before freeing the record. Does not recurse.
+// The simple-type record (xsd_simple_type) is declared with the compiled
+// model below. Its pattern_program is compiled at capture; a record that
+// reaches the checker without one (built by hand, or capture ran out of
+// memory) gets it compiled on first use, set atomically, so concurrent
+// checks share one program. A pattern the engine refuses matches nothing.
+//
+// Releases the compiled pattern of a record and clears it. Does not recurse.
 void xsd_simple_release_cache(xsd_simple_type* type);
 
 // Lexical check of a built-in type named "xs:local": 1 valid, 0 invalid
@@ -109,6 +69,380 @@ const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char*
 
 // ---- The compiled schema model and compilation --------------------------------------------------
 
+// A compiled schema is one handle with one list of plain records per kind of
+// component. Every string is malloc'd (xsd_strdup) and owned by the record
+// holding it; NULL means absent. Unless said otherwise a new record goes to
+// the head of its list, so the first match of a lookup is the record
+// captured last. Type and reference names are stored normalised by
+// xsd_local_name. After compilation the lists never change; validation only
+// replaces `errors` and fills the lazily compiled parts of simple types.
+//
+// Compilation reads the main document and every document its include,
+// import and redefine elements reach (each once, cycles ended by the path
+// list) before anything is checked or captured, and collects the global
+// declarations of all of them into `decls`, a growable hash table, so that
+// references resolve whatever the order or the file of the declaration.
+
+struct quorvel_xquery;
+struct quorvel_document;
+struct quorvel_element;
+struct quorvel_xsd;
+
+constexpr const char kXsdNamespace[] = "http://www.w3.org/2001/XMLSchema";
+constexpr const char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
+
+enum xsd_cm_kind : int32_t {
+    XSD_CM_ELEMENT = 0,
+    XSD_CM_ANY = 1,
+    XSD_CM_SEQUENCE = 2,
+    XSD_CM_CHOICE = 3,
+    XSD_CM_ALL = 4,
+    XSD_CM_GROUP_REF = 5,
+};
+
+enum xsd_open_content_mode : int32_t { XSD_OPEN_NONE = 0, XSD_OPEN_SUFFIX = 1, XSD_OPEN_INTERLEAVE = 2 };
+
+enum xsd_ic_kind : int32_t { XSD_IC_KEY = 0, XSD_IC_UNIQUE = 1, XSD_IC_KEYREF = 2 };
+
+constexpr int XSD_MAX_IC_FIELDS = 8;
+// Occurrence bounds past this are kept at it (no content model can tell more).
+constexpr int32_t kXsdMaxOccurrence = INT32_MAX - 1;
+
+struct xsd_enum_value {
+    char* value;
+    xsd_enum_value* next;
+};
+
+struct xsd_simple_type {
+    char* name;
+    char* target_namespace;
+    char* base;
+    int32_t variety;  // xsd_variety
+    char* item_type;
+    xsd_simple_type* item_inline;
+    char** member_names;
+    int64_t member_count;
+    xsd_simple_type** member_inline;
+    int64_t member_inline_count;
+    char* pattern;
+    xsd_enum_value* enumerations;
+    int64_t enumeration_count;
+    char* min_inclusive;
+    char* min_exclusive;
+    char* max_inclusive;
+    char* max_exclusive;
+    int64_t length;
+    int64_t min_length;
+    int64_t max_length;
+    int64_t total_digits;
+    int64_t fraction_digits;
+    char* white_space;
+    char* assertion_test;
+    quorvel_xquery* assertion_query;
+    int32_t assertion_compiled;
+    xsd_simple_type* next;
+    // The pattern facet compiled once at capture; NULL when there is no
+    // pattern or the engine does not accept it.
+    rre_program* pattern_program;
+};
+
+struct xsd_type_alternative {
+    char* test;
+    quorvel_xquery* query;
+    char* type;  // as written
+    xsd_type_alternative* next;
+};
+
+struct xsd_element_decl {
+    char* name;
+    char* target_namespace;
+    char* type;
+    xsd_type_alternative* alternatives;  // document order
+    char* fixed;
+    char* substitution_group;
+    xsd_element_decl* next;
+};
+
+struct xsd_assertion {
+    char* test;
+    quorvel_xquery* query;
+    xsd_assertion* next;
+};
+
+// A content-model particle, and also the record of a complex type (kind
+// XSD_CM_SEQUENCE, bounds 1, `children` its content model: NULL or one root
+// particle).
+struct xsd_cm_node {
+    int32_t kind;  // xsd_cm_kind
+    char* name;
+    char* type;
+    char* target_namespace;
+    char* base;  // complex type: an extension base not resolved yet
+    char* namespace_;  // wildcard: the namespace attribute as written
+    char* unit_namespace;
+    int32_t process_lax;
+    int32_t min_occurs;
+    int32_t max_occurs;  // -1 unbounded
+    xsd_cm_node* children;
+    xsd_cm_node* next;
+    char* simple_content;
+    xsd_assertion* assertions;  // document order
+    xsd_cm_node* open_content;
+    int32_t open_content_mode;  // xsd_open_content_mode
+    int32_t owns_open_content;
+    // Whatever the validator keeps per content model (its automaton), made
+    // on first use and released with the record through cache_free.
+    void* cache;
+    void (*cache_free)(void*);
+};
+
+struct xsd_model_group {
+    char* name;
+    xsd_cm_node* particles;
+    xsd_model_group* next;
+};
+
+struct xsd_attr_row {
+    char* name;
+    char* type;
+    char* fixed;
+    int32_t required;
+    xsd_attr_row* next;
+    // A reference (to a global attribute or an attribute group) waiting for
+    // the resolution pass that runs once every declaration is read; never
+    // left in a compiled schema.
+    char* pending_ref;
+    int32_t pending_kind;  // 1 attribute, 2 attribute group
+    int32_t pending_use;   // -1 use not written, 0 other use, 1 required
+};
+
+struct xsd_attr_group {
+    char* name;
+    xsd_attr_row* rows;
+    xsd_attr_group* next;
+    int32_t mark;  // scratch of the resolution pass
+};
+
+struct xsd_type_attrs {
+    char* type_name;
+    char* target_namespace;
+    char* any_attribute;
+    char* inherited_any_attribute;
+    char* any_attribute_unit_namespace;
+    char* inherited_unit_namespace;
+    xsd_attr_row* rows;
+    xsd_type_attrs* next;
+};
+
+struct xsd_ic {
+    char* name;
+    int32_t kind;  // xsd_ic_kind
+    char* selector;
+    char* fields[XSD_MAX_IC_FIELDS];
+    uint64_t field_count;
+    char* refer;  // as written
+    xsd_ic* next;
+};
+
+struct xsd_ic_set {
+    char* element_name;
+    xsd_ic* constraints;  // document order
+    xsd_ic_set* next;
+};
+
+struct xsd_error_node {
+    char* message;
+    xsd_error_node* next;
+};
+
+// Messages of one validation. Append with xsd_error_list_append; the
+// position index is built on the first indexed read after a change, so
+// reading every message costs linear time.
+struct quorvel_xsd_error_list {
+    quorvel_xsd* schema;
+    quorvel_document* document;
+    xsd_error_node* first;
+    xsd_error_node* last;
+    uint64_t count;
+    xsd_error_node** index;
+    uint64_t index_count;  // entries of index that are filled
+};
+
+// Kinds of global declarations in the declaration table.
+enum xsd_decl_kind : int32_t {
+    XSD_DECL_ELEMENT = 0,
+    XSD_DECL_ATTRIBUTE = 1,
+    XSD_DECL_SIMPLE_TYPE = 2,
+    XSD_DECL_COMPLEX_TYPE = 3,
+    XSD_DECL_GROUP = 4,
+    XSD_DECL_ATTRIBUTE_GROUP = 5,
+    XSD_DECL_NOTATION = 6,
+};
+
+// One schema document of the compilation: the main one first, then the
+// loaded ones in the order they were reached. `target_namespace` is the
+// namespace its components are captured under (NULL for none).
+struct xsd_loaded_doc {
+    quorvel_document* document;
+    quorvel_element* root;
+    char* path;              // normalised path; NULL for the main document
+    char* base_dir;          // directory its schemaLocations resolve against
+    char* target_namespace;  // effective namespace of its components
+    int32_t how;             // 0 main, 1 include, 2 import, 3 redefine
+    int32_t captured;        // 1 while or after it is captured (scratch)
+    int32_t skip;            // 1 when its components are not captured (foreign namespace)
+};
+
+// Global declarations over every document of the compilation, by kind,
+// namespace (NULL none) and local name. Open addressing, grown by doubling.
+struct xsd_decl_entry {
+    const char* ns;     // borrowed from the loaded document list
+    const char* local;  // borrowed from the schema document
+    quorvel_element* element;
+    uint64_t hash;
+    int32_t kind;  // xsd_decl_kind
+    int32_t doc;   // index in the loaded-document list
+};
+
+struct xsd_decl_table {
+    xsd_decl_entry* entries;
+    uint64_t mask;  // capacity - 1 (capacity a power of two), 0 when empty
+    uint64_t count;
+};
+
+struct quorvel_xsd {
+    uint64_t declaration_count;
+    xsd_simple_type* simple_types;
+    xsd_element_decl* elements;
+    xsd_cm_node* complex_types;
+    xsd_model_group* groups;
+    xsd_cm_node* default_open_content;
+    int32_t default_open_content_applies_to_empty;
+    xsd_attr_group* attribute_groups;
+    xsd_attr_row* attributes;
+    xsd_type_attrs* type_attrs;
+    xsd_ic_set* identity_constraints;
+    char* target_namespace;
+    int32_t is_1_1;
+    char* base_dir;
+    int32_t include_depth;
+    char** loaded_paths;
+    uint64_t loaded_count;
+    uint64_t loaded_capacity;
+    quorvel_xsd_error_list* errors;
+    char* compile_message;
+    // Present only while compiling (NULL afterwards): every schema document
+    // of the compilation and the table of their global declarations, for
+    // the schema-document checks.
+    xsd_loaded_doc* docs;
+    uint64_t doc_count;
+    xsd_decl_table* decls;
+    // What the validator keeps per schema (released with the handle).
+    void* validator_state;
+    void (*validator_state_free)(void*);
+};
+
+// ---- Shared routines (model.cpp)
+
+// The normalised form of a type or reference name: "xs:" plus the local part
+// for the prefixes xs and xsd, the local part for any other prefix, the name
+// itself without a prefix. The result points into the argument or into the
+// calling thread's ring of 8 slots; copy it before 8 more calls.
+const char* xsd_local_name(const char* qname);
+// Whole file in malloc'd memory with a NUL after it; NULL (and 0) when it
+// cannot be read.
+char* xsd_read_file(const char* path, size_t* out_len);
+// Replaces the compile message with a copy of message.
+void xsd_set_error(quorvel_xsd* xsd, const char* message);
+void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void xsd_cm_free(xsd_cm_node* list);
+void xsd_free_simple_one(xsd_simple_type* type);
+xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list);
+xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list);
+void xsd_attr_rows_free(xsd_attr_row* list);
+// Releases every component list of the handle (the handle stays usable,
+// empty, with its message).
+void xsd_free_components(quorvel_xsd* xsd);
+
+// Appends a copy of message to the list; false when memory runs out.
+bool xsd_error_list_append(quorvel_xsd_error_list* list, const char* message);
+void xsd_error_list_free(quorvel_xsd_error_list* list);
+// The i-th message (from 0) or NULL past the end, in constant time once
+// the index is built.
+const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i);
+
+// Lookups by name and namespace: with a NULL or empty namespace the first
+// record of that name; otherwise the first with that name and namespace,
+// failing that the first with that name and no namespace.
+xsd_element_decl* xsd_find_element(const quorvel_xsd* xsd, const char* name, const char* ns);
+xsd_cm_node* xsd_find_complex_type(const quorvel_xsd* xsd, const char* name, const char* ns);
+xsd_type_attrs* xsd_find_type_attrs(const quorvel_xsd* xsd, const char* name, const char* ns);
+xsd_simple_type* xsd_find_simple_type(const quorvel_xsd* xsd, const char* name, const char* ns);
+// By name alone (first match).
+xsd_model_group* xsd_find_group(const quorvel_xsd* xsd, const char* name);
+xsd_attr_group* xsd_find_attr_group(const quorvel_xsd* xsd, const char* name);
+xsd_attr_row* xsd_find_attribute(const quorvel_xsd* xsd, const char* name);
+
+// The declaration table (valid while compiling): the schema element of
+// that kind, namespace (NULL none) and local name, or NULL.
+quorvel_element* xsd_decl_find(const xsd_decl_table* table, int32_t kind, const char* ns, const char* local);
+// The same with the index of the document that holds it (may be NULL).
+quorvel_element* xsd_decl_find_in(const xsd_decl_table* table, int32_t kind, const char* ns, const char* local,
+                                  int32_t* doc);
+// Adds a declaration (the first of a name stays); false without memory.
+bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const char* local, quorvel_element* element,
+                  int32_t doc);
+void xsd_decl_table_free(xsd_decl_table* table);
+
+// Element helpers of the compiler and the checks: true when e is in the
+// schema namespace (or, with none_too, in no namespace) with that local name.
+bool xsd_is_schema_element(quorvel_element* e, const char* local, bool none_too);
+quorvel_element* xsd_first_child_element(quorvel_element* e);
+quorvel_element* xsd_next_element(quorvel_element* e);
+
+// The schema-document checks, run in this order on the main document
+// before capture; each answers 0 when it passes, else nonzero after storing
+// its message. Compilation calls those that are linked in.
+int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) __attribute__((weak));
+int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) __attribute__((weak));
+int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root) __attribute__((weak));
+int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* target_namespace, int depth)
+    __attribute__((weak));
+int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
+                               const char* base_dir, int depth) __attribute__((weak));
+
+// The compile driver (compile.cpp): text of len bytes, schemaLocations
+// resolved against base_dir (NULL: not followed).
+quorvel_xsd* xsd_compile_impl(const char* text, size_t len, const char* base_dir, int* status);
+
 // ---- Schema-document, reference, derivation and particle checks ---------------------------------
+
+// The checks themselves (xsd_check_structure, xsd_check_derivation,
+// xsd_check_refs, xsd_upa_check_node, xsd_check_include_tns_pass) are
+// declared with the compile driver above. Messages are cut at 159 bytes
+// (the reference, derivation and include messages at 511).
+
+// 1 when the attribute (full name) may stand on the schema element of that
+// local name, at top level (top 1) or below.
+int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name);
+// The URI bound to prefix (prefix_len bytes; NULL or 0: the default
+// namespace) in scope at e, "" when none. Points into the document.
+const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len);
+// Resolves a QName written at e into namespace and local name (views into
+// the document or the text); false with both "" for an empty text or an
+// unbound prefix. The prefixes xml and xmlns are bound implicitly.
+bool xsd_resolve_qname(quorvel_element* e, const char* qname, const char** ns, const char** local);
+// The first child of e that is a schema element of that local name.
+quorvel_element* xsd_find_child(quorvel_element* e, const char* local);
+// The first xs:anyAttribute below e, depth first, through schema elements.
+quorvel_element* xsd_find_any_attribute(quorvel_element* e);
+// 1 when the wildcard namespace list admits namespace n ("" none) in a
+// schema whose target namespace is t (NULL none).
+int xsd_upa_ns_covers(const char* list, const char* n, const char* t);
+// 1 when the particle can match nothing.
+int xsd_upa_nullable(quorvel_element* particle, int depth);
 
 // ---- Instance validation, content automaton, identity constraints, assertions -------------------

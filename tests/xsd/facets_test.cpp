@@ -80,8 +80,8 @@ struct value_case {
 
 #define EXPECT_VALUES(type, ...)                                                           \
     do {                                                                                   \
-        for (const value_case& c : std::vector<value_case>{__VA_ARGS__})                   \
-            EXPECT_EQ(check(type, c.value), c.expected) << "value \"" << c.value << "\""; \
+        for (const value_case& vc_ : std::vector<value_case>{__VA_ARGS__})                  \
+            EXPECT_EQ(check(type, vc_.value), vc_.expected) << "value \"" << vc_.value << "\""; \
     } while (0)
 
 TEST_F(types_fixture, XsdFacetBoundsOnIntAndString) {

@@ -1,0 +1,581 @@
+// The compiled schema model: releasing and copying records, name lookups,
+// the declaration table, name normalisation, file reading, the compile
+// message and the message list of a validation.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "dom/dom.h"
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+// ---- Names ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kRingSlots = 8;
+constexpr size_t kRingSlotBytes = 512;
+// Each thread normalises into its own ring, so compilations on several
+// threads never see each other's names.
+thread_local char t_qname_buf[kRingSlots][kRingSlotBytes];
+thread_local uint32_t t_qname_slot;
+
+}  // namespace
+
+const char* xsd_local_name(const char* qname) {
+    if (!qname) return nullptr;
+    const char* colon = std::strchr(qname, ':');
+    if (!colon) return qname;
+    size_t prefix = static_cast<size_t>(colon - qname);
+    if (prefix == 2 && std::memcmp(qname, "xs", 2) == 0) return qname;
+    if (prefix == 3 && std::memcmp(qname, "xsd", 3) == 0) {
+        char* slot = t_qname_buf[t_qname_slot++ % kRingSlots];
+        std::snprintf(slot, kRingSlotBytes, "xs:%.508s", colon + 1);
+        return slot;
+    }
+    return colon + 1;
+}
+
+char* xsd_read_file(const char* path, size_t* out_len) {
+    if (out_len) *out_len = 0;
+    if (!path) return nullptr;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return nullptr;
+    char* data = nullptr;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+        if (data) {
+            size_t got = std::fread(data, 1, static_cast<size_t>(size), f);
+            data[got] = '\0';
+            if (out_len) *out_len = got;
+        }
+    }
+    std::fclose(f);
+    return data;
+}
+
+void xsd_set_error(quorvel_xsd* xsd, const char* message) {
+    if (!xsd) return;
+    std::free(xsd->compile_message);
+    xsd->compile_message = message ? xsd_strdup(message) : nullptr;
+}
+
+void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) {
+    if (!xsd) return;
+    va_list ap;
+    va_start(ap, format);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::free(xsd->compile_message);
+    xsd->compile_message = nullptr;
+    if (n >= 0) {
+        auto* text = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
+        if (text) {
+            std::vsnprintf(text, static_cast<size_t>(n) + 1, format, ap);
+            xsd->compile_message = text;
+        }
+    }
+    va_end(ap);
+}
+
+// ---- Releasing ------------------------------------------------------------------------
+
+static void free_assertions(xsd_assertion* a) {
+    while (a) {
+        xsd_assertion* next = a->next;
+        quorvel_xquery_free(a->query);
+        std::free(a->test);
+        std::free(a);
+        a = next;
+    }
+}
+
+// Iterative: compositors are released through an explicit chain of pending
+// lists, so deep content models cannot exhaust the stack.
+void xsd_cm_free(xsd_cm_node* list) {
+    xsd_cm_node* work = list;
+    while (work) {
+        xsd_cm_node* n = work;
+        work = n->next;
+        if (n->children) {
+            // Splice the children in front of the remaining work.
+            xsd_cm_node* last = n->children;
+            while (last->next) last = last->next;
+            last->next = work;
+            work = n->children;
+        }
+        if (n->owns_open_content && n->open_content) {
+            n->open_content->next = work;
+            work = n->open_content;
+        }
+        free_assertions(n->assertions);
+        if (n->cache && n->cache_free) n->cache_free(n->cache);
+        std::free(n->name);
+        std::free(n->type);
+        std::free(n->target_namespace);
+        std::free(n->base);
+        std::free(n->namespace_);
+        std::free(n->unit_namespace);
+        std::free(n->simple_content);
+        std::free(n);
+    }
+}
+
+void xsd_free_simple_one(xsd_simple_type* t) {
+    if (!t) return;
+    std::free(t->name);
+    std::free(t->target_namespace);
+    std::free(t->base);
+    std::free(t->item_type);
+    std::free(t->pattern);
+    rre_free(t->pattern_program);
+    for (xsd_enum_value* e = t->enumerations; e;) {
+        xsd_enum_value* next = e->next;
+        std::free(e->value);
+        std::free(e);
+        e = next;
+    }
+    std::free(t->min_inclusive);
+    std::free(t->min_exclusive);
+    std::free(t->max_inclusive);
+    std::free(t->max_exclusive);
+    std::free(t->white_space);
+    std::free(t->assertion_test);
+    quorvel_xquery_free(t->assertion_query);
+    xsd_free_simple_one(t->item_inline);
+    for (int64_t i = 0; i < t->member_count; i++) std::free(t->member_names[i]);
+    std::free(t->member_names);
+    for (int64_t i = 0; i < t->member_inline_count; i++) xsd_free_simple_one(t->member_inline[i]);
+    std::free(t->member_inline);
+    std::free(t);
+}
+
+void xsd_attr_rows_free(xsd_attr_row* r) {
+    while (r) {
+        xsd_attr_row* next = r->next;
+        std::free(r->name);
+        std::free(r->type);
+        std::free(r->fixed);
+        std::free(r->pending_ref);
+        std::free(r);
+        r = next;
+    }
+}
+
+static void free_ic_sets(xsd_ic_set* s) {
+    while (s) {
+        xsd_ic_set* next = s->next;
+        for (xsd_ic* c = s->constraints; c;) {
+            xsd_ic* cn = c->next;
+            std::free(c->name);
+            std::free(c->selector);
+            for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) std::free(c->fields[i]);
+            std::free(c->refer);
+            std::free(c);
+            c = cn;
+        }
+        std::free(s->element_name);
+        std::free(s);
+        s = next;
+    }
+}
+
+void xsd_free_components(quorvel_xsd* xsd) {
+    xsd_cm_free(xsd->complex_types);
+    xsd->complex_types = nullptr;
+    free_ic_sets(xsd->identity_constraints);
+    xsd->identity_constraints = nullptr;
+    for (xsd_type_attrs* t = xsd->type_attrs; t;) {
+        xsd_type_attrs* next = t->next;
+        std::free(t->target_namespace);
+        xsd_attr_rows_free(t->rows);
+        std::free(t->type_name);
+        std::free(t->any_attribute);
+        std::free(t->inherited_any_attribute);
+        std::free(t->any_attribute_unit_namespace);
+        std::free(t->inherited_unit_namespace);
+        std::free(t);
+        t = next;
+    }
+    xsd->type_attrs = nullptr;
+    for (xsd_element_decl* e = xsd->elements; e;) {
+        xsd_element_decl* next = e->next;
+        for (xsd_type_alternative* a = e->alternatives; a;) {
+            xsd_type_alternative* an = a->next;
+            quorvel_xquery_free(a->query);
+            std::free(a->test);
+            std::free(a->type);
+            std::free(a);
+            a = an;
+        }
+        std::free(e->name);
+        std::free(e->target_namespace);
+        std::free(e->type);
+        std::free(e->fixed);
+        std::free(e->substitution_group);
+        std::free(e);
+        e = next;
+    }
+    xsd->elements = nullptr;
+    for (xsd_attr_group* g = xsd->attribute_groups; g;) {
+        xsd_attr_group* next = g->next;
+        std::free(g->name);
+        xsd_attr_rows_free(g->rows);
+        std::free(g);
+        g = next;
+    }
+    xsd->attribute_groups = nullptr;
+    xsd_attr_rows_free(xsd->attributes);
+    xsd->attributes = nullptr;
+    for (xsd_model_group* g = xsd->groups; g;) {
+        xsd_model_group* next = g->next;
+        std::free(g->name);
+        xsd_cm_free(g->particles);
+        std::free(g);
+        g = next;
+    }
+    xsd->groups = nullptr;
+    xsd_cm_free(xsd->default_open_content);
+    xsd->default_open_content = nullptr;
+    for (xsd_simple_type* t = xsd->simple_types; t;) {
+        xsd_simple_type* next = t->next;
+        xsd_free_simple_one(t);
+        t = next;
+    }
+    xsd->simple_types = nullptr;
+}
+
+// ---- Copying --------------------------------------------------------------------------
+
+static char* dup_or_null(const char* s) { return s ? xsd_strdup(s) : nullptr; }
+
+// Iterative deep copy: a stack of (source list position, destination tail)
+// pairs stands for the nesting.
+xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
+    if (!list) return nullptr;
+    struct frame {
+        const xsd_cm_node* src;
+        xsd_cm_node** tail;
+    };
+    quorvel_grow_array<frame> stack;
+    xsd_cm_node* result = nullptr;
+    if (!stack.push({list, &result})) return nullptr;
+    while (stack.count) {
+        frame& f = stack.data[stack.count - 1];
+        if (!f.src) {
+            stack.count--;
+            continue;
+        }
+        const xsd_cm_node* s = f.src;
+        f.src = s->next;
+        auto* n = static_cast<xsd_cm_node*>(std::calloc(1, sizeof(xsd_cm_node)));
+        if (!n) {
+            f.src = nullptr;  // the copy of this list ends here
+            continue;
+        }
+        n->kind = s->kind;
+        n->name = dup_or_null(s->name);
+        n->type = dup_or_null(s->type);
+        n->target_namespace = dup_or_null(s->target_namespace);
+        n->namespace_ = dup_or_null(s->namespace_);
+        n->unit_namespace = dup_or_null(s->unit_namespace);
+        n->process_lax = s->process_lax;
+        n->min_occurs = s->min_occurs;
+        n->max_occurs = s->max_occurs;
+        *f.tail = n;
+        f.tail = &n->next;
+        if (s->children && !stack.push({s->children, &n->children})) break;
+    }
+    stack.release();
+    return result;
+}
+
+xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
+    xsd_attr_row* head = nullptr;
+    xsd_attr_row** tail = &head;
+    for (const xsd_attr_row* r = list; r; r = r->next) {
+        auto* n = static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row)));
+        if (!n) break;
+        n->name = dup_or_null(r->name);
+        n->type = dup_or_null(r->type);
+        n->fixed = dup_or_null(r->fixed);
+        n->required = r->required;
+        n->pending_ref = dup_or_null(r->pending_ref);
+        n->pending_kind = r->pending_kind;
+        n->pending_use = r->pending_use;
+        *tail = n;
+        tail = &n->next;
+    }
+    return head;
+}
+
+// ---- Error list -----------------------------------------------------------------------
+
+bool xsd_error_list_append(quorvel_xsd_error_list* list, const char* message) {
+    if (!list) return false;
+    auto* n = static_cast<xsd_error_node*>(std::calloc(1, sizeof(xsd_error_node)));
+    if (!n) return false;
+    n->message = dup_or_null(message);
+    if (message && !n->message) {
+        std::free(n);
+        return false;
+    }
+    if (list->last)
+        list->last->next = n;
+    else
+        list->first = n;
+    list->last = n;
+    list->count++;
+    return true;
+}
+
+void xsd_error_list_free(quorvel_xsd_error_list* list) {
+    if (!list) return;
+    for (xsd_error_node* n = list->first; n;) {
+        xsd_error_node* next = n->next;
+        std::free(n->message);
+        std::free(n);
+        n = next;
+    }
+    std::free(list->index);
+    std::free(list);
+}
+
+const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i) {
+    if (!list || i >= list->count) return nullptr;
+    if (list->index_count != list->count) {
+        auto* index = static_cast<xsd_error_node**>(std::realloc(list->index, sizeof(xsd_error_node*) * list->count));
+        if (!index) {
+            // Without memory for the index, walk the list.
+            xsd_error_node* n = list->first;
+            for (uint64_t k = 0; n && k < i; k++) n = n->next;
+            return n ? n->message : nullptr;
+        }
+        list->index = index;
+        uint64_t k = 0;
+        for (xsd_error_node* n = list->first; n && k < list->count; n = n->next) index[k++] = n;
+        list->index_count = k;
+        if (i >= k) return nullptr;
+    }
+    return list->index[i]->message;
+}
+
+// ---- Lookups --------------------------------------------------------------------------
+
+namespace {
+
+inline bool same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+template <typename T, typename NameOf, typename NsOf>
+T* find_by_name_ns(T* list, const char* name, const char* ns, NameOf name_of, NsOf ns_of) {
+    if (!name) return nullptr;
+    if (!ns || !*ns) {
+        for (T* r = list; r; r = r->next)
+            if (same(name_of(r), name)) return r;
+        return nullptr;
+    }
+    T* unqualified = nullptr;
+    for (T* r = list; r; r = r->next) {
+        if (!same(name_of(r), name)) continue;
+        const char* rns = ns_of(r);
+        if (rns && std::strcmp(rns, ns) == 0) return r;
+        if (!rns && !unqualified) unqualified = r;
+    }
+    return unqualified;
+}
+
+}  // namespace
+
+xsd_element_decl* xsd_find_element(const quorvel_xsd* xsd, const char* name, const char* ns) {
+    if (!xsd) return nullptr;
+    return find_by_name_ns(
+        xsd->elements, name, ns, [](xsd_element_decl* r) { return r->name; },
+        [](xsd_element_decl* r) { return r->target_namespace; });
+}
+
+xsd_cm_node* xsd_find_complex_type(const quorvel_xsd* xsd, const char* name, const char* ns) {
+    if (!xsd) return nullptr;
+    return find_by_name_ns(
+        xsd->complex_types, name, ns, [](xsd_cm_node* r) { return r->name; },
+        [](xsd_cm_node* r) { return r->target_namespace; });
+}
+
+xsd_type_attrs* xsd_find_type_attrs(const quorvel_xsd* xsd, const char* name, const char* ns) {
+    if (!xsd) return nullptr;
+    return find_by_name_ns(
+        xsd->type_attrs, name, ns, [](xsd_type_attrs* r) { return r->type_name; },
+        [](xsd_type_attrs* r) { return r->target_namespace; });
+}
+
+xsd_simple_type* xsd_find_simple_type(const quorvel_xsd* xsd, const char* name, const char* ns) {
+    if (!xsd) return nullptr;
+    return find_by_name_ns(
+        xsd->simple_types, name, ns, [](xsd_simple_type* r) { return r->name; },
+        [](xsd_simple_type* r) { return r->target_namespace; });
+}
+
+xsd_model_group* xsd_find_group(const quorvel_xsd* xsd, const char* name) {
+    if (!xsd || !name) return nullptr;
+    for (xsd_model_group* g = xsd->groups; g; g = g->next)
+        if (same(g->name, name)) return g;
+    return nullptr;
+}
+
+xsd_attr_group* xsd_find_attr_group(const quorvel_xsd* xsd, const char* name) {
+    if (!xsd || !name) return nullptr;
+    for (xsd_attr_group* g = xsd->attribute_groups; g; g = g->next)
+        if (same(g->name, name)) return g;
+    return nullptr;
+}
+
+xsd_attr_row* xsd_find_attribute(const quorvel_xsd* xsd, const char* name) {
+    if (!xsd || !name) return nullptr;
+    for (xsd_attr_row* r = xsd->attributes; r; r = r->next)
+        if (same(r->name, name)) return r;
+    return nullptr;
+}
+
+// ---- Declaration table ----------------------------------------------------------------
+
+static uint64_t decl_hash(int32_t kind, const char* ns, const char* local) {
+    uint64_t h = quorvel_hash_seed() ^ (static_cast<uint64_t>(kind) * 0x9E3779B97F4A7C15ull);
+    for (const char* p = local; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
+    h = (h ^ 0xFF) * 0x100000001B3ull;
+    if (ns)
+        for (const char* p = ns; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
+static bool ns_equal(const char* a, const char* b) {
+    if (!a || !*a) return !b || !*b;
+    return b && std::strcmp(a, b) == 0;
+}
+
+quorvel_element* xsd_decl_find_in(const xsd_decl_table* table, int32_t kind, const char* ns, const char* local,
+                                  int32_t* doc) {
+    if (!table || !table->mask || !local) return nullptr;
+    uint64_t h = decl_hash(kind, ns && *ns ? ns : nullptr, local);
+    for (uint64_t i = h & table->mask;; i = (i + 1) & table->mask) {
+        const xsd_decl_entry& e = table->entries[i];
+        if (!e.local) return nullptr;
+        if (e.hash == h && e.kind == kind && std::strcmp(e.local, local) == 0 && ns_equal(e.ns, ns)) {
+            if (doc) *doc = e.doc;
+            return e.element;
+        }
+    }
+}
+
+quorvel_element* xsd_decl_find(const xsd_decl_table* table, int32_t kind, const char* ns, const char* local) {
+    return xsd_decl_find_in(table, kind, ns, local, nullptr);
+}
+
+// Adds a declaration; the first one of a name stays (later duplicates are
+// not entered). False when memory runs out.
+bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const char* local, quorvel_element* element,
+                  int32_t doc) {
+    if (!local) return true;
+    if (ns && !*ns) ns = nullptr;
+    if ((table->count + 1) * 2 > table->mask + 1 || !table->mask) {
+        uint64_t cap = table->mask ? (table->mask + 1) * 2 : 64;
+        auto* fresh = static_cast<xsd_decl_entry*>(std::calloc(cap, sizeof(xsd_decl_entry)));
+        if (!fresh) return false;
+        for (uint64_t i = 0; table->mask && i <= table->mask; i++) {
+            const xsd_decl_entry& e = table->entries[i];
+            if (!e.local) continue;
+            uint64_t j = e.hash & (cap - 1);
+            while (fresh[j].local) j = (j + 1) & (cap - 1);
+            fresh[j] = e;
+        }
+        std::free(table->entries);
+        table->entries = fresh;
+        table->mask = cap - 1;
+    }
+    uint64_t h = decl_hash(kind, ns, local);
+    uint64_t i = h & table->mask;
+    for (;; i = (i + 1) & table->mask) {
+        const xsd_decl_entry& e = table->entries[i];
+        if (!e.local) break;
+        if (e.hash == h && e.kind == kind && std::strcmp(e.local, local) == 0 && ns_equal(e.ns, ns)) return true;
+    }
+    table->entries[i] = {ns, local, element, h, kind, doc};
+    table->count++;
+    return true;
+}
+
+void xsd_decl_table_free(xsd_decl_table* table) {
+    if (!table) return;
+    std::free(table->entries);
+    std::free(table);
+}
+
+// ---- Element helpers ------------------------------------------------------------------
+
+bool xsd_is_schema_element(quorvel_element* e, const char* local, bool none_too) {
+    if (!e) return false;
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    if (uri && *uri) {
+        if (std::strcmp(uri, kXsdNamespace) != 0) return false;
+    } else if (!none_too) {
+        return false;
+    }
+    if (!local) return true;
+    const char* name = quorvel_element_get_name(e);
+    return name && std::strcmp(name, local) == 0;
+}
+
+quorvel_element* xsd_first_child_element(quorvel_element* e) {
+    if (!e) return nullptr;
+    for (quorvel_node* n = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); n;
+         n = quorvel_node_next_sibling(n))
+        if (quorvel_node_get_type(n) == 0) return reinterpret_cast<quorvel_element*>(n);
+    return nullptr;
+}
+
+quorvel_element* xsd_next_element(quorvel_element* e) {
+    if (!e) return nullptr;
+    for (quorvel_node* n = quorvel_node_next_sibling(reinterpret_cast<quorvel_node*>(e)); n;
+         n = quorvel_node_next_sibling(n))
+        if (quorvel_node_get_type(n) == 0) return reinterpret_cast<quorvel_element*>(n);
+    return nullptr;
+}
+
+// ---- Handle release -------------------------------------------------------------------
+
+extern "C" QUORVEL_API void quorvel_xsd_free(quorvel_xsd* xsd) {
+    if (!xsd) return;
+    // The order of the component lists does not matter to anything outside;
+    // the message list and validator state go before the components they
+    // may point into.
+    xsd_error_list_free(xsd->errors);
+    xsd->errors = nullptr;
+    if (xsd->validator_state && xsd->validator_state_free) xsd->validator_state_free(xsd->validator_state);
+    xsd->validator_state = nullptr;
+    xsd_free_components(xsd);
+    for (uint64_t i = 0; i < xsd->loaded_count; i++) std::free(xsd->loaded_paths[i]);
+    std::free(xsd->loaded_paths);
+    std::free(xsd->target_namespace);
+    std::free(xsd->base_dir);
+    std::free(xsd->compile_message);
+    std::free(xsd);
+}
+
+extern "C" QUORVEL_API const char* quorvel_xsd_error(quorvel_xsd* xsd) { return xsd ? xsd->compile_message : nullptr; }
+
+extern "C" QUORVEL_API size_t quorvel_xsd_declaration_count(quorvel_xsd* xsd) {
+    return xsd ? static_cast<size_t>(xsd->declaration_count) : 0;
+}
+
+extern "C" QUORVEL_API size_t quorvel_xsd_error_count(quorvel_xsd* xsd) {
+    return xsd && xsd->errors ? static_cast<size_t>(xsd->errors->count) : 0;
+}
+
+extern "C" QUORVEL_API const char* quorvel_xsd_error_at(quorvel_xsd* xsd, size_t i) {
+    if (!xsd || !xsd->errors) return nullptr;
+    return xsd_error_list_at(xsd->errors, i);
+}
