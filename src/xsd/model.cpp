@@ -133,8 +133,8 @@ void xsd_free_simple_one(xsd_simple_type* t) {
     std::free(t->target_namespace);
     std::free(t->base);
     std::free(t->item_type);
+    xsd_simple_release_cache(t);
     std::free(t->pattern);
-    rre_free(t->pattern_program);
     for (xsd_enum_value* e = t->enumerations; e;) {
         xsd_enum_value* next = e->next;
         std::free(e->value);

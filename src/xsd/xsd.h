@@ -41,14 +41,53 @@ int rng_regex_matches(const char* pattern, const char* value);
 
 // ---- Built-in datatypes, simple types and facets -------------------------------------------------
 
-struct xsd_simple_type;
+struct quorvel_xquery;
 
-// The simple-type record (xsd_simple_type) is declared with the compiled
-// model below. Its pattern_program is compiled at capture; a record that
-// reaches the checker without one (built by hand, or capture ran out of
-// memory) gets it compiled on first use, set atomically, so concurrent
-// checks share one program. A pattern the engine refuses matches nothing.
-//
+// One enumeration facet value.
+struct xsd_enum_value {
+    char* value;
+    xsd_enum_value* next;
+};
+
+enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
+
+// One simple type of a compiled schema. Strings are malloc'd and owned by
+// the record; NULL is an absent value; numeric facets are -1 when absent.
+struct xsd_simple_type {
+    char* name;
+    char* target_namespace;
+    char* base;  // "xs:local" for built-ins, the bare local name otherwise
+    int32_t variety;
+    char* item_type;
+    xsd_simple_type* item_inline;
+    char** member_names;  // as written
+    int64_t member_count;
+    xsd_simple_type** member_inline;
+    int64_t member_inline_count;
+    char* pattern;
+    xsd_enum_value* enumerations;
+    int64_t enumeration_count;
+    char* min_inclusive;
+    char* min_exclusive;
+    char* max_inclusive;
+    char* max_exclusive;
+    int64_t length;
+    int64_t min_length;
+    int64_t max_length;
+    int64_t total_digits;
+    int64_t fraction_digits;
+    char* white_space;  // "preserve", "replace" or "collapse"
+    char* assertion_test;
+    quorvel_xquery* assertion_query;
+    int32_t assertion_compiled;
+    xsd_simple_type* next;
+    // The pattern, compiled on first use (or at capture) and kept for every
+    // later check; NULL until then. Set atomically, so concurrent checks
+    // share one program; a pattern the engine refuses stays NULL and
+    // matches nothing. Released with the record (rre_free).
+    rre_program* pattern_program;
+};
+
 // Releases the compiled pattern of a record and clears it. Does not recurse.
 void xsd_simple_release_cache(xsd_simple_type* type);
 
@@ -83,15 +122,12 @@ const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char*
 // declarations of all of them into `decls`, a growable hash table, so that
 // references resolve whatever the order or the file of the declaration.
 
-struct quorvel_xquery;
 struct quorvel_document;
 struct quorvel_element;
 struct quorvel_xsd;
 
 constexpr const char kXsdNamespace[] = "http://www.w3.org/2001/XMLSchema";
 constexpr const char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
-
-enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
 
 enum xsd_cm_kind : int32_t {
     XSD_CM_ELEMENT = 0,
@@ -110,43 +146,7 @@ constexpr int XSD_MAX_IC_FIELDS = 8;
 // Occurrence bounds past this are kept at it (no content model can tell more).
 constexpr int32_t kXsdMaxOccurrence = INT32_MAX - 1;
 
-struct xsd_enum_value {
-    char* value;
-    xsd_enum_value* next;
-};
-
-struct xsd_simple_type {
-    char* name;
-    char* target_namespace;
-    char* base;
-    int32_t variety;  // xsd_variety
-    char* item_type;
-    xsd_simple_type* item_inline;
-    char** member_names;
-    int64_t member_count;
-    xsd_simple_type** member_inline;
-    int64_t member_inline_count;
-    char* pattern;
-    xsd_enum_value* enumerations;
-    int64_t enumeration_count;
-    char* min_inclusive;
-    char* min_exclusive;
-    char* max_inclusive;
-    char* max_exclusive;
-    int64_t length;
-    int64_t min_length;
-    int64_t max_length;
-    int64_t total_digits;
-    int64_t fraction_digits;
-    char* white_space;
-    char* assertion_test;
-    quorvel_xquery* assertion_query;
-    int32_t assertion_compiled;
-    xsd_simple_type* next;
-    // The pattern facet compiled once at capture; NULL when there is no
-    // pattern or the engine does not accept it.
-    rre_program* pattern_program;
-};
+// xsd_simple_type and xsd_enum_value: under the datatypes heading above.
 
 struct xsd_type_alternative {
     char* test;
@@ -293,6 +293,8 @@ struct xsd_loaded_doc {
     int32_t how;             // 0 main, 1 include, 2 import, 3 redefine
     int32_t captured;        // 1 while or after it is captured (scratch)
     int32_t skip;            // 1 when its components are not captured (foreign namespace)
+    quorvel_element* via;    // the include, import or redefine element that loaded it
+    int32_t depth;           // nesting of loads that reached it (0 for the main document)
 };
 
 // Global declarations over every document of the compilation, by kind,

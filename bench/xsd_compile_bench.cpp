@@ -1,0 +1,164 @@
+// XML Schema compilation beside libxml2's xmlSchemaParse: a generated
+// schema shaped like an industry message set, ten documents (a main one
+// including eight and importing one in a namespace of its own) with 240
+// complex types, 160 simple types with patterns, enumerations and bounds,
+// model groups, attribute groups and global elements referring across
+// files. Both compile from the same files; each round compiles the whole
+// set once.
+// Run: ./build/bench/quorvel_xsd_compile_bench [rounds]
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kIncluded = 8;
+constexpr int kTypesPerFile = 24;
+
+const char kHead[] =
+    "<?xml version=\"1.0\"?>\n<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+    "elementFormDefault=\"qualified\" ";
+
+// Types of file f: simple types S<f>_<i>, complex types C<f>_<i> whose
+// content refers to types of the previous file, groups and attribute groups.
+std::string module(int f, const char* tns, const char* prefix) {
+    std::string s = kHead;
+    s += std::string("targetNamespace=\"") + tns + "\" xmlns:" + prefix + "=\"" + tns + "\" xmlns:c=\"urn:bench:common\">\n";
+    s += "<xs:import namespace=\"urn:bench:common\" schemaLocation=\"common.xsd\"/>\n";
+    std::string p = std::string(prefix) + ":";
+    int prev = f == 0 ? 0 : f - 1;
+    for (int i = 0; i < kTypesPerFile; i++) {
+        std::string n = std::to_string(f) + "_" + std::to_string(i);
+        s += "<xs:annotation><xs:documentation xml:lang=\"en\">Type set " + n + "</xs:documentation></xs:annotation>\n";
+        switch (i % 3) {
+            case 0:
+                s += "<xs:simpleType name=\"S" + n + "\"><xs:restriction base=\"xs:string\"><xs:pattern value=\"[A-Z]{2}[0-9]{" +
+                     std::to_string(2 + i % 5) + "}\"/><xs:maxLength value=\"12\"/></xs:restriction></xs:simpleType>\n";
+                break;
+            case 1:
+                s += "<xs:simpleType name=\"S" + n + "\"><xs:restriction base=\"xs:token\">";
+                for (int k = 0; k < 6; k++) s += "<xs:enumeration value=\"V" + std::to_string(k) + "\"/>";
+                s += "</xs:restriction></xs:simpleType>\n";
+                break;
+            default:
+                s += "<xs:simpleType name=\"S" + n + "\"><xs:restriction base=\"xs:decimal\"><xs:minInclusive value=\"0\"/>"
+                     "<xs:maxInclusive value=\"99999\"/><xs:fractionDigits value=\"2\"/></xs:restriction></xs:simpleType>\n";
+        }
+        std::string ref_type = p + "S" + std::to_string(prev) + "_" + std::to_string((i + 1) % kTypesPerFile);
+        s += "<xs:complexType name=\"C" + n + "\"><xs:sequence>"
+             "<xs:element name=\"Code\" type=\"" + p + "S" + n + "\"/>"
+             "<xs:element name=\"Other\" type=\"" + ref_type + "\" minOccurs=\"0\"/>"
+             "<xs:element name=\"Party\" type=\"c:PartyType\" minOccurs=\"0\" maxOccurs=\"5\"/>"
+             "<xs:choice minOccurs=\"0\"><xs:element name=\"Amount\" type=\"c:AmountType\"/>"
+             "<xs:element name=\"Text\" type=\"xs:string\"/></xs:choice>"
+             "<xs:group ref=\"" + p + "G" + std::to_string(f) + "\" minOccurs=\"0\"/>"
+             "</xs:sequence><xs:attributeGroup ref=\"" + p + "AG" + std::to_string(f) + "\"/>"
+             "<xs:attribute name=\"seq\" type=\"xs:positiveInteger\"/></xs:complexType>\n";
+        if (i % 4 == 0)
+            s += "<xs:complexType name=\"D" + n + "\"><xs:complexContent><xs:extension base=\"" + p + "C" + n +
+                 "\"><xs:sequence><xs:element name=\"Extra\" type=\"xs:date\" minOccurs=\"0\" maxOccurs=\"unbounded\"/>"
+                 "</xs:sequence></xs:extension></xs:complexContent></xs:complexType>\n";
+        s += "<xs:element name=\"E" + n + "\" type=\"" + p + "C" + n + "\"/>\n";
+    }
+    s += "<xs:group name=\"G" + std::to_string(f) + "\"><xs:sequence><xs:element name=\"Note\" type=\"xs:string\" "
+         "minOccurs=\"0\" maxOccurs=\"unbounded\"/><xs:any namespace=\"##other\" processContents=\"lax\" minOccurs=\"0\"/>"
+         "</xs:sequence></xs:group>\n";
+    s += "<xs:attributeGroup name=\"AG" + std::to_string(f) + "\"><xs:attribute name=\"id\" type=\"xs:ID\"/>"
+         "<xs:attribute name=\"lang\" type=\"xs:language\"/><xs:attribute name=\"version\" type=\"xs:string\" "
+         "fixed=\"1.0\"/></xs:attributeGroup>\n";
+    return s;
+}
+
+void write_schema(const fs::path& dir) {
+    {
+        std::ofstream out(dir / "common.xsd", std::ios::binary);
+        out << kHead << "targetNamespace=\"urn:bench:common\" xmlns:c=\"urn:bench:common\">\n"
+            << "<xs:complexType name=\"PartyType\"><xs:sequence><xs:element name=\"Name\" type=\"xs:string\"/>"
+               "<xs:element name=\"Id\" type=\"xs:token\" minOccurs=\"0\"/></xs:sequence>"
+               "<xs:attribute name=\"role\" type=\"xs:NMTOKEN\"/></xs:complexType>\n"
+            << "<xs:complexType name=\"AmountType\"><xs:simpleContent><xs:extension base=\"xs:decimal\">"
+               "<xs:attribute name=\"currency\" type=\"xs:string\" use=\"required\"/></xs:extension></xs:simpleContent>"
+               "</xs:complexType>\n</xs:schema>\n";
+    }
+    for (int f = 1; f <= kIncluded; f++) {
+        std::ofstream out(dir / ("module" + std::to_string(f) + ".xsd"), std::ios::binary);
+        out << module(f, "urn:bench:main", "m") << "</xs:schema>\n";
+    }
+    std::ofstream out(dir / "main.xsd", std::ios::binary);
+    std::string text = module(0, "urn:bench:main", "m");
+    std::string includes;
+    for (int f = 1; f <= kIncluded; f++) includes += "<xs:include schemaLocation=\"module" + std::to_string(f) + ".xsd\"/>\n";
+    size_t at = text.find("<xs:import");
+    text.insert(at, includes);
+    out << text << "</xs:schema>\n";
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? std::atoi(argv[1]) : 30;
+    if (rounds < 1) rounds = 1;
+    fs::path dir = fs::temp_directory_path() / ("quorvel-xsd-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    write_schema(dir);
+    std::string main_path = (dir / "main.xsd").string();
+    xmlInitParser();
+
+    int status = 0;
+    quorvel_xsd* check = quorvel_xsd_compile_file(main_path.c_str(), &status);
+    if (!check || status != 0) {
+        std::fprintf(stderr, "libquorvel refuses the schema: %s\n", check ? quorvel_xsd_error(check) : "no handle");
+        return 1;
+    }
+    std::printf("libquorvel: %zu top-level declarations over 10 documents\n", quorvel_xsd_declaration_count(check));
+    quorvel_xsd_free(check);
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(main_path.c_str());
+    xmlSchemaPtr ls = xmlSchemaParse(pc);
+    xmlSchemaFreeParserCtxt(pc);
+    if (!ls) {
+        std::fprintf(stderr, "libxml2 refuses the schema\n");
+        return 1;
+    }
+    xmlSchemaFree(ls);
+
+    std::vector<double> ours, theirs;
+    for (int r = 0; r < rounds; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        quorvel_xsd* x = quorvel_xsd_compile_file(main_path.c_str(), &status);
+        auto t1 = std::chrono::steady_clock::now();
+        quorvel_xsd_free(x);
+        auto t2 = std::chrono::steady_clock::now();
+        xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(main_path.c_str());
+        xmlSchemaPtr s = xmlSchemaParse(ctxt);
+        auto t3 = std::chrono::steady_clock::now();
+        xmlSchemaFree(s);
+        xmlSchemaFreeParserCtxt(ctxt);
+        ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        theirs.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+    }
+    double a = median(ours), b = median(theirs);
+    std::printf("Schema compilation, median of %d rounds\n", rounds);
+    std::printf("  libquorvel quorvel_xsd_compile_file  %8.3f ms\n", a);
+    std::printf("  libxml2    xmlSchemaParse            %8.3f ms\n", b);
+    std::printf("  ratio (libxml2 / libquorvel)         %8.2f\n", b / a);
+    fs::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,1518 @@
+// Schema compilation: reading the schema documents (the main one and every
+// document its include, import and redefine elements reach), the table of
+// global declarations, the schema-document checks, the capture of every
+// component into the model, and the passes that run once everything is
+// read: attribute references, extension bases and circular groups.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "core/thread_stack.h"
+#include "dom/dom.h"
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+// Longest path a schemaLocation may make; a longer one is refused rather
+// than cut, since a cut path names another file.
+constexpr size_t kXsdMaxPath = 4096;
+// Nesting of components inside one another (local elements with inline
+// types, compositors) that capture follows; past it, or when the thread's
+// stack runs low, compilation stops with a message.
+constexpr int kXsdMaxNesting = 1024;
+
+constexpr const char* kCountedNames[] = {"element",  "attribute", "simpleType",         "complexType",
+                                         "group",    "attributeGroup", "notation",       "include",
+                                         "defaultOpenContent", "import", "redefine"};
+
+struct compiler {
+    quorvel_xsd* x;
+    char* main_path;  // normalised path of the main document, when read from a file
+    bool failed;  // a capture error is stored on the handle
+    int depth;
+    uintptr_t stack_floor;
+    quorvel_grow_array<xsd_loaded_doc> docs;
+};
+
+// ---- Small helpers -------------------------------------------------------------------
+
+char* dup(const char* s) { return s ? xsd_strdup(s) : nullptr; }
+
+// prefix + s in fresh memory (no length limit).
+char* join(const char* prefix, const char* s) {
+    if (!s) s = "";
+    size_t a = std::strlen(prefix), b = std::strlen(s);
+    auto* out = static_cast<char*>(std::malloc(a + b + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, prefix, a);
+    std::memcpy(out + a, s, b + 1);
+    return out;
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+char* dup_attr(quorvel_element* e, const char* name) { return dup(attr(e, name)); }
+
+char* dup_normalised(quorvel_element* e, const char* name) { return dup(xsd_local_name(attr(e, name))); }
+
+const char* local_of(quorvel_element* e) { return quorvel_element_get_name(e); }
+
+bool local_is(quorvel_element* e, const char* name) {
+    const char* l = local_of(e);
+    return l && std::strcmp(l, name) == 0;
+}
+
+// In the schema namespace or in none.
+bool schema_or_none(quorvel_element* e) { return xsd_is_schema_element(e, nullptr, true); }
+// In the schema namespace.
+bool in_schema_ns(quorvel_element* e) { return xsd_is_schema_element(e, nullptr, false); }
+
+bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void fail(compiler* c, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void fail(compiler* c, const char* format, ...) {
+    if (c->failed) return;
+    c->failed = true;
+    va_list ap;
+    va_start(ap, format);
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    xsd_set_error(c->x, buffer);
+}
+
+// Enters one level of component nesting; false (with the message stored)
+// when it is too deep.
+bool enter(compiler* c) {
+    if (c->failed) return false;
+    if (c->depth >= kXsdMaxNesting ||
+        (c->stack_floor && reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < c->stack_floor)) {
+        fail(c, "schema components are nested too deeply to compile");
+        return false;
+    }
+    c->depth++;
+    return true;
+}
+void leave(compiler* c) { c->depth--; }
+
+uintptr_t stack_floor() {
+    uintptr_t low = 0, high = 0;
+    if (!quorvel_thread_stack(&low, &high) || high - low < 64 * 1024) return 0;
+    return low + 32 * 1024;
+}
+
+// An occurrence bound: a non-negative integer (white space around it
+// allowed), or "unbounded" when unbounded_ok. Values past the largest
+// bound are kept at it. False for anything else.
+bool parse_occurs(const char* v, bool unbounded_ok, int32_t* out) {
+    while (is_ws(*v)) v++;
+    size_t n = std::strlen(v);
+    while (n && is_ws(v[n - 1])) n--;
+    if (unbounded_ok && n == 9 && std::memcmp(v, "unbounded", 9) == 0) {
+        *out = -1;
+        return true;
+    }
+    size_t i = 0;
+    if (i < n && v[i] == '+') i++;
+    if (i == n) return false;
+    int64_t value = 0;
+    for (; i < n; i++) {
+        if (v[i] < '0' || v[i] > '9') return false;
+        if (value < kXsdMaxOccurrence) value = value * 10 + (v[i] - '0');
+    }
+    *out = value > kXsdMaxOccurrence ? kXsdMaxOccurrence : static_cast<int32_t>(value);
+    return true;
+}
+
+void read_occurs(compiler* c, quorvel_element* e, xsd_cm_node* n) {
+    n->min_occurs = 1;
+    n->max_occurs = 1;
+    if (const char* v = attr(e, "minOccurs")) {
+        if (!parse_occurs(v, false, &n->min_occurs))
+            fail(c, "minOccurs must be a non-negative integer, not '%.200s'", v);
+    }
+    if (const char* v = attr(e, "maxOccurs")) {
+        if (!parse_occurs(v, true, &n->max_occurs))
+            fail(c, "maxOccurs must be a non-negative integer or 'unbounded', not '%.200s'", v);
+    }
+}
+
+xsd_cm_node* new_cm(int32_t kind) {
+    auto* n = static_cast<xsd_cm_node*>(std::calloc(1, sizeof(xsd_cm_node)));
+    if (!n) return nullptr;
+    n->kind = kind;
+    n->min_occurs = 1;
+    n->max_occurs = 1;
+    return n;
+}
+
+bool is_lax(quorvel_element* e) {
+    const char* pc = attr(e, "processContents");
+    return pc && (std::strcmp(pc, "skip") == 0 || std::strcmp(pc, "lax") == 0);
+}
+
+// ---- Simple types and attributes -----------------------------------------------------
+
+xsd_simple_type* new_simple() {
+    auto* t = static_cast<xsd_simple_type*>(std::calloc(1, sizeof(xsd_simple_type)));
+    if (!t) return nullptr;
+    t->length = t->min_length = t->max_length = t->total_digits = t->fraction_digits = -1;
+    return t;
+}
+
+int64_t facet_number(quorvel_element* f) {
+    const char* v = attr(f, "value");
+    if (!v) return -1;
+    return std::strtol(v, nullptr, 10);
+}
+
+void replace(char** slot, char* value) {
+    std::free(*slot);
+    *slot = value;
+}
+
+// The facets written as children of a restriction (or of a simpleContent
+// derivation) into t.
+void read_facets(xsd_simple_type* t, quorvel_element* restriction) {
+    for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
+        if (!schema_or_none(f)) continue;
+        const char* l = local_of(f);
+        if (!l) continue;
+        if (std::strcmp(l, "pattern") == 0) {
+            replace(&t->pattern, dup_attr(f, "value"));
+        } else if (std::strcmp(l, "enumeration") == 0) {
+            auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
+            if (!v) continue;
+            v->value = dup_attr(f, "value");
+            v->next = t->enumerations;
+            t->enumerations = v;
+            t->enumeration_count++;
+        } else if (std::strcmp(l, "minInclusive") == 0) {
+            replace(&t->min_inclusive, dup_attr(f, "value"));
+        } else if (std::strcmp(l, "minExclusive") == 0) {
+            replace(&t->min_exclusive, dup_attr(f, "value"));
+        } else if (std::strcmp(l, "maxInclusive") == 0) {
+            replace(&t->max_inclusive, dup_attr(f, "value"));
+        } else if (std::strcmp(l, "maxExclusive") == 0) {
+            replace(&t->max_exclusive, dup_attr(f, "value"));
+        } else if (std::strcmp(l, "length") == 0) {
+            t->length = facet_number(f);
+        } else if (std::strcmp(l, "minLength") == 0) {
+            t->min_length = facet_number(f);
+        } else if (std::strcmp(l, "maxLength") == 0) {
+            t->max_length = facet_number(f);
+        } else if (std::strcmp(l, "totalDigits") == 0) {
+            t->total_digits = facet_number(f);
+        } else if (std::strcmp(l, "fractionDigits") == 0) {
+            t->fraction_digits = facet_number(f);
+        } else if (std::strcmp(l, "whiteSpace") == 0) {
+            replace(&t->white_space, dup_attr(f, "value"));
+        } else if (std::strcmp(l, "assertion") == 0) {
+            replace(&t->assertion_test, dup_attr(f, "test"));
+        }
+    }
+}
+
+xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
+    if (!enter(c)) return nullptr;
+    xsd_simple_type* t = new_simple();
+    if (!t) {
+        leave(c);
+        return nullptr;
+    }
+    t->name = dup_attr(e, "name");
+    for (quorvel_element* ch = xsd_first_child_element(e); ch; ch = xsd_next_element(ch)) {
+        if (!schema_or_none(ch)) continue;
+        const char* l = local_of(ch);
+        if (!l) continue;
+        if (std::strcmp(l, "list") == 0) {
+            t->variety = XSD_VARIETY_LIST;
+            const char* item = xsd_local_name(attr(ch, "itemType"));
+            if (item && *item) {
+                t->item_type = dup(item);
+            } else {
+                for (quorvel_element* k = xsd_first_child_element(ch); k && !t->item_inline; k = xsd_next_element(k))
+                    if (local_is(k, "simpleType")) t->item_inline = capture_simple(c, k);
+            }
+        } else if (std::strcmp(l, "union") == 0) {
+            t->variety = XSD_VARIETY_UNION;
+            const char* members = attr(ch, "memberTypes");
+            if (members && *members) {
+                int64_t tokens = 0;
+                for (const char* p = members; *p;) {
+                    while (*p && is_ws(*p)) p++;
+                    if (!*p) break;
+                    tokens++;
+                    while (*p && !is_ws(*p)) p++;
+                }
+                if (tokens) t->member_names = static_cast<char**>(std::calloc(static_cast<size_t>(tokens), sizeof(char*)));
+                for (const char* p = members; t->member_names && *p;) {
+                    while (*p && is_ws(*p)) p++;
+                    if (!*p) break;
+                    const char* start = p;
+                    while (*p && !is_ws(*p)) p++;
+                    size_t n = static_cast<size_t>(p - start);
+                    auto* name = static_cast<char*>(std::malloc(n + 1));
+                    if (!name) break;
+                    std::memcpy(name, start, n);
+                    name[n] = '\0';
+                    t->member_names[t->member_count++] = name;
+                }
+            }
+            for (quorvel_element* k = xsd_first_child_element(ch); k; k = xsd_next_element(k)) {
+                if (!local_is(k, "simpleType")) continue;
+                xsd_simple_type* m = capture_simple(c, k);
+                if (!m) continue;
+                auto* grown = static_cast<xsd_simple_type**>(
+                    std::realloc(t->member_inline, sizeof(xsd_simple_type*) * static_cast<size_t>(t->member_inline_count + 1)));
+                if (!grown) {
+                    xsd_free_simple_one(m);
+                    break;
+                }
+                t->member_inline = grown;
+                t->member_inline[t->member_inline_count++] = m;
+            }
+        } else if (std::strcmp(l, "restriction") == 0) {
+            replace(&t->base, dup_normalised(ch, "base"));
+            read_facets(t, ch);
+        }
+    }
+    leave(c);
+    return t;
+}
+
+void push_simple(quorvel_xsd* x, xsd_simple_type* t) {
+    t->next = x->simple_types;
+    x->simple_types = t;
+}
+
+// Registers the anonymous simple type of an attribute declaration under
+// "attribute:NAME"; answers that name (owned by the record) or NULL.
+const char* inline_attr_type(compiler* c, quorvel_element* a, const char* name) {
+    quorvel_element* st = nullptr;
+    for (quorvel_element* k = xsd_first_child_element(a); k && !st; k = xsd_next_element(k))
+        if (local_is(k, "simpleType")) st = k;
+    if (!st) return nullptr;
+    xsd_simple_type* t = capture_simple(c, st);
+    if (!t) return nullptr;
+    replace(&t->name, join("attribute:", name));
+    push_simple(c->x, t);
+    return t->name;
+}
+
+xsd_attr_row* new_row() { return static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row))); }
+
+bool use_required(quorvel_element* e) {
+    const char* use = attr(e, "use");
+    return use && std::strcmp(use, "required") == 0;
+}
+
+// The attribute declarations and references of a complex type, derivation
+// or attribute group, in document order. References become pending rows,
+// resolved once every declaration of every document is read.
+xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
+    xsd_attr_row* head = nullptr;
+    xsd_attr_row** tail = &head;
+    for (quorvel_element* ch = xsd_first_child_element(e); ch; ch = xsd_next_element(ch)) {
+        if (!schema_or_none(ch)) continue;
+        xsd_attr_row* row = nullptr;
+        if (local_is(ch, "attribute")) {
+            const char* name = attr(ch, "name");
+            if (name) {
+                if (!(row = new_row())) continue;
+                row->name = dup(name);
+                if (attr(ch, "type"))
+                    row->type = dup_normalised(ch, "type");
+                else
+                    row->type = dup(inline_attr_type(c, ch, name));
+                row->fixed = dup_attr(ch, "fixed");
+                row->required = use_required(ch) ? 1 : 0;
+            } else {
+                const char* ref = xsd_local_name(attr(ch, "ref"));
+                if (!ref) continue;
+                if (!(row = new_row())) continue;
+                row->pending_ref = dup(ref);
+                row->pending_kind = 1;
+                const char* use = attr(ch, "use");
+                row->pending_use = !use ? -1 : std::strcmp(use, "required") == 0 ? 1 : 0;
+            }
+        } else if (local_is(ch, "attributeGroup")) {
+            const char* ref = xsd_local_name(attr(ch, "ref"));
+            if (!ref) continue;
+            if (!(row = new_row())) continue;
+            row->pending_ref = dup(ref);
+            row->pending_kind = 2;
+            row->pending_use = -1;
+        }
+        if (row) {
+            *tail = row;
+            tail = &row->next;
+        }
+    }
+    return head;
+}
+
+// ---- Identity constraints, assertions, alternatives ----------------------------------
+
+char* selector_xpath(quorvel_element* ic) {
+    for (quorvel_element* k = xsd_first_child_element(ic); k; k = xsd_next_element(k))
+        if (xsd_is_schema_element(k, "selector", false)) return dup_attr(k, "xpath");
+    return nullptr;
+}
+
+void capture_one_ic(quorvel_element* k, xsd_ic*** tail) {
+    int32_t kind;
+    if (local_is(k, "key"))
+        kind = XSD_IC_KEY;
+    else if (local_is(k, "unique"))
+        kind = XSD_IC_UNIQUE;
+    else if (local_is(k, "keyref"))
+        kind = XSD_IC_KEYREF;
+    else
+        return;
+    auto* ic = static_cast<xsd_ic*>(std::calloc(1, sizeof(xsd_ic)));
+    if (!ic) return;
+    ic->kind = kind;
+    ic->name = dup_attr(k, "name");
+    ic->selector = selector_xpath(k);
+    ic->refer = dup_attr(k, "refer");
+    for (quorvel_element* f = xsd_first_child_element(k); f && ic->field_count < XSD_MAX_IC_FIELDS;
+         f = xsd_next_element(f))
+        if (xsd_is_schema_element(f, "field", false)) ic->fields[ic->field_count++] = dup_attr(f, "xpath");
+    **tail = ic;
+    *tail = &ic->next;
+}
+
+void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
+    xsd_ic* head = nullptr;
+    xsd_ic** tail = &head;
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        if (!in_schema_ns(k)) continue;
+        if (local_is(k, "complexType")) {
+            for (quorvel_element* g = xsd_first_child_element(k); g; g = xsd_next_element(g))
+                if (in_schema_ns(g)) capture_one_ic(g, &tail);
+        } else {
+            capture_one_ic(k, &tail);
+        }
+    }
+    if (!head) return;
+    auto* set = static_cast<xsd_ic_set*>(std::calloc(1, sizeof(xsd_ic_set)));
+    if (!set) {
+        // Without the set the constraints have no owner: release them.
+        for (xsd_ic* ic = head; ic;) {
+            xsd_ic* next = ic->next;
+            std::free(ic->name);
+            std::free(ic->selector);
+            std::free(ic->refer);
+            for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) std::free(ic->fields[i]);
+            std::free(ic);
+            ic = next;
+        }
+        return;
+    }
+    set->element_name = dup(name);
+    set->constraints = head;
+    set->next = x->identity_constraints;
+    x->identity_constraints = set;
+}
+
+void capture_assert_children(quorvel_xsd* x, quorvel_element* e, xsd_cm_node* type) {
+    xsd_assertion** tail = &type->assertions;
+    while (*tail) tail = &(*tail)->next;
+    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
+        if (!local_is(k, "assert")) continue;
+        const char* test = attr(k, "test");
+        if (!test || !*test) continue;
+        auto* a = static_cast<xsd_assertion*>(std::calloc(1, sizeof(xsd_assertion)));
+        if (!a) continue;
+        a->test = dup(test);
+        if (x->is_1_1) a->query = quorvel_xquery_parse(test, std::strlen(test));
+        *tail = a;
+        tail = &a->next;
+    }
+}
+
+void capture_alternatives(quorvel_element* decl, xsd_element_decl* d) {
+    xsd_type_alternative** tail = &d->alternatives;
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        if (!local_is(k, "alternative")) continue;
+        const char* test = attr(k, "test");
+        const char* type = attr(k, "type");
+        if (!test || !type) continue;
+        auto* a = static_cast<xsd_type_alternative*>(std::calloc(1, sizeof(xsd_type_alternative)));
+        if (!a) continue;
+        a->test = dup(test);
+        a->query = quorvel_xquery_parse(test, std::strlen(test));
+        a->type = dup(type);
+        *tail = a;
+        tail = &a->next;
+    }
+}
+
+// ---- Content models and complex types ------------------------------------------------
+
+char* unit_tns(quorvel_element* e) {
+    for (quorvel_element* a = quorvel_element_parent(e); a; a = quorvel_element_parent(a))
+        if (local_is(a, "schema")) return dup_attr(a, "targetNamespace");
+    return nullptr;
+}
+
+char* any_attr_ns(quorvel_element* e) {
+    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
+        if (local_is(k, "anyAttribute")) return dup_attr(k, "namespace");
+    return nullptr;
+}
+
+xsd_cm_node* capture_any(quorvel_element* e) {
+    xsd_cm_node* n = new_cm(XSD_CM_ANY);
+    if (!n) return nullptr;
+    n->namespace_ = dup_attr(e, "namespace");
+    n->unit_namespace = unit_tns(e);
+    n->process_lax = is_lax(e) ? 1 : 0;
+    n->min_occurs = 0;
+    n->max_occurs = -1;
+    return n;
+}
+
+xsd_cm_node* cm_parse(compiler* c, quorvel_element* e);
+int capture_inline(compiler* c, quorvel_element* decl, const char* synthetic);
+
+xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
+    if (!enter(c)) return nullptr;
+    xsd_cm_node* head = nullptr;
+    xsd_cm_node** tail = &head;
+    for (quorvel_element* ch = xsd_first_child_element(e); ch && !c->failed; ch = xsd_next_element(ch)) {
+        if (!schema_or_none(ch)) continue;
+        const char* l = local_of(ch);
+        if (!l) continue;
+        xsd_cm_node* n = nullptr;
+        if (std::strcmp(l, "sequence") == 0 || std::strcmp(l, "choice") == 0 || std::strcmp(l, "all") == 0) {
+            n = new_cm(l[0] == 's' ? XSD_CM_SEQUENCE : l[0] == 'c' ? XSD_CM_CHOICE : XSD_CM_ALL);
+            if (n) n->children = cm_parse(c, ch);
+        } else if (std::strcmp(l, "element") == 0) {
+            if (!(n = new_cm(XSD_CM_ELEMENT))) continue;
+            const char* name = attr(ch, "name");
+            n->name = name ? dup(name) : dup_normalised(ch, "ref");
+            if (attr(ch, "type")) {
+                n->type = dup_normalised(ch, "type");
+            } else if (name) {
+                char* synthetic = join("element:", name);
+                if (synthetic && capture_inline(c, ch, synthetic))
+                    n->type = synthetic;
+                else
+                    std::free(synthetic);
+            }
+        } else if (std::strcmp(l, "group") == 0) {
+            if (!(n = new_cm(XSD_CM_GROUP_REF))) continue;
+            n->name = dup_normalised(ch, "ref");
+        } else if (std::strcmp(l, "any") == 0) {
+            if (!(n = new_cm(XSD_CM_ANY))) continue;
+            n->namespace_ = dup_attr(ch, "namespace");
+            n->unit_namespace = unit_tns(ch);
+            n->process_lax = is_lax(ch) ? 1 : 0;
+        } else {
+            continue;
+        }
+        if (!n) continue;
+        read_occurs(c, ch, n);
+        *tail = n;
+        tail = &n->next;
+    }
+    leave(c);
+    return head;
+}
+
+void append_list(xsd_cm_node** list, xsd_cm_node* more) {
+    while (*list) list = &(*list)->next;
+    *list = more;
+}
+
+void append_rows(xsd_attr_row** list, xsd_attr_row* more) {
+    while (*list) list = &(*list)->next;
+    *list = more;
+}
+
+struct ct_work {
+    xsd_cm_node* model;
+    bool has_model;  // the content model was decided (possibly empty)
+    xsd_attr_row* rows;
+    bool has_rows;
+    char* any_ns;
+    char* inherited_any;
+    char* unit_ns;
+    char* inherited_unit;
+};
+
+void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* w) {
+    quorvel_xsd* x = c->x;
+    const char* b = xsd_local_name(attr(d, "base"));
+    bool extension = local_is(d, "extension");
+    xsd_cm_node* base = nullptr;
+    if (b && std::strncmp(b, "xs:", 3) != 0) {
+        base = xsd_find_complex_type(x, b, x->target_namespace);
+        if (base && base->base) base = nullptr;
+    }
+    xsd_cm_node* own = cm_parse(c, d);
+    xsd_attr_row* own_rows = capture_attr_rows(c, d);
+    if (extension && base) {
+        xsd_cm_node* copy = xsd_cm_copy_list(base->children);
+        append_list(&copy, own);
+        w->model = copy;
+        xsd_attr_row* rows = nullptr;
+        for (xsd_type_attrs* s = x->type_attrs; s; s = s->next) {
+            if (s->type_name && std::strcmp(s->type_name, b) == 0) {
+                rows = xsd_copy_attr_rows(s->rows);
+                if (s->any_attribute && !w->inherited_any) {
+                    w->inherited_any = dup(s->any_attribute);
+                    w->inherited_unit = dup(s->any_attribute_unit_namespace);
+                }
+                break;
+            }
+        }
+        append_rows(&rows, own_rows);
+        w->rows = rows;
+    } else {
+        // A restriction states its whole content and inherits nothing,
+        // whether its base is read before or after it. An extension of a
+        // base not read yet is completed once everything is read.
+        if (extension && b && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
+        w->model = own;
+        w->rows = own_rows;
+    }
+    w->has_model = true;
+    w->has_rows = true;
+    if (x->is_1_1) capture_assert_children(x, d, rec);
+    if (!w->any_ns && !w->unit_ns) w->unit_ns = unit_tns(d);
+    if (!w->any_ns) w->any_ns = any_attr_ns(d);
+}
+
+xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
+    quorvel_xsd* x = c->x;
+    if (!enter(c)) return nullptr;
+    xsd_cm_node* rec = new_cm(XSD_CM_SEQUENCE);
+    if (!rec) {
+        leave(c);
+        return nullptr;
+    }
+    ct_work w{};
+    for (quorvel_element* ch = xsd_first_child_element(ct); ch; ch = xsd_next_element(ch)) {
+        if (!in_schema_ns(ch)) continue;
+        if (local_is(ch, "simpleContent")) {
+            for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
+                if (!local_is(d, "extension") && !local_is(d, "restriction")) continue;
+                const char* b = xsd_local_name(attr(d, "base"));
+                if (b) {
+                    // Only a restriction with facets needs a type of its own.
+                    bool has_content = false;
+                    for (quorvel_element* k = xsd_first_child_element(d); k && !has_content && local_is(d, "restriction");
+                         k = xsd_next_element(k))
+                        has_content = !local_is(k, "simpleType") && !local_is(k, "annotation") &&
+                                      !local_is(k, "attribute") && !local_is(k, "attributeGroup") &&
+                                      !local_is(k, "anyAttribute");
+                    if (std::strncmp(b, "xs:", 3) == 0 || !has_content) {
+                        replace(&rec->simple_content, dup(b));
+                    } else {
+                        // The text is checked against a type of its own that
+                        // carries the base and the restriction's facets.
+                        xsd_simple_type* t = new_simple();
+                        if (t) {
+                            t->name = join("complex:", type_name);
+                            t->target_namespace = dup(x->target_namespace);
+                            t->base = dup(b);
+                            if (local_is(d, "restriction")) read_facets(t, d);
+                            push_simple(x, t);
+                            replace(&rec->simple_content, dup(t->name));
+                        } else {
+                            replace(&rec->simple_content, dup(b));
+                        }
+                    }
+                }
+                xsd_attr_rows_free(w.rows);
+                w.rows = capture_attr_rows(c, d);
+                w.has_rows = true;
+            }
+        } else if (local_is(ch, "complexContent")) {
+            for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
+                if (!local_is(d, "extension") && !local_is(d, "restriction")) continue;
+                if (w.has_model) {
+                    xsd_cm_free(w.model);
+                    xsd_attr_rows_free(w.rows);
+                    w.model = nullptr;
+                    w.rows = nullptr;
+                }
+                derive_complex(c, d, rec, &w);
+            }
+        }
+    }
+    if (!w.model && !rec->simple_content && !w.has_model) {
+        w.model = cm_parse(c, ct);
+        if (!w.rows) w.rows = capture_attr_rows(c, ct);
+        if (!w.unit_ns) w.unit_ns = unit_tns(ct);
+        if (!w.any_ns) w.any_ns = any_attr_ns(ct);
+    }
+    if (x->is_1_1) {
+        for (quorvel_element* oc = xsd_first_child_element(ct); oc; oc = xsd_next_element(oc)) {
+            if (!local_is(oc, "openContent")) continue;
+            for (quorvel_element* a = xsd_first_child_element(oc); a && !rec->open_content; a = xsd_next_element(a))
+                if (local_is(a, "any")) {
+                    rec->open_content = capture_any(a);
+                    rec->owns_open_content = rec->open_content ? 1 : 0;
+                }
+            const char* mode = attr(oc, "mode");
+            rec->open_content_mode = mode && std::strcmp(mode, "suffix") == 0        ? XSD_OPEN_SUFFIX
+                                     : mode && std::strcmp(mode, "interleave") == 0 ? XSD_OPEN_INTERLEAVE
+                                                                                    : XSD_OPEN_NONE;
+        }
+        if (rec->open_content_mode == XSD_OPEN_NONE && x->default_open_content) {
+            if (w.model || x->default_open_content_applies_to_empty) {
+                rec->open_content_mode = XSD_OPEN_INTERLEAVE;
+                if (!rec->open_content) rec->open_content = x->default_open_content;
+            }
+        } else if (rec->open_content_mode == XSD_OPEN_INTERLEAVE && !rec->open_content && x->default_open_content) {
+            rec->open_content = x->default_open_content;
+        }
+        capture_assert_children(x, ct, rec);
+    }
+    if (w.model && w.model->next) {
+        xsd_cm_node* seq = new_cm(XSD_CM_SEQUENCE);
+        if (seq) {
+            seq->children = w.model;
+            w.model = seq;
+        }
+    }
+    rec->children = w.model;
+    if (w.model) {
+        w.model->open_content = rec->open_content;
+        w.model->open_content_mode = rec->open_content_mode;
+        w.model->owns_open_content = rec->owns_open_content;
+        rec->open_content = nullptr;
+        rec->open_content_mode = XSD_OPEN_NONE;
+        rec->owns_open_content = 0;
+    } else if (rec->owns_open_content) {
+        xsd_cm_free(rec->open_content);
+        rec->open_content = nullptr;
+        rec->owns_open_content = 0;
+    }
+    rec->name = dup(type_name);
+    rec->target_namespace = dup(x->target_namespace);
+    rec->next = x->complex_types;
+    x->complex_types = rec;
+    auto* set = (w.rows || w.any_ns || w.inherited_any)
+                    ? static_cast<xsd_type_attrs*>(std::calloc(1, sizeof(xsd_type_attrs)))
+                    : nullptr;
+    if (set) {
+        set->type_name = dup(type_name);
+        set->target_namespace = dup(rec->target_namespace);
+        set->any_attribute = w.any_ns;
+        set->inherited_any_attribute = w.inherited_any;
+        set->any_attribute_unit_namespace = w.unit_ns;
+        set->inherited_unit_namespace = w.inherited_unit;
+        set->rows = w.rows;
+        set->next = x->type_attrs;
+        x->type_attrs = set;
+    } else {
+        std::free(w.any_ns);
+        std::free(w.inherited_any);
+        std::free(w.unit_ns);
+        std::free(w.inherited_unit);
+        xsd_attr_rows_free(w.rows);
+    }
+    leave(c);
+    return rec;
+}
+
+int capture_inline(compiler* c, quorvel_element* decl, const char* synthetic) {
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        if (!in_schema_ns(k)) continue;
+        if (local_is(k, "complexType")) return capture_complex_model(c, k, synthetic) ? 1 : 0;
+        if (local_is(k, "simpleType")) {
+            xsd_simple_type* t = capture_simple(c, k);
+            if (!t) return 0;
+            replace(&t->name, dup(synthetic));
+            t->target_namespace = dup(c->x->target_namespace);
+            push_simple(c->x, t);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- Top-level components ------------------------------------------------------------
+
+void capture_element_decl(compiler* c, quorvel_element* e) {
+    quorvel_xsd* x = c->x;
+    const char* name = attr(e, "name");
+    if (!name) return;
+    if (attr(e, "type")) {
+        auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
+        if (d) {
+            d->name = dup(name);
+            d->target_namespace = dup(x->target_namespace);
+            d->type = dup_normalised(e, "type");
+            if (x->is_1_1) capture_alternatives(e, d);
+            d->fixed = dup_attr(e, "fixed");
+            if (const char* sg = attr(e, "substitutionGroup")) {
+                const char* colon = std::strchr(sg, ':');
+                d->substitution_group = dup(colon ? colon + 1 : sg);
+            }
+            d->next = x->elements;
+            x->elements = d;
+        }
+        capture_ics(x, e, name);
+        return;
+    }
+    capture_ics(x, e, name);
+    char* synthetic = join("element:", name);
+    if (!synthetic) return;
+    if (capture_inline(c, e, synthetic)) {
+        auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
+        if (d) {
+            d->name = dup(name);
+            d->target_namespace = dup(x->target_namespace);
+            d->type = synthetic;
+            synthetic = nullptr;
+            d->next = x->elements;
+            x->elements = d;
+        }
+    }
+    std::free(synthetic);
+}
+
+void capture_component(compiler* c, quorvel_element* e, const char* l) {
+    quorvel_xsd* x = c->x;
+    if (std::strcmp(l, "element") == 0) {
+        capture_element_decl(c, e);
+    } else if (std::strcmp(l, "attribute") == 0) {
+        const char* name = attr(e, "name");
+        if (!name) return;
+        xsd_attr_row* r = new_row();
+        if (!r) return;
+        r->name = dup(name);
+        r->type = dup_normalised(e, "type");
+        r->fixed = dup_attr(e, "fixed");
+        r->required = use_required(e) ? 1 : 0;
+        r->next = x->attributes;
+        x->attributes = r;
+    } else if (std::strcmp(l, "attributeGroup") == 0) {
+        const char* name = attr(e, "name");
+        if (!name) return;
+        auto* g = static_cast<xsd_attr_group*>(std::calloc(1, sizeof(xsd_attr_group)));
+        if (!g) return;
+        g->name = dup(name);
+        g->rows = capture_attr_rows(c, e);
+        g->next = x->attribute_groups;
+        x->attribute_groups = g;
+    } else if (std::strcmp(l, "group") == 0) {
+        const char* name = attr(e, "name");
+        if (!name) return;
+        auto* g = static_cast<xsd_model_group*>(std::calloc(1, sizeof(xsd_model_group)));
+        if (!g) return;
+        g->name = dup(name);
+        g->particles = cm_parse(c, e);
+        g->next = x->groups;
+        x->groups = g;
+    } else if (std::strcmp(l, "complexType") == 0) {
+        if (const char* name = attr(e, "name")) capture_complex_model(c, e, name);
+    } else if (std::strcmp(l, "simpleType") == 0) {
+        xsd_simple_type* t = capture_simple(c, e);
+        if (!t) return;
+        t->target_namespace = dup(x->target_namespace);
+        push_simple(x, t);
+    } else if (std::strcmp(l, "defaultOpenContent") == 0) {
+        if (!x->is_1_1) return;
+        for (quorvel_element* a = xsd_first_child_element(e); a && !x->default_open_content; a = xsd_next_element(a))
+            if (local_is(a, "any")) x->default_open_content = capture_any(a);
+        if (x->default_open_content) {
+            const char* ate = attr(e, "appliesToEmpty");
+            x->default_open_content_applies_to_empty = ate && std::strcmp(ate, "true") == 0 ? 1 : 0;
+        }
+    }
+}
+
+bool counted(const char* l) {
+    for (const char* n : kCountedNames)
+        if (std::strcmp(n, l) == 0) return true;
+    return false;
+}
+
+bool is_load(const char* l) {
+    return std::strcmp(l, "include") == 0 || std::strcmp(l, "import") == 0 || std::strcmp(l, "redefine") == 0;
+}
+
+// ---- Reading the documents -----------------------------------------------------------
+
+// Joins base and location and normalises the result: empty and "."
+// segments dropped, ".." removes the segment before it.
+char* normalise_path(const char* combined) {
+    size_t n = std::strlen(combined);
+    auto* out = static_cast<char*>(std::malloc(n + 2));
+    if (!out) return nullptr;
+    bool absolute = combined[0] == '/';
+    // Starts of retained segments in out, to undo on "..".
+    quorvel_grow_array<size_t> starts;
+    size_t len = 0;
+    const char* p = combined;
+    while (*p) {
+        while (*p == '/') p++;
+        const char* s = p;
+        while (*p && *p != '/') p++;
+        size_t sl = static_cast<size_t>(p - s);
+        if (sl == 0 || (sl == 1 && s[0] == '.')) continue;
+        if (sl == 2 && s[0] == '.' && s[1] == '.') {
+            if (starts.count) len = starts.data[--starts.count];
+            continue;
+        }
+        if (!starts.push(len)) {
+            starts.release();
+            std::free(out);
+            return nullptr;
+        }
+        if (len || absolute) out[len++] = '/';
+        std::memcpy(out + len, s, sl);
+        len += sl;
+    }
+    starts.release();
+    if (len == 0) out[len++] = absolute ? '/' : '.';
+    // A relative path whose first segment was removed keeps no leading '/'.
+    if (!absolute && out[0] == '/') {
+        std::memmove(out, out + 1, len - 1);
+        len--;
+    }
+    out[len] = '\0';
+    return out;
+}
+
+bool path_loaded(quorvel_xsd* x, const char* path) {
+    for (uint64_t i = 0; i < x->loaded_count; i++)
+        if (std::strcmp(x->loaded_paths[i], path) == 0) return true;
+    return false;
+}
+
+void record_path(quorvel_xsd* x, char* path) {
+    if (x->loaded_count == x->loaded_capacity) {
+        uint64_t cap = x->loaded_capacity ? x->loaded_capacity * 2 : 8;
+        auto* grown = static_cast<char**>(std::realloc(x->loaded_paths, sizeof(char*) * cap));
+        if (!grown) {
+            std::free(path);
+            return;
+        }
+        x->loaded_paths = grown;
+        x->loaded_capacity = cap;
+    }
+    x->loaded_paths[x->loaded_count++] = path;
+}
+
+void free_docs(compiler* c) {
+    for (size_t i = 0; i < c->docs.count; i++) {
+        xsd_loaded_doc& d = c->docs.data[i];
+        if (i) quorvel_document_free(d.document);
+        std::free(d.path);
+        std::free(d.base_dir);
+        std::free(d.target_namespace);
+    }
+    c->docs.release();
+    c->x->docs = nullptr;
+    c->x->doc_count = 0;
+}
+
+// Reads every document the main one reaches, each once. Documents that
+// cannot be read, are not well-formed or have a foreign target namespace
+// are skipped silently; a path too long to name a file is an error.
+bool load_closure(compiler* c) {
+    quorvel_xsd* x = c->x;
+    for (size_t i = 0; i < c->docs.count && !c->failed; i++) {
+        if (c->docs.data[i].skip || !c->docs.data[i].base_dir) continue;
+        quorvel_element* root = c->docs.data[i].root;
+        for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch)) {
+            if (!schema_or_none(ch)) continue;
+            const char* l = local_of(ch);
+            if (!l || !is_load(l)) continue;
+            const char* location = attr(ch, "schemaLocation");
+            if (!location) continue;
+            // docs may move when it grows: read what is needed first.
+            const char* base = c->docs.data[i].base_dir;
+            size_t need = std::strlen(base) + 1 + std::strlen(location) + 1;
+            if (need > kXsdMaxPath) {
+                fail(c, "schemaLocation '%.64s...' makes a path longer than %zu bytes", location, kXsdMaxPath - 1);
+                return false;
+            }
+            char combined[kXsdMaxPath];
+            size_t bl = std::strlen(base);
+            std::memcpy(combined, base, bl);
+            combined[bl] = '/';
+            std::memcpy(combined + bl + 1, location, need - bl - 1);
+            char* path = normalise_path(combined);
+            if (!path) continue;
+            if (path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0)) {
+                std::free(path);
+                continue;
+            }
+            char* recorded = dup(path);
+            if (recorded) record_path(x, recorded);
+            size_t len = 0;
+            char* text = xsd_read_file(combined, &len);
+            quorvel_document* doc = text && len ? quorvel_parse_string(text, len, nullptr) : nullptr;
+            std::free(text);
+            quorvel_element* lroot = doc ? quorvel_document_root(doc) : nullptr;
+            if (!lroot) {
+                if (doc) quorvel_document_free(doc);
+                std::free(path);
+                continue;
+            }
+            xsd_loaded_doc d{};
+            d.document = doc;
+            d.root = lroot;
+            d.path = path;
+            d.via = ch;
+            d.depth = c->docs.data[i].depth + 1;
+            d.how = l[1] == 'n' ? 1 : l[1] == 'm' ? 2 : 3;
+            if (const char* slash = std::strrchr(path, '/')) {
+                size_t n = static_cast<size_t>(slash - path);
+                d.base_dir = static_cast<char*>(std::malloc(n + 1));
+                if (d.base_dir) {
+                    std::memcpy(d.base_dir, path, n);
+                    d.base_dir[n] = '\0';
+                }
+            }
+            if (!d.base_dir) d.base_dir = dup(c->docs.data[i].base_dir);
+            const char* own_tns = attr(lroot, "targetNamespace");
+            const char* current = c->docs.data[i].target_namespace;
+            if (!own_tns)
+                d.target_namespace = dup(current);
+            else if (!current || d.how == 2 || std::strcmp(own_tns, current) == 0)
+                d.target_namespace = dup(own_tns);
+            else
+                d.skip = 1;
+            if (!c->docs.push(d)) {
+                quorvel_document_free(doc);
+                std::free(d.path);
+                std::free(d.base_dir);
+                std::free(d.target_namespace);
+            }
+        }
+    }
+    x->docs = c->docs.data;
+    x->doc_count = c->docs.count;
+    return !c->failed;
+}
+
+bool build_decl_table(compiler* c) {
+    auto* table = static_cast<xsd_decl_table*>(std::calloc(1, sizeof(xsd_decl_table)));
+    if (!table) return false;
+    c->x->decls = table;
+    static const struct {
+        const char* local;
+        int32_t kind;
+    } kKinds[] = {{"element", XSD_DECL_ELEMENT},       {"attribute", XSD_DECL_ATTRIBUTE},
+                  {"simpleType", XSD_DECL_SIMPLE_TYPE}, {"complexType", XSD_DECL_COMPLEX_TYPE},
+                  {"group", XSD_DECL_GROUP},             {"attributeGroup", XSD_DECL_ATTRIBUTE_GROUP},
+                  {"notation", XSD_DECL_NOTATION}};
+    for (size_t i = 0; i < c->docs.count; i++) {
+        const xsd_loaded_doc& d = c->docs.data[i];
+        if (d.skip) continue;
+        for (quorvel_element* ch = xsd_first_child_element(d.root); ch; ch = xsd_next_element(ch)) {
+            if (!in_schema_ns(ch)) continue;
+            const char* l = local_of(ch);
+            const char* name = attr(ch, "name");
+            if (!l || !name) continue;
+            for (const auto& k : kKinds)
+                if (std::strcmp(k.local, l) == 0) {
+                    if (!xsd_decl_add(table, k.kind, d.target_namespace, name, ch, static_cast<int32_t>(i)))
+                        return false;
+                    break;
+                }
+        }
+    }
+    return true;
+}
+
+// ---- Capture walk --------------------------------------------------------------------
+
+void set_context(quorvel_xsd* x, const xsd_loaded_doc& d) {
+    x->target_namespace = d.target_namespace;
+    x->base_dir = d.base_dir;
+    x->include_depth = d.depth;
+}
+
+// Captures the main document and, at the place of each include, import or
+// redefine element, the document it loaded. An explicit stack stands for
+// the nesting of loads, however deep.
+void capture_all(compiler* c) {
+    quorvel_xsd* x = c->x;
+    char* own_tns = x->target_namespace;
+    char* own_base = x->base_dir;
+    struct frame {
+        size_t doc;
+        quorvel_element* child;
+    };
+    quorvel_grow_array<frame> stack;
+    c->docs.data[0].captured = 1;
+    if (stack.push({0, xsd_first_child_element(c->docs.data[0].root)})) {
+        while (stack.count && !c->failed) {
+            frame& f = stack.data[stack.count - 1];
+            quorvel_element* e = f.child;
+            if (!e) {
+                stack.count--;
+                if (stack.count) set_context(x, c->docs.data[stack.data[stack.count - 1].doc]);
+                continue;
+            }
+            f.child = xsd_next_element(e);
+            const char* uri = quorvel_element_get_namespace_uri(e);
+            if (uri && *uri && std::strcmp(uri, kXsdNamespace) != 0) continue;
+            const char* l = local_of(e);
+            if (!l || !counted(l)) continue;
+            x->declaration_count++;
+            if (is_load(l)) {
+                for (size_t i = 1; i < c->docs.count; i++) {
+                    xsd_loaded_doc& d = c->docs.data[i];
+                    if (d.via != e || d.captured) continue;
+                    d.captured = 1;
+                    if (d.skip) break;
+                    set_context(x, d);
+                    stack.push({i, xsd_first_child_element(d.root)});
+                    break;
+                }
+                continue;
+            }
+            if (!uri || !*uri) continue;
+            capture_component(c, e, l);
+        }
+    } else {
+        fail(c, "out of memory while compiling the schema");
+    }
+    stack.release();
+    x->target_namespace = own_tns;
+    x->base_dir = own_base;
+    x->include_depth = 0;
+}
+
+// ---- Passes after capture ------------------------------------------------------------
+
+// Replaces the pending rows of a list: a global attribute reference by a
+// row of the declaration, a group reference by a copy of the group's
+// (already resolved) rows. Unknown references give no row.
+xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self = nullptr) {
+    xsd_attr_row* head = nullptr;
+    xsd_attr_row** tail = &head;
+    while (rows) {
+        xsd_attr_row* r = rows;
+        rows = r->next;
+        r->next = nullptr;
+        if (!r->pending_ref) {
+            *tail = r;
+            tail = &r->next;
+            continue;
+        }
+        if (r->pending_kind == 1) {
+            xsd_attr_row* decl = xsd_find_attribute(c->x, r->pending_ref);
+            if (decl) {
+                r->name = dup(decl->name);
+                r->type = dup(decl->type);
+                r->fixed = dup(decl->fixed);
+                r->required = r->pending_use == -1 ? decl->required : r->pending_use;
+                replace(&r->pending_ref, nullptr);
+                r->pending_kind = 0;
+                *tail = r;
+                tail = &r->next;
+                continue;
+            }
+        } else {
+            xsd_attr_group* g = xsd_find_attr_group(c->x, r->pending_ref);
+            if (g && g != self && g->mark != 1 && g->rows) {
+                xsd_attr_row* copy = xsd_copy_attr_rows(g->rows);
+                *tail = copy;
+                while (*tail) tail = &(*tail)->next;
+            }
+        }
+        xsd_attr_rows_free(r);
+    }
+    return head;
+}
+
+// Attribute groups first, each after the groups it refers to (an explicit
+// depth-first walk, which also ends circles of references).
+void resolve_attribute_refs(compiler* c) {
+    quorvel_xsd* x = c->x;
+    for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) g->mark = 0;
+    struct frame {
+        xsd_attr_group* g;
+        xsd_attr_row* next_row;
+    };
+    quorvel_grow_array<frame> stack;
+    for (xsd_attr_group* root = x->attribute_groups; root && !c->failed; root = root->next) {
+        if (root->mark) continue;
+        root->mark = 1;
+        if (!stack.push({root, root->rows})) break;
+        while (stack.count && !c->failed) {
+            frame& f = stack.data[stack.count - 1];
+            xsd_attr_row* r = f.next_row;
+            if (!r) {
+                xsd_attr_group* done = f.g;
+                stack.count--;
+                done->rows = resolve_rows(c, done->rows, done);
+                done->mark = 2;
+                continue;
+            }
+            f.next_row = r->next;
+            if (r->pending_kind != 2 || !r->pending_ref) continue;
+            xsd_attr_group* target = xsd_find_attr_group(x, r->pending_ref);
+            if (!target || target->mark == 2) continue;
+            // A reference back into the groups being resolved adds nothing
+            // more (a circle of groups is allowed; its attributes are those
+            // of the groups on it, as far as they are resolved).
+            if (target->mark == 1) continue;
+            target->mark = 1;
+            if (!stack.push({target, target->rows})) break;
+        }
+    }
+    stack.release();
+    if (c->failed) return;
+    for (xsd_type_attrs* s = x->type_attrs; s; s = s->next) s->rows = resolve_rows(c, s->rows);
+}
+
+// Extensions of bases read after them, in as many passes as it takes.
+void derivation_fixup(compiler* c) {
+    quorvel_xsd* x = c->x;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+            if (!t->base) continue;
+            xsd_cm_node* base = xsd_find_complex_type(x, t->base, t->target_namespace);
+            if (!base || base->base) continue;
+            xsd_cm_node* copy = xsd_cm_copy_list(base->children);
+            if (copy) {
+                xsd_cm_node* own = t->children;
+                // The type's open content stays on the root particle.
+                xsd_cm_node* oc = own ? own->open_content : nullptr;
+                int32_t mode = own ? own->open_content_mode : 0, owns = own ? own->owns_open_content : 0;
+                if (own) {
+                    own->open_content = nullptr;
+                    own->open_content_mode = 0;
+                    own->owns_open_content = 0;
+                }
+                append_list(&copy, own);
+                if (copy->next) {
+                    xsd_cm_node* seq = new_cm(XSD_CM_SEQUENCE);
+                    if (seq) {
+                        seq->children = copy;
+                        copy = seq;
+                    }
+                }
+                copy->open_content = oc;
+                copy->open_content_mode = mode;
+                copy->owns_open_content = owns;
+                t->children = copy;
+            }
+            xsd_type_attrs* bs = xsd_find_type_attrs(x, t->base, t->target_namespace);
+            if (bs) {
+                xsd_type_attrs* own = nullptr;
+                for (xsd_type_attrs* s = x->type_attrs; s && !own; s = s->next) {
+                    if (!s->type_name || std::strcmp(s->type_name, t->name ? t->name : "") != 0) continue;
+                    if (t->target_namespace ? (s->target_namespace &&
+                                               std::strcmp(s->target_namespace, t->target_namespace) == 0)
+                                            : !s->target_namespace)
+                        own = s;
+                }
+                if (own) {
+                    xsd_attr_row* rows = xsd_copy_attr_rows(bs->rows);
+                    append_rows(&rows, own->rows);
+                    own->rows = rows;
+                    if (bs->any_attribute && !own->inherited_any_attribute) {
+                        own->inherited_any_attribute = dup(bs->any_attribute);
+                        own->inherited_unit_namespace = dup(bs->any_attribute_unit_namespace);
+                    }
+                } else if (bs->rows) {
+                    auto* set = static_cast<xsd_type_attrs*>(std::calloc(1, sizeof(xsd_type_attrs)));
+                    if (set) {
+                        set->type_name = dup(t->name);
+                        set->target_namespace = dup(t->target_namespace);
+                        set->rows = xsd_copy_attr_rows(bs->rows);
+                        set->next = x->type_attrs;
+                        x->type_attrs = set;
+                    }
+                }
+            }
+            replace(&t->base, nullptr);
+            changed = true;
+        }
+    }
+}
+
+// A simple content whose base is a complex type with simple content of
+// its own: the name that leads to a simple type (or a built-in), followed
+// through as many such complex types as there are; NULL when there is none.
+const char* simple_content_type(quorvel_xsd* x, const char* name, const char* ns) {
+    size_t limit = 0;
+    for (const xsd_cm_node* t = x->complex_types; t; t = t->next) limit++;
+    for (size_t step = 0; name && step <= limit; step++) {
+        if (std::strncmp(name, "xs:", 3) == 0 || xsd_find_simple_type(x, name, ns)) return name;
+        const xsd_cm_node* ct = xsd_find_complex_type(x, name, ns);
+        if (!ct || !ct->simple_content || std::strcmp(ct->simple_content, name) == 0) return nullptr;
+        name = ct->simple_content;
+    }
+    return nullptr;
+}
+
+// Points simple contents, and the types made for simpleContent
+// restrictions, at the simple type their complex base stands for,
+// whatever order the types were read in.
+void resolve_simple_contents(compiler* c) {
+    quorvel_xsd* x = c->x;
+    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+        if (!t->simple_content || std::strncmp(t->simple_content, "xs:", 3) == 0 ||
+            xsd_find_simple_type(x, t->simple_content, t->target_namespace))
+            continue;
+        const char* to = simple_content_type(x, t->simple_content, t->target_namespace);
+        if (to) replace(&t->simple_content, dup(to));
+    }
+    for (xsd_simple_type* s = x->simple_types; s; s = s->next) {
+        if (!s->name || std::strncmp(s->name, "complex:", 8) != 0 || !s->base) continue;
+        if (std::strncmp(s->base, "xs:", 3) == 0 || xsd_find_simple_type(x, s->base, s->target_namespace)) continue;
+        const char* to = simple_content_type(x, s->base, s->target_namespace);
+        if (to) replace(&s->base, dup(to));
+    }
+}
+
+// The group references inside a particle list, by an explicit walk.
+template <typename F>
+void each_group_ref(const xsd_cm_node* list, quorvel_grow_array<const xsd_cm_node*>* work, F f) {
+    work->count = 0;
+    for (const xsd_cm_node* n = list; n; n = n->next) work->push(n);
+    while (work->count) {
+        const xsd_cm_node* n = work->data[--work->count];
+        if (n->kind == XSD_CM_GROUP_REF && n->name) f(n->name);
+        for (const xsd_cm_node* k = n->children; k; k = k->next) work->push(k);
+    }
+}
+
+// A model group that contains a reference to itself, directly or through
+// other groups, has no finite content model: refused.
+void check_group_cycles(compiler* c) {
+    quorvel_xsd* x = c->x;
+    size_t count = 0;
+    for (xsd_model_group* g = x->groups; g; g = g->next) count++;
+    if (!count) return;
+    // Groups numbered in list order; the edges of each found once.
+    auto* groups = static_cast<xsd_model_group**>(std::calloc(count, sizeof(xsd_model_group*)));
+    auto* state = static_cast<uint8_t*>(std::calloc(count, 1));
+    auto* first = static_cast<size_t*>(std::calloc(count + 1, sizeof(size_t)));
+    quorvel_grow_array<size_t> edges;
+    quorvel_grow_array<const xsd_cm_node*> work;
+    struct frame {
+        size_t g;
+        size_t edge;
+    };
+    quorvel_grow_array<frame> stack;
+    if (!groups || !state || !first) {
+        fail(c, "out of memory while compiling the schema");
+    } else {
+        size_t i = 0;
+        for (xsd_model_group* g = x->groups; g; g = g->next) groups[i++] = g;
+        // Names to the first group of that name (what a reference finds),
+        // by open addressing, so that many groups cost linear time.
+        size_t cap = 16;
+        while (cap < count * 2) cap *= 2;
+        auto* slots = static_cast<size_t*>(std::malloc(cap * sizeof(size_t)));
+        auto hash = [](const char* n) {
+            uint64_t h = 1469598103934665603ull;
+            for (; *n; n++) h = (h ^ static_cast<unsigned char>(*n)) * 1099511628211ull;
+            return static_cast<size_t>(h ^ (h >> 31));
+        };
+        if (slots) {
+            for (size_t k = 0; k < cap; k++) slots[k] = count;
+            for (size_t k = 0; k < count; k++) {
+                if (!groups[k]->name) continue;
+                size_t j = hash(groups[k]->name) & (cap - 1);
+                while (slots[j] != count && std::strcmp(groups[slots[j]]->name, groups[k]->name) != 0)
+                    j = (j + 1) & (cap - 1);
+                if (slots[j] == count) slots[j] = k;
+            }
+        }
+        auto index_of = [&](const char* name) -> size_t {
+            if (!slots) {
+                xsd_model_group* target = xsd_find_group(x, name);
+                for (size_t k = 0; target && k < count; k++)
+                    if (groups[k] == target) return k;
+                return count;
+            }
+            size_t j = hash(name) & (cap - 1);
+            while (slots[j] != count) {
+                if (std::strcmp(groups[slots[j]]->name, name) == 0) return slots[j];
+                j = (j + 1) & (cap - 1);
+            }
+            return count;
+        };
+        for (i = 0; i < count; i++) {
+            first[i] = edges.count;
+            each_group_ref(groups[i]->particles, &work, [&](const char* name) {
+                size_t t = index_of(name);
+                if (t < count) edges.push(t);
+            });
+        }
+        first[count] = edges.count;
+        for (size_t r = 0; r < count && !c->failed; r++) {
+            if (state[r]) continue;
+            state[r] = 1;
+            stack.count = 0;
+            stack.push({r, first[r]});
+            while (stack.count && !c->failed) {
+                frame& f = stack.data[stack.count - 1];
+                if (f.edge == first[f.g + 1]) {
+                    state[f.g] = 2;
+                    stack.count--;
+                    continue;
+                }
+                size_t t = edges.data[f.edge++];
+                if (state[t] == 1) {
+                    fail(c, "circular group reference: group '%.200s' contains a reference to itself",
+                         groups[t]->name ? groups[t]->name : "");
+                } else if (!state[t]) {
+                    state[t] = 1;
+                    stack.push({t, first[t]});
+                }
+            }
+        }
+        std::free(slots);
+    }
+    std::free(groups);
+    std::free(state);
+    std::free(first);
+    edges.release();
+    work.release();
+    stack.release();
+}
+
+bool run_checks(compiler* c, quorvel_element* root) {
+    quorvel_xsd* x = c->x;
+    if (xsd_check_structure && xsd_check_structure(x, root, 0)) return false;
+    if (xsd_check_derivation && xsd_check_derivation(x, root)) return false;
+    if (xsd_check_refs && xsd_check_refs(x, root)) return false;
+    if (xsd_upa_check_node)
+        for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
+            if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
+    if (x->target_namespace && std::strcmp(x->target_namespace, kXsiNamespace) == 0) {
+        xsd_set_errorf(x, "scc-no-xsi: the target namespace must not be '%s'", kXsiNamespace);
+        return false;
+    }
+    if (xsd_check_include_tns_pass && xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0))
+        return false;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir, const char* main_path,
+                              int* status) {
+    if (status) *status = 0;
+    if (!text || len == 0) {
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
+    auto* x = static_cast<quorvel_xsd*>(std::calloc(1, sizeof(quorvel_xsd)));
+    if (!x) {
+        if (status) *status = QUORVEL_ERR_MEMORY;
+        return nullptr;
+    }
+    x->base_dir = dup(base_dir);
+    compiler c{};
+    c.x = x;
+    c.stack_floor = stack_floor();
+    c.main_path = main_path ? normalise_path(main_path) : nullptr;
+    quorvel_document* doc = quorvel_parse_string(text, len, nullptr);
+    bool ok = false;
+    if (!doc) {
+        xsd_set_error(x, "schema document is not well-formed XML");
+    } else {
+        quorvel_element* root = quorvel_document_root(doc);
+        if (!root) {
+            xsd_set_error(x, "schema document has no root element");
+        } else {
+            x->target_namespace = dup_attr(root, "targetNamespace");
+            const char* version = attr(root, "version");
+            x->is_1_1 = version && std::strcmp(version, "1.1") == 0 ? 1 : 0;
+            if (!local_is(root, "schema") || !schema_or_none(root)) {
+                xsd_set_error(x, "root element is not xs:schema");
+            } else {
+                xsd_loaded_doc main{};
+                main.document = doc;
+                main.root = root;
+                main.base_dir = dup(x->base_dir);
+                main.target_namespace = dup(x->target_namespace);
+                if (c.docs.push(main)) {
+                    x->docs = c.docs.data;
+                    x->doc_count = c.docs.count;
+                    if (load_closure(&c) && build_decl_table(&c) && run_checks(&c, root)) {
+                        capture_all(&c);
+                        if (!c.failed) resolve_attribute_refs(&c);
+                        if (!c.failed) derivation_fixup(&c);
+                        if (!c.failed) resolve_simple_contents(&c);
+                        if (!c.failed) check_group_cycles(&c);
+                        ok = !c.failed;
+                        if (!ok) xsd_free_components(x);
+                    } else if (!x->compile_message) {
+                        xsd_set_error(x, "out of memory while compiling the schema");
+                    }
+                } else {
+                    std::free(main.base_dir);
+                    std::free(main.target_namespace);
+                    xsd_set_error(x, "out of memory while compiling the schema");
+                }
+                free_docs(&c);
+            }
+        }
+        xsd_decl_table_free(x->decls);
+        x->decls = nullptr;
+        quorvel_document_free(doc);
+    }
+    std::free(c.main_path);
+    if (!ok && status) *status = QUORVEL_ERR_PARSE;
+    return x;
+}
+
+}  // namespace
+
+quorvel_xsd* xsd_compile_impl(const char* text, size_t len, const char* base_dir, int* status) {
+    return compile_document(text, len, base_dir, nullptr, status);
+}
+
+extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile(const char* text, size_t len, int* status) {
+    return xsd_compile_impl(text, len, nullptr, status);
+}
+
+extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, int* status) {
+    if (status) *status = 0;
+    if (!path || !*path) {
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
+    size_t len = 0;
+    char* text = xsd_read_file(path, &len);
+    if (!text) {
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
+    const char* slash = std::strrchr(path, '/');
+    const char* back = std::strrchr(path, '\\');
+    if (back && (!slash || back > slash)) slash = back;
+    char* base = nullptr;
+    if (!slash) {
+        base = dup(".");
+    } else {
+        size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
+        base = static_cast<char*>(std::malloc(n + 1));
+        if (base) {
+            std::memcpy(base, path, n);
+            base[n] = '\0';
+        }
+    }
+    quorvel_xsd* x = compile_document(text, len, base, path, status);
+    std::free(text);
+    std::free(base);
+    return x;
+}

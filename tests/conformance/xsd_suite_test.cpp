@@ -1,0 +1,166 @@
+// The W3C XML Schema test suite, schema tests: every schema the suite calls
+// valid must compile, every one it calls invalid must be refused. Cases the
+// library does not pass on purpose are listed, with the rule that decides
+// them, in xsd_known_failures.txt ("test set<TAB>test group<TAB>reason"); a
+// listed case that passes fails the run too, so the list stays exact. The
+// catalogues are read with libxml2; the schemas are compiled from their
+// files, so include, import and redefine are followed. With
+// QUORVEL_XSD_LIST_FAILURES set, the failing cases are printed in the
+// list's format instead.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conformance/catalogue_nodes.h"
+#include "conformance/suite_lists.h"
+#include "quorvel.h"
+#include "support/testdata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using catalogue::attr;
+using catalogue::named;
+
+std::string xlink_href(xmlNode* n) {
+    xmlChar* v = xmlGetNsProp(n, reinterpret_cast<const xmlChar*>("href"),
+                              reinterpret_cast<const xmlChar*>("http://www.w3.org/1999/xlink"));
+    std::string s = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    return s;
+}
+
+// The expected validity of a test: the entry without version, else the one
+// for XML Schema 1.1, else the first; "" when there is none.
+std::string expected_validity(xmlNode* test) {
+    std::string plain, v11, first;
+    for (xmlNode* c = test->children; c; c = c->next) {
+        if (!named(c, "expected")) continue;
+        std::string validity = attr(c, "validity"), version = attr(c, "version");
+        if (first.empty()) first = validity;
+        if (version.empty() && plain.empty()) plain = validity;
+        if (version.find("1.1") != std::string::npos && v11.empty()) v11 = validity;
+    }
+    return !plain.empty() ? plain : !v11.empty() ? v11 : first;
+}
+
+// The section a case names through its documentation reference.
+std::string section_of(xmlNode* group) {
+    for (xmlNode* c = group->children; c; c = c->next)
+        if (named(c, "documentationReference")) {
+            std::string href = xlink_href(c);
+            size_t hash = href.find('#');
+            if (hash != std::string::npos && hash + 1 < href.size()) return href.substr(hash + 1);
+        }
+    return "";
+}
+
+struct outcome {
+    std::string problem;  // "" when the case passed
+    std::string reason;   // for the list
+};
+
+outcome run_schema_test(xmlNode* group, xmlNode* test, const fs::path& set_dir) {
+    outcome out;
+    std::string expected = expected_validity(test);
+    if (expected != "valid" && expected != "invalid") return out;  // indeterminate: not scored
+    std::vector<std::string> documents;
+    for (xmlNode* c = test->children; c; c = c->next)
+        if (named(c, "schemaDocument")) documents.push_back((set_dir / xlink_href(c)).lexically_normal().string());
+    if (documents.empty()) return out;
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(documents[0].c_str(), &status);
+    const char* m = x ? quorvel_xsd_error(x) : nullptr;
+    std::string message = m ? m : (x ? "" : "schema file not read");
+    bool compiled = x && status == 0;
+    quorvel_xsd_free(x);
+    if (compiled == (expected == "valid")) return out;
+    std::string section = section_of(group);
+    if (expected == "valid") {
+        out.problem = "valid schema refused: " + message;
+        out.reason = documents.size() > 1
+                         ? "schema made of several documents given side by side: compilation reads one document "
+                           "and reaches others only through schemaLocation (" + message + ")"
+                         : "valid schema refused: " + message;
+    } else {
+        out.problem = "invalid schema compiles";
+        if (section == "regexs")
+            out.reason = "pattern syntax is not checked when compiling: a pattern the engine does not accept is "
+                         "kept as a facet that matches no value";
+        else
+            out.reason = "invalid schema compiles: the schema-document constraint of " +
+                         (section.empty() ? std::string("the schema component rules") : "section " + section) +
+                         " that this case breaks is not checked at compile time";
+    }
+    return out;
+}
+
+TEST(XsdConformance, SchemaTests) {
+    QUORVEL_REQUIRE_CONFORMANCE_DATA(data, "xsdtests");
+    // The cases of this copy, as "set<TAB>group".
+    std::vector<std::string> ids;
+    std::set<std::string> in_copy;
+    suite_lists::each_line(data + "/CASES.txt", [&](const std::string& line) {
+        ids.push_back(line);
+        in_copy.insert(line);
+    });
+    ASSERT_FALSE(ids.empty());
+    xmlDoc* suite = xmlReadFile((data + "/suite.xml").c_str(), nullptr, XML_PARSE_NONET);
+    ASSERT_NE(suite, nullptr);
+    const auto known =
+        suite_lists::read_tabbed_reasons(QUORVEL_TEST_SOURCE_DIR "/conformance/xsd_known_failures.txt");
+    const bool listing = std::getenv("QUORVEL_XSD_LIST_FAILURES") != nullptr;
+    int scored = 0, passed = 0;
+    size_t seen = 0;
+    for (xmlNode* ref = xmlDocGetRootElement(suite)->children; ref; ref = ref->next) {
+        if (!named(ref, "testSetRef")) continue;
+        fs::path set_path = fs::path(data) / xlink_href(ref);
+        if (!fs::exists(set_path)) continue;
+        xmlDoc* set_doc = xmlReadFile(set_path.c_str(), nullptr, XML_PARSE_NONET);
+        if (!set_doc) {
+            ADD_FAILURE() << "test set not read: " << set_path;
+            continue;
+        }
+        xmlNode* set = xmlDocGetRootElement(set_doc);
+        std::string set_name = attr(set, "name");
+        for (xmlNode* group = set->children; group; group = group->next) {
+            if (!named(group, "testGroup")) continue;
+            std::string id = set_name + "\t" + attr(group, "name");
+            if (!in_copy.count(id)) continue;
+            seen++;
+            if (!suite_lists::in_this_run(id)) continue;
+            xmlNode* test = nullptr;
+            for (xmlNode* c = group->children; c && !test; c = c->next)
+                if (named(c, "schemaTest")) test = c;
+            if (!test) continue;
+            std::string expected = expected_validity(test);
+            if (expected != "valid" && expected != "invalid") continue;
+            scored++;
+            outcome o = run_schema_test(group, test, set_path.parent_path());
+            if (o.problem.empty()) passed++;
+            if (listing) {
+                if (!o.problem.empty()) std::printf("%s\t%s\n", id.c_str(), o.reason.c_str());
+                continue;
+            }
+            suite_lists::check_outcome(id, o.problem, known);
+        }
+        xmlFreeDoc(set_doc);
+    }
+    xmlFreeDoc(suite);
+    EXPECT_EQ(seen, ids.size()) << "CASES.txt and the catalogues disagree";
+    if (!listing) suite_lists::check_listed_cases_exist(known, ids);
+    RecordProperty("passed", passed);
+    std::fprintf(stderr, "XML Schema test suite, schema tests: %d of %d scored cases passed\n", passed, scored);
+}
+
+}  // namespace

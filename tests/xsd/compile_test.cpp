@@ -1,0 +1,670 @@
+// Schema compilation: the compile messages, what is captured, documents
+// reached through include, import and redefine, order independence, and
+// the limits that must not reject valid schemas.
+#include <pthread.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "xsd/xsd_support.h"
+
+namespace {
+
+using xsdtest::compile;
+using xsdtest::schema;
+
+// ---- Compile messages -------------------------------------------------------------
+
+struct message_case {
+    const char* label;
+    std::string text;
+    const char* message;  // NULL: compiles cleanly
+};
+
+TEST(XsdCompile, MessagesAndStatus) {
+    const message_case cases[] = {
+        {"not well-formed", "<xs:schema", "schema document is not well-formed XML"},
+        {"root not schema", "<foo/>", "root element is not xs:schema"},
+        {"schema in another namespace", "<schema xmlns='urn:other'/>", "root element is not xs:schema"},
+        {"schema in no namespace", "<schema/>", nullptr},
+        {"instance namespace as target",
+         schema("", "targetNamespace='http://www.w3.org/2001/XMLSchema-instance'"),
+         "scc-no-xsi: the target namespace must not be 'http://www.w3.org/2001/XMLSchema-instance'"},
+        {"minOccurs not a number",
+         schema("<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='a' minOccurs='abc'/>"
+                "</xs:sequence></xs:complexType></xs:element>"),
+         "minOccurs must be a non-negative integer, not 'abc'"},
+        {"minOccurs unbounded",
+         schema("<xs:group name='g'><xs:sequence><xs:element name='a' minOccurs='unbounded'/></xs:sequence>"
+                "</xs:group>"),
+         "minOccurs must be a non-negative integer, not 'unbounded'"},
+        {"maxOccurs not a number",
+         schema("<xs:complexType name='t'><xs:choice maxOccurs='abc'><xs:element name='a'/></xs:choice>"
+                "</xs:complexType>"),
+         "maxOccurs must be a non-negative integer or 'unbounded', not 'abc'"},
+        {"maxOccurs negative",
+         schema("<xs:complexType name='t'><xs:sequence><xs:any maxOccurs='-1'/></xs:sequence></xs:complexType>"),
+         "maxOccurs must be a non-negative integer or 'unbounded', not '-1'"},
+        {"group refers to itself",
+         schema("<xs:group name='g'><xs:sequence><xs:group ref='g'/><xs:group ref='g'/></xs:sequence></xs:group>"),
+         "circular group reference: group 'g' contains a reference to itself"},
+        {"groups refer to each other",
+         schema("<xs:group name='a'><xs:choice><xs:element name='x'/><xs:group ref='b'/></xs:choice></xs:group>"
+                "<xs:group name='b'><xs:sequence><xs:group ref='a' minOccurs='0'/></xs:sequence></xs:group>"),
+         nullptr},  // the message names whichever group closes the cycle: checked below
+        {"attribute groups refer to each other",
+         schema("<xs:attributeGroup name='a'><xs:attribute name='x'/><xs:attributeGroup ref='b'/>"
+                "</xs:attributeGroup><xs:attributeGroup name='b'><xs:attributeGroup ref='a'/>"
+                "<xs:attributeGroup ref='b'/><xs:attribute name='y'/></xs:attributeGroup>"),
+         nullptr},
+        {"bounds with white space and a plus sign",
+         schema("<xs:group name='g'><xs:sequence minOccurs=' 2 ' maxOccurs='+7'><xs:element name='a'/>"
+                "</xs:sequence></xs:group>"),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        int status = 99;
+        auto h = compile(c.text, &status);
+        ASSERT_NE(h, nullptr);
+        const char* m = quorvel_xsd_error(h.get());
+        if (std::strcmp(c.label, "groups refer to each other") == 0) {
+            EXPECT_EQ(status, -2);
+            ASSERT_NE(m, nullptr);
+            EXPECT_TRUE(std::strstr(m, "circular group reference: group '") == m) << m;
+            continue;
+        }
+        if (std::strcmp(c.label, "attribute groups refer to each other") == 0) {
+            // Allowed: the circle ends, the rows of each group are plain rows.
+            EXPECT_EQ(status, 0) << m;
+            for (const xsd_attr_group* g = h->attribute_groups; g; g = g->next)
+                for (const xsd_attr_row* r = g->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
+            continue;
+        }
+        if (c.message) {
+            EXPECT_EQ(status, -2);
+            ASSERT_NE(m, nullptr);
+            EXPECT_STREQ(m, c.message);
+            // A schema that fails keeps no components.
+            EXPECT_EQ(h->complex_types, nullptr);
+            EXPECT_EQ(h->groups, nullptr);
+            EXPECT_EQ(h->elements, nullptr);
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(m, nullptr) << m;
+        }
+    }
+}
+
+TEST(XsdCompile, NullAndEmptyArguments) {
+    int status = 99;
+    EXPECT_EQ(quorvel_xsd_compile(nullptr, 10, &status), nullptr);
+    EXPECT_EQ(status, -2);
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile("<x/>", 0, &status), nullptr);
+    EXPECT_EQ(status, -2);
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile_file(nullptr, &status), nullptr);
+    EXPECT_EQ(status, -2);
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile_file("", &status), nullptr);
+    EXPECT_EQ(status, -2);
+    xsdtest::temp_folder dir("empty");
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile_file(dir.write("empty.xsd", "").c_str(), &status), nullptr);
+    EXPECT_EQ(status, -2);
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile_file((dir.path / "missing.xsd").c_str(), &status), nullptr);
+    EXPECT_EQ(status, -2);
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile_file(dir.path.c_str(), &status), nullptr);  // a folder
+    EXPECT_EQ(status, -2);
+    quorvel_xsd_free(nullptr);
+    EXPECT_EQ(quorvel_xsd_error(nullptr), nullptr);
+    EXPECT_EQ(quorvel_xsd_declaration_count(nullptr), 0u);
+    EXPECT_EQ(quorvel_xsd_error_count(nullptr), 0u);
+    EXPECT_EQ(quorvel_xsd_error_at(nullptr, 0), nullptr);
+    auto h = compile(schema(""));
+    EXPECT_EQ(quorvel_xsd_error_count(h.get()), 0u);
+    EXPECT_EQ(quorvel_xsd_error_at(h.get(), 0), nullptr);
+}
+
+// ---- What is captured -------------------------------------------------------------
+
+TEST(XsdCompile, CapturesComponents) {
+    int status = 99;
+    auto h = compile(schema(
+        "<xs:simpleType name='code'><xs:restriction base='xsd:string'><xs:enumeration value='a'/>"
+        "<xs:enumeration value='b'/><xs:enumeration value='c'/><xs:pattern value='[a-z]'/>"
+        "<xs:pattern value='[a-c]'/><xs:maxLength value='3'/></xs:restriction></xs:simpleType>"
+        "<xs:simpleType name='u'><xs:union memberTypes='xs:int  xsd:date tns:t'/></xs:simpleType>"
+        "<xs:simpleType name='l'><xs:list itemType=''><xs:simpleType><xs:restriction base='tns:code'/>"
+        "</xs:simpleType></xs:list></xs:simpleType>"
+        "<xs:element name='r' type='tns:rt' substitutionGroup='tns:head' fixed='f'/>"
+        "<xs:complexType name='rt'><xs:sequence><xs:element name='a' type=':item' minOccurs='0'"
+        " maxOccurs='unbounded'/><xs:annotation/><xs:any processContents='lax' namespace='##other'/>"
+        "</xs:sequence><xs:attribute name='id' type='xs:ID' use='required'/></xs:complexType>"
+        "<xs:element name='anon'><xs:simpleType><xs:restriction base='xs:int'/></xs:simpleType></xs:element>",
+        "targetNamespace='urn:t' xmlns:tns='urn:t'"), &status);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 6u);
+    const xsd_simple_type* code = xsd_find_simple_type(h.get(), "code", "urn:t");
+    ASSERT_NE(code, nullptr);
+    EXPECT_STREQ(code->base, "xs:string");
+    EXPECT_STREQ(code->target_namespace, "urn:t");
+    EXPECT_EQ(code->enumeration_count, 3);
+    ASSERT_NE(code->enumerations, nullptr);
+    EXPECT_STREQ(code->enumerations->value, "c");  // reverse order of the document
+    EXPECT_STREQ(code->pattern, "[a-c]");
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, code, "b", 0), 1);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, code, "d", 0), 0);
+    EXPECT_EQ(code->max_length, 3);
+    EXPECT_EQ(code->length, -1);
+    const xsd_simple_type* u = xsd_find_simple_type(h.get(), "u", "urn:t");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->variety, XSD_VARIETY_UNION);
+    ASSERT_EQ(u->member_count, 3);
+    EXPECT_STREQ(u->member_names[0], "xs:int");
+    EXPECT_STREQ(u->member_names[1], "xsd:date");  // as written
+    EXPECT_STREQ(u->member_names[2], "tns:t");
+    const xsd_simple_type* l = xsd_find_simple_type(h.get(), "l", "urn:t");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->variety, XSD_VARIETY_LIST);
+    EXPECT_EQ(l->item_type, nullptr);
+    ASSERT_NE(l->item_inline, nullptr);
+    EXPECT_STREQ(l->item_inline->base, "code");
+
+    const xsd_element_decl* r = xsd_find_element(h.get(), "r", "urn:t");
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->type, "rt");
+    EXPECT_STREQ(r->substitution_group, "head");
+    EXPECT_STREQ(r->fixed, "f");
+    const xsd_element_decl* anon = xsd_find_element(h.get(), "anon", "urn:t");
+    ASSERT_NE(anon, nullptr);
+    EXPECT_STREQ(anon->type, "element:anon");
+    EXPECT_NE(xsd_find_simple_type(h.get(), "element:anon", "urn:t"), nullptr);
+
+    const xsd_cm_node* rt = xsd_find_complex_type(h.get(), "rt", "urn:t");
+    ASSERT_NE(rt, nullptr);
+    const xsd_cm_node* seq = rt->children;
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->kind, XSD_CM_SEQUENCE);
+    EXPECT_EQ(seq->next, nullptr);
+    ASSERT_EQ(xsdtest::list_length(seq->children), 2u);  // the annotation is no particle
+    const xsd_cm_node* a = seq->children;
+    EXPECT_STREQ(a->name, "a");
+    EXPECT_STREQ(a->type, "item");
+    EXPECT_EQ(a->min_occurs, 0);
+    EXPECT_EQ(a->max_occurs, -1);
+    const xsd_cm_node* any = a->next;
+    EXPECT_EQ(any->kind, XSD_CM_ANY);
+    EXPECT_STREQ(any->namespace_, "##other");
+    EXPECT_STREQ(any->unit_namespace, "urn:t");
+    EXPECT_EQ(any->process_lax, 1);
+    const xsd_type_attrs* attrs = xsd_find_type_attrs(h.get(), "rt", "urn:t");
+    ASSERT_NE(attrs, nullptr);
+    const xsd_attr_row* id = xsdtest::row_named(attrs->rows, "id");
+    ASSERT_NE(id, nullptr);
+    EXPECT_STREQ(id->type, "xs:ID");
+    EXPECT_EQ(id->required, 1);
+}
+
+TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
+    std::string fields;
+    for (int i = 0; i < 10; i++) fields += "<xs:field xpath='f" + std::to_string(i) + "'/>";
+    auto h = compile(schema(
+        "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='tns:t'/>"
+        "<xs:alternative type='xs:string'/><xs:alternative test='(((' type='xs:int'/>"
+        "<xs:key name='k'><xs:selector xpath='a'/><xs:selector xpath='b'/>" + fields + "</xs:key>"
+        "<xs:keyref name='kr' refer='tns:k'><xs:selector xpath='c'/><xs:field/></xs:keyref></xs:element>"
+        "<xs:complexType name='base'><xs:sequence/></xs:complexType>"
+        "<xs:complexType name='t'><xs:complexContent><xs:extension base='base'><xs:assert test='1'/>"
+        "</xs:extension></xs:complexContent><xs:assert test='2'/><xs:assert test='3'/></xs:complexType>",
+        "version='1.1' targetNamespace='urn:t' xmlns:tns='urn:t'"));
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    const xsd_ic_set* set = h->identity_constraints;
+    ASSERT_NE(set, nullptr);
+    EXPECT_STREQ(set->element_name, "r");
+    const xsd_ic* k = set->constraints;
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->kind, XSD_IC_KEY);
+    EXPECT_STREQ(k->selector, "a");
+    EXPECT_EQ(k->field_count, 8u);
+    EXPECT_STREQ(k->fields[7], "f7");
+    const xsd_ic* kr = k->next;
+    ASSERT_NE(kr, nullptr);
+    EXPECT_EQ(kr->kind, XSD_IC_KEYREF);
+    EXPECT_STREQ(kr->refer, "tns:k");
+    EXPECT_EQ(kr->field_count, 1u);
+    EXPECT_EQ(kr->fields[0], nullptr);
+    const xsd_element_decl* r = xsd_find_element(h.get(), "r", nullptr);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(xsdtest::list_length(r->alternatives), 2u);  // the default alternative is left out
+    EXPECT_STREQ(r->alternatives->type, "tns:t");
+    EXPECT_NE(r->alternatives->query, nullptr);
+    EXPECT_EQ(r->alternatives->next->query, nullptr);  // does not compile, kept
+    const xsd_cm_node* t = xsd_find_complex_type(h.get(), "t", "urn:t");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(xsdtest::list_length(t->assertions), 3u);
+    EXPECT_STREQ(t->assertions->test, "1");
+    EXPECT_STREQ(t->assertions->next->next->test, "3");
+    EXPECT_NE(t->assertions->query, nullptr);
+
+    // Version 1.0: no assertions, no alternatives.
+    auto h10 = compile(schema(
+        "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='xs:int'/></xs:element>"
+        "<xs:complexType name='t'><xs:assert test='1'/></xs:complexType>"));
+    ASSERT_NE(xsd_find_element(h10.get(), "r", nullptr), nullptr);
+    EXPECT_EQ(xsd_find_element(h10.get(), "r", nullptr)->alternatives, nullptr);
+    EXPECT_EQ(xsd_find_complex_type(h10.get(), "t", nullptr)->assertions, nullptr);
+}
+
+TEST(XsdCompile, OpenContentBorrowedDefaultReleasedOnce) {
+    auto h = compile(schema(
+        "<xs:defaultOpenContent appliesToEmpty='true'><xs:any namespace='##other'/></xs:defaultOpenContent>"
+        "<xs:complexType name='full'><xs:sequence><xs:element name='a'/></xs:sequence></xs:complexType>"
+        "<xs:complexType name='empty'/>"
+        "<xs:complexType name='own'><xs:openContent mode='suffix'><xs:any/></xs:openContent>"
+        "<xs:sequence><xs:element name='b'/></xs:sequence></xs:complexType>",
+        "version='1.1'"));
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    const xsd_cm_node* full = xsd_find_complex_type(h.get(), "full", nullptr);
+    ASSERT_NE(full->children, nullptr);
+    EXPECT_EQ(full->children->open_content, h->default_open_content);
+    EXPECT_EQ(full->children->open_content_mode, XSD_OPEN_INTERLEAVE);
+    EXPECT_EQ(full->children->owns_open_content, 0);
+    const xsd_cm_node* empty = xsd_find_complex_type(h.get(), "empty", nullptr);
+    EXPECT_EQ(empty->children, nullptr);
+    EXPECT_EQ(empty->open_content, h->default_open_content);
+    const xsd_cm_node* own = xsd_find_complex_type(h.get(), "own", nullptr);
+    EXPECT_EQ(own->children->open_content_mode, XSD_OPEN_SUFFIX);
+    EXPECT_EQ(own->children->owns_open_content, 1);
+    // Freeing (at the end of the test, under the sanitizers) releases the
+    // default wildcard once.
+}
+
+// ---- Order independence -----------------------------------------------------------
+
+TEST(XsdCompile, ReferencesToLaterDeclarationsResolve) {
+    auto h = compile(schema(
+        "<xs:complexType name='derived'><xs:complexContent><xs:extension base='tns:middle'>"
+        "<xs:sequence><xs:element name='c'/></xs:sequence><xs:attribute ref='tns:late' use='optional'/>"
+        "</xs:extension></xs:complexContent></xs:complexType>"
+        "<xs:complexType name='user'><xs:attributeGroup ref='tns:outer'/><xs:attribute ref='tns:late'/>"
+        "</xs:complexType>"
+        "<xs:attributeGroup name='outer'><xs:attribute name='o'/><xs:attributeGroup ref='tns:inner'/>"
+        "</xs:attributeGroup>"
+        "<xs:attributeGroup name='inner'><xs:attribute name='i' use='required'/></xs:attributeGroup>"
+        "<xs:complexType name='middle'><xs:complexContent><xs:extension base='tns:root'>"
+        "<xs:sequence><xs:element name='b'/></xs:sequence><xs:attributeGroup ref='tns:inner'/>"
+        "</xs:extension></xs:complexContent></xs:complexType>"
+        "<xs:complexType name='root'><xs:sequence><xs:element name='a'/></xs:sequence>"
+        "<xs:attribute name='ra'/></xs:complexType>"
+        "<xs:attribute name='late' type='xs:int' use='required'/>",
+        "targetNamespace='urn:t' xmlns:tns='urn:t'"));
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    const xsd_type_attrs* user = xsd_find_type_attrs(h.get(), "user", "urn:t");
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(xsdtest::list_length(user->rows), 3u);
+    EXPECT_STREQ(user->rows->name, "o");
+    EXPECT_STREQ(user->rows->next->name, "i");
+    EXPECT_EQ(user->rows->next->required, 1);
+    EXPECT_STREQ(user->rows->next->next->name, "late");
+    EXPECT_STREQ(user->rows->next->next->type, "xs:int");
+    EXPECT_EQ(user->rows->next->next->required, 1);  // the declaration's use
+
+    // derived = root's a, then middle's b, then its own c.
+    const xsd_cm_node* derived = xsd_find_complex_type(h.get(), "derived", "urn:t");
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->base, nullptr);
+    std::string names;
+    std::vector<const xsd_cm_node*> work{derived->children};
+    while (!work.empty()) {
+        const xsd_cm_node* n = work.back();
+        work.pop_back();
+        if (n->kind == XSD_CM_ELEMENT) names += n->name;
+        std::vector<const xsd_cm_node*> kids;
+        for (const xsd_cm_node* k = n->children; k; k = k->next) kids.push_back(k);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) work.push_back(*it);
+    }
+    EXPECT_EQ(names, "abc");
+    const xsd_type_attrs* da = xsd_find_type_attrs(h.get(), "derived", "urn:t");
+    ASSERT_NE(da, nullptr);
+    EXPECT_NE(xsdtest::row_named(da->rows, "ra"), nullptr);
+    EXPECT_NE(xsdtest::row_named(da->rows, "i"), nullptr);
+    const xsd_attr_row* late = xsdtest::row_named(da->rows, "late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->required, 0);  // the reference's own use wins
+    for (const xsd_type_attrs* s = h->type_attrs; s; s = s->next)
+        for (const xsd_attr_row* r = s->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
+}
+
+TEST(XsdCompile, SimpleContentOfAComplexBaseLeadsToItsSimpleType) {
+    auto h = compile(schema(
+        "<xs:complexType name='Discount'><xs:simpleContent><xs:restriction base='Price'>"
+        "<xs:maxInclusive value='50'/></xs:restriction></xs:simpleContent></xs:complexType>"
+        "<xs:complexType name='Tagged'><xs:simpleContent><xs:extension base='Price'>"
+        "<xs:attribute name='tag'/></xs:extension></xs:simpleContent></xs:complexType>"
+        "<xs:complexType name='Price'><xs:simpleContent><xs:extension base='Amount'>"
+        "<xs:attribute name='currency'/></xs:extension></xs:simpleContent></xs:complexType>"
+        "<xs:simpleType name='Amount'><xs:restriction base='xs:decimal'><xs:minInclusive value='0'/>"
+        "</xs:restriction></xs:simpleType>"));
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    const xsd_cm_node* price = xsd_find_complex_type(h.get(), "Price", nullptr);
+    const xsd_cm_node* tagged = xsd_find_complex_type(h.get(), "Tagged", nullptr);
+    const xsd_cm_node* discount = xsd_find_complex_type(h.get(), "Discount", nullptr);
+    ASSERT_TRUE(price && tagged && discount);
+    // Extensions add attributes only: their text is the base's simple type.
+    EXPECT_STREQ(price->simple_content, "Amount");
+    EXPECT_STREQ(tagged->simple_content, "Amount");
+    // A restriction with facets gets a type of its own, based on that type.
+    ASSERT_STREQ(discount->simple_content, "complex:Discount");
+    const xsd_simple_type* d = xsd_find_simple_type(h.get(), "complex:Discount", nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->base, "Amount");
+    EXPECT_STREQ(d->max_inclusive, "50");
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "20", 0), 1);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "60", 0), 0);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "-1", 0), 0);
+}
+
+// ---- Large schemas and limits -----------------------------------------------------
+
+TEST(XsdCompile, TwoThousandGlobalElements) {
+    std::string body = "<xs:element name='root'><xs:complexType><xs:sequence>";
+    for (int i = 1999; i >= 0; i -= 7) body += "<xs:element ref='tns:e" + std::to_string(i) + "'/>";
+    body += "</xs:sequence></xs:complexType></xs:element>";
+    for (int i = 0; i < 2000; i++) body += "<xs:element name='e" + std::to_string(i) + "' type='xs:string'/>";
+    int status = 99;
+    auto h = compile(schema(body, "targetNamespace='urn:t' xmlns:tns='urn:t'"), &status);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 2001u);
+    EXPECT_EQ(xsdtest::list_length(h->elements), 2001u);
+    EXPECT_NE(xsd_find_element(h.get(), "e1999", "urn:t"), nullptr);
+    EXPECT_NE(xsd_find_element(h.get(), "e0", "urn:t"), nullptr);
+}
+
+// Many groups, each referring to the next, and one circle at the far end.
+TEST(XsdCompile, ManyGroupsAndACircleFarAway) {
+    std::string body;
+    const int n = 3000;
+    for (int i = 0; i < n; i++)
+        body += "<xs:group name='g" + std::to_string(i) + "'><xs:sequence><xs:element name='e'/>" +
+                (i + 1 < n ? "<xs:group ref='g" + std::to_string(i + 1) + "' minOccurs='0'/>" : "") +
+                "</xs:sequence></xs:group>";
+    int status = 99;
+    auto ok = compile(schema(body), &status);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(ok.get());
+    body += "<xs:group name='tail'><xs:choice><xs:group ref='g0'/><xs:group ref='tail'/></xs:choice></xs:group>";
+    auto bad = compile(schema(body), &status);
+    EXPECT_EQ(status, -2);
+    EXPECT_STREQ(quorvel_xsd_error(bad.get()), "circular group reference: group 'tail' contains a reference to itself");
+}
+
+TEST(XsdCompile, OccurrenceBoundsAreNumbersNotCopies) {
+    auto h = compile(schema(
+        "<xs:complexType name='t'><xs:sequence minOccurs='1000' maxOccurs='100000'>"
+        "<xs:sequence maxOccurs='100000'><xs:element name='a' maxOccurs='99999999999999999999'/>"
+        "</xs:sequence></xs:sequence></xs:complexType>"));
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    const xsd_cm_node* outer = xsd_find_complex_type(h.get(), "t", nullptr)->children;
+    EXPECT_EQ(outer->min_occurs, 1000);
+    EXPECT_EQ(outer->max_occurs, 100000);
+    EXPECT_EQ(outer->children->max_occurs, 100000);
+    EXPECT_EQ(outer->children->children->max_occurs, kXsdMaxOccurrence);
+    EXPECT_EQ(outer->children->children->next, nullptr);
+}
+
+// Deep nesting is refused with a message, not a crash; moderately deep
+// nesting compiles, also on a small thread stack (below).
+TEST(XsdCompile, DeepNesting) {
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; i++) {
+            open += "<xs:sequence>";
+            close += "</xs:sequence>";
+        }
+        return schema("<xs:complexType name='t'>" + open + "<xs:element name='a'/>" + close + "</xs:complexType>");
+    };
+    int status = 99;
+    auto ok = compile(nested(100), &status);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(ok.get());
+    // The parser's own depth limit is raised for the thread, so the
+    // compiler's limit is what stops it.
+    quorvel_set_max_depth(20000);
+    auto deep = compile(nested(5000), &status);
+    quorvel_set_max_depth(0);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(status, -2);
+    EXPECT_STREQ(quorvel_xsd_error(deep.get()), "schema components are nested too deeply to compile");
+}
+
+struct small_stack_job {
+    std::string text;
+    int status = 99;
+    size_t elements = 0;
+    std::string message;
+};
+
+void* small_stack_compile(void* arg) {
+    auto* job = static_cast<small_stack_job*>(arg);
+    quorvel_xsd* x = quorvel_xsd_compile(job->text.data(), job->text.size(), &job->status);
+    if (x) {
+        job->elements = xsdtest::list_length(x->elements);
+        if (quorvel_xsd_error(x)) job->message = quorvel_xsd_error(x);
+    }
+    quorvel_xsd_free(x);
+    return nullptr;
+}
+
+TEST(XsdCompile, WorksOnA256KilobyteThreadStack) {
+    small_stack_job job;
+    std::string body;
+    for (int i = 0; i < 1500; i++)
+        body += "<xs:element name='e" + std::to_string(i) + "'><xs:complexType><xs:sequence>"
+                "<xs:element ref='e" + std::to_string((i + 1) % 1500) + "' minOccurs='0'/></xs:sequence>"
+                "<xs:attribute name='a'/></xs:complexType></xs:element>";
+    std::string open, close;
+    for (int i = 0; i < 200; i++) {
+        open += "<xs:sequence>";
+        close += "</xs:sequence>";
+    }
+    body += "<xs:complexType name='deep'>" + open + "<xs:element name='x'/>" + close + "</xs:complexType>";
+    job.text = schema(body);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, small_stack_compile, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.status, 0) << job.message;
+    EXPECT_EQ(job.elements, 1500u);
+}
+
+// ---- Foreign attributes and annotations -------------------------------------------
+
+TEST(XsdCompile, ForeignAttributesAndOpaqueAppinfo) {
+    int status = 99;
+    auto h = compile(schema(
+        "<xs:annotation xml:lang='en' ex:note='n'><xs:appinfo><xs:element name='bogus' minOccurs='x'/>"
+        "<xs:complexType><xs:nonsense/></xs:complexType></xs:appinfo>"
+        "<xs:documentation xml:lang='en'>Text <b>bold</b></xs:documentation></xs:annotation>"
+        "<xs:element name='r' ex:flag='1' xml:lang='de'><xs:annotation ex:a='b'/><xs:complexType ex:c='d'>"
+        "<xs:sequence ex:e='f'><xs:element name='a' ex:g='h'/></xs:sequence></xs:complexType></xs:element>",
+        "xmlns:ex='urn:extension' ex:version='3'"), &status);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_NE(xsd_find_element(h.get(), "r", nullptr), nullptr);
+    EXPECT_EQ(xsd_find_element(h.get(), "bogus", nullptr), nullptr);
+}
+
+// ---- The message list -------------------------------------------------------------
+
+TEST(XsdCompile, ErrorListIsIndexed) {
+    auto h = compile(schema(""));
+    auto* list = static_cast<quorvel_xsd_error_list*>(std::calloc(1, sizeof(quorvel_xsd_error_list)));
+    ASSERT_NE(list, nullptr);
+    list->schema = h.get();
+    h->errors = list;
+    const size_t n = 20000;
+    for (size_t i = 0; i < n; i++) ASSERT_TRUE(xsd_error_list_append(list, ("m" + std::to_string(i)).c_str()));
+    EXPECT_EQ(quorvel_xsd_error_count(h.get()), n);
+    auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < n; i++) ASSERT_STREQ(quorvel_xsd_error_at(h.get(), i), ("m" + std::to_string(i)).c_str());
+    // Walking from the head for each index would take 2e8 steps.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(list->index_count, n);
+    EXPECT_EQ(quorvel_xsd_error_at(h.get(), n), nullptr);
+    ASSERT_TRUE(xsd_error_list_append(list, "late"));
+    EXPECT_STREQ(quorvel_xsd_error_at(h.get(), n), "late");
+}
+
+TEST(XsdCompile, LocalNameNormalisation) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"xsd:string", "xs:string"}, {"xs:string", "xs:string"}, {"tns:item", "item"},
+                 {":item", "item"},           {"item", "item"},           {"a:b:c", "b:c"}};
+    for (const auto& c : cases) EXPECT_STREQ(xsd_local_name(c.in), c.out) << c.in;
+    EXPECT_EQ(xsd_local_name(nullptr), nullptr);
+    std::string long_name = "xsd:" + std::string(2000, 'n');
+    const char* cut = xsd_local_name(long_name.c_str());
+    EXPECT_EQ(std::strlen(cut), 511u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Documents reached through include, import and redefine -----------------------
+
+TEST(XsdCompile, ThreeFilesWithIncludeImportRedefine) {
+    xsdtest::temp_folder dir("files");
+    dir.write("common/types.xsd",
+              schema("<xs:complexType name='Address'><xs:sequence><xs:element name='street'/></xs:sequence>"
+                     "</xs:complexType><xs:element name='note' type='xs:string'/>"));
+    dir.write("other/ext.xsd",
+              schema("<xs:element name='extra' type='xs:int'/><xs:attribute name='flag' type='xs:boolean'/>",
+                     "targetNamespace='urn:other'"));
+    dir.write("common/base.xsd", schema("<xs:simpleType name='Code'><xs:restriction base='xs:token'/>"
+                                        "</xs:simpleType>",
+                                        "targetNamespace='urn:main'"));
+    std::string main = dir.write(
+        "main/order.xsd",
+        schema("<xs:include schemaLocation='../common/types.xsd'/>"
+               "<xs:import namespace='urn:other' schemaLocation='../other/ext.xsd'/>"
+               "<xs:redefine schemaLocation='./../common/base.xsd'/>"
+               "<xs:include schemaLocation='./../common/types.xsd'/>"
+               "<xs:element name='order'><xs:complexType><xs:complexContent><xs:extension base='m:Address'>"
+               "<xs:sequence><xs:element ref='o:extra'/></xs:sequence></xs:extension></xs:complexContent>"
+               "</xs:complexType></xs:element>",
+               "targetNamespace='urn:main' xmlns:m='urn:main' xmlns:o='urn:other'"));
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    xsdtest::handle h(x);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    // main: 4 loads and the element; types.xsd 2, ext.xsd 2, base.xsd 1.
+    EXPECT_EQ(quorvel_xsd_declaration_count(x), 10u);
+    ASSERT_EQ(x->loaded_count, 3u);
+    std::string common = (dir.path / "common/types.xsd").string();
+    EXPECT_EQ(std::string(x->loaded_paths[0]), common);
+    // The chameleon include takes the including namespace, the import keeps its own.
+    const xsd_cm_node* address = xsd_find_complex_type(x, "Address", "urn:main");
+    ASSERT_NE(address, nullptr);
+    EXPECT_STREQ(address->target_namespace, "urn:main");
+    const xsd_element_decl* extra = xsd_find_element(x, "extra", "urn:other");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_STREQ(extra->target_namespace, "urn:other");
+    EXPECT_NE(xsd_find_simple_type(x, "Code", "urn:main"), nullptr);
+    EXPECT_STREQ(x->target_namespace, "urn:main");
+    EXPECT_EQ(x->include_depth, 0);
+    EXPECT_EQ(x->docs, nullptr);
+    // The extension of an included base: street then extra.
+    const xsd_cm_node* order = xsd_find_complex_type(x, "element:order", "urn:main");
+    ASSERT_NE(order, nullptr);
+    ASSERT_NE(order->children, nullptr);
+    ASSERT_EQ(order->children->kind, XSD_CM_SEQUENCE);
+    ASSERT_NE(order->children->children, nullptr);
+    EXPECT_STREQ(order->children->children->children->name, "street");
+
+    // From text, nothing is read.
+    std::string text = xsdtest::schema("<xs:include schemaLocation='" + common + "'/>");
+    auto t = compile(text, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(t->loaded_count, 0u);
+    EXPECT_EQ(t->complex_types, nullptr);
+}
+
+TEST(XsdCompile, EveryImportOfANamespaceIsRead) {
+    xsdtest::temp_folder dir("imports");
+    dir.write("a.xsd", schema("<xs:element name='a' type='xs:int'/>", "targetNamespace='urn:o'"));
+    dir.write("b.xsd", schema("<xs:element name='b' type='xs:int'/>", "targetNamespace='urn:o'"));
+    std::string main = dir.write(
+        "main.xsd", schema("<xs:import namespace='urn:o' schemaLocation='a.xsd'/>"
+                           "<xs:import namespace='urn:o' schemaLocation='b.xsd'/>"
+                           "<xs:element name='r'><xs:complexType><xs:sequence><xs:element ref='o:a'/>"
+                           "<xs:element ref='o:b'/></xs:sequence></xs:complexType></xs:element>",
+                           "xmlns:o='urn:o'"));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_NE(xsd_find_element(h.get(), "a", "urn:o"), nullptr);
+    EXPECT_NE(xsd_find_element(h.get(), "b", "urn:o"), nullptr);
+}
+
+TEST(XsdCompile, IncludeChainsOfAnyDepthAndCycles) {
+    xsdtest::temp_folder dir("chain");
+    const int n = 60;  // well past any fixed nesting limit
+    for (int i = 1; i < n; i++) {
+        std::string next = i + 1 < n ? "<xs:include schemaLocation='s" + std::to_string(i + 1) + ".xsd'/>"
+                                     : "<xs:include schemaLocation='main.xsd'/><xs:include schemaLocation='s1.xsd'/>";
+        dir.write("s" + std::to_string(i) + ".xsd",
+                  schema(next + "<xs:element name='e" + std::to_string(i) + "' type='xs:int'/>"));
+    }
+    std::string main = dir.write("main.xsd", schema("<xs:include schemaLocation='s1.xsd'/>"
+                                                    "<xs:element name='e0' type='xs:int'/>"));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_EQ(xsdtest::list_length(h->elements), static_cast<size_t>(n));
+    EXPECT_NE(xsd_find_element(h.get(), "e59", nullptr), nullptr);
+    // Neither main.xsd nor s1.xsd, reached again through the last file, is
+    // read twice.
+    EXPECT_EQ(h->loaded_count, static_cast<uint64_t>(n - 1));
+}
+
+TEST(XsdCompile, IncludedDocumentWithForeignNamespaceIsSkipped) {
+    xsdtest::temp_folder dir("foreign");
+    dir.write("f.xsd", schema("<xs:element name='f' type='xs:int'/>", "targetNamespace='urn:f'"));
+    std::string main =
+        dir.write("main.xsd", schema("<xs:include schemaLocation='f.xsd'/>", "targetNamespace='urn:m'"));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(h->elements, nullptr);
+    EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 1u);
+}
+
+TEST(XsdCompile, PathThatWouldBeCutIsRefused) {
+    xsdtest::temp_folder dir("long");
+    std::string location(5000, 'a');
+    location += ".xsd";
+    std::string main = dir.write("main.xsd", schema("<xs:include schemaLocation='" + location + "'/>"));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(status, -2);
+    const char* m = quorvel_xsd_error(h.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(std::strstr(m, "makes a path longer than 4095 bytes"), nullptr) << m;
+    // A location just short enough is followed (and, missing, skipped).
+    std::string fits(4096 - dir.path.string().size() - 2 - 1, 'b');
+    std::string main2 = dir.write("main2.xsd", schema("<xs:include schemaLocation='" + fits + "'/>"));
+    xsdtest::handle h2(quorvel_xsd_compile_file(main2.c_str(), &status));
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(h2.get());
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Helpers of the schema compilation tests: compiling text, writing schema
+// files to a temporary folder, finding captured records.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace xsdtest {
+
+struct xsd_deleter {
+    void operator()(quorvel_xsd* x) const { quorvel_xsd_free(x); }
+};
+using handle = std::unique_ptr<quorvel_xsd, xsd_deleter>;
+
+inline handle compile(const std::string& text, int* status = nullptr) {
+    int s = 99;
+    handle h(quorvel_xsd_compile(text.data(), text.size(), &s));
+    if (status) *status = s;
+    return h;
+}
+
+// A schema document in the schema namespace (prefix xs) around body.
+inline std::string schema(const std::string& body, const std::string& root_attrs = "") {
+    return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'" + (root_attrs.empty() ? "" : " " + root_attrs) +
+           ">" + body + "</xs:schema>";
+}
+
+// A fresh folder under the system's temporary folder, removed with the object.
+struct temp_folder {
+    std::filesystem::path path;
+    explicit temp_folder(const std::string& tag) {
+        path = std::filesystem::temp_directory_path() /
+               ("quorvel-xsd-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~temp_folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::filesystem::path p = path / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+};
+
+template <typename T>
+size_t list_length(const T* list) {
+    size_t n = 0;
+    for (; list; list = list->next) n++;
+    return n;
+}
+
+inline const xsd_attr_row* row_named(const xsd_attr_row* rows, const char* name) {
+    for (; rows; rows = rows->next)
+        if (rows->name && std::strcmp(rows->name, name) == 0) return rows;
+    return nullptr;
+}
+
+}  // namespace xsdtest
