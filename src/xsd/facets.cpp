@@ -155,8 +155,18 @@ bool pattern_matches(const xsd_simple_type* type, const char* value) {
     return program && rre_match(program, value, strlen(value)) == 1;
 }
 
-// Octets of a value in the given length unit.
+// The length unit of a restriction of a list type: items.
+constexpr char kListUnit[] = "#items";
+
+// The length of a value in the given unit: items of a (collapsed) list
+// value, octets of binary values, else bytes.
 int64_t value_length(const char* value, const char* unit) {
+    if (unit == kListUnit) {
+        int64_t items = 0;
+        for (const char* p = value; *p; p++)
+            if (*p != ' ' && (p == value || p[-1] == ' ')) items++;
+        return items;
+    }
     size_t n = strlen(value);
     if (unit && !strcmp(unit, "xs:hexBinary")) return static_cast<int64_t>(n / 2);
     if (unit && !strcmp(unit, "xs:base64Binary")) {
@@ -187,9 +197,11 @@ bool bounds_hold(const xsd_simple_type* type, const char* value) {
     return true;
 }
 
-// The built-in at the root of the restriction chain, or NULL.
+// The built-in at the root of the restriction chain, or NULL; items for a
+// restriction of a list type.
 const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
     for (int step = 0; type && step < kMaxDepth; step++) {
+        if (step > 0 && type->variety == XSD_VARIETY_LIST) return kListUnit;
         if (!type->base) return nullptr;
         if (builtin_name(type->base)) return type->base;
         type = xsd_find_simple(types, type->base);
