@@ -255,6 +255,12 @@ int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* tabl
                 bool xml_builtin = bound && !strcmp(ns, kXmlNamespace) &&
                                    (!strcmp(local, "lang") || !strcmp(local, "space") || !strcmp(local, "base") ||
                                     !strcmp(local, "id"));
+                // The four attributes of the schema-instance namespace are
+                // declared by XML Schema itself.
+                xml_builtin = xml_builtin ||
+                              (bound && !strcmp(ns, kXsiNamespace) &&
+                               (!strcmp(local, "type") || !strcmp(local, "nil") || !strcmp(local, "schemaLocation") ||
+                                !strcmp(local, "noNamespaceSchemaLocation")));
                 if (!xml_builtin && (!bound || !*local || !declared(table, ns, local))) {
                     char message[512];
                     snprintf(message, sizeof message,
@@ -596,7 +602,15 @@ void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
     if (!x) return;
     if (!strcmp(x, "element")) {
         const char* ref = attr(p, "ref");
-        const char* name = non_empty(ref) ? ref : attr(p, "name");
+        if (non_empty(ref)) {
+            // A reference names its declaration's namespace, which need
+            // not be the target namespace (an imported element).
+            const char* ns;
+            const char* local;
+            if (xsd_resolve_qname(p, ref, &ns, &local) && *local) upa_add(s, {local, ns, nullptr});
+            return;
+        }
+        const char* name = attr(p, "name");
         if (!non_empty(name)) return;
         const char* form = attr(p, "form");
         const char* ns = (form && !strcmp(form, "unqualified")) || !t ? "" : t;

@@ -183,6 +183,9 @@ TEST(XsdCheckRefs, ReferencesResolveToGlobalDeclarations) {
                   {"<xs:complexType name='c'><xs:attribute ref='xml:lang'/><xs:attribute ref='xml:space'/>"
                    "<xs:attribute ref='xml:base'/><xs:attribute ref='xml:id'/></xs:complexType>",
                    ""},
+                  {"<xs:complexType name='c' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>"
+                   "<xs:attribute ref='xsi:type'/><xs:attribute ref='xsi:nil'/></xs:complexType>",
+                   ""},
                   {"<xs:complexType name='c'><xs:attribute ref='xml:other'/></xs:complexType>",
                    "src-element.2: The QName value '{http://www.w3.org/XML/1998/namespace}other' does not resolve "
                    "to a(n) attribute declaration"},
@@ -448,6 +451,15 @@ TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
                   {ct("<xs:choice><xs:any namespace='xurn:t'/><xs:element name='a'/></xs:choice>"), ""},
                   {ct("<xs:choice><xs:any namespace='##any'/><xs:any namespace='urn:q'/></xs:choice>"), kChoice},
                   {ct("<xs:choice><xs:any namespace='urn:p'/><xs:any namespace='urn:q'/></xs:choice>"), ""},
+                  // References carry the namespace of their declaration.
+                  {ct("<xs:sequence xmlns:p='urn:p' xmlns:q='urn:q'><xs:element ref='p:x' maxOccurs='unbounded'/>"
+                      "<xs:element ref='q:x'/></xs:sequence>"),
+                   ""},
+                  {ct("<xs:sequence xmlns:p='urn:p'><xs:element ref='p:x' minOccurs='0'/><xs:element ref='p:x'/>"
+                      "</xs:sequence>"),
+                   kSeq},
+                  {ct("<xs:choice xmlns:p='urn:p'><xs:any namespace='urn:p'/><xs:element ref='p:x'/></xs:choice>"),
+                   kChoice},
               },
               tns);
     EXPECT_EQ(xsd_upa_ns_covers("urn:a urn:b", "urn:b", "urn:t"), 1);
