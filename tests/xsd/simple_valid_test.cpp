@@ -2,10 +2,12 @@
 // and the schema-document checks as compilation reports them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "quorvel.h"
+#include "xsd/xsd.h"
 
 namespace {
 
@@ -127,6 +129,30 @@ TEST(XsdSimpleValid, ChecksReportThroughCompilation) {
         }
         quorvel_xsd_free(xsd);
     }
+}
+
+// References to declarations that come later in the document pass the
+// reference check, and the compiled type holds the required attribute that
+// the later attribute group declares.
+TEST(XsdSimpleValid, LaterDeclarationsAreResolved) {
+    const std::string text =
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:t='urn:t' targetNamespace='urn:t'>"
+        "<xs:complexType name='c'><xs:sequence><xs:element ref='t:late'/></xs:sequence>"
+        "<xs:attributeGroup ref='t:attrs'/><xs:attribute ref='t:solo' use='required'/></xs:complexType>"
+        "<xs:element name='late'/><xs:attribute name='solo' type='xs:int'/>"
+        "<xs:attributeGroup name='attrs'><xs:attribute name='x' use='required'/></xs:attributeGroup>"
+        "</xs:schema>";
+    int status = 0;
+    quorvel_xsd* xsd = quorvel_xsd_compile(text.data(), text.size(), &status);
+    ASSERT_NE(xsd, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(xsd);
+    xsd_type_attrs* set = xsd_find_type_attrs(xsd, "c", "urn:t");
+    ASSERT_NE(set, nullptr);
+    int required = 0;
+    for (xsd_attr_row* row = set->rows; row; row = row->next)
+        if (row->name && (!strcmp(row->name, "x") || !strcmp(row->name, "solo")) && row->required) required++;
+    EXPECT_EQ(required, 2);
+    quorvel_xsd_free(xsd);
 }
 
 }  // namespace
