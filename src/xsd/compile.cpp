@@ -232,7 +232,7 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             t->variety = XSD_VARIETY_LIST;
             const char* item = xsd_local_name(attr(ch, "itemType"));
             if (item && *item) {
-                t->item_type = dup(item);
+                replace(&t->item_type, dup(item));
             } else {
                 for (quorvel_element* k = xsd_first_child_element(ch); k && !t->item_inline; k = xsd_next_element(k))
                     if (local_is(k, "simpleType")) t->item_inline = capture_simple(c, k);
@@ -241,6 +241,11 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             t->variety = XSD_VARIETY_UNION;
             const char* members = attr(ch, "memberTypes");
             if (members && *members) {
+                // A later union replaces the names of an earlier one.
+                for (int64_t i = 0; i < t->member_count; i++) std::free(t->member_names[i]);
+                std::free(t->member_names);
+                t->member_names = nullptr;
+                t->member_count = 0;
                 int64_t tokens = 0;
                 for (const char* p = members; *p;) {
                     while (*p && is_ws(*p)) p++;
@@ -939,21 +944,27 @@ bool load_closure(compiler* c) {
                 fail(c, "schemaLocation '%.64s...' makes a path longer than %zu bytes", location, kXsdMaxPath - 1);
                 return false;
             }
-            char combined[kXsdMaxPath];
+            auto* combined = static_cast<char*>(std::malloc(need));
+            if (!combined) continue;
             size_t bl = std::strlen(base);
             std::memcpy(combined, base, bl);
             combined[bl] = '/';
             std::memcpy(combined + bl + 1, location, need - bl - 1);
             char* path = normalise_path(combined);
-            if (!path) continue;
+            if (!path) {
+                std::free(combined);
+                continue;
+            }
             if (path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0)) {
                 std::free(path);
+                std::free(combined);
                 continue;
             }
             char* recorded = dup(path);
             if (recorded) record_path(x, recorded);
             size_t len = 0;
             char* text = xsd_read_file(combined, &len);
+            std::free(combined);
             quorvel_document* doc = text && len ? quorvel_parse_string(text, len, nullptr) : nullptr;
             std::free(text);
             quorvel_element* lroot = doc ? quorvel_document_root(doc) : nullptr;

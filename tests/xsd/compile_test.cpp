@@ -648,6 +648,28 @@ TEST(XsdCompile, IncludedDocumentWithForeignNamespaceIsSkipped) {
     EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 1u);
 }
 
+// The schema-document checks look at the main document only, so an
+// included document may hold what they would refuse; capture must still
+// keep its records whole (a second union child once wrote past the first
+// one's name array).
+TEST(XsdCompile, RepeatedDerivationChildrenInAnIncludedDocument) {
+    xsdtest::temp_folder dir("repeated");
+    dir.write("odd.xsd", schema("<xs:simpleType name='u'><xs:union memberTypes='a'/>"
+                                "<xs:union memberTypes='b c d e f'/></xs:simpleType>"
+                                "<xs:simpleType name='l'><xs:list itemType='x'/><xs:list itemType='y'/></xs:simpleType>"));
+    std::string main = dir.write("main.xsd", schema("<xs:include schemaLocation='odd.xsd'/>"));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    const xsd_simple_type* u = xsd_find_simple_type(h.get(), "u", nullptr);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->member_count, 5);
+    EXPECT_STREQ(u->member_names[4], "f");
+    const xsd_simple_type* l = xsd_find_simple_type(h.get(), "l", nullptr);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->item_type, "y");
+}
+
 TEST(XsdCompile, PathThatWouldBeCutIsRefused) {
     xsdtest::temp_folder dir("long");
     std::string location(5000, 'a');
