@@ -164,6 +164,7 @@ struct xsd_element_decl {
     char* fixed;
     char* substitution_group;
     xsd_element_decl* next;
+    int32_t nillable;  // 1 for nillable="true"
 };
 
 struct xsd_assertion {
@@ -197,6 +198,10 @@ struct xsd_cm_node {
     // on first use and released with the record through cache_free.
     void* cache;
     void (*cache_free)(void*);
+    // Complex type: 1 when its content is mixed. Element particle: 1 when
+    // the local declaration is nillable.
+    int32_t mixed;
+    int32_t nillable;
 };
 
 struct xsd_model_group {
@@ -482,6 +487,7 @@ struct xsd_cm_run {
     void release();
 
     bool ensure_marks();
+    void next_generation();
     uint32_t* scratch_config();
     bool add(quorvel_grow_array<uint32_t>& set, const uint32_t* config);
     bool close(quorvel_grow_array<uint32_t>& set);
