@@ -494,6 +494,7 @@ bool xsd_cm_run::init(const xsd_cm_automaton* automaton) {
     a = automaton;
     stride = 1 + 2 * size_t(a->counters);
     cur.count = 0;
+    overflow = false;
     if (a->counters == 0 && !ensure_marks()) return false;
     next_generation();
     uint32_t* start = scratch_config();
@@ -540,6 +541,10 @@ uint64_t hash_words(const uint32_t* w, size_t n) {
 
 // Adds a configuration to a set unless it is already there.
 bool xsd_cm_run::add(quorvel_grow_array<uint32_t>& set, const uint32_t* config) {
+    if (set.count / stride >= kXsdMaxConfigurations) {
+        overflow = true;
+        return false;
+    }
     if (a->counters == 0) {
         uint32_t s = config[0];
         if (marks[s] == gen) return true;
@@ -666,11 +671,11 @@ int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matc
             c[0] = uint32_t(e.to);
             for (int32_t k = 0; k < a->counters; k++) c[1 + 2 * k + 1] = 1;
             if (!first) first = e.particle;
-            if (!add(next, c)) return -1;
+            if (!add(next, c)) return overflow ? -2 : -1;
         }
     }
     if (matched) *matched = first;
-    if (!close(next)) return -1;
+    if (!close(next)) return overflow ? -2 : -1;
     quorvel_grow_array<uint32_t> t = cur;
     cur = next;
     next = t;

@@ -451,7 +451,10 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
     *out = a;
     bool ok = c.run.init(a);
     if (!ok) {
-        c.oom = true;
+        if (c.run.overflow)
+            verrf_at(c, e, "element", local, "content model is too ambiguous to check");
+        else
+            c.oom = true;
         return;
     }
     for (quorvel_element* ch = quorvel_element_first_child_any(e); ch && ok; ch = quorvel_element_next_sibling_any(ch)) {
@@ -459,6 +462,10 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
         const char* cns = nullptr;
         quorvel_element_expanded_name(ch, &cl, nullptr, &cns);
         int r = c.run.step(cl ? cl : "", cns, nullptr);
+        if (r == -2) {
+            verrf_at(c, e, "element", local, "content model is too ambiguous to check");
+            return;
+        }
         if (r < 0) {
             c.oom = true;
             return;

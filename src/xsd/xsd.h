@@ -458,6 +458,12 @@ bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, c
 // group headed by head (at most 16 steps up the chain).
 bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
 
+// Most configurations (state plus counter values) a run keeps at once.
+// Counted repetitions nested in counted repetitions with large bounds can
+// reach any number of counter combinations; past this the run stops and
+// the sequence counts as not checked (step answers -2).
+constexpr size_t kXsdMaxConfigurations = size_t(1) << 16;
+
 // One run of an automaton over a child sequence; reusable across runs (its
 // arrays are kept between them). Zero-initialise, set schema and unit, then
 // init/step/accepts, and release at the end.
@@ -476,11 +482,13 @@ struct xsd_cm_run {
     uint32_t hash_gen;
     uint32_t* tmp;
     size_t tmp_cap;
+    bool overflow;  // a configuration set passed kXsdMaxConfigurations
 
     // Starts at the automaton's start state; false when memory runs out.
     bool init(const xsd_cm_automaton* automaton);
     // Consumes one child: 1 when some configuration survives, 0 when none
-    // does (the sequence is rejected), -1 out of memory. *matched gets the
+    // does (the sequence is rejected), -1 out of memory, -2 too many
+    // configurations. *matched gets the
     // first particle that took the child.
     int step(const char* local, const char* ns, const xsd_cm_node** matched);
     bool accepts() const;
