@@ -26,6 +26,9 @@ namespace {
 constexpr size_t kMaxAutomatonSize = size_t(1) << 20;
 // Nesting of compositors and group references followed while building.
 constexpr int kMaxBuildDepth = 256;
+// Counters per automaton: each configuration carries all of them, so a
+// model with more is refused like an oversized one.
+constexpr int32_t kMaxCounters = 4096;
 constexpr int kMaxGroupDepth = 64;
 
 enum cm_op : uint8_t {
@@ -388,6 +391,7 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
     } else {
         add_edge(b, 0, 1, nullptr);
     }
+    if (b.counters > kMaxCounters) b.failed = true;
     a->states = b.states;
     a->counters = b.counters;
     a->failed = b.failed;
