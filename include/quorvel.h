@@ -1520,16 +1520,6 @@ QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_doc
 QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
                                                         const quorvel_xslt_param* params, size_t count);
 
-/* ---- XML Schema datatypes ------------------------------------------------- */
-
-/* Whether value is in the lexical space of the built-in type named
-   "xs:local" (e.g. "xs:int"), after the type's white-space normalisation
-   (collapse for every type but xs:string and xs:normalizedString). 1 valid;
-   0 invalid or a NULL argument; -1 for a name outside the supported set
-   (callers treat -1 as a pass). Integer types are range-checked within
-   signed 64 bits; dates check month and day ranges only. */
-QUORVEL_API int quorvel_xsd_builtin_valid(const char* type_name, const char* value);
-
 /* ---- XML Schema validation ------------------------------------------------ */
 
 /* A compiled XML Schema with the messages of its last validation. One
@@ -1575,6 +1565,20 @@ QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* xsd, quorvel_document* doc);
    name. */
 QUORVEL_API int quorvel_xsd_content_valid(quorvel_xsd* xsd, const char* element_name, const char** child_names,
                                           const char** child_namespaces, size_t n);
+
+/* Whether value is in the lexical space of the built-in type named
+   "xs:local" (e.g. "xs:int"), after the type's white-space normalisation
+   (collapse for every type but xs:string and xs:normalizedString). 1 valid;
+   0 invalid or a NULL argument; -1 for a name outside the supported set
+   (callers treat -1 as a pass). Integer types are range-checked within
+   signed 64 bits; dates check month and day ranges only. */
+QUORVEL_API int quorvel_xsd_builtin_valid(const char* type_name, const char* value);
+/* Whether value is valid for the schema's simple type of that name (the
+   first one; anonymous types of declarations are named "element:NAME" and
+   "attribute:NAME"): its restriction chain, list items or union members,
+   and every facet after white-space normalisation. 1 valid, 0 invalid or a
+   NULL argument, -1 when the schema has no simple type of that name. */
+QUORVEL_API int quorvel_xsd_simple_valid(quorvel_xsd* xsd, const char* type_name, const char* value);
 
 /* ---- RELAX NG validation -------------------------------------------------- */
 

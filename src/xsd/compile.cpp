@@ -232,7 +232,7 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             t->variety = XSD_VARIETY_LIST;
             const char* item = xsd_local_name(attr(ch, "itemType"));
             if (item && *item) {
-                t->item_type = dup(item);
+                replace(&t->item_type, dup(item));
             } else {
                 for (quorvel_element* k = xsd_first_child_element(ch); k && !t->item_inline; k = xsd_next_element(k))
                     if (local_is(k, "simpleType")) t->item_inline = capture_simple(c, k);
@@ -241,6 +241,11 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             t->variety = XSD_VARIETY_UNION;
             const char* members = attr(ch, "memberTypes");
             if (members && *members) {
+                // A later union replaces the names of an earlier one.
+                for (int64_t i = 0; i < t->member_count; i++) std::free(t->member_names[i]);
+                std::free(t->member_names);
+                t->member_names = nullptr;
+                t->member_count = 0;
                 int64_t tokens = 0;
                 for (const char* p = members; *p;) {
                     while (*p && is_ws(*p)) p++;
@@ -611,9 +616,13 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 if (!local_is(d, "extension") && !local_is(d, "restriction")) continue;
                 const char* b = xsd_local_name(attr(d, "base"));
                 if (b) {
+                    // Only a restriction with facets needs a type of its own.
                     bool has_content = false;
-                    for (quorvel_element* k = xsd_first_child_element(d); k && !has_content; k = xsd_next_element(k))
-                        has_content = !local_is(k, "simpleType") && !local_is(k, "annotation");
+                    for (quorvel_element* k = xsd_first_child_element(d); k && !has_content && local_is(d, "restriction");
+                         k = xsd_next_element(k))
+                        has_content = !local_is(k, "simpleType") && !local_is(k, "annotation") &&
+                                      !local_is(k, "attribute") && !local_is(k, "attributeGroup") &&
+                                      !local_is(k, "anyAttribute");
                     if (std::strncmp(b, "xs:", 3) == 0 || !has_content) {
                         replace(&rec->simple_content, dup(b));
                     } else {
@@ -943,21 +952,27 @@ bool load_closure(compiler* c) {
                 fail(c, "schemaLocation '%.64s...' makes a path longer than %zu bytes", location, kXsdMaxPath - 1);
                 return false;
             }
-            char combined[kXsdMaxPath];
+            auto* combined = static_cast<char*>(std::malloc(need));
+            if (!combined) continue;
             size_t bl = std::strlen(base);
             std::memcpy(combined, base, bl);
             combined[bl] = '/';
             std::memcpy(combined + bl + 1, location, need - bl - 1);
             char* path = normalise_path(combined);
-            if (!path) continue;
+            if (!path) {
+                std::free(combined);
+                continue;
+            }
             if (path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0)) {
                 std::free(path);
+                std::free(combined);
                 continue;
             }
             char* recorded = dup(path);
             if (recorded) record_path(x, recorded);
             size_t len = 0;
             char* text = xsd_read_file(combined, &len);
+            std::free(combined);
             quorvel_document* doc = text && len ? quorvel_parse_string(text, len, nullptr) : nullptr;
             std::free(text);
             quorvel_element* lroot = doc ? quorvel_document_root(doc) : nullptr;
@@ -1246,6 +1261,41 @@ void derivation_fixup(compiler* c) {
     }
 }
 
+// A simple content whose base is a complex type with simple content of
+// its own: the name that leads to a simple type (or a built-in), followed
+// through as many such complex types as there are; NULL when there is none.
+const char* simple_content_type(quorvel_xsd* x, const char* name, const char* ns) {
+    size_t limit = 0;
+    for (const xsd_cm_node* t = x->complex_types; t; t = t->next) limit++;
+    for (size_t step = 0; name && step <= limit; step++) {
+        if (std::strncmp(name, "xs:", 3) == 0 || xsd_find_simple_type(x, name, ns)) return name;
+        const xsd_cm_node* ct = xsd_find_complex_type(x, name, ns);
+        if (!ct || !ct->simple_content || std::strcmp(ct->simple_content, name) == 0) return nullptr;
+        name = ct->simple_content;
+    }
+    return nullptr;
+}
+
+// Points simple contents, and the types made for simpleContent
+// restrictions, at the simple type their complex base stands for,
+// whatever order the types were read in.
+void resolve_simple_contents(compiler* c) {
+    quorvel_xsd* x = c->x;
+    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+        if (!t->simple_content || std::strncmp(t->simple_content, "xs:", 3) == 0 ||
+            xsd_find_simple_type(x, t->simple_content, t->target_namespace))
+            continue;
+        const char* to = simple_content_type(x, t->simple_content, t->target_namespace);
+        if (to) replace(&t->simple_content, dup(to));
+    }
+    for (xsd_simple_type* s = x->simple_types; s; s = s->next) {
+        if (!s->name || std::strncmp(s->name, "complex:", 8) != 0 || !s->base) continue;
+        if (std::strncmp(s->base, "xs:", 3) == 0 || xsd_find_simple_type(x, s->base, s->target_namespace)) continue;
+        const char* to = simple_content_type(x, s->base, s->target_namespace);
+        if (to) replace(&s->base, dup(to));
+    }
+}
+
 // The group references inside a particle list, by an explicit walk.
 template <typename F>
 void each_group_ref(const xsd_cm_node* list, quorvel_grow_array<const xsd_cm_node*>* work, F f) {
@@ -1281,11 +1331,38 @@ void check_group_cycles(compiler* c) {
     } else {
         size_t i = 0;
         for (xsd_model_group* g = x->groups; g; g = g->next) groups[i++] = g;
+        // Names to the first group of that name (what a reference finds),
+        // by open addressing, so that many groups cost linear time.
+        size_t cap = 16;
+        while (cap < count * 2) cap *= 2;
+        auto* slots = static_cast<size_t*>(std::malloc(cap * sizeof(size_t)));
+        auto hash = [](const char* n) {
+            uint64_t h = 1469598103934665603ull;
+            for (; *n; n++) h = (h ^ static_cast<unsigned char>(*n)) * 1099511628211ull;
+            return static_cast<size_t>(h ^ (h >> 31));
+        };
+        if (slots) {
+            for (size_t k = 0; k < cap; k++) slots[k] = count;
+            for (size_t k = 0; k < count; k++) {
+                if (!groups[k]->name) continue;
+                size_t j = hash(groups[k]->name) & (cap - 1);
+                while (slots[j] != count && std::strcmp(groups[slots[j]]->name, groups[k]->name) != 0)
+                    j = (j + 1) & (cap - 1);
+                if (slots[j] == count) slots[j] = k;
+            }
+        }
         auto index_of = [&](const char* name) -> size_t {
-            xsd_model_group* target = xsd_find_group(x, name);
-            if (!target) return count;
-            for (size_t k = 0; k < count; k++)
-                if (groups[k] == target) return k;
+            if (!slots) {
+                xsd_model_group* target = xsd_find_group(x, name);
+                for (size_t k = 0; target && k < count; k++)
+                    if (groups[k] == target) return k;
+                return count;
+            }
+            size_t j = hash(name) & (cap - 1);
+            while (slots[j] != count) {
+                if (std::strcmp(groups[slots[j]]->name, name) == 0) return slots[j];
+                j = (j + 1) & (cap - 1);
+            }
             return count;
         };
         for (i = 0; i < count; i++) {
@@ -1318,6 +1395,7 @@ void check_group_cycles(compiler* c) {
                 }
             }
         }
+        std::free(slots);
     }
     std::free(groups);
     std::free(state);
@@ -1392,6 +1470,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         capture_all(&c);
                         if (!c.failed) resolve_attribute_refs(&c);
                         if (!c.failed) derivation_fixup(&c);
+                        if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) check_group_cycles(&c);
                         ok = !c.failed;
                         if (!ok) xsd_free_components(x);

@@ -282,59 +282,143 @@ bool check_base64(const unsigned char* p, const unsigned char* end) {
     return true;
 }
 
-enum class ws { preserve, replace, collapse };
+enum class kind : uint8_t {
+    string, token, name, nmtoken, ncname, language, any_uri, qname, boolean, decimal, integer, floating,
+    date, g_year_month, g_year, g_month_day, g_day, date_time, time, duration, hex, base64,
+};
 
-int check_span(const char* type, const unsigned char* p, const unsigned char* end) {
-    if (strncmp(type, "xs:", 3) != 0) return -1;
+struct type_row {
+    const char* local;  // after "xs:"
+    kind k;
+    int8_t numeric;  // row of k_numerics for integer types
+};
+
+// Sorted by local name (strcmp order) for a binary search.
+const type_row k_types[] = {
+    {"ENTITY", kind::ncname, -1},
+    {"ID", kind::ncname, -1},
+    {"IDREF", kind::ncname, -1},
+    {"NCName", kind::ncname, -1},
+    {"NMTOKEN", kind::nmtoken, -1},
+    {"Name", kind::name, -1},
+    {"QName", kind::qname, -1},
+    {"anyURI", kind::any_uri, -1},
+    {"base64Binary", kind::base64, -1},
+    {"boolean", kind::boolean, -1},
+    {"byte", kind::integer, 8},
+    {"date", kind::date, -1},
+    {"dateTime", kind::date_time, -1},
+    {"dayTimeDuration", kind::duration, -1},
+    {"decimal", kind::decimal, -1},
+    {"double", kind::floating, -1},
+    {"duration", kind::duration, -1},
+    {"float", kind::floating, -1},
+    {"gDay", kind::g_day, -1},
+    {"gMonth", kind::g_day, -1},
+    {"gMonthDay", kind::g_month_day, -1},
+    {"gYear", kind::g_year, -1},
+    {"gYearMonth", kind::g_year_month, -1},
+    {"hexBinary", kind::hex, -1},
+    {"int", kind::integer, 6},
+    {"integer", kind::integer, 0},
+    {"language", kind::language, -1},
+    {"long", kind::integer, 5},
+    {"negativeInteger", kind::integer, 4},
+    {"nonNegativeInteger", kind::integer, 1},
+    {"nonPositiveInteger", kind::integer, 3},
+    {"normalizedString", kind::string, -1},
+    {"positiveInteger", kind::integer, 2},
+    {"short", kind::integer, 7},
+    {"string", kind::string, -1},
+    {"time", kind::time, -1},
+    {"token", kind::token, -1},
+    {"unsignedByte", kind::integer, 12},
+    {"unsignedInt", kind::integer, 10},
+    {"unsignedLong", kind::integer, 9},
+    {"unsignedShort", kind::integer, 11},
+    {"yearMonthDuration", kind::duration, -1},
+};
+
+const type_row* find_type(const char* type) {
+    if (strncmp(type, "xs:", 3) != 0) return nullptr;
     const char* t = type + 3;
-    if (!strcmp(t, "token")) return check_token(p, end);
-    if (!strcmp(t, "Name")) return check_name(p, end);
-    if (!strcmp(t, "NMTOKEN")) return check_nmtoken(p, end);
-    if (!strcmp(t, "NCName") || !strcmp(t, "ID") || !strcmp(t, "IDREF") || !strcmp(t, "ENTITY"))
-        return ncname(p, end);
-    if (!strcmp(t, "language")) return check_language(p, end);
-    if (!strcmp(t, "anyURI")) return check_any_uri(p, end);
-    if (!strcmp(t, "QName")) return check_qname(p, end);
-    if (!strcmp(t, "boolean")) return check_boolean(p, end);
-    if (!strcmp(t, "decimal")) return check_decimal(p, end);
-    for (const numeric_row* row = k_numerics; row->name; row++)
-        if (!strcmp(type, row->name)) return check_integer(p, end, *row);
-    if (!strcmp(t, "float") || !strcmp(t, "double")) return check_float(p, end);
+    size_t lo = 0, hi = sizeof k_types / sizeof k_types[0];
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        int c = strcmp(t, k_types[mid].local);
+        if (c == 0) return &k_types[mid];
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return nullptr;
+}
+
+bool check_years(span& s) {
+    for (int i = 0; i < 4; i++) {
+        if (s.at_end() || !digit(*s.p)) return false;
+        s.p++;
+    }
+    return true;
+}
+
+int check_kind(const type_row& row, const unsigned char* p, const unsigned char* end) {
     span s{p, end};
-    if (!strcmp(t, "date")) {
+    switch (row.k) {
+    case kind::string:
+        return 1;
+    case kind::token:
+        return check_token(p, end);
+    case kind::name:
+        return check_name(p, end);
+    case kind::nmtoken:
+        return check_nmtoken(p, end);
+    case kind::ncname:
+        return ncname(p, end);
+    case kind::language:
+        return check_language(p, end);
+    case kind::any_uri:
+        return check_any_uri(p, end);
+    case kind::qname:
+        return check_qname(p, end);
+    case kind::boolean:
+        return check_boolean(p, end);
+    case kind::decimal:
+        return check_decimal(p, end);
+    case kind::integer:
+        return check_integer(p, end, k_numerics[row.numeric]);
+    case kind::floating:
+        return check_float(p, end);
+    case kind::date:
         s.eat('-');
         return ymd(s, true) && tz_optional(s);
-    }
-    if (!strcmp(t, "gYearMonth")) {
+    case kind::g_year_month:
         s.eat('-');
         return ymd(s, false) && tz_optional(s);
-    }
-    if (!strcmp(t, "gYear")) {
+    case kind::g_year:
         s.eat('-');
-        for (int i = 0; i < 4; i++) {
-            if (s.at_end() || !digit(*s.p)) return 0;
-            s.p++;
-        }
-        return tz_optional(s);
-    }
-    if (!strcmp(t, "gMonthDay")) {
+        return check_years(s) && tz_optional(s);
+    case kind::g_month_day:
         if (!s.eat('-') || !s.eat('-') || !two_digits(s, nullptr)) return 0;
         if (s.at_end()) return 1;
         return s.eat('-') && two_digits(s, nullptr) && s.at_end();
-    }
-    if (!strcmp(t, "gDay") || !strcmp(t, "gMonth"))
+    case kind::g_day:
         return s.eat('-') && s.eat('-') && two_digits(s, nullptr) && s.at_end();
-    if (!strcmp(t, "dateTime")) {
+    case kind::date_time:
         s.eat('-');
         if (!ymd(s, true)) return 0;
         if (!s.eat('T') && !s.eat(' ')) return 0;
         return time_tail(s);
-    }
-    if (!strcmp(t, "time")) return time_tail(s);
-    if (!strcmp(t, "duration") || !strcmp(t, "dayTimeDuration") || !strcmp(t, "yearMonthDuration"))
+    case kind::time:
+        return time_tail(s);
+    case kind::duration:
         return check_duration(p, end);
-    if (!strcmp(t, "hexBinary")) return check_hex(p, end);
-    if (!strcmp(t, "base64Binary")) return check_base64(p, end);
+    case kind::hex:
+        return check_hex(p, end);
+    case kind::base64:
+        return check_base64(p, end);
+    }
     return -1;
 }
 
@@ -348,14 +432,16 @@ int xsd_is_ncname(const char* s) {
 
 int xsd_builtin_valid_n(const char* type_name, const char* value, size_t length) {
     if (!type_name || !value) return 0;
-    if (!strcmp(type_name, "xs:string") || !strcmp(type_name, "xs:normalizedString")) return 1;
+    const type_row* row = find_type(type_name);
+    if (!row) return -1;
+    if (row->k == kind::string) return 1;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(value);
     const unsigned char* end = p + length;
     // Collapse: the ends are dropped here; inner runs only matter to the
     // types that allow inner spaces, which accept any run.
     while (p < end && xml_space(*p)) p++;
     while (end > p && xml_space(end[-1])) end--;
-    int r = check_span(type_name, p, end);
+    int r = check_kind(*row, p, end);
     // A NUL byte is no character of any type.
     if (r == 1 && memchr(p, 0, static_cast<size_t>(end - p))) return 0;
     return r;

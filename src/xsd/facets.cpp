@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
-// Marks a record whose pattern does not compile: no value matches it.
-char g_refused_pattern;
-rre_program* refused() { return reinterpret_cast<rre_program*>(&g_refused_pattern); }
-
 inline bool xml_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool builtin_name(const char* name) { return name && strncmp(name, "xs:", 3) == 0; }
@@ -140,30 +136,37 @@ const char* normalise(const char* value, ws_mode mode, scratch& s) {
     return out;
 }
 
+// The record's compiled pattern, compiled now when it has none; NULL when
+// the pattern is refused (or memory runs out): then nothing matches.
 const rre_program* pattern_of(const xsd_simple_type* type) {
     rre_program** slot = const_cast<rre_program**>(&type->pattern_program);
     rre_program* program = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
     if (program) return program;
     rre_program* made = rre_compile(type->pattern);
-    if (!made) {
-        // Out of memory is not remembered, a refused pattern is.
-        if (!rre_accepts(type->pattern)) made = refused();
-        else return nullptr;
-    }
+    if (!made) return nullptr;
     rre_program* expected = nullptr;
     if (__atomic_compare_exchange_n(slot, &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return made;
-    if (made != refused()) rre_free(made);
+    rre_free(made);
     return expected;
 }
 
 bool pattern_matches(const xsd_simple_type* type, const char* value) {
     const rre_program* program = pattern_of(type);
-    if (!program || program == refused()) return false;
-    return rre_match(program, value, strlen(value)) == 1;
+    return program && rre_match(program, value, strlen(value)) == 1;
 }
 
-// Octets of a value in the given length unit.
+// The length unit of a restriction of a list type: items.
+constexpr char kListUnit[] = "#items";
+
+// The length of a value in the given unit: items of a (collapsed) list
+// value, octets of binary values, else bytes.
 int64_t value_length(const char* value, const char* unit) {
+    if (unit == kListUnit) {
+        int64_t items = 0;
+        for (const char* p = value; *p; p++)
+            if (*p != ' ' && (p == value || p[-1] == ' ')) items++;
+        return items;
+    }
     size_t n = strlen(value);
     if (unit && !strcmp(unit, "xs:hexBinary")) return static_cast<int64_t>(n / 2);
     if (unit && !strcmp(unit, "xs:base64Binary")) {
@@ -194,9 +197,11 @@ bool bounds_hold(const xsd_simple_type* type, const char* value) {
     return true;
 }
 
-// The built-in at the root of the restriction chain, or NULL.
+// The built-in at the root of the restriction chain, or NULL; items for a
+// restriction of a list type.
 const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
     for (int step = 0; type && step < kMaxDepth; step++) {
+        if (step > 0 && type->variety == XSD_VARIETY_LIST) return kListUnit;
         if (!type->base) return nullptr;
         if (builtin_name(type->base)) return type->base;
         type = xsd_find_simple(types, type->base);
@@ -307,7 +312,7 @@ const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char*
 void xsd_simple_release_cache(xsd_simple_type* type) {
     if (!type) return;
     rre_program* program = __atomic_exchange_n(&type->pattern_program, nullptr, __ATOMIC_ACQ_REL);
-    if (program && program != refused()) rre_free(program);
+    rre_free(program);
 }
 
 int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth) {
@@ -325,4 +330,11 @@ int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, c
     if (type->variety == XSD_VARIETY_LIST) return list_valid(types, type, v, depth);
     if (type->variety == XSD_VARIETY_UNION) return union_valid(types, type, v, depth);
     return facets_valid(type, v, length_unit(types, type));
+}
+
+extern "C" QUORVEL_API int quorvel_xsd_simple_valid(quorvel_xsd* xsd, const char* type_name, const char* value) {
+    if (!xsd || !type_name || !value) return 0;
+    const xsd_simple_type* type = xsd_find_simple(xsd->simple_types, type_name);
+    if (!type) return -1;
+    return xsd_valid_chain(xsd->simple_types, type, value, 0);
 }

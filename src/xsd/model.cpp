@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "core/core.h"
 #include "dom/dom.h"
 #include "quorvel.h"
@@ -45,7 +47,9 @@ char* xsd_read_file(const char* path, size_t* out_len) {
     if (!f) return nullptr;
     char* data = nullptr;
     long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    // Only regular files: a folder opens, but has no size to read.
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
         data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
         if (data) {

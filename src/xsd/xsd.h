@@ -81,15 +81,14 @@ struct xsd_simple_type {
     quorvel_xquery* assertion_query;
     int32_t assertion_compiled;
     xsd_simple_type* next;
-    // The pattern compiled on first use and kept for every later check:
-    // NULL until then, a private marker when the pattern does not compile
-    // (no value matches it). Read and set atomically; the record's owner
-    // releases it with xsd_simple_release_cache. Zero-filled at capture.
+    // The pattern, compiled on first use (or at capture) and kept for every
+    // later check; NULL until then. Set atomically, so concurrent checks
+    // share one program; a pattern the engine refuses stays NULL and
+    // matches nothing. Released with the record (rre_free).
     rre_program* pattern_program;
 };
 
-// Releases what the checker cached on a record (its compiled pattern); the
-// record's owner calls it before freeing the record. Does not recurse.
+// Releases the compiled pattern of a record and clears it. Does not recurse.
 void xsd_simple_release_cache(xsd_simple_type* type);
 
 // Lexical check of a built-in type named "xs:local": 1 valid, 0 invalid
@@ -427,6 +426,31 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
 quorvel_xsd* xsd_compile_impl(const char* text, size_t len, const char* base_dir, int* status);
 
 // ---- Schema-document, reference, derivation and particle checks ---------------------------------
+
+// The checks themselves (xsd_check_structure, xsd_check_derivation,
+// xsd_check_refs, xsd_upa_check_node, xsd_check_include_tns_pass) are
+// declared with the compile driver above. Messages are cut at 159 bytes
+// (the reference, derivation and include messages at 511).
+
+// 1 when the attribute (full name) may stand on the schema element of that
+// local name, at top level (top 1) or below.
+int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name);
+// The URI bound to prefix (prefix_len bytes; NULL or 0: the default
+// namespace) in scope at e, "" when none. Points into the document.
+const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len);
+// Resolves a QName written at e into namespace and local name (views into
+// the document or the text); false with both "" for an empty text or an
+// unbound prefix. The prefixes xml and xmlns are bound implicitly.
+bool xsd_resolve_qname(quorvel_element* e, const char* qname, const char** ns, const char** local);
+// The first child of e that is a schema element of that local name.
+quorvel_element* xsd_find_child(quorvel_element* e, const char* local);
+// The first xs:anyAttribute below e, depth first, through schema elements.
+quorvel_element* xsd_find_any_attribute(quorvel_element* e);
+// 1 when the wildcard namespace list admits namespace n ("" none) in a
+// schema whose target namespace is t (NULL none).
+int xsd_upa_ns_covers(const char* list, const char* n, const char* t);
+// 1 when the particle can match nothing.
+int xsd_upa_nullable(quorvel_element* particle, int depth);
 
 // ---- Instance validation, content automaton, identity constraints, assertions -------------------
 

@@ -118,6 +118,9 @@ TEST(XsdCompile, NullAndEmptyArguments) {
     status = 99;
     EXPECT_EQ(quorvel_xsd_compile_file((dir.path / "missing.xsd").c_str(), &status), nullptr);
     EXPECT_EQ(status, -2);
+    status = 99;
+    EXPECT_EQ(quorvel_xsd_compile_file(dir.path.c_str(), &status), nullptr);  // a folder
+    EXPECT_EQ(status, -2);
     quorvel_xsd_free(nullptr);
     EXPECT_EQ(quorvel_xsd_error(nullptr), nullptr);
     EXPECT_EQ(quorvel_xsd_declaration_count(nullptr), 0u);
@@ -338,6 +341,35 @@ TEST(XsdCompile, ReferencesToLaterDeclarationsResolve) {
         for (const xsd_attr_row* r = s->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
 }
 
+TEST(XsdCompile, SimpleContentOfAComplexBaseLeadsToItsSimpleType) {
+    auto h = compile(schema(
+        "<xs:complexType name='Discount'><xs:simpleContent><xs:restriction base='Price'>"
+        "<xs:maxInclusive value='50'/></xs:restriction></xs:simpleContent></xs:complexType>"
+        "<xs:complexType name='Tagged'><xs:simpleContent><xs:extension base='Price'>"
+        "<xs:attribute name='tag'/></xs:extension></xs:simpleContent></xs:complexType>"
+        "<xs:complexType name='Price'><xs:simpleContent><xs:extension base='Amount'>"
+        "<xs:attribute name='currency'/></xs:extension></xs:simpleContent></xs:complexType>"
+        "<xs:simpleType name='Amount'><xs:restriction base='xs:decimal'><xs:minInclusive value='0'/>"
+        "</xs:restriction></xs:simpleType>"));
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    const xsd_cm_node* price = xsd_find_complex_type(h.get(), "Price", nullptr);
+    const xsd_cm_node* tagged = xsd_find_complex_type(h.get(), "Tagged", nullptr);
+    const xsd_cm_node* discount = xsd_find_complex_type(h.get(), "Discount", nullptr);
+    ASSERT_TRUE(price && tagged && discount);
+    // Extensions add attributes only: their text is the base's simple type.
+    EXPECT_STREQ(price->simple_content, "Amount");
+    EXPECT_STREQ(tagged->simple_content, "Amount");
+    // A restriction with facets gets a type of its own, based on that type.
+    ASSERT_STREQ(discount->simple_content, "complex:Discount");
+    const xsd_simple_type* d = xsd_find_simple_type(h.get(), "complex:Discount", nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->base, "Amount");
+    EXPECT_STREQ(d->max_inclusive, "50");
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "20", 0), 1);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "60", 0), 0);
+    EXPECT_EQ(xsd_valid_chain(h->simple_types, d, "-1", 0), 0);
+}
+
 // ---- Large schemas and limits -----------------------------------------------------
 
 TEST(XsdCompile, TwoThousandGlobalElements) {
@@ -352,6 +384,23 @@ TEST(XsdCompile, TwoThousandGlobalElements) {
     EXPECT_EQ(xsdtest::list_length(h->elements), 2001u);
     EXPECT_NE(xsd_find_element(h.get(), "e1999", "urn:t"), nullptr);
     EXPECT_NE(xsd_find_element(h.get(), "e0", "urn:t"), nullptr);
+}
+
+// Many groups, each referring to the next, and one circle at the far end.
+TEST(XsdCompile, ManyGroupsAndACircleFarAway) {
+    std::string body;
+    const int n = 3000;
+    for (int i = 0; i < n; i++)
+        body += "<xs:group name='g" + std::to_string(i) + "'><xs:sequence><xs:element name='e'/>" +
+                (i + 1 < n ? "<xs:group ref='g" + std::to_string(i + 1) + "' minOccurs='0'/>" : "") +
+                "</xs:sequence></xs:group>";
+    int status = 99;
+    auto ok = compile(schema(body), &status);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(ok.get());
+    body += "<xs:group name='tail'><xs:choice><xs:group ref='g0'/><xs:group ref='tail'/></xs:choice></xs:group>";
+    auto bad = compile(schema(body), &status);
+    EXPECT_EQ(status, -2);
+    EXPECT_STREQ(quorvel_xsd_error(bad.get()), "circular group reference: group 'tail' contains a reference to itself");
 }
 
 TEST(XsdCompile, OccurrenceBoundsAreNumbersNotCopies) {
@@ -597,6 +646,28 @@ TEST(XsdCompile, IncludedDocumentWithForeignNamespaceIsSkipped) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(h->elements, nullptr);
     EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 1u);
+}
+
+// The schema-document checks look at the main document only, so an
+// included document may hold what they would refuse; capture must still
+// keep its records whole (a second union child once wrote past the first
+// one's name array).
+TEST(XsdCompile, RepeatedDerivationChildrenInAnIncludedDocument) {
+    xsdtest::temp_folder dir("repeated");
+    dir.write("odd.xsd", schema("<xs:simpleType name='u'><xs:union memberTypes='a'/>"
+                                "<xs:union memberTypes='b c d e f'/></xs:simpleType>"
+                                "<xs:simpleType name='l'><xs:list itemType='x'/><xs:list itemType='y'/></xs:simpleType>"));
+    std::string main = dir.write("main.xsd", schema("<xs:include schemaLocation='odd.xsd'/>"));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    const xsd_simple_type* u = xsd_find_simple_type(h.get(), "u", nullptr);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->member_count, 5);
+    EXPECT_STREQ(u->member_names[4], "f");
+    const xsd_simple_type* l = xsd_find_simple_type(h.get(), "l", nullptr);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->item_type, "y");
 }
 
 TEST(XsdCompile, PathThatWouldBeCutIsRefused) {

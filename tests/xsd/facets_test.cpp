@@ -14,7 +14,7 @@
 namespace {
 
 // Owns hand-built records, linked into one list like a schema's.
-class types_fixture : public ::testing::Test {
+class XsdFacet : public ::testing::Test {
 protected:
     xsd_simple_type* head = nullptr;
     std::vector<xsd_simple_type*> all;
@@ -80,11 +80,11 @@ struct value_case {
 
 #define EXPECT_VALUES(type, ...)                                                           \
     do {                                                                                   \
-        for (const value_case& c : std::vector<value_case>{__VA_ARGS__})                   \
-            EXPECT_EQ(check(type, c.value), c.expected) << "value \"" << c.value << "\""; \
+        for (const value_case& vc_ : std::vector<value_case>{__VA_ARGS__})                  \
+            EXPECT_EQ(check(type, vc_.value), vc_.expected) << "value \"" << vc_.value << "\""; \
     } while (0)
 
-TEST_F(types_fixture, XsdFacetBoundsOnIntAndString) {
+TEST_F(XsdFacet, BoundsOnIntAndString) {
     xsd_simple_type* t = make("Small", "xs:int");
     t->min_inclusive = str("10");
     EXPECT_VALUES(t, {"9", 0}, {"10", 1}, {"abc", 0}, {"1e1", 0}, {" 11 ", 1});
@@ -100,7 +100,7 @@ TEST_F(types_fixture, XsdFacetBoundsOnIntAndString) {
     EXPECT_VALUES(m, {"5", 1}, {"5.0001", 0}, {"NaN", 0}, {"-INF", 1});
 }
 
-TEST_F(types_fixture, XsdFacetLengthUnits) {
+TEST_F(XsdFacet, LengthUnits) {
     xsd_simple_type* s = make("S3", "xs:string");
     s->length = 3;
     EXPECT_VALUES(s, {"abc", 1}, {"ab", 0}, {"\xc3\xa9\xc3\xa9\xc3\xa9", 0});
@@ -121,7 +121,7 @@ TEST_F(types_fixture, XsdFacetLengthUnits) {
     EXPECT_VALUES(r, {"a", 0}, {"ab", 1}, {"abcd", 1}, {"abcde", 0});
 }
 
-TEST_F(types_fixture, XsdFacetRestrictionChain) {
+TEST_F(XsdFacet, RestrictionChain) {
     xsd_simple_type* a = make("A", "xs:decimal");
     a->max_inclusive = str("100");
     xsd_simple_type* b = make("B", "A");
@@ -141,7 +141,7 @@ TEST_F(types_fixture, XsdFacetRestrictionChain) {
     EXPECT_VALUES(u, {"ab", 1}, {"abc", 0});
 }
 
-TEST_F(types_fixture, XsdFacetCyclesEndAtTheDepthLimit) {
+TEST_F(XsdFacet, CyclesEndAtTheDepthLimit) {
     make("Self", "Self");
     EXPECT_EQ(check("Self", "x"), 0);
     make("P", "Q");
@@ -149,7 +149,7 @@ TEST_F(types_fixture, XsdFacetCyclesEndAtTheDepthLimit) {
     EXPECT_EQ(check("P", "x"), 0);
 }
 
-TEST_F(types_fixture, XsdFacetPatternAndEnumeration) {
+TEST_F(XsdFacet, PatternAndEnumeration) {
     xsd_simple_type* t = make("Code", "xs:string");
     t->pattern = str("[A-Z]{2}[0-9]");
     EXPECT_VALUES(t, {"AB1", 1}, {"AB12", 0}, {"ab1", 0});
@@ -171,7 +171,7 @@ TEST_F(types_fixture, XsdFacetPatternAndEnumeration) {
     EXPECT_VALUES(n, {"1", 1}, {" 2 ", 1}, {"01", 0});
 }
 
-TEST_F(types_fixture, XsdFacetDigits) {
+TEST_F(XsdFacet, Digits) {
     xsd_simple_type* f = make("F2", "xs:decimal");
     f->fraction_digits = 2;
     EXPECT_VALUES(f, {"1.234", 0}, {"1.23", 1}, {"123", 1});
@@ -180,7 +180,7 @@ TEST_F(types_fixture, XsdFacetDigits) {
     EXPECT_VALUES(t, {"1234", 0}, {"0.12", 1}, {"-001", 1}, {"12.5", 1}, {"12.55", 0});
 }
 
-TEST_F(types_fixture, XsdFacetLists) {
+TEST_F(XsdFacet, Lists) {
     xsd_simple_type* l = make("Ints", nullptr);
     l->variety = XSD_VARIETY_LIST;
     l->item_type = str("xs:int");
@@ -208,9 +208,13 @@ TEST_F(types_fixture, XsdFacetLists) {
     smalls->variety = XSD_VARIETY_LIST;
     smalls->item_type = str("Small");
     EXPECT_VALUES(smalls, {"1 9", 1}, {"1 10", 0});
+    // A restriction of a list type counts its length in items.
+    xsd_simple_type* two = make("TwoSmalls", "Smalls");
+    two->length = 2;
+    EXPECT_VALUES(two, {"1 2", 1}, {" 1\n 2 ", 1}, {"1", 0}, {"1 2 3", 0}, {"1 12", 0});
 }
 
-TEST_F(types_fixture, XsdFacetUnions) {
+TEST_F(XsdFacet, Unions) {
     xsd_simple_type* u = make("IntOrBool", nullptr);
     members(u, {"xs:int", "xs:boolean"});
     EXPECT_VALUES(u, {"true", 1}, {"5", 1}, {"x", 0});
@@ -240,7 +244,7 @@ TEST_F(types_fixture, XsdFacetUnions) {
 
 // The whiteSpace facet applies before every facet: a type's own value,
 // else the nearest up the chain, else the built-in root's.
-TEST_F(types_fixture, XsdFacetWhiteSpaceApplies) {
+TEST_F(XsdFacet, WhiteSpaceApplies) {
     xsd_simple_type* code = make("Code", "xs:token");
     code->pattern = str("[a-z]+ [a-z]+");
     code->max_length = 7;

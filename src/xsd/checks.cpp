@@ -1,0 +1,718 @@
+// Checks of a parsed schema document that run before anything is captured:
+// its structure, the derivation of complex types, that every ref names a
+// global declaration, unique particle attribution, and the target
+// namespace of included documents. Each stops at its first violation,
+// stores one message on the handle and answers -1; 0 when all is well.
+//
+// Nothing here keeps process-wide state: wildcard lists are split with
+// strtok_r, and the first sets of the particle check live in working
+// memory, not on the stack.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+constexpr char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+constexpr char kXmlnsNamespace[] = "http://www.w3.org/2000/xmlns/";
+
+// Local name of a schema element (in the XML Schema namespace), else NULL.
+const char* schema_name(quorvel_element* e) {
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &uri);
+    if (!local || !*local || !uri || strcmp(uri, kXsdNamespace) != 0) return nullptr;
+    return local;
+}
+
+bool named(quorvel_element* e, const char* local) {
+    const char* n = schema_name(e);
+    return n && !strcmp(n, local);
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+bool non_empty(const char* v) { return v && *v; }
+
+int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fail(quorvel_xsd* xsd, const char* format, ...) {
+    char message[160];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(xsd, message);
+    return -1;
+}
+
+// ---- Structure -------------------------------------------------------------------------------
+
+int attr_allowed(const char* x, int top, const char* name) {
+    if (!strcmp(name, "id")) return 1;
+    if (!strcmp(x, "attribute")) return (!strcmp(name, "use") || !strcmp(name, "form")) ? !top : 1;
+    if (!strcmp(x, "element"))
+        return (!strcmp(name, "minOccurs") || !strcmp(name, "maxOccurs") || !strcmp(name, "form")) ? !top : 1;
+    if (!strcmp(x, "annotation")) return 0;
+    return 1;
+}
+
+// minOccurs/maxOccurs as strtol reads them: explicit when digits were read
+// and the value is not negative.
+bool read_occurs(const char* v, long* out) {
+    if (!non_empty(v)) return false;
+    char* end = nullptr;
+    long n = strtol(v, &end, 10);
+    if (end == v || n < 0) return false;
+    // strtol skips a sign and white space; digits must have been read.
+    bool digits = false;
+    for (const char* p = v; p < end; p++)
+        if (*p >= '0' && *p <= '9') digits = true;
+    if (!digits) return false;
+    *out = n;
+    return true;
+}
+
+int check_occurs(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
+    long min = 1, max = 1;
+    bool explicit_min = read_occurs(attr(e, "minOccurs"), &min);
+    const char* max_text = attr(e, "maxOccurs");
+    if (!read_occurs(max_text, &max)) max = 1;
+    bool unbounded = max_text && !strcmp(max_text, "unbounded");
+    int32_t min32 = static_cast<int32_t>(min), max32 = static_cast<int32_t>(max);
+    if (explicit_min && !unbounded && max32 < min32)
+        return fail(xsd, "occurrence: xs:%s minOccurs (%d) exceeds maxOccurs (%d)", x, min32, max32);
+    return 0;
+}
+
+int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+        const char* name = quorvel_attribute_get_name(a);
+        if (!strncmp(name, "xmlns", 5)) continue;
+        // Attributes of other namespaces (xml:lang, an application's own)
+        // may stand on every schema element.
+        const char* ns = quorvel_attribute_namespace_uri(a);
+        if (ns && *ns && strcmp(ns, kXsdNamespace) != 0) continue;
+        if (!attr_allowed(x, top, name))
+            return fail(xsd, "src-%s: The attribute '%s' is not allowed on xs:%s", x, name, x);
+    }
+    bool is_element = !strcmp(x, "element");
+    if (is_element || !strcmp(x, "attribute")) {
+        const char* name = attr(e, "name");
+        const char* ref = attr(e, "ref");
+        if (non_empty(name) && non_empty(ref)) return fail(xsd, "src-attribute.1: xs:%s cannot carry both 'name' and 'ref'", x);
+        if (non_empty(name) && !is_element && !strcmp(name, "xmlns"))
+            return fail(xsd, "scc-no-xmlns: an attribute declaration must not be named 'xmlns'");
+        if (!non_empty(name) && !non_empty(ref)) return fail(xsd, "src-attribute.1: xs:%s requires 'name' or 'ref'", x);
+        if (non_empty(attr(e, "default")) && non_empty(attr(e, "fixed")))
+            return fail(xsd, "src-element.1: xs:%s cannot carry both 'default' and 'fixed'", x);
+        if (is_element) {
+            if (non_empty(attr(e, "type"))) {
+                for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
+                    if (named(k, "complexType") || named(k, "simpleType"))
+                        return fail(xsd, "src-element.3: xs:element cannot carry both a 'type' attribute and an inline type child");
+            }
+            return check_occurs(xsd, e, x);
+        }
+    }
+    if (!strcmp(x, "sequence") || !strcmp(x, "choice") || !strcmp(x, "all")) return check_occurs(xsd, e, x);
+    return 0;
+}
+
+}  // namespace
+
+int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) {
+    // Iterative walk over the whole tree below root: the depth of a schema
+    // document is not bounded by anything else.
+    quorvel_element* e = xsd_first_child_element(root);
+    int d = depth;
+    while (e) {
+        const char* x = schema_name(e);
+        if (x) {
+            if (check_one(xsd, e, x, d == depth) < 0) return -1;
+        }
+        // The content of appinfo and documentation belongs to applications
+        // and readers: nothing in it is a schema component.
+        bool opaque = x && (!strcmp(x, "appinfo") || !strcmp(x, "documentation"));
+        quorvel_element* child = opaque ? nullptr : xsd_first_child_element(e);
+        if (child) {
+            e = child;
+            d++;
+            continue;
+        }
+        while (e) {
+            quorvel_element* next = xsd_next_element(e);
+            if (next) {
+                e = next;
+                break;
+            }
+            if (d == depth) return 0;
+            e = quorvel_element_parent(e);
+            d--;
+            if (e == root) return 0;
+        }
+    }
+    return 0;
+}
+
+int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name) {
+    return attr_allowed(local_name, top, attribute_name);
+}
+
+// ---- QName resolution ------------------------------------------------------------------------
+
+const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len) {
+    bool want_default = !prefix || prefix_len == 0;
+    for (; e; e = quorvel_element_parent(e)) {
+        size_t n = quorvel_element_namespace_count(e);
+        for (size_t i = 0; i < n; i++) {
+            const char* p = quorvel_element_namespace_decl_prefix(e, i);
+            bool match = want_default ? (!p || !*p) : (p && strlen(p) == prefix_len && !memcmp(p, prefix, prefix_len));
+            if (match) {
+                const char* uri = quorvel_element_namespace_decl_uri(e, i);
+                return uri ? uri : "";
+            }
+        }
+    }
+    return "";
+}
+
+bool xsd_resolve_qname(quorvel_element* e, const char* q, const char** ns, const char** local) {
+    *ns = "";
+    *local = "";
+    if (!non_empty(q)) return false;
+    const char* colon = strchr(q, ':');
+    if (!colon) {
+        *ns = xsd_ns_for_prefix(e, nullptr, 0);
+        *local = q;
+        return true;
+    }
+    size_t plen = static_cast<size_t>(colon - q);
+    const char* uri = xsd_ns_for_prefix(e, q, plen);
+    if (!*uri) {
+        if (plen == 3 && !memcmp(q, "xml", 3)) {
+            uri = kXmlNamespace;
+        } else if (plen == 5 && !memcmp(q, "xmlns", 5)) {
+            uri = kXmlnsNamespace;
+        } else {
+            return false;
+        }
+    }
+    *ns = uri;
+    *local = colon + 1;
+    return true;
+}
+
+// ---- References ------------------------------------------------------------------------------
+
+namespace {
+
+bool declared(const xsd_decl_table* table, const char* ns, const char* local) {
+    // The kind of declaration is not told apart: any global element,
+    // attribute, group or attribute group of that name answers.
+    static const int32_t kinds[] = {XSD_DECL_ELEMENT, XSD_DECL_ATTRIBUTE, XSD_DECL_GROUP, XSD_DECL_ATTRIBUTE_GROUP};
+    const char* n = ns && *ns ? ns : nullptr;
+    for (int32_t kind : kinds)
+        if (xsd_decl_find(table, kind, n, local)) return true;
+    return false;
+}
+
+// The declarations of one document when the compiler gave none (the
+// checks run on their own): its direct children only.
+bool collect_own(xsd_decl_table* table, quorvel_element* root) {
+    const char* tns = attr(root, "targetNamespace");
+    for (quorvel_element* k = xsd_first_child_element(root); k; k = xsd_next_element(k)) {
+        const char* x = schema_name(k);
+        if (!x) continue;
+        int32_t kind = !strcmp(x, "element")          ? XSD_DECL_ELEMENT
+                       : !strcmp(x, "attribute")      ? XSD_DECL_ATTRIBUTE
+                       : !strcmp(x, "group")          ? XSD_DECL_GROUP
+                       : !strcmp(x, "attributeGroup") ? XSD_DECL_ATTRIBUTE_GROUP
+                                                      : -1;
+        const char* name = attr(k, "name");
+        if (kind < 0 || !non_empty(name)) continue;
+        if (!xsd_decl_add(table, kind, non_empty(tns) ? tns : nullptr, name, k, 0)) return false;
+    }
+    return true;
+}
+
+int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* table) {
+    quorvel_element* e = xsd_first_child_element(top);
+    while (e) {
+        const char* x = schema_name(e);
+        bool descend = x != nullptr;
+        if (x && (!strcmp(x, "element") || !strcmp(x, "attribute") || !strcmp(x, "group") ||
+                  !strcmp(x, "attributeGroup"))) {
+            const char* ref = attr(e, "ref");
+            if (non_empty(ref)) {
+                const char* ns;
+                const char* local;
+                bool bound = xsd_resolve_qname(e, ref, &ns, &local);
+                bool xml_builtin = bound && !strcmp(ns, kXmlNamespace) &&
+                                   (!strcmp(local, "lang") || !strcmp(local, "space") || !strcmp(local, "base") ||
+                                    !strcmp(local, "id"));
+                // The four attributes of the schema-instance namespace are
+                // declared by XML Schema itself.
+                xml_builtin = xml_builtin ||
+                              (bound && !strcmp(ns, kXsiNamespace) &&
+                               (!strcmp(local, "type") || !strcmp(local, "nil") || !strcmp(local, "schemaLocation") ||
+                                !strcmp(local, "noNamespaceSchemaLocation")));
+                if (!xml_builtin && (!bound || !*local || !declared(table, ns, local))) {
+                    char message[512];
+                    snprintf(message, sizeof message,
+                             "src-element.2: The QName value '{%s}%s' does not resolve to a(n) %s declaration", ns,
+                             local, !strcmp(x, "attribute") ? "attribute" : "element");
+                    xsd_set_error(xsd, message);
+                    return -1;
+                }
+            }
+        }
+        quorvel_element* child = descend ? xsd_first_child_element(e) : nullptr;
+        if (child) {
+            e = child;
+            continue;
+        }
+        while (e) {
+            quorvel_element* next = xsd_next_element(e);
+            if (next) {
+                e = next;
+                break;
+            }
+            e = quorvel_element_parent(e);
+            if (e == top) return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root) {
+    // The compiler's table holds the global declarations of every document
+    // of the compilation, read in full before this check runs, so a
+    // reference resolves whatever the order or the file of its target.
+    if (xsd && xsd->decls) return refs_walk(xsd, root, xsd->decls);
+    auto* own = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    if (!own || !collect_own(own, root)) {
+        xsd_decl_table_free(own);
+        xsd_set_error(xsd, "out of memory");
+        return -1;
+    }
+    int r = refs_walk(xsd, root, own);
+    xsd_decl_table_free(own);
+    return r;
+}
+
+// ---- Derivation ------------------------------------------------------------------------------
+
+quorvel_element* xsd_find_child(quorvel_element* e, const char* local) {
+    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
+        if (named(k, local)) return k;
+    return nullptr;
+}
+
+quorvel_element* xsd_find_any_attribute(quorvel_element* top) {
+    // Depth first, document order, entering schema elements only.
+    quorvel_element* e = xsd_first_child_element(top);
+    while (e) {
+        const char* x = schema_name(e);
+        if (x && !strcmp(x, "anyAttribute")) return e;
+        quorvel_element* child = x ? xsd_first_child_element(e) : nullptr;
+        if (child) {
+            e = child;
+            continue;
+        }
+        while (e) {
+            quorvel_element* next = xsd_next_element(e);
+            if (next) {
+                e = next;
+                break;
+            }
+            e = quorvel_element_parent(e);
+            if (e == top) return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool means_mixed(const char* v) { return v && (!strcmp(v, "true") || !strcmp(v, "1")); }
+
+// Whether every space-separated token of derived occurs among those of base.
+// Both lists are cut at 255 bytes, as namespace lists of wildcards are.
+const char* first_missing_token(const char* derived, const char* base, char* missing, size_t missing_size) {
+    char d[256], b[256];
+    snprintf(d, sizeof d, "%s", derived);
+    char* save_d = nullptr;
+    for (char* t = strtok_r(d, " ", &save_d); t; t = strtok_r(nullptr, " ", &save_d)) {
+        snprintf(b, sizeof b, "%s", base);
+        bool found = false;
+        char* save_b = nullptr;
+        for (char* u = strtok_r(b, " ", &save_b); u && !found; u = strtok_r(nullptr, " ", &save_b))
+            found = !strcmp(t, u);
+        if (!found) {
+            snprintf(missing, missing_size, "%s", t);
+            return missing;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
+    const char* root_tns = attr(root, "targetNamespace");
+    if (!root_tns) root_tns = "";
+    for (quorvel_element* t = xsd_first_child_element(root); t; t = xsd_next_element(t)) {
+        if (!named(t, "complexType")) continue;
+        quorvel_element* cc = xsd_find_child(t, "complexContent");
+        if (!cc) continue;
+        quorvel_element* d = xsd_find_child(cc, "extension");
+        bool extension = d != nullptr;
+        if (!d) d = xsd_find_child(cc, "restriction");
+        if (!d) continue;
+        const char* base = attr(d, "base");
+        if (!non_empty(base)) continue;
+        const char* ns;
+        const char* local;
+        if (!xsd_resolve_qname(t, base, &ns, &local) || !*local || !strcmp(ns, kXsdNamespace)) continue;
+        if (strcmp(root_tns, ns) != 0) continue;
+        quorvel_element* b = nullptr;
+        for (quorvel_element* k = xsd_first_child_element(root); k && !b; k = xsd_next_element(k)) {
+            const char* name = named(k, "complexType") ? attr(k, "name") : nullptr;
+            if (name && !strcmp(name, local)) b = k;
+        }
+        if (!b) continue;
+        if (extension) {
+            quorvel_element* ccb = xsd_find_child(b, "complexContent");
+            quorvel_element* scb = xsd_find_child(b, "simpleContent");
+            bool t_mixed = means_mixed(attr(t, "mixed"));
+            bool b_mixed = means_mixed(attr(b, "mixed"));
+            bool bad = t_mixed ? !(ccb && b_mixed) : (ccb ? b_mixed : scb != nullptr);
+            if (bad) {
+                xsd_set_error(xsd, "derivation-ok: the content type of both, the type and its base type, must either "
+                                   "'mixed' or 'element-only'");
+                return -1;
+            }
+            continue;
+        }
+        quorvel_element* w = xsd_find_any_attribute(d);
+        if (!w) continue;
+        quorvel_element* wb = xsd_find_any_attribute(b);
+        char message[512];
+        if (!wb) {
+            snprintf(message, sizeof message,
+                     "derivation-ok-restriction-4.1: the complex type definition has an attribute wildcard, but the "
+                     "base complex type definition '%s' does not have one",
+                     local);
+            xsd_set_error(xsd, message);
+            return -1;
+        }
+        const char* dl = attr(w, "namespace");
+        if (!non_empty(dl)) dl = "##any";
+        const char* bl = attr(wb, "namespace");
+        if (!non_empty(bl)) continue;
+        if (!strcmp(bl, "##any") || !strcmp(dl, "##any") || !strcmp(dl, bl)) continue;
+        char missing[256];
+        if (first_missing_token(dl, bl, missing, sizeof missing)) {
+            snprintf(message, sizeof message,
+                     "derivation-ok-restriction-4.1: the attribute wildcard is not a valid subset of the wildcard in "
+                     "the base complex type definition '%s'",
+                     local);
+            xsd_set_error(xsd, message);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// ---- Target namespace of included documents --------------------------------------------------
+
+namespace {
+
+// base + "/" + location into out; false when it would be cut.
+bool join_path(char* out, size_t size, const char* base, const char* location) {
+    int n = snprintf(out, size, "%s/%s", base, location);
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+}  // namespace
+
+int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
+                               const char* base_dir, int depth) {
+    if (depth >= 9 || !base_dir) return 0;
+    // The path and the directory of a followed document, off the stack:
+    // the check nests once per document level.
+    auto* buffers = static_cast<char*>(malloc(2 * 4096));
+    if (!buffers) {
+        xsd_set_error(xsd, "out of memory");
+        return -1;
+    }
+    char* path = buffers;
+    char* dir = buffers + 4096;
+    int result = 0;
+    for (quorvel_element* k = xsd_first_child_element(root); k; k = xsd_next_element(k)) {
+        const char* x = schema_name(k);
+        if (!x || (strcmp(x, "include") && strcmp(x, "redefine") && strcmp(x, "import"))) continue;
+        const char* location = attr(k, "schemaLocation");
+        if (!location) continue;
+        // A path that would be cut names another file: it is not read.
+        if (!join_path(path, 4096, base_dir, location)) continue;
+        size_t len = 0;
+        char* text = xsd_read_file(path, &len);
+        if (!text) continue;
+        int status = 0;
+        quorvel_document* doc = len ? quorvel_parse_string(text, len, &status) : nullptr;
+        free(text);
+        if (!doc) continue;
+        quorvel_element* r = quorvel_document_root(doc);
+        if (!r) {
+            quorvel_document_free(doc);
+            continue;
+        }
+        const char* t2 = attr(r, "targetNamespace");
+        if (strcmp(x, "import") != 0 && non_empty(t2)) {
+            char message[512];
+            bool fails = false;
+            if (!non_empty(target_namespace)) {
+                snprintf(message, sizeof message,
+                         "src-include.1: the target namespace '%s' of the included/redefined schema '%s' has to be "
+                         "absent, since the including schema has no target namespace",
+                         t2, location);
+                fails = true;
+            } else if (strcmp(t2, target_namespace) != 0) {
+                snprintf(message, sizeof message,
+                         "src-include.1: the target namespace '%s' of the included/redefined schema '%s' differs "
+                         "from '%s' of the including schema",
+                         t2, location, target_namespace);
+                fails = true;
+            }
+            if (fails) {
+                quorvel_document_free(doc);
+                xsd_set_error(xsd, message);
+                result = -1;
+                break;
+            }
+        }
+        const char* slash = strrchr(path, '/');
+        const char* back = strrchr(path, '\\');
+        if (back && (!slash || back > slash)) slash = back;
+        if (slash) {
+            size_t n = static_cast<size_t>(slash - path);
+            memcpy(dir, path, n);
+            dir[n] = '\0';
+            if (xsd_check_include_tns_pass(xsd, r, t2, dir, depth + 1) < 0) {
+                quorvel_document_free(doc);
+                result = -1;
+                break;
+            }
+        }
+        quorvel_document_free(doc);
+    }
+    free(buffers);
+    return result;
+}
+
+// ---- Unique particle attribution --------------------------------------------------------------
+
+namespace {
+
+constexpr int kUpaMaxDepth = 25;
+constexpr int kUpaMaxEntries = 64;
+constexpr int kUpaMaxParticles = 64;
+
+// One member of a first set: an element name with its namespace, or a
+// wildcard's namespace list. Views into the schema document.
+struct upa_entry {
+    const char* name;      // NULL for a wildcard
+    const char* ns;        // element: "" or the target namespace
+    const char* wildcard;  // wildcard: its list, "##any" when it has none
+};
+
+struct upa_set {
+    upa_entry entries[kUpaMaxEntries];
+    int count;
+};
+
+bool is_particle(quorvel_element* e) {
+    const char* x = schema_name(e);
+    return x && strcmp(x, "annotation") != 0;
+}
+
+const char* after_last_colon(const char* s) {
+    const char* c = strrchr(s, ':');
+    return c ? c + 1 : s;
+}
+
+bool ns_token_covers(const char* token, size_t len, const char* n, const char* t) {
+    auto is = [&](const char* word) { return strlen(word) == len && !memcmp(token, word, len); };
+    if (is("##any")) return true;
+    if (is("##other")) return *n && (!t || !*t || strcmp(n, t) != 0);
+    if (is("##targetNamespace")) return *n && t && !strcmp(n, t);
+    if (is("##local")) return !*n;
+    return *n && strlen(n) == len && !memcmp(token, n, len);
+}
+
+}  // namespace
+
+int xsd_upa_ns_covers(const char* w, const char* n, const char* t) {
+    // The list is split at white space and each member compared whole, so
+    // a namespace that merely contains another is not covered by it.
+    if (!n) n = "";
+    const char* p = w;
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* start = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        if (p > start && ns_token_covers(start, static_cast<size_t>(p - start), n, t)) return 1;
+    }
+    return 0;
+}
+
+int xsd_upa_nullable(quorvel_element* p, int depth) {
+    if (depth >= kUpaMaxDepth) return 0;
+    const char* x = schema_name(p);
+    if (!x) return 0;
+    const char* min = attr(p, "minOccurs");
+    if (min && !strcmp(min, "0")) return 1;
+    bool choice = !strcmp(x, "choice");
+    if (!choice && strcmp(x, "sequence") != 0) return 0;
+    for (quorvel_element* q = xsd_first_child_element(p); q; q = xsd_next_element(q)) {
+        if (!is_particle(q)) continue;
+        int n = xsd_upa_nullable(q, depth + 1);
+        if (choice && n) return 1;
+        if (!choice && !n) return 0;
+    }
+    return choice ? 0 : 1;
+}
+
+namespace {
+
+void upa_add(upa_set* s, const upa_entry& e) {
+    if (s->count < kUpaMaxEntries) s->entries[s->count++] = e;
+}
+
+void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
+    const char* x = schema_name(p);
+    if (!x) return;
+    if (!strcmp(x, "element")) {
+        const char* ref = attr(p, "ref");
+        if (non_empty(ref)) {
+            // A reference names its declaration's namespace, which need
+            // not be the target namespace (an imported element).
+            const char* ns;
+            const char* local;
+            if (xsd_resolve_qname(p, ref, &ns, &local) && *local) upa_add(s, {local, ns, nullptr});
+            return;
+        }
+        const char* name = attr(p, "name");
+        if (!non_empty(name)) return;
+        const char* form = attr(p, "form");
+        const char* ns = (form && !strcmp(form, "unqualified")) || !t ? "" : t;
+        upa_add(s, {after_last_colon(name), ns, nullptr});
+        return;
+    }
+    if (!strcmp(x, "any")) {
+        const char* list = attr(p, "namespace");
+        upa_add(s, {nullptr, "", list ? list : "##any"});
+        return;
+    }
+    bool seq = !strcmp(x, "sequence") || !strcmp(x, "group");
+    bool alt = !strcmp(x, "choice") || !strcmp(x, "all");
+    if ((!seq && !alt) || depth >= kUpaMaxDepth - 1) return;
+    for (quorvel_element* q = xsd_first_child_element(p); q && s->count < kUpaMaxEntries; q = xsd_next_element(q)) {
+        if (!is_particle(q)) continue;
+        xsd_upa_first(q, s, t, depth + 1);
+        if (seq && !xsd_upa_nullable(q, depth + 1)) break;
+    }
+}
+
+int xsd_upa_first_overlap(const upa_entry* a, const upa_entry* b, const char* t) {
+    if (!a->name && !b->name)
+        return !strcmp(a->wildcard, "##any") || !strcmp(b->wildcard, "##any") || !strcmp(a->wildcard, b->wildcard);
+    if (!a->name) return xsd_upa_ns_covers(a->wildcard, b->ns, t);
+    if (!b->name) return xsd_upa_ns_covers(b->wildcard, a->ns, t);
+    if (strcmp(a->name, b->name) != 0) return 0;
+    const char* tt = t ? t : "";
+    const char* na = *a->ns ? a->ns : tt;
+    const char* nb = *b->ns ? b->ns : tt;
+    return !strcmp(na, nb);
+}
+
+bool sets_overlap(const upa_set& a, const upa_set& b, const char* t) {
+    for (int i = 0; i < a.count; i++)
+        for (int j = 0; j < b.count; j++)
+            if (xsd_upa_first_overlap(&a.entries[i], &b.entries[j], t)) return true;
+    return false;
+}
+
+bool optional_or_repeating(quorvel_element* p) {
+    const char* min = attr(p, "minOccurs");
+    if (min && !strcmp(min, "0")) return true;
+    const char* max = attr(p, "maxOccurs");
+    if (!non_empty(max)) return false;
+    if (!strcmp(max, "unbounded")) return true;
+    if (!strcmp(max, "1")) return false;
+    return strtol(max, nullptr, 10) != 1;
+}
+
+// The first sets of a compositor's particles, each computed once.
+int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n, bool sequence, const char* t,
+                      int depth) {
+    auto* sets = static_cast<upa_set*>(calloc(static_cast<size_t>(n), sizeof(upa_set)));
+    if (!sets) {
+        xsd_set_error(xsd, "out of memory");
+        return -1;
+    }
+    if (depth + 1 < kUpaMaxDepth)
+        for (int i = 0; i < n; i++) xsd_upa_first(particles[i], &sets[i], t, depth + 1);
+    const char* message = nullptr;
+    if (!sequence) {
+        for (int i = 0; i < n && !message; i++)
+            for (int j = i + 1; j < n && !message; j++)
+                if (sets_overlap(sets[i], sets[j], t))
+                    message = "upa: the content model is not deterministic: ambiguous choice branches";
+    } else {
+        // An optional or repeating particle competes with the particles
+        // that can follow it directly: those after it up to and including
+        // the first that must occur.
+        for (int k = 0; k + 1 < n && !message; k++) {
+            if (!optional_or_repeating(particles[k])) continue;
+            for (int j = k + 1; j < n && !message; j++) {
+                if (sets_overlap(sets[k], sets[j], t))
+                    message = "upa: the content model is not deterministic: an optional or repeating particle "
+                              "overlaps a following particle";
+                if (!xsd_upa_nullable(particles[j], depth + 1)) break;
+            }
+        }
+    }
+    free(sets);
+    if (message) {
+        xsd_set_error(xsd, message);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* e, const char* target_namespace, int depth) {
+    if (depth >= kUpaMaxDepth) return 0;
+    const char* x = schema_name(e);
+    if (!x) return 0;
+    quorvel_element* particles[kUpaMaxParticles];
+    int n = 0;
+    for (quorvel_element* k = xsd_first_child_element(e); k && n < kUpaMaxParticles; k = xsd_next_element(k))
+        if (is_particle(k)) particles[n++] = k;
+    bool alt = !strcmp(x, "choice") || !strcmp(x, "all");
+    bool seq = !strcmp(x, "sequence");
+    if ((alt || seq) && n >= 2 && compare_particles(xsd, particles, n, seq, target_namespace, depth) < 0) return -1;
+    for (int i = 0; i < n; i++)
+        if (xsd_upa_check_node(xsd, particles[i], target_namespace, depth + 1) < 0) return -1;
+    return 0;
+}

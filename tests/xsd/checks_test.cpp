@@ -1,0 +1,474 @@
+// The checks of a schema document that run before capture: structure,
+// references, derivation, included namespaces and unique particle
+// attribution, each with its exact message.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+const char kHead[] = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'";
+
+enum class which { structure, refs, derivation, upa, include };
+
+// Parses a schema document and runs one check on it with a fresh handle.
+struct checked {
+    int result = 0;
+    std::string message;
+};
+
+checked run(which w, const std::string& text, const char* base_dir = nullptr) {
+    checked out;
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    EXPECT_NE(doc, nullptr) << text;
+    if (!doc) return out;
+    auto* xsd = static_cast<quorvel_xsd*>(calloc(1, sizeof(quorvel_xsd)));
+    quorvel_element* root = quorvel_document_root(doc);
+    const char* tns = quorvel_element_attribute(root, "targetNamespace");
+    switch (w) {
+    case which::structure:
+        out.result = xsd_check_structure(xsd, root, 0);
+        break;
+    case which::refs:
+        out.result = xsd_check_refs(xsd, root);
+        break;
+    case which::derivation:
+        out.result = xsd_check_derivation(xsd, root);
+        break;
+    case which::upa:
+        for (quorvel_element* k = xsd_first_child_element(root); k && out.result == 0; k = xsd_next_element(k))
+            out.result = xsd_upa_check_node(xsd, k, tns, 0);
+        break;
+    case which::include:
+        out.result = xsd_check_include_tns_pass(xsd, root, tns, base_dir, 0);
+        break;
+    }
+    if (xsd->compile_message) out.message = xsd->compile_message;
+    quorvel_xsd_free(xsd);
+    quorvel_document_free(doc);
+    return out;
+}
+
+struct doc_case {
+    std::string body;     // inside the schema element
+    std::string message;  // "" when the check passes
+};
+
+void run_cases(which w, const std::vector<doc_case>& cases, const std::string& attrs = "") {
+    for (const doc_case& c : cases) {
+        checked r = run(w, std::string(kHead) + attrs + ">" + c.body + "</xs:schema>");
+        EXPECT_EQ(r.result, c.message.empty() ? 0 : -1) << c.body;
+        EXPECT_EQ(r.message, c.message) << c.body;
+    }
+}
+
+TEST(XsdCheckStructure, AttributesNamesAndOccurrences) {
+    run_cases(which::structure,
+              {
+                  {"<xs:element name='a' minOccurs='0'/>",
+                   "src-element: The attribute 'minOccurs' is not allowed on xs:element"},
+                  {"<xs:complexType name='t'><xs:sequence><xs:element name='a' minOccurs='0'/></xs:sequence>"
+                   "</xs:complexType>",
+                   ""},
+                  {"<xs:attribute name='a' use='required'/>",
+                   "src-attribute: The attribute 'use' is not allowed on xs:attribute"},
+                  {"<xs:annotation id='x'/>", ""},
+                  {"<xs:annotation source='x'/>",
+                   "src-annotation: The attribute 'source' is not allowed on xs:annotation"},
+                  {"<xs:element name='a' ref='b'/>", "src-attribute.1: xs:element cannot carry both 'name' and 'ref'"},
+                  {"<xs:attribute name='xmlns'/>",
+                   "scc-no-xmlns: an attribute declaration must not be named 'xmlns'"},
+                  {"<xs:element/>", "src-attribute.1: xs:element requires 'name' or 'ref'"},
+                  {"<xs:attribute name=''/>", "src-attribute.1: xs:attribute requires 'name' or 'ref'"},
+                  {"<xs:element name='a' default='1' fixed='2'/>",
+                   "src-element.1: xs:element cannot carry both 'default' and 'fixed'"},
+                  {"<xs:element name='a' default='' fixed='2'/>", ""},
+                  {"<xs:element name='a' type='xs:int'><xs:annotation/><xs:complexType/></xs:element>",
+                   "src-element.3: xs:element cannot carry both a 'type' attribute and an inline type child"},
+                  {"<xs:element name='a' type=''><xs:complexType/></xs:element>", ""},
+                  {"<xs:group name='g'><xs:sequence minOccurs='2' maxOccurs='1'/></xs:group>",
+                   "occurrence: xs:sequence minOccurs (2) exceeds maxOccurs (1)"},
+                  {"<xs:group name='g'><xs:sequence minOccurs='2' maxOccurs='unbounded'/></xs:group>", ""},
+                  {"<xs:group name='g'><xs:choice maxOccurs='0'/></xs:group>", ""},
+                  {"<xs:group name='g'><xs:all minOccurs='2' maxOccurs='abc'/></xs:group>",
+                   "occurrence: xs:all minOccurs (2) exceeds maxOccurs (1)"},
+                  {"<xs:complexType name='t'><xs:sequence><xs:element name='a' minOccurs='3' maxOccurs='2'/>"
+                   "</xs:sequence></xs:complexType>",
+                   "occurrence: xs:element minOccurs (3) exceeds maxOccurs (2)"},
+                  // Deep inside other elements, at any level.
+                  {"<xs:complexType name='t'><xs:sequence><xs:choice><xs:sequence><xs:element ref='a' "
+                   "form='qualified'/></xs:sequence></xs:choice></xs:sequence></xs:complexType>",
+                   ""},
+                  {"<xs:complexType name='t'><xs:sequence><xs:choice><xs:sequence><xs:element name='a' ref='b'/>"
+                   "</xs:sequence></xs:choice></xs:sequence></xs:complexType>",
+                   "src-attribute.1: xs:element cannot carry both 'name' and 'ref'"},
+              });
+}
+
+// Attributes of other namespaces may stand on every schema element, an
+// annotation included, and the content of appinfo is the application's.
+TEST(XsdCheckStructure, ForeignAttributesAndAppinfoContent) {
+    run_cases(which::structure,
+              {
+                  {"<xs:annotation xml:lang='en'><xs:documentation xml:lang='en'>x</xs:documentation>"
+                   "</xs:annotation>",
+                   ""},
+                  {"<xs:annotation xmlns:a='urn:a' a:note='x'/>", ""},
+                  {"<xs:element name='e' xmlns:a='urn:a' a:minOccurs='1'/>", ""},
+                  {"<xs:annotation><xs:appinfo><xs:element name='a' ref='b'/></xs:appinfo></xs:annotation>", ""},
+                  {"<xs:annotation><xs:appinfo><x><xs:element/></x></xs:appinfo></xs:annotation>", ""},
+              });
+    // A foreign element is not tested, but schema elements below it are.
+    run_cases(which::structure,
+              {
+                  {"<f:x xmlns:f='urn:f' bogus='1'><xs:element/></f:x>",
+                   "src-attribute.1: xs:element requires 'name' or 'ref'"},
+              });
+}
+
+TEST(XsdCheckStructure, LongMessagesAreCut) {
+    std::string name(300, 'q');
+    checked r = run(which::structure, std::string(kHead) + "><xs:annotation " + name + "='1'/></xs:schema>");
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.message.size(), 159u);
+    EXPECT_EQ(r.message.rfind("src-annotation: The attribute 'qqq", 0), 0u);
+}
+
+TEST(XsdCheckStructure, AttrAllowedTable) {
+    EXPECT_EQ(xsd_attr_allowed("element", 1, "id"), 1);
+    EXPECT_EQ(xsd_attr_allowed("element", 1, "maxOccurs"), 0);
+    EXPECT_EQ(xsd_attr_allowed("element", 0, "maxOccurs"), 1);
+    EXPECT_EQ(xsd_attr_allowed("element", 1, "form"), 0);
+    EXPECT_EQ(xsd_attr_allowed("attribute", 0, "use"), 1);
+    EXPECT_EQ(xsd_attr_allowed("attribute", 1, "form"), 0);
+    EXPECT_EQ(xsd_attr_allowed("annotation", 0, "id"), 1);
+    EXPECT_EQ(xsd_attr_allowed("annotation", 0, "x"), 0);
+    EXPECT_EQ(xsd_attr_allowed("sequence", 1, "anything"), 1);
+}
+
+TEST(XsdCheckRefs, ReferencesResolveToGlobalDeclarations) {
+    const std::string tns = " targetNamespace='urn:t' xmlns:t='urn:t'";
+    run_cases(which::refs,
+              {
+                  {"<xs:element name='a'/><xs:element name='b'><xs:complexType><xs:sequence>"
+                   "<xs:element ref='t:a'/></xs:sequence></xs:complexType></xs:element>",
+                   ""},
+                  // Declared after the reference: order does not matter.
+                  {"<xs:element name='b'><xs:complexType><xs:sequence><xs:element ref='t:late'/></xs:sequence>"
+                   "<xs:attribute ref='t:att'/></xs:complexType></xs:element>"
+                   "<xs:element name='late'/><xs:attribute name='att'/>",
+                   ""},
+                  {"<xs:element name='b'><xs:complexType><xs:sequence><xs:element ref='t:none'/></xs:sequence>"
+                   "</xs:complexType></xs:element>",
+                   "src-element.2: The QName value '{urn:t}none' does not resolve to a(n) element declaration"},
+                  {"<xs:attributeGroup name='g'><xs:attribute ref='t:none'/></xs:attributeGroup>",
+                   "src-element.2: The QName value '{urn:t}none' does not resolve to a(n) attribute declaration"},
+                  {"<xs:complexType name='c'><xs:group ref='t:g'/></xs:complexType>",
+                   "src-element.2: The QName value '{urn:t}g' does not resolve to a(n) element declaration"},
+                  {"<xs:complexType name='c'><xs:attributeGroup ref='t:ag'/></xs:complexType>",
+                   "src-element.2: The QName value '{urn:t}ag' does not resolve to a(n) element declaration"},
+                  // Kinds are not told apart.
+                  {"<xs:attribute name='x'/><xs:complexType name='c'><xs:sequence><xs:element ref='t:x'/>"
+                   "</xs:sequence></xs:complexType>",
+                   ""},
+                  {"<xs:complexType name='c'><xs:attribute ref='xml:lang'/><xs:attribute ref='xml:space'/>"
+                   "<xs:attribute ref='xml:base'/><xs:attribute ref='xml:id'/></xs:complexType>",
+                   ""},
+                  {"<xs:complexType name='c' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'>"
+                   "<xs:attribute ref='xsi:type'/><xs:attribute ref='xsi:nil'/></xs:complexType>",
+                   ""},
+                  {"<xs:complexType name='c'><xs:attribute ref='xml:other'/></xs:complexType>",
+                   "src-element.2: The QName value '{http://www.w3.org/XML/1998/namespace}other' does not resolve "
+                   "to a(n) attribute declaration"},
+                  {"<xs:complexType name='c'><xs:attribute ref='nope:a'/></xs:complexType>",
+                   "src-element.2: The QName value '{}' does not resolve to a(n) attribute declaration"},
+                  // The wrong namespace does not resolve.
+                  {"<xs:element name='a'/><xs:complexType name='c'><xs:sequence><xs:element ref='a'/>"
+                   "</xs:sequence></xs:complexType>",
+                   "src-element.2: The QName value '{}a' does not resolve to a(n) element declaration"},
+              },
+              tns);
+    // The default namespace in scope, and an empty default that stops the search.
+    run_cases(which::refs,
+              {
+                  {"<xs:element name='a'/><xs:complexType name='c'><xs:sequence><xs:element ref='a'/>"
+                   "</xs:sequence></xs:complexType>",
+                   ""},
+                  {"<xs:element name='a'/><xs:complexType name='c'><xs:sequence xmlns=''><xs:element ref='a'/>"
+                   "</xs:sequence></xs:complexType>",
+                   "src-element.2: The QName value '{}a' does not resolve to a(n) element declaration"},
+              },
+              " targetNamespace='urn:t' xmlns='urn:t'");
+}
+
+// Many global declarations, the referenced one far past any small table,
+// and a long prefix: all resolve. The table lives on the heap.
+TEST(XsdCheckRefs, LargeSchemasAndLongPrefixes) {
+    std::string body;
+    for (int i = 0; i < 2000; i++) body += "<xs:element name='e" + std::to_string(i) + "'/>";
+    std::string prefix(100, 'p');
+    body += "<xs:complexType name='c' xmlns:" + prefix + "='urn:t'><xs:sequence><xs:element ref='" + prefix +
+            ":e1999'/></xs:sequence></xs:complexType>";
+    checked r = run(which::refs, std::string(kHead) + " targetNamespace='urn:t' xmlns:t='urn:t'>" + body +
+                                     "</xs:schema>");
+    EXPECT_EQ(r.result, 0) << r.message;
+}
+
+TEST(XsdCheckRefs, QNameResolution) {
+    const char text[] =
+        "<r xmlns='urn:d' xmlns:p='urn:p'><s xmlns:p='urn:inner'><e/></s><z xmlns=''><e/></z></r>";
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text, sizeof text - 1, &status);
+    ASSERT_NE(doc, nullptr);
+    quorvel_element* r = quorvel_document_root(doc);
+    quorvel_element* e = xsd_first_child_element(xsd_first_child_element(r));
+    quorvel_element* ze = xsd_first_child_element(xsd_next_element(xsd_first_child_element(r)));
+    const char* ns;
+    const char* local;
+    EXPECT_TRUE(xsd_resolve_qname(e, "p:x", &ns, &local));
+    EXPECT_STREQ(ns, "urn:inner");
+    EXPECT_STREQ(local, "x");
+    EXPECT_TRUE(xsd_resolve_qname(e, "x", &ns, &local));
+    EXPECT_STREQ(ns, "urn:d");
+    EXPECT_TRUE(xsd_resolve_qname(ze, "x", &ns, &local));
+    EXPECT_STREQ(ns, "");
+    EXPECT_TRUE(xsd_resolve_qname(e, "xml:lang", &ns, &local));
+    EXPECT_STREQ(ns, "http://www.w3.org/XML/1998/namespace");
+    EXPECT_FALSE(xsd_resolve_qname(e, "q:x", &ns, &local));
+    EXPECT_STREQ(ns, "");
+    EXPECT_STREQ(local, "");
+    EXPECT_FALSE(xsd_resolve_qname(e, "", &ns, &local));
+    quorvel_document_free(doc);
+}
+
+const char kMixedMessage[] =
+    "derivation-ok: the content type of both, the type and its base type, must either 'mixed' or 'element-only'";
+
+TEST(XsdCheckDerivation, ExtensionKeepsTheContentType) {
+    const std::string tns = " targetNamespace='urn:t' xmlns:t='urn:t'";
+    auto ext = [](const char* mixed, const char* base_body, const char* base_mixed) {
+        return std::string("<xs:complexType name='B'") + base_mixed + ">" + base_body +
+               "</xs:complexType><xs:complexType name='D'" + mixed +
+               "><xs:complexContent><xs:extension base='t:B'/></xs:complexContent></xs:complexType>";
+    };
+    run_cases(which::derivation,
+              {
+                  {ext("", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", ""), kMixedMessage},
+                  {ext(" mixed='true'", "<xs:sequence/>", " mixed='true'"), kMixedMessage},
+                  {ext(" mixed='true'", "<xs:complexContent><xs:restriction base='xs:anyType'/></xs:complexContent>",
+                       " mixed='1'"),
+                   ""},
+                  {ext("", "<xs:complexContent><xs:restriction base='xs:anyType'/></xs:complexContent>",
+                       " mixed='true'"),
+                   kMixedMessage},
+                  {ext("", "<xs:sequence/>", " mixed='true'"), ""},
+                  {"<xs:complexType name='D'><xs:complexContent><xs:extension base='xs:anyType'/>"
+                   "</xs:complexContent></xs:complexType>",
+                   ""},
+                  // An unknown base is not compared.
+                  {"<xs:complexType name='D'><xs:complexContent><xs:extension base='t:Nowhere'/>"
+                   "</xs:complexContent></xs:complexType>",
+                   ""},
+              },
+              tns);
+}
+
+TEST(XsdCheckDerivation, RestrictionAttributeWildcards) {
+    const std::string tns = " targetNamespace='urn:t' xmlns:t='urn:t'";
+    auto res = [](const char* derived, const char* base) {
+        return std::string("<xs:complexType name='B'><xs:sequence/>") + base +
+               "</xs:complexType><xs:complexType name='D'><xs:complexContent><xs:restriction base='t:B'>"
+               "<xs:sequence/>" +
+               derived + "</xs:restriction></xs:complexContent></xs:complexType>";
+    };
+    const std::string subset =
+        "derivation-ok-restriction-4.1: the attribute wildcard is not a valid subset of the wildcard in the base "
+        "complex type definition 'B'";
+    run_cases(which::derivation,
+              {
+                  {res("<xs:anyAttribute namespace='urn:b'/>", "<xs:anyAttribute namespace='urn:a urn:b'/>"), ""},
+                  {res("<xs:anyAttribute namespace='urn:c'/>", "<xs:anyAttribute namespace='urn:a urn:b'/>"), subset},
+                  {res("<xs:anyAttribute namespace='urn:a urn:c'/>", "<xs:anyAttribute namespace='urn:a urn:b'/>"),
+                   subset},
+                  {res("<xs:anyAttribute/>", "<xs:anyAttribute namespace='urn:a'/>"), ""},
+                  {res("<xs:anyAttribute namespace='urn:x'/>", "<xs:anyAttribute/>"), ""},
+                  {res("<xs:anyAttribute namespace='urn:x'/>", ""),
+                   "derivation-ok-restriction-4.1: the complex type definition has an attribute wildcard, but the "
+                   "base complex type definition 'B' does not have one"},
+                  {res("<xs:attributeGroup><xs:anyAttribute namespace='urn:c'/></xs:attributeGroup>",
+                       "<xs:anyAttribute namespace='urn:a'/>"),
+                   subset},
+              },
+              tns);
+}
+
+// Included documents on disk: another namespace fails, a chameleon passes,
+// an import is never tested, and a schema compiled from text reads nothing.
+class XsdCheckInclude : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/xsdinclXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        write("other.xsd", std::string(kHead) + " targetNamespace='urn:other'/>");
+        write("same.xsd", std::string(kHead) + " targetNamespace='urn:t'/>");
+        write("chameleon.xsd", std::string(kHead) + "/>");
+        write("nested.xsd", std::string(kHead) + "><xs:include schemaLocation='other.xsd'/></xs:schema>");
+    }
+    void TearDown() override {
+        for (const char* f : {"other.xsd", "same.xsd", "chameleon.xsd", "nested.xsd"}) unlink((dir + "/" + f).c_str());
+        rmdir(dir.c_str());
+    }
+    void write(const char* name, const std::string& text) {
+        FILE* f = fopen((dir + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    checked include(const char* attrs, const char* body, bool from_file = true) {
+        return run(which::include, std::string(kHead) + attrs + ">" + body + "</xs:schema>",
+                   from_file ? dir.c_str() : nullptr);
+    }
+};
+
+TEST_F(XsdCheckInclude, TargetNamespaces) {
+    checked r = include(" targetNamespace='urn:t'", "<xs:include schemaLocation='other.xsd'/>");
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.message,
+              "src-include.1: the target namespace 'urn:other' of the included/redefined schema 'other.xsd' differs "
+              "from 'urn:t' of the including schema");
+    EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:include schemaLocation='same.xsd'/>").result, 0);
+    EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:redefine schemaLocation='chameleon.xsd'/>").result, 0);
+    EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:import namespace='urn:other' schemaLocation='other.xsd'/>")
+                  .result,
+              0);
+    r = include("", "<xs:include schemaLocation='other.xsd'/>");
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.message,
+              "src-include.1: the target namespace 'urn:other' of the included/redefined schema 'other.xsd' has to "
+              "be absent, since the including schema has no target namespace");
+    // Through a chameleon document that itself includes another namespace.
+    r = include(" targetNamespace='urn:t'", "<xs:include schemaLocation='nested.xsd'/>");
+    EXPECT_EQ(r.result, -1);
+    EXPECT_NE(r.message.find("has to be absent"), std::string::npos) << r.message;
+    EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:include schemaLocation='other.xsd'/>", false).result, 0);
+    EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:include schemaLocation='missing.xsd'/>").result, 0);
+    // A location that would make the path longer than a path can be is not read.
+    std::string lng = "<xs:include schemaLocation='" + std::string(5000, 'a') + "'/>";
+    EXPECT_EQ(include(" targetNamespace='urn:t'", lng.c_str()).result, 0);
+}
+
+const char kChoice[] = "upa: the content model is not deterministic: ambiguous choice branches";
+const char kSeq[] =
+    "upa: the content model is not deterministic: an optional or repeating particle overlaps a following particle";
+
+std::string ct(const std::string& model) { return "<xs:complexType name='c'>" + model + "</xs:complexType>"; }
+
+TEST(XsdCheckUpa, ChoicesAndSequences) {
+    run_cases(which::upa,
+              {
+                  {ct("<xs:choice><xs:element name='a'/><xs:element name='a'/></xs:choice>"), kChoice},
+                  {ct("<xs:choice><xs:element name='a'/><xs:element name='b'/></xs:choice>"), ""},
+                  {ct("<xs:all><xs:element name='a'/><xs:element name='a'/></xs:all>"), kChoice},
+                  {ct("<xs:choice><xs:any/><xs:element name='z'/></xs:choice>"), kChoice},
+                  {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:element name='a'/></xs:sequence>"),
+                   kSeq},
+                  {ct("<xs:sequence><xs:element name='a' maxOccurs='unbounded'/><xs:element name='b'/>"
+                      "</xs:sequence>"),
+                   ""},
+                  {ct("<xs:sequence><xs:element name='a' maxOccurs='2'/><xs:element name='a'/></xs:sequence>"),
+                   kSeq},
+                  {ct("<xs:sequence><xs:element name='a'/><xs:element name='a'/></xs:sequence>"), ""},
+                  // An optional particle meets what follows through optional ones.
+                  {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:element name='b' minOccurs='0'/>"
+                      "<xs:element name='a'/></xs:sequence>"),
+                   kSeq},
+                  // Annotations are skipped when first sets are gathered.
+                  {ct("<xs:choice><xs:sequence><xs:annotation/><xs:element name='a'/></xs:sequence>"
+                      "<xs:element name='a'/></xs:choice>"),
+                   kChoice},
+                  // A nullable first particle lets the next one start the sequence.
+                  {ct("<xs:choice><xs:sequence><xs:element name='x' minOccurs='0'/><xs:element name='a'/>"
+                      "</xs:sequence><xs:element name='a'/></xs:choice>"),
+                   kChoice},
+                  {ct("<xs:choice><xs:sequence><xs:element name='x'/><xs:element name='a'/>"
+                      "</xs:sequence><xs:element name='a'/></xs:choice>"),
+                   ""},
+                  // Group references contribute nothing.
+                  {ct("<xs:choice><xs:group ref='g'/><xs:element name='a'/></xs:choice>"), ""},
+                  // Nested inside a global element's type.
+                  {"<xs:element name='e'><xs:complexType><xs:sequence><xs:choice><xs:element name='q'/>"
+                   "<xs:element name='q'/></xs:choice></xs:sequence></xs:complexType></xs:element>",
+                   kChoice},
+              });
+}
+
+// A particle is compared only with those it can meet: a required particle
+// between them ends the comparison, so (a?, b, a) is deterministic.
+TEST(XsdCheckUpa, RequiredParticleEndsTheComparison) {
+    run_cases(which::upa,
+              {
+                  {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:element name='b'/>"
+                      "<xs:element name='a'/></xs:sequence>"),
+                   ""},
+                  {ct("<xs:sequence><xs:element name='a' maxOccurs='unbounded'/><xs:element name='b'/>"
+                      "<xs:element name='a'/></xs:sequence>"),
+                   ""},
+                  {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:sequence><xs:element name='b'/>"
+                      "</xs:sequence><xs:element name='a'/></xs:sequence>"),
+                   ""},
+                  {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:sequence minOccurs='0'>"
+                      "<xs:element name='b'/></xs:sequence><xs:element name='a'/></xs:sequence>"),
+                   kSeq},
+              });
+}
+
+TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
+    const std::string tns = " targetNamespace='urn:t' xmlns:t='urn:t'";
+    run_cases(which::upa,
+              {
+                  {ct("<xs:choice><xs:any namespace='##other'/><xs:element name='a'/></xs:choice>"), ""},
+                  {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a'/></xs:choice>"),
+                   kChoice},
+                  {ct("<xs:choice><xs:any namespace='##local'/><xs:element name='a' form='unqualified'/>"
+                      "</xs:choice>"),
+                   kChoice},
+                  {ct("<xs:choice><xs:element name='a' form='unqualified'/><xs:element ref='t:a'/></xs:choice>"),
+                   kChoice},
+                  {ct("<xs:choice><xs:any namespace='urn:x urn:t'/><xs:element name='a'/></xs:choice>"), kChoice},
+                  // A list member that merely contains the namespace does not cover it.
+                  {ct("<xs:choice><xs:any namespace='urn:t2'/><xs:element name='a'/></xs:choice>"), ""},
+                  {ct("<xs:choice><xs:any namespace='xurn:t'/><xs:element name='a'/></xs:choice>"), ""},
+                  {ct("<xs:choice><xs:any namespace='##any'/><xs:any namespace='urn:q'/></xs:choice>"), kChoice},
+                  {ct("<xs:choice><xs:any namespace='urn:p'/><xs:any namespace='urn:q'/></xs:choice>"), ""},
+                  // References carry the namespace of their declaration.
+                  {ct("<xs:sequence xmlns:p='urn:p' xmlns:q='urn:q'><xs:element ref='p:x' maxOccurs='unbounded'/>"
+                      "<xs:element ref='q:x'/></xs:sequence>"),
+                   ""},
+                  {ct("<xs:sequence xmlns:p='urn:p'><xs:element ref='p:x' minOccurs='0'/><xs:element ref='p:x'/>"
+                      "</xs:sequence>"),
+                   kSeq},
+                  {ct("<xs:choice xmlns:p='urn:p'><xs:any namespace='urn:p'/><xs:element ref='p:x'/></xs:choice>"),
+                   kChoice},
+              },
+              tns);
+    EXPECT_EQ(xsd_upa_ns_covers("urn:a urn:b", "urn:b", "urn:t"), 1);
+    EXPECT_EQ(xsd_upa_ns_covers("urn:ab", "urn:a", "urn:t"), 0);
+    EXPECT_EQ(xsd_upa_ns_covers("##other", "", "urn:t"), 0);
+    EXPECT_EQ(xsd_upa_ns_covers("##other", "urn:x", nullptr), 1);
+    EXPECT_EQ(xsd_upa_ns_covers("##other", "urn:t", "urn:t"), 0);
+    EXPECT_EQ(xsd_upa_ns_covers("##local ##targetNamespace", "urn:t", "urn:t"), 1);
+    EXPECT_EQ(xsd_upa_ns_covers("##targetNamespace", "urn:t", nullptr), 0);
+}
+
+}  // namespace
