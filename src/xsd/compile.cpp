@@ -482,6 +482,9 @@ xsd_cm_node* capture_any(quorvel_element* e) {
     return n;
 }
 
+// "true" or "1" (the boolean attributes read for the validator).
+int32_t is_true(const char* v) { return v && (std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0) ? 1 : 0; }
+
 xsd_cm_node* cm_parse(compiler* c, quorvel_element* e);
 int capture_inline(compiler* c, quorvel_element* decl, const char* synthetic);
 
@@ -501,6 +504,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             if (!(n = new_cm(XSD_CM_ELEMENT))) continue;
             const char* name = attr(ch, "name");
             n->name = name ? dup(name) : dup_normalised(ch, "ref");
+            n->nillable = is_true(attr(ch, "nillable"));
             if (attr(ch, "type")) {
                 n->type = dup_normalised(ch, "type");
             } else if (name) {
@@ -603,8 +607,10 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         return nullptr;
     }
     ct_work w{};
+    rec->mixed = is_true(attr(ct, "mixed"));
     for (quorvel_element* ch = xsd_first_child_element(ct); ch; ch = xsd_next_element(ch)) {
         if (!in_schema_ns(ch)) continue;
+        if (local_is(ch, "complexContent") && attr(ch, "mixed")) rec->mixed = is_true(attr(ch, "mixed"));
         if (local_is(ch, "simpleContent")) {
             for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
                 if (!local_is(d, "extension") && !local_is(d, "restriction")) continue;
@@ -759,6 +765,7 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
             d->type = dup_normalised(e, "type");
             if (x->is_1_1) capture_alternatives(e, d);
             d->fixed = dup_attr(e, "fixed");
+            d->nillable = is_true(attr(e, "nillable"));
             if (const char* sg = attr(e, "substitutionGroup")) {
                 const char* colon = std::strchr(sg, ':');
                 d->substitution_group = dup(colon ? colon + 1 : sg);
@@ -778,6 +785,7 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
             d->name = dup(name);
             d->target_namespace = dup(x->target_namespace);
             d->type = synthetic;
+            d->nillable = is_true(attr(e, "nillable"));
             synthetic = nullptr;
             d->next = x->elements;
             x->elements = d;

@@ -26,6 +26,9 @@ namespace {
 constexpr size_t kMaxAutomatonSize = size_t(1) << 20;
 // Nesting of compositors and group references followed while building.
 constexpr int kMaxBuildDepth = 256;
+// Counters per automaton: each configuration carries all of them, so a
+// model with more is refused like an oversized one.
+constexpr int32_t kMaxCounters = 4096;
 constexpr int kMaxGroupDepth = 64;
 
 enum cm_op : uint8_t {
@@ -57,6 +60,7 @@ struct cm_builder {
     int depth;
     int group_depth;
     bool failed;
+    size_t nullable_budget;
     // Names of groups being expanded, innermost last: a reference back into
     // one of them is a cycle and expands to nothing.
     const char* group_stack[kMaxGroupDepth + 2];
@@ -89,14 +93,20 @@ const xsd_model_group* find_group(const quorvel_xsd* schema, const char* name) {
 }
 
 // Whether a particle (one occurrence of it) can match the empty sequence.
-// Bounded by the build depth like the builder; deeper models count as not
-// nullable (the builder refuses them anyway).
-bool nullable_one(const quorvel_xsd* schema, const xsd_cm_node* p, int depth);
-bool nullable_occ(const quorvel_xsd* schema, const xsd_cm_node* p, int depth) {
+// Every call spends one unit of the builder's budget, so group references
+// that fan out cannot make the test exponential: an exhausted budget
+// refuses the model.
+bool nullable_one(cm_builder& b, const xsd_cm_node* p, int depth);
+bool nullable_occ(cm_builder& b, const xsd_cm_node* p, int depth) {
     if (p->min_occurs <= 0 || p->max_occurs == 0) return true;
-    return nullable_one(schema, p, depth);
+    return nullable_one(b, p, depth);
 }
-bool nullable_one(const quorvel_xsd* schema, const xsd_cm_node* p, int depth) {
+bool nullable_one(cm_builder& b, const xsd_cm_node* p, int depth) {
+    if (b.nullable_budget == 0) {
+        b.failed = true;
+        return false;
+    }
+    b.nullable_budget--;
     if (depth > kMaxBuildDepth) return false;
     switch (p->kind) {
         case XSD_CM_ELEMENT:
@@ -105,19 +115,19 @@ bool nullable_one(const quorvel_xsd* schema, const xsd_cm_node* p, int depth) {
         case XSD_CM_CHOICE: {
             if (!p->children) return true;
             for (const xsd_cm_node* c = p->children; c; c = c->next)
-                if (nullable_occ(schema, c, depth + 1)) return true;
+                if (nullable_occ(b, c, depth + 1)) return true;
             return false;
         }
         case XSD_CM_SEQUENCE:
         case XSD_CM_ALL: {
             for (const xsd_cm_node* c = p->children; c; c = c->next)
-                if (!nullable_occ(schema, c, depth + 1)) return false;
+                if (!nullable_occ(b, c, depth + 1)) return false;
             return true;
         }
         case XSD_CM_GROUP_REF: {
-            const xsd_model_group* g = find_group(schema, p->name);
+            const xsd_model_group* g = find_group(b.schema, p->name);
             if (!g || !g->particles) return true;
-            return nullable_occ(schema, g->particles, depth + 1);
+            return nullable_occ(b, g->particles, depth + 1);
         }
         default:
             return true;
@@ -135,7 +145,7 @@ void build_all(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
     int32_t offset = int32_t(b.mins.count);
     for (const xsd_cm_node* c = p->children; c; c = c->next) {
         int32_t m = c->min_occurs < 0 ? 0 : c->min_occurs;
-        if (nullable_one(b.schema, c, b.depth + 1)) m = 0;
+        if (nullable_one(b, c, b.depth + 1)) m = 0;
         if (!b.mins.push(m)) b.failed = true;
     }
     add_edge(b, from, hub, nullptr, kOpAllEnter, k0, n, 0);
@@ -235,7 +245,7 @@ void build_occurrence(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t
         add_edge(b, from, to, nullptr);
         return;
     }
-    if (m > 0 && nullable_one(b.schema, p, b.depth)) m = 0;  // the same language
+    if (m > 0 && nullable_one(b, p, b.depth)) m = 0;  // the same language
     if (m <= 1 && (x == 1 || x < 0)) {
         if (x == 1) {
             build_one(b, p, from, to);
@@ -359,6 +369,7 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
     cm_builder b{};
     b.schema = schema;
     b.states = 2;
+    b.nullable_budget = kMaxAutomatonSize;
     if (root) {
         build_occurrence(b, root, 0, 1);
         // Open content of a root sequence: wildcard self-loops at its chain
@@ -380,6 +391,7 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
     } else {
         add_edge(b, 0, 1, nullptr);
     }
+    if (b.counters > kMaxCounters) b.failed = true;
     a->states = b.states;
     a->counters = b.counters;
     a->failed = b.failed;
@@ -469,12 +481,26 @@ const xsd_cm_automaton* xsd_cm_automaton_for(quorvel_xsd* schema, const xsd_cm_n
 
 // A configuration is `stride` words: the state, then per counter its value
 // and its consumed flag.
+void xsd_cm_run::next_generation() {
+    gen++;
+    if (gen == 0) {  // stamps wrapped: start over
+        if (marks) std::memset(marks, 0, sizeof(uint32_t) * mark_cap);
+        gen = 1;
+    }
+    hash_gen++;
+    if (hash_gen == 0) {
+        if (hash) std::memset(hash, 0, sizeof(uint64_t) * hash_cap);
+        hash_gen = 1;
+    }
+}
+
 bool xsd_cm_run::init(const xsd_cm_automaton* automaton) {
     a = automaton;
     stride = 1 + 2 * size_t(a->counters);
     cur.count = 0;
-    gen++;
+    overflow = false;
     if (a->counters == 0 && !ensure_marks()) return false;
+    next_generation();
     uint32_t* start = scratch_config();
     if (!start) return false;
     std::memset(start, 0, stride * sizeof(uint32_t));
@@ -519,6 +545,10 @@ uint64_t hash_words(const uint32_t* w, size_t n) {
 
 // Adds a configuration to a set unless it is already there.
 bool xsd_cm_run::add(quorvel_grow_array<uint32_t>& set, const uint32_t* config) {
+    if (set.count / stride >= kXsdMaxConfigurations) {
+        overflow = true;
+        return false;
+    }
     if (a->counters == 0) {
         uint32_t s = config[0];
         if (marks[s] == gen) return true;
@@ -631,16 +661,7 @@ bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const
 int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matched) {
     if (!local) local = "";
     next.count = 0;
-    gen++;
-    if (gen == 0) {  // stamps wrapped: start over
-        if (marks) std::memset(marks, 0, sizeof(uint32_t) * mark_cap);
-        gen = 1;
-    }
-    hash_gen++;
-    if (hash_gen == 0) {
-        if (hash) std::memset(hash, 0, sizeof(uint64_t) * hash_cap);
-        hash_gen = 1;
-    }
+    next_generation();
     uint32_t* c = scratch_config();
     if (!c) return -1;
     const xsd_cm_node* first = nullptr;
@@ -654,11 +675,11 @@ int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matc
             c[0] = uint32_t(e.to);
             for (int32_t k = 0; k < a->counters; k++) c[1 + 2 * k + 1] = 1;
             if (!first) first = e.particle;
-            if (!add(next, c)) return -1;
+            if (!add(next, c)) return overflow ? -2 : -1;
         }
     }
     if (matched) *matched = first;
-    if (!close(next)) return -1;
+    if (!close(next)) return overflow ? -2 : -1;
     quorvel_grow_array<uint32_t> t = cur;
     cur = next;
     next = t;

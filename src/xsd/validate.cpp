@@ -19,11 +19,6 @@
 #include "core/small_stack.h"
 #include "xsd/xsd.h"
 
-// The datatype checkers live in their own part of the subsystem; when they
-// are not linked in, values pass.
-#pragma weak xsd_builtin_valid
-#pragma weak xsd_valid_chain
-
 namespace {
 
 pthread_mutex_t g_assert_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -241,13 +236,13 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     if (!type) return;
     if (!value) value = "";
     if (std::strncmp(type, "xs:", 3) == 0) {
-        if (xsd_builtin_valid && xsd_builtin_valid(type, value) == 0)
+        if (xsd_builtin_valid(type, value) == 0)
             verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;
     }
     xsd_simple_type* t = ladder_simple(c.schema, type, ns);
     if (!t) return;
-    int ok = xsd_valid_chain ? xsd_valid_chain(c.schema->simple_types, t, value, 0) : 1;
+    int ok = xsd_valid_chain(c.schema->simple_types, t, value, 0);
     if (ok == 0) {
         verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;
@@ -456,7 +451,10 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
     *out = a;
     bool ok = c.run.init(a);
     if (!ok) {
-        c.oom = true;
+        if (c.run.overflow)
+            verrf_at(c, e, "element", local, "content model is too ambiguous to check");
+        else
+            c.oom = true;
         return;
     }
     for (quorvel_element* ch = quorvel_element_first_child_any(e); ch && ok; ch = quorvel_element_next_sibling_any(ch)) {
@@ -464,6 +462,10 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
         const char* cns = nullptr;
         quorvel_element_expanded_name(ch, &cl, nullptr, &cns);
         int r = c.run.step(cl ? cl : "", cns, nullptr);
+        if (r == -2) {
+            verrf_at(c, e, "element", local, "content model is too ambiguous to check");
+            return;
+        }
         if (r < 0) {
             c.oom = true;
             return;
@@ -640,7 +642,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
         char xbuf[512];
         const char* type = p->type;
         if (const char* xt = xsi_type_name(c, ch, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
-        return validate_local(c, ch, local, ns, type, al, xsi_nil_true(al));
+        return validate_local(c, ch, local, ns, type, al, xsi_nil_true(al) && p->nillable);
     }
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
     return none;
@@ -875,25 +877,29 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
     quorvel_grow_array<quorvel_element*> scope_of;  // parallel: its scope element
     quorvel_grow_array<const xsd_ic*> key_of;       // parallel: its constraint
     for (int pass = 1; pass <= 2; pass++) {
+        // Depth first in document order: each stack entry is the next
+        // sibling still to visit at its level.
         quorvel_small_stack<quorvel_element*, 64> stack;
-        if (!stack.push(root)) {
-            c.oom = true;
-            break;
-        }
+        quorvel_element* walk = root;
         size_t scope_cursor = 0;  // pass 2 meets the scopes in the order pass 1 recorded them
-        while (!stack.empty()) {
-            quorvel_element* e = stack.top();
-            stack.pop();
-            // Children in document order: push the last first.
-            for (quorvel_element* ch = quorvel_element_last_child_any(e); ch;) {
-                if (!stack.push(ch)) {
+        for (;;) {
+            if (!walk) {
+                if (stack.empty()) break;
+                walk = stack.top();
+                stack.pop();
+                continue;
+            }
+            quorvel_element* e = walk;
+            quorvel_element* after = e == root ? nullptr : quorvel_element_next_sibling_any(e);
+            quorvel_element* first = quorvel_element_first_child_any(e);
+            if (first) {
+                if (after && !stack.push(after)) {
                     c.oom = true;
                     break;
                 }
-                quorvel_node* prev = quorvel_node_previous_sibling(quorvel_element_as_node(ch));
-                while (prev && quorvel_node_get_type(prev) != 0) prev = quorvel_node_previous_sibling(prev);
-                ch = prev ? quorvel_node_as_element(prev) : nullptr;
+                after = first;
             }
+            walk = after;
             const char* local = nullptr;
             quorvel_element_expanded_name(e, &local, nullptr, nullptr);
             if (empty(local)) continue;

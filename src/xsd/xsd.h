@@ -163,6 +163,7 @@ struct xsd_element_decl {
     char* fixed;
     char* substitution_group;
     xsd_element_decl* next;
+    int32_t nillable;  // 1 for nillable="true"
 };
 
 struct xsd_assertion {
@@ -196,6 +197,10 @@ struct xsd_cm_node {
     // on first use and released with the record through cache_free.
     void* cache;
     void (*cache_free)(void*);
+    // Complex type: 1 when its content is mixed. Element particle: 1 when
+    // the local declaration is nillable.
+    int32_t mixed;
+    int32_t nillable;
 };
 
 struct xsd_model_group {
@@ -477,6 +482,12 @@ bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, c
 // group headed by head (at most 16 steps up the chain).
 bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
 
+// Most configurations (state plus counter values) a run keeps at once.
+// Counted repetitions nested in counted repetitions with large bounds can
+// reach any number of counter combinations; past this the run stops and
+// the sequence counts as not checked (step answers -2).
+constexpr size_t kXsdMaxConfigurations = size_t(1) << 16;
+
 // One run of an automaton over a child sequence; reusable across runs (its
 // arrays are kept between them). Zero-initialise, set schema and unit, then
 // init/step/accepts, and release at the end.
@@ -495,17 +506,20 @@ struct xsd_cm_run {
     uint32_t hash_gen;
     uint32_t* tmp;
     size_t tmp_cap;
+    bool overflow;  // a configuration set passed kXsdMaxConfigurations
 
     // Starts at the automaton's start state; false when memory runs out.
     bool init(const xsd_cm_automaton* automaton);
     // Consumes one child: 1 when some configuration survives, 0 when none
-    // does (the sequence is rejected), -1 out of memory. *matched gets the
+    // does (the sequence is rejected), -1 out of memory, -2 too many
+    // configurations. *matched gets the
     // first particle that took the child.
     int step(const char* local, const char* ns, const xsd_cm_node** matched);
     bool accepts() const;
     void release();
 
     bool ensure_marks();
+    void next_generation();
     uint32_t* scratch_config();
     bool add(quorvel_grow_array<uint32_t>& set, const uint32_t* config);
     bool close(quorvel_grow_array<uint32_t>& set);

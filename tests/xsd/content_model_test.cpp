@@ -261,6 +261,18 @@ TEST(XsdContentModel, CyclicAndExplosiveGroups) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
 }
 
+// Counters nested in counters with large bounds: the configurations (counter
+// combinations) are capped, so a long child sequence ends the run instead
+// of growing the set without bound.
+TEST(XsdContentModel, AmbiguousCountersBounded) {
+    model m(choice({seq({el("a", 1, -1)}, 1, 100000000), el("b")}, 1, 100000));
+    EXPECT_EQ(m.check("a a a b a"), 1);
+    std::vector<const char*> names(3000, "a");
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(xsd_content_valid(m.schema, m.root, nullptr, names.data(), nullptr, names.size()), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+}
+
 // The automaton is built once per content model and reused.
 TEST(XsdContentModel, AutomatonIsCached) {
     model m(seq({el("a")}));

@@ -1,0 +1,215 @@
+// The W3C XML Schema test suite, instance tests: for every schema that
+// compiles, each instance the suite calls valid must validate and each one
+// it calls invalid must be refused. Cases the library does not pass on
+// purpose are listed in xsd_instance_known_failures.txt
+// ("test set<TAB>test group/instance test<TAB>reason"); a listed case that
+// passes fails the run too. Instances of schemas that do not compile are
+// not scored (the schema tests score the compilation). With
+// QUORVEL_XSD_LIST_FAILURES set, the failing cases are printed in the list's
+// format instead.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "conformance/catalogue_nodes.h"
+#include "conformance/suite_lists.h"
+#include "quorvel.h"
+#include "support/testdata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using catalogue::attr;
+using catalogue::named;
+
+std::string href_of(xmlNode* n) {
+    xmlChar* v = xmlGetNsProp(n, reinterpret_cast<const xmlChar*>("href"),
+                              reinterpret_cast<const xmlChar*>("http://www.w3.org/1999/xlink"));
+    std::string s = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    return s;
+}
+
+std::string validity_of(xmlNode* test) {
+    std::string plain, v11, first;
+    for (xmlNode* c = test->children; c; c = c->next) {
+        if (!named(c, "expected")) continue;
+        std::string validity = attr(c, "validity"), version = attr(c, "version");
+        if (first.empty()) first = validity;
+        if (version.empty() && plain.empty()) plain = validity;
+        if (version.find("1.1") != std::string::npos && v11.empty()) v11 = validity;
+    }
+    return !plain.empty() ? plain : !v11.empty() ? v11 : first;
+}
+
+std::string section_of(xmlNode* group) {
+    for (xmlNode* c = group->children; c; c = c->next)
+        if (named(c, "documentationReference")) {
+            std::string href = href_of(c);
+            size_t hash = href.find('#');
+            if (hash != std::string::npos && hash + 1 < href.size()) return href.substr(hash + 1);
+        }
+    return "";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The rule behind a message: what the validator checks differently.
+std::string rule_of(const std::string& message) {
+    if (message.find("not declared (strict)") != std::string::npos)
+        return message.find("attribute '") != std::string::npos
+                   ? "an attribute the schema allows (through a reference, group, default or wildcard the compiled "
+                     "attribute set does not hold) is reported as undeclared"
+                   : "an element the schema declares (through a reference, a wildcard's processContents or a "
+                     "namespace the declaration lookup does not try) is reported as undeclared";
+    if (message.find("lexical value does not match its type") != std::string::npos)
+        return "the simple-type check refuses a value of its type (a datatype, facet, list or union rule applied "
+               "differently from the schema's)";
+    if (message.find("children do not match the content model") != std::string::npos)
+        return "the compiled content model is narrower than the schema's (derivation, group, substitution or "
+               "wildcard captured differently)";
+    if (message.find("type not found in the schema") != std::string::npos)
+        return "the element's type is not among the compiled types (an anonymous, derived or xsi:type type the "
+               "compiler does not record under that name)";
+    if (message.find("duplicate key tuple") != std::string::npos || message.find("missing a field") != std::string::npos ||
+        message.find("does not resolve") != std::string::npos || message.find("XPath error") != std::string::npos)
+        return "identity constraints compare field values as strings after a selector over the whole scope, not as "
+               "typed values";
+    if (message.find("assertion") != std::string::npos)
+        return "an assertion or assertion facet evaluates differently (the value is handed over as a literal, not "
+               "as a typed value)";
+    if (message.find("character content") != std::string::npos || message.find("simple content") != std::string::npos ||
+        message.find("nilled") != std::string::npos)
+        return "the content type (mixed, simple or nilled) is recorded differently by the compiler";
+    if (message.find("fixed value") != std::string::npos || message.find("required but absent") != std::string::npos)
+        return "value constraints (fixed, default, required) are compared as written, without the type's value space";
+    return "the validator reports a constraint the schema does not impose";
+}
+
+struct result {
+    std::string problem;
+    std::string reason;
+};
+
+result run_instance(quorvel_xsd* x, xmlNode* group, xmlNode* test, const fs::path& set_dir) {
+    result r;
+    std::string expected = validity_of(test);
+    std::string path;
+    for (xmlNode* c = test->children; c; c = c->next)
+        if (named(c, "instanceDocument")) path = (set_dir / href_of(c)).lexically_normal().string();
+    std::string text = read_file(path);
+    int status = 0;
+    quorvel_document* doc = text.empty() ? nullptr : quorvel_parse_string(text.data(), text.size(), &status);
+    if (!doc) {
+        if (expected == "invalid") return r;
+        r.problem = "instance not parsed";
+        r.reason = "the instance document is not read by the parser (encoding or DTD feature it lacks)";
+        return r;
+    }
+    int v = quorvel_xsd_validate(x, doc);
+    std::string first = quorvel_xsd_error_count(x) ? quorvel_xsd_error_at(x, 0) : "";
+    quorvel_document_free(doc);
+    if ((v == 1) == (expected == "valid")) return r;
+    if (expected == "valid") {
+        r.problem = "valid instance refused: " + first;
+        r.reason = rule_of(first);
+    } else {
+        std::string section = section_of(group);
+        r.problem = "invalid instance accepted";
+        r.reason = "the constraint of " + (section.empty() ? std::string("the validation rules") : "section " + section) +
+                   " that this instance breaks is not checked by the validator";
+    }
+    return r;
+}
+
+TEST(XsdConformance, InstanceTests) {
+    QUORVEL_REQUIRE_CONFORMANCE_DATA(data, "xsdtests");
+    std::set<std::string> in_copy;
+    suite_lists::each_line(data + "/CASES.txt", [&](const std::string& line) { in_copy.insert(line); });
+    ASSERT_FALSE(in_copy.empty());
+    xmlDoc* suite = xmlReadFile((data + "/suite.xml").c_str(), nullptr, XML_PARSE_NONET);
+    ASSERT_NE(suite, nullptr);
+    const auto known =
+        suite_lists::read_tabbed_reasons(QUORVEL_TEST_SOURCE_DIR "/conformance/xsd_instance_known_failures.txt");
+    const bool listing = std::getenv("QUORVEL_XSD_LIST_FAILURES") != nullptr;
+    std::vector<std::string> ids;
+    int scored = 0, passed = 0;
+    for (xmlNode* ref = xmlDocGetRootElement(suite)->children; ref; ref = ref->next) {
+        if (!named(ref, "testSetRef")) continue;
+        fs::path set_path = fs::path(data) / href_of(ref);
+        if (!fs::exists(set_path)) continue;
+        xmlDoc* set_doc = xmlReadFile(set_path.c_str(), nullptr, XML_PARSE_NONET);
+        if (!set_doc) continue;
+        xmlNode* set = xmlDocGetRootElement(set_doc);
+        std::string set_name = attr(set, "name");
+        for (xmlNode* group = set->children; group; group = group->next) {
+            if (!named(group, "testGroup")) continue;
+            std::string gid = set_name + "\t" + attr(group, "name");
+            if (!in_copy.count(gid) || !suite_lists::in_this_run(gid)) continue;
+            quorvel_xsd* x = nullptr;
+            bool tried = false;
+            for (xmlNode* test = group->children; test; test = test->next) {
+                if (!named(test, "instanceTest")) continue;
+                std::string expected = validity_of(test);
+                if (expected != "valid" && expected != "invalid") continue;
+                if (!tried) {
+                    tried = true;
+                    for (xmlNode* c = group->children; c && !x; c = c->next)
+                        if (named(c, "schemaTest"))
+                            for (xmlNode* d = c->children; d && !x; d = d->next)
+                                if (named(d, "schemaDocument")) {
+                                    int status = 0;
+                                    std::string p = (set_path.parent_path() / href_of(d)).lexically_normal().string();
+                                    x = quorvel_xsd_compile_file(p.c_str(), &status);
+                                    if (x && status != 0) {
+                                        quorvel_xsd_free(x);
+                                        x = nullptr;
+                                    }
+                                    break;
+                                }
+                }
+                if (!x) break;  // no schema that compiles: not scored
+                std::string id = gid + "/" + attr(test, "name");
+                ids.push_back(id);
+                scored++;
+                result r = run_instance(x, group, test, set_path.parent_path());
+                if (r.problem.empty()) passed++;
+                if (listing) {
+                    if (!r.problem.empty()) std::printf("%s\t%s\n", id.c_str(), r.reason.c_str());
+                    continue;
+                }
+                suite_lists::check_outcome(id, r.problem, known);
+            }
+            quorvel_xsd_free(x);
+        }
+        xmlFreeDoc(set_doc);
+    }
+    xmlFreeDoc(suite);
+    if (!listing) {
+        // Listed cases of groups this build runs must be among those scored.
+        std::map<std::string, std::string> ran;
+        for (const auto& entry : known)
+            if (suite_lists::in_this_run(entry.first.substr(0, entry.first.find('/')))) ran.insert(entry);
+        suite_lists::check_listed_cases_exist(ran, ids);
+    }
+    RecordProperty("passed", passed);
+    std::fprintf(stderr, "XML Schema test suite, instance tests: %d of %d scored cases passed\n", passed, scored);
+}
+
+}  // namespace

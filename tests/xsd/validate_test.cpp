@@ -1,0 +1,349 @@
+// Instance validation: tables of (schema, instance, verdict, messages with
+// line and column) for the schema-instance attributes, simple content,
+// element-only content, local declarations, namespaces, identity
+// constraints, assertions and type alternatives; plus the walk's handling
+// of deep trees and wide documents.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+
+namespace {
+
+struct vcase {
+    const char* name;
+    const char* instance;
+    int verdict;
+    std::vector<std::string> messages;
+};
+
+quorvel_xsd* compile(const std::string& text) {
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
+    EXPECT_EQ(status, 0) << (x && quorvel_xsd_error(x) ? quorvel_xsd_error(x) : "");
+    return x;
+}
+
+std::vector<std::string> messages(quorvel_xsd* x) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) out.push_back(quorvel_xsd_error_at(x, i));
+    return out;
+}
+
+void run_cases(const std::string& schema, const std::vector<vcase>& cases) {
+    quorvel_xsd* x = compile(schema);
+    ASSERT_NE(x, nullptr);
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &status);
+        ASSERT_NE(doc, nullptr) << c.instance;
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
+        EXPECT_EQ(messages(x), c.messages);
+        quorvel_document_free(doc);
+    }
+    quorvel_xsd_free(x);
+}
+
+#define XS "xmlns:xs='http://www.w3.org/2001/XMLSchema'"
+#define XSI "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'"
+
+const std::string kBasic = "<xs:schema " XS R"(>
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="n" type="xs:int" minOccurs="0" maxOccurs="unbounded"/>
+        <xs:element name="opt" type="xs:int" nillable="true" minOccurs="0"/>
+      </xs:sequence>
+      <xs:attribute name="id" type="xs:int"/>
+    </xs:complexType>
+  </xs:element>
+  <xs:element name="m">
+    <xs:complexType mixed="true">
+      <xs:sequence><xs:element name="b" type="xs:string" minOccurs="0"/></xs:sequence>
+    </xs:complexType>
+  </xs:element>
+  <xs:element name="v" type="xs:int"/>
+  <xs:element name="e"><xs:complexType/></xs:element>
+</xs:schema>)";
+
+TEST(XsdValidate, SchemaInstanceAttributesAndNil) {
+    run_cases(kBasic,
+              {
+                  {"plain", "<root id='3'><n>1</n><n>2</n></root>", 1, {}},
+                  {"schemaLocation and noNamespaceSchemaLocation",
+                   "<root " XSI " xsi:schemaLocation='urn:a a.xsd' xsi:noNamespaceSchemaLocation='b.xsd'><n>1</n></root>",
+                   1,
+                   {}},
+                  {"xsi:type naming the declared type", "<v " XSI " xsi:type='xs:int' xmlns:xs='http://www.w3.org/2001/XMLSchema'>4</v>", 1, {}},
+                  {"nil on a nillable element", "<root " XSI "><opt xsi:nil='true'/></root>", 1, {}},
+                  {"nil with content",
+                   "<root " XSI "><opt xsi:nil='true'>5</opt></root>",
+                   0,
+                   {"element 'opt' @1:81: element 'opt': nilled element must be empty"}},
+                  {"nil on an element that is not nillable",
+                   "<root " XSI "><n xsi:nil='true'/></root>",
+                   0,
+                   {"element 'n' @1:80: element 'n': lexical value does not match its type"}},
+                  {"undeclared attribute still reported", "<root other='1'/>", 0,
+                   {"element 'root' @1:18: attribute 'other': not declared (strict)"}},
+              });
+}
+
+TEST(XsdValidate, SimpleAndElementOnlyContent) {
+    run_cases(kBasic,
+              {
+                  {"empty xs:int child", "<root><n></n></root>", 0,
+                   {"element 'n' @1:10: element 'n': lexical value does not match its type"}},
+                  {"empty xs:int root", "<v/>", 0, {"element 'v' @1:5: element 'v': lexical value does not match its type"}},
+                  {"attribute on a simple type", "<v a='1'>1</v>", 0,
+                   {"element 'v' @1:10: attribute 'a': not declared (strict)"}},
+                  {"child of a simple type", "<v>1<x/></v>", 0,
+                   {"element 'v' @1:4: element 'v': child elements are not allowed in simple content"}},
+                  {"text in element-only content", "<root>hi<n>1</n></root>", 0,
+                   {"element 'root' @1:7: element 'root': character content is not allowed in element-only content"}},
+                  {"white space in element-only content", "<root>\n  <n>1</n>\n</root>", 1, {}},
+                  {"mixed content", "<m>hi<b>x</b>there</m>", 1, {}},
+                  {"children of empty content", "<e><x/></e>", 0,
+                   {"element 'e' @1:4: element 'e': children do not match the content model"}},
+                  {"text of empty content", "<e>t</e>", 0,
+                   {"element 'e' @1:4: element 'e': character content is not allowed in empty content"}},
+                  {"content model diagnosis", "<root><x/></root>", 0,
+                   {"element 'root' @1:7: element 'root': children do not match the content model (at 'x')"}},
+              });
+}
+
+// The local declaration of a content model decides the type of a child
+// even when a global element has the same name.
+TEST(XsdValidate, LocalDeclarationWins) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="doc"><xs:complexType><xs:sequence>
+        <xs:element name="item" type="xs:int" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType></xs:element>
+      <xs:element name="item" type="xs:string"/>
+    </xs:schema>)";
+    run_cases(schema, {
+                          {"local int", "<doc><item>12</item></doc>", 1, {}},
+                          {"text under the local int", "<doc><item>abc</item></doc>", 0,
+                           {"element 'item' @1:12: element 'item': lexical value does not match its type"}},
+                      });
+}
+
+TEST(XsdValidate, NamespacesOfChildren) {
+    const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:t" xmlns:t="urn:t" elementFormDefault="qualified">
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="a" type="xs:int"/>
+        <xs:any namespace="##other" processContents="skip" minOccurs="0"/>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema, {
+                          {"qualified child", "<r xmlns='urn:t'><a>1</a></r>", 1, {}},
+                          {"foreign wildcard child", "<r xmlns='urn:t'><a>1</a><x xmlns='urn:o'/></r>", 1, {}},
+                          {"child in a foreign namespace", "<r xmlns='urn:t'><a xmlns='urn:o'>1</a></r>", 0,
+                           {"element 'r' @1:18: element 'r': children do not match the content model"}},
+                      });
+}
+
+const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
+  <xs:element name="library">
+    <xs:complexType><xs:sequence>
+      <xs:element ref="l:shelf" maxOccurs="unbounded"/>
+      <xs:element name="loan" minOccurs="0" maxOccurs="unbounded">
+        <xs:complexType><xs:attribute name="book" type="xs:string"/></xs:complexType>
+      </xs:element>
+    </xs:sequence></xs:complexType>
+    <xs:key name="bookKey"><xs:selector xpath="l:shelf/l:book"/><xs:field xpath="@id"/></xs:key>
+    <xs:keyref name="loanRef" refer="l:bookKey"><xs:selector xpath="l:loan"/><xs:field xpath="@book"/></xs:keyref>
+  </xs:element>
+  <xs:element name="shelf">
+    <xs:complexType><xs:sequence>
+      <xs:element name="book" minOccurs="0" maxOccurs="unbounded">
+        <xs:complexType><xs:attribute name="id" type="xs:string"/><xs:attribute name="pos" type="xs:int"/></xs:complexType>
+      </xs:element>
+    </xs:sequence></xs:complexType>
+    <xs:unique name="position"><xs:selector xpath="l:book"/><xs:field xpath="@pos"/></xs:unique>
+  </xs:element>
+</xs:schema>)";
+
+TEST(XsdValidate, IdentityConstraintsInATargetNamespace) {
+    run_cases(kLibrary,
+              {
+                  {"keys and references resolve",
+                   "<library xmlns='urn:lib'><shelf><book id='a' pos='1'/><book id='b' pos='2'/></shelf>"
+                   "<loan book='b'/></library>",
+                   1,
+                   {}},
+                  {"duplicate key",
+                   "<library xmlns='urn:lib'><shelf><book id='a'/></shelf><shelf><book id='a'/></shelf></library>", 0,
+                   {"key 'bookKey': duplicate key tuple"}},
+                  {"missing key field", "<library xmlns='urn:lib'><shelf><book/></shelf></library>", 0,
+                   {"key 'bookKey': a selected node is missing a field value"}},
+                  {"prefixed refer resolves to its key",
+                   "<library xmlns='urn:lib'><shelf><book id='a'/></shelf><loan book='zz'/></library>", 0,
+                   {"keyref 'l:bookKey': reference does not resolve to any key"}},
+                  // Equal positions on two shelves are in two scopes.
+                  {"unique per scope element",
+                   "<library xmlns='urn:lib'><shelf><book id='a' pos='1'/></shelf><shelf><book id='b' pos='1'/></shelf>"
+                   "</library>",
+                   1,
+                   {}},
+                  {"unique within one scope",
+                   "<library xmlns='urn:lib'><shelf><book id='a' pos='1'/><book id='b' pos='1'/></shelf></library>", 0,
+                   {"unique 'position': duplicate key tuple"}},
+              });
+}
+
+TEST(XsdValidate, IdentityConstraintXPathErrorIsReported) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" type="xs:string" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType>
+      <xs:key name="k"><xs:selector xpath="i[@"/><xs:field xpath="."/></xs:key>
+      </xs:element>
+    </xs:schema>)";
+    quorvel_xsd* x = compile(schema);
+    ASSERT_NE(x, nullptr);
+    const char* text = "<r><i>a</i><i>a</i></r>";
+    quorvel_document* doc = quorvel_parse_string(text, strlen(text), nullptr);
+    EXPECT_EQ(quorvel_xsd_validate(x, doc), 0);
+    ASSERT_EQ(quorvel_xsd_error_count(x), 1u);
+    EXPECT_EQ(std::string(quorvel_xsd_error_at(x, 0)).rfind("key 'k': XPath error in the selector: ", 0), 0u)
+        << quorvel_xsd_error_at(x, 0);
+    quorvel_document_free(doc);
+    quorvel_xsd_free(x);
+}
+
+// Duplicate detection stays linear in the number of keyed elements.
+TEST(XsdValidate, ManyKeysLinear) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" type="xs:int" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType>
+      <xs:key name="k"><xs:selector xpath="i"/><xs:field xpath="."/></xs:key>
+      </xs:element>
+    </xs:schema>)";
+    quorvel_xsd* x = compile(schema);
+    std::string text = "<r>";
+    for (int i = 0; i < 100000; i++) text += "<i>" + std::to_string(i) + "</i>";
+    text += "<i>7</i></r>";
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(quorvel_xsd_validate(x, doc), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    EXPECT_EQ(messages(x), std::vector<std::string>{"key 'k': duplicate key tuple"});
+    quorvel_document_free(doc);
+    quorvel_xsd_free(x);
+}
+
+TEST(XsdValidate, AssertionsAndAlternatives) {
+    std::string longtest = "$value = 'x'";
+    for (int i = 0; i < 150; i++) longtest += " and true()";
+    std::string longvalue;
+    for (int i = 0; i < 100; i++) longvalue += "ab'd";
+    const std::string schema = "<xs:schema " XS R"( version="1.1" targetNamespace="urn:a" xmlns:a="urn:a">
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="item" type="xs:string" minOccurs="0" maxOccurs="unbounded"/>
+      </xs:sequence><xs:assert test="count(*) ge 1"/></xs:complexType></xs:element>
+      <xs:simpleType name="big"><xs:restriction base="xs:int"><xs:assertion test="$value gt 10"/></xs:restriction></xs:simpleType>
+      <xs:element name="b" type="a:big"/>
+      <xs:simpleType name="quote"><xs:restriction base="xs:string"><xs:assertion test="$value = &quot;a'b&quot;"/></xs:restriction></xs:simpleType>
+      <xs:element name="q" type="a:quote"/>
+      <xs:simpleType name="long"><xs:restriction base="xs:string"><xs:assertion test=")" +
+                               longtest + R"("/></xs:restriction></xs:simpleType>
+      <xs:element name="l" type="a:long"/>
+      <xs:simpleType name="len"><xs:restriction base="xs:string"><xs:assertion test="string-length($value) eq 400"/></xs:restriction></xs:simpleType>
+      <xs:element name="v" type="a:len"/>
+      <xs:complexType name="Base"><xs:simpleContent><xs:extension base="xs:string">
+        <xs:attribute name="kind" type="xs:string"/></xs:extension></xs:simpleContent></xs:complexType>
+      <xs:complexType name="NumT"><xs:simpleContent><xs:extension base="xs:int">
+        <xs:attribute name="kind" type="xs:string"/></xs:extension></xs:simpleContent></xs:complexType>
+      <xs:element name="e" type="a:Base">
+        <xs:alternative test="@kind = 'n'" type="a:NumT"/>
+        <xs:alternative test="@kind = 'n' or @kind = 'm'" type="xs:string"/>
+      </xs:element>
+    </xs:schema>)";
+    const std::string v = "<v xmlns='urn:a'>" + longvalue + "</v>";
+    run_cases(schema, {
+                          {"assertion holds", "<r xmlns='urn:a'><item/></r>", 1, {}},
+                          {"assertion fails", "<r xmlns='urn:a'/>", 0, {"assertion 'r': count(*) ge 1"}},
+                          {"numeric value fails", "<b xmlns='urn:a'>5</b>", 0, {"element 'b': assertion failed"}},
+                          {"numeric value holds", "<b xmlns='urn:a'>15</b>", 1, {}},
+                          {"apostrophe in a string", "<q xmlns='urn:a'>a'b</q>", 1, {}},
+                          {"long test evaluated", "<l xmlns='urn:a'>y</l>", 0, {"element 'l': assertion failed"}},
+                          {"long test holds", "<l xmlns='urn:a'>x</l>", 1, {}},
+                          {"long value not cut", v.c_str(), 1, {}},
+                          {"alternative type by QName", "<e xmlns='urn:a' kind='n'>12</e>", 1, {}},
+                          {"alternative type checked", "<e xmlns='urn:a' kind='n'>abc</e>", 0,
+                           {"element 'e' @1:27: element 'e': lexical value does not match its type"}},
+                          {"declared type kept", "<e xmlns='urn:a' kind='s'>abc</e>", 1, {}},
+                      });
+}
+
+// Trees built through the API can be deeper than any call stack.
+TEST(XsdValidate, DeepTreeWithoutRecursion) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="d" type="D"/>
+      <xs:complexType name="D"><xs:sequence>
+        <xs:element name="d" type="D" minOccurs="0"/>
+      </xs:sequence></xs:complexType>
+    </xs:schema>)";
+    quorvel_xsd* x = compile(schema);
+    quorvel_document* doc = quorvel_document_create();
+    quorvel_element* top = quorvel_element_create(doc, "d");
+    ASSERT_EQ(quorvel_document_set_root_ex(doc, top, &top), 0);
+    quorvel_element* cur = top;
+    for (int i = 0; i < 200000 && cur; i++) cur = quorvel_element_create_child(cur, "d");
+    ASSERT_NE(cur, nullptr);
+    quorvel_element_create_child(cur, "bad");
+    EXPECT_EQ(quorvel_xsd_validate(x, doc), 0);
+    ASSERT_EQ(quorvel_xsd_error_count(x), 1u);
+    EXPECT_EQ(std::string(quorvel_xsd_error_at(x, 0)),
+              "element 'd': element 'd': children do not match the content model (at 'bad')");
+    quorvel_document_free(doc);
+    quorvel_xsd_free(x);
+}
+
+TEST(XsdValidate, MillionChildrenLinear) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" type="xs:int" minOccurs="2" maxOccurs="2000000"/>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    quorvel_xsd* x = compile(schema);
+    std::string text = "<r>";
+    for (int i = 0; i < 1000000; i++) text += "<i>1</i>";
+    text += "</r>";
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(quorvel_xsd_validate(x, doc), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    quorvel_document_free(doc);
+    quorvel_xsd_free(x);
+}
+
+TEST(XsdValidate, ArgumentsAndListReplacement) {
+    quorvel_xsd* x = compile("<xs:schema " XS "><xs:element name='a' type='xs:int'/></xs:schema>");
+    EXPECT_EQ(quorvel_xsd_validate(nullptr, nullptr), -1);
+    EXPECT_EQ(quorvel_xsd_validate(x, nullptr), -1);
+    const char* bad = "<b/>";
+    quorvel_document* d1 = quorvel_parse_string(bad, 4, nullptr);
+    EXPECT_EQ(quorvel_xsd_validate(x, d1), 0);
+    EXPECT_EQ(messages(x), std::vector<std::string>{"element 'b' @1:5: element 'b': not declared (strict)"});
+    quorvel_document* empty = quorvel_document_create();
+    EXPECT_EQ(quorvel_xsd_validate(x, empty), -1);
+    EXPECT_EQ(quorvel_xsd_error_count(x), 0u);
+    // The exported content check.
+    const char* one[] = {"x"};
+    EXPECT_EQ(quorvel_xsd_content_valid(x, "a", nullptr, nullptr, 0), 1);
+    EXPECT_EQ(quorvel_xsd_content_valid(x, "a", one, nullptr, 1), 0);
+    EXPECT_EQ(quorvel_xsd_content_valid(x, "nope", nullptr, nullptr, 0), -1);
+    quorvel_document_free(d1);
+    quorvel_document_free(empty);
+    quorvel_xsd_free(x);
+}
+
+}  // namespace
