@@ -938,11 +938,18 @@ void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                           quorvel_node* node) {
     attr_vector v;
     name_list s;
+    // A set is a declaration: it sees the global variables only, not the
+    // local ones where it is used.
+    quorvel_xslt_binding* saved = t->bindings;
+    t->bindings = t->global_bindings;
+    t->vars_dirty = 1;
     for (size_t i = 0; i < instr->attr_set_count; i++) {
         if (!instr->attr_set_names[i]) continue;
         apply_named_set(t, instr->attr_set_names[i], instr->attr_set_uris ? instr->attr_set_uris[i] : nullptr, &v,
                         node, 1, nullptr, &s);
     }
+    t->bindings = saved;
+    t->vars_dirty = 1;
     for (size_t i = 0; i < v.count; i++)
         if (!quorvel_element_attribute(element, v.names[i]))
             (void)quorvel_element_set_attribute(element, v.names[i], v.values[i]);

@@ -100,6 +100,13 @@ TEST(XsltNodesLiteral, AttributeSetPrecedence) {
          "<xsl:attribute-set name='s' use-attribute-sets='s'><xsl:attribute name='x'>1</xsl:attribute>"
          "</xsl:attribute-set><xsl:template match='/'><o xsl:use-attribute-sets='s'/></xsl:template>",
          "<r/>", "<o x=\"1\"/>"},
+        {"members made by instructions see globals, not the user's locals", "2.0",
+         "<xsl:variable name='v' select=\"'global'\"/>"
+         "<xsl:attribute-set name='s'><xsl:attribute name='x'><xsl:value-of select='$v'/></xsl:attribute>"
+         "<xsl:attribute name='y' select='1 to 2'/></xsl:attribute-set>"
+         "<xsl:template match='/'><xsl:variable name='v' select=\"'local'\"/><o xsl:use-attribute-sets='s'/>"
+         "</xsl:template>",
+         "<r/>", "<o x=\"global\" y=\"1 2\"/>"},
         {"xsl:copy applies sets to its copy", "1.0",
          "<xsl:attribute-set name='s'><xsl:attribute name='x'>1</xsl:attribute></xsl:attribute-set>"
          "<xsl:template match='r'><xsl:copy use-attribute-sets='s'/></xsl:template>",
