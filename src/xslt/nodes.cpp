@@ -422,6 +422,17 @@ char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* fir
     if (!first) return copy_text("");
     // Plain literal text needs no scratch document.
     if (!first->next && first->kind == XSLT_OP_TEXT && !first->expand_text) return copy_text(first->text);
+    // So does one xsl:value-of, the usual content of an attribute.
+    if (!first->next && first->kind == XSLT_OP_VALUE_OF && first->select && !first->separator) {
+        quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        t->ns_set = first->ns_set;
+        quorvel_xpath_result* r = xslt_eval(t, first->select, node);
+        t->ns_set = saved_ns;
+        if (!r) return nullptr;
+        char* s = value_of_string(t, r);
+        quorvel_xpath_result_free(r);
+        return s;
+    }
     quorvel_document* doc = quorvel_document_create();
     if (!doc) return nullptr;
     xslt_output_context saved;
