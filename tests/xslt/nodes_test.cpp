@@ -127,6 +127,10 @@ TEST(XsltNodesConstructors, ElementAndAttribute) {
         {"no namespace under a default namespace undeclares it", "1.0",
          "<xsl:template match='/'><o xmlns='urn:d'><xsl:element name='e' namespace=''/></o></xsl:template>",
          "<r/>", "<o xmlns=\"urn:d\"><e xmlns=\"\"/></o>"},
+        {"no namespace attribute, none in scope, under a result default namespace: undeclared", "1.0",
+         "<xsl:template match='/'><o xmlns='urn:d'><xsl:apply-templates/></o></xsl:template>"
+         "<xsl:template match='r'><xsl:element name='e'/></xsl:template>",
+         "<r/>", "<o xmlns=\"urn:d\"><e xmlns=\"\"/></o>"},
         {"the default namespace in scope applies to an unprefixed name", "1.0",
          "<xsl:template match='/'><xsl:element name='e' xmlns='urn:d'/></xsl:template>", "<r/>",
          "<e xmlns=\"urn:d\"/>"},
