@@ -227,6 +227,10 @@ TEST(XsltNodesCopy, CopyAndCopyOf) {
         {"copying a document node copies every top-level node", "1.0",
          "<xsl:template match='/'><xsl:copy-of select='/'/></xsl:template>",
          "<?p d?><!--c--><r/><!--e-->", "<?p d?><!--c--><r/><!--e-->"},
+        {"a temporary tree with top-level text copies whole, escaped", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>a&lt;b<b/>c</xsl:variable><o><xsl:copy-of select='$v'/>"
+         "</o><xsl:copy-of select='$v'/></xsl:template>",
+         "<r/>", "<o>a&lt;b<b/>c</o>a&lt;b<b/>c"},
         {"atomic values become text parted by spaces", "2.0",
          "<xsl:template match='/'><o><xsl:copy-of select=\"(1, 'a', true())\"/></o></xsl:template>", "<r/>",
          "<o>1 a true</o>"},
