@@ -160,14 +160,8 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
     }
     quorvel_element* e = out_append_elem(t, parent, name, uri);
     if (!e) return -1;
-    char own_prefix[256] = "";
-    if (const char* colon = std::strchr(name, ':')) {
-        size_t n = static_cast<size_t>(colon - name);
-        if (n < sizeof own_prefix) {
-            std::memcpy(own_prefix, name, n);
-            own_prefix[n] = '\0';
-        }
-    }
+    const char* own_prefix = quorvel_element_prefix(e);
+    if (!own_prefix) own_prefix = "";
     // The stylesheet's declarations, the default one at its place among them.
     size_t default_at = instr->copy_default_index >= 0 && static_cast<size_t>(instr->copy_default_index) < instr->copy_ns_count
                             ? static_cast<size_t>(instr->copy_default_index) : instr->copy_ns_count;

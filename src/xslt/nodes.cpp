@@ -151,9 +151,13 @@ void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* ur
         return;
     }
     if (!std::strcmp(uri, kXmlNamespaceUri)) {
-        char name[512];
-        std::snprintf(name, sizeof name, "xml:%s", colon ? colon + 1 : qname);
-        (void)quorvel_element_set_attribute(e, name, value);
+        fn_text name;
+        name.append("xml:", 4);
+        const char* local = colon ? colon + 1 : qname;
+        name.append(local, std::strlen(local));
+        char* full = name.take();
+        if (full) (void)quorvel_element_set_attribute(e, full, value);
+        std::free(full);
         return;
     }
     char prefix[128];
@@ -609,13 +613,7 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_element* e = out_append_elem(t, t->out.output_parent, name, uri);
     int32_t r = -1;
     if (e) {
-        colon = std::strchr(name, ':');
-        char prefix[256] = "";
-        if (colon && static_cast<size_t>(colon - name) < sizeof prefix) {
-            std::memcpy(prefix, name, static_cast<size_t>(colon - name));
-            prefix[colon - name] = '\0';
-        }
-        xslt_fix_own_namespace(e, prefix, uri);
+        xslt_fix_own_namespace(e, quorvel_element_prefix(e), uri);
         if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
         r = run_element_content(t, instr, e, node);
     }
