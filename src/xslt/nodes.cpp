@@ -896,9 +896,18 @@ char* member_value(quorvel_xslt_transform* t, const quorvel_xslt_attr_item* it, 
     return value;
 }
 
+// References expanded for one element at most: sets that use each other
+// many times over could otherwise multiply to no end within the depth limit.
+constexpr size_t kMaxAttrSetExpansions = 100000;
+
 void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* uri, attr_vector* v,
-                     quorvel_node* node, int32_t depth, const name_list* protect, name_list* set_so_far) {
-    if (depth > kMaxAttrSetDepth || !t->stylesheet || !t->stylesheet->attribute_sets) return;
+                     quorvel_node* node, int32_t depth, const name_list* protect, name_list* set_so_far,
+                     size_t* budget) {
+    if (depth > kMaxAttrSetDepth || !t->stylesheet || !t->stylesheet->attribute_sets || t->failed) return;
+    if (++*budget > kMaxAttrSetExpansions) {
+        xslt_fail(t, "attribute set %s: its use-attribute-sets expand too many times", name);
+        return;
+    }
     size_t found = 0;
     for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next)
         if (set_name_matches(d, name, uri)) found++;
@@ -935,7 +944,7 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
         for (size_t u = 0; u < d->used_count; u++) {
             if (!d->used_names[u]) continue;
             apply_named_set(t, d->used_names[u], d->used_uris ? d->used_uris[u] : nullptr, v, node, depth + 1, &own,
-                            set_so_far);
+                            set_so_far, budget);
         }
     }
     std::free(matched);
@@ -952,10 +961,11 @@ void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     quorvel_xslt_binding* saved = t->bindings;
     t->bindings = t->global_bindings;
     t->vars_dirty = 1;
+    size_t budget = 0;
     for (size_t i = 0; i < instr->attr_set_count; i++) {
         if (!instr->attr_set_names[i]) continue;
         apply_named_set(t, instr->attr_set_names[i], instr->attr_set_uris ? instr->attr_set_uris[i] : nullptr, &v,
-                        node, 1, nullptr, &s);
+                        node, 1, nullptr, &s, &budget);
     }
     t->bindings = saved;
     t->vars_dirty = 1;
