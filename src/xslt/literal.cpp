@@ -116,6 +116,16 @@ const quorvel_xslt_namespace_alias* alias_for(const quorvel_xslt_stylesheet* s, 
     return nullptr;
 }
 
+// prefix:local, or local alone without a prefix, into out.
+void qualified(fn_text* out, const char* prefix, const char* local) {
+    if (prefix) {
+        out->append(prefix, std::strlen(prefix));
+        out->append(":", 1);
+    }
+    out->append(local, std::strlen(local));
+    out->append("", 0);
+}
+
 // The URI the stylesheet binds a prefix to where the instruction stands.
 const char* stylesheet_uri(const quorvel_xslt_instr* instr, const char* prefix, size_t length) {
     const quorvel_xpath_ns_set* set = instr->ns_set;
@@ -148,26 +158,20 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
     quorvel_element* parent = t->out.output_parent;
     const char* name = instr->name;
     const char* uri = instr->ns && instr->ns[0] ? instr->ns : nullptr;
-    char aliased[256];
+    fn_text aliased;
     if (const quorvel_xslt_namespace_alias* a = alias_for(t->stylesheet, uri)) {
         // The element comes out in the result namespace, under its prefix.
         const char* colon = std::strchr(name, ':');
         const char* local = colon ? colon + 1 : name;
-        if (a->result_prefix) std::snprintf(aliased, sizeof aliased, "%s:%s", a->result_prefix, local);
-        else std::snprintf(aliased, sizeof aliased, "%s", local);
-        name = aliased;
+        qualified(&aliased, a->result_prefix, local);
+        if (aliased.failed) return -1;
+        name = aliased.data;
         uri = a->result_uri && a->result_uri[0] ? a->result_uri : nullptr;
     }
     quorvel_element* e = out_append_elem(t, parent, name, uri);
     if (!e) return -1;
-    char own_prefix[256] = "";
-    if (const char* colon = std::strchr(name, ':')) {
-        size_t n = static_cast<size_t>(colon - name);
-        if (n < sizeof own_prefix) {
-            std::memcpy(own_prefix, name, n);
-            own_prefix[n] = '\0';
-        }
-    }
+    const char* own_prefix = quorvel_element_prefix(e);
+    if (!own_prefix) own_prefix = "";
     // The stylesheet's declarations, the default one at its place among them.
     size_t default_at = instr->copy_default_index >= 0 && static_cast<size_t>(instr->copy_default_index) < instr->copy_ns_count
                             ? static_cast<size_t>(instr->copy_default_index) : instr->copy_ns_count;
@@ -187,12 +191,15 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
         if (attr_uri) {
             // A prefixed attribute carries its namespace (aliased like
             // element names) and the declaration of its prefix.
-            char renamed[256];
+            fn_text renamed;
             const char* qname = a->name;
             if (const quorvel_xslt_namespace_alias* al = alias_for(t->stylesheet, attr_uri)) {
-                if (al->result_prefix) std::snprintf(renamed, sizeof renamed, "%s:%s", al->result_prefix, colon + 1);
-                else std::snprintf(renamed, sizeof renamed, "%s", colon + 1);
-                qname = renamed;
+                qualified(&renamed, al->result_prefix, colon + 1);
+                if (renamed.failed) {
+                    std::free(value);
+                    return -1;
+                }
+                qname = renamed.data;
                 attr_uri = al->result_uri;
             }
             xslt_set_attribute_ns(e, qname, attr_uri, value);

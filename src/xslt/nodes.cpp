@@ -151,9 +151,13 @@ void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* ur
         return;
     }
     if (!std::strcmp(uri, kXmlNamespaceUri)) {
-        char name[512];
-        std::snprintf(name, sizeof name, "xml:%s", colon ? colon + 1 : qname);
-        (void)quorvel_element_set_attribute(e, name, value);
+        fn_text name;
+        name.append("xml:", 4);
+        const char* local = colon ? colon + 1 : qname;
+        name.append(local, std::strlen(local));
+        char* full = name.take();
+        if (full) (void)quorvel_element_set_attribute(e, full, value);
+        std::free(full);
         return;
     }
     char prefix[128];
@@ -422,6 +426,17 @@ char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* fir
     if (!first) return copy_text("");
     // Plain literal text needs no scratch document.
     if (!first->next && first->kind == XSLT_OP_TEXT && !first->expand_text) return copy_text(first->text);
+    // So does one xsl:value-of, the usual content of an attribute.
+    if (!first->next && first->kind == XSLT_OP_VALUE_OF && first->select && !first->separator) {
+        quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        t->ns_set = first->ns_set;
+        quorvel_xpath_result* r = xslt_eval(t, first->select, node);
+        t->ns_set = saved_ns;
+        if (!r) return nullptr;
+        char* s = value_of_string(t, r);
+        quorvel_xpath_result_free(r);
+        return s;
+    }
     quorvel_document* doc = quorvel_document_create();
     if (!doc) return nullptr;
     xslt_output_context saved;
@@ -598,13 +613,7 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_element* e = out_append_elem(t, t->out.output_parent, name, uri);
     int32_t r = -1;
     if (e) {
-        colon = std::strchr(name, ':');
-        char prefix[256] = "";
-        if (colon && static_cast<size_t>(colon - name) < sizeof prefix) {
-            std::memcpy(prefix, name, static_cast<size_t>(colon - name));
-            prefix[colon - name] = '\0';
-        }
-        xslt_fix_own_namespace(e, prefix, uri);
+        xslt_fix_own_namespace(e, quorvel_element_prefix(e), uri);
         if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
         r = run_element_content(t, instr, e, node);
     }
@@ -887,9 +896,18 @@ char* member_value(quorvel_xslt_transform* t, const quorvel_xslt_attr_item* it, 
     return value;
 }
 
+// References expanded for one element at most: sets that use each other
+// many times over could otherwise multiply to no end within the depth limit.
+constexpr size_t kMaxAttrSetExpansions = 100000;
+
 void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* uri, attr_vector* v,
-                     quorvel_node* node, int32_t depth, const name_list* protect, name_list* set_so_far) {
-    if (depth > kMaxAttrSetDepth || !t->stylesheet || !t->stylesheet->attribute_sets) return;
+                     quorvel_node* node, int32_t depth, const name_list* protect, name_list* set_so_far,
+                     size_t* budget) {
+    if (depth > kMaxAttrSetDepth || !t->stylesheet || !t->stylesheet->attribute_sets || t->failed) return;
+    if (++*budget > kMaxAttrSetExpansions) {
+        xslt_fail(t, "attribute set %s: its use-attribute-sets expand too many times", name);
+        return;
+    }
     size_t found = 0;
     for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next)
         if (set_name_matches(d, name, uri)) found++;
@@ -926,7 +944,7 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
         for (size_t u = 0; u < d->used_count; u++) {
             if (!d->used_names[u]) continue;
             apply_named_set(t, d->used_names[u], d->used_uris ? d->used_uris[u] : nullptr, v, node, depth + 1, &own,
-                            set_so_far);
+                            set_so_far, budget);
         }
     }
     std::free(matched);
@@ -938,11 +956,19 @@ void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                           quorvel_node* node) {
     attr_vector v;
     name_list s;
+    // A set is a declaration: it sees the global variables only, not the
+    // local ones where it is used.
+    quorvel_xslt_binding* saved = t->bindings;
+    t->bindings = t->global_bindings;
+    t->vars_dirty = 1;
+    size_t budget = 0;
     for (size_t i = 0; i < instr->attr_set_count; i++) {
         if (!instr->attr_set_names[i]) continue;
         apply_named_set(t, instr->attr_set_names[i], instr->attr_set_uris ? instr->attr_set_uris[i] : nullptr, &v,
-                        node, 1, nullptr, &s);
+                        node, 1, nullptr, &s, &budget);
     }
+    t->bindings = saved;
+    t->vars_dirty = 1;
     for (size_t i = 0; i < v.count; i++)
         if (!quorvel_element_attribute(element, v.names[i]))
             (void)quorvel_element_set_attribute(element, v.names[i], v.values[i]);

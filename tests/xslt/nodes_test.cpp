@@ -100,6 +100,17 @@ TEST(XsltNodesLiteral, AttributeSetPrecedence) {
          "<xsl:attribute-set name='s' use-attribute-sets='s'><xsl:attribute name='x'>1</xsl:attribute>"
          "</xsl:attribute-set><xsl:template match='/'><o xsl:use-attribute-sets='s'/></xsl:template>",
          "<r/>", "<o x=\"1\"/>"},
+        {"members made by instructions see globals, not the user's locals", "2.0",
+         "<xsl:variable name='v' select=\"'global'\"/>"
+         "<xsl:attribute-set name='s'><xsl:attribute name='x'><xsl:value-of select='$v'/></xsl:attribute>"
+         "<xsl:attribute name='y' select='1 to 2'/></xsl:attribute-set>"
+         "<xsl:template match='/'><xsl:variable name='v' select=\"'local'\"/><o xsl:use-attribute-sets='s'/>"
+         "</xsl:template>",
+         "<r/>", "<o x=\"global\" y=\"1 2\"/>"},
+        {"sets that use each other many times over fail instead of running on", "1.0",
+         "<xsl:attribute-set name='s' use-attribute-sets='s s s s s s s s s s s s'><xsl:attribute name='x'>1"
+         "</xsl:attribute></xsl:attribute-set><xsl:template match='/'><o xsl:use-attribute-sets='s'/></xsl:template>",
+         "<r/>", "ERROR: attribute set s: its use-attribute-sets expand too many times"},
         {"xsl:copy applies sets to its copy", "1.0",
          "<xsl:attribute-set name='s'><xsl:attribute name='x'>1</xsl:attribute></xsl:attribute-set>"
          "<xsl:template match='r'><xsl:copy use-attribute-sets='s'/></xsl:template>",
@@ -119,6 +130,10 @@ TEST(XsltNodesConstructors, ElementAndAttribute) {
          "<r/>", "<e xmlns=\"urn:n\"><f/></e>"},
         {"no namespace under a default namespace undeclares it", "1.0",
          "<xsl:template match='/'><o xmlns='urn:d'><xsl:element name='e' namespace=''/></o></xsl:template>",
+         "<r/>", "<o xmlns=\"urn:d\"><e xmlns=\"\"/></o>"},
+        {"no namespace attribute, none in scope, under a result default namespace: undeclared", "1.0",
+         "<xsl:template match='/'><o xmlns='urn:d'><xsl:apply-templates/></o></xsl:template>"
+         "<xsl:template match='r'><xsl:element name='e'/></xsl:template>",
          "<r/>", "<o xmlns=\"urn:d\"><e xmlns=\"\"/></o>"},
         {"the default namespace in scope applies to an unprefixed name", "1.0",
          "<xsl:template match='/'><xsl:element name='e' xmlns='urn:d'/></xsl:template>", "<r/>",
@@ -216,6 +231,10 @@ TEST(XsltNodesCopy, CopyAndCopyOf) {
         {"copying a document node copies every top-level node", "1.0",
          "<xsl:template match='/'><xsl:copy-of select='/'/></xsl:template>",
          "<?p d?><!--c--><r/><!--e-->", "<?p d?><!--c--><r/><!--e-->"},
+        {"a temporary tree with top-level text copies whole, escaped", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>a&lt;b<b/>c</xsl:variable><o><xsl:copy-of select='$v'/>"
+         "</o><xsl:copy-of select='$v'/></xsl:template>",
+         "<r/>", "<o>a&lt;b<b/>c</o>a&lt;b<b/>c"},
         {"atomic values become text parted by spaces", "2.0",
          "<xsl:template match='/'><o><xsl:copy-of select=\"(1, 'a', true())\"/></o></xsl:template>", "<r/>",
          "<o>1 a true</o>"},
