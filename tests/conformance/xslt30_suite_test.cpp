@@ -50,6 +50,7 @@ const char* const kTestSets[] = {
     // functions, keys
 
     // grouping, merging, accumulators, extension functions
+    "for-each-group", "merge", "accumulator", "extension-functions",
 };
 
 std::string text_of(xmlNode* n) {
