@@ -20,42 +20,40 @@ quorvel_xpath_result* oom(quorvel_xpath_context* c) {
     return nullptr;
 }
 
-// The XPath string value of an argument; "" when it is missing or fails
-// (NULL only when memory runs out).
+// The XPath string value of an argument ("" when it is missing); NULL when
+// its evaluation failed (the evaluator's message stands) or memory ran out.
+// An argument that fails is the call's failure, as for every built-in.
 char* arg_text(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, size_t index) {
     if (index < count && args[index]) {
         quorvel_xpath_result* r = evaluate_expr(c, args[index]);
-        if (r) {
-            char* s = xpath_to_string(r);
-            xpath_result_free(r);
-            return s;
-        }
-        // An unusable argument reads as the empty text; the evaluator's
-        // message is not the call's failure.
-        c->error[0] = '\0';
+        if (!r) return nullptr;
+        char* s = xpath_to_string(r);
+        xpath_result_free(r);
+        return s;
     }
     return strdup("");
 }
 
-double arg_number(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, size_t index) {
-    if (index >= count || !args[index]) return NAN;
+// The number of an argument, NaN when it is missing; false when its
+// evaluation failed.
+bool arg_number(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, size_t index, double* out) {
+    *out = NAN;
+    if (index >= count || !args[index]) return true;
     quorvel_xpath_result* r = evaluate_expr(c, args[index]);
-    if (!r) {
-        c->error[0] = '\0';
-        return NAN;
-    }
-    double d = xpath_to_number(r);
+    if (!r) return false;
+    *out = xpath_to_number(r);
     xpath_result_free(r);
-    return d;
+    return true;
 }
 
-// The argument's result when it is a node set, else NULL (freed).
+// The argument's result when it is a node set, else NULL (freed); *failed
+// when its evaluation failed.
 quorvel_xpath_result* arg_nodeset(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count,
-                                  size_t index) {
+                                  size_t index, bool* failed) {
     if (index >= count || !args[index]) return nullptr;
     quorvel_xpath_result* r = evaluate_expr(c, args[index]);
     if (!r) {
-        c->error[0] = '\0';
+        *failed = true;
         return nullptr;
     }
     if (r->kind != XPATH_NODESET) {
@@ -247,7 +245,9 @@ quorvel_xpath_result* exslt_str_split(quorvel_xpath_context* c, quorvel_xpath_as
 }
 
 quorvel_xpath_result* exslt_str_concat(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    quorvel_xpath_result* r = arg_nodeset(c, args, count, 0);
+    bool failed = false;
+    quorvel_xpath_result* r = arg_nodeset(c, args, count, 0, &failed);
+    if (failed) return nullptr;
     fn_text out;
     const quorvel_xpath_node_set* set = items_of(r);
     for (size_t i = 0; set && i < set->count && !out.failed; i++) {
@@ -265,7 +265,8 @@ quorvel_xpath_result* exslt_str_concat(quorvel_xpath_context* c, quorvel_xpath_a
 }
 
 quorvel_xpath_result* exslt_str_padding(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    double d = count >= 1 ? arg_number(c, args, count, 0) : 0;
+    double d = 0;
+    if (count >= 1 && !arg_number(c, args, count, 0, &d)) return nullptr;
     size_t length = 0;
     if (d == d && d > 0) length = d > 1000000 ? 1000000 : static_cast<size_t>(d);
     char fill = ' ';
@@ -283,7 +284,9 @@ quorvel_xpath_result* exslt_str_padding(quorvel_xpath_context* c, quorvel_xpath_
 }
 
 quorvel_xpath_result* exslt_set_distinct(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
+    bool failed = false;
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
+    if (failed) return nullptr;
     const quorvel_xpath_node_set* in = items_of(a);
     quorvel_xpath_node_set* out = fn_owning_set(in ? in->count : 0);
     for (size_t i = 0; out && in && i < in->count; i++) {
@@ -303,8 +306,13 @@ namespace {
 
 quorvel_xpath_result* set_filter(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count,
                                  bool keep_common) {
-    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
-    quorvel_xpath_result* b = arg_nodeset(c, args, count, 1);
+    bool failed = false;
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
+    quorvel_xpath_result* b = failed ? nullptr : arg_nodeset(c, args, count, 1, &failed);
+    if (failed) {
+        if (a) xpath_result_free(a);
+        return nullptr;
+    }
     quorvel_xpath_node_set* out = fn_owning_set(0);
     if (a && b) {
         const quorvel_xpath_node_set* x = items_of(a);
@@ -325,8 +333,13 @@ quorvel_xpath_result* set_filter(quorvel_xpath_context* c, quorvel_xpath_ast_nod
 }
 
 quorvel_xpath_result* set_cut(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, bool leading) {
-    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
-    quorvel_xpath_result* b = arg_nodeset(c, args, count, 1);
+    bool failed = false;
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
+    quorvel_xpath_result* b = failed ? nullptr : arg_nodeset(c, args, count, 1, &failed);
+    if (failed) {
+        if (a) xpath_result_free(a);
+        return nullptr;
+    }
     quorvel_xpath_node_set* out = fn_owning_set(0);
     const quorvel_xpath_node_set* x = items_of(a);
     const quorvel_xpath_node_set* y = items_of(b);
@@ -357,7 +370,9 @@ quorvel_xpath_result* set_cut(quorvel_xpath_context* c, quorvel_xpath_ast_node**
 }
 
 quorvel_xpath_result* math_extreme(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count, bool max) {
-    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0);
+    bool failed = false;
+    quorvel_xpath_result* a = arg_nodeset(c, args, count, 0, &failed);
+    if (failed) return nullptr;
     const quorvel_xpath_node_set* set = items_of(a);
     double best = NAN;
     bool memory = true;
@@ -399,15 +414,18 @@ quorvel_xpath_result* exslt_math_min(quorvel_xpath_context* c, quorvel_xpath_ast
     return math_extreme(c, args, count, false);
 }
 quorvel_xpath_result* exslt_math_abs(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    return fn_number_result(c, std::fabs(arg_number(c, args, count, 0)));
+    double d;
+    if (!arg_number(c, args, count, 0, &d)) return nullptr;
+    return fn_number_result(c, std::fabs(d));
 }
 quorvel_xpath_result* exslt_math_sqrt(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    double d = arg_number(c, args, count, 0);
+    double d;
+    if (!arg_number(c, args, count, 0, &d)) return nullptr;
     return fn_number_result(c, d < 0 ? NAN : std::sqrt(d));
 }
 quorvel_xpath_result* exslt_math_power(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
-    double base = arg_number(c, args, count, 0);
-    double power = arg_number(c, args, count, 1);
+    double base, power;
+    if (!arg_number(c, args, count, 0, &base) || !arg_number(c, args, count, 1, &power)) return nullptr;
     return fn_number_result(c, std::pow(base, power));
 }
 

@@ -42,19 +42,29 @@ uint64_t node_hash(const void* p) {
 }
 
 // A copy of a value: kind and payload; a node set keeps its nodes and
-// owns copies of its attribute and atomic items.
+// owns copies of all its attribute and atomic items, borrowed or not (a
+// rule's result may borrow from the $value binding it was computed from).
 quorvel_xpath_result* acc_result_copy(const quorvel_xpath_result* r) {
     if (!r) return nullptr;
     quorvel_xpath_result* c = xpath_result_new(r->kind);
     if (!c) return nullptr;
     switch (r->kind) {
-    case XPATH_NODESET:
-        c->value.nodeset = r->value.nodeset ? xpath_nodeset_deep_copy(r->value.nodeset) : xpath_nodeset_new();
-        if (!c->value.nodeset) {
+    case XPATH_NODESET: {
+        const quorvel_xpath_node_set* from = r->value.nodeset;
+        quorvel_xpath_node_set* set = fn_owning_set(from ? from->count : 0);
+        for (size_t i = 0; set && from && i < from->count; i++)
+            if (reinterpret_cast<uintptr_t>(from->items[i]) > kXpathLowestItem && !fn_set_add_copy(set, from->items[i])) {
+                xpath_nodeset_free(set);
+                set = nullptr;
+            }
+        if (set) set->is_sequence = from ? from->is_sequence : 0;
+        c->value.nodeset = set;
+        if (!set) {
             xpath_result_free(c);
             return nullptr;
         }
         break;
+    }
     case XPATH_BOOLEAN: c->value.boolean = r->value.boolean; break;
     case XPATH_NUMBER: c->value.number = r->value.number; break;
     default:
@@ -109,6 +119,19 @@ const quorvel_xslt_accumulator_rule* acc_rule_for(quorvel_xslt_transform* t, con
     return found;
 }
 
+// Documents an evaluation made (temporary trees a value may point into)
+// are kept for the rest of the run: the recorded values outlive the result.
+bool keep_documents(quorvel_xslt_transform* t, quorvel_xpath_result* r) {
+    if (!r || !r->documents) return true;
+    auto* entry = static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc)));
+    if (!entry) return false;
+    entry->document = r->documents;
+    r->documents = nullptr;
+    entry->next = t->temp_docs;
+    t->temp_docs = entry;
+    return true;
+}
+
 void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* node) {
     quorvel_xslt_transform* t = f.t;
     quorvel_xslt_binding* mark = t->bindings;
@@ -118,13 +141,16 @@ void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* 
         return;
     }
     quorvel_xpath_result* r = rule->select ? xslt_eval(t, rule->select, node) : empty_nodeset();
+    // Copied before the binding goes: the result may borrow from it.
+    quorvel_xpath_result* kept = r && keep_documents(t, r) ? acc_result_copy(r) : nullptr;
+    if (r) xpath_result_free(r);
     xslt_pop_bindings(t, mark);
-    if (!r) {
+    if (!kept) {
         f.failed = true;
         return;
     }
     xpath_result_free(f.value);
-    f.value = r;
+    f.value = kept;
 }
 
 bool add_record(acc_state* s, quorvel_node* node, size_t* at) {
@@ -239,7 +265,7 @@ bool compute(quorvel_xslt_transform* t, acc_state* s) {
     fold f{t, s, nullptr, document_node == nullptr};
     if (!f.failed) {
         f.value = s->decl->initial ? xslt_eval(t, s->decl->initial, document_node) : empty_nodeset();
-        f.failed = f.value == nullptr;
+        f.failed = f.value == nullptr || !keep_documents(t, f.value);
     }
     if (!f.failed) acc_fold(f, document_node);
     t->source_doc = saved_source;

@@ -54,6 +54,7 @@ const char* const kTestSets[] = {
     "key", "document", "format-number", "function-available", "system-property", "current", "unparsed-entity-uri",
 
     // grouping, merging, accumulators, extension functions
+    "for-each-group", "merge", "accumulator", "extension-functions",
 };
 
 std::string text_of(xmlNode* n) {

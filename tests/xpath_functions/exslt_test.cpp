@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ std::string eval_items(quorvel_document* doc, const char* expr) {
     std::string out;
     size_t n = quorvel_xpath_result_count(r);
     for (size_t i = 0; i < n; i++) {
-        const char* v = quorvel_xpath_result_node_value(r, i);
+        const char* v = quorvel_xpath_result_node_kind(r, i) == QUORVEL_NODE_ELEMENT
+                            ? quorvel_element_text(quorvel_xpath_result_get_node(r, i))
+                            : quorvel_xpath_result_node_value(r, i);
         out += (i ? "|" : "") + std::string(v ? v : "");
     }
     quorvel_xpath_result_free(r);

@@ -17,7 +17,8 @@ using xslt_run_test::sheet;
 constexpr const char* kNamespaces =
     " xmlns:exslt='http://exslt.org/common' xmlns:regexp='http://exslt.org/regular-expressions'"
     " xmlns:date='http://exslt.org/dates-and-times' xmlns:str='http://exslt.org/strings'"
-    " xmlns:set='http://exslt.org/sets' xmlns:math='http://exslt.org/math'";
+    " xmlns:set='http://exslt.org/sets' xmlns:math='http://exslt.org/math'"
+    " exclude-result-prefixes='exslt regexp date str set math'";
 
 std::string value_of(const std::string& expr) {
     std::string xsl = sheet("<xsl:template match='/'><o><xsl:value-of select=\"" + expr + "\"/></o></xsl:template>",

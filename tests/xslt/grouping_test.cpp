@@ -39,7 +39,7 @@ TEST(XsltForEachGroup, FormsGroupsEachWay) {
         {"group-adjacent", "group-adjacent='@k'", "",
          "<out><g key=\"b\" n=\"1/4\">1</g><g key=\"a\" n=\"2/4\">2</g><g key=\"b\" n=\"3/4\">3</g>"
          "<g key=\"c\" n=\"4/4\">4</g></out>"},
-        {"group-starting-with, first item not matching", "group-starting-with=\"i[@k='b']\"", "",
+        {"group-starting-with", "group-starting-with=\"i[@k='b']\"", "",
          "<out><g key=\"\" n=\"1/2\">1 2</g><g key=\"\" n=\"2/2\">3 4</g></out>"},
         {"group-starting-with, first item not matching the pattern", "group-starting-with=\"i[@k='a']\"", "",
          "<out><g key=\"\" n=\"1/2\">1</g><g key=\"\" n=\"2/2\">2 3 4</g></out>"},
@@ -103,7 +103,7 @@ TEST(XsltForEachGroup, GroupsOfAttributesAndAtomicValues) {
         "<xsl:for-each-group select='r/i/@k' group-by='.'><a v='{current-group()[1]}' "
         "n='{count(current-group())}'/></xsl:for-each-group>"
         "<xsl:for-each-group select=\"('p', 'q', 'p')\" group-by='.'><s v='{current-grouping-key()}' "
-        "g='{current-group()}'/></xsl:for-each-group>"
+        "g=\"{string-join(current-group(), ' ')}\"/></xsl:for-each-group>"
         "</out></xsl:template>",
         "2.0");
     EXPECT_EQ(run(xsl, kItems),
@@ -135,7 +135,7 @@ std::string merge_sheet(const std::string& keys, const std::string& action) {
 TEST(XsltMerge, TwoSortedInputs) {
     const char* xml = "<r><a><v k='1'>a1</v><v k='3'>a3</v></a><b><v k='2'>b2</v><v k='3'>b3</v></b></r>";
     EXPECT_EQ(run(merge_sheet("<xsl:merge-key select='@k'/>",
-                              "<m k='{current-merge-key()}' all='{current-merge-group()}' "
+                              "<m k='{current-merge-key()}' all=\"{string-join(current-merge-group(), ' ')}\" "
                               "b='{current-merge-group(\"b\")}' at='{.}'/>"),
                   xml),
               "<out><m k=\"1\" all=\"a1\" b=\"\" at=\"a1\"/><m k=\"2\" all=\"b2\" b=\"b2\" at=\"b2\"/>"
@@ -173,8 +173,8 @@ TEST(XsltMerge, NestedMergeInsideGroupKeepsBothStates) {
 TEST(XsltMerge, CompositeKeyJoinedByTheSeparatorByte) {
     std::string xsl = merge_sheet("<xsl:merge-key select='@k'/><xsl:merge-key select='@j'/>",
                                   "<m n='{string-length(current-merge-key())}' "
-                                  "sep='{contains(current-merge-key(), codepoints-to-string(1))}'/>");
-    EXPECT_EQ(run(xsl, "<r><a><v k='1' j='x'/></a><b/></r>"), "<out><m n=\"3\" sep=\"true\"/></out>");
+                                  "sep='{string-to-codepoints(current-merge-key())[2]}'/>");
+    EXPECT_EQ(run(xsl, "<r><a><v k='1' j='x'/></a><b/></r>"), "<out><m n=\"3\" sep=\"1\"/></out>");
 }
 
 }  // namespace
