@@ -364,7 +364,27 @@ const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context
             for (const char* ns : kExtensionNamespaces)
                 if (uri && !std::strcmp(uri, ns)) known = true;
             size_t local_length = std::strlen(colon + 1);
-            if (known && local_length <= 127) entry = registry_find(context->registry, colon + 1, local_length);
+            // The map, array and math functions are registered under their
+            // standard prefix: another prefix bound to one of those
+            // namespaces names the same function, and never a bare one
+            // (array:for-each-pair is not fn:for-each-pair).
+            const char* registered_prefix = nullptr;
+            for (const auto& p : kPrebound)
+                if (uri && !std::strcmp(uri, p[1]) &&
+                    (!std::strcmp(p[0], "map") || !std::strcmp(p[0], "array") || !std::strcmp(p[0], "math")))
+                    registered_prefix = p[0];
+            if (registered_prefix) {
+                char full[160];
+                size_t prefix_length = std::strlen(registered_prefix);
+                if (known && local_length <= 127) {
+                    std::memcpy(full, registered_prefix, prefix_length);
+                    full[prefix_length] = ':';
+                    std::memcpy(full + prefix_length + 1, colon + 1, local_length);
+                    entry = registry_find(context->registry, full, prefix_length + 1 + local_length);
+                }
+            } else if (known && local_length <= 127) {
+                entry = registry_find(context->registry, colon + 1, local_length);
+            }
         }
     }
     return entry;

@@ -83,7 +83,16 @@ bool atoms_equal(const atom& x, const atom& y) {
     case A_NUMBER: return x.a == y.a || (std::isnan(x.a) && std::isnan(y.a));
     case A_BOOLEAN: return x.a == y.a;
     case A_DURATION: return x.a == y.a && x.b == y.b;
-    case A_TYPED: return x.tag == y.tag && !std::strcmp(x.text, y.text);
+    case A_TYPED: {
+        if (x.tag != y.tag) return false;
+        if (!std::strcmp(x.text, y.text)) return true;
+        // Dates, dateTimes and times are equal when they name one instant,
+        // a value without a zone read in the implicit one (as eq does).
+        int64_t xw = 0, yw = 0;
+        double xf = 0, yf = 0;
+        return (x.tag == 'E' || x.tag == 'T' || x.tag == 't') && quorvel_dt_instant(x.text, &xw, &xf) &&
+               quorvel_dt_instant(y.text, &yw, &yf) && xw == yw && xf == yf;
+    }
     default: return !std::strcmp(x.text, y.text);
     }
 }

@@ -113,7 +113,11 @@ result* cardinality(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
 
 // ---- Atomized values for distinct-values and index-of ------------------------------------------------
 
-enum key_class : char { K_STRING = 's', K_NUMBER = 'n', K_BOOLEAN = 'b', K_DURATION = 'd', K_TYPED = 't' };
+// K_INSTANT: a date, dateTime or time compared as the instant it names
+// (no zone reads as the implicit one), as eq compares them.
+enum key_class : char {
+    K_STRING = 's', K_NUMBER = 'n', K_BOOLEAN = 'b', K_DURATION = 'd', K_TYPED = 't', K_INSTANT = 'i'
+};
 
 struct value_key {
     char cls = K_STRING;
@@ -164,6 +168,14 @@ bool key_of(const quorvel_node* n, value_key& k) {
     k.text = get_node_text(n);
     if (!k.text) return false;
     k.length = std::strlen(k.text);
+    int64_t whole = 0;
+    double fraction = 0;
+    if (k.cls == K_TYPED && (k.tag == 'T' || k.tag == 'E' || k.tag == 't') &&
+        quorvel_dt_instant(k.text, &whole, &fraction)) {
+        k.cls = K_INSTANT;
+        k.a = static_cast<double>(whole);
+        k.b = fraction;
+    }
     return true;
 }
 
@@ -175,6 +187,7 @@ bool keys_equal(const value_key& x, const value_key& y, bool nan_equal) {
         return x.a == y.a;
     case K_BOOLEAN: return x.a == y.a;
     case K_DURATION: return x.a == y.a && x.b == y.b;
+    case K_INSTANT: return x.tag == y.tag && x.a == y.a && x.b == y.b;
     case K_TYPED:
         if (x.tag != y.tag) return false;
         [[fallthrough]];
@@ -192,6 +205,9 @@ uint64_t key_hash(const value_key& k) {
         if (!std::isnan(k.a)) mix(&k.a, sizeof k.a);
         break;
     case K_BOOLEAN: mix(&k.a, sizeof k.a); break;
+    case K_INSTANT:
+        mix(&k.tag, 1);
+        [[fallthrough]];
     case K_DURATION:
         mix(&k.a, sizeof k.a);
         mix(&k.b, sizeof k.b);

@@ -96,6 +96,29 @@ TEST(XpathTypedRules, DatesAndTimesWithoutAZoneTakeTheImplicitOne) {
         {"xs:gDay('---01-01:00') eq xs:gDay('---01')", "false"},
         {"xs:gYear('2000+01:00') eq xs:gYear('2000')", "false"},
         {"xs:gMonth('--12') eq xs:gMonth('--12Z')", "true"},
+        // distinct-values, index-of and deep-equal compare as eq does.
+        {"count(distinct-values((xs:dateTime('2000-01-01T00:00:00'), xs:dateTime('2000-01-01T00:00:00Z'),"
+         " xs:dateTime('2000-01-01T01:00:00+01:00'), xs:date('2000-01-01'))))", "'2'"},
+        {"string-join(index-of((xs:date('2000-01-01Z'), xs:date('2000-01-01')), xs:date('2000-01-01')), ',')",
+         "'1,2'"},
+        {"deep-equal(xs:dateTime('2000-01-01T00:00:00'), xs:dateTime('2000-01-01T00:00:00Z'))", "true"},
+        {"deep-equal(xs:time('12:00:00'), xs:time('13:00:00+01:00'))", "true"},
+        {"deep-equal(xs:date('2000-01-01'), xs:dateTime('2000-01-01T00:00:00'))", "false"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, MapArrayAndMathFunctionsAreFoundOnlyUnderTheirOwnNamespace) {
+    const expr_case cases[] = {
+        {"Q{http://www.w3.org/2005/xpath-functions/array}size([1, 2])", "'2'"},
+        {"function-lookup(QName('http://www.w3.org/2005/xpath-functions/array', 'size'), 1)([1, 2, 3])", "'3'"},
+        {"fn:round(2.5)", "'3'"},
+        // Only fn:for-each-pair exists: it is no array or math function.
+        {"array:for-each-pair([1, 2], [3, 4], function($a, $b) { $a + $b })",
+         "ERR:Unknown function: array:for-each-pair"},
+        {"math:for-each-pair((1, 2), (3, 4), function($a, $b) { $a + $b })",
+         "ERR:Unknown function: math:for-each-pair"},
+        {"empty(function-lookup(QName('http://www.w3.org/2005/xpath-functions/array', 'for-each-pair'), 3))", "true"},
     };
     check(cases, std::size(cases));
 }
