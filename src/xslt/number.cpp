@@ -122,8 +122,10 @@ quorvel_node* next_in_document(quorvel_node* n) {
     return nullptr;
 }
 
-// The number of node among the nodes before it in document order since the
-// last node matching from, or false when the walk never meets it.
+// The number of node: the nodes the count matches among those before it
+// in document order (its ancestors included) and node itself, counted
+// from the last node matching from; false when the walk never meets it.
+// 0 when none counts.
 bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
     quorvel_xslt_transform* t = c.t;
     bool cacheable = c.doc == t->source_doc;
@@ -135,7 +137,7 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         n = t->number_any_node;
         count = t->number_any_count;
         if (n == node) {
-            *number = from_matches(c, node) ? 1 : count + 1;
+            *number = (from_matches(c, node) ? 0 : count) + (count_matches(c, node, node) ? 1 : 0);
             return true;
         }
         bool ok = true;
@@ -152,7 +154,7 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
             // Whether node counts itself is decided anew for the next one.
             t->number_any_count = count;
             if (from_matches(c, node)) count = 0;
-            *number = count + 1;
+            *number = count + (count_matches(c, node, node) ? 1 : 0);
             return true;
         }
         count = 0;
@@ -168,7 +170,7 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         t->number_any_node = node;
         t->number_any_count = count;
     }
-    *number = count + 1;
+    *number = count + (count_matches(c, node, node) ? 1 : 0);
     return true;
 }
 
@@ -432,7 +434,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
             uint64_t number;
             if (is_attribute_node(n)) number = attribute_index(n);
             else if (!number_any(c, n, &number)) return 0;
-            numbers[count++] = number;
+            if (number) numbers[count++] = number;
         } else if (instr->level == 1) {
             for (quorvel_node* n = node; n && count < kMaxNumbers; n = parent_of(n)) {
                 if (n->kind == QUORVEL_NODE_DOCUMENT) break;

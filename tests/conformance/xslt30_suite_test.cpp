@@ -208,17 +208,23 @@ bool serialization_matches(const std::string& text, std::string pattern, const s
     }
 }
 
-std::string collapsed(const std::string& s) {
+// Serialized text with white space between markup (a line break after the
+// declaration, indentation between tags) and at both ends left out: where
+// serializers may differ without the result differing.
+std::string without_layout(const std::string& s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::string out;
-    bool space = false;
-    for (char c : s) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            space = true;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (!space(s[i])) {
+            out += s[i++];
             continue;
         }
-        if (space && !out.empty()) out += ' ';
-        space = false;
-        out += c;
+        size_t j = i;
+        while (j < s.size() && space(s[j])) j++;
+        bool between_markup = (out.empty() || out.back() == '>') && (j == s.size() || s[j] == '<');
+        if (!between_markup) out.append(s, i, j - i);
+        i = j;
     }
     return out;
 }
@@ -280,7 +286,9 @@ std::string check(xmlNode* a, const run_result& run, const fs::path& folder) {
             expected = content ? content : "";
             std::free(content);
         }
-        if (run.serialized == expected || collapsed(run.serialized) == collapsed(expected)) return "";
+        // The expected files have CR LF line ends; XML reads both as LF.
+        for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+        if (run.serialized == expected || without_layout(run.serialized) == without_layout(expected)) return "";
         return "serialization " + run.serialized.substr(0, 300) + " is not " + expected.substr(0, 300);
     }
     if (name == "assert-result-document")
