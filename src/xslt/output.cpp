@@ -450,13 +450,34 @@ char* from_tree(quorvel_xslt_transform* t, bool* refused) {
                 buffer_append(&b, s->standalone ? " standalone=\"yes\"" : " standalone=\"no\"");
             buffer_append(&b, "?>\n");
         }
-        char* body = doc->first_top ? quorvel_document_serialize_ex(doc, &options, &ex) : nullptr;
-        if (doc->first_top && !body) {
-            ser_buffer_free(&b);
-            return nullptr;
+        // Every node as made, white-space text included: it is the result's
+        // own text, not layout between markup.
+        for (quorvel_node* n = doc->first_top; n; n = quorvel_node_next_raw(n)) {
+            if (n->kind == QUORVEL_NODE_TEXT) {
+                size_t len;
+                const char* t = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
+                if (!t || !len) continue;
+                if (n->flags & kTextNoEscape) buffer_append_len(&b, t, len);
+                else ser_append_escaped(&b, t, len, SER_ESCAPE_TEXT);
+            } else if (n->kind == QUORVEL_NODE_CDATA) {
+                const char* t = reinterpret_cast<const quorvel_comment*>(n)->content;
+                if (t) ser_write_cdata_sections(&b, t, std::strlen(t));
+            } else if (n->kind == QUORVEL_NODE_COMMENT) {
+                const char* t = reinterpret_cast<const quorvel_comment*>(n)->content;
+                buffer_append(&b, "<!--");
+                if (t) buffer_append(&b, t);
+                buffer_append(&b, "-->");
+            } else if (n->kind == QUORVEL_NODE_PI) {
+                auto* pi = reinterpret_cast<const quorvel_pi*>(n);
+                buffer_append(&b, "<?");
+                if (pi->target) buffer_append(&b, pi->target);
+                if (pi->data && pi->data[0]) {
+                    buffer_append_char(&b, ' ');
+                    buffer_append(&b, pi->data);
+                }
+                buffer_append(&b, html ? ">" : "?>");
+            }
         }
-        if (body) buffer_append(&b, body);
-        std::free(body);
         return ser_buffer_take(&b);
     }
     if (s->standalone == 0 || s->standalone == 1) {

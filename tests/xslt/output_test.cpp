@@ -78,6 +78,10 @@ TEST(XsltOutput, XmlMethod) {
          "<d/>", "<a><s><![CDATA[x<y]]></s></a>"},
         {"top-level text only", "<xsl:template match='/'><xsl:text>a&lt;b</xsl:text></xsl:template>", "<d/>",
          "<?xml version=\"1.0\"?>\na&lt;b"},
+        {"top-level line feeds are text, not layout",
+         "<xsl:output standalone='no'/><xsl:template match='/'><xsl:apply-templates select='d/i'/></xsl:template>"
+         "<xsl:template match='i'><xsl:value-of select='.'/><xsl:text>&#10;</xsl:text></xsl:template>",
+         "<d><i>a</i><i>b</i></d>", "<?xml version=\"1.0\" standalone=\"no\"?>\na\nb\n"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
