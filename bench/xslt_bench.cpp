@@ -5,6 +5,12 @@
 // (for-each, variable, choose, if). Both libraries transform
 // the same parsed bytes; only the transform is timed (parsing and freeing
 // the result are not), and the serialized results are compared first.
+// The *_string benchmarks time transform and serialization together
+// (quorvel_xslt_apply_string beside xsltApplyStylesheet with
+// xsltSaveResultToString): the two tree-mode transforms above, and a
+// text-only one that runs in direct mode (text written while it runs, no
+// tree) and, with standalone="no" (which direct text cannot carry), in
+// tree mode.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -54,6 +60,18 @@ const char kFlow[] =
     "<xsl:otherwise>high</xsl:otherwise></xsl:choose>"
     "<xsl:if test=\"@kind = 'alpha'\"><a/></xsl:if><xsl:value-of select='name'/></r>"
     "</xsl:for-each></out></xsl:template></xsl:stylesheet>";
+// Text only: qualifies for direct output.
+const char kRecordsText[] =
+    "<xsl:template match='/'><xsl:apply-templates select='records/record'/></xsl:template>"
+    "<xsl:template match='record'><xsl:value-of select='@id'/><xsl:text>,</xsl:text>"
+    "<xsl:value-of select='name'/><xsl:text>,</xsl:text><xsl:value-of select='value'/>"
+    "<xsl:text>&#10;</xsl:text></xsl:template></xsl:stylesheet>";
+const char kRecordsTextTree[] =
+    "<xsl:output standalone='no'/>"
+    "<xsl:template match='/'><xsl:apply-templates select='records/record'/></xsl:template>"
+    "<xsl:template match='record'><xsl:value-of select='@id'/><xsl:text>,</xsl:text>"
+    "<xsl:value-of select='name'/><xsl:text>,</xsl:text><xsl:value-of select='value'/>"
+    "<xsl:text>&#10;</xsl:text></xsl:template></xsl:stylesheet>";
 
 struct sources {
     quorvel_document* quorvel = nullptr;
@@ -148,6 +166,78 @@ bool same_results(const char* ours, const char* theirs) {
     return a == b;
 }
 
+std::string quorvel_string(const char* stylesheet) {
+    quorvel_xslt* x = quorvel_xslt_parse(stylesheet, std::strlen(stylesheet));
+    char* text = x ? quorvel_xslt_apply_string(x, docs().quorvel) : nullptr;
+    std::string s = text ? text : "(failed)";
+    quorvel_free_string(text);
+    quorvel_xslt_free(x);
+    return s;
+}
+
+std::string libxslt_string(const char* stylesheet) {
+    xmlDoc* style_doc = xmlReadMemory(stylesheet, static_cast<int>(std::strlen(stylesheet)), nullptr, nullptr, 0);
+    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
+    xmlDoc* result = style ? xsltApplyStylesheet(style, docs().libxml2, nullptr) : nullptr;
+    xmlChar* text = nullptr;
+    int n = 0;
+    std::string s = "(failed)";
+    if (result && xsltSaveResultToString(&text, &n, result, style) == 0)
+        s = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : "";
+    xmlFree(text);
+    xmlFreeDoc(result);
+    if (style) xsltFreeStylesheet(style);
+    return s;
+}
+
+void bench_quorvel_string(benchmark::State& state, const char* ours, const char* theirs) {
+    // Whether the text is libxslt's, up to the declaration and line breaks
+    // at the ends (HTML output differs in its meta element and DOCTYPE:
+    // libxslt writes the HTML 4.0 ones, this library the charset meta).
+    bool same = without_declaration(quorvel_string(ours)) == without_declaration(libxslt_string(theirs));
+    state.counters["same_text_as_libxslt"] = same ? 1 : 0;
+    quorvel_xslt* x = quorvel_xslt_parse(ours, std::strlen(ours));
+    quorvel_document* src = docs().quorvel;
+    if (!x || !src) {
+        state.SkipWithError("stylesheet or source did not load");
+        quorvel_xslt_free(x);
+        return;
+    }
+    for (auto _ : state) {
+        char* text = quorvel_xslt_apply_string(x, src);
+        state.PauseTiming();
+        if (!text) state.SkipWithError(quorvel_last_error());
+        quorvel_free_string(text);
+        state.ResumeTiming();
+        if (!text) break;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
+    quorvel_xslt_free(x);
+}
+
+void bench_libxslt_string(benchmark::State& state, const char* stylesheet) {
+    xmlDoc* style_doc = xmlReadMemory(stylesheet, static_cast<int>(std::strlen(stylesheet)), nullptr, nullptr, 0);
+    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
+    if (!style) {
+        state.SkipWithError("libxslt did not compile the stylesheet");
+        return;
+    }
+    for (auto _ : state) {
+        xmlDoc* out = xsltApplyStylesheet(style, docs().libxml2, nullptr);
+        xmlChar* text = nullptr;
+        int n = 0;
+        xsltSaveResultToString(&text, &n, out, style);
+        state.PauseTiming();
+        xmlFree(text);
+        xmlFreeDoc(out);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
+    xsltFreeStylesheet(style);
+}
+
 void BM_xslt_identity_quorvel(benchmark::State& state) {
     if (!same_results(kIdentityQuorvel, kIdentityLibxslt)) state.SkipWithError("results differ from libxslt's");
     else bench_quorvel(state, kIdentityQuorvel);
@@ -164,6 +254,16 @@ void BM_xslt_flow_quorvel(benchmark::State& state) {
     else bench_quorvel(state, kFlow);
 }
 void BM_xslt_flow_libxslt(benchmark::State& state) { bench_libxslt(state, kFlow); }
+void BM_xslt_identity_string_quorvel(benchmark::State& state) {
+    bench_quorvel_string(state, kIdentityQuorvel, kIdentityLibxslt);
+void BM_xslt_identity_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kIdentityLibxslt); }
+void BM_xslt_table_string_quorvel(benchmark::State& state) { bench_quorvel_string(state, kTable, kTable); }
+void BM_xslt_table_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kTable); }
+void BM_xslt_text_string_direct_quorvel(benchmark::State& state) {
+    bench_quorvel_string(state, kRecordsText, kRecordsText);
+void BM_xslt_text_string_tree_quorvel(benchmark::State& state) {
+    bench_quorvel_string(state, kRecordsTextTree, kRecordsTextTree);
+void BM_xslt_text_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kRecordsText); }
 
 BENCHMARK(BM_xslt_identity_quorvel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_identity_libxslt)->Unit(benchmark::kMillisecond);
@@ -171,5 +271,12 @@ BENCHMARK(BM_xslt_table_quorvel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_table_libxslt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_flow_quorvel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_flow_libxslt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_identity_string_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_identity_string_libxslt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_table_string_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_table_string_libxslt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_text_string_direct_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_text_string_tree_quorvel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xslt_text_string_libxslt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

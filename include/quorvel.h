@@ -1527,6 +1527,34 @@ QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_doc
    parameter without name or expression, or whose expression fails. */
 QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
                                                         const quorvel_xslt_param* params, size_t count);
+/* Applies the stylesheet to source and serializes the result as its
+   xsl:output asks: method xml, html (also for a result whose root is an
+   "html" element in no namespace and no method is given) or text (the
+   text of every text node of the result, in document order), indentation,
+   the XML declaration, standalone, the DOCTYPE (refused, failing the call,
+   when an identifier holds both quote kinds), cdata-section-elements and
+   character maps. encoding="us-ascii" or "ISO-8859-1" writes the characters
+   the encoding cannot hold as decimal character references; any other
+   encoding leaves the text UTF-8. A malloc'd NUL-terminated text the caller
+   frees with quorvel_free_string, or NULL as quorvel_xslt_apply (also when
+   memory runs out while writing), the reason in the last-error text. */
+QUORVEL_API char* quorvel_xslt_apply_string(quorvel_xslt* xslt, quorvel_document* source);
+/* As quorvel_xslt_apply_string with count global parameters, as
+   quorvel_xslt_apply_params takes them. */
+QUORVEL_API char* quorvel_xslt_apply_string_params(quorvel_xslt* xslt, quorvel_document* source,
+                                                   const quorvel_xslt_param* params, size_t count);
+/* The folder xsl:result-document writes under: the base of the principal
+   output. Every href is taken relative to it; an absolute href, one with a
+   URI scheme, an empty one and one with a ".." segment are refused, and so
+   is a second write to the same href in one run. Missing folders below the
+   base are made (mode 0755); nothing is created outside it, symbolic links
+   inside it are not followed. A refused href, a file that cannot be made
+   or written, and xsl:result-document while no base is set (the default:
+   secondary output is off) fail the run with a message. NULL directory
+   turns secondary output off again. Set it between runs, not while the
+   handle serves one. QUORVEL_ERR_NULL_ARGUMENT for a NULL handle,
+   QUORVEL_ERR_INVALID_ARGUMENT for an empty directory, QUORVEL_ERR_MEMORY. */
+QUORVEL_API quorvel_status quorvel_xslt_set_output_base(quorvel_xslt* xslt, const char* directory);
 
 /* ---- XML Schema validation ------------------------------------------------ */
 

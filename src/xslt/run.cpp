@@ -261,7 +261,7 @@ const xslt_op_handler g_ops[] = {
     op_comment,          // xsl:comment
     op_pi,               // xsl:processing-instruction
     op_message,          // xsl:message
-    nullptr,             // xsl:number
+    op_number,           // xsl:number
     nullptr,             // attribute-set reference
     op_apply_imports,    // xsl:apply-imports
     op_func_result,      // func:result
@@ -288,7 +288,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:merge-action (read by xsl:merge)
     nullptr,             // xsl:map
     nullptr,             // xsl:map-entry
-    nullptr,             // xsl:result-document
+    op_result_document,  // xsl:result-document
     op_on_empty,         // xsl:on-empty (read by the element makers)
     op_unknown_xsl,      // unknown XSLT elements, xsl:fallback, xsl:sort in content
 };
@@ -410,6 +410,7 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     }
     if (t->out.result_doc) quorvel_document_free(t->out.result_doc);
     if (t->all_attributes) quorvel_xpath_compiled_free(t->all_attributes);
+    xslt_result_documents_free(t);
     std::free(t->global_state);
     std::free(t->visit_marks);
     std::free(t);

@@ -367,6 +367,9 @@ struct quorvel_xslt_stylesheet {
     size_t extension_count;
     int32_t standalone;                    // -1 not given, 1 yes, 0 other
     char* media_type;
+    // Folder under which xsl:result-document writes (quorvel_xslt_set_output_base);
+    // NULL: secondary output is refused. Owned; set between runs only.
+    char* output_base;
 };
 
 // The public handle: owns both the stylesheet document and its compiled form.
@@ -596,6 +599,17 @@ struct quorvel_xslt_transform {
     const int32_t* regex_matches;         // start, end of each group, group 0 first, relative to regex_offset; -1 unset
     int32_t regex_group_count;            // groups plus 1 (pairs in regex_matches)
     size_t regex_offset;                  // byte offset in regex_text the offsets count from
+    // Secondary output: the hrefs written so far in this run (normalized,
+    // owned), so that a second write to one of them fails.
+    char** written_hrefs;
+    size_t written_count;
+    size_t written_capacity;
+    // xsl:number level="any" on the source document: where its last walk
+    // stopped and the matches before that node, so that numbering nodes in
+    // document order walks the document once.
+    const quorvel_xslt_instr* number_any_instr;
+    quorvel_node* number_any_node;
+    uint64_t number_any_count;
 };
 
 // The handler of each instruction kind, indexed by quorvel_xslt_op: a
@@ -702,6 +716,26 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
 char* string_value_deep(const quorvel_node* node);
 
 // ---- Serialized output, xsl:result-document, numbering -----------------------------------------
+
+// 1 when the HTML output method applies to a result whose root element is
+// root (NULL: none): method="html", or no method and an "html" root in no
+// namespace.
+int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root);
+// The stylesheet's character maps applied to serialized text: a new malloc'd
+// text, or NULL when nothing was replaced (or memory ran out).
+char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text);
+// The text quorvel_xslt_apply_string(_params) returns; NULL with the reason
+// in the thread's last-error text.
+char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                      size_t count);
+int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Frees the run's record of written hrefs.
+void xslt_result_documents_free(quorvel_xslt_transform* t);
+int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// The text xsl:number writes for count numbers with this format (the
+// instruction gives grouping): malloc'd, NULL when memory ran out.
+char* xslt_format_number_list(const quorvel_xslt_instr* instr, const char* format, const uint64_t* numbers,
+                              int count);
 
 // ---- Literal result elements, attribute sets, node constructors, copying ---------------------
 

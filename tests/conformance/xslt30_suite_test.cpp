@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ const char* const kTestSets[] = {
     "apply-templates", "call-template", "next-match",  "apply-imports", "sort",
     "built-in-templates", "whitespace", "strip-space", "embedded-stylesheet",
     // serialized output, result documents, numbering
+    "output", "character-map", "result-document", "number",
 
     // literal result elements, attribute sets, node constructors, copying
     "lre", "avt", "attribute-set", "namespace-alias", "element", "attribute", "copy", "copy-of", "namespace",
@@ -174,7 +176,73 @@ struct test_set {
 struct run_result {
     quorvel_document* doc = nullptr;  // NULL: compile or run failed
     std::string failure;              // why, when it failed
+    // The serialized result (quorvel_xslt_apply_string), made when the
+    // case asks about it.
+    bool serialized_made = false;
+    bool serialized_ok = false;
+    std::string serialized;            // the text, or why there is none
 };
+
+// The suite's regular expressions as std::regex reads them: flag "s" lets
+// "." match line ends, "x" drops white space, "i" ignores case.
+bool serialization_matches(const std::string& text, std::string pattern, const std::string& flags) {
+    if (flags.find('x') != std::string::npos) {
+        std::string kept;
+        for (char c : pattern)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') kept += c;
+        pattern = kept;
+    }
+    if (flags.find('s') != std::string::npos) {
+        std::string dotall;
+        bool escaped = false, in_class = false;
+        for (char c : pattern) {
+            if (!escaped && !in_class && c == '.') dotall += "[\\s\\S]";
+            else dotall += c;
+            if (!escaped && c == '[') in_class = true;
+            if (!escaped && c == ']') in_class = false;
+            escaped = !escaped && c == '\\';
+        }
+        pattern = dotall;
+    }
+    auto options = std::regex::ECMAScript;
+    if (flags.find('i') != std::string::npos) options |= std::regex::icase;
+    try {
+        return std::regex_search(text, std::regex(pattern, options));
+    } catch (const std::regex_error&) {
+        return false;
+    }
+}
+
+// Serialized text with white space between markup (a line break after the
+// declaration, indentation between tags) and at both ends left out: where
+// serializers may differ without the result differing.
+std::string without_layout(const std::string& s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (!space(s[i])) {
+            out += s[i++];
+            continue;
+        }
+        size_t j = i;
+        while (j < s.size() && space(s[j])) j++;
+        bool between_markup = (out.empty() || out.back() == '>') && (j == s.size() || s[j] == '<');
+        if (!between_markup) out.append(s, i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+bool has_serialization_assertion(xmlNode* n) {
+    for (xmlNode* c = n ? n->children : nullptr; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (named(c, "serialization-matches") || named(c, "assert-serialization") ||
+            named(c, "assert-serialization-error") || has_serialization_assertion(c))
+            return true;
+    }
+    return false;
+}
 
 std::string check(xmlNode* assertion, const run_result& run, const fs::path& folder);
 
@@ -206,7 +274,31 @@ std::string check(xmlNode* a, const run_result& run, const fs::path& folder) {
             return "expected error " + attr(a, "code") + ", got: " + run.failure;
         return "";
     }
+    if (name == "assert-serialization-error") {
+        if (!run.doc || !run.serialized_ok) return "";
+        return "expected serialization error " + attr(a, "code") + ", got " + run.serialized.substr(0, 200);
+    }
     if (!run.doc) return run.failure;
+    if (name == "serialization-matches" || name == "assert-serialization") {
+        if (!run.serialized_ok) return "serialization fails: " + run.serialized;
+        if (name == "serialization-matches") {
+            if (serialization_matches(run.serialized, text_of(a), attr(a, "flags"))) return "";
+            return "serialization " + run.serialized.substr(0, 300) + " does not match " + text_of(a);
+        }
+        std::string expected = text_of(a);
+        if (!attr(a, "file").empty()) {
+            char* content = quorvel_load_file((folder / attr(a, "file")).c_str(), nullptr);
+            expected = content ? content : "";
+            std::free(content);
+        }
+        // The expected files have CR LF line ends; XML reads both as LF.
+        for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+        if (run.serialized == expected || without_layout(run.serialized) == without_layout(expected)) return "";
+        return "serialization " + run.serialized.substr(0, 300) + " is not " + expected.substr(0, 300);
+    }
+    if (name == "assert-result-document")
+        return "needs assert-result-document: secondary results are files under the output base, this runner "
+               "does not read them back";
     if (name == "assert-xml") {
         std::string expected = text_of(a);
         if (!attr(a, "file").empty()) {
@@ -301,12 +393,30 @@ std::string run_case(xmlNode* tc, const test_set& set) {
         if (!source) {
             run.failure = "source does not parse";
         } else {
+            // Secondary results go to a fresh folder of their own.
+            std::error_code ignored;
+            fs::path output_base = fs::temp_directory_path() / ("quorvel-xslt30-" + std::to_string(getpid()));
+            fs::remove_all(output_base, ignored);
+            fs::create_directories(output_base, ignored);
+            quorvel_xslt_set_output_base(xslt, output_base.c_str());
             run.doc = params.empty() ? quorvel_xslt_apply(xslt, source)
                                      : quorvel_xslt_apply_params(xslt, source, params.data(), params.size());
             if (!run.doc) {
                 const char* why = quorvel_last_error();
                 run.failure = "run fails: " + std::string(why && *why ? why : "(no message)");
+            } else if (has_serialization_assertion(result)) {
+                fs::remove_all(output_base, ignored);
+                fs::create_directories(output_base, ignored);
+                char* text = params.empty()
+                                 ? quorvel_xslt_apply_string(xslt, source)
+                                 : quorvel_xslt_apply_string_params(xslt, source, params.data(), params.size());
+                run.serialized_made = true;
+                run.serialized_ok = text != nullptr;
+                const char* why = quorvel_last_error();
+                run.serialized = text ? text : std::string(why && *why ? why : "(no message)");
+                quorvel_free_string(text);
             }
+            fs::remove_all(output_base, ignored);
         }
     }
     std::string problem;

@@ -1,8 +1,8 @@
 // Fuzz target for XSLT: a stylesheet and a source document, both from the
 // input. A stylesheet compiles to a handle or is refused; a compiled one,
-// applied twice to the same source, gives the same result both times, and
-// the source still answers XPath afterwards (the run takes itself back off
-// the document on every way out).
+// applied twice to the same source, gives the same result both times (as
+// a document and as serialized text), and the source still answers XPath
+// afterwards (the run takes itself back off the document on every way out).
 //
 // Input: two-byte stylesheet length, the stylesheet, then the source.
 #include <cstdint>
@@ -34,6 +34,12 @@ void run_one(const uint8_t* data, size_t size) {
         std::string second_text = serialized(second);
         if ((first == nullptr) != (second == nullptr) || first_text != second_text)
             fuzz::fail("two runs differ:\n%s\n%s", first_text.c_str(), second_text.c_str());
+        // Serialized output (every output method, character maps,
+        // encodings) is the same text on every run too.
+        std::string first_string = fuzz::take_string(quorvel_xslt_apply_string(xslt, doc));
+        std::string second_string = fuzz::take_string(quorvel_xslt_apply_string(xslt, doc));
+        if (first_string != second_string)
+            fuzz::fail("two serialized runs differ:\n%s\n%s", first_string.c_str(), second_string.c_str());
         quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, "count(//node())");
         if (!r) fuzz::fail("XPath on the source fails after a run");
         quorvel_xpath_result_free(r);

@@ -1,0 +1,504 @@
+// xsl:number: the number (or list of numbers) of the current node or of a
+// value, formatted by the format string's tokens (decimal with a width,
+// letters, roman numerals, digits of other scripts), grouped, and written
+// as text. Prefixes, separators and formatted numbers are written whole;
+// the format is read with bounds, so a cut UTF-8 sequence at its end ends
+// the reading there.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "output/output.h"
+#include "xpath/xpath.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+constexpr int kMaxNumbers = 64;
+constexpr int kMaxTokens = 32;
+
+// ---- Which nodes count ----------------------------------------------------------------------
+
+bool is_attribute_node(const quorvel_node* n) { return n && n->kind == kXpathAttributeNode; }
+bool is_namespace_node(const quorvel_node* n) { return n && n->kind == kXpathNamespaceNode; }
+
+quorvel_node* parent_of(const quorvel_node* n) {
+    if (is_attribute_node(n))
+        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
+    if (is_namespace_node(n))
+        return reinterpret_cast<quorvel_node*>(reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->parent);
+    if (n->kind == QUORVEL_NODE_DOCUMENT) return nullptr;
+    return quorvel_node_parent_raw(n);
+}
+
+int kind_class(const quorvel_node* n) {
+    // Text and CDATA are both text nodes.
+    return n->kind == QUORVEL_NODE_CDATA ? QUORVEL_NODE_TEXT : n->kind;
+}
+
+bool same_element_name(quorvel_element* a, quorvel_element* b) {
+    const char* la = quorvel_element_get_name(a);
+    const char* lb = quorvel_element_get_name(b);
+    if (!la || !lb || std::strcmp(la, lb) != 0) return false;
+    quorvel_element_ext* ea = quorvel_elem_ext(a);
+    quorvel_element_ext* eb = quorvel_elem_ext(b);
+    const char* pa = ea && ea->prefix ? ea->prefix : "";
+    const char* pb = eb && eb->prefix ? eb->prefix : "";
+    return !std::strcmp(pa, pb);
+}
+
+struct number_context {
+    quorvel_xslt_transform* t;
+    const quorvel_xslt_instr* instr;
+    quorvel_xslt_pattern count;  // only `compiled` set; unused without a count pattern
+    quorvel_xslt_pattern from;
+    quorvel_document* doc;
+};
+
+bool matches(number_context& c, quorvel_xslt_pattern& p, quorvel_node* n) {
+    return xslt_pattern_matches_ex(&p, n, c.doc, c.instr->ns_set, c.t) != 0;
+}
+
+bool count_matches(number_context& c, quorvel_node* candidate, quorvel_node* numbered) {
+    if (c.count.compiled) return matches(c, c.count, candidate);
+    if (kind_class(candidate) != kind_class(numbered)) return false;
+    if (candidate->kind == QUORVEL_NODE_ELEMENT)
+        return same_element_name(reinterpret_cast<quorvel_element*>(candidate),
+                                 reinterpret_cast<quorvel_element*>(numbered));
+    if (is_attribute_node(candidate)) {
+        const char* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(candidate)->name;
+        const char* b = reinterpret_cast<const quorvel_xpath_attribute_node*>(numbered)->name;
+        return a && b && !std::strcmp(a, b);
+    }
+    if (candidate->kind == QUORVEL_NODE_PI) {
+        const char* a = quorvel_pi_node_get_target(candidate);
+        const char* b = quorvel_pi_node_get_target(numbered);
+        return a && b && !std::strcmp(a, b);
+    }
+    return true;
+}
+
+bool from_matches(number_context& c, quorvel_node* n) { return c.from.compiled && matches(c, c.from, n); }
+
+uint64_t attribute_index(const quorvel_node* n) {
+    auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
+    if (!a->owner || !a->name) return 1;
+    uint64_t i = 1;
+    for (quorvel_attribute* at = quorvel_elem_first_attr(a->owner); at; at = quorvel_attr_next(at), i++)
+        if (at->name && std::strlen(a->name) == at->name_length && !std::memcmp(at->name, a->name, at->name_length))
+            return i;
+    return 1;
+}
+
+// 1 plus the matching siblings before n.
+uint64_t sibling_number(number_context& c, quorvel_node* n) {
+    if (is_attribute_node(n)) return attribute_index(n);
+    if (is_namespace_node(n)) return 1;
+    uint64_t number = 1;
+    quorvel_node* parent = quorvel_node_parent_raw(n);
+    if (!parent || parent->kind != QUORVEL_NODE_ELEMENT) return 1;
+    for (quorvel_node* s = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(parent)); s && s != n;
+         s = quorvel_node_next_raw(s))
+        if ((c.count.compiled || kind_class(s) == kind_class(n)) && count_matches(c, s, n)) number++;
+    return number;
+}
+
+// ---- level="any" ------------------------------------------------------------------------
+
+quorvel_node* first_in_document(quorvel_document* doc) {
+    if (doc->first_top) return doc->first_top;
+    return doc->root ? &doc->root->head : nullptr;
+}
+
+quorvel_node* next_in_document(quorvel_node* n) {
+    if (n->kind == QUORVEL_NODE_ELEMENT)
+        if (quorvel_node* child = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(n))) return child;
+    while (n) {
+        if (quorvel_node* next = quorvel_node_next_raw(n)) return next;
+        n = quorvel_node_parent_raw(n);
+        if (n && n->kind != QUORVEL_NODE_ELEMENT) return nullptr;
+    }
+    return nullptr;
+}
+
+// The number of node: the nodes the count matches among those before it
+// in document order (its ancestors included) and node itself, counted
+// from the last node matching from; false when the walk never meets it.
+// 0 when none counts.
+bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
+    quorvel_xslt_transform* t = c.t;
+    bool cacheable = c.doc == t->source_doc;
+    quorvel_node* n = nullptr;
+    uint64_t count = 0;
+    // Resume where the last walk of this instruction stopped: numbering in
+    // document order walks the document once. A node before it restarts.
+    if (cacheable && t->number_any_instr == c.instr && t->number_any_node) {
+        n = t->number_any_node;
+        count = t->number_any_count;
+        if (n == node) {
+            *number = (from_matches(c, node) ? 0 : count) + (count_matches(c, node, node) ? 1 : 0);
+            return true;
+        }
+        bool ok = true;
+        if (from_matches(c, n)) count = 0;
+        if (count_matches(c, n, node)) count++;
+        n = next_in_document(n);
+        for (; n && n != node; n = next_in_document(n)) {
+            if (from_matches(c, n)) count = 0;
+            if (count_matches(c, n, node)) count++;
+        }
+        if (!n) ok = false;
+        if (ok) {
+            t->number_any_node = node;
+            // Whether node counts itself is decided anew for the next one.
+            t->number_any_count = count;
+            if (from_matches(c, node)) count = 0;
+            *number = count + (count_matches(c, node, node) ? 1 : 0);
+            return true;
+        }
+        count = 0;
+    }
+    for (n = first_in_document(c.doc); n && n != node; n = next_in_document(n)) {
+        if (from_matches(c, n)) count = 0;
+        if (count_matches(c, n, node)) count++;
+    }
+    if (!n) return false;
+    if (from_matches(c, node)) count = 0;
+    if (cacheable) {
+        t->number_any_instr = c.instr;
+        t->number_any_node = node;
+        t->number_any_count = count;
+    }
+    *number = count + (count_matches(c, node, node) ? 1 : 0);
+    return true;
+}
+
+// ---- The format ------------------------------------------------------------------------------
+
+// One code point from [*p, end): a cut or ill-formed sequence is one byte.
+uint32_t utf8_next(const char** p, const char* end) {
+    auto* s = reinterpret_cast<const unsigned char*>(*p);
+    size_t left = static_cast<size_t>(end - *p);
+    unsigned char c = s[0];
+    size_t need = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (need <= 1 || need > left) {
+        *p += 1;
+        return c;
+    }
+    uint32_t cp = c & (0xFF >> (need + 1));
+    for (size_t i = 1; i < need; i++) {
+        if ((s[i] & 0xC0) != 0x80) {
+            *p += 1;
+            return c;
+        }
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    *p += need;
+    return cp;
+}
+
+// The zero of the decimal-digit block holding cp, or 0 when it is none of
+// the other scripts' digits.
+uint32_t script_zero(uint32_t cp) {
+    static const uint32_t kZeros[] = {0x0660, 0x06F0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66,
+                                      0x0C66, 0x0CE6, 0x0D66, 0x0E50, 0x0ED0, 0x0F20, 0xFF10};
+    for (uint32_t z : kZeros)
+        if (cp >= z && cp <= z + 9) return z;
+    return 0;
+}
+
+struct format_token {
+    char kind;           // '1', 'A', 'a', 'I', 'i', or 'D' for another script's digits
+    uint32_t zero;       // D: the zero digit
+    size_t width;        // '1' and D: digits written at least
+    const char* sep;     // the text after the token up to the next one
+    size_t sep_length;
+};
+
+struct number_format {
+    const char* prefix;
+    size_t prefix_length;
+    format_token tokens[kMaxTokens];
+    int count;
+};
+
+// Where a token starts at p, with its kind; 0 when none does.
+char token_start(const char* p, const char* end, uint32_t* zero) {
+    char c = *p;
+    if ((c >= '0' && c <= '9')) return '1';
+    if (c == 'A' || c == 'a' || c == 'I' || c == 'i') return c;
+    if (static_cast<unsigned char>(c) < 0x80) return 0;
+    const char* q = p;
+    uint32_t z = script_zero(utf8_next(&q, end));
+    if (!z) return 0;
+    *zero = z;
+    return 'D';
+}
+
+void skip_char(const char** p, const char* end) { utf8_next(p, end); }
+
+void parse_format(const char* text, size_t n, number_format* f) {
+    const char* p = text;
+    const char* end = text + n;
+    f->count = 0;
+    f->prefix = text;
+    uint32_t zero = 0;
+    while (p < end && !token_start(p, end, &zero)) skip_char(&p, end);
+    f->prefix_length = static_cast<size_t>(p - text);
+    while (p < end && f->count < kMaxTokens) {
+        format_token& tk = f->tokens[f->count++];
+        tk.kind = token_start(p, end, &zero);
+        tk.zero = zero;
+        tk.width = 0;
+        if (tk.kind == '1') {
+            while (p < end && *p >= '0' && *p <= '9') p++, tk.width++;
+        } else if (tk.kind == 'D') {
+            const char* q = p;
+            while (q < end && script_zero(utf8_next(&q, end)) == tk.zero) p = q, tk.width++;
+        } else {
+            p++;
+            tk.width = 1;
+        }
+        tk.sep = p;
+        while (p < end && !token_start(p, end, &zero)) skip_char(&p, end);
+        tk.sep_length = static_cast<size_t>(p - tk.sep);
+    }
+    if (!f->count) {
+        f->prefix_length = n;
+        format_token& tk = f->tokens[f->count++];
+        tk.kind = '1';
+        tk.zero = 0;
+        tk.width = 1;
+        tk.sep = end;
+        tk.sep_length = 0;
+    }
+}
+
+// ---- Formatting one number -----------------------------------------------------------------
+
+size_t decimal_digits(uint64_t n, char* out) {
+    char tmp[24];
+    size_t k = 0;
+    do tmp[k++] = static_cast<char>('0' + n % 10), n /= 10;
+    while (n);
+    for (size_t i = 0; i < k; i++) out[i] = tmp[k - 1 - i];
+    return k;
+}
+
+size_t letters(uint64_t n, char base, char* out) {
+    char tmp[24];
+    size_t k = 0;
+    while (n) {
+        n--;
+        tmp[k++] = static_cast<char>(base + n % 26);
+        n /= 26;
+    }
+    for (size_t i = 0; i < k; i++) out[i] = tmp[k - 1 - i];
+    return k;
+}
+
+size_t roman(uint64_t n, bool upper, char* out) {
+    static const struct {
+        unsigned value;
+        const char* piece;
+    } kPairs[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                  {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    size_t k = 0;
+    for (const auto& pair : kPairs)
+        while (n >= pair.value) {
+            for (const char* q = pair.piece; *q; q++) out[k++] = upper ? static_cast<char>(*q - 32) : *q;
+            n -= pair.value;
+        }
+    return k;
+}
+
+void append_code_point(ser_buffer* b, uint32_t cp) {
+    char s[4];
+    size_t k;
+    if (cp < 0x80) s[0] = static_cast<char>(cp), k = 1;
+    else if (cp < 0x800) {
+        s[0] = static_cast<char>(0xC0 | (cp >> 6));
+        s[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        k = 2;
+    } else {
+        s[0] = static_cast<char>(0xE0 | (cp >> 12));
+        s[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        k = 3;
+    }
+    buffer_append_len(b, s, k);
+}
+
+void format_number(ser_buffer* b, uint64_t n, const format_token& tk, const quorvel_xslt_instr* instr) {
+    if (tk.kind == 'D') {
+        char digits[24];
+        size_t k = decimal_digits(n, digits);
+        for (size_t i = k; i < tk.width; i++) append_code_point(b, tk.zero);
+        for (size_t i = 0; i < k; i++) append_code_point(b, tk.zero + static_cast<uint32_t>(digits[i] - '0'));
+        return;
+    }
+    if (n == 0 && tk.kind != '1') {
+        buffer_append_char(b, '0');
+        return;
+    }
+    char core[64];
+    size_t k;
+    size_t pad = 0;
+    switch (tk.kind) {
+        case 'a': case 'A': k = letters(n, tk.kind, core); break;
+        case 'i': case 'I':
+            k = n <= 3999 ? roman(n, tk.kind == 'I', core) : decimal_digits(n, core);
+            break;
+        default:
+            k = decimal_digits(n, core);
+            if (tk.width > k) pad = tk.width - k;
+            break;
+    }
+    size_t total = pad + k;
+    size_t g = instr->grouping_size > 0 ? static_cast<size_t>(instr->grouping_size) : 0;
+    if (!g || !instr->grouping_separator || total <= g) {
+        for (size_t i = 0; i < pad; i++) buffer_append_char(b, '0');
+        buffer_append_len(b, core, k);
+        return;
+    }
+    for (size_t i = 0; i < total; i++) {
+        if (i && (total - i) % g == 0) buffer_append_char(b, instr->grouping_separator);
+        buffer_append_char(b, i < pad ? '0' : core[i - pad]);
+    }
+}
+
+void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers, int count,
+                 const quorvel_xslt_instr* instr) {
+    buffer_append_len(b, f.prefix, f.prefix_length);
+    for (int i = 0; i < count; i++) {
+        if (i) {
+            const format_token* sep_token = nullptr;
+            if (f.count == 1) buffer_append_char(b, '.');
+            else if (i < f.count) sep_token = &f.tokens[i - 1];
+            else sep_token = &f.tokens[f.count - 2];
+            if (sep_token) buffer_append_len(b, sep_token->sep, sep_token->sep_length);
+        }
+        format_number(b, numbers[i], f.tokens[i < f.count ? i : f.count - 1], instr);
+    }
+    if (count >= f.count) {
+        const format_token& last = f.tokens[f.count - 1];
+        buffer_append_len(b, last.sep, last.sep_length);
+    }
+}
+
+uint64_t with_start(uint64_t n, int64_t start_at) {
+    if (start_at == 0 || start_at == 1) return n;
+    if (start_at > 1) {
+        uint64_t add = static_cast<uint64_t>(start_at - 1);
+        return n > UINT64_MAX - add ? UINT64_MAX : n + add;
+    }
+    uint64_t sub = static_cast<uint64_t>(-(start_at + 1)) + 2;  // 1 - start_at
+    return n > sub ? n - sub : 0;
+}
+
+void write_text(quorvel_xslt_transform* t, const char* text) { out_append_text(t, t->out.output_parent, text); }
+
+}  // namespace
+
+int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    uint64_t numbers[kMaxNumbers];
+    int count = 0;
+    if (instr->value) {
+        quorvel_xpath_result* r = xslt_eval(t, instr->value, node);
+        if (!r && t->failed) return -1;
+        double v = r ? xpath_to_number(r) : 1;
+        if (r) quorvel_xpath_result_free(r);
+        if (std::isnan(v)) {
+            write_text(t, "NaN");
+            return 0;
+        }
+        if (v < 0) {
+            write_text(t, "0");
+            return 0;
+        }
+        v += 0.5;
+        numbers[count++] = v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v);
+    } else {
+        if (!node) return 0;
+        number_context c{};
+        c.t = t;
+        c.instr = instr;
+        c.count.compiled = instr->count_expr;
+        c.from.compiled = instr->from;
+        c.doc = xslt_node_document(node, t->source_doc);
+        if (instr->level == 2) {
+            quorvel_node* n = node;
+            if (is_namespace_node(n)) n = parent_of(n);
+            if (!n) return 0;
+            uint64_t number;
+            if (is_attribute_node(n)) number = attribute_index(n);
+            else if (!number_any(c, n, &number)) return 0;
+            if (number) numbers[count++] = number;
+        } else if (instr->level == 1) {
+            for (quorvel_node* n = node; n && count < kMaxNumbers; n = parent_of(n)) {
+                if (n->kind == QUORVEL_NODE_DOCUMENT) break;
+                if (count_matches(c, n, node)) numbers[count++] = sibling_number(c, n);
+                if (from_matches(c, n)) break;
+            }
+            for (int i = 0; i < count / 2; i++) {
+                uint64_t x = numbers[i];
+                numbers[i] = numbers[count - 1 - i];
+                numbers[count - 1 - i] = x;
+            }
+        } else {
+            quorvel_node* found = nullptr;
+            for (quorvel_node* n = node; n; n = parent_of(n)) {
+                if (n->kind == QUORVEL_NODE_DOCUMENT) break;
+                if (count_matches(c, n, node)) {
+                    found = n;
+                    break;
+                }
+                if (from_matches(c, n)) break;
+            }
+            if (!found) return 0;
+            numbers[count++] = sibling_number(c, found);
+        }
+        if (t->failed) return -1;
+        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], instr->start_at);
+    }
+
+    const char* format = instr->format ? instr->format : "1";
+    char* evaluated = nullptr;
+    if (std::strchr(format, '{')) {
+        evaluated = eval_avt(t, format, node);
+        if (evaluated) format = evaluated;
+        else if (t->failed) return -1;
+    }
+    char* rewritten = nullptr;
+    if (instr->letter_value && !std::strcmp(instr->letter_value, "alphabetic") && std::strchr(format, 'i')) {
+        rewritten = strdup(format);
+        if (rewritten) {
+            for (char* p = rewritten; *p; p++) {
+                if (*p == 'i') *p = 'a';
+                else if (*p == 'I') *p = 'A';
+            }
+            format = rewritten;
+        }
+    }
+    char* text = xslt_format_number_list(instr, format, numbers, count);
+    std::free(evaluated);
+    std::free(rewritten);
+    if (!text) {
+        xslt_fail(t, "out of memory in xsl:number");
+        return -1;
+    }
+    write_text(t, text);
+    std::free(text);
+    return 0;
+}
+
+char* xslt_format_number_list(const quorvel_xslt_instr* instr, const char* format, const uint64_t* numbers,
+                              int count) {
+    number_format f;
+    parse_format(format, std::strlen(format), &f);
+    ser_buffer b;
+    if (!ser_buffer_init(&b)) return nullptr;
+    format_list(&b, f, numbers, count, instr);
+    return ser_buffer_take(&b);
+}

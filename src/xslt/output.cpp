@@ -1,0 +1,692 @@
+// Serialized transform output: the text quorvel_xslt_apply_string returns,
+// made from the direct buffer or from the result tree as the stylesheet's
+// xsl:output asks (method, indentation, declaration, standalone, DOCTYPE,
+// HTML conventions, character maps, encoding).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "output/output.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool same_ignoring_case(const char* a, const char* b) {
+    for (; *a && *b; a++, b++)
+        if (lower(*a) != lower(*b)) return false;
+    return *a == *b;
+}
+
+enum output_encoding { ENCODING_UTF8, ENCODING_ASCII, ENCODING_LATIN1 };
+
+output_encoding encoding_of(const quorvel_xslt_stylesheet* s) {
+    const char* e = s->encoding;
+    if (!e) return ENCODING_UTF8;
+    if (same_ignoring_case(e, "us-ascii") || same_ignoring_case(e, "ascii")) return ENCODING_ASCII;
+    if (same_ignoring_case(e, "ISO-8859-1") || same_ignoring_case(e, "ISO8859-1") || same_ignoring_case(e, "LATIN1") ||
+        same_ignoring_case(e, "LATIN-1"))
+        return ENCODING_LATIN1;
+    return ENCODING_UTF8;
+}
+
+bool uses_character_maps(const quorvel_xslt_stylesheet* s) {
+    return s->use_character_map_count && s->character_map_count;
+}
+
+// Direct text carries none of the settings below: such stylesheets build a
+// tree and are serialized from it.
+bool direct_output_fits(const quorvel_xslt_stylesheet* s) {
+    return !s->method_text && !s->method_html && s->indent != 1 && !s->doctype_system && !s->doctype_public &&
+           s->standalone < 0 && encoding_of(s) == ENCODING_UTF8 && !uses_character_maps(s);
+}
+
+// Whether the first element of direct text is an "html" element without a
+// namespace declaration: the HTML method would apply to it.
+bool direct_text_is_html(const char* text, size_t n) {
+    for (size_t i = 0; i + 1 < n; i++) {
+        if (text[i] != '<' || text[i + 1] == '!' || text[i + 1] == '?') continue;
+        const char* name = text + i + 1;
+        if (n - i < 6 || !(lower(name[0]) == 'h' && lower(name[1]) == 't' && lower(name[2]) == 'm' &&
+                           lower(name[3]) == 'l'))
+            return false;
+        char after = name[4];
+        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\n' && after != '\r')
+            return false;
+        const char* end = static_cast<const char*>(std::memchr(name, '>', n - i - 1));
+        size_t tag = end ? static_cast<size_t>(end - name) : n - i - 1;
+        for (size_t k = 0; k + 5 <= tag; k++)
+            if (!std::memcmp(name + k, "xmlns", 5)) return false;
+        return true;
+    }
+    return false;
+}
+
+// ---- Method text ---------------------------------------------------------------------------
+
+void append_node_text(ser_buffer* b, const quorvel_node* n) {
+    if (n->kind == QUORVEL_NODE_TEXT) {
+        size_t len;
+        const char* s = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
+        if (s && len) buffer_append_len(b, s, len);
+    } else if (n->kind == QUORVEL_NODE_CDATA) {
+        const char* s = reinterpret_cast<const quorvel_comment*>(n)->content;
+        if (s) buffer_append(b, s);
+    }
+}
+
+// Every text and CDATA node of the subtree of top, in document order.
+void append_subtree_text(ser_buffer* b, quorvel_node* top) {
+    if (top->kind != QUORVEL_NODE_ELEMENT) {
+        append_node_text(b, top);
+        return;
+    }
+    quorvel_node* n = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(top));
+    while (n) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            if (quorvel_node* child = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(n))) {
+                n = child;
+                continue;
+            }
+        } else {
+            append_node_text(b, n);
+        }
+        while (n) {
+            if (quorvel_node* next = quorvel_node_next_raw(n)) {
+                n = next;
+                break;
+            }
+            n = quorvel_node_parent_raw(n);
+            if (n == top) n = nullptr;
+        }
+    }
+}
+
+// The top-level nodes in the order the document writer writes them: those
+// listed before the root, the root, those after it.
+template <typename F>
+void for_each_top(quorvel_document* doc, F&& f) {
+    quorvel_element* root = doc->root;
+    bool root_listed = false;
+    for (quorvel_node* n = doc->first_top; n; n = quorvel_node_next_raw(n)) {
+        if (root && n == &root->head) {
+            root_listed = true;
+            break;
+        }
+        f(n);
+    }
+    if (root) f(&root->head);
+    if (root_listed)
+        for (quorvel_node* n = quorvel_node_next_raw(&root->head); n; n = quorvel_node_next_raw(n)) f(n);
+}
+
+char* text_method(quorvel_document* doc) {
+    ser_buffer b;
+    if (!ser_buffer_init_for(&b, 0)) return nullptr;
+    for_each_top(doc, [&b](quorvel_node* n) { append_subtree_text(&b, n); });
+    return ser_buffer_take(&b);
+}
+
+// ---- DOCTYPE ---------------------------------------------------------------------------------
+
+// The quote that can enclose value: '"', or '\'' when value holds '"';
+// 0 when it holds both.
+char quote_for(const char* value) {
+    bool dq = std::strchr(value, '"') != nullptr;
+    bool sq = std::strchr(value, '\'') != nullptr;
+    if (dq && sq) return 0;
+    return dq ? '\'' : '"';
+}
+
+void append_quoted(ser_buffer* b, const char* value, char quote) {
+    buffer_append_char(b, ' ');
+    buffer_append_char(b, quote);
+    buffer_append(b, value);
+    buffer_append_char(b, quote);
+}
+
+// Writes the DOCTYPE line (with its line feed) into b, or nothing when none
+// is asked for; false when an identifier cannot be written.
+bool write_doctype(ser_buffer* b, const quorvel_xslt_stylesheet* s, quorvel_element* root, int32_t html) {
+    if (html && s->output_version && s->output_version[0] == '5') {
+        buffer_append(b, "<!DOCTYPE html>\n");
+        return true;
+    }
+    const char* pub = s->doctype_public;
+    const char* sys = s->doctype_system;
+    if (!pub && !sys) return true;
+    char pub_quote = pub ? quote_for(pub) : '"';
+    char sys_quote = sys ? quote_for(sys) : '"';
+    if (!pub_quote || !sys_quote) {
+        quorvel_set_last_errorf("xsl:output: the doctype-%s identifier holds both kinds of quote",
+                                !pub_quote ? "public" : "system");
+        return false;
+    }
+    const char* name = root ? quorvel_element_get_name(root) : nullptr;
+    quorvel_element_ext* ext = root ? quorvel_elem_ext(root) : nullptr;
+    buffer_append(b, "<!DOCTYPE ");
+    if (ext && ext->prefix && ext->prefix[0]) {
+        buffer_append(b, ext->prefix);
+        buffer_append_char(b, ':');
+    }
+    buffer_append(b, name && name[0] ? name : "doc");
+    if (pub) {
+        buffer_append(b, " PUBLIC");
+        append_quoted(b, pub, pub_quote);
+        if (sys) append_quoted(b, sys, sys_quote);
+    } else {
+        buffer_append(b, " SYSTEM");
+        append_quoted(b, sys, sys_quote);
+    }
+    buffer_append(b, ">\n");
+    return true;
+}
+
+bool is_xhtml10(const quorvel_xslt_stylesheet* s) {
+    static const char* const kPublic[] = {"-//W3C//DTD XHTML 1.0 Strict//EN", "-//W3C//DTD XHTML 1.0 Transitional//EN",
+                                          "-//W3C//DTD XHTML 1.0 Frameset//EN"};
+    static const char* const kSystem[] = {"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd",
+                                          "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd",
+                                          "http://www.w3.org/TR/xhtml1/DTD/xhtml1-frameset.dtd"};
+    bool pub = false, sys = false;
+    for (int i = 0; i < 3; i++) {
+        if (s->doctype_public && !std::strcmp(s->doctype_public, kPublic[i])) pub = true;
+        if (s->doctype_system && !std::strcmp(s->doctype_system, kSystem[i])) sys = true;
+    }
+    if (s->doctype_public && s->doctype_system) return pub || sys;
+    return pub || sys;
+}
+
+// ---- HTML --------------------------------------------------------------------------------
+
+bool has_attribute(quorvel_element* e, const char* name) {
+    return quorvel_dom_attr_find(e, name, std::strlen(name)) != nullptr;
+}
+
+quorvel_element* first_child_named(quorvel_element* parent, const char* name) {
+    for (quorvel_node* n = quorvel_elem_first_child_raw(parent); n; n = quorvel_node_next_raw(n)) {
+        if (n->kind != QUORVEL_NODE_ELEMENT) continue;
+        auto* e = reinterpret_cast<quorvel_element*>(n);
+        const char* local = quorvel_element_get_name(e);
+        if (local && same_ignoring_case(local, name)) return e;
+    }
+    return nullptr;
+}
+
+// A charset meta element as the head's first child, unless it has one.
+void add_charset_meta(const quorvel_xslt_stylesheet* s, quorvel_document* doc, quorvel_element* root) {
+    const char* encoding = s->encoding ? s->encoding : "UTF-8";
+    if (!encoding[0]) return;
+    quorvel_element* head = first_child_named(root, "head");
+    if (!head) return;
+    for (quorvel_node* n = quorvel_elem_first_child_raw(head); n; n = quorvel_node_next_raw(n)) {
+        if (n->kind != QUORVEL_NODE_ELEMENT) continue;
+        auto* e = reinterpret_cast<quorvel_element*>(n);
+        const char* local = quorvel_element_get_name(e);
+        if (local && same_ignoring_case(local, "meta") && (has_attribute(e, "charset") || has_attribute(e, "http-equiv")))
+            return;
+    }
+    quorvel_element* meta = quorvel_element_create(doc, "meta");
+    if (!meta) return;
+    const char* uri = quorvel_element_get_namespace_uri(root);
+    if (uri && uri[0]) quorvel_element_set_namespace(meta, uri);
+    quorvel_element_set_attribute(meta, "charset", encoding);
+    quorvel_element_prepend_child(head, &meta->head);
+}
+
+// ---- Encodings -------------------------------------------------------------------------------
+
+void append_reference(ser_buffer* b, uint32_t cp, bool in_cdata) {
+    char ref[24];
+    int n = std::snprintf(ref, sizeof ref, in_cdata ? "]]>&#%u;<![CDATA[" : "&#%u;", cp);
+    buffer_append_len(b, ref, static_cast<size_t>(n));
+}
+
+// One UTF-8 sequence at s (n bytes left, n > 0): its code point and length,
+// or length 0 when the bytes there begin no well-formed sequence.
+uint32_t decode_utf8(const unsigned char* s, size_t n, size_t* length) {
+    *length = 0;
+    unsigned char c = s[0];
+    size_t need;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) need = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) need = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) need = 4, cp = c & 0x07;
+    else return 0;
+    if (n < need) return 0;
+    for (size_t i = 1; i < need; i++) {
+        if ((s[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    if ((need == 3 && cp < 0x800) || (need == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    *length = need;
+    return cp;
+}
+
+// text in the stylesheet's encoding: characters the encoding cannot hold
+// as decimal character references (a CDATA section is split around one).
+// NULL when memory ran out.
+char* convert_encoding(const char* text, output_encoding encoding) {
+    ser_buffer b;
+    size_t n = std::strlen(text);
+    if (!ser_buffer_init_for(&b, n + n / 8 + 16)) return nullptr;
+    auto* s = reinterpret_cast<const unsigned char*>(text);
+    bool in_cdata = false;
+    size_t run = 0;  // start of the bytes not copied yet
+    for (size_t i = 0; i < n;) {
+        unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c == '<' && !in_cdata && n - i >= 9 && !std::memcmp(s + i, "<![CDATA[", 9)) {
+                in_cdata = true;
+                i += 9;
+                continue;
+            }
+            if (c == ']' && in_cdata && n - i >= 3 && !std::memcmp(s + i, "]]>", 3)) {
+                in_cdata = false;
+                i += 3;
+                continue;
+            }
+            i++;
+            continue;
+        }
+        buffer_append_len(&b, text + run, i - run);
+        size_t length;
+        uint32_t cp = decode_utf8(s + i, n - i, &length);
+        if (!length) {
+            // Not UTF-8 at all: the byte goes through as it is.
+            buffer_append_char(&b, static_cast<char>(c));
+            i++;
+        } else {
+            if (encoding == ENCODING_LATIN1 && cp < 256) buffer_append_char(&b, static_cast<char>(cp));
+            else append_reference(&b, cp, in_cdata);
+            i += length;
+        }
+        run = i;
+    }
+    buffer_append_len(&b, text + run, n - run);
+    return ser_buffer_take(&b);
+}
+
+// ---- Character maps -----------------------------------------------------------------------
+
+struct charmap_scan {
+    const quorvel_xslt_stylesheet* s;
+    // The replacement of the first entry whose character string begins at
+    // p (at most n bytes): its length in *matched; NULL when none does.
+    const char* find(const char* p, size_t n, size_t* matched, bool whole) const {
+        for (size_t u = 0; u < s->use_character_map_count; u++) {
+            const char* name = s->use_character_maps[u];
+            if (!name) continue;
+            for (size_t m = 0; m < s->character_map_count; m++) {
+                const quorvel_xslt_character_map& map = s->character_maps[m];
+                if (!map.name || std::strcmp(map.name, name) != 0) continue;
+                for (size_t e = 0; e < map.count; e++) {
+                    const char* key = map.characters[e];
+                    if (!key || !key[0]) continue;
+                    size_t k = std::strlen(key);
+                    if (k > n || (whole && k != n) || std::memcmp(key, p, k) != 0) continue;
+                    *matched = k;
+                    return map.strings[e] ? map.strings[e] : "";
+                }
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The character a reference at p ("&...;", at most n bytes) stands for, as
+// UTF-8 in out; the reference's length, 0 when p holds none.
+size_t decode_reference(const char* p, size_t n, char out[5], size_t* out_length) {
+    const char* semi = static_cast<const char*>(std::memchr(p, ';', n < 12 ? n : 12));
+    if (!semi) return 0;
+    size_t len = static_cast<size_t>(semi - p) + 1;
+    uint32_t cp = 0;
+    if (len >= 4 && p[1] == '#') {
+        bool hex = p[2] == 'x';
+        for (const char* q = p + (hex ? 3 : 2); q < semi; q++) {
+            char c = *q;
+            uint32_t d;
+            if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+            else if (hex && lower(c) >= 'a' && lower(c) <= 'f') d = static_cast<uint32_t>(lower(c) - 'a' + 10);
+            else return 0;
+            cp = cp * (hex ? 16 : 10) + d;
+            if (cp > 0x10FFFF) return 0;
+        }
+    } else if (len == 5 && !std::memcmp(p, "&amp;", 5)) cp = '&';
+    else if (len == 4 && !std::memcmp(p, "&lt;", 4)) cp = '<';
+    else if (len == 4 && !std::memcmp(p, "&gt;", 4)) cp = '>';
+    else if (len == 6 && !std::memcmp(p, "&quot;", 6)) cp = '"';
+    else if (len == 6 && !std::memcmp(p, "&apos;", 6)) cp = '\'';
+    else return 0;
+    if (!cp) return 0;
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    if (cp < 0x80) o[0] = static_cast<unsigned char>(cp), *out_length = 1;
+    else if (cp < 0x800) {
+        o[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+        o[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        *out_length = 2;
+    } else if (cp < 0x10000) {
+        o[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+        o[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        o[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        *out_length = 3;
+    } else {
+        o[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+        o[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+        o[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        o[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        *out_length = 4;
+    }
+    return len;
+}
+
+// ---- Assembly ------------------------------------------------------------------------------
+
+// Finishes text: character maps, then the encoding. Takes text over.
+char* finish_text(const quorvel_xslt_stylesheet* s, char* text) {
+    if (char* mapped = xslt_apply_output_charmaps(s, text)) {
+        std::free(text);
+        text = mapped;
+    }
+    output_encoding encoding = encoding_of(s);
+    if (encoding != ENCODING_UTF8) {
+        // Out of memory here keeps the UTF-8 text.
+        if (char* converted = convert_encoding(text, encoding)) {
+            std::free(text);
+            text = converted;
+        }
+    }
+    return text;
+}
+
+char* from_direct(const quorvel_xslt_stylesheet* s, ser_buffer* direct) {
+    ser_buffer b;
+    if (!ser_buffer_init_for(&b, direct->length + 32)) return nullptr;
+    if (!s->method_html && !s->method_text && !s->omit_xml_declaration) buffer_append(&b, "<?xml version=\"1.0\"?>\n");
+    buffer_append_len(&b, direct->data, direct->length);
+    return ser_buffer_take(&b);
+}
+
+// NULL with *refused set when the settings cannot be written (the reason
+// in the last-error text), else NULL when memory ran out.
+char* from_tree(quorvel_xslt_transform* t, bool* refused) {
+    const quorvel_xslt_stylesheet* s = t->stylesheet;
+    quorvel_document* doc = t->out.result_doc;
+    quorvel_element* root = doc->root;
+    int32_t html = effective_html_method(s, root);
+    if (s->method_text) return text_method(doc);
+
+    quorvel_serialize_options options{};
+    serialize_ex_options ex{};
+    ex.cdata_names = s->cdata_elements;
+    ex.cdata_count = s->cdata_count;
+    options.encoding = s->encoding;
+    if (html) {
+        options.indent = s->indent == 0 ? 0 : 2;
+        ex.method = 1;
+    } else {
+        options.indent = s->indent == 1 ? 2 : 0;
+        options.xml_declaration = !s->omit_xml_declaration;
+        ex.indent_text = s->indent == 1;
+        ex.xhtml = is_xhtml10(s);
+    }
+    if (!root) {
+        // Only top-level text, comments and processing instructions.
+        ser_buffer b;
+        if (!ser_buffer_init(&b)) return nullptr;
+        if (!html && !s->omit_xml_declaration) {
+            buffer_append(&b, "<?xml version=\"1.0\"");
+            if (s->encoding) {
+                buffer_append(&b, " encoding=\"");
+                buffer_append(&b, s->encoding);
+                buffer_append_char(&b, '"');
+            }
+            if (s->standalone == 0 || s->standalone == 1)
+                buffer_append(&b, s->standalone ? " standalone=\"yes\"" : " standalone=\"no\"");
+            buffer_append(&b, "?>\n");
+        }
+        // Every node as made, white-space text included: it is the result's
+        // own text, not layout between markup.
+        for (quorvel_node* n = doc->first_top; n; n = quorvel_node_next_raw(n)) {
+            if (n->kind == QUORVEL_NODE_TEXT) {
+                size_t len;
+                const char* t = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
+                if (!t || !len) continue;
+                if (n->flags & kTextNoEscape) buffer_append_len(&b, t, len);
+                else ser_append_escaped(&b, t, len, SER_ESCAPE_TEXT);
+            } else if (n->kind == QUORVEL_NODE_CDATA) {
+                const char* t = reinterpret_cast<const quorvel_comment*>(n)->content;
+                if (t) ser_write_cdata_sections(&b, t, std::strlen(t));
+            } else if (n->kind == QUORVEL_NODE_COMMENT) {
+                const char* t = reinterpret_cast<const quorvel_comment*>(n)->content;
+                buffer_append(&b, "<!--");
+                if (t) buffer_append(&b, t);
+                buffer_append(&b, "-->");
+            } else if (n->kind == QUORVEL_NODE_PI) {
+                auto* pi = reinterpret_cast<const quorvel_pi*>(n);
+                buffer_append(&b, "<?");
+                if (pi->target) buffer_append(&b, pi->target);
+                if (pi->data && pi->data[0]) {
+                    buffer_append_char(&b, ' ');
+                    buffer_append(&b, pi->data);
+                }
+                buffer_append(&b, html ? ">" : "?>");
+            }
+        }
+        return ser_buffer_take(&b);
+    }
+    if (s->standalone == 0 || s->standalone == 1) {
+        doc->standalone = s->standalone;
+        if (!doc->declared_version) doc->declared_version = strdup("1.0");
+    }
+    if (html) add_charset_meta(s, doc, root);
+
+    ser_buffer doctype;
+    if (!ser_buffer_init(&doctype)) return nullptr;
+    if (!write_doctype(&doctype, s, root, html)) {
+        *refused = true;
+        ser_buffer_free(&doctype);
+        return nullptr;
+    }
+    char* body = quorvel_document_serialize_ex(doc, &options, &ex);
+    if (!body || doctype.out_of_memory) {
+        std::free(body);
+        ser_buffer_free(&doctype);
+        return nullptr;
+    }
+    size_t body_length = std::strlen(body);
+    if (!doctype.length) {
+        // Only line feeds to add: in place, without a second copy.
+        ser_buffer_free(&doctype);
+        size_t at = SIZE_MAX;
+        if (!std::strncmp(body, "<?xml", 5))
+            if (const char* end = std::strstr(body, "?>"); end && end[2] != '\n') at = static_cast<size_t>(end - body) + 2;
+        bool final_lf = options.indent > 0;
+        if (at == SIZE_MAX && !final_lf) return body;
+        auto* grown = static_cast<char*>(std::realloc(body, body_length + 3));
+        if (!grown) {
+            std::free(body);
+            return nullptr;
+        }
+        body = grown;
+        if (at != SIZE_MAX) {
+            std::memmove(body + at + 1, body + at, body_length - at + 1);
+            body[at] = '\n';
+            body_length++;
+        }
+        if (final_lf) {
+            body[body_length++] = '\n';
+            body[body_length] = '\0';
+        }
+        return body;
+    }
+    ser_buffer b;
+    if (!ser_buffer_init_for(&b, body_length + doctype.length + 8)) {
+        std::free(body);
+        ser_buffer_free(&doctype);
+        return nullptr;
+    }
+    const char* rest = body;
+    if (!std::strncmp(body, "<?xml", 5)) {
+        const char* end = std::strstr(body, "?>");
+        if (end) {
+            rest = end + 2;
+            buffer_append_len(&b, body, static_cast<size_t>(rest - body));
+            buffer_append_char(&b, '\n');
+            if (*rest == '\n') rest++;
+        }
+    }
+    buffer_append_len(&b, doctype.data, doctype.length);
+    buffer_append(&b, rest);
+    if (options.indent > 0) buffer_append_char(&b, '\n');
+    std::free(body);
+    ser_buffer_free(&doctype);
+    return ser_buffer_take(&b);
+}
+
+}  // namespace
+
+int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root) {
+    if (stylesheet->method_html) return 1;
+    if (stylesheet->method_given || !root) return 0;
+    const char* uri = quorvel_element_get_namespace_uri(root);
+    if (uri && uri[0]) return 0;
+    const char* local = quorvel_element_get_name(root);
+    return local && same_ignoring_case(local, "html") ? 1 : 0;
+}
+
+char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text) {
+    if (!stylesheet || !text || !text[0] || !uses_character_maps(stylesheet)) return nullptr;
+    charmap_scan maps{stylesheet};
+    size_t n = std::strlen(text);
+    ser_buffer b;
+    if (!ser_buffer_init_for(&b, n + 64)) return nullptr;
+    bool in_tag = false, replaced = false;
+    char quote = 0;
+    size_t run = 0;
+    for (size_t i = 0; i < n;) {
+        char c = text[i];
+        bool mapped_here;
+        if (in_tag) {
+            if (quote) {
+                if (c == quote) {
+                    quote = 0;
+                    i++;
+                    continue;
+                }
+                mapped_here = true;
+            } else {
+                if (c == '"' || c == '\'') quote = c;
+                else if (c == '>') in_tag = false;
+                i++;
+                continue;
+            }
+        } else if (c == '<') {
+            in_tag = true;
+            i++;
+            continue;
+        } else {
+            mapped_here = true;
+        }
+        if (!mapped_here) continue;
+        size_t matched = 0;
+        const char* replacement = nullptr;
+        if (c == '&') {
+            // Escaped characters are mapped as the characters they stand for.
+            char ch[5];
+            size_t ch_length = 0;
+            size_t ref = decode_reference(text + i, n - i, ch, &ch_length);
+            size_t whole;
+            if (ref && (replacement = maps.find(ch, ch_length, &whole, true))) matched = ref;
+        } else {
+            replacement = maps.find(text + i, n - i, &matched, false);
+        }
+        if (!replacement) {
+            i++;
+            continue;
+        }
+        buffer_append_len(&b, text + run, i - run);
+        buffer_append(&b, replacement);
+        i += matched;
+        run = i;
+        replaced = true;
+    }
+    if (!replaced) {
+        ser_buffer_free(&b);
+        return nullptr;
+    }
+    buffer_append_len(&b, text + run, n - run);
+    return ser_buffer_take(&b);
+}
+
+char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                      size_t count) {
+    if (!handle || !source) {
+        quorvel_set_last_error("quorvel_xslt_apply_string: NULL stylesheet or source");
+        return nullptr;
+    }
+    quorvel_xslt_stylesheet* s = handle->stylesheet;
+    quorvel_xslt_transform* t =
+        transform_doc_ex(s, handle->stylesheet_doc, source, direct_output_fits(s) ? 1 : 0, params, count);
+    if (t && t->direct_mode &&
+        (t->direct_abandoned || (!t->failed && !s->method_given &&
+                                 direct_text_is_html(t->direct_buffer->data, t->direct_buffer->length)))) {
+        // The direct text cannot say what the stylesheet asks: build a tree.
+        xslt_exec_free(t);
+        t = transform_doc_ex(s, handle->stylesheet_doc, source, 0, params, count);
+    }
+    if (!t) return nullptr;
+    if (t->failed) {
+        quorvel_set_last_error(t->message);
+        xslt_exec_free(t);
+        return nullptr;
+    }
+    char* text;
+    if (t->direct_mode) {
+        if (t->direct_buffer->out_of_memory) {
+            quorvel_set_last_error("out of memory writing the transform's output");
+            xslt_exec_free(t);
+            return nullptr;
+        }
+        text = from_direct(s, t->direct_buffer);
+        xslt_exec_free(t);
+        if (!text) quorvel_set_last_error("out of memory writing the transform's output");
+        return text;
+    }
+    bool refused = false;
+    text = from_tree(t, &refused);
+    xslt_exec_free(t);
+    if (!text) {
+        if (!refused) quorvel_set_last_error("out of memory writing the transform's output");
+        return nullptr;
+    }
+    return finish_text(s, text);
+}
+
+extern "C" {
+
+QUORVEL_API char* quorvel_xslt_apply_string(quorvel_xslt* xslt, quorvel_document* source) {
+    return apply_string_ex(xslt, source, nullptr, 0);
+}
+
+QUORVEL_API char* quorvel_xslt_apply_string_params(quorvel_xslt* xslt, quorvel_document* source,
+                                                   const quorvel_xslt_param* params, size_t count) {
+    return apply_string_ex(xslt, source, params, count);
+}
+
+QUORVEL_API quorvel_status quorvel_xslt_set_output_base(quorvel_xslt* xslt, const char* directory) {
+    if (!xslt || !xslt->stylesheet) return QUORVEL_ERR_NULL_ARGUMENT;
+    if (directory && !directory[0]) return QUORVEL_ERR_INVALID_ARGUMENT;
+    char* copy = nullptr;
+    if (directory && !(copy = strdup(directory))) return QUORVEL_ERR_MEMORY;
+    std::free(xslt->stylesheet->output_base);
+    xslt->stylesheet->output_base = copy;
+    return QUORVEL_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,210 @@
+// xsl:result-document: content written into a document of its own and
+// saved as a file below the caller's output base. Hrefs are confined to
+// that folder: absolute ones, URI schemes and ".." segments are refused,
+// folders are made and files opened one level at a time relative to the
+// base without following symbolic links, and each href is written once per
+// run. Every refusal or failure to write fails the run with its reason.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "output/output.h"
+#include "xslt/xslt.h"
+
+namespace {
+
+// The href as a path relative to the base: segments joined by single
+// slashes, "." segments dropped. NULL with *why set when it is refused (or
+// memory ran out).
+char* normalize_href(const char* href, const char** why) {
+    *why = nullptr;
+    if (href[0] == '/' || href[0] == '\\') {
+        *why = "an absolute path is not allowed";
+        return nullptr;
+    }
+    for (const char* p = href; *p && *p != '/'; p++) {
+        if (*p == ':') {
+            *why = "an href with a URI scheme or drive is not allowed";
+            return nullptr;
+        }
+    }
+    size_t n = std::strlen(href);
+    char* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) {
+        *why = "out of memory";
+        return nullptr;
+    }
+    size_t length = 0;
+    const char* p = href;
+    while (*p) {
+        const char* end = std::strchr(p, '/');
+        size_t seg = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (seg == 2 && p[0] == '.' && p[1] == '.') {
+            std::free(out);
+            *why = "a \"..\" segment is not allowed";
+            return nullptr;
+        }
+        if (std::memchr(p, '\\', seg)) {
+            std::free(out);
+            *why = "a backslash is not allowed";
+            return nullptr;
+        }
+        if (seg && !(seg == 1 && p[0] == '.')) {
+            if (length) out[length++] = '/';
+            std::memcpy(out + length, p, seg);
+            length += seg;
+        }
+        p += seg;
+        if (*p == '/') p++;
+    }
+    out[length] = '\0';
+    if (!length || href[n - 1] == '/') {
+        std::free(out);
+        *why = "it names no file";
+        return nullptr;
+    }
+    return out;
+}
+
+bool already_written(const quorvel_xslt_transform* t, const char* path) {
+    for (size_t i = 0; i < t->written_count; i++)
+        if (!std::strcmp(t->written_hrefs[i], path)) return true;
+    return false;
+}
+
+// Takes path over; false when memory ran out (path freed).
+bool remember(quorvel_xslt_transform* t, char* path) {
+    if (t->written_count == t->written_capacity) {
+        size_t capacity = t->written_capacity ? t->written_capacity * 2 : 8;
+        auto* grown = static_cast<char**>(std::realloc(t->written_hrefs, capacity * sizeof(char*)));
+        if (!grown) {
+            std::free(path);
+            return false;
+        }
+        t->written_hrefs = grown;
+        t->written_capacity = capacity;
+    }
+    t->written_hrefs[t->written_count++] = path;
+    return true;
+}
+
+bool write_all(int fd, const char* text, size_t n) {
+    while (n) {
+        ssize_t w = write(fd, text, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Writes text to path (normalized, relative) below base; 0 or the errno.
+int write_confined(const char* base, char* path, const char* text) {
+    int dir = open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    char* segment = path;
+    for (char* slash; (slash = std::strchr(segment, '/')); segment = slash + 1) {
+        *slash = '\0';
+        if (mkdirat(dir, segment, 0755) != 0 && errno != EEXIST) {
+            int e = errno;
+            *slash = '/';
+            close(dir);
+            return e;
+        }
+        int next = openat(dir, segment, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int e = errno;
+        *slash = '/';
+        close(dir);
+        if (next < 0) return e;
+        dir = next;
+    }
+    int fd = openat(dir, segment, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int e = errno;
+    close(dir);
+    if (fd < 0) return e;
+    bool ok = write_all(fd, text, std::strlen(text));
+    e = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    return ok ? 0 : (e ? e : EIO);
+}
+
+}  // namespace
+
+int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->name || !instr->children) return 0;
+    if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
+    const char* href = instr->name;
+    const char* base = t->stylesheet->output_base;
+    const char* why = nullptr;
+    char* path = normalize_href(href, &why);
+    if (!path) {
+        xslt_fail(t, "xsl:result-document href=\"%.80s\" is refused: %s", href, why);
+        return -1;
+    }
+    if (!base) {
+        std::free(path);
+        xslt_fail(t, "xsl:result-document href=\"%.80s\": secondary output is off (no output base is set)", href);
+        return -1;
+    }
+    if (already_written(t, path)) {
+        std::free(path);
+        xslt_fail(t, "xsl:result-document href=\"%.80s\" is written a second time in one run", href);
+        return -1;
+    }
+    if (!remember(t, path)) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return -1;
+    }
+    quorvel_document* doc = quorvel_document_create();
+    if (!doc) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return -1;
+    }
+    xslt_output_context saved;
+    xslt_output_swap(t, doc, &saved);
+    xslt_exec_instrs(t, instr->children, node);
+    xslt_output_restore(t, &saved);
+    if (t->failed || t->terminated) {
+        quorvel_document_free(doc);
+        return -1;
+    }
+    bool has_content = doc->root || doc->first_top;
+    quorvel_serialize_options options{0, 1, "UTF-8"};
+    char* text = has_content ? quorvel_document_serialize(doc, &options) : nullptr;
+    quorvel_document_free(doc);
+    if (!has_content) return 0;
+    if (!text) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return -1;
+    }
+    if (char* mapped = xslt_apply_output_charmaps(t->stylesheet, text)) {
+        quorvel_free_string(text);
+        text = mapped;
+    }
+    // The path stays recorded: write_confined cuts and mends it in place.
+    int error = write_confined(base, t->written_hrefs[t->written_count - 1], text);
+    quorvel_free_string(text);
+    if (error) {
+        xslt_fail(t, "xsl:result-document href=\"%.80s\" cannot be written: %s", href, std::strerror(error));
+        return -1;
+    }
+    return 0;
+}
+
+void xslt_result_documents_free(quorvel_xslt_transform* t) {
+    for (size_t i = 0; i < t->written_count; i++) std::free(t->written_hrefs[i]);
+    std::free(t->written_hrefs);
+    t->written_hrefs = nullptr;
+    t->written_count = t->written_capacity = 0;
+}

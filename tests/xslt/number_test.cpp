@@ -1,0 +1,178 @@
+// xsl:number: values and node positions (levels single, multiple, any,
+// with count and from), every format token kind, grouping, start-at, and
+// formats and widths that reach past any fixed buffer. Each row is a
+// stylesheet body, a source and the text the run writes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "xslt/xslt.h"
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::sheet;
+
+// The text of the result with method text.
+std::string text_of_run(const std::string& body, const std::string& xml) {
+    std::string xsl = sheet("<xsl:output method='text'/>" + body);
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
+    quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
+    if (!src) {
+        quorvel_xslt_free(x);
+        return "SOURCE ERROR";
+    }
+    char* text = quorvel_xslt_apply_string(x, src);
+    std::string out = text ? text : std::string("ERROR: ") + quorvel_last_error();
+    quorvel_free_string(text);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+    return out;
+}
+
+// xsl:number with these attributes and value, written between brackets.
+std::string number_of(const std::string& attributes) {
+    return text_of_run("<xsl:template match='/'>[<xsl:number " + attributes + "/>]</xsl:template>", "<d/>");
+}
+
+struct row {
+    const char* attributes;
+    const char* expected;
+};
+
+TEST(XsltNumber, ValuesAndFormats) {
+    const row rows[] = {
+        {"value='12' format='01'", "[12]"},
+        {"value='3' format='01'", "[03]"},
+        {"value='10' format='01'", "[10]"},
+        {"value='7' format='0001'", "[0007]"},
+        {"value='28' format='(a)'", "[(ab)]"},
+        {"value='703' format='A'", "[AAA]"},
+        {"value='0' format='A'", "[0]"},
+        {"value='1999' format='I'", "[MCMXCIX]"},
+        {"value='4000' format='I'", "[4000]"},
+        {"value='0' format='I'", "[0]"},
+        {"value='14' format='i'", "[xiv]"},
+        {"value='1234567' grouping-size='3' grouping-separator=','", "[1,234,567]"},
+        {"value='5' format='0001' grouping-size='2' grouping-separator=' '", "[00 05]"},
+        {"value='-1'", "[0]"},
+        {"value='0.4'", "[0]"},
+        {"value='2.5'", "[3]"},
+        {"value='number(\"x\")'", "[NaN]"},
+        {"value='3' letter-value='alphabetic' format='i'", "[c]"},
+        {"value='5' format='\xD9\xA0\xD9\xA1'", "[\xD9\xA0\xD9\xA5]"},
+        {"value='12' format='\xD9\xA1'", "[\xD9\xA1\xD9\xA2]"},
+        {"value='18446744073709551615' format='1'", "[18446744073709551615]"},
+        {"value='1e30'", "[18446744073709551615]"},
+        {"value='42' format='No. 1.'", "[No. 42.]"},
+        {"value='6' format='{concat(\"(\", \"a\", \")\")}'", "[(f)]"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.attributes);
+        EXPECT_EQ(number_of(r.attributes), r.expected);
+    }
+}
+
+TEST(XsltNumber, FormatsAndNumbersBeyondFixedBuffersAreWrittenWhole) {
+    // A prefix, separator and width far beyond the small bounds of a
+    // fixed-size formatter.
+    std::string prefix(300, '<');
+    std::string zeros(200, '0');
+    std::string expected = "[" + prefix + std::string(199, '0') + "7" + "]";
+    EXPECT_EQ(number_of("value='7' format='" + prefix + zeros + "'").size(), expected.size());
+    EXPECT_EQ(number_of("value='7' format='" + prefix + zeros + "'"), "[" + prefix + std::string(199, '0') + "7]");
+    std::string digits;
+    for (int i = 0; i < 90; i++) digits += "\xD9\xA0";  // Arabic-Indic zero, 90 wide
+    std::string want = "[";
+    for (int i = 0; i < 89; i++) want += "\xD9\xA0";
+    want += "\xD9\xA3]";
+    EXPECT_EQ(number_of("value='3' format='" + digits + "'"), want);
+    // A letter number of the widest value, grouped: every character kept.
+    EXPECT_EQ(number_of("value='18446744073709551615' format='a' grouping-size='1' grouping-separator='-'").size(),
+              2u + 14 + 13);
+}
+
+TEST(XsltNumber, FormatWithCutUtf8SequenceStopsAtItsEnd) {
+    // Formats that end in the lead byte of a longer sequence, each at the
+    // very end of its own allocation: the reading stops at the end (a
+    // sanitizer build sees any byte read past it), the byte is punctuation.
+    const char* const formats[] = {"1\xE2", "1.\xF0\x9F", "\xD9", "a\xC3"};
+    const char* const expected[] = {"4\xE2", "4.\xF0\x9F", "\xD9" "4", "d\xC3"};
+    quorvel_xslt_instr instr{};
+    uint64_t number = 4;
+    for (size_t i = 0; i < sizeof formats / sizeof formats[0]; i++) {
+        SCOPED_TRACE(i);
+        size_t n = std::strlen(formats[i]);
+        char* exact = static_cast<char*>(std::malloc(n + 1));
+        std::memcpy(exact, formats[i], n + 1);
+        char* text = xslt_format_number_list(&instr, exact, &number, 1);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text), expected[i]);
+        std::free(text);
+        std::free(exact);
+    }
+}
+
+const char* const kBook =
+    "<book><chapter><title>A</title><sec><title>a1</title></sec><sec><title>a2</title></sec></chapter>"
+    "<chapter><title>B</title><sec><title>b1</title><note/></sec></chapter>"
+    "<appendix><title>X</title><sec><title>x1</title></sec></appendix></book>";
+
+struct level_row {
+    const char* name;
+    const char* body;
+    const char* expected;
+};
+
+TEST(XsltNumber, Levels) {
+    const level_row rows[] = {
+        {"single",
+         "<xsl:template match='sec'><xsl:number/>;</xsl:template><xsl:template match='title'/>", "1;2;1;1;"},
+        {"single with count",
+         "<xsl:template match='sec'><xsl:number count='chapter|appendix' format='A'/>;</xsl:template>"
+         "<xsl:template match='title'/>",
+         "A;A;B;C;"},
+        {"multiple",
+         "<xsl:template match='sec'><xsl:number level='multiple' count='chapter|sec' format='1.1'/>;"
+         "</xsl:template><xsl:template match='title'/>",
+         "1.1;1.2;2.1;1;"},
+        {"any",
+         "<xsl:template match='sec'><xsl:number level='any'/>;</xsl:template><xsl:template match='title'/>",
+         "1;2;3;4;"},
+        {"any with from",
+         "<xsl:template match='sec'><xsl:number level='any' from='chapter|appendix'/>;</xsl:template>"
+         "<xsl:template match='title'/>",
+         "1;2;1;1;"},
+        {"any counting titles from chapters",
+         "<xsl:template match='title'><xsl:number level='any' count='title' from='chapter'/>;</xsl:template>",
+         "1;2;3;1;2;3;4;"},
+        {"start-at",
+         "<xsl:template match='chapter'><xsl:number start-at='5'/>;</xsl:template><xsl:template match='appendix'/>",
+         "5;6;"},
+    };
+    for (const level_row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(text_of_run(r.body, kBook), r.expected);
+    }
+}
+
+TEST(XsltNumber, LevelAnyOverALargeDocumentIsNotQuadratic) {
+    // 40,000 items, each numbered with level="any": a walk from the start
+    // for every item would visit 800 million nodes.
+    std::string xml = "<d>";
+    for (int i = 0; i < 40000; i++) xml += "<i/>";
+    xml += "</d>";
+    auto start = std::chrono::steady_clock::now();
+    std::string out = text_of_run("<xsl:template match='i'><xsl:number level='any'/>,</xsl:template>", xml);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GT(out.size(), 10u);
+    EXPECT_EQ(out.substr(0, 6), "1,2,3,");
+    EXPECT_EQ(out.substr(out.size() - 6), "40000,");
+    EXPECT_LT(seconds, 20.0);
+}
+
+}  // namespace

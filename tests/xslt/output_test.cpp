@@ -1,0 +1,262 @@
+// Serialized transform output (quorvel_xslt_apply_string): each output
+// method, the declaration, DOCTYPE, HTML conventions, character maps and
+// encodings, as rows of stylesheet body, source and the exact text; then
+// the direct path, its failure when memory runs out, and parameters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/failing_realloc.h"
+#include "xslt/xslt.h"
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::sheet;
+
+// The text quorvel_xslt_apply_string gives, or "ERROR: <last error>".
+std::string apply_string(const std::string& xsl, const std::string& xml,
+                         const std::vector<quorvel_xslt_param>& params = {}) {
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
+    quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
+    if (!src) {
+        quorvel_xslt_free(x);
+        return "SOURCE ERROR";
+    }
+    char* text = params.empty() ? quorvel_xslt_apply_string(x, src)
+                                : quorvel_xslt_apply_string_params(x, src, params.data(), params.size());
+    std::string out = text ? text : std::string("ERROR: ") + quorvel_last_error();
+    quorvel_free_string(text);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+    return out;
+}
+
+struct row {
+    const char* name;
+    const char* body;
+    const char* source;
+    const char* expected;
+};
+
+void check_rows(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(apply_string(sheet(rows[i].body), rows[i].source), rows[i].expected);
+    }
+}
+
+const char* const kLongSystem =
+    "http://example.org/dtds/a-very-long-path/that-goes-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/"
+    "and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/"
+    "and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/"
+    "and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/and-on/"
+    "and-on/and-on/and-on/and-on/and-on/and-on/doc.dtd";
+
+TEST(XsltOutput, XmlMethod) {
+    const row rows[] = {
+        {"declaration, escaped text", "<xsl:template match='/'><out a='x&quot;y'>a&amp;b&lt;</out></xsl:template>",
+         "<d/>", "<?xml version=\"1.0\"?>\n<out a=\"x&quot;y\">a&amp;b&lt;</out>"},
+        {"omitted declaration",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'><out/></xsl:template>", "<d/>", "<out/>"},
+        {"indented",
+         "<xsl:output indent='yes' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a><b/><c/></a></xsl:template>",
+         "<d/>", "<a>\n  <b/>\n  <c/>\n</a>\n"},
+        {"standalone",
+         "<xsl:output standalone='yes'/><xsl:template match='/'><a/></xsl:template>", "<d/>",
+         "<?xml version=\"1.0\" standalone=\"yes\"?>\n<a/>"},
+        {"encoding named in the declaration",
+         "<xsl:output encoding='UTF-8'/><xsl:template match='/'><a/></xsl:template>", "<d/>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>"},
+        {"cdata-section-elements",
+         "<xsl:output cdata-section-elements='s' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a><s>x&lt;y</s></a></xsl:template>",
+         "<d/>", "<a><s><![CDATA[x<y]]></s></a>"},
+        {"top-level text only", "<xsl:template match='/'><xsl:text>a&lt;b</xsl:text></xsl:template>", "<d/>",
+         "<?xml version=\"1.0\"?>\na&lt;b"},
+        {"top-level line feeds are text, not layout",
+         "<xsl:output standalone='no'/><xsl:template match='/'><xsl:apply-templates select='d/i'/></xsl:template>"
+         "<xsl:template match='i'><xsl:value-of select='.'/><xsl:text>&#10;</xsl:text></xsl:template>",
+         "<d><i>a</i><i>b</i></d>", "<?xml version=\"1.0\" standalone=\"no\"?>\na\nb\n"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltOutput, TextMethodWritesEveryTextNodeInDocumentOrder) {
+    const row rows[] = {
+        {"nested elements",
+         "<xsl:output method='text'/>"
+         "<xsl:template match='/'><a>1<b>2<c>3</c>4</b>5</a></xsl:template>",
+         "<d/>", "12345"},
+        {"no escaping, no declaration",
+         "<xsl:output method='text'/><xsl:template match='/'><xsl:text>a&lt;b&amp;c</xsl:text></xsl:template>",
+         "<d/>", "a<b&c"},
+        {"text around a root", "<xsl:output method='text'/><xsl:template match='/'>x<r>y<s>z</s></r>w</xsl:template>",
+         "<d/>", "xyzw"},
+        {"copied source text",
+         "<xsl:output method='text'/><xsl:template match='/'><r><xsl:value-of select='//p'/>"
+         "<q><xsl:value-of select='count(//p)'/></q></r></xsl:template>",
+         "<d><p>hi</p><p>x</p></d>", "hi2"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltOutput, HtmlMethod) {
+    const row rows[] = {
+        {"html root without a method: no declaration, charset meta",
+         "<xsl:output indent='no'/>"
+         "<xsl:template match='/'><html><head><title>t</title></head><body><br/></body></html></xsl:template>",
+         "<d/>", "<html><head><meta charset=\"UTF-8\"><title>t</title></head><body><br></body></html>"},
+        {"an existing charset meta stays alone",
+         "<xsl:output method='html' indent='no'/>"
+         "<xsl:template match='/'><html><head><meta charset='latin'/></head></html></xsl:template>",
+         "<d/>", "<html><head><meta charset=\"latin\"></head></html>"},
+        {"HTML5 DOCTYPE",
+         "<xsl:output method='html' version='5' indent='no'/><xsl:template match='/'><html/></xsl:template>", "<d/>",
+         "<!DOCTYPE html>\n<html></html>"},
+        {"html root in a namespace is XML",
+         "<xsl:output omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'/></xsl:template>",
+         "<d/>", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltOutput, Doctype) {
+    const std::string long_line = std::string("<?xml version=\"1.0\"?>\n<!DOCTYPE doc SYSTEM \"") + kLongSystem +
+                                  "\">\n<doc/>";
+    const row rows[] = {
+        {"system", "<xsl:output doctype-system='x.dtd'/><xsl:template match='/'><doc/></xsl:template>", "<d/>",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE doc SYSTEM \"x.dtd\">\n<doc/>"},
+        {"public and system",
+         "<xsl:output doctype-public='-//X//DTD Y//EN' doctype-system='y.dtd' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><doc/></xsl:template>",
+         "<d/>", "<!DOCTYPE doc PUBLIC \"-//X//DTD Y//EN\" \"y.dtd\">\n<doc/>"},
+        {"a system identifier holding a double quote",
+         "<xsl:output doctype-system='a&quot;b.dtd' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><doc/></xsl:template>",
+         "<d/>", "<!DOCTYPE doc SYSTEM 'a\"b.dtd'>\n<doc/>"},
+        {"an identifier holding both quotes is refused",
+         "<xsl:output doctype-system=\"a&quot;b'c.dtd\"/><xsl:template match='/'><doc/></xsl:template>", "<d/>",
+         "ERROR: xsl:output: the doctype-system identifier holds both kinds of quote"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+    // A line far beyond any fixed line buffer comes out whole.
+    EXPECT_EQ(apply_string(sheet(std::string("<xsl:output doctype-system='") + kLongSystem +
+                                 "'/><xsl:template match='/'><doc/></xsl:template>"),
+                           "<d/>"),
+              long_line);
+}
+
+TEST(XsltOutput, EncodingsWriteWhatTheyCannotHoldAsReferences) {
+    const row rows[] = {
+        {"us-ascii in text and attributes",
+         "<xsl:output encoding='us-ascii' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a t='\xC3\xA9\xE2\x82\xAC'>\xC3\xA9 \xF0\x9D\x84\x9E</a></xsl:template>",
+         "<d/>", "<a t=\"&#233;&#8364;\">&#233; &#119070;</a>"},
+        {"ISO-8859-1: one byte when it fits, a reference when not",
+         "<xsl:output encoding='ISO-8859-1' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a t='\xE2\x82\xAC\xC3\xA9'>\xC3\xA9\xE2\x82\xAC</a></xsl:template>",
+         "<d/>", "<a t=\"&#8364;\xE9\">\xE9&#8364;</a>"},
+        {"latin1 spelling, declaration names it",
+         "<xsl:output encoding='latin1'/><xsl:template match='/'><a>\xE2\x82\xAC</a></xsl:template>", "<d/>",
+         "<?xml version=\"1.0\" encoding=\"latin1\"?>\n<a>&#8364;</a>"},
+        {"a CDATA section is split around a reference",
+         "<xsl:output encoding='us-ascii' cdata-section-elements='s' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><s>x\xC3\xA9y</s></xsl:template>",
+         "<d/>", "<s><![CDATA[x]]>&#233;<![CDATA[y]]></s>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltOutput, CharacterMaps) {
+    const char* maps =
+        "<xsl:output use-character-maps='m' omit-xml-declaration='yes'/>"
+        "<xsl:character-map name='m'>"
+        "<xsl:output-character character='a' string='b'/>"
+        "<xsl:output-character character='\xC2\xAB' string='&lt;'/>"
+        "<xsl:output-character character='\xC2\xBB' string='&gt;'/>"
+        "<xsl:output-character character='&amp;' string='AND'/>"
+        "</xsl:character-map>";
+    const row rows[] = {
+        {"text and attribute values, not names",
+         "<xsl:template match='/'><ab ka='va'>aha</ab></xsl:template>",
+         "<d/>", "<ab ka=\"vb\">bhb</ab>"},
+        {"raw markup from a map", "<xsl:template match='/'><r>\xC2\xABx/\xC2\xBB</r></xsl:template>", "<d/>",
+         "<r><x/></r>"},
+        {"an escaped character is mapped as itself", "<xsl:template match='/'><r>x&amp;y&lt;</r></xsl:template>",
+         "<d/>", "<r>xANDy&lt;</r>"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(apply_string(sheet(std::string(maps) + r.body), r.source), r.expected);
+    }
+}
+
+const char* const kDirectSheet =
+    "<xsl:template match='/'><xsl:value-of select='/d'/><xsl:text>&lt;end&gt;</xsl:text></xsl:template>";
+
+TEST(XsltOutput, DirectRunGivesDeclarationAndTextAndMatchesTreeMode) {
+    std::string xsl = sheet(kDirectSheet);
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->stylesheet->direct_output, 1);
+    quorvel_xslt_free(x);
+    EXPECT_EQ(apply_string(xsl, "<d>a&amp;b</d>"), "<?xml version=\"1.0\"?>\na&amp;b&lt;end&gt;");
+    // Settings the direct text cannot carry make the same stylesheet build a tree.
+    EXPECT_EQ(apply_string(sheet(std::string("<xsl:output method='text'/>") + kDirectSheet), "<d>a&amp;b</d>"),
+              "a&b<end>");
+    EXPECT_EQ(apply_string(sheet(std::string("<xsl:output encoding='us-ascii'/>") + kDirectSheet),
+                           "<d>\xC3\xA9</d>"),
+              "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\n&#233;&lt;end&gt;");
+}
+
+TEST(XsltOutput, OutOfMemoryFailsTheCallInsteadOfCuttingTheText) {
+    std::string big(6000, 'x');
+    std::string source = "<d>" + big + "</d>";
+    std::string expected = "<?xml version=\"1.0\"?>\n" + big + "&lt;end&gt;";
+    std::string xsl = sheet(kDirectSheet);
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    ASSERT_NE(x, nullptr);
+    quorvel_document* src = quorvel_parse_string(source.data(), source.size(), nullptr);
+    ASSERT_NE(src, nullptr);
+    int failures = 0;
+    for (int allowed = 0; allowed < 12; allowed++) {
+        SCOPED_TRACE(allowed);
+        char* text;
+        {
+            failing_realloc fail(allowed);
+            text = quorvel_xslt_apply_string(x, src);
+        }
+        if (!text) {
+            failures++;
+            EXPECT_NE(std::strstr(quorvel_last_error(), "out of memory"), nullptr) << quorvel_last_error();
+            continue;
+        }
+        EXPECT_EQ(text, expected);
+        quorvel_free_string(text);
+    }
+    EXPECT_GT(failures, 0);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+}
+
+TEST(XsltOutput, ParametersAndRefusedArguments) {
+    std::string xsl = sheet(
+        "<xsl:output method='text'/><xsl:param name='p' select='1'/>"
+        "<xsl:template match='/'><xsl:value-of select='$p'/></xsl:template>");
+    EXPECT_EQ(apply_string(xsl, "<d/>"), "1");
+    EXPECT_EQ(apply_string(xsl, "<d/>", {{"p", "'two'"}}), "two");
+    EXPECT_EQ(apply_string(xsl, "<d/>", {{"p", "1 +"}}).rfind("ERROR: ", 0), 0u);
+    EXPECT_EQ(quorvel_xslt_apply_string(nullptr, nullptr), nullptr);
+    EXPECT_EQ(apply_string(sheet("<xsl:template match='/'><xsl:value-of select='1 div $nope'/></xsl:template>"),
+                           "<d/>")
+                  .rfind("ERROR: ", 0),
+              0u);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// xsl:result-document: files written below the caller's output base, and
+// every href that would reach outside it (absolute, "..", through a
+// symbolic link), a second write of one href, an unwritable file and a
+// missing base failing the run without creating anything. Each test works
+// in a temporary folder of its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "xslt_run_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xslt_run_test::sheet;
+
+class XsltResultDocument : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quorvel-result-doc-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        base_ = root_ / "base";
+        fs::create_directory(base_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Runs a stylesheet whose template body is body with the base set (or
+    // not); "" for success, else the last error.
+    std::string run(const std::string& body, bool set_base = true) {
+        std::string xsl = sheet("<xsl:template match='/'>" + body + "<done/></xsl:template>", "3.0");
+        quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+        if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
+        if (set_base) {
+            EXPECT_EQ(quorvel_xslt_set_output_base(x, base_.c_str()), QUORVEL_OK);
+        }
+        quorvel_document* src = quorvel_parse_string("<d>v</d>", 8, nullptr);
+        quorvel_document* out = quorvel_xslt_apply(x, src);
+        std::string result = out ? "" : quorvel_last_error();
+        quorvel_document_free(out);
+        quorvel_document_free(src);
+        quorvel_xslt_free(x);
+        return result;
+    }
+
+    // Every path below the temporary root, besides the base folder itself.
+    std::string tree() const {
+        std::set<std::string> paths;
+        for (const auto& e : fs::recursive_directory_iterator(root_))
+            if (e.path() != base_) paths.insert(e.path().lexically_relative(root_).string());
+        std::string s;
+        for (const std::string& p : paths) s += p + ";";
+        return s;
+    }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    fs::path root_, base_;
+};
+
+TEST_F(XsltResultDocument, WritesBelowTheBaseMakingFolders) {
+    EXPECT_EQ(run("<xsl:result-document href='a/b/c.xml'><r><xsl:value-of select='/d'/></r></xsl:result-document>"
+                  "<xsl:result-document href='./top.xml'><t/></xsl:result-document>"
+                  "<xsl:result-document href='empty.xml'><xsl:value-of select='substring(\"a\", 5)'/></xsl:result-document>"),
+              "");
+    EXPECT_EQ(read(base_ / "a/b/c.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>v</r>");
+    EXPECT_EQ(read(base_ / "top.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><t/>");
+    // Content that writes nothing makes no file.
+    EXPECT_FALSE(fs::exists(base_ / "empty.xml"));
+}
+
+TEST_F(XsltResultDocument, HrefsReachingOutsideTheBaseFailAndCreateNothing) {
+    fs::create_directory(root_ / "outside");
+    fs::create_directory_symlink(root_ / "outside", base_ / "link");
+    const std::string absolute = (root_ / "abs.xml").string();
+    struct refusal {
+        std::string href;
+        const char* reason;
+    } refusals[] = {
+        {absolute, "absolute"},
+        {"../x.xml", ".."},
+        {"a/../../x.xml", ".."},
+        {"sub/..", ".."},
+        {"file:///tmp/x.xml", "scheme"},
+        {"link/x.xml", "cannot be written"},
+        {"", "no file"},
+        {"dir/", "no file"},
+    };
+    for (const refusal& r : refusals) {
+        SCOPED_TRACE(r.href);
+        std::string error =
+            run("<xsl:result-document href='" + r.href + "'><r/></xsl:result-document>");
+        EXPECT_NE(error, "");
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+        EXPECT_EQ(tree(), "base/link;outside;");
+    }
+}
+
+TEST_F(XsltResultDocument, SecondWriteOfAnHrefFailsTheRun) {
+    std::string error = run("<xsl:result-document href='d.xml'><one/></xsl:result-document>"
+                            "<xsl:result-document href='./d.xml'><two/></xsl:result-document>");
+    EXPECT_NE(error.find("second time"), std::string::npos) << error;
+    EXPECT_EQ(read(base_ / "d.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><one/>");
+    // A new run may write it again.
+    EXPECT_EQ(run("<xsl:result-document href='d.xml'><three/></xsl:result-document>"), "");
+    EXPECT_EQ(read(base_ / "d.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><three/>");
+}
+
+TEST_F(XsltResultDocument, UnwritableFileAndMissingBaseFailTheRun) {
+    std::ofstream(base_ / "file.xml") << "x";
+    std::string error = run("<xsl:result-document href='file.xml/inner.xml'><r/></xsl:result-document>");
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+    std::string no_base = run("<xsl:result-document href='n.xml'><r/></xsl:result-document>", false);
+    EXPECT_NE(no_base.find("no output base"), std::string::npos) << no_base;
+    EXPECT_FALSE(fs::exists(base_ / "n.xml"));
+    EXPECT_EQ(quorvel_xslt_set_output_base(nullptr, "x"), QUORVEL_ERR_NULL_ARGUMENT);
+}
+
+}  // namespace
