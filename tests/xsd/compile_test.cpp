@@ -292,7 +292,8 @@ TEST(XsdCompile, ReferencesToLaterDeclarationsResolve) {
         "<xs:complexType name='derived'><xs:complexContent><xs:extension base='tns:middle'>"
         "<xs:sequence><xs:element name='c'/></xs:sequence><xs:attribute ref='tns:late' use='optional'/>"
         "</xs:extension></xs:complexContent></xs:complexType>"
-        "<xs:complexType name='user'><xs:attributeGroup ref='tns:outer'/><xs:attribute ref='tns:late'/>"
+        "<xs:complexType name='user'><xs:attributeGroup ref='tns:outer'/>"
+        "<xs:attribute ref='tns:late' use='required'/>"
         "</xs:complexType>"
         "<xs:attributeGroup name='outer'><xs:attribute name='o'/><xs:attributeGroup ref='tns:inner'/>"
         "</xs:attributeGroup>"
@@ -302,7 +303,7 @@ TEST(XsdCompile, ReferencesToLaterDeclarationsResolve) {
         "</xs:extension></xs:complexContent></xs:complexType>"
         "<xs:complexType name='root'><xs:sequence><xs:element name='a'/></xs:sequence>"
         "<xs:attribute name='ra'/></xs:complexType>"
-        "<xs:attribute name='late' type='xs:int' use='required'/>",
+        "<xs:attribute name='late' type='xs:int'/>",
         "targetNamespace='urn:t' xmlns:tns='urn:t'"));
     ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
     const xsd_type_attrs* user = xsd_find_type_attrs(h.get(), "user", "urn:t");
@@ -313,7 +314,7 @@ TEST(XsdCompile, ReferencesToLaterDeclarationsResolve) {
     EXPECT_EQ(user->rows->next->required, 1);
     EXPECT_STREQ(user->rows->next->next->name, "late");
     EXPECT_STREQ(user->rows->next->next->type, "xs:int");
-    EXPECT_EQ(user->rows->next->next->required, 1);  // the declaration's use
+    EXPECT_EQ(user->rows->next->next->required, 1);  // the reference's use
 
     // derived = root's a, then middle's b, then its own c.
     const xsd_cm_node* derived = xsd_find_complex_type(h.get(), "derived", "urn:t");
@@ -636,16 +637,18 @@ TEST(XsdCompile, IncludeChainsOfAnyDepthAndCycles) {
     EXPECT_EQ(h->loaded_count, static_cast<uint64_t>(n - 1));
 }
 
-TEST(XsdCompile, IncludedDocumentWithForeignNamespaceIsSkipped) {
+TEST(XsdCompile, IncludedDocumentWithForeignNamespaceIsRefused) {
     xsdtest::temp_folder dir("foreign");
     dir.write("f.xsd", schema("<xs:element name='f' type='xs:int'/>", "targetNamespace='urn:f'"));
     std::string main =
         dir.write("main.xsd", schema("<xs:include schemaLocation='f.xsd'/>", "targetNamespace='urn:m'"));
     int status = 99;
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, -2);
+    EXPECT_STREQ(quorvel_xsd_error(h.get()),
+                 "src-include.1: the target namespace 'urn:f' of the included/redefined schema 'f.xsd' differs from "
+                 "'urn:m' of the including schema");
     EXPECT_EQ(h->elements, nullptr);
-    EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 1u);
 }
 
 TEST(XsdCompile, PathThatWouldBeCutIsRefused) {
