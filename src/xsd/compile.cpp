@@ -1407,17 +1407,16 @@ void check_group_cycles(compiler* c) {
 
 bool run_checks(compiler* c, quorvel_element* root) {
     quorvel_xsd* x = c->x;
-    if (xsd_check_structure && xsd_check_structure(x, root, 0)) return false;
-    if (xsd_check_derivation && xsd_check_derivation(x, root)) return false;
-    if (xsd_check_refs && xsd_check_refs(x, root)) return false;
-    if (xsd_upa_check_node)
-        for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
-            if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
+    if (xsd_check_structure(x, root, 0)) return false;
+    if (xsd_check_derivation(x, root)) return false;
+    if (xsd_check_refs(x, root)) return false;
+    for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
+        if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
     if (x->target_namespace && std::strcmp(x->target_namespace, kXsiNamespace) == 0) {
         xsd_set_errorf(x, "scc-no-xsi: the target namespace must not be '%s'", kXsiNamespace);
         return false;
     }
-    if (xsd_check_include_tns_pass && xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0))
+    if (xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0))
         return false;
     return true;
 }

@@ -412,14 +412,13 @@ quorvel_element* xsd_next_element(quorvel_element* e);
 
 // The schema-document checks, run in this order on the main document
 // before capture; each answers 0 when it passes, else nonzero after storing
-// its message. Compilation calls those that are linked in.
-int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) __attribute__((weak));
-int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) __attribute__((weak));
-int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root) __attribute__((weak));
-int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* target_namespace, int depth)
-    __attribute__((weak));
+// its message.
+int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth);
+int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root);
+int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root);
+int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* target_namespace, int depth);
 int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
-                               const char* base_dir, int depth) __attribute__((weak));
+                               const char* base_dir, int depth);
 
 // The compile driver (compile.cpp): text of len bytes, schemaLocations
 // resolved against base_dir (NULL: not followed).

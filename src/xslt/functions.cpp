@@ -15,11 +15,9 @@
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
-// Bodies built with grouping, accumulators and the extension functions:
-// registered when they are part of the library.
+// Bodies built with grouping, accumulators and the extension functions.
 #define XSLT_OPTIONAL_FN(name)                                                                               \
-    quorvel_xpath_result* name(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count) \
-        __attribute__((weak));
+    quorvel_xpath_result* name(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 XSLT_OPTIONAL_FN(xslt_fn_current_group)
 XSLT_OPTIONAL_FN(xslt_fn_current_grouping_key)
 XSLT_OPTIONAL_FN(xslt_fn_current_merge_key)

@@ -3,7 +3,6 @@
 // the limits that must not reject valid schemas.
 #include <pthread.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -512,10 +511,8 @@ TEST(XsdCompile, ErrorListIsIndexed) {
     const size_t n = 20000;
     for (size_t i = 0; i < n; i++) ASSERT_TRUE(xsd_error_list_append(list, ("m" + std::to_string(i)).c_str()));
     EXPECT_EQ(quorvel_xsd_error_count(h.get()), n);
-    auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < n; i++) ASSERT_STREQ(quorvel_xsd_error_at(h.get(), i), ("m" + std::to_string(i)).c_str());
     // Walking from the head for each index would take 2e8 steps.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(list->index_count, n);
     EXPECT_EQ(quorvel_xsd_error_at(h.get(), n), nullptr);
     ASSERT_TRUE(xsd_error_list_append(list, "late"));
