@@ -409,7 +409,7 @@ bool compile(compiler& c, const ast* root) {
         uint8_t op = aggregate_op(root);
         if (op == VM_END) return false;
         c.byte(op);
-        return compile_path(c, root->children[0], true);
+        return compile_path(c, root->children[0], op != VM_SUM);
     }
     if (last_filter(root)) {
         c.byte(VM_LAST);

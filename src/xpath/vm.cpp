@@ -397,8 +397,6 @@ bool all_pass(const predicate* preds, size_t count, const quorvel_node* n) {
 
 // ---- The machine ----------------------------------------------------------------------------------------
 
-bool add_element_integer(const quorvel_node* n, int64_t* total);
-
 struct machine {
     quorvel_xpath_context* c;
     const quorvel_xpath_program* program;
@@ -410,8 +408,8 @@ struct machine {
     bool summing = false;
     int64_t sum_total = 0;
     size_t sum_items = 0;
-    // Inside sum(), count(), exists(), empty() or "(path)[last()]": the
-    // aggregate (VM_END when none). While sinking, the running step hands its nodes
+    // Inside count(), exists(), empty() or "(path)[last()]": the aggregate
+    // (VM_END when none). While sinking, the running step hands its nodes
     // here instead of to its set: they come in document order, each once,
     // and only their number and the last one are kept. stop_at_first ends
     // the step at its first node (stopped tells so), where nothing later
@@ -429,13 +427,6 @@ struct machine {
     bool put(nodeset* out, quorvel_node* x) {
         if (!sinking) return xpath_nodeset_add_fast(out, x) != 0;
         sunk++;
-        if (aggregate == VM_SUM) {
-            // The first value that is not a plain integer ends the walk: the
-            // machine declines the sum at once.
-            if (add_element_integer(x, &sum_total)) return true;
-            stopped = true;
-            return false;
-        }
         sunk_last = x;
         if (!stop_at_first) return true;
         stopped = true;
@@ -805,8 +796,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             xpath_nodeset_free(input);
             return nullptr;
         }
-        return attribute_step(m, input, t,
-                              (flags & kXpathVmToAggregate) && m.aggregate != VM_END && m.aggregate != VM_SUM);
+        return attribute_step(m, input, t, (flags & kXpathVmToAggregate) && m.aggregate != VM_END);
     }
     // Predicates evaluated by the tree-walker may bring the machine back in
     // below this frame, so it stays small: a step's few predicates sit here,
@@ -1085,22 +1075,11 @@ bool add_integer_text(const char* s, int64_t* total) {
     return !__builtin_add_overflow(*total, negative ? -v : v, total);
 }
 
-// Adds the value of an element holding a plain integer as its one text
-// child; false for any other node.
-bool add_element_integer(const quorvel_node* n, int64_t* total) {
-    if (n->kind != QUORVEL_NODE_ELEMENT) return false;
-    quorvel_node* text = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n));
-    if (!text || text->kind != QUORVEL_NODE_TEXT || next_sibling(text)) return false;
-    const char* content = quorvel_text_node_get_content(text);
-    return content && add_integer_text(content, total);
-}
-
 // sum() of a path whose nodes are attributes or elements holding plain
 // integers; NULL (decline) for anything else.
 quorvel_xpath_result* run_sum(machine& m) {
     if (!standard_functions(m.c)) return nullptr;
     m.summing = true;
-    m.aggregate = VM_SUM;
     nodeset* s = run_path(m);
     if (!s) return nullptr;
     int64_t total = m.sum_total;
@@ -1109,11 +1088,16 @@ quorvel_xpath_result* run_sum(machine& m) {
         quorvel_node* n = s->items[i];
         if (n->kind == kXpathAttributeNode) {
             ok = add_integer_text(reinterpret_cast<quorvel_xpath_attribute_node*>(n)->value, &total);
+        } else if (n->kind == QUORVEL_NODE_ELEMENT) {
+            quorvel_node* text = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n));
+            ok = text && text->kind == QUORVEL_NODE_TEXT && !next_sibling(text);
+            const char* content = ok ? quorvel_text_node_get_content(text) : nullptr;
+            ok = content && add_integer_text(content, &total);
         } else {
-            ok = add_element_integer(n, &total);
+            ok = false;
         }
     }
-    size_t items = s->count + m.sum_items + m.sunk;
+    size_t items = s->count + m.sum_items;
     xpath_nodeset_free(s);
     if (!ok) return nullptr;
     quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);

@@ -836,8 +836,7 @@ enum quorvel_xpath_vm_op : uint8_t {
     VM_SUM = 4,    // sum() of the path that follows, to its VM_END
     VM_UNION = 5,  // u8 count; that many paths follow, each to its VM_END
     // count(), exists(), empty() of the path that follows, and its last node
-    // ("(path)[last()]"): the path's last step carries kXpathVmToAggregate,
-    // as under VM_SUM.
+    // ("(path)[last()]"): the path's last step carries kXpathVmToAggregate.
     VM_COUNT = 6,
     VM_EXISTS = 7,
     VM_EMPTY = 8,
