@@ -4,8 +4,8 @@
 // become instructions, and a closing attribute step may end them; attribute
 // tests, contains() over a child or an attribute and positions in predicates
 // get instructions of their own, and any other predicate is handed to the
-// tree-walker as a subtree. A union of such paths, and sum(), count(),
-// exists() or empty() of one, or the last node of one ("(path)[last()]"),
+// tree-walker as a subtree. A union of such paths, and sum(), exists() or
+// empty() of one, or the last node of one ("(path)[last()]"),
 // are programs too. Every other shape gives no program, and the tree-walker
 // evaluates it.
 #include <cstdint>
@@ -386,12 +386,12 @@ bool union_operands(step_list& out, const ast* e) {
     return true;
 }
 
-// The aggregate instruction for a call of sum, count, exists or empty with
-// one argument; VM_END for any other call.
+// The aggregate instruction for a call of sum, exists or empty with one
+// argument; VM_END for any other call. count() keeps the set: counting as
+// the nodes came measured slower than counting the set.
 uint8_t aggregate_op(const ast* call) {
     if (call->type != AST_FUNCTION_CALL || !call->text || call->count != 1) return VM_END;
     if (!std::strcmp(call->text, "sum")) return VM_SUM;
-    if (!std::strcmp(call->text, "count")) return VM_COUNT;
     if (!std::strcmp(call->text, "exists")) return VM_EXISTS;
     if (!std::strcmp(call->text, "empty")) return VM_EMPTY;
     return VM_END;

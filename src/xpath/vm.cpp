@@ -52,14 +52,14 @@ bool is_path(const quorvel_xpath_ast_node* e) {
     return e->type == AST_ABSOLUTE_PATH || e->type == AST_RELATIVE_PATH || e->type == AST_STEP;
 }
 
-// Paths, unions, calls of sum(), count(), exists() and empty(), and
+// Paths, unions, calls of sum(), exists() and empty(), and
 // filters ("(path)[last()]") may have programs.
 bool may_have_program(const quorvel_xpath_ast_node* e) {
     if (is_path(e)) return true;
     if (e->type == AST_OPERATOR) return static_cast<int32_t>(e->number) == OP_UNION;
     if (e->type == AST_FILTER) return e->count == 2;
     return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
-           (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "count") || !std::strcmp(e->text, "exists") ||
+           (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "exists") ||
             !std::strcmp(e->text, "empty"));
 }
 

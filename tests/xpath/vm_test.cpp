@@ -486,7 +486,8 @@ TEST(XpathVm, AggregatesOverPathsMatchTheTreeWalker) {
     quorvel_xpath_ns_set_free(ns);
 }
 
-// The machine itself answers these aggregates, with the known answers.
+// The machine itself answers these aggregates (count() through its path's
+// set), with the known answers.
 TEST(XpathVm, MachineRunsAggregatesOverPaths) {
     doc_ptr d("<r><a id=\"1\"><b><c/><c/></b></a><a id=\"2\"><a id=\"3\"><b><c/></b></a></a></r>");
     struct run_case {
@@ -502,6 +503,7 @@ TEST(XpathVm, MachineRunsAggregatesOverPaths) {
     EXPECT_EQ(eval(d.doc, "string((//a)[last()]/@id)"), "'3'");
     for (const run_case& rc : cases) {
         for (int round = 0; round < 3; round++) EXPECT_EQ(eval(d.doc, rc.text), rc.answer) << rc.text << " " << round;
+        if (!std::strncmp(rc.text, "count(", 6)) continue;  // the set's count: the path's own program
         const char* inner = std::strncmp(rc.text, "string(", 7) ? rc.text : rc.text + 7;
         std::string text(inner, std::strlen(inner) - (inner == rc.text ? 0 : 1));
         char message[256];
