@@ -4,9 +4,11 @@
 // become instructions, and a closing attribute step may end them; attribute
 // tests, contains() over a child or an attribute and positions in predicates
 // get instructions of their own, and any other predicate is handed to the
-// tree-walker as a subtree. A union of such paths, and sum() of one, are
-// programs too. Every other shape gives no program, and the tree-walker
+// tree-walker as a subtree. A union of such paths, and sum(), exists() or
+// empty() of one, or the last node of one ("(path)[last()]"),
+// are programs too. Every other shape gives no program, and the tree-walker
 // evaluates it.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -321,8 +323,14 @@ bool flatten(step_list& out, const ast* const* steps, size_t count) {
     return true;
 }
 
-bool compile_path(compiler& c, const ast* root) {
+// The offset of the flags byte in a step instruction.
+constexpr size_t kStepFlagsOffset = 5;
+
+// aggregate: the path's last step hands its nodes to the aggregate that
+// encloses it (count, exists, last) rather than to a set.
+bool compile_path(compiler& c, const ast* root, bool aggregate = false) {
     step_list steps;
+    size_t last_step = SIZE_MAX;
     if (root->type == AST_ABSOLUTE_PATH) {
         c.byte(VM_ROOT);
         if (!flatten(steps, root->children, root->count)) return false;
@@ -342,6 +350,7 @@ bool compile_path(compiler& c, const ast* root) {
             // "//" and a child step: one descendant step where no predicate
             // counts positions, else the child step from every node below.
             bool counts = positional(next);
+            last_step = c.program->length;
             if (!emit_step(c, next, counts ? AXIS_CHILD : AXIS_DESCENDANT, counts ? kXpathVmFromDescendants : 0))
                 return false;
             i++;
@@ -349,11 +358,14 @@ bool compile_path(compiler& c, const ast* root) {
         }
         if (s->axis == AXIS_ATTRIBUTE) {
             // Attribute nodes are synthetic: nothing runs from them here.
+            last_step = c.program->length;
             if (next || !emit_attribute_step(c, s)) return false;
             continue;
         }
+        last_step = c.program->length;
         if (!emit_step(c, s, s->axis, 0)) return false;
     }
+    if (aggregate && !c.failed && last_step != SIZE_MAX) c.program->code[last_step + kStepFlagsOffset] |= kXpathVmToAggregate;
     c.byte(VM_END);
     return !c.failed;
 }
@@ -374,11 +386,34 @@ bool union_operands(step_list& out, const ast* e) {
     return true;
 }
 
+// The aggregate instruction for a call of sum, exists or empty with one
+// argument; VM_END for any other call. count() keeps the set: counting as
+// the nodes came measured slower than counting the set.
+uint8_t aggregate_op(const ast* call) {
+    if (call->type != AST_FUNCTION_CALL || !call->text || call->count != 1) return VM_END;
+    if (!std::strcmp(call->text, "sum")) return VM_SUM;
+    if (!std::strcmp(call->text, "exists")) return VM_EXISTS;
+    if (!std::strcmp(call->text, "empty")) return VM_EMPTY;
+    return VM_END;
+}
+
+// "(path)[last()]": a filter whose one predicate is a call of last().
+bool last_filter(const ast* e) {
+    if (e->type != AST_FILTER || e->count != 2) return false;
+    const ast* p = e->children[1];
+    return p->type == AST_FUNCTION_CALL && p->count == 0 && p->text && !std::strcmp(p->text, "last");
+}
+
 bool compile(compiler& c, const ast* root) {
     if (root->type == AST_FUNCTION_CALL) {
-        if (!root->text || std::strcmp(root->text, "sum") != 0 || root->count != 1) return false;
-        c.byte(VM_SUM);
-        return compile_path(c, root->children[0]);
+        uint8_t op = aggregate_op(root);
+        if (op == VM_END) return false;
+        c.byte(op);
+        return compile_path(c, root->children[0], op != VM_SUM);
+    }
+    if (last_filter(root)) {
+        c.byte(VM_LAST);
+        return compile_path(c, root->children[0], true);
     }
     if (is_union(root)) {
         step_list operands;

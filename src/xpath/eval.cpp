@@ -1099,6 +1099,8 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_operator(c, e);
         break;
     case AST_FILTER:
+        // "(path)[last()]": the machine keeps the path's last node alone.
+        if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_filter(c, e);
         break;
     case AST_ABSOLUTE_PATH:

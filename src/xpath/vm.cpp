@@ -52,11 +52,15 @@ bool is_path(const quorvel_xpath_ast_node* e) {
     return e->type == AST_ABSOLUTE_PATH || e->type == AST_RELATIVE_PATH || e->type == AST_STEP;
 }
 
-// Paths, unions and sum() calls may have programs.
+// Paths, unions, calls of sum(), exists() and empty(), and
+// filters ("(path)[last()]") may have programs.
 bool may_have_program(const quorvel_xpath_ast_node* e) {
     if (is_path(e)) return true;
     if (e->type == AST_OPERATOR) return static_cast<int32_t>(e->number) == OP_UNION;
-    return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text && !std::strcmp(e->text, "sum");
+    if (e->type == AST_FILTER) return e->count == 2;
+    return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
+           (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "exists") ||
+            !std::strcmp(e->text, "empty"));
 }
 
 // Compiles every path of the tree that the machine runs. The steps of a
@@ -404,6 +408,30 @@ struct machine {
     bool summing = false;
     int64_t sum_total = 0;
     size_t sum_items = 0;
+    // Inside count(), exists(), empty() or "(path)[last()]": the aggregate
+    // (VM_END when none). While sinking, the running step hands its nodes
+    // here instead of to its set: they come in document order, each once,
+    // and only their number and the last one are kept. stop_at_first ends
+    // the step at its first node (stopped tells so), where nothing later
+    // could fail.
+    uint8_t aggregate = VM_END;
+    bool sinking = false;
+    bool sank = false;
+    bool stop_at_first = false;
+    bool stopped = false;
+    size_t sunk = 0;
+    quorvel_node* sunk_last = nullptr;
+
+    // Adds x to the step's set, or to the aggregate while sinking; false when
+    // memory ran out or the step is to stop.
+    bool put(nodeset* out, quorvel_node* x) {
+        if (!sinking) return xpath_nodeset_add_fast(out, x) != 0;
+        sunk++;
+        sunk_last = x;
+        if (!stop_at_first) return true;
+        stopped = true;
+        return false;
+    }
 
     uint8_t u8() { return *ip++; }
     size_t u16() {
@@ -521,7 +549,7 @@ struct group_tree {
         top = n;
         return above_top = parent_of(n);
     }
-    bool emit(quorvel_node* x) { return xpath_nodeset_add_fast(out, x) != 0; }
+    bool emit(quorvel_node* x) { return m.put(out, x); }
     bool group(quorvel_node* parent, nodeset* kept) {
         if (all_simple) {
             for (quorvel_node* x = first_child(parent); x; x = next_sibling(x))
@@ -569,8 +597,8 @@ const quorvel_element_index* index_for(quorvel_document* doc) {
 // A descendant name search from the document node through the index: the
 // members of the narrowest entry, in document order. False when the index
 // cannot answer (the caller walks).
-bool search_index(const quorvel_element_index* index, const test& t, const predicate* preds, size_t count,
-                  nodeset* out, bool* ok, bool* nested) {
+bool search_index(machine& m, const quorvel_element_index* index, const test& t, const predicate* preds,
+                  size_t count, nodeset* out, bool* ok, bool* nested) {
     const quorvel_element_index_name* entry = quorvel_element_index_find_name(index, t.name, std::strlen(t.name));
     if (!entry) return true;  // no element has the name
     quorvel_element* const* members = entry->elements;
@@ -618,7 +646,7 @@ bool search_index(const quorvel_element_index* index, const test& t, const predi
             any = true;
             kept_end = index->subtree_ends[position];
         }
-        if (!xpath_nodeset_add_fast(out, n)) {
+        if (!m.put(out, n)) {
             *ok = false;
             return true;
         }
@@ -704,10 +732,24 @@ bool add_integer_text(const char* s, int64_t* total);
 // A closing attribute step: the attribute nodes of the input's elements, in
 // a set that owns them (inside sum(), their values added up instead).
 // Consumes input; NULL when memory ran out or a value is not a plain integer.
-nodeset* attribute_step(machine& m, nodeset* input, const test& t) {
+nodeset* attribute_step(machine& m, nodeset* input, const test& t, bool to_aggregate) {
     nodeset* out = owning_set();
     bool ok = out != nullptr;
-    if (ok && m.summing)
+    if (ok && to_aggregate) {
+        // The input is in document order, each node once: so are the
+        // attributes, and only the last one needs a record.
+        quorvel_element* last_owner = nullptr;
+        quorvel_attribute* last = nullptr;
+        ok = each_attribute(input, t, [&](quorvel_element* e, quorvel_attribute* a) {
+            m.sunk++;
+            last_owner = e;
+            last = a;
+            if (m.stop_at_first) m.stopped = true;
+            return !m.stopped;
+        });
+        if (ok && last && m.aggregate == VM_LAST) ok = (m.sunk_last = attribute_node(last_owner, last)) != nullptr;
+        m.sank = ok;
+    } else if (ok && m.summing)
         ok = each_attribute(input, t, [&](quorvel_element* e, quorvel_attribute* a) {
             m.sum_items++;
             const char* value = quorvel_attribute_get_value(e, a);
@@ -754,7 +796,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             xpath_nodeset_free(input);
             return nullptr;
         }
-        return attribute_step(m, input, t);
+        return attribute_step(m, input, t, (flags & kXpathVmToAggregate) && m.aggregate != VM_END);
     }
     // Predicates evaluated by the tree-walker may bring the machine back in
     // below this frame, so it stays small: a step's few predicates sit here,
@@ -845,6 +887,20 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
         if (!simple(p)) all_simple = false;
     }
+    // The last step of a path under an aggregate hands its nodes over where
+    // they come in document order, each once (as they do where no sort
+    // follows, below); exists() and empty() stop at the first one where no
+    // predicate could fail on a later node.
+    bool to_aggregate = (flags & kXpathVmToAggregate) && m.aggregate != VM_END;
+    bool descends = axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF;
+    bool may_sort = !(!(flags & kXpathVmFromDescendants) && flat && (keeps_flat(axis) || descends)) &&
+                    (input->count > 1 || (flags & kXpathVmFromDescendants));
+    if (to_aggregate) {
+        bool cannot_fail = true;
+        for (size_t i = 0; i < count; i++)
+            if (preds[i].op != VM_PRED_HAS_ATTR && preds[i].op != VM_PRED_ATTR_EQ_STRING) cannot_fail = false;
+        m.stop_at_first = cannot_fail && (m.aggregate == VM_EXISTS || m.aggregate == VM_EMPTY);
+    }
     // The machine's sets hold tree nodes only: nothing in them to dispose
     // of. A child step usually gives about one node per input.
     nodeset* out = axis == AXIS_CHILD && input->count > 16 ? xpath_nodeset_new_with_capacity(input->count)
@@ -862,8 +918,9 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     if (all_simple && input->count == 1 && t.kind == VM_TEST_NAME && !(flags & kXpathVmFromDescendants) &&
         (axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF) && c->document &&
         input->items[0] == xpath_document_node(c->document)) {
+        m.sinking = to_aggregate;  // one input, in document order
         if (const quorvel_element_index* index = index_for(c->document))
-            searched = search_index(index, t, preds, count, out, &ok, &nested);
+            searched = search_index(m, index, t, preds, count, out, &ok, &nested);
     }
 
     // A child step from every node below a set where none is below another,
@@ -871,6 +928,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     bool in_order = false;
     if (!searched && axis == AXIS_CHILD && ((flags & kXpathVmFromDescendants) ? flat : !flat)) {
         searched = in_order = true;
+        m.sinking = to_aggregate;  // groups in document order
         group_tree tree{m, t, preds, count, all_simple, out};
         xpath_group_walk<group_tree> walk(tree);
         for (size_t i = 0; ok && i < input->count; i++)
@@ -878,6 +936,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         ok = ok && walk.finish();
     }
 
+    if (!searched) m.sinking = to_aggregate && !may_sort;
     // Child elements by name without predicates, the commonest step: one
     // tight loop over the sibling links.
     if (!searched && !count && axis == AXIS_CHILD && !(flags & kXpathVmFromDescendants) &&
@@ -889,7 +948,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             for (quorvel_node* x = first_child(n); x; x = next_sibling(x)) {
                 if (x->kind != QUORVEL_NODE_ELEMENT) continue;
                 if (t.kind == VM_TEST_NAME && !test_matches(t, x)) continue;
-                if (!xpath_nodeset_add_fast(out, x)) {
+                if (!m.put(out, x)) {
                     ok = false;
                     break;
                 }
@@ -903,7 +962,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         if (all_simple) {
             auto take = [&](quorvel_node* x) {
                 if (!all_pass(preds, count, x)) return 0;
-                return (ok = xpath_nodeset_add_fast(out, x) != 0) ? 1 : -1;
+                return (ok = m.put(out, x)) ? 1 : -1;
             };
             if (flags & kXpathVmFromDescendants) {
                 auto from = [&](quorvel_node* x) { return !has_children(x) || each_on_axis(axis, t, x, take) ? 0 : -1; };
@@ -925,7 +984,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             each_on_axis(axis, t, x,
                          [&](quorvel_node* y) { return (ok = xpath_nodeset_add_fast(scratch, y) != 0) ? 1 : -1; });
             for (size_t p = 0; ok && p < count && scratch->count; p++) ok = filter(m, scratch, preds[p]);
-            for (size_t k = 0; ok && k < scratch->count; k++) ok = xpath_nodeset_add_fast(out, scratch->items[k]) != 0;
+            for (size_t k = 0; ok && k < scratch->count; k++) ok = m.put(out, scratch->items[k]);
             return ok;
         };
         if (flags & kXpathVmFromDescendants)
@@ -941,7 +1000,10 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     if (scratch) xpath_nodeset_free(scratch);
     size_t inputs = input->count;
     xpath_nodeset_free(input);
-    bool descends = axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF;
+    if (m.sinking) {
+        m.sinking = false;
+        m.sank = ok;
+    }
     bool ordered = in_order || (!(flags & kXpathVmFromDescendants) && flat && (keeps_flat(axis) || descends));
     if (ok && out->count > 1 && (!ordered && (inputs > 1 || (flags & kXpathVmFromDescendants))))
         ok = xpath_nodeset_sort_doc_order(c, out);
@@ -1129,7 +1191,57 @@ quorvel_xpath_result* run_union(machine& m) {
     return r;
 }
 
+// count(), exists() or empty() of a path, or its last node: from the nodes
+// its last step handed over, or from its set where that step made one.
+// NULL (decline) where the tree-walker would not call the standard function.
+quorvel_xpath_result* run_aggregate(machine& m, uint8_t op) {
+    if (op != VM_LAST) {
+        const char* name = op == VM_COUNT ? "count" : op == VM_EXISTS ? "exists" : "empty";
+        const quorvel_xpath_registry_entry* entry = standard_functions(m.c) ? xpath_resolve_function(m.c, name) : nullptr;
+        if (!entry || entry->min_args > 1 || (entry->max_args >= 0 && entry->max_args < 1)) return nullptr;
+    }
+    m.aggregate = op;
+    nodeset* s = run_path(m);
+    if (!s && !m.stopped) return nullptr;
+    size_t count = 0;
+    quorvel_node* last = nullptr;
+    if (m.stopped) {
+        count = 1;
+    } else if (m.sank) {
+        count = m.sunk;
+        last = m.sunk_last;  // an attribute's record is owned from here
+    } else {
+        count = s->count;
+        // The set owns what it holds: the last node is taken out of it.
+        if (count) last = s->items[--s->count];
+    }
+    xpath_nodeset_free(s);
+    quorvel_xpath_result* r = nullptr;
+    if (op == VM_LAST) {
+        nodeset* out = owning_set();
+        r = out ? xpath_result_new(XPATH_NODESET) : nullptr;
+        if (r && last && !xpath_nodeset_add_fast(out, last)) {
+            xpath_result_free(r);
+            r = nullptr;
+        }
+        if (!r) {
+            if (last) xpath_nodeset_dispose_node(last);
+            xpath_nodeset_free(out);
+            return nullptr;
+        }
+        r->value.nodeset = out;
+        return r;
+    }
+    if (op == VM_COUNT) {
+        if ((r = xpath_result_new(XPATH_NUMBER))) r->value.number = static_cast<double>(count);
+    } else if ((r = xpath_result_new(XPATH_BOOLEAN))) {
+        r->value.boolean = (count > 0) == (op == VM_EXISTS) ? 1 : 0;
+    }
+    return r;
+}
+
 quorvel_xpath_result* run(machine& m) {
+    if (*m.ip >= VM_COUNT && *m.ip <= VM_LAST) return run_aggregate(m, *m.ip++);
     if (*m.ip == VM_SUM) {
         m.ip++;
         return run_sum(m);

@@ -845,6 +845,12 @@ enum quorvel_xpath_vm_op : uint8_t {
     VM_STEP = 3,
     VM_SUM = 4,    // sum() of the path that follows, to its VM_END
     VM_UNION = 5,  // u8 count; that many paths follow, each to its VM_END
+    // count(), exists(), empty() of the path that follows, and its last node
+    // ("(path)[last()]"): the path's last step carries kXpathVmToAggregate.
+    VM_COUNT = 6,
+    VM_EXISTS = 7,
+    VM_EMPTY = 8,
+    VM_LAST = 9,
     VM_PRED_POSITION = 10,  // u16 number constant
     VM_PRED_HAS_ATTR = 11,  // u16 attribute name
     VM_PRED_ATTR_EQ_STRING = 12,  // u16 attribute name, u16 string constant
@@ -862,6 +868,9 @@ enum quorvel_xpath_vm_test : uint8_t {
 // Step flags: the step runs from every descendant-or-self node of each
 // input ("//" before a child step whose predicates count positions).
 constexpr uint8_t kXpathVmFromDescendants = 1;
+// The step hands its nodes to the enclosing aggregate, without a set, where
+// it gives them in document order, each once; else it makes its set as usual.
+constexpr uint8_t kXpathVmToAggregate = 2;
 
 struct quorvel_xpath_vm_constant {
     double number;

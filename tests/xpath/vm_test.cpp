@@ -421,6 +421,104 @@ TEST(XpathVm, CompiledSearchWithVariables) {
     quorvel_xpath_compiled_free(c);
 }
 
+// count(), exists(), empty() and "(path)[last()]" over paths, where the
+// machine takes the last step's nodes as they come rather than as a set:
+// the same answers, types and errors as the tree-walker's, where the walk
+// yields a node twice ("//a/.."), out of document order (steps below "//"
+// that count positions, parents), not at all (empty paths), or attributes.
+constexpr const char* kAggregateDocs[] = {
+    "<r><a id=\"1\"><b><c/><c/></b><b/></a><a id=\"2\"><a id=\"3\"><b><c>x</c></b></a></a><b><c/></b></r>",
+    "<r><v>1</v><v>2.5</v><v>x</v><a id=\"4\" n=\"1e2\"/><a id=\"-1\"/><w/></r>",
+    "<r/>",
+    "<!--c--><r xmlns:p=\"u\" p:id=\"1\"><p:a id=\"2\">t<a>u</a></p:a><a/><?pi d?></r>",
+    "<r><a><b>x</b><b>y</b></a><a><b>z</b></a><a k=\"\"/></r>",
+};
+
+constexpr const char* kAggregateExprs[] = {
+    "count(//a)", "count(//a/..)", "count(//b/c/..)", "count(//a/b/c)", "count(//a//c)", "count(/r/a)",
+    "count(//a/@id)", "count(//@*)", "count(//nothing)", "count(//nothing/@id)", "count(//a[2])",
+    "count(//a[last()])", "count(//a[@id])", "count(//a[@id='2'])", "count(//a[b])", "count(//a/b[1])",
+    "count(//b/c[1])", "count(a)", "count(.)", "count(..)", "count(*/..)", "count(//a/descendant::b)",
+    "count(//a | //b)", "count(//node())", "count(//text())", "count(//comment())", "count(//a/parent::*)",
+    "count(/descendant-or-self::node()/a)", "count(//*/b/..)", "count(//a[contains(b, 'y')])",
+    "count(//a[@k=''])", "count(//p:a)",
+    "exists(//a)", "exists(//nothing)", "empty(//a)", "empty(//nothing/@x)", "exists(//a[@id='2'])",
+    "exists(//a[@id='9'])", "exists(//a/@id)", "empty(//a/..)", "exists(//a[b = 'y'])",
+    "exists(//a[contains(b, 'x')])", "empty(//a[contains(b, 'q')])", "exists(//a[1]/b)", "exists(*)",
+    "exists(//a[@k][@k=''])",
+    "(//a)[last()]", "(//a/..)[last()]", "(//a/@id)[last()]", "(//nothing)[last()]", "(//a[1])[last()]",
+    "(//b/c/..)[last()]", "string((//a)[last()]/@id)", "(/r/a/b)[last()]", "(//@*)[last()]", "(.)[last()]",
+    "(..)[last()]", "(//text())[last()]", "(//comment())[last()]", "(//a/b[1])[last()]", "(//a | //b)[last()]",
+    "(//a[@id])[last()]/@id", "count((//a)[last()])", "(//a)[last()] is (//a)[last()]",
+    "(//a/parent::*)[last()]", "(//*/b/..)[last()]",
+    "sum(//v)", "sum(//a/@id)", "sum(//nothing)", "sum(//a/@n)", "sum(//nothing/@n)", "sum(//c)",
+    "count(//a) instance of xs:integer", "sum(//a/@id) instance of xs:double", "sum(//nothing) instance of xs:integer",
+    "exists(//a) instance of xs:boolean", "count(//a) + 0.5", "-count(//a)", "count(//a) idiv 2",
+    "count(//a[b[1 idiv 0]])", "exists(//a[b[1 idiv 0]])", "(//a[b[1 idiv 0]])[last()]",
+    "exists(//a[nope()])",
+};
+
+TEST(XpathVm, AggregatesOverPathsMatchTheTreeWalker) {
+    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+    quorvel_xpath_ns_set_add(ns, "p", "u");
+    for (const char* xml : kAggregateDocs) {
+        doc_ptr d(xml);
+        ASSERT_NE(d.doc, nullptr) << xml;
+        quorvel_node* root = reinterpret_cast<quorvel_node*>(quorvel_document_root(d.doc));
+        quorvel_node* first = quorvel_node_first_child(root);
+        for (const char* e : kAggregateExprs) {
+            expect_same(d.doc, e);
+            expect_same(d.doc, e, root);
+            if (first) expect_same(d.doc, e, first);
+            vm_switch restore;
+            xpath_vm_set_enabled(0);
+            quorvel_xpath_result* r = quorvel_xpath_eval_ns(d.doc, nullptr, e, ns);
+            std::string walker = show(r, d.doc);
+            quorvel_xpath_result_free(r);
+            xpath_vm_set_enabled(1);
+            for (int round = 0; round < 3; round++) {
+                r = quorvel_xpath_eval_ns(d.doc, nullptr, e, ns);
+                EXPECT_EQ(show(r, d.doc), walker) << e << " with p bound, round " << round;
+                quorvel_xpath_result_free(r);
+            }
+        }
+    }
+    quorvel_xpath_ns_set_free(ns);
+}
+
+// The machine itself answers these aggregates (count() through its path's
+// set), with the known answers.
+TEST(XpathVm, MachineRunsAggregatesOverPaths) {
+    doc_ptr d("<r><a id=\"1\"><b><c/><c/></b></a><a id=\"2\"><a id=\"3\"><b><c/></b></a></a></r>");
+    struct run_case {
+        const char* text;
+        const char* answer;
+    } cases[] = {
+        {"count(//a)", "'3'"},          {"count(//a/b/c)", "'3'"},     {"count(//a/..)", "'2'"},
+        {"count(//a/@id)", "'3'"},      {"count(//nothing)", "'0'"},   {"exists(//c)", "true"},
+        {"exists(//a[@id='3'])", "true"}, {"empty(//a/@id)", "false"}, {"empty(//nothing)", "true"},
+        {"string((//a/@id)[last()])", "'3'"},
+        {"(//nothing)[last()]", "[]"},  {"count(//a[@id='2']/a/b/c)", "'1'"},
+    };
+    EXPECT_EQ(eval(d.doc, "string((//a)[last()]/@id)"), "'3'");
+    for (const run_case& rc : cases) {
+        for (int round = 0; round < 3; round++) EXPECT_EQ(eval(d.doc, rc.text), rc.answer) << rc.text << " " << round;
+        if (!std::strncmp(rc.text, "count(", 6)) continue;  // the set's count: the path's own program
+        const char* inner = std::strncmp(rc.text, "string(", 7) ? rc.text : rc.text + 7;
+        std::string text(inner, std::strlen(inner) - (inner == rc.text ? 0 : 1));
+        char message[256];
+        quorvel_xpath_tree* tree = xpath_tree_new(xpath_parse_text(text.c_str(), text.size(), message, sizeof message));
+        ASSERT_NE(tree, nullptr) << text;
+        quorvel_xpath_context c;
+        xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
+        quorvel_xpath_result* r = xpath_vm_run(tree, &c);
+        EXPECT_NE(r, nullptr) << text;
+        quorvel_xpath_result_free(r);
+        xpath_context_cleanup(&c);
+        xpath_tree_release(tree);
+    }
+}
+
 // A tree change after the index was built: the answers follow the tree.
 TEST(XpathVm, AnswersFollowTreeChanges) {
     doc_ptr d("<r><a k=\"1\"/><a k=\"2\"/></r>");
