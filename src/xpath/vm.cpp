@@ -1110,6 +1110,47 @@ quorvel_xpath_result* run_sum(machine& m) {
     return r;
 }
 
+// The deepest node whose subtree holds every node of the sets (an attribute
+// counts as its owner), or fallback when there is none: a union of steps
+// from one context node then walks that node's subtree, not the whole
+// document, which an XSLT identity rule evaluates once per node. The first
+// and last node of each set are enough, a subtree being one stretch of
+// document order.
+quorvel_node* union_top(nodeset** sets, size_t count, quorvel_node* fallback) {
+    auto depth_of = [](const quorvel_node* n) {
+        size_t d = 0;
+        while ((n = parent_of(n))) d++;
+        return d;
+    };
+    quorvel_node* top = nullptr;
+    for (size_t i = 0; i < count; i++) {
+        if (!sets[i]->count) continue;
+        quorvel_node* ends[2] = {sets[i]->items[0], sets[i]->items[sets[i]->count - 1]};
+        for (quorvel_node* n : ends) {
+            if (n->kind == kXpathAttributeNode)
+                n = reinterpret_cast<quorvel_node*>(reinterpret_cast<quorvel_xpath_attribute_node*>(n)->owner);
+            else if (n->kind == kXpathNamespaceNode || n->kind == kXpathCarrierNode)
+                return fallback;
+            if (!n) return fallback;
+            if (!top) {
+                top = n;
+                continue;
+            }
+            quorvel_node* a = top;
+            size_t da = depth_of(a), db = depth_of(n);
+            for (; da > db; da--) a = parent_of(a);
+            for (; db > da; db--) n = parent_of(n);
+            while (a != n) {
+                a = parent_of(a);
+                n = parent_of(n);
+                if (!a || !n) return fallback;
+            }
+            top = a;
+        }
+    }
+    return top ? top : fallback;
+}
+
 // Merges sets each in document order into out, in document order, each node
 // once: one walk of the tree from top, taking at every node the heads of the
 // sets that stand there (attributes after their owner, in the owner's order).
@@ -1167,7 +1208,7 @@ quorvel_xpath_result* run_union(machine& m) {
         if (!(sets[made] = run_path(m))) ok = false;
     if (!ok) made--;
     nodeset* out = ok ? owning_set() : nullptr;
-    if (out) ok = merge_in_order(sets, made, root_of(m.c), out);
+    if (out) ok = merge_in_order(sets, made, union_top(sets, made, root_of(m.c)), out);
     for (size_t i = 0; i < made; i++) {
         // Items merged were taken out (NULL); the rest are disposed of.
         nodeset* s = sets[i];

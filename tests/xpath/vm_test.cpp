@@ -547,3 +547,29 @@ TEST(XpathVm, AnswersFollowTreeChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unions evaluated from nodes deep inside a document: the merge walks only
+// the subtree that holds the operands, and still gives document order,
+// duplicates once, across subtrees and up to the root.
+TEST(XpathVm, UnionsFromInnerContextNodes) {
+    doc_ptr d("<r x='0'><a p='1' q='2'><b/>t<c r='3'><d/></c></a><e s='4'><f/></e><!--k--></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const char* contexts[] = {"/r", "/r/a", "/r/a/c", "/r/e", "/r/a/b"};
+    const char* unions[] = {
+        "@*|node()",         "node()|@*",        "*|*",           "c/*|b|@q",     "../e|.",
+        "../*|*/@*",         "//d|.",            "/r/@x|@*",      "../../@*|*",   "following::*|preceding::*",
+        "ancestor::*|@*",    "*/@*|*",           "../e/f|../a/b", "@*|../@*",
+    };
+    for (const char* at : contexts) {
+        quorvel_xpath_result* found = quorvel_xpath_eval(d.doc, nullptr, at);
+        ASSERT_NE(found, nullptr);
+        quorvel_node* node = quorvel_xpath_result_get_node(found, 0);
+        ASSERT_NE(node, nullptr) << at;
+        for (const char* u : unions) expect_same(d.doc, u, node);
+        quorvel_xpath_result_free(found);
+    }
+}
+
+}  // namespace
