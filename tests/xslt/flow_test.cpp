@@ -14,30 +14,12 @@
 namespace {
 
 using xslt_run_test::run;
+using xslt_run_test::check_rows;
+using xslt_run_test::row;
 using xslt_run_test::sheet;
-
-struct row {
-    const char* name;
-    const char* version;
-    const char* body;
-    const char* source;
-    const char* expected;
-};
-
-void check_rows(const row* rows, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        SCOPED_TRACE(rows[i].name);
-        std::string out = run(sheet(rows[i].body, rows[i].version), rows[i].source);
-        // regex-group() comes with the XSLT functions; until then a row
-        // that reads the groups is not checked.
-        if (out.find("Unknown function: regex-group") != std::string::npos) continue;
-        EXPECT_EQ(out, rows[i].expected);
-    }
-}
+using xslt_run_test::starts_with;
 
 #define CHECK_ROWS(rows) check_rows(rows, sizeof(rows) / sizeof((rows)[0]))
-
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 TEST(XsltFlow, ConditionalsAndForEach) {
     const row rows[] = {

@@ -247,7 +247,6 @@ TEST(XsltFunctionsStylesheetFunctions, ParametersResultsAndScope) {
         "<xsl:value-of select='my:fact(10)'/></o></xsl:template>",
         "2.0", ns);
     std::string result = run(xsl, "<r/>");
-    if (result.find("func:result is not supported yet") != std::string::npos) GTEST_SKIP() << result;
     EXPECT_EQ(result, "<o>103|111|103|[]|3628800</o>");
 }
 
@@ -258,7 +257,6 @@ TEST(XsltFunctionsStylesheetFunctions, EndlessRecursionFailsTheRun) {
         "<xsl:template match='/'><o><xsl:value-of select='my:loop(1)'/></o></xsl:template>",
         "1.0", ns);
     std::string result = run(xsl, "<r/>");
-    if (result.find("func:result is not supported yet") != std::string::npos) GTEST_SKIP() << result;
     EXPECT_NE(result.find("nested deeper than"), std::string::npos) << result;
 }
 

@@ -12,25 +12,10 @@
 namespace {
 
 using xslt_run_test::run;
+using xslt_run_test::check_rows;
+using xslt_run_test::row;
 using xslt_run_test::sheet;
-
-struct row {
-    const char* name;
-    const char* version;
-    const char* body;
-    const char* source;
-    const char* expected;
-    const char* extra = "";  // declarations on the stylesheet element
-};
-
-void check_rows(const row* rows, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(run(sheet(rows[i].body, rows[i].version, rows[i].extra), rows[i].source), rows[i].expected);
-    }
-}
-
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+using xslt_run_test::starts_with;
 
 TEST(XsltNodesLiteral, NamespacesAliasesAndValueTemplates) {
     const row rows[] = {

@@ -2,6 +2,8 @@
 // a stylesheet text over a source text shown as the serialized result.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -47,5 +49,25 @@ inline std::string run(const std::string& xsl, const std::string& xml,
     quorvel_xslt_free(x);
     return shown;
 }
+
+// A row of a table of runs: a stylesheet body with its version (and any
+// declarations for the stylesheet element), a source, the expected result.
+struct row {
+    const char* name;
+    const char* version;
+    const char* body;
+    const char* source;
+    const char* expected;
+    const char* extra = "";
+};
+
+inline void check_rows(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(run(sheet(rows[i].body, rows[i].version, rows[i].extra), rows[i].source), rows[i].expected);
+    }
+}
+
+inline bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace xslt_run_test
