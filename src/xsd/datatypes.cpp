@@ -66,38 +66,56 @@ bool two_digits(span& s, int* out) {
     return true;
 }
 
-// Four year digits, "-", a month 01..12 and, with the day, "-" and a day 01..31.
+// The days of a month; February has 29 in leap years of the proleptic
+// Gregorian calendar (year 0 is a leap year, as 1 BCE).
+int days_in_month(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// Four year digits, "-", a month 01..12 and, with the day, "-" and a day
+// that the month has.
 bool ymd(span& s, bool with_day) {
+    int year = 0;
     for (int i = 0; i < 4; i++) {
         if (s.at_end() || !digit(*s.p)) return false;
+        year = year * 10 + (*s.p - '0');
         s.p++;
     }
     int month = 0, day = 0;
     if (!s.eat('-') || !two_digits(s, &month) || month < 1 || month > 12) return false;
     if (!with_day) return true;
-    return s.eat('-') && two_digits(s, &day) && day >= 1 && day <= 31;
+    return s.eat('-') && two_digits(s, &day) && day >= 1 && day <= days_in_month(year, month);
 }
 
-// Nothing, "Z", or "+hh:mm" / "-hh:mm", then the end.
+// Nothing, "Z", or "+hh:mm" / "-hh:mm" up to 14:00, then the end.
 bool tz_optional(span& s) {
     if (s.eat('Z')) return s.at_end();
     if (s.is('+') || s.is('-')) {
         s.p++;
-        return two_digits(s, nullptr) && s.eat(':') && two_digits(s, nullptr) && s.at_end();
+        int hours = 0, minutes = 0;
+        return two_digits(s, &hours) && s.eat(':') && two_digits(s, &minutes) && s.at_end() && minutes < 60 &&
+               (hours < 14 || (hours == 14 && minutes == 0));
     }
     return s.at_end();
 }
 
-// hh:mm[:ss[.f+]] then an optional timezone and the end.
+// hh:mm[:ss[.f+]] (hours 00 to 23, or 24:00:00 for the end of a day) then
+// an optional timezone and the end.
 bool time_tail(span& s) {
-    if (!two_digits(s, nullptr) || !s.eat(':') || !two_digits(s, nullptr)) return false;
+    int hours = 0, minutes = 0, seconds = 0;
+    bool fraction_zero = true;
+    if (!two_digits(s, &hours) || !s.eat(':') || !two_digits(s, &minutes)) return false;
     if (s.eat(':')) {
-        if (!two_digits(s, nullptr)) return false;
+        if (!two_digits(s, &seconds)) return false;
         if (s.eat('.')) {
             if (s.at_end() || !digit(*s.p)) return false;
-            while (!s.at_end() && digit(*s.p)) s.p++;
+            for (; !s.at_end() && digit(*s.p); s.p++) fraction_zero &= *s.p == '0';
         }
     }
+    if (minutes > 59 || seconds > 59) return false;
+    if (hours > 24 || (hours == 24 && (minutes || seconds || !fraction_zero))) return false;
     return tz_optional(s);
 }
 
@@ -229,30 +247,42 @@ bool check_float(const unsigned char* p, const unsigned char* end) {
     return p == end;
 }
 
+// -?P[nY][nM][nD][T[nH][nM][n[.n]S]]: the designators in that order, each
+// once, at least one of them, and at least one after T; only seconds take
+// a fraction (with digits after the point).
 bool check_duration(const unsigned char* p, const unsigned char* end) {
     span s{p, end};
-    if (s.is('+') || s.is('-')) s.p++;
+    s.eat('-');
     if (!s.eat('P')) return false;
+    static const char kOrder[] = "YMDHMS";  // T stands between D and H
+    int next = 0;                           // index in kOrder of the next allowed designator
+    int numbers = 0, numbers_after_t = 0;
     bool in_time = false;
-    int numbers = 0;
-    for (;;) {
-        if (s.is('T')) {
+    while (!s.at_end()) {
+        if (s.eat('T')) {
             if (in_time) return false;
             in_time = true;
-            s.p++;
+            if (next < 3) next = 3;
             continue;
         }
-        if (s.at_end() || !digit(*s.p)) return s.at_end() && numbers > 0;
+        if (!digit(*s.p)) return false;
         while (!s.at_end() && digit(*s.p)) s.p++;
+        bool fraction = false;
         if (s.eat('.')) {
+            if (s.at_end() || !digit(*s.p)) return false;
             while (!s.at_end() && digit(*s.p)) s.p++;
+            fraction = true;
         }
         if (s.at_end()) return false;
         unsigned char designator = *s.p++;
-        if (!in_time && (designator == 'H' || designator == 'S')) return false;
-        if (in_time && designator == 'Y') return false;
+        int at = next;
+        while (at < 6 && kOrder[at] != designator) at++;
+        if (at == 6 || (at >= 3) != in_time || (fraction && designator != 'S')) return false;
+        next = at + 1;
         numbers++;
+        if (in_time) numbers_after_t++;
     }
+    return numbers > 0 && (!in_time || numbers_after_t > 0);
 }
 
 bool check_hex(const unsigned char* p, const unsigned char* end) {
