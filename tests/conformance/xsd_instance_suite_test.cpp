@@ -23,6 +23,7 @@
 
 #include "conformance/catalogue_nodes.h"
 #include "conformance/suite_lists.h"
+#include "conformance/xsd_catalogue.h"
 #include "quorvel.h"
 #include "support/testdata.h"
 
@@ -32,36 +33,9 @@ namespace fs = std::filesystem;
 
 using catalogue::attr;
 using catalogue::named;
-
-std::string href_of(xmlNode* n) {
-    xmlChar* v = xmlGetNsProp(n, reinterpret_cast<const xmlChar*>("href"),
-                              reinterpret_cast<const xmlChar*>("http://www.w3.org/1999/xlink"));
-    std::string s = v ? reinterpret_cast<const char*>(v) : "";
-    xmlFree(v);
-    return s;
-}
-
-std::string validity_of(xmlNode* test) {
-    std::string plain, v11, first;
-    for (xmlNode* c = test->children; c; c = c->next) {
-        if (!named(c, "expected")) continue;
-        std::string validity = attr(c, "validity"), version = attr(c, "version");
-        if (first.empty()) first = validity;
-        if (version.empty() && plain.empty()) plain = validity;
-        if (version.find("1.1") != std::string::npos && v11.empty()) v11 = validity;
-    }
-    return !plain.empty() ? plain : !v11.empty() ? v11 : first;
-}
-
-std::string section_of(xmlNode* group) {
-    for (xmlNode* c = group->children; c; c = c->next)
-        if (named(c, "documentationReference")) {
-            std::string href = href_of(c);
-            size_t hash = href.find('#');
-            if (hash != std::string::npos && hash + 1 < href.size()) return href.substr(hash + 1);
-        }
-    return "";
-}
+using xsd_catalogue::expected_validity;
+using xsd_catalogue::section_of;
+using xsd_catalogue::xlink_href;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -109,10 +83,10 @@ struct result {
 
 result run_instance(quorvel_xsd* x, xmlNode* group, xmlNode* test, const fs::path& set_dir) {
     result r;
-    std::string expected = validity_of(test);
+    std::string expected = expected_validity(test);
     std::string path;
     for (xmlNode* c = test->children; c; c = c->next)
-        if (named(c, "instanceDocument")) path = (set_dir / href_of(c)).lexically_normal().string();
+        if (named(c, "instanceDocument")) path = (set_dir / xlink_href(c)).lexically_normal().string();
     std::string text = read_file(path);
     int status = 0;
     quorvel_document* doc = text.empty() ? nullptr : quorvel_parse_string(text.data(), text.size(), &status);
@@ -152,7 +126,7 @@ TEST(XsdConformance, InstanceTests) {
     int scored = 0, passed = 0;
     for (xmlNode* ref = xmlDocGetRootElement(suite)->children; ref; ref = ref->next) {
         if (!named(ref, "testSetRef")) continue;
-        fs::path set_path = fs::path(data) / href_of(ref);
+        fs::path set_path = fs::path(data) / xlink_href(ref);
         if (!fs::exists(set_path)) continue;
         xmlDoc* set_doc = xmlReadFile(set_path.c_str(), nullptr, XML_PARSE_NONET);
         if (!set_doc) continue;
@@ -166,7 +140,7 @@ TEST(XsdConformance, InstanceTests) {
             bool tried = false;
             for (xmlNode* test = group->children; test; test = test->next) {
                 if (!named(test, "instanceTest")) continue;
-                std::string expected = validity_of(test);
+                std::string expected = expected_validity(test);
                 if (expected != "valid" && expected != "invalid") continue;
                 if (!tried) {
                     tried = true;
@@ -175,7 +149,7 @@ TEST(XsdConformance, InstanceTests) {
                             for (xmlNode* d = c->children; d && !x; d = d->next)
                                 if (named(d, "schemaDocument")) {
                                     int status = 0;
-                                    std::string p = (set_path.parent_path() / href_of(d)).lexically_normal().string();
+                                    std::string p = (set_path.parent_path() / xlink_href(d)).lexically_normal().string();
                                     x = quorvel_xsd_compile_file(p.c_str(), &status);
                                     if (x && status != 0) {
                                         quorvel_xsd_free(x);

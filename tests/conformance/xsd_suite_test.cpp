@@ -22,6 +22,7 @@
 
 #include "conformance/catalogue_nodes.h"
 #include "conformance/suite_lists.h"
+#include "conformance/xsd_catalogue.h"
 #include "quorvel.h"
 #include "support/testdata.h"
 
@@ -31,39 +32,9 @@ namespace fs = std::filesystem;
 
 using catalogue::attr;
 using catalogue::named;
-
-std::string xlink_href(xmlNode* n) {
-    xmlChar* v = xmlGetNsProp(n, reinterpret_cast<const xmlChar*>("href"),
-                              reinterpret_cast<const xmlChar*>("http://www.w3.org/1999/xlink"));
-    std::string s = v ? reinterpret_cast<const char*>(v) : "";
-    xmlFree(v);
-    return s;
-}
-
-// The expected validity of a test: the entry without version, else the one
-// for XML Schema 1.1, else the first; "" when there is none.
-std::string expected_validity(xmlNode* test) {
-    std::string plain, v11, first;
-    for (xmlNode* c = test->children; c; c = c->next) {
-        if (!named(c, "expected")) continue;
-        std::string validity = attr(c, "validity"), version = attr(c, "version");
-        if (first.empty()) first = validity;
-        if (version.empty() && plain.empty()) plain = validity;
-        if (version.find("1.1") != std::string::npos && v11.empty()) v11 = validity;
-    }
-    return !plain.empty() ? plain : !v11.empty() ? v11 : first;
-}
-
-// The section a case names through its documentation reference.
-std::string section_of(xmlNode* group) {
-    for (xmlNode* c = group->children; c; c = c->next)
-        if (named(c, "documentationReference")) {
-            std::string href = xlink_href(c);
-            size_t hash = href.find('#');
-            if (hash != std::string::npos && hash + 1 < href.size()) return href.substr(hash + 1);
-        }
-    return "";
-}
+using xsd_catalogue::expected_validity;
+using xsd_catalogue::section_of;
+using xsd_catalogue::xlink_href;
 
 struct outcome {
     std::string problem;  // "" when the case passed
