@@ -67,6 +67,21 @@ void expect_same(quorvel_document* doc, const char* expr, quorvel_node* node = n
     for (int round = 0; round < 3; round++) EXPECT_EQ(eval(doc, expr, node), walker) << expr << " round " << round;
 }
 
+// As expect_same, with the prefixes of ns bound.
+void expect_same_with_prefixes(quorvel_document* doc, const char* expr, quorvel_xpath_ns_set* ns) {
+    vm_switch restore;
+    xpath_vm_set_enabled(0);
+    quorvel_xpath_result* r = quorvel_xpath_eval_ns(doc, nullptr, expr, ns);
+    std::string walker = show(r, doc);
+    quorvel_xpath_result_free(r);
+    xpath_vm_set_enabled(1);
+    for (int round = 0; round < 3; round++) {
+        r = quorvel_xpath_eval_ns(doc, nullptr, expr, ns);
+        EXPECT_EQ(show(r, doc), walker) << expr << " with prefixes bound, round " << round;
+        quorvel_xpath_result_free(r);
+    }
+}
+
 // Whether the machine runs a text (rather than declining it at compile time).
 bool compiles(const char* text) {
     char message[256];
@@ -220,17 +235,7 @@ TEST(XpathVm, AttributeStepsSumsUnionsAndPrefixes) {
             expect_same(d.doc, e, root);
             // With the prefix p bound (q stays unbound: its prefix is
             // compared as written).
-            vm_switch restore;
-            xpath_vm_set_enabled(0);
-            quorvel_xpath_result* r = quorvel_xpath_eval_ns(d.doc, nullptr, e, ns);
-            std::string walker = show(r, d.doc);
-            quorvel_xpath_result_free(r);
-            xpath_vm_set_enabled(1);
-            for (int round = 0; round < 3; round++) {
-                r = quorvel_xpath_eval_ns(d.doc, nullptr, e, ns);
-                EXPECT_EQ(show(r, d.doc), walker) << e << " with p bound, round " << round;
-                quorvel_xpath_result_free(r);
-            }
+            expect_same_with_prefixes(d.doc, e, ns);
         }
     }
     quorvel_xpath_ns_set_free(ns);
@@ -470,17 +475,7 @@ TEST(XpathVm, AggregatesOverPathsMatchTheTreeWalker) {
             expect_same(d.doc, e);
             expect_same(d.doc, e, root);
             if (first) expect_same(d.doc, e, first);
-            vm_switch restore;
-            xpath_vm_set_enabled(0);
-            quorvel_xpath_result* r = quorvel_xpath_eval_ns(d.doc, nullptr, e, ns);
-            std::string walker = show(r, d.doc);
-            quorvel_xpath_result_free(r);
-            xpath_vm_set_enabled(1);
-            for (int round = 0; round < 3; round++) {
-                r = quorvel_xpath_eval_ns(d.doc, nullptr, e, ns);
-                EXPECT_EQ(show(r, d.doc), walker) << e << " with p bound, round " << round;
-                quorvel_xpath_result_free(r);
-            }
+            expect_same_with_prefixes(d.doc, e, ns);
         }
     }
     quorvel_xpath_ns_set_free(ns);
