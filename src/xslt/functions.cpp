@@ -15,23 +15,6 @@
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
-// Bodies built with grouping, accumulators and the extension functions.
-#define XSLT_OPTIONAL_FN(name)                                                                               \
-    quorvel_xpath_result* name(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
-XSLT_OPTIONAL_FN(xslt_fn_current_group)
-XSLT_OPTIONAL_FN(xslt_fn_current_grouping_key)
-XSLT_OPTIONAL_FN(xslt_fn_current_merge_key)
-XSLT_OPTIONAL_FN(xslt_fn_current_merge_group)
-XSLT_OPTIONAL_FN(xslt_fn_accumulator_before)
-XSLT_OPTIONAL_FN(xslt_fn_accumulator_after)
-XSLT_OPTIONAL_FN(xslt_fn_node_set)
-XSLT_OPTIONAL_FN(xslt_fn_regexp_test)
-XSLT_OPTIONAL_FN(xslt_fn_regexp_match_v1)
-XSLT_OPTIONAL_FN(xslt_fn_regexp_replace_v1)
-XSLT_OPTIONAL_FN(xslt_fn_date_datetime)
-XSLT_OPTIONAL_FN(xslt_fn_date_add)
-#undef XSLT_OPTIONAL_FN
-
 // Ids by node: open addressing on the node's identity.
 struct xslt_id_entry {
     const void* node;  // NULL: empty slot
@@ -241,7 +224,7 @@ struct bridge_row {
     quorvel_xpath_function function;
 };
 
-// Registration order; rows whose body the library lacks are left out.
+// Registration order.
 const bridge_row* bridge_rows(size_t* count) {
     static const bridge_row rows[] = {
         {"current", 0, 0, xslt_fn_current_real},
@@ -273,24 +256,15 @@ const bridge_row* bridge_rows(size_t* count) {
     return rows;
 }
 
-// The match state of the innermost xsl:analyze-string branch, when the run
-// publishes one.
-template <typename T>
-bool regex_state(const T* t, const char** text, const int32_t** matches, int32_t* groups, size_t* offset) {
-    if constexpr (requires { t->regex_text; t->regex_matches; t->regex_group_count; t->regex_offset; }) {
-        *text = t->regex_text;
-        *matches = t->regex_matches;
-        *groups = t->regex_group_count;
-        *offset = t->regex_offset;
-        return *text && *matches;
-    } else {
-        (void)t;
-        (void)text;
-        (void)matches;
-        (void)groups;
-        (void)offset;
-        return false;
-    }
+// The match state of the innermost xsl:analyze-string matching branch;
+// false outside one.
+bool regex_state(const quorvel_xslt_transform* t, const char** text, const int32_t** matches, int32_t* groups,
+                 size_t* offset) {
+    *text = t->regex_text;
+    *matches = t->regex_matches;
+    *groups = t->regex_group_count;
+    *offset = t->regex_offset;
+    return *text && *matches;
 }
 
 // Nested stylesheet-function calls on this thread (a run belongs to one thread).
@@ -552,7 +526,6 @@ bool xslt_register_bridge_static(quorvel_xpath_function_registry* registry, void
     const bridge_row* rows = bridge_rows(&count);
     for (size_t i = 0; i < count; i++) {
         const bridge_row& row = rows[i];
-        if (!row.function) continue;
         if (!xpath_function_registry_put(registry, row.name, row.function, row.min_args, row.max_args, transform))
             return false;
     }
