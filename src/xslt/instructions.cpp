@@ -544,14 +544,18 @@ void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element
     va_end(args);
     const char* module = compiler->chain_count ? compiler->chain[compiler->chain_count - 1] : nullptr;
     int line = element ? quorvel_node_line(as_node(element)) : 0;
+    // A message longer than the buffer is cut on purpose; the length is
+    // read so the compiler knows the cut is expected.
+    int written = 0;
     if (!element)
-        std::snprintf(compiler->message, sizeof compiler->message, "%s", reason);
+        written = std::snprintf(compiler->message, sizeof compiler->message, "%s", reason);
     else if (module)
-        std::snprintf(compiler->message, sizeof compiler->message, "%s at line %d of %s: %s",
-                      qualified_name(element, name, sizeof name), line, module, reason);
+        written = std::snprintf(compiler->message, sizeof compiler->message, "%s at line %d of %s: %s",
+                                qualified_name(element, name, sizeof name), line, module, reason);
     else
-        std::snprintf(compiler->message, sizeof compiler->message, "%s at line %d: %s",
-                      qualified_name(element, name, sizeof name), line, reason);
+        written = std::snprintf(compiler->message, sizeof compiler->message, "%s at line %d: %s",
+                                qualified_name(element, name, sizeof name), line, reason);
+    if (written < 0) compiler->message[0] = '\0';
 }
 
 int32_t node_is_xsl(quorvel_element* element, const char* local_name) {
