@@ -14,26 +14,8 @@
 
 namespace {
 
+using xslt_run_test::apply_string;
 using xslt_run_test::sheet;
-
-// The text quorvel_xslt_apply_string gives, or "ERROR: <last error>".
-std::string apply_string(const std::string& xsl, const std::string& xml,
-                         const std::vector<quorvel_xslt_param>& params = {}) {
-    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
-    if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
-    quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
-    if (!src) {
-        quorvel_xslt_free(x);
-        return "SOURCE ERROR";
-    }
-    char* text = params.empty() ? quorvel_xslt_apply_string(x, src)
-                                : quorvel_xslt_apply_string_params(x, src, params.data(), params.size());
-    std::string out = text ? text : std::string("ERROR: ") + quorvel_last_error();
-    quorvel_free_string(text);
-    quorvel_document_free(src);
-    quorvel_xslt_free(x);
-    return out;
-}
 
 struct row {
     const char* name;

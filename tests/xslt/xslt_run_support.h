@@ -31,9 +31,10 @@ inline std::string show(quorvel_document* doc) {
     return out;
 }
 
-// The serialized result, "COMPILE ERROR: ..." or "ERROR: <last error>".
-inline std::string run(const std::string& xsl, const std::string& xml,
-                       const std::vector<quorvel_xslt_param>& params = {}) {
+// What apply(stylesheet, source) gives for a stylesheet text and a source
+// text, or "COMPILE ERROR: ..." / "SOURCE ERROR" when one does not load.
+template <typename Apply>
+std::string with_loaded(const std::string& xsl, const std::string& xml, Apply&& apply) {
     quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
     if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
     quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
@@ -41,13 +42,34 @@ inline std::string run(const std::string& xsl, const std::string& xml,
         quorvel_xslt_free(x);
         return "SOURCE ERROR";
     }
-    quorvel_document* out = params.empty() ? quorvel_xslt_apply(x, src)
-                                           : quorvel_xslt_apply_params(x, src, params.data(), params.size());
-    std::string shown = out ? show(out) : std::string("ERROR: ") + quorvel_last_error();
-    quorvel_document_free(out);
+    std::string out = apply(x, src);
     quorvel_document_free(src);
     quorvel_xslt_free(x);
-    return shown;
+    return out;
+}
+
+// The serialized result, "COMPILE ERROR: ..." or "ERROR: <last error>".
+inline std::string run(const std::string& xsl, const std::string& xml,
+                       const std::vector<quorvel_xslt_param>& params = {}) {
+    return with_loaded(xsl, xml, [&](quorvel_xslt* x, quorvel_document* src) {
+        quorvel_document* out = params.empty() ? quorvel_xslt_apply(x, src)
+                                               : quorvel_xslt_apply_params(x, src, params.data(), params.size());
+        std::string shown = out ? show(out) : std::string("ERROR: ") + quorvel_last_error();
+        quorvel_document_free(out);
+        return shown;
+    });
+}
+
+// The text quorvel_xslt_apply_string gives, or "ERROR: <last error>".
+inline std::string apply_string(const std::string& xsl, const std::string& xml,
+                                const std::vector<quorvel_xslt_param>& params = {}) {
+    return with_loaded(xsl, xml, [&](quorvel_xslt* x, quorvel_document* src) {
+        char* text = params.empty() ? quorvel_xslt_apply_string(x, src)
+                                    : quorvel_xslt_apply_string_params(x, src, params.data(), params.size());
+        std::string out = text ? text : std::string("ERROR: ") + quorvel_last_error();
+        quorvel_free_string(text);
+        return out;
+    });
 }
 
 // A row of a table of runs: a stylesheet body with its version (and any
