@@ -80,11 +80,52 @@ bool same_node(const quorvel_node* a, const quorvel_node* b) {
            !std::strcmp(x->namespace_uri ? x->namespace_uri : "", y->namespace_uri ? y->namespace_uri : "");
 }
 
-bool contains_node(const quorvel_xpath_node_set* set, const quorvel_node* n) {
-    for (size_t i = 0; set && i < set->count; i++)
-        if (is_item(set->items[i]) && same_node(set->items[i], n)) return true;
-    return false;
-}
+// Nodes by identity (an attribute item by its owner and name, as
+// same_node compares them): membership in constant time, so the set
+// functions stay linear in their arguments. Its room is fixed when made.
+struct node_index {
+    const quorvel_node** slots = nullptr;
+    size_t mask = 0;
+
+    explicit node_index(size_t most) {
+        size_t capacity = 16;
+        while (capacity < most * 2) capacity <<= 1;
+        slots = static_cast<const quorvel_node**>(std::calloc(capacity, sizeof *slots));
+        mask = capacity - 1;
+    }
+    ~node_index() { std::free(slots); }
+    node_index(const node_index&) = delete;
+    node_index& operator=(const node_index&) = delete;
+
+    bool ok() const { return slots != nullptr; }
+
+    static uint64_t hash(const quorvel_node* n) {
+        uint64_t h = reinterpret_cast<uintptr_t>(n);
+        if (n->kind == kXpathAttributeNode) {
+            auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
+            h = reinterpret_cast<uintptr_t>(a->owner);
+            for (const char* p = a->name ? a->name : ""; *p; p++)
+                h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        }
+        h ^= h >> 31;
+        h *= 0xbf58476d1ce4e5b9ull;
+        return h ^ (h >> 29);
+    }
+    // The slot holding n, or the empty one where it would go.
+    size_t find(const quorvel_node* n) const {
+        size_t i = hash(n) & mask;
+        while (slots[i] && !same_node(slots[i], n)) i = (i + 1) & mask;
+        return i;
+    }
+    bool contains(const quorvel_node* n) const { return slots[find(n)] != nullptr; }
+    // Adds n; false when it was there already.
+    bool add(const quorvel_node* n) {
+        size_t i = find(n);
+        if (slots[i]) return false;
+        slots[i] = n;
+        return true;
+    }
+};
 
 // A node-set result that owns its items; the documents of the argument
 // results move to it. Takes over set.
@@ -289,9 +330,14 @@ quorvel_xpath_result* exslt_set_distinct(quorvel_xpath_context* c, quorvel_xpath
     if (failed) return nullptr;
     const quorvel_xpath_node_set* in = items_of(a);
     quorvel_xpath_node_set* out = fn_owning_set(in ? in->count : 0);
+    node_index seen(in ? in->count : 0);
+    if (!seen.ok() && out) {
+        xpath_nodeset_free(out);
+        out = nullptr;
+    }
     for (size_t i = 0; out && in && i < in->count; i++) {
         const quorvel_node* n = in->items[i];
-        if (!is_item(n) || contains_node(out, n)) continue;
+        if (!is_item(n) || !seen.add(n)) continue;
         if (!fn_set_add_copy(out, n)) {
             xpath_nodeset_free(out);
             out = nullptr;
@@ -317,9 +363,16 @@ quorvel_xpath_result* set_filter(quorvel_xpath_context* c, quorvel_xpath_ast_nod
     if (a && b) {
         const quorvel_xpath_node_set* x = items_of(a);
         const quorvel_xpath_node_set* y = items_of(b);
+        node_index in_y(y ? y->count : 0);
+        if (!in_y.ok() && out) {
+            xpath_nodeset_free(out);
+            out = nullptr;
+        }
+        for (size_t i = 0; out && y && i < y->count; i++)
+            if (is_item(y->items[i])) in_y.add(y->items[i]);
         for (size_t i = 0; out && x && i < x->count; i++) {
             const quorvel_node* n = x->items[i];
-            if (!is_item(n) || contains_node(y, n) != keep_common) continue;
+            if (!is_item(n) || in_y.contains(n) != keep_common) continue;
             if (!fn_set_add_copy(out, n)) {
                 xpath_nodeset_free(out);
                 out = nullptr;
