@@ -50,15 +50,155 @@ int fail(quorvel_xsd* xsd, const char* format, ...) {
     return -1;
 }
 
+// Depth-first walk over the elements below top, in document order, with
+// no recursion: the depth of a schema document is not bounded by anything
+// else. visit(e, depth) answers whether to enter e's children (1), to pass
+// them over (0), or to stop the walk with that answer (-1); depth is 0 for
+// the children of top.
+template <typename Visit>
+int walk_below(quorvel_element* top, Visit&& visit) {
+    quorvel_element* e = xsd_first_child_element(top);
+    int d = 0;
+    while (e) {
+        int v = visit(e, d);
+        if (v < 0) return -1;
+        quorvel_element* child = v ? xsd_first_child_element(e) : nullptr;
+        if (child) {
+            e = child;
+            d++;
+            continue;
+        }
+        while (e) {
+            quorvel_element* next = xsd_next_element(e);
+            if (next) {
+                e = next;
+                break;
+            }
+            if (d == 0) return 0;
+            e = quorvel_element_parent(e);
+            d--;
+        }
+    }
+    return 0;
+}
+
 // ---- Structure -------------------------------------------------------------------------------
+
+// The unprefixed attributes a schema element may carry besides id, as
+// " "-separated lists: for its global form (a child of the schema element
+// or of a redefine or override) and for its local form. Elements that are
+// not in the table, being unknown to the compiler, take any attribute.
+struct attr_rule {
+    const char* element;
+    const char* global;
+    const char* local;
+};
+
+constexpr char kFacet[] = "value fixed";
+constexpr char kOccurs[] = "minOccurs maxOccurs";
+constexpr char kXpath[] = "xpath xpathDefaultNamespace";
+constexpr char kTest[] = "test xpathDefaultNamespace";
+
+constexpr attr_rule kAttrRules[] = {
+    {"schema", "attributeFormDefault blockDefault defaultAttributes elementFormDefault finalDefault targetNamespace "
+               "version xpathDefaultNamespace", nullptr},
+    {"annotation", "", nullptr},
+    {"appinfo", "source", nullptr},
+    {"documentation", "source", nullptr},
+    {"include", "schemaLocation", nullptr},
+    {"redefine", "schemaLocation", nullptr},
+    {"override", "schemaLocation", nullptr},
+    {"import", "namespace schemaLocation", nullptr},
+    {"element", "abstract block default final fixed name nillable substitutionGroup type",
+     "block default fixed form maxOccurs minOccurs name nillable ref targetNamespace type"},
+    {"attribute", "default fixed inheritable name type",
+     "default fixed form inheritable name ref targetNamespace type use"},
+    {"complexType", "abstract block defaultAttributesApply final mixed name", "defaultAttributesApply mixed"},
+    {"simpleType", "final name", ""},
+    {"group", "name", "ref minOccurs maxOccurs"},
+    {"attributeGroup", "name", "ref"},
+    {"all", kOccurs, nullptr},
+    {"choice", kOccurs, nullptr},
+    {"sequence", kOccurs, nullptr},
+    {"any", "minOccurs maxOccurs namespace notNamespace notQName processContents", nullptr},
+    {"anyAttribute", "namespace notNamespace notQName processContents", nullptr},
+    {"complexContent", "mixed", nullptr},
+    {"simpleContent", "", nullptr},
+    {"restriction", "base", nullptr},
+    {"extension", "base", nullptr},
+    {"list", "itemType", nullptr},
+    {"union", "memberTypes", nullptr},
+    {"minExclusive", kFacet, nullptr},
+    {"minInclusive", kFacet, nullptr},
+    {"maxExclusive", kFacet, nullptr},
+    {"maxInclusive", kFacet, nullptr},
+    {"totalDigits", kFacet, nullptr},
+    {"fractionDigits", kFacet, nullptr},
+    {"length", kFacet, nullptr},
+    {"minLength", kFacet, nullptr},
+    {"maxLength", kFacet, nullptr},
+    {"whiteSpace", kFacet, nullptr},
+    {"explicitTimezone", kFacet, nullptr},
+    {"maxScale", kFacet, nullptr},
+    {"minScale", kFacet, nullptr},
+    {"enumeration", "value", nullptr},
+    {"pattern", "value", nullptr},
+    {"assertion", kTest, nullptr},
+    {"assert", kTest, nullptr},
+    {"alternative", "test type xpathDefaultNamespace", nullptr},
+    {"unique", "name ref", nullptr},
+    {"key", "name ref", nullptr},
+    {"keyref", "name ref refer", nullptr},
+    {"selector", kXpath, nullptr},
+    {"field", kXpath, nullptr},
+    {"notation", "name public system", nullptr},
+    {"openContent", "mode", nullptr},
+    {"defaultOpenContent", "appliesToEmpty mode", nullptr},
+};
+
+// Whether word is one of the " "-separated members of list.
+bool in_list(const char* list, const char* word) {
+    size_t n = strlen(word);
+    for (const char* p = list; *p;) {
+        while (*p == ' ') p++;
+        const char* start = p;
+        while (*p && *p != ' ') p++;
+        if (static_cast<size_t>(p - start) == n && n && !memcmp(start, word, n)) return true;
+    }
+    return false;
+}
 
 int attr_allowed(const char* x, int top, const char* name) {
     if (!strcmp(name, "id")) return 1;
-    if (!strcmp(x, "attribute")) return (!strcmp(name, "use") || !strcmp(name, "form")) ? !top : 1;
-    if (!strcmp(x, "element"))
-        return (!strcmp(name, "minOccurs") || !strcmp(name, "maxOccurs") || !strcmp(name, "form")) ? !top : 1;
-    if (!strcmp(x, "annotation")) return 0;
+    for (const attr_rule& r : kAttrRules)
+        if (!strcmp(r.element, x)) return in_list(top || !r.local ? r.global : r.local, name) ? 1 : 0;
     return 1;
+}
+
+// The attributes a reference may carry besides ref and id: the occurrence
+// bounds of an element or group reference, the use and value constraint of
+// an attribute reference. Whatever else it says belongs to the declaration
+// it names.
+const char* ref_companions(const char* x) {
+    if (!strcmp(x, "element") || !strcmp(x, "group")) return kOccurs;
+    if (!strcmp(x, "attribute")) return "default fixed inheritable use";
+    return nullptr;
+}
+
+// The attribute a schema element cannot do without, "" when none: global
+// components are named, local group and attribute group references name
+// their definition, a keyref names its key, a selector or field its path,
+// and an include, redefine or override its document.
+const char* required_attr(const char* x, int top) {
+    static const char* const kNamedGlobals[] = {"element", "attribute", "complexType", "simpleType",
+                                                "group",   "attributeGroup", "notation"};
+    if (top)
+        for (const char* g : kNamedGlobals)
+            if (!strcmp(x, g)) return "name";
+    if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) return "ref";
+    if (!strcmp(x, "selector") || !strcmp(x, "field")) return "xpath";
+    if (!strcmp(x, "include") || !strcmp(x, "redefine") || !strcmp(x, "override")) return "schemaLocation";
+    return "";
 }
 
 // minOccurs/maxOccurs as strtol reads them: explicit when digits were read
@@ -77,19 +217,23 @@ bool read_occurs(const char* v, long* out) {
     return true;
 }
 
+// minOccurs is 1 unless it says otherwise, so a maxOccurs of 0 alone
+// admits no count at all. Bounds past the range of long read as its
+// largest value.
 int check_occurs(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
     long min = 1, max = 1;
-    bool explicit_min = read_occurs(attr(e, "minOccurs"), &min);
+    if (!read_occurs(attr(e, "minOccurs"), &min)) min = 1;
     const char* max_text = attr(e, "maxOccurs");
     if (!read_occurs(max_text, &max)) max = 1;
     bool unbounded = max_text && !strcmp(max_text, "unbounded");
-    int32_t min32 = static_cast<int32_t>(min), max32 = static_cast<int32_t>(max);
-    if (explicit_min && !unbounded && max32 < min32)
-        return fail(xsd, "occurrence: xs:%s minOccurs (%d) exceeds maxOccurs (%d)", x, min32, max32);
+    // Compared whole: a bound past 32 bits is large, not negative.
+    if (!unbounded && max < min) return fail(xsd, "occurrence: xs:%s minOccurs (%ld) exceeds maxOccurs (%ld)", x, min, max);
     return 0;
 }
 
 int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
+    const char* ref = attr(e, "ref");
+    const char* companions = non_empty(ref) && !top ? ref_companions(x) : nullptr;
     for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
         const char* name = quorvel_attribute_get_name(a);
         if (!strncmp(name, "xmlns", 5)) continue;
@@ -99,11 +243,15 @@ int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
         if (ns && *ns && strcmp(ns, kXsdNamespace) != 0) continue;
         if (!attr_allowed(x, top, name))
             return fail(xsd, "src-%s: The attribute '%s' is not allowed on xs:%s", x, name, x);
+        // A reference carries no part of the declaration it names (a name
+        // is told apart below, with its own message).
+        if (companions && strcmp(name, "ref") != 0 && strcmp(name, "id") != 0 && strcmp(name, "name") != 0 &&
+            !in_list(companions, name))
+            return fail(xsd, "src-%s: xs:%s with 'ref' cannot carry '%s'", x, x, name);
     }
     bool is_element = !strcmp(x, "element");
     if (is_element || !strcmp(x, "attribute")) {
         const char* name = attr(e, "name");
-        const char* ref = attr(e, "ref");
         if (non_empty(name) && non_empty(ref)) return fail(xsd, "src-attribute.1: xs:%s cannot carry both 'name' and 'ref'", x);
         if (non_empty(name) && !is_element && !strcmp(name, "xmlns"))
             return fail(xsd, "scc-no-xmlns: an attribute declaration must not be named 'xmlns'");
@@ -118,45 +266,32 @@ int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
             }
             return check_occurs(xsd, e, x);
         }
+        return 0;
     }
-    if (!strcmp(x, "sequence") || !strcmp(x, "choice") || !strcmp(x, "all")) return check_occurs(xsd, e, x);
+    const char* required = required_attr(x, top);
+    if (*required && !attr(e, required)) return fail(xsd, "src-%s: xs:%s requires '%s'", x, x, required);
+    if (!strcmp(x, "sequence") || !strcmp(x, "choice") || !strcmp(x, "all") || !strcmp(x, "group") ||
+        !strcmp(x, "any"))
+        return check_occurs(xsd, e, x);
     return 0;
 }
 
 }  // namespace
 
 int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) {
-    // Iterative walk over the whole tree below root: the depth of a schema
-    // document is not bounded by anything else.
-    quorvel_element* e = xsd_first_child_element(root);
-    int d = depth;
-    while (e) {
+    (void)depth;
+    return walk_below(root, [xsd](quorvel_element* e, int d) {
         const char* x = schema_name(e);
-        if (x) {
-            if (check_one(xsd, e, x, d == depth) < 0) return -1;
-        }
+        if (!x) return 1;
+        // The children of a redefine or override are global components
+        // like those of the schema element.
+        const char* parent = d == 1 ? schema_name(quorvel_element_parent(e)) : nullptr;
+        int top = d == 0 || (parent && (!strcmp(parent, "redefine") || !strcmp(parent, "override")));
+        if (check_one(xsd, e, x, top) < 0) return -1;
         // The content of appinfo and documentation belongs to applications
         // and readers: nothing in it is a schema component.
-        bool opaque = x && (!strcmp(x, "appinfo") || !strcmp(x, "documentation"));
-        quorvel_element* child = opaque ? nullptr : xsd_first_child_element(e);
-        if (child) {
-            e = child;
-            d++;
-            continue;
-        }
-        while (e) {
-            quorvel_element* next = xsd_next_element(e);
-            if (next) {
-                e = next;
-                break;
-            }
-            if (d == depth) return 0;
-            e = quorvel_element_parent(e);
-            d--;
-            if (e == root) return 0;
-        }
-    }
-    return 0;
+        return strcmp(x, "appinfo") != 0 && strcmp(x, "documentation") != 0 ? 1 : 0;
+    });
 }
 
 int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name) {
@@ -241,52 +376,33 @@ bool collect_own(xsd_decl_table* table, quorvel_element* root) {
 }
 
 int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* table) {
-    quorvel_element* e = xsd_first_child_element(top);
-    while (e) {
+    return walk_below(top, [xsd, table](quorvel_element* e, int) {
         const char* x = schema_name(e);
-        bool descend = x != nullptr;
-        if (x && (!strcmp(x, "element") || !strcmp(x, "attribute") || !strcmp(x, "group") ||
-                  !strcmp(x, "attributeGroup"))) {
-            const char* ref = attr(e, "ref");
-            if (non_empty(ref)) {
-                const char* ns;
-                const char* local;
-                bool bound = xsd_resolve_qname(e, ref, &ns, &local);
-                bool xml_builtin = bound && !strcmp(ns, kXmlNamespace) &&
-                                   (!strcmp(local, "lang") || !strcmp(local, "space") || !strcmp(local, "base") ||
-                                    !strcmp(local, "id"));
-                // The four attributes of the schema-instance namespace are
-                // declared by XML Schema itself.
-                xml_builtin = xml_builtin ||
-                              (bound && !strcmp(ns, kXsiNamespace) &&
-                               (!strcmp(local, "type") || !strcmp(local, "nil") || !strcmp(local, "schemaLocation") ||
-                                !strcmp(local, "noNamespaceSchemaLocation")));
-                if (!xml_builtin && (!bound || !*local || !declared(table, ns, local))) {
-                    char message[512];
-                    snprintf(message, sizeof message,
-                             "src-element.2: The QName value '{%s}%s' does not resolve to a(n) %s declaration", ns,
-                             local, !strcmp(x, "attribute") ? "attribute" : "element");
-                    xsd_set_error(xsd, message);
-                    return -1;
-                }
-            }
-        }
-        quorvel_element* child = descend ? xsd_first_child_element(e) : nullptr;
-        if (child) {
-            e = child;
-            continue;
-        }
-        while (e) {
-            quorvel_element* next = xsd_next_element(e);
-            if (next) {
-                e = next;
-                break;
-            }
-            e = quorvel_element_parent(e);
-            if (e == top) return 0;
-        }
-    }
-    return 0;
+        if (!x) return 0;
+        if (strcmp(x, "element") != 0 && strcmp(x, "attribute") != 0 && strcmp(x, "group") != 0 &&
+            strcmp(x, "attributeGroup") != 0)
+            return 1;
+        const char* ref = attr(e, "ref");
+        if (!non_empty(ref)) return 1;
+        const char* ns;
+        const char* local;
+        bool bound = xsd_resolve_qname(e, ref, &ns, &local);
+        bool xml_builtin = bound && !strcmp(ns, kXmlNamespace) &&
+                           (!strcmp(local, "lang") || !strcmp(local, "space") || !strcmp(local, "base") ||
+                            !strcmp(local, "id"));
+        // The four attributes of the schema-instance namespace are
+        // declared by XML Schema itself.
+        xml_builtin = xml_builtin ||
+                      (bound && !strcmp(ns, kXsiNamespace) &&
+                       (!strcmp(local, "type") || !strcmp(local, "nil") || !strcmp(local, "schemaLocation") ||
+                        !strcmp(local, "noNamespaceSchemaLocation")));
+        if (xml_builtin || (bound && *local && declared(table, ns, local))) return 1;
+        char message[512];
+        snprintf(message, sizeof message, "src-element.2: The QName value '{%s}%s' does not resolve to a(n) %s declaration",
+                 ns, local, !strcmp(x, "attribute") ? "attribute" : "element");
+        xsd_set_error(xsd, message);
+        return -1;
+    });
 }
 
 }  // namespace
@@ -317,26 +433,16 @@ quorvel_element* xsd_find_child(quorvel_element* e, const char* local) {
 
 quorvel_element* xsd_find_any_attribute(quorvel_element* top) {
     // Depth first, document order, entering schema elements only.
-    quorvel_element* e = xsd_first_child_element(top);
-    while (e) {
+    quorvel_element* found = nullptr;
+    walk_below(top, [&found](quorvel_element* e, int) {
         const char* x = schema_name(e);
-        if (x && !strcmp(x, "anyAttribute")) return e;
-        quorvel_element* child = x ? xsd_first_child_element(e) : nullptr;
-        if (child) {
-            e = child;
-            continue;
+        if (x && !strcmp(x, "anyAttribute")) {
+            found = e;
+            return -1;
         }
-        while (e) {
-            quorvel_element* next = xsd_next_element(e);
-            if (next) {
-                e = next;
-                break;
-            }
-            e = quorvel_element_parent(e);
-            if (e == top) return nullptr;
-        }
-    }
-    return nullptr;
+        return x ? 1 : 0;
+    });
+    return found;
 }
 
 namespace {

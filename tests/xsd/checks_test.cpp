@@ -84,7 +84,7 @@ TEST(XsdCheckStructure, AttributesNamesAndOccurrences) {
                   {"<xs:annotation id='x'/>", ""},
                   {"<xs:annotation source='x'/>",
                    "src-annotation: The attribute 'source' is not allowed on xs:annotation"},
-                  {"<xs:element name='a' ref='b'/>", "src-attribute.1: xs:element cannot carry both 'name' and 'ref'"},
+                  {"<xs:element name='a' ref='b'/>", "src-element: The attribute 'ref' is not allowed on xs:element"},
                   {"<xs:attribute name='xmlns'/>",
                    "scc-no-xmlns: an attribute declaration must not be named 'xmlns'"},
                   {"<xs:element/>", "src-attribute.1: xs:element requires 'name' or 'ref'"},
@@ -98,14 +98,17 @@ TEST(XsdCheckStructure, AttributesNamesAndOccurrences) {
                   {"<xs:group name='g'><xs:sequence minOccurs='2' maxOccurs='1'/></xs:group>",
                    "occurrence: xs:sequence minOccurs (2) exceeds maxOccurs (1)"},
                   {"<xs:group name='g'><xs:sequence minOccurs='2' maxOccurs='unbounded'/></xs:group>", ""},
-                  {"<xs:group name='g'><xs:choice maxOccurs='0'/></xs:group>", ""},
+                  // minOccurs is 1 when absent, so maxOccurs 0 needs minOccurs 0.
+                  {"<xs:group name='g'><xs:choice maxOccurs='0'/></xs:group>",
+                   "occurrence: xs:choice minOccurs (1) exceeds maxOccurs (0)"},
+                  {"<xs:group name='g'><xs:choice minOccurs='0' maxOccurs='0'/></xs:group>", ""},
                   {"<xs:group name='g'><xs:all minOccurs='2' maxOccurs='abc'/></xs:group>",
                    "occurrence: xs:all minOccurs (2) exceeds maxOccurs (1)"},
                   {"<xs:complexType name='t'><xs:sequence><xs:element name='a' minOccurs='3' maxOccurs='2'/>"
                    "</xs:sequence></xs:complexType>",
                    "occurrence: xs:element minOccurs (3) exceeds maxOccurs (2)"},
                   // Deep inside other elements, at any level.
-                  {"<xs:complexType name='t'><xs:sequence><xs:choice><xs:sequence><xs:element ref='a' "
+                  {"<xs:complexType name='t'><xs:sequence><xs:choice><xs:sequence><xs:element name='a' "
                    "form='qualified'/></xs:sequence></xs:choice></xs:sequence></xs:complexType>",
                    ""},
                   {"<xs:complexType name='t'><xs:sequence><xs:choice><xs:sequence><xs:element name='a' ref='b'/>"
@@ -135,6 +138,65 @@ TEST(XsdCheckStructure, ForeignAttributesAndAppinfoContent) {
               });
 }
 
+// Each schema element carries only its own attributes (global and local
+// forms differ), a reference nothing of what it names, global components
+// their names, and occurrence bounds hold for every particle.
+TEST(XsdCheckStructure, AdmissibleAttributesRequiredNamesAndBounds) {
+    const std::string seq = "<xs:complexType name='t'><xs:sequence>";
+    const std::string end = "</xs:sequence></xs:complexType>";
+    run_cases(which::structure,
+              {
+                  {"<xs:complexType name='t' bogus='1'/>",
+                   "src-complexType: The attribute 'bogus' is not allowed on xs:complexType"},
+                  {"<xs:element name='e'><xs:complexType name='t'/></xs:element>",
+                   "src-complexType: The attribute 'name' is not allowed on xs:complexType"},
+                  {"<xs:element name='e'><xs:simpleType final='list'><xs:restriction base='xs:int'/>"
+                   "</xs:simpleType></xs:element>",
+                   "src-simpleType: The attribute 'final' is not allowed on xs:simpleType"},
+                  {"<xs:complexType name='t'><xs:anyAttribute minOccurs='0'/></xs:complexType>",
+                   "src-anyAttribute: The attribute 'minOccurs' is not allowed on xs:anyAttribute"},
+                  {"<xs:simpleType name='s'><xs:restriction base='xs:int'><xs:pattern value='1' fixed='true'/>"
+                   "</xs:restriction></xs:simpleType>",
+                   "src-pattern: The attribute 'fixed' is not allowed on xs:pattern"},
+                  {"<xs:element name='e' xs:type='xs:int'/>",
+                   "src-element: The attribute 'xs:type' is not allowed on xs:element"},
+                  // Foreign attributes, later additions and the global
+                  // components of a redefine.
+                  {"<xs:complexType name='t' xmlns:a='urn:a' a:bogus='1' defaultAttributesApply='false'>"
+                   "<xs:sequence><xs:any notNamespace='urn:x' minOccurs='0'/></xs:sequence>"
+                   "<xs:attribute name='a' inheritable='true'/></xs:complexType>",
+                   ""},
+                  {"<xs:redefine schemaLocation='r.xsd'><xs:simpleType name='s'><xs:restriction base='s'/>"
+                   "</xs:simpleType></xs:redefine>",
+                   ""},
+                  {seq + "<xs:element ref='a' minOccurs='0' maxOccurs='2' id='i'/>" + end, ""},
+                  {seq + "<xs:element ref='a' type='xs:int'/>" + end,
+                   "src-element: xs:element with 'ref' cannot carry 'type'"},
+                  {seq + "<xs:element ref='a' nillable='true'/>" + end,
+                   "src-element: xs:element with 'ref' cannot carry 'nillable'"},
+                  {"<xs:complexType name='t'><xs:attribute ref='a' use='required' default='1'/></xs:complexType>",
+                   ""},
+                  {"<xs:complexType name='t'><xs:attribute ref='a' type='xs:int'/></xs:complexType>",
+                   "src-attribute: xs:attribute with 'ref' cannot carry 'type'"},
+                  {"<xs:complexType/>", "src-complexType: xs:complexType requires 'name'"},
+                  {"<xs:group><xs:sequence/></xs:group>", "src-group: xs:group requires 'name'"},
+                  {"<xs:notation public='p'/>", "src-notation: xs:notation requires 'name'"},
+                  {seq + "<xs:group minOccurs='0'/>" + end, "src-group: xs:group requires 'ref'"},
+                  {"<xs:include/>", "src-include: xs:include requires 'schemaLocation'"},
+                  {"<xs:element name='e'><xs:key name='k'><xs:selector xpath='a'/><xs:field/></xs:key>"
+                   "</xs:element>",
+                   "src-field: xs:field requires 'xpath'"},
+                  {seq + "<xs:group ref='g' maxOccurs='0'/>" + end,
+                   "occurrence: xs:group minOccurs (1) exceeds maxOccurs (0)"},
+                  {seq + "<xs:any minOccurs='2' maxOccurs='1'/>" + end,
+                   "occurrence: xs:any minOccurs (2) exceeds maxOccurs (1)"},
+                  // Bounds past 32 bits are large, not negative.
+                  {seq + "<xs:element name='a' minOccurs='2' maxOccurs='4294967296'/>" + end, ""},
+                  {seq + "<xs:element name='a' minOccurs='99999999999' maxOccurs='2'/>" + end,
+                   "occurrence: xs:element minOccurs (99999999999) exceeds maxOccurs (2)"},
+              });
+}
+
 TEST(XsdCheckStructure, LongMessagesAreCut) {
     std::string name(300, 'q');
     checked r = run(which::structure, std::string(kHead) + "><xs:annotation " + name + "='1'/></xs:schema>");
@@ -152,7 +214,9 @@ TEST(XsdCheckStructure, AttrAllowedTable) {
     EXPECT_EQ(xsd_attr_allowed("attribute", 1, "form"), 0);
     EXPECT_EQ(xsd_attr_allowed("annotation", 0, "id"), 1);
     EXPECT_EQ(xsd_attr_allowed("annotation", 0, "x"), 0);
-    EXPECT_EQ(xsd_attr_allowed("sequence", 1, "anything"), 1);
+    EXPECT_EQ(xsd_attr_allowed("sequence", 1, "minOccurs"), 1);
+    EXPECT_EQ(xsd_attr_allowed("sequence", 1, "anything"), 0);
+    EXPECT_EQ(xsd_attr_allowed("someFutureElement", 1, "anything"), 1);
 }
 
 TEST(XsdCheckRefs, ReferencesResolveToGlobalDeclarations) {
