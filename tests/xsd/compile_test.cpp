@@ -217,7 +217,7 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
         "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='tns:t'/>"
         "<xs:alternative type='xs:string'/><xs:alternative test='(((' type='xs:int'/>"
         "<xs:key name='k'><xs:selector xpath='a'/><xs:selector xpath='b'/>" + fields + "</xs:key>"
-        "<xs:keyref name='kr' refer='tns:k'><xs:selector xpath='c'/><xs:field/></xs:keyref></xs:element>"
+        "<xs:keyref name='kr' refer='tns:k'><xs:selector xpath='c'/><xs:field xpath='d'/></xs:keyref></xs:element>"
         "<xs:complexType name='base'><xs:sequence/></xs:complexType>"
         "<xs:complexType name='t'><xs:complexContent><xs:extension base='base'><xs:assert test='1'/>"
         "</xs:extension></xs:complexContent><xs:assert test='2'/><xs:assert test='3'/></xs:complexType>",
@@ -237,7 +237,7 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
     EXPECT_EQ(kr->kind, XSD_IC_KEYREF);
     EXPECT_STREQ(kr->refer, "tns:k");
     EXPECT_EQ(kr->field_count, 1u);
-    EXPECT_EQ(kr->fields[0], nullptr);
+    EXPECT_STREQ(kr->fields[0], "d");  // a field without a path is refused by the structure check
     const xsd_element_decl* r = xsd_find_element(h.get(), "r", nullptr);
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(xsdtest::list_length(r->alternatives), 2u);  // the default alternative is left out
