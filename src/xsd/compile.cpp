@@ -999,8 +999,11 @@ bool load_closure(compiler* c) {
             if (!d.base_dir) d.base_dir = dup(c->docs.data[i].base_dir);
             const char* own_tns = attr(lroot, "targetNamespace");
             const char* current = c->docs.data[i].target_namespace;
+            // A document without a target namespace takes the including
+            // one's, but an imported one keeps none: its components are in
+            // no namespace.
             if (!own_tns)
-                d.target_namespace = dup(current);
+                d.target_namespace = d.how == 2 ? nullptr : dup(current);
             else if (!current || d.how == 2 || std::strcmp(own_tns, current) == 0)
                 d.target_namespace = dup(own_tns);
             else

@@ -613,6 +613,32 @@ TEST(XsdCompile, EveryImportOfANamespaceIsRead) {
     EXPECT_NE(xsd_find_element(h.get(), "b", "urn:o"), nullptr);
 }
 
+// A document without a target namespace takes the including document's
+// when included, but keeps none when imported: references to its
+// components are written without a namespace and resolve.
+TEST(XsdCompile, ImportWithoutNamespaceKeepsNoNamespace) {
+    xsdtest::temp_folder dir("nonamespace");
+    dir.write("plain.xsd", schema("<xs:element name='p' type='xs:int'/><xs:attributeGroup name='ag'>"
+                                  "<xs:attribute name='x'/></xs:attributeGroup>"));
+    dir.write("chameleon.xsd", schema("<xs:element name='c' type='xs:int'/>"));
+    std::string main = dir.write(
+        "main.xsd", schema("<xs:import schemaLocation='plain.xsd'/><xs:include schemaLocation='chameleon.xsd'/>"
+                           "<xs:element name='r'><xs:complexType><xs:sequence><xs:element ref='p'/>"
+                           "<xs:element ref='t:c'/></xs:sequence><xs:attributeGroup ref='ag'/></xs:complexType>"
+                           "</xs:element>",
+                           "targetNamespace='urn:t' xmlns:t='urn:t'"));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    const xsd_element_decl* p = xsd_find_element(h.get(), "p", nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->target_namespace, nullptr);
+    const xsd_element_decl* c = xsd_find_element(h.get(), "c", "urn:t");
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->target_namespace, "urn:t");
+}
+
 TEST(XsdCompile, IncludeChainsOfAnyDepthAndCycles) {
     xsdtest::temp_folder dir("chain");
     const int n = 60;  // well past any fixed nesting limit
