@@ -294,6 +294,19 @@ int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) {
     });
 }
 
+bool xsd_declares_qualified_attribute(quorvel_element* root) {
+    const char* default_form = attr(root, "attributeFormDefault");
+    bool qualified_default = default_form && !strcmp(default_form, "qualified");
+    return walk_below(root, [qualified_default](quorvel_element* e, int d) {
+        const char* x = schema_name(e);
+        if (!x) return 0;
+        if (strcmp(x, "attribute") != 0 || !non_empty(attr(e, "name"))) return 1;
+        const char* form = attr(e, "form");
+        bool qualified = d == 0 || (form ? !strcmp(form, "qualified") : qualified_default);
+        return qualified ? -1 : 1;
+    }) < 0;
+}
+
 int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name) {
     return attr_allowed(local_name, top, attribute_name);
 }
@@ -449,6 +462,48 @@ namespace {
 
 bool means_mixed(const char* v) { return v && (!strcmp(v, "true") || !strcmp(v, "1")); }
 
+// Whether a complex type is mixed: the mixed attribute of its
+// complexContent when that has one, else the type's own.
+bool type_is_mixed(quorvel_element* type, quorvel_element* cc) {
+    const char* m = cc ? attr(cc, "mixed") : nullptr;
+    return means_mixed(m ? m : attr(type, "mixed"));
+}
+
+// The particle among the children of e (a group reference or a
+// compositor), or NULL; an empty sequence or all, a choice or a group
+// that can occur no times count as none.
+quorvel_element* content_particle(quorvel_element* e) {
+    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
+        const char* x = schema_name(k);
+        if (!x || (strcmp(x, "group") && strcmp(x, "sequence") && strcmp(x, "choice") && strcmp(x, "all"))) continue;
+        const char* max = attr(k, "maxOccurs");
+        if (max && !strcmp(max, "0")) return nullptr;
+        if (!strcmp(x, "group")) return k;
+        for (quorvel_element* q = xsd_first_child_element(k); q; q = xsd_next_element(q))
+            if (schema_name(q) && !named(q, "annotation")) return k;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// An extension keeps the kind of content of its base: mixed stays mixed
+// and element-only stays element-only, and a base with simple content has
+// no element content to extend. A derived type that adds no particle takes
+// its base's content as it is, a base without content and not mixed takes
+// whatever is added, and a base that is itself an extension adding
+// nothing has the content of a type further up, which is not compared.
+bool extension_keeps_content_type(quorvel_element* t, quorvel_element* cc, quorvel_element* ext,
+                                  quorvel_element* b) {
+    if (xsd_find_child(b, "simpleContent")) return false;
+    if (!content_particle(ext)) return true;
+    quorvel_element* ccb = xsd_find_child(b, "complexContent");
+    quorvel_element* db = ccb ? xsd_find_child(ccb, "extension") : nullptr;
+    quorvel_element* pb = content_particle(ccb ? (db ? db : xsd_find_child(ccb, "restriction")) : b);
+    bool b_mixed = type_is_mixed(b, ccb);
+    if (!pb && !b_mixed) return true;
+    return type_is_mixed(t, cc) == b_mixed;
+}
+
 // Whether every space-separated token of derived occurs among those of base.
 // Both lists are cut at 255 bytes, as namespace lists of wildcards are.
 const char* first_missing_token(const char* derived, const char* base, char* missing, size_t missing_size) {
@@ -495,12 +550,7 @@ int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
         }
         if (!b) continue;
         if (extension) {
-            quorvel_element* ccb = xsd_find_child(b, "complexContent");
-            quorvel_element* scb = xsd_find_child(b, "simpleContent");
-            bool t_mixed = means_mixed(attr(t, "mixed"));
-            bool b_mixed = means_mixed(attr(b, "mixed"));
-            bool bad = t_mixed ? !(ccb && b_mixed) : (ccb ? b_mixed : scb != nullptr);
-            if (bad) {
+            if (!extension_keeps_content_type(t, cc, d, b)) {
                 xsd_set_error(xsd, "derivation-ok: the content type of both, the type and its base type, must either "
                                    "'mixed' or 'element-only'");
                 return -1;

@@ -1415,7 +1415,10 @@ bool run_checks(compiler* c, quorvel_element* root) {
     if (xsd_check_refs(x, root)) return false;
     for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
         if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
-    if (x->target_namespace && std::strcmp(x->target_namespace, kXsiNamespace) == 0) {
+    // The schema-instance namespace may hold elements and unqualified
+    // attributes of a schema, but no attribute of its own.
+    if (x->target_namespace && std::strcmp(x->target_namespace, kXsiNamespace) == 0 &&
+        xsd_declares_qualified_attribute(root)) {
         xsd_set_errorf(x, "scc-no-xsi: the target namespace must not be '%s'", kXsiNamespace);
         return false;
     }

@@ -420,6 +420,10 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* 
 int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
                                const char* base_dir, int depth);
 
+// Whether the document declares an attribute in its target namespace: a
+// global one, or a local one of qualified form.
+bool xsd_declares_qualified_attribute(quorvel_element* root);
+
 // The compile driver (compile.cpp): text of len bytes, schemaLocations
 // resolved against base_dir (NULL: not followed).
 quorvel_xsd* xsd_compile_impl(const char* text, size_t len, const char* base_dir, int* status);

@@ -317,24 +317,46 @@ TEST(XsdCheckRefs, QNameResolution) {
 const char kMixedMessage[] =
     "derivation-ok: the content type of both, the type and its base type, must either 'mixed' or 'element-only'";
 
+// An extension keeps its base's kind of content: the mixed attribute of a
+// complexContent, when it has one, decides over the type's, a derived type
+// that adds no particle takes its base's content, and a base without
+// content takes whatever is added.
 TEST(XsdCheckDerivation, ExtensionKeepsTheContentType) {
     const std::string tns = " targetNamespace='urn:t' xmlns:t='urn:t'";
-    auto ext = [](const char* mixed, const char* base_body, const char* base_mixed) {
-        return std::string("<xs:complexType name='B'") + base_mixed + ">" + base_body +
-               "</xs:complexType><xs:complexType name='D'" + mixed +
-               "><xs:complexContent><xs:extension base='t:B'/></xs:complexContent></xs:complexType>";
+    const std::string own = "<xs:sequence><xs:element name='d'/></xs:sequence>";
+    const std::string seq = "<xs:sequence><xs:element name='b'/></xs:sequence>";
+    auto ext = [](const std::string& mixed, const std::string& base_body, const std::string& base_mixed,
+                  const std::string& added = "", const std::string& cc_mixed = "") {
+        return "<xs:complexType name='B'" + base_mixed + ">" + base_body + "</xs:complexType><xs:complexType name='D'" +
+               mixed + "><xs:complexContent" + cc_mixed + "><xs:extension base='t:B'>" + added +
+               "</xs:extension></xs:complexContent></xs:complexType>";
     };
     run_cases(which::derivation,
               {
                   {ext("", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", ""), kMixedMessage},
-                  {ext(" mixed='true'", "<xs:sequence/>", " mixed='true'"), kMixedMessage},
-                  {ext(" mixed='true'", "<xs:complexContent><xs:restriction base='xs:anyType'/></xs:complexContent>",
-                       " mixed='1'"),
-                   ""},
-                  {ext("", "<xs:complexContent><xs:restriction base='xs:anyType'/></xs:complexContent>",
-                       " mixed='true'"),
+                  {ext(" mixed='true'", "<xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>", "", own),
                    kMixedMessage},
+                  // Mixed against element-only, either way round.
+                  {ext(" mixed='true'", seq, "", own), kMixedMessage},
+                  {ext("", seq, " mixed='true'", own), kMixedMessage},
+                  {ext("", "<xs:complexContent><xs:restriction base='xs:anyType'>" + seq +
+                               "</xs:restriction></xs:complexContent>",
+                       " mixed='true'", own),
+                   kMixedMessage},
+                  // A mixed base with its particle written directly.
+                  {ext(" mixed='true'", seq, " mixed='true'", own), ""},
+                  {ext(" mixed='true'", "<xs:complexContent><xs:restriction base='xs:anyType'/></xs:complexContent>",
+                       " mixed='1'", own),
+                   ""},
+                  // The complexContent's mixed decides over the type's.
+                  {ext(" mixed='true'", seq, "", own, " mixed='false'"), ""},
+                  {ext("", seq, "", own, " mixed='true'"), kMixedMessage},
+                  // Nothing added: the base's content as it is.
+                  {ext(" mixed='true'", seq, ""), ""},
                   {ext("", "<xs:sequence/>", " mixed='true'"), ""},
+                  // A base without content and not mixed.
+                  {ext(" mixed='true'", "<xs:sequence/>", "", own), ""},
+                  {ext(" mixed='true'", "<xs:attribute name='a'/>", "", own), ""},
                   {"<xs:complexType name='D'><xs:complexContent><xs:extension base='xs:anyType'/>"
                    "</xs:complexContent></xs:complexType>",
                    ""},
