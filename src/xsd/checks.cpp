@@ -788,9 +788,13 @@ void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
     }
 }
 
-int xsd_upa_first_overlap(const upa_entry* a, const upa_entry* b, const char* t) {
+// Under version 1.1 an element and a wildcard that both admit a name do
+// not compete: the element is chosen. Version 1.0 counts them as a
+// conflict.
+int xsd_upa_first_overlap(const upa_entry* a, const upa_entry* b, const char* t, bool element_wins) {
     if (!a->name && !b->name)
         return !strcmp(a->wildcard, "##any") || !strcmp(b->wildcard, "##any") || !strcmp(a->wildcard, b->wildcard);
+    if (element_wins && (!a->name || !b->name)) return 0;
     if (!a->name) return xsd_upa_ns_covers(a->wildcard, b->ns, t);
     if (!b->name) return xsd_upa_ns_covers(b->wildcard, a->ns, t);
     if (strcmp(a->name, b->name) != 0) return 0;
@@ -800,10 +804,10 @@ int xsd_upa_first_overlap(const upa_entry* a, const upa_entry* b, const char* t)
     return !strcmp(na, nb);
 }
 
-bool sets_overlap(const upa_set& a, const upa_set& b, const char* t) {
+bool sets_overlap(const upa_set& a, const upa_set& b, const char* t, bool element_wins) {
     for (int i = 0; i < a.count; i++)
         for (int j = 0; j < b.count; j++)
-            if (xsd_upa_first_overlap(&a.entries[i], &b.entries[j], t)) return true;
+            if (xsd_upa_first_overlap(&a.entries[i], &b.entries[j], t, element_wins)) return true;
     return false;
 }
 
@@ -831,7 +835,7 @@ int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n
     if (!sequence) {
         for (int i = 0; i < n && !message; i++)
             for (int j = i + 1; j < n && !message; j++)
-                if (sets_overlap(sets[i], sets[j], t))
+                if (sets_overlap(sets[i], sets[j], t, xsd->is_1_1 != 0))
                     message = "upa: the content model is not deterministic: ambiguous choice branches";
     } else {
         // An optional or repeating particle competes with the particles
@@ -840,7 +844,7 @@ int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n
         for (int k = 0; k + 1 < n && !message; k++) {
             if (!optional_or_repeating(particles[k])) continue;
             for (int j = k + 1; j < n && !message; j++) {
-                if (sets_overlap(sets[k], sets[j], t))
+                if (sets_overlap(sets[k], sets[j], t, xsd->is_1_1 != 0))
                     message = "upa: the content model is not deterministic: an optional or repeating particle "
                               "overlaps a following particle";
                 if (!xsd_upa_nullable(particles[j], depth + 1)) break;

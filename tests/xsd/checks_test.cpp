@@ -34,6 +34,8 @@ checked run(which w, const std::string& text, const char* base_dir = nullptr) {
     auto* xsd = static_cast<quorvel_xsd*>(calloc(1, sizeof(quorvel_xsd)));
     quorvel_element* root = quorvel_document_root(doc);
     const char* tns = quorvel_element_attribute(root, "targetNamespace");
+    const char* version = quorvel_element_attribute(root, "version");
+    xsd->is_1_1 = version && !strcmp(version, "1.1");  // as the compile driver sets it
     switch (w) {
     case which::structure:
         out.result = xsd_check_structure(xsd, root, 0);
@@ -548,6 +550,19 @@ TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
                    kChoice},
               },
               tns);
+    // Version 1.1 chooses the element where an element and a wildcard
+    // both admit a name; two wildcards, or two elements, still compete.
+    const std::vector<doc_case> element_against_wildcard = {
+        {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:element name='a'/></xs:choice>"), kChoice},
+        {ct("<xs:sequence><xs:any minOccurs='0'/><xs:element name='a'/></xs:sequence>"), kSeq},
+        {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:any namespace='##any'/></xs:sequence>"), kSeq},
+    };
+    run_cases(which::upa, element_against_wildcard, tns);
+    std::vector<doc_case> under_1_1 = element_against_wildcard;
+    for (doc_case& c : under_1_1) c.message = "";
+    under_1_1.push_back({ct("<xs:choice><xs:any namespace='##any'/><xs:any namespace='urn:q'/></xs:choice>"), kChoice});
+    under_1_1.push_back({ct("<xs:choice><xs:element name='a'/><xs:element name='a'/></xs:choice>"), kChoice});
+    run_cases(which::upa, under_1_1, tns + " version='1.1'");
     EXPECT_EQ(xsd_upa_ns_covers("urn:a urn:b", "urn:b", "urn:t"), 1);
     EXPECT_EQ(xsd_upa_ns_covers("urn:ab", "urn:a", "urn:t"), 0);
     EXPECT_EQ(xsd_upa_ns_covers("##other", "", "urn:t"), 0);
