@@ -188,7 +188,7 @@ const char* ref_companions(const char* x) {
 // The attribute a schema element cannot do without, "" when none: global
 // components are named, local group and attribute group references name
 // their definition, a keyref names its key, a selector or field its path,
-// and an include, redefine or override its document.
+// an include, redefine or override its document, and a facet its value.
 const char* required_attr(const char* x, int top) {
     static const char* const kNamedGlobals[] = {"element", "attribute", "complexType", "simpleType",
                                                 "group",   "attributeGroup", "notation"};
@@ -197,6 +197,8 @@ const char* required_attr(const char* x, int top) {
             if (!strcmp(x, g)) return "name";
     if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) return "ref";
     if (!strcmp(x, "selector") || !strcmp(x, "field")) return "xpath";
+    for (const attr_rule& r : kAttrRules)
+        if (!strcmp(r.element, x) && (r.global == kFacet || !strcmp(r.global, "value"))) return "value";
     if (!strcmp(x, "include") || !strcmp(x, "redefine") || !strcmp(x, "override")) return "schemaLocation";
     return "";
 }
@@ -359,14 +361,23 @@ bool xsd_resolve_qname(quorvel_element* e, const char* q, const char** ns, const
 
 namespace {
 
-bool declared(const xsd_decl_table* table, const char* ns, const char* local) {
-    // The kind of declaration is not told apart: any global element,
-    // attribute, group or attribute group of that name answers.
-    static const int32_t kinds[] = {XSD_DECL_ELEMENT, XSD_DECL_ATTRIBUTE, XSD_DECL_GROUP, XSD_DECL_ATTRIBUTE_GROUP};
-    const char* n = ns && *ns ? ns : nullptr;
-    for (int32_t kind : kinds)
-        if (xsd_decl_find(table, kind, n, local)) return true;
-    return false;
+// The kind of declaration a reference from a schema element of that name
+// names, and the word for it in messages.
+struct ref_kind {
+    const char* element;
+    int32_t kind;
+    const char* word;
+};
+
+constexpr ref_kind kRefKinds[] = {{"element", XSD_DECL_ELEMENT, "element"},
+                                  {"attribute", XSD_DECL_ATTRIBUTE, "attribute"},
+                                  {"group", XSD_DECL_GROUP, "group"},
+                                  {"attributeGroup", XSD_DECL_ATTRIBUTE_GROUP, "attribute group"}};
+
+const ref_kind* ref_kind_of(const char* x) {
+    for (const ref_kind& k : kRefKinds)
+        if (!strcmp(k.element, x)) return &k;
+    return nullptr;
 }
 
 // The declarations of one document when the compiler gave none (the
@@ -376,14 +387,10 @@ bool collect_own(xsd_decl_table* table, quorvel_element* root) {
     for (quorvel_element* k = xsd_first_child_element(root); k; k = xsd_next_element(k)) {
         const char* x = schema_name(k);
         if (!x) continue;
-        int32_t kind = !strcmp(x, "element")          ? XSD_DECL_ELEMENT
-                       : !strcmp(x, "attribute")      ? XSD_DECL_ATTRIBUTE
-                       : !strcmp(x, "group")          ? XSD_DECL_GROUP
-                       : !strcmp(x, "attributeGroup") ? XSD_DECL_ATTRIBUTE_GROUP
-                                                      : -1;
+        const ref_kind* kind = ref_kind_of(x);
         const char* name = attr(k, "name");
-        if (kind < 0 || !non_empty(name)) continue;
-        if (!xsd_decl_add(table, kind, non_empty(tns) ? tns : nullptr, name, k, 0)) return false;
+        if (!kind || !non_empty(name)) continue;
+        if (!xsd_decl_add(table, kind->kind, non_empty(tns) ? tns : nullptr, name, k, 0)) return false;
     }
     return true;
 }
@@ -392,10 +399,8 @@ int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* tabl
     return walk_below(top, [xsd, table](quorvel_element* e, int) {
         const char* x = schema_name(e);
         if (!x) return 0;
-        if (strcmp(x, "element") != 0 && strcmp(x, "attribute") != 0 && strcmp(x, "group") != 0 &&
-            strcmp(x, "attributeGroup") != 0)
-            return 1;
-        const char* ref = attr(e, "ref");
+        const ref_kind* kind = ref_kind_of(x);
+        const char* ref = kind ? attr(e, "ref") : nullptr;
         if (!non_empty(ref)) return 1;
         const char* ns;
         const char* local;
@@ -409,10 +414,12 @@ int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* tabl
                       (bound && !strcmp(ns, kXsiNamespace) &&
                        (!strcmp(local, "type") || !strcmp(local, "nil") || !strcmp(local, "schemaLocation") ||
                         !strcmp(local, "noNamespaceSchemaLocation")));
-        if (xml_builtin || (bound && *local && declared(table, ns, local))) return 1;
+        // A reference names a declaration of its own kind: an element
+        // reference is not answered by an attribute of that name.
+        if (xml_builtin || (bound && *local && xsd_decl_find(table, kind->kind, *ns ? ns : nullptr, local))) return 1;
         char message[512];
         snprintf(message, sizeof message, "src-element.2: The QName value '{%s}%s' does not resolve to a(n) %s declaration",
-                 ns, local, !strcmp(x, "attribute") ? "attribute" : "element");
+                 ns, local, kind->word);
         xsd_set_error(xsd, message);
         return -1;
     });

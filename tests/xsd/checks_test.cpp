@@ -181,6 +181,9 @@ TEST(XsdCheckStructure, AdmissibleAttributesRequiredNamesAndBounds) {
                   {"<xs:complexType name='t'><xs:attribute ref='a' type='xs:int'/></xs:complexType>",
                    "src-attribute: xs:attribute with 'ref' cannot carry 'type'"},
                   {"<xs:complexType/>", "src-complexType: xs:complexType requires 'name'"},
+                  {"<xs:simpleType name='s'><xs:restriction base='xs:int'><xs:minInclusive/></xs:restriction>"
+                   "</xs:simpleType>",
+                   "src-minInclusive: xs:minInclusive requires 'value'"},
                   {"<xs:group><xs:sequence/></xs:group>", "src-group: xs:group requires 'name'"},
                   {"<xs:notation public='p'/>", "src-notation: xs:notation requires 'name'"},
                   {seq + "<xs:group minOccurs='0'/>" + end, "src-group: xs:group requires 'ref'"},
@@ -239,13 +242,19 @@ TEST(XsdCheckRefs, ReferencesResolveToGlobalDeclarations) {
                   {"<xs:attributeGroup name='g'><xs:attribute ref='t:none'/></xs:attributeGroup>",
                    "src-element.2: The QName value '{urn:t}none' does not resolve to a(n) attribute declaration"},
                   {"<xs:complexType name='c'><xs:group ref='t:g'/></xs:complexType>",
-                   "src-element.2: The QName value '{urn:t}g' does not resolve to a(n) element declaration"},
+                   "src-element.2: The QName value '{urn:t}g' does not resolve to a(n) group declaration"},
                   {"<xs:complexType name='c'><xs:attributeGroup ref='t:ag'/></xs:complexType>",
-                   "src-element.2: The QName value '{urn:t}ag' does not resolve to a(n) element declaration"},
-                  // Kinds are not told apart.
+                   "src-element.2: The QName value '{urn:t}ag' does not resolve to a(n) attribute group declaration"},
+                  // A declaration of another kind does not answer.
                   {"<xs:attribute name='x'/><xs:complexType name='c'><xs:sequence><xs:element ref='t:x'/>"
                    "</xs:sequence></xs:complexType>",
-                   ""},
+                   "src-element.2: The QName value '{urn:t}x' does not resolve to a(n) element declaration"},
+                  {"<xs:element name='x'/><xs:attributeGroup name='g'/><xs:complexType name='c'>"
+                   "<xs:attributeGroup ref='t:x'/><xs:attributeGroup ref='t:g'/></xs:complexType>",
+                   "src-element.2: The QName value '{urn:t}x' does not resolve to a(n) attribute group declaration"},
+                  {"<xs:group name='x'><xs:sequence/></xs:group><xs:complexType name='c'><xs:group ref='t:x'/>"
+                   "<xs:attribute ref='t:x'/></xs:complexType>",
+                   "src-element.2: The QName value '{urn:t}x' does not resolve to a(n) attribute declaration"},
                   {"<xs:complexType name='c'><xs:attribute ref='xml:lang'/><xs:attribute ref='xml:space'/>"
                    "<xs:attribute ref='xml:base'/><xs:attribute ref='xml:id'/></xs:complexType>",
                    ""},
