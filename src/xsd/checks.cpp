@@ -233,6 +233,40 @@ int check_occurs(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
     return 0;
 }
 
+// A type named by an attribute or written inline, never both: the rule
+// per schema element, the attribute, the inline children it excludes and,
+// where the rule holds only there, the schema element that must be the
+// parent (a simpleContent restriction may name a complex base and restrict
+// its simple content inline).
+struct type_or_inline {
+    const char* element;
+    const char* attribute;
+    const char* children;
+    const char* parent;
+    const char* code;
+};
+
+constexpr type_or_inline kTypeOrInline[] = {
+    {"element", "type", "complexType simpleType", nullptr, "src-element.3"},
+    {"attribute", "type", "simpleType", nullptr, "src-attribute.4"},
+    {"restriction", "base", "simpleType", "simpleType", "src-simple-type.2"},
+    {"list", "itemType", "simpleType", nullptr, "src-simple-type.3"},
+};
+
+int check_type_or_inline(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
+    for (const type_or_inline& r : kTypeOrInline) {
+        if (strcmp(r.element, x) != 0 || !non_empty(attr(e, r.attribute))) continue;
+        if (r.parent && !named(quorvel_element_parent(e), r.parent)) continue;
+        for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
+            const char* kx = schema_name(k);
+            if (kx && in_list(r.children, kx))
+                return fail(xsd, "%s: xs:%s cannot carry both a '%s' attribute and an inline type child", r.code, x,
+                            r.attribute);
+        }
+    }
+    return 0;
+}
+
 int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
     const char* ref = attr(e, "ref");
     const char* companions = non_empty(ref) && !top ? ref_companions(x) : nullptr;
@@ -260,16 +294,15 @@ int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
         if (!non_empty(name) && !non_empty(ref)) return fail(xsd, "src-attribute.1: xs:%s requires 'name' or 'ref'", x);
         if (non_empty(attr(e, "default")) && non_empty(attr(e, "fixed")))
             return fail(xsd, "src-element.1: xs:%s cannot carry both 'default' and 'fixed'", x);
-        if (is_element) {
-            if (non_empty(attr(e, "type"))) {
-                for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
-                    if (named(k, "complexType") || named(k, "simpleType"))
-                        return fail(xsd, "src-element.3: xs:element cannot carry both a 'type' attribute and an inline type child");
-            }
-            return check_occurs(xsd, e, x);
-        }
-        return 0;
+        // A default applies when the attribute is absent, which only an
+        // optional attribute may be.
+        const char* use = attr(e, "use");
+        if (!is_element && attr(e, "default") && use && strcmp(use, "optional") != 0)
+            return fail(xsd, "src-attribute.2: xs:attribute with a 'default' must have use 'optional', not '%s'", use);
+        if (check_type_or_inline(xsd, e, x) < 0) return -1;
+        return is_element ? check_occurs(xsd, e, x) : 0;
     }
+    if (check_type_or_inline(xsd, e, x) < 0) return -1;
     const char* required = required_attr(x, top);
     if (*required && !attr(e, required)) return fail(xsd, "src-%s: xs:%s requires '%s'", x, x, required);
     if (!strcmp(x, "sequence") || !strcmp(x, "choice") || !strcmp(x, "all") || !strcmp(x, "group") ||

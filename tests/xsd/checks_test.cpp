@@ -176,11 +176,31 @@ TEST(XsdCheckStructure, AdmissibleAttributesRequiredNamesAndBounds) {
                    "src-element: xs:element with 'ref' cannot carry 'type'"},
                   {seq + "<xs:element ref='a' nillable='true'/>" + end,
                    "src-element: xs:element with 'ref' cannot carry 'nillable'"},
-                  {"<xs:complexType name='t'><xs:attribute ref='a' use='required' default='1'/></xs:complexType>",
+                  {"<xs:complexType name='t'><xs:attribute ref='a' use='optional' default='1'/></xs:complexType>",
                    ""},
                   {"<xs:complexType name='t'><xs:attribute ref='a' type='xs:int'/></xs:complexType>",
                    "src-attribute: xs:attribute with 'ref' cannot carry 'type'"},
                   {"<xs:complexType/>", "src-complexType: xs:complexType requires 'name'"},
+                  // A type named or written inline, not both.
+                  {"<xs:attribute name='a' type='xs:int'><xs:simpleType><xs:restriction base='xs:int'/>"
+                   "</xs:simpleType></xs:attribute>",
+                   "src-attribute.4: xs:attribute cannot carry both a 'type' attribute and an inline type child"},
+                  {"<xs:simpleType name='s'><xs:restriction base='xs:int'><xs:simpleType><xs:restriction "
+                   "base='xs:int'/></xs:simpleType></xs:restriction></xs:simpleType>",
+                   "src-simple-type.2: xs:restriction cannot carry both a 'base' attribute and an inline type child"},
+                  {"<xs:simpleType name='s'><xs:list itemType='xs:int'><xs:simpleType><xs:restriction "
+                   "base='xs:int'/></xs:simpleType></xs:list></xs:simpleType>",
+                   "src-simple-type.3: xs:list cannot carry both a 'itemType' attribute and an inline type child"},
+                  {"<xs:complexType name='c'><xs:simpleContent><xs:restriction base='t'><xs:simpleType>"
+                   "<xs:restriction base='xs:int'/></xs:simpleType></xs:restriction></xs:simpleContent>"
+                   "</xs:complexType>",
+                   ""},
+                  // A default needs an optional attribute.
+                  {"<xs:complexType name='c'><xs:attribute name='a' default='1' use='required'/></xs:complexType>",
+                   "src-attribute.2: xs:attribute with a 'default' must have use 'optional', not 'required'"},
+                  {"<xs:complexType name='c'><xs:attribute name='a' default='1' use='optional'/>"
+                   "<xs:attribute name='b' fixed='1' use='required'/></xs:complexType>",
+                   ""},
                   {"<xs:simpleType name='s'><xs:restriction base='xs:int'><xs:minInclusive/></xs:restriction>"
                    "</xs:simpleType>",
                    "src-minInclusive: xs:minInclusive requires 'value'"},
