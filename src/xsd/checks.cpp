@@ -851,14 +851,17 @@ bool sets_overlap(const upa_set& a, const upa_set& b, const char* t, bool elemen
     return false;
 }
 
+// Whether a particle can end at more than one count (optional, or a range
+// of repeats): only then can the next element be its own or a follower's.
+// A fixed count such as minOccurs 2 with maxOccurs 2 leaves no choice.
 bool optional_or_repeating(quorvel_element* p) {
-    const char* min = attr(p, "minOccurs");
-    if (min && !strcmp(min, "0")) return true;
-    const char* max = attr(p, "maxOccurs");
-    if (!non_empty(max)) return false;
-    if (!strcmp(max, "unbounded")) return true;
-    if (!strcmp(max, "1")) return false;
-    return strtol(max, nullptr, 10) != 1;
+    long min = 1, max = 1;
+    if (!read_occurs(attr(p, "minOccurs"), &min)) min = 1;
+    if (min == 0) return true;
+    const char* max_text = attr(p, "maxOccurs");
+    if (max_text && !strcmp(max_text, "unbounded")) return true;
+    if (!read_occurs(max_text, &max)) max = 1;
+    return max > min;
 }
 
 // The first sets of a compositor's particles, each computed once.

@@ -547,6 +547,14 @@ TEST(XsdCheckUpa, RequiredParticleEndsTheComparison) {
                   {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:sequence minOccurs='0'>"
                       "<xs:element name='b'/></xs:sequence><xs:element name='a'/></xs:sequence>"),
                    kSeq},
+                  // A fixed count leaves no choice; a range of counts does.
+                  {ct("<xs:sequence><xs:element name='b' minOccurs='2' maxOccurs='2'/><xs:element name='b'/>"
+                      "</xs:sequence>"),
+                   ""},
+                  {ct("<xs:sequence><xs:element name='b' minOccurs='2' maxOccurs='3'/><xs:element name='b'/>"
+                      "</xs:sequence>"),
+                   kSeq},
+                  {ct("<xs:sequence><xs:element name='b' maxOccurs='2'/><xs:element name='b'/></xs:sequence>"), kSeq},
               });
 }
 
