@@ -315,6 +315,9 @@ int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
 
 int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) {
     (void)depth;
+    // The schema element's own attributes first.
+    const char* rx = schema_name(root);
+    if (rx && check_one(xsd, root, rx, 1) < 0) return -1;
     return walk_below(root, [xsd](quorvel_element* e, int d) {
         const char* x = schema_name(e);
         if (!x) return 1;

@@ -146,6 +146,10 @@ TEST(XsdCheckStructure, ForeignAttributesAndAppinfoContent) {
 TEST(XsdCheckStructure, AdmissibleAttributesRequiredNamesAndBounds) {
     const std::string seq = "<xs:complexType name='t'><xs:sequence>";
     const std::string end = "</xs:sequence></xs:complexType>";
+    // The schema element itself.
+    run_cases(which::structure, {{"", "src-schema: The attribute 'xs:lang' is not allowed on xs:schema"}},
+              " xs:lang='en'");
+    run_cases(which::structure, {{"", ""}}, " version='1.1' xml:lang='en' elementFormDefault='qualified'");
     run_cases(which::structure,
               {
                   {"<xs:complexType name='t' bogus='1'/>",
