@@ -6,7 +6,7 @@
 // catalogues are read with libxml2; the schemas are compiled from their
 // files, so include, import and redefine are followed. With
 // QUORVEL_XSD_LIST_FAILURES set, the failing cases are printed in the
-// list's format instead.
+// list's format instead, listed cases with their reasons as listed.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -65,13 +65,15 @@ outcome run_schema_test(xmlNode* group, xmlNode* test, const fs::path& set_dir) 
                          : "valid schema refused: " + message;
     } else {
         out.problem = "invalid schema compiles";
+        // A new entry's reason is a draft: the list says which check of
+        // the compiler the case needs and why it is not made.
         if (section == "regexs")
-            out.reason = "pattern syntax is not checked when compiling: a pattern the engine does not accept is "
-                         "kept as a facet that matches no value";
+            out.reason = "invalid schema compiles: pattern syntax is not checked when the schema is compiled: the "
+                         "pattern is compiled when a value is first checked against it, and one the expression "
+                         "engine does not accept matches no value";
         else
-            out.reason = "invalid schema compiles: the schema-document constraint of " +
-                         (section.empty() ? std::string("the schema component rules") : "section " + section) +
-                         " that this case breaks is not checked at compile time";
+            out.reason = "invalid schema compiles: REVIEW: say which rule of schema documents this case breaks "
+                         "and that the compiler does not check it";
     }
     return out;
 }
@@ -120,7 +122,10 @@ TEST(XsdConformance, SchemaTests) {
             outcome o = run_schema_test(group, test, set_path.parent_path());
             if (o.problem.empty()) passed++;
             if (listing) {
-                if (!o.problem.empty()) std::printf("%s\t%s\n", id.c_str(), o.reason.c_str());
+                // A listed case keeps its reviewed reason.
+                auto listed = known.find(id);
+                if (!o.problem.empty())
+                    std::printf("%s\t%s\n", id.c_str(), listed != known.end() ? listed->second.c_str() : o.reason.c_str());
                 continue;
             }
             suite_lists::check_outcome(id, o.problem, known);
