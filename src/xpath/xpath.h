@@ -692,7 +692,7 @@ struct xpath_group_walk {
     quorvel_xpath_node_set* kept = nullptr;
     frame* frames = nullptr;
     size_t depth = 0, capacity = 0;
-    quorvel_node** path = nullptr;  // ancestors of an input, top first
+    quorvel_node** path = nullptr;  // ancestors of an input, the input first
     size_t path_capacity = 0;
 
     explicit xpath_group_walk(Tree& t) : tree(t) {}
@@ -772,34 +772,31 @@ struct xpath_group_walk {
     }
 
     // The child step from the next node of a set in document order whose
-    // nodes may lie below one another.
+    // nodes may lie below one another. One walk up from n: it stops at the
+    // top frame's parent when that is an ancestor (most often, a few levels
+    // up), else reaches the top of the tree, keeping the ancestors met.
     bool from(quorvel_node* n) {
-        // Most often the last parent entered is an ancestor, a few levels up.
-        if (depth) {
-            const frame& top = frames[depth - 1];
-            quorvel_node* below_top = n;
-            size_t steps = 1;
-            for (quorvel_node* x = tree.parent(n); x; below_top = x, x = tree.parent(x), steps++)
-                if (x == top.parent) return pass_until(below_top) && enter(n, top.depth + steps);
+        const quorvel_node* top_parent = depth ? frames[depth - 1].parent : nullptr;
+        size_t levels = 0;  // ancestors kept in path, n first
+        for (quorvel_node* x = n; x; x = tree.parent(x)) {
+            if (levels && x == top_parent) return pass_until(path[levels - 1]) && enter(n, frames[depth - 1].depth + levels);
+            if (levels == path_capacity) {
+                size_t fresh = path_capacity < 32 ? 64 : path_capacity * 2;
+                auto* grown = static_cast<quorvel_node**>(std::realloc(path, fresh * sizeof(quorvel_node*)));
+                if (!grown) return false;
+                path = grown;
+                path_capacity = fresh;
+            }
+            path[levels++] = x;
         }
-        size_t levels = 0;
-        for (quorvel_node* x = n; x; x = tree.parent(x)) levels++;
-        if (levels > path_capacity) {
-            size_t fresh = levels < 64 ? 64 : levels * 2;
-            auto* grown = static_cast<quorvel_node**>(std::realloc(path, fresh * sizeof(quorvel_node*)));
-            if (!grown) return false;
-            path = grown;
-            path_capacity = fresh;
-        }
-        size_t i = levels;
-        for (quorvel_node* x = n; x; x = tree.parent(x)) path[--i] = x;
+        // path[levels - 1 - d] is n's ancestor at depth d.
         size_t at = levels - 1;  // n's depth
         while (depth) {
             const frame& f = frames[depth - 1];
-            if (f.depth < at && path[f.depth] == f.parent) break;
+            if (f.depth < at && path[at - f.depth] == f.parent) break;
             if (!leave()) return false;
         }
-        if (depth && !pass_until(path[frames[depth - 1].depth + 1])) return false;
+        if (depth && !pass_until(path[at - frames[depth - 1].depth - 1])) return false;
         return enter(n, at);
     }
 

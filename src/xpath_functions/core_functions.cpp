@@ -379,6 +379,32 @@ void sum_add_item(const char* text, sum_totals* t) {
     else t->integer = out;
 }
 
+// An item's string value: an attribute's value, a text node's content and
+// the text of an element whose only child is text are read in place
+// (*owned NULL); anything else is a new copy in *owned. NULL when memory
+// ran out.
+const char* item_text(const quorvel_node* item, char** owned) {
+    *owned = nullptr;
+    if (item->kind == kXpathAttributeNode) {
+        const char* value = reinterpret_cast<const quorvel_xpath_attribute_node*>(item)->value;
+        return value ? value : "";
+    }
+    if (item->kind == QUORVEL_NODE_TEXT) {
+        const char* text = quorvel_text_node_get_content(item);
+        return text ? text : "";
+    }
+    if (item->kind == QUORVEL_NODE_ELEMENT) {
+        const quorvel_node* first = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(item));
+        if (!first) return "";
+        if (first->kind == QUORVEL_NODE_TEXT && !quorvel_node_next_raw(first)) {
+            const char* text = quorvel_text_node_get_content(first);
+            return text ? text : "";
+        }
+    }
+    *owned = get_node_text(item);
+    return *owned;
+}
+
 }  // namespace
 
 quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
@@ -475,14 +501,24 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         for (size_t i = 0; i < set->count; i++)
             if (is_item(set->items[i])) items++;
         if (items) {
-            // Durations: every item a year-month duration, or every item a
-            // day-time duration, sums to a duration.
-            bool all_months = true, all_seconds = true;
+            // One pass reads each item's text once: every item a year-month
+            // duration, or every item a day-time duration, sums to a
+            // duration; otherwise the numeric totals kept beside it decide.
+            bool all_months = true, all_seconds = true, failed = false;
             double months = 0, seconds = 0;
-            bool failed = false;
-            for (size_t i = 0; i < set->count && (all_months || all_seconds); i++) {
-                if (!is_item(set->items[i])) continue;
-                char* text = get_node_text(set->items[i]);
+            all_float = true;
+            for (size_t i = 0; i < set->count; i++) {
+                quorvel_node* item = set->items[i];
+                if (!is_item(item)) continue;
+                bool float_item = false;
+                if (item->kind == kXpathCarrierNode) {
+                    const char* ct = reinterpret_cast<const quorvel_xpath_carrier*>(item)->text;
+                    float_item = ct && ct[0] == kXpathTagMark && ct[1] == kXpathTagFloat && ct[2] != 'R' &&
+                                 !(ct[2] == 'N' && ct[3] == '\x02');
+                }
+                if (!float_item) all_float = false;
+                char* owned = nullptr;
+                const char* text = item_text(item, &owned);
                 if (!text) {
                     failed = true;
                     break;
@@ -492,7 +528,8 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 else all_months = false;
                 if (all_seconds && quorvel_dur_try_seconds(text, &s)) seconds += s;
                 else all_seconds = false;
-                std::free(text);
+                sum_add_item(text, &t);
+                std::free(owned);
             }
             if (failed) {
                 xpath_result_free(v);
@@ -512,30 +549,6 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 xpath_result_free(v);
                 std::free(zero_text);
                 return out;
-            }
-            all_float = true;
-            for (size_t i = 0; i < set->count; i++) {
-                quorvel_node* item = set->items[i];
-                if (!is_item(item)) continue;
-                bool float_item = false;
-                if (item->kind == kXpathCarrierNode) {
-                    const char* ct = reinterpret_cast<const quorvel_xpath_carrier*>(item)->text;
-                    float_item = ct && ct[0] == kXpathTagMark && ct[1] == kXpathTagFloat && ct[2] != 'R' &&
-                                 !(ct[2] == 'N' && ct[3] == '\x02');
-                }
-                if (!float_item) all_float = false;
-                char* text = get_node_text(item);
-                if (!text) {
-                    failed = true;
-                    break;
-                }
-                sum_add_item(text, &t);
-                std::free(text);
-            }
-            if (failed) {
-                xpath_result_free(v);
-                std::free(zero_text);
-                return guard_fail(c, "Out of memory");
             }
         }
     }

@@ -4,7 +4,10 @@
 // nodes in document order, each once, and evaluating again gives the same
 // items; a failure always leaves a message. The bytecode machine and the
 // tree-walker give the same answer (or both fail), on the first and later
-// evaluations.
+// evaluations. Unseeded random numbers and the clock functions read the
+// current second once per evaluation, so two evaluations may rightly differ
+// when the clock ticks between them: a comparison counts only when it ran
+// within one second, and one that crossed a second is run again.
 //
 // Input: one option byte (bits 0-1: the context node, the document node or
 // one of the elements; bit 4: a second document with nested names and
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "fuzz_input.h"
@@ -71,6 +75,19 @@ std::string answer(quorvel_xpath_compiled* c, quorvel_document* doc, quorvel_nod
     return out;
 }
 
+// Runs compare (true when the evaluations it made agree) until one run of it
+// falls within one second of the clock. False for a disagreement within one
+// second; true when they agreed, or when every run crossed a second.
+template <typename Compare>
+bool agree_within_a_second(Compare&& compare) {
+    for (int attempt = 0; attempt < 3; attempt++) {
+        const std::time_t before = std::time(nullptr);
+        if (compare()) return true;
+        if (std::time(nullptr) == before) return false;
+    }
+    return true;
+}
+
 void run_one(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
@@ -95,6 +112,7 @@ void run_one(const uint8_t* data, size_t size) {
 
     quorvel_xpath_compiled* c = quorvel_xpath_compile(text.c_str());
     if (c) {
+        const std::time_t started = std::time(nullptr);
         quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns_vars(c, doc, node, ns, vars);
         if (!r && !quorvel_document_last_error(doc)[0]) fuzz::fail("failure without a message");
         if (r) {
@@ -120,20 +138,30 @@ void run_one(const uint8_t* data, size_t size) {
                 }
                 xpath_context_cleanup(&ctx);
             }
+            // The first evaluation against the second; when they differ
+            // after the clock ticked, fresh pairs decide.
             quorvel_xpath_result* again = quorvel_xpath_compiled_eval_ns_vars(c, doc, node, ns, vars);
-            if (!again || describe(again) != first) fuzz::fail("second evaluation differs");
+            const bool same = again && describe(again) == first;
             quorvel_xpath_result_free(again);
+            if (!same && (std::time(nullptr) == started || !agree_within_a_second([&] {
+                              return answer(c, doc, node, ns, vars) == answer(c, doc, node, ns, vars);
+                          })))
+                fuzz::fail("second evaluation differs");
         }
         quorvel_xpath_result_free(r);
         // The machine off, then on again twice (the index is read by then).
-        xpath_vm_set_enabled(0);
-        const std::string walker = answer(c, doc, node, ns, vars);
-        xpath_vm_set_enabled(1);
-        for (int round = 0; round < 2; round++)
-            if (const std::string machine = answer(c, doc, node, ns, vars); machine != walker) {
-                std::fprintf(stderr, "tree-walker: %s\nmachine:     %s\n", walker.c_str(), machine.c_str());
-                fuzz::fail("the machine and the tree-walker differ");
-            }
+        std::string walker, machine;
+        if (!agree_within_a_second([&] {
+                xpath_vm_set_enabled(0);
+                walker = answer(c, doc, node, ns, vars);
+                xpath_vm_set_enabled(1);
+                for (int round = 0; round < 2; round++)
+                    if ((machine = answer(c, doc, node, ns, vars)) != walker) return false;
+                return true;
+            })) {
+            std::fprintf(stderr, "tree-walker: %s\nmachine:     %s\n", walker.c_str(), machine.c_str());
+            fuzz::fail("the machine and the tree-walker differ");
+        }
         quorvel_xpath_compiled_free(c);
     }
     quorvel_xpath_ns_set_free(ns);

@@ -388,6 +388,52 @@ TEST(XpathVm, NestedStepsKeepDocumentOrder) {
     }
 }
 
+// Child steps from nested sets in chains deeper than the walk's first
+// buffers, where the next input often lies many levels above the last one
+// (a sibling after a long chain closes): the same nodes in the same order
+// as single descendant steps, whose order comes from one walk.
+TEST(XpathVm, NestedStepsFromDeepChainsKeepDocumentOrder) {
+    std::string xml = "<r>";
+    int label = 0;
+    for (int chain_depth : {3, 70, 120, 1, 65}) {
+        std::string closing;
+        for (int level = 0; level < chain_depth; level++) {
+            xml += "<a><b><i>" + std::to_string(label++) + "</i>";
+            if (level % 2) xml += "<i>" + std::to_string(label++) + "</i>";
+            std::string tail = "<c/></b>";
+            if (level % 3 == 0) tail += "<b><i>" + std::to_string(label++) + "</i></b>";
+            closing = tail + "</a>" + closing;
+        }
+        xml += closing;
+    }
+    xml += "</r>";
+    doc_ptr d(xml.c_str());
+    ASSERT_NE(d.doc, nullptr);
+    const char* const pairs[][2] = {
+        {"//b/i[1]", "//i[parent::b][not(preceding-sibling::i)]"},
+        {"//b/i", "//i[parent::b]"},
+        {"//a/b/i[last()]", "//i[parent::b[parent::a]][not(following-sibling::i)]"},
+        {"//b/i[2]", "//i[preceding-sibling::*[1][self::i]]"},
+    };
+    vm_switch restore;
+    for (int machine = 0; machine < 2; machine++) {
+        xpath_vm_set_enabled(machine);
+        for (int round = 0; round < 2; round++)
+            for (const auto& pair : pairs) {
+                std::string answers[2];
+                for (int k = 0; k < 2; k++) {
+                    std::string text = std::string("string-join(") + pair[k] + ", ' ')";
+                    quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, text.c_str());
+                    ASSERT_NE(r, nullptr) << text;
+                    answers[k] = take(quorvel_xpath_result_string(r));
+                    quorvel_xpath_result_free(r);
+                }
+                EXPECT_FALSE(answers[1].empty()) << pair[1];
+                EXPECT_EQ(answers[0], answers[1]) << pair[0] << " machine " << machine;
+            }
+    }
+}
+
 // The lookup by a variable of every kind through one compiled handle.
 TEST(XpathVm, CompiledSearchWithVariables) {
     doc_ptr d("<r><i id=\"1\"/><i id=\"2\"/><i id=\" 2\"/><i/><j><i id=\"3\"/></j></r>");

@@ -68,6 +68,15 @@ TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
         {"sum(//m | //h)", "NaN"},
         {"sum('5')", "5"},
         {"sum(//zz, 0)", "0"},
+        // Texts read in place (text nodes, lone text children, blanks
+        // around a number, empty elements) and copied (mixed content).
+        {"sum(//v/text())", "3"},
+        {"sum(//n[1] | //v)", "15"},
+        {"sum(//f | //a/@id)", "6.5"},
+        {"sum(//m/text())", "P3M"},
+        {"sum(//h | //v[2])", "NaN"},
+        {"sum(//p | //v)", "3"},
+        {"sum(//a)", "NaN"},
     };
     run(cases, std::size(cases));
 }
