@@ -562,6 +562,7 @@ struct quorvel_xslt_transform {
     quorvel_xslt_accumulator_state* accumulator_state;
     quorvel_xpath_result* func_result;
     int32_t func_result_done;
+    int32_t function_bodies;              // stylesheet function bodies running now
     int32_t iterate_control;
     int32_t iterate_depth;
     quorvel_xslt_binding* next_iteration_params;
@@ -877,6 +878,25 @@ quorvel_xpath_result* xslt_fn_date_datetime(quorvel_xpath_context* context, quor
                                             size_t count);
 quorvel_xpath_result* xslt_fn_date_add(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count);
+
+// A regular expression compiled for the run, kept until it ends.
+struct xre_program;
+struct xre_matcher;
+struct xslt_regex_entry {
+    char* pattern;
+    const char* flags;     // in the pattern's allocation
+    xre_program* program;  // NULL: the pattern does not compile
+    xre_matcher* matcher;  // working memory, reused by every search
+    xslt_regex_entry* next;
+};
+// The pattern compiled under the flags (NULL = none), from the run's cache:
+// each pattern and flags pair is compiled once per run. NULL when memory
+// ran out; an entry without program when the pattern does not compile.
+// Without room in the cache the entry is *local, freed by
+// xslt_regex_release (which does nothing for cached entries).
+xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern, const char* flags,
+                                 xslt_regex_entry* local);
+void xslt_regex_release(xslt_regex_entry* e, xslt_regex_entry* local);
 
 // Frees the run's accumulator states and compiled regular expressions.
 void xslt_accumulators_free(quorvel_xslt_transform* t);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using xslt_run_test::apply_string;
 using xslt_run_test::run;
 using xslt_run_test::check_rows;
 using xslt_run_test::row;
@@ -179,6 +180,14 @@ TEST(XsltFlow, AnalyzeString) {
          "<xsl:template match='/'><xsl:analyze-string select='r' regex='ab' regex-flags='i'>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string></xsl:template>",
          "<r>xABxab</r>", "MM"},
+        {"one pattern under different flags, nested and repeated, keeps each instruction's flags", "2.0",
+         "<xsl:template match='/'><xsl:for-each select='r/s'><xsl:analyze-string select='.' regex='ab' "
+         "regex-flags='i'><xsl:matching-substring>[<xsl:analyze-string select='.' regex='ab'>"
+         "<xsl:matching-substring>m</xsl:matching-substring><xsl:non-matching-substring>n"
+         "</xsl:non-matching-substring></xsl:analyze-string>]</xsl:matching-substring></xsl:analyze-string>"
+         "<xsl:if test=\"regexp:test(., 'ab')\">t</xsl:if>;</xsl:for-each></xsl:template>",
+         "<r><s>ABab</s><s>aB</s></r>", "[n][m]t;[n];",
+         " xmlns:regexp='http://exslt.org/regular-expressions'"},
         {"a pattern that does not compile analyses nothing", "2.0",
          "<xsl:template match='/'>[<xsl:analyze-string select='r' regex='('>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string>]</xsl:template>",
@@ -205,6 +214,17 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<xsl:template match='/'><xsl:try><p>partial</p><xsl:value-of select='error()'/>"
          "<xsl:catch><c/></xsl:catch></xsl:try></xsl:template>",
          "<r/>", "<c/>"},
+        {"attributes the body added or changed before failing are taken back", "3.0",
+         "<xsl:template match='/'><o a='1'><xsl:attribute name='b'>2</xsl:attribute><xsl:try>"
+         "<xsl:attribute name='c'>x</xsl:attribute><xsl:attribute name='a'>changed</xsl:attribute>"
+         "<xsl:attribute name='p:d' namespace='urn:p'>y</xsl:attribute><xsl:value-of select='error()'/>"
+         "<xsl:catch><xsl:attribute name='e'>caught</xsl:attribute></xsl:catch></xsl:try></o></xsl:template>",
+         "<r/>", "<o a=\"1\" b=\"2\" e=\"caught\"/>"},
+        {"an attribute changed inside a nested try that succeeded goes back with the outer body", "3.0",
+         "<xsl:template match='/'><o a='1'><xsl:try><xsl:try><xsl:attribute name='a'>inner</xsl:attribute>"
+         "<xsl:catch/></xsl:try><xsl:value-of select='error()'/><xsl:catch>C</xsl:catch></xsl:try></o>"
+         "</xsl:template>",
+         "<r/>", "<o a=\"1\">C</o>"},
         {"err:description holds the message", "3.0",
          "<xsl:template match='/'><xsl:try><xsl:value-of select=\"error((), 'boom')\"/>"
          "<xsl:catch><xsl:value-of select='contains($err:description, \"boom\")'/></xsl:catch></xsl:try>"
@@ -231,6 +251,15 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<top>t</top>"},
     };
     CHECK_ROWS(rows);
+}
+
+TEST(XsltFlow, TryTakesBackAttributesInTextOutputToo) {
+    std::string xsl = sheet("<xsl:template match='/'><o a='1'><xsl:try><xsl:attribute name='a'>changed</xsl:attribute>"
+                            "<xsl:attribute name='c'>x</xsl:attribute><xsl:value-of select='error()'/>"
+                            "<xsl:catch>C</xsl:catch></xsl:try></o></xsl:template>",
+                            "3.0");
+    std::string out = apply_string(xsl, "<r/>");
+    EXPECT_NE(out.find("<o a=\"1\">C</o>"), std::string::npos) << out;
 }
 
 TEST(XsltFlow, TryWithoutCatchFailsTheRun) {
