@@ -552,6 +552,26 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     return result;
 }
 
+namespace {
+
+// True for what xsl:where-populated leaves out: an element without
+// children (attributes do not count) and a text, comment or processing
+// instruction whose text is empty.
+bool made_empty(const quorvel_node* n) {
+    const char* text = nullptr;
+    switch (n->kind) {
+        case QUORVEL_NODE_ELEMENT: return !quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n));
+        case QUORVEL_NODE_TEXT: text = quorvel_text_node_get_content(n); break;
+        case QUORVEL_NODE_CDATA: text = quorvel_cdata_node_get_content(n); break;
+        case QUORVEL_NODE_COMMENT: text = quorvel_comment_node_get_content(n); break;
+        case QUORVEL_NODE_PI: text = quorvel_pi_node_get_data(n); break;
+        default: return false;
+    }
+    return !text || !text[0];
+}
+
+}  // namespace
+
 int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
@@ -565,6 +585,10 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     for (quorvel_node* c = quorvel_elem_first_child_raw(holder); c;) {
         quorvel_node* next = quorvel_node_next_raw(c);
         if (tree_detach(c, false) != QUORVEL_OK) break;
+        if (made_empty(c)) {
+            c = next;
+            continue;
+        }
         // At the top level the content becomes top-level nodes of the result.
         place_node(t, c);
         c = next;

@@ -249,12 +249,7 @@ int32_t run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr*
     quorvel_element* saved = t->out.output_parent;
     t->out.output_parent = e;
     int32_t r = instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
-    if (r == 0 && !quorvel_elem_first_child_raw(e))
-        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
-            if (c->kind == XSLT_OP_ON_EMPTY) {
-                r = xslt_exec_instrs(t, c->children, node);
-                break;
-            }
+    if (r == 0) r = xslt_run_on_empty(t, instr, e, node);
     t->out.output_parent = saved;
     return r;
 }
@@ -775,6 +770,17 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
 }
 
 int32_t op_on_empty(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_node*) { return 0; }
+
+int32_t xslt_run_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* maker, quorvel_element* e,
+                          quorvel_node* node) {
+    if (quorvel_elem_first_child_raw(e)) return 0;
+    for (const quorvel_xslt_instr* c = maker->children; c; c = c->next) {
+        if (c->kind != XSLT_OP_ON_EMPTY) continue;
+        // Its select writes the value as xsl:sequence would; else its content runs.
+        return c->select ? op_sequence(t, c, node) : xslt_exec_instrs(t, c->children, node);
+    }
+    return 0;
+}
 
 // ---- Attribute sets -----------------------------------------------------------------------------
 

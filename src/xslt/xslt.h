@@ -791,6 +791,10 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
 int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// After an element maker's content ran into e: when e got no child, runs
+// the maker's first xsl:on-empty child (its select, or its content).
+int32_t xslt_run_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* maker, quorvel_element* e,
+                          quorvel_node* node);
 int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // The map an xsl:map builds: one map item of string keys and string values
 // in the order of its xsl:map-entry children. NULL (the run failed) when

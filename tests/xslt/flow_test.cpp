@@ -244,8 +244,14 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<xsl:template match='/'>[<xsl:evaluate xpath=\"'1 +'\"/>]</xsl:template>", "<r/>", "[]"},
         {"where-populated drops empty content and keeps what was written", "3.0",
          "<xsl:template match='/'><o><xsl:where-populated><xsl:if test='false()'>x</xsl:if></xsl:where-populated>"
-         "<xsl:where-populated><e/></xsl:where-populated></o></xsl:template>",
-         "<r/>", "<o><e/></o>"},
+         "<xsl:where-populated><e>1</e></xsl:where-populated></o></xsl:template>",
+         "<r/>", "<o><e>1</e></o>"},
+        {"where-populated drops empty elements (attributes do not count), empty text and comments", "3.0",
+         "<xsl:template match='/'><o><xsl:where-populated><xsl:element name='n'><xsl:attribute name='a'>1"
+         "</xsl:attribute></xsl:element><xsl:value-of select='\"\"'/><xsl:comment/><k>x</k>"
+         "<xsl:comment>c</xsl:comment></xsl:where-populated></o><p><xsl:where-populated><e/></xsl:where-populated>"
+         "<xsl:on-empty>none</xsl:on-empty></p></xsl:template>",
+         "<r/>", "<o><k>x</k><!--c--></o><p>none</p>"},
         {"where-populated at the top level", "3.0",
          "<xsl:template match='/'><xsl:where-populated><top>t</top></xsl:where-populated></xsl:template>", "<r/>",
          "<top>t</top>"},
