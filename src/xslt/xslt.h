@@ -247,10 +247,12 @@ struct quorvel_xslt_namespace_alias {
 };
 
 struct quorvel_xslt_character_map {
-    char* name;
+    char* name;         // "{uri}local" for a prefixed name, else as written
     char** characters;  // character attribute of each xsl:output-character, as written
     char** strings;     // its string attribute, "" when missing
-    size_t count;
+    size_t count;       // after compilation: its own entries, then those of the maps it uses
+    char** uses;        // use-character-maps, names as above
+    size_t use_count;
 };
 
 struct quorvel_xslt_sort_key {
@@ -280,7 +282,8 @@ struct quorvel_xslt_instr {
     quorvel_xpath_compiled* from;         // xsl:number from
     char* format;                         // xsl:number format, "1" when missing
     int32_t grouping_size;                // 0 when missing
-    int64_t start_at;                     // xsl:number start-at; xsl:merge-key: 1 descending
+    int64_t start_at;                     // xsl:number start-at (1 when missing); xsl:merge-key: 1 descending
+    char* start_at_avt;                   // xsl:number start-at when it is an attribute value template
     char grouping_separator;              // first byte, 0 when missing
     quorvel_xslt_sort_key* sorts;
     quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent

@@ -160,8 +160,9 @@ TEST(XsltFlow, AnalyzeString) {
          "<xsl:non-matching-substring>(<xsl:value-of select='.'/>)</xsl:non-matching-substring>"
          "</xsl:analyze-string></xsl:template>",
          "<r>aaa</r>", "M(aa)"},
-        {"XPath regex syntax: \\d, \\p{Lu} and the x flag", "2.0",
-         "<xsl:template match='/'><xsl:analyze-string select='r' regex='\\p{Lu} \\d' flags='x' regex-flags='x'>"
+        {"XPath regex syntax: \\d, \\p{Lu} (braces doubled, the regex being a value template) and the x flag",
+         "2.0",
+         "<xsl:template match='/'><xsl:analyze-string select='r' regex='\\p{{Lu}} \\d' flags='x'>"
          "<xsl:matching-substring>&lt;<xsl:value-of select='.'/>&gt;</xsl:matching-substring>"
          "</xsl:analyze-string></xsl:template>",
          "<r>aB7cD8</r>", "&lt;B7&gt;&lt;D8&gt;"},
@@ -188,6 +189,17 @@ TEST(XsltFlow, AnalyzeString) {
          "<xsl:if test=\"regexp:test(., 'ab')\">t</xsl:if>;</xsl:for-each></xsl:template>",
          "<r><s>ABab</s><s>aB</s></r>", "[n][m]t;[n];",
          " xmlns:regexp='http://exslt.org/regular-expressions'"},
+        {"regex and flags are attribute value templates", "2.0",
+         "<xsl:template match='/'><xsl:for-each select='r/p'><xsl:analyze-string select='../s' regex='{.}+' "
+         "flags='{@f}'><xsl:matching-substring>[<xsl:value-of select='.'/>]</xsl:matching-substring>"
+         "</xsl:analyze-string>;</xsl:for-each></xsl:template>",
+         "<r><s>aAbB</s><p f=''>a</p><p f='i'>a</p><p f='i'>b</p></r>", "[a];[aA];[bB];"},
+        {"flags is read; regex-flags too when flags is missing", "2.0",
+         "<xsl:template match='/'><xsl:analyze-string select='r' regex='x' flags='i'>"
+         "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string>|"
+         "<xsl:analyze-string select='r' regex='x' regex-flags='i'>"
+         "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string></xsl:template>",
+         "<r>xX</r>", "MM|MM"},
         {"a pattern that does not compile analyses nothing", "2.0",
          "<xsl:template match='/'>[<xsl:analyze-string select='r' regex='('>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string>]</xsl:template>",
