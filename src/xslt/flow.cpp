@@ -445,35 +445,14 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     return result;
 }
 
-namespace {
-
-// A string the handler owns for its whole run.
-struct owned_text {
-    char* text = nullptr;
-    owned_text() = default;
-    owned_text(const owned_text&) = delete;
-    owned_text& operator=(const owned_text&) = delete;
-    ~owned_text() { std::free(text); }
-};
-
-// The attribute as written, or its value when it is an attribute value
-// template. NULL when the evaluation failed.
-const char* avt_value(quorvel_xslt_transform* t, const char* written, quorvel_node* node, owned_text* owned) {
-    if (!written || (!std::strchr(written, '{') && !std::strchr(written, '}'))) return written ? written : "";
-    owned->text = eval_avt(t, written, node);
-    return owned->text;
-}
-
-}  // namespace
-
 int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->select || !instr->regex) return 0;
     // regex and flags are attribute value templates: a pattern that does
     // not vary is still compiled once per run (the run's cache holds each
     // pattern and flags pair), one that varies once per distinct value.
-    owned_text regex_owned, flags_owned;
-    const char* regex = avt_value(t, instr->regex, node, &regex_owned);
-    const char* flags = regex ? avt_value(t, instr->regex_flags, node, &flags_owned) : nullptr;
+    xslt_owned_text regex_owned, flags_owned;
+    const char* regex = xslt_avt_value(t, instr->regex, node, &regex_owned);
+    const char* flags = regex ? xslt_avt_value(t, instr->regex_flags, node, &flags_owned) : nullptr;
     if (!regex || !flags) {
         if (!t->failed) xslt_fail(t, "out of memory in xsl:analyze-string");
         return -1;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "dom/dom.h"
 #include "quorvel.h"
@@ -645,6 +646,19 @@ bool xslt_require_global(quorvel_xslt_transform* t, const char* name);
 int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
 quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node);
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node);
+// A string an instruction owns while it runs.
+struct xslt_owned_text {
+    char* text = nullptr;
+    xslt_owned_text() = default;
+    xslt_owned_text(const xslt_owned_text&) = delete;
+    xslt_owned_text& operator=(const xslt_owned_text&) = delete;
+    ~xslt_owned_text() { std::free(text); }
+};
+// An attribute value template's value: the text itself when it holds no
+// expression ("" for NULL), else its value, kept in *owned. NULL when the
+// evaluation failed.
+const char* xslt_avt_value(quorvel_xslt_transform* t, const char* written, quorvel_node* node,
+                           xslt_owned_text* owned);
 char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* result);
 // Runs content into a new temporary document and returns its document node
 // as a one-item sequence (text and elements in the order made).
