@@ -184,15 +184,19 @@ quorvel_xpath_result* string_result(const char* text) {
     return r;
 }
 
-// Runs content against a string item holding bytes [start, end) of text.
+// Runs content against a string item holding bytes [start, end) of text,
+// the position-th substring of the analysis (matching or not).
 int32_t run_on_substring(quorvel_xslt_transform* t, const quorvel_xslt_instr* content, const char* text,
-                         size_t start, size_t end) {
+                         size_t start, size_t end, size_t position) {
     quorvel_node* item = xpath_synth_text(text + start, end - start);
     if (!item) {
         xslt_fail(t, "out of memory in xsl:analyze-string");
         return -1;
     }
+    const size_t saved_position = t->position;
+    t->position = position;
     int32_t r = xslt_exec_instrs(t, content, item);
+    t->position = saved_position;
     xpath_nodeset_dispose_node(item);
     return r;
 }
@@ -508,6 +512,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     }
     const regex_state saved = save_regex_state(t);
     size_t b = 0;
+    size_t substrings = 0;  // matching and non-matching ones so far: position() of each
     bool done = result != 0 || length == 0;
     while (!done) {
         int found = xre_search(matcher, text, length, b, offsets, &status);
@@ -522,8 +527,9 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         auto s = static_cast<size_t>(offsets[0]);
         auto e = static_cast<size_t>(offsets[1]);
         int32_t pending = 0;
+        if (s > b) ++substrings;
         if (has_non_matching && s > b) {
-            pending = run_on_substring(t, non_matching, text, b, s);
+            pending = run_on_substring(t, non_matching, text, b, s, substrings);
             if (pending && has_matching) {
                 result = pending;
                 break;
@@ -537,9 +543,10 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                 slots[2 * g + 1] = set ? static_cast<int32_t>(ge - static_cast<int64_t>(b)) : -1;
             }
             put_regex_state(t, {text, slots, pairs, b});
-            pending = run_on_substring(t, matching, text, s, e);
+            pending = run_on_substring(t, matching, text, s, e, substrings + 1);
             put_regex_state(t, saved);
         }
+        ++substrings;
         // An empty match gives the next character to no substring, so the
         // search moves on by one whole character.
         b = s == e ? s + char_length(text, s, length) : e;
@@ -553,7 +560,8 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             break;
         }
     }
-    if (!result && !done && has_non_matching && b < length) result = run_on_substring(t, non_matching, text, b, length);
+    if (!result && !done && has_non_matching && b < length)
+        result = run_on_substring(t, non_matching, text, b, length, substrings + 1);
     std::free(slots);
     std::free(offsets);
     xslt_regex_release(compiled, &local);

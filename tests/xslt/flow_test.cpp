@@ -200,6 +200,14 @@ TEST(XsltFlow, AnalyzeString) {
          "<xsl:analyze-string select='r' regex='x' regex-flags='i'>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string></xsl:template>",
          "<r>xX</r>", "MM|MM"},
+        {"position() counts matching and non-matching substrings alike", "2.0",
+         "<xsl:template match='/'><xsl:analyze-string select='r' regex='[0-9]+'>"
+         "<xsl:matching-substring>m<xsl:value-of select='position()'/></xsl:matching-substring>"
+         "<xsl:non-matching-substring>n<xsl:value-of select='position()'/></xsl:non-matching-substring>"
+         "</xsl:analyze-string>|<xsl:analyze-string select='r' regex='[0-9]+'>"
+         "<xsl:matching-substring>m<xsl:value-of select='position()'/></xsl:matching-substring>"
+         "</xsl:analyze-string>|<xsl:value-of select='position()'/></xsl:template>",
+         "<r>a1b22c</r>", "n1m2n3m4n5|m2m4|1"},
         {"a pattern that does not compile analyses nothing", "2.0",
          "<xsl:template match='/'>[<xsl:analyze-string select='r' regex='('>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string>]</xsl:template>",
