@@ -452,8 +452,8 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
 int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->select || !instr->regex) return 0;
     // regex and flags are attribute value templates: a pattern that does
-    // not vary is still compiled once per run (the run's cache holds each
-    // pattern and flags pair), one that varies once per distinct value.
+    // not vary is compiled once per run (the run's cache holds each pattern
+    // and flags pair).
     xslt_owned_text regex_owned, flags_owned;
     const char* regex = xslt_avt_value(t, instr->regex, node, &regex_owned);
     const char* flags = regex ? xslt_avt_value(t, instr->regex_flags, node, &flags_owned) : nullptr;
@@ -478,7 +478,11 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     // The same regular expressions as matches() and replace(); a pattern
     // or flags that do not compile analyse nothing.
     xslt_regex_entry local{};
-    xslt_regex_entry* compiled = xslt_regex_for(t, regex, flags, &local);
+    // A pattern or flags that vary with the context are compiled for this
+    // execution alone: caching every value they take would grow the run's
+    // cache (and its lookups) with the input.
+    const bool varies = regex_owned.text || flags_owned.text;
+    xslt_regex_entry* compiled = xslt_regex_for(varies ? nullptr : t, regex, flags, &local);
     if (!compiled || !compiled->program) {
         std::free(text);
         if (!compiled) {

@@ -913,8 +913,8 @@ struct xslt_regex_entry {
 // The pattern compiled under the flags (NULL = none), from the run's cache:
 // each pattern and flags pair is compiled once per run. NULL when memory
 // ran out; an entry without program when the pattern does not compile.
-// Without room in the cache the entry is *local, freed by
-// xslt_regex_release (which does nothing for cached entries).
+// Without a run (t NULL) or room in the cache the entry is *local, freed
+// by xslt_regex_release (which does nothing for cached entries).
 xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern, const char* flags,
                                  xslt_regex_entry* local);
 void xslt_regex_release(xslt_regex_entry* e, xslt_regex_entry* local);
