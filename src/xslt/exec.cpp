@@ -189,6 +189,14 @@ quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_c
     return r;
 }
 
+const char* xslt_avt_value(quorvel_xslt_transform* t, const char* written, quorvel_node* node,
+                           xslt_owned_text* owned) {
+    if (!written) return "";
+    if (!std::strchr(written, '{') && !std::strchr(written, '}')) return written;
+    owned->text = eval_avt(t, written, node);
+    return owned->text;
+}
+
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) {
     if (!text) return copy_of("");
     if (!std::strchr(text, '{') && !std::strchr(text, '}')) return copy_of(text);

@@ -13,13 +13,6 @@
 #include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
-struct xslt_regex_entry {
-    char* pattern;
-    xre_program* program;  // NULL: the pattern does not compile
-    xre_matcher* matcher;
-    xslt_regex_entry* next;
-};
-
 struct xslt_regex_cache {
     xslt_regex_entry* entries;
     quorvel_document* scratch;  // listed in the run's temporary documents
@@ -37,39 +30,11 @@ xslt_regex_cache* cache_of(quorvel_xslt_transform* t) {
     return t->regex_cache;
 }
 
-// The compiled pattern, from the run's cache. NULL entry when memory ran
-// out; an entry without program when the pattern does not compile.
 xslt_regex_entry* regex_for(quorvel_xslt_transform* t, const char* pattern, xslt_regex_entry* local) {
-    xslt_regex_cache* cache = cache_of(t);
-    if (cache)
-        for (xslt_regex_entry* e = cache->entries; e; e = e->next)
-            if (!std::strcmp(e->pattern, pattern)) return e;
-    xre_status status = XRE_OK;
-    xre_program* program = xre_compile(pattern, std::strlen(pattern), "", &status);
-    if (!program && status == XRE_NO_MEMORY) return nullptr;
-    xre_matcher* matcher = program ? xre_matcher_new(program) : nullptr;
-    if (program && !matcher) {
-        xre_free(program);
-        return nullptr;
-    }
-    auto* e = cache ? static_cast<xslt_regex_entry*>(std::malloc(sizeof(xslt_regex_entry))) : nullptr;
-    char* copy = e ? strdup(pattern) : nullptr;
-    if (!e || !copy) {
-        // No cache: the caller uses (and frees) a one-off entry.
-        std::free(e);
-        *local = xslt_regex_entry{nullptr, program, matcher, nullptr};
-        return local;
-    }
-    *e = xslt_regex_entry{copy, program, matcher, cache->entries};
-    cache->entries = e;
-    return e;
+    return xslt_regex_for(t, pattern, "", local);
 }
 
-void release_local(xslt_regex_entry* e, xslt_regex_entry* local) {
-    if (e != local) return;
-    if (local->matcher) xre_matcher_free(local->matcher);
-    if (local->program) xre_free(local->program);
-}
+void release_local(xslt_regex_entry* e, xslt_regex_entry* local) { xslt_regex_release(e, local); }
 
 quorvel_xpath_result* empty_set_result(quorvel_xpath_context* context) {
     quorvel_xpath_node_set* set = xpath_nodeset_new();
@@ -355,6 +320,44 @@ quorvel_document* xslt_run_scratch_document(quorvel_xslt_transform* t) {
     t->temp_docs = entry;
     cache->scratch = doc;
     return doc;
+}
+
+xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern, const char* flags,
+                                 xslt_regex_entry* local) {
+    if (!flags) flags = "";
+    xslt_regex_cache* cache = cache_of(t);
+    if (cache)
+        for (xslt_regex_entry* e = cache->entries; e; e = e->next)
+            if (!std::strcmp(e->pattern, pattern) && !std::strcmp(e->flags, flags)) return e;
+    xre_status status = XRE_OK;
+    xre_program* program = xre_compile(pattern, std::strlen(pattern), flags, &status);
+    if (!program && status == XRE_NO_MEMORY) return nullptr;
+    xre_matcher* matcher = program ? xre_matcher_new(program) : nullptr;
+    if (program && !matcher) {
+        xre_free(program);
+        return nullptr;
+    }
+    // Pattern and flags share one allocation, the flags after the pattern.
+    const size_t pattern_length = std::strlen(pattern), flags_length = std::strlen(flags);
+    auto* e = cache ? static_cast<xslt_regex_entry*>(std::malloc(sizeof(xslt_regex_entry))) : nullptr;
+    auto* copy = e ? static_cast<char*>(std::malloc(pattern_length + flags_length + 2)) : nullptr;
+    if (!e || !copy) {
+        // No cache: the caller uses (and frees) a one-off entry.
+        std::free(e);
+        *local = xslt_regex_entry{nullptr, nullptr, program, matcher, nullptr};
+        return local;
+    }
+    std::memcpy(copy, pattern, pattern_length + 1);
+    std::memcpy(copy + pattern_length + 1, flags, flags_length + 1);
+    *e = xslt_regex_entry{copy, copy + pattern_length + 1, program, matcher, cache->entries};
+    cache->entries = e;
+    return e;
+}
+
+void xslt_regex_release(xslt_regex_entry* e, xslt_regex_entry* local) {
+    if (e != local) return;
+    if (local->matcher) xre_matcher_free(local->matcher);
+    if (local->program) xre_free(local->program);
 }
 
 void xslt_regex_cache_free(quorvel_xslt_transform* t) {

@@ -50,6 +50,19 @@ struct output_mark {
     quorvel_node* last;
     size_t direct_length;
     bool direct;
+    // The output parent's attributes as they stood (records copied, values
+    // still in the pool) and its namespace declarations in order (they
+    // stay in the pool when removed), so what was added or changed later
+    // goes back.
+    quorvel_attribute* attrs;
+    size_t attr_count;
+    quorvel_ns_decl** decls;
+    size_t decl_count;
+    bool attrs_lost;
+    ~output_mark() {
+        std::free(attrs);
+        std::free(decls);
+    }
 };
 
 quorvel_node* top_level_last(quorvel_document* doc) {
@@ -57,14 +70,70 @@ quorvel_node* top_level_last(quorvel_document* doc) {
     return doc->root ? &doc->root->head : nullptr;
 }
 
-output_mark mark_output(quorvel_xslt_transform* t) {
-    output_mark m{};
-    m.out = t->out;
-    m.direct = t->direct_mode && !t->out.capturing;
-    if (m.direct) m.direct_length = t->direct_buffer->length;
-    else if (t->out.output_parent) m.last = quorvel_node_last_child(&t->out.output_parent->head);
-    else m.last = top_level_last(t->out.result_doc);
-    return m;
+void mark_output(quorvel_xslt_transform* t, output_mark* m) {
+    m->out = t->out;
+    m->direct = t->direct_mode && !t->out.capturing;
+    if (m->direct) m->direct_length = t->direct_buffer->length;
+    else if (t->out.output_parent) m->last = quorvel_node_last_child(&t->out.output_parent->head);
+    else m->last = top_level_last(t->out.result_doc);
+    if (quorvel_element* parent = t->out.output_parent) {
+        size_t n = 0;
+        for (quorvel_attribute* a = quorvel_elem_first_attr(parent); a; a = quorvel_attr_next(a)) n++;
+        if (n) {
+            m->attrs = static_cast<quorvel_attribute*>(std::malloc(n * sizeof(quorvel_attribute)));
+            m->attrs_lost = !m->attrs;
+            size_t k = 0;
+            for (quorvel_attribute* a = quorvel_elem_first_attr(parent); a && m->attrs; a = quorvel_attr_next(a))
+                std::memcpy(static_cast<void*>(&m->attrs[k++]), a, sizeof *a);
+            if (m->attrs) m->attr_count = n;
+        }
+        quorvel_element_ext* ext = quorvel_elem_ext(parent);
+        n = 0;
+        for (quorvel_ns_decl* d = ext ? ext->ns_decls : nullptr; d; d = d->next) n++;
+        if (n) {
+            m->decls = static_cast<quorvel_ns_decl**>(std::malloc(n * sizeof(quorvel_ns_decl*)));
+            if (!m->decls) m->attrs_lost = true;
+            size_t k = 0;
+            for (quorvel_ns_decl* d = ext->ns_decls; d && m->decls; d = d->next) m->decls[k++] = d;
+            if (m->decls) m->decl_count = n;
+        }
+    }
+}
+
+// Relinks the output parent's namespace declarations as the mark saw them.
+void rollback_declarations(const output_mark& m) {
+    quorvel_element* parent = m.out.output_parent;
+    quorvel_element_ext* ext = quorvel_elem_ext(parent);
+    if (!ext) return;
+    bool same = true;
+    quorvel_ns_decl* d = ext->ns_decls;
+    for (size_t i = 0; i < m.decl_count && same; i++, d = d ? d->next : nullptr) same = d == m.decls[i];
+    if (same && !d) return;
+    for (size_t i = 0; i < m.decl_count; i++) m.decls[i]->next = i + 1 < m.decl_count ? m.decls[i + 1] : nullptr;
+    ext->ns_decls = m.decl_count ? m.decls[0] : nullptr;
+    quorvel_namespace_cache_clear_subtree(parent);
+}
+
+// Puts the output parent's attributes and declarations back as the mark
+// saw them. New
+// attributes are appended to the chain, so those past the saved ones were
+// added since and go; a saved one whose value changed gets its old value.
+void rollback_attributes(const output_mark& m) {
+    quorvel_element* parent = m.out.output_parent;
+    if (!parent || m.attrs_lost) return;
+    size_t i = 0;
+    quorvel_attribute* a = quorvel_elem_first_attr(parent);
+    for (; a && i < m.attr_count; a = quorvel_attr_next(a), i++) {
+        const char* old = quorvel_attribute_stored_value(&m.attrs[i]);
+        if (std::strcmp(quorvel_attribute_stored_value(a), old) != 0)
+            (void)quorvel_element_set_attribute(parent, m.attrs[i].name, old);
+    }
+    while (a) {
+        quorvel_attribute* next = quorvel_attr_next(a);
+        if (quorvel_element_remove_attribute(parent, a->name) != QUORVEL_OK) break;
+        a = next;
+    }
+    rollback_declarations(m);
 }
 
 // Takes back every node written after the mark and puts the output context
@@ -91,6 +160,7 @@ void rollback_output(quorvel_xslt_transform* t, const output_mark& m) {
             n = next;
         }
         if (changed) tree_structure_changed(parent, doc);
+        rollback_attributes(m);
     } else {
         quorvel_node* n = m.last ? quorvel_node_next_raw(m.last)
                                  : (doc->first_top ? doc->first_top : (doc->root ? &doc->root->head : nullptr));
@@ -114,15 +184,19 @@ quorvel_xpath_result* string_result(const char* text) {
     return r;
 }
 
-// Runs content against a string item holding bytes [start, end) of text.
+// Runs content against a string item holding bytes [start, end) of text,
+// the position-th substring of the analysis (matching or not).
 int32_t run_on_substring(quorvel_xslt_transform* t, const quorvel_xslt_instr* content, const char* text,
-                         size_t start, size_t end) {
+                         size_t start, size_t end, size_t position) {
     quorvel_node* item = xpath_synth_text(text + start, end - start);
     if (!item) {
         xslt_fail(t, "out of memory in xsl:analyze-string");
         return -1;
     }
+    const size_t saved_position = t->position;
+    t->position = position;
     int32_t r = xslt_exec_instrs(t, content, item);
+    t->position = saved_position;
     xpath_nodeset_dispose_node(item);
     return r;
 }
@@ -297,7 +371,13 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     char saved_message[kXsltMessageSize];
     std::memcpy(saved_message, t->message, sizeof saved_message);
     t->failed = 0;
-    output_mark mark = mark_output(t);
+    output_mark mark{};
+    mark_output(t, &mark);
+    if (mark.attrs_lost) {
+        t->failed = saved_failed;
+        xslt_fail(t, "out of memory in xsl:try");
+        return -1;
+    }
     // The xsl:catch children do nothing where they stand, so the body is
     // the whole list.
     int32_t result = xslt_exec_instrs(t, instr->children, node);
@@ -371,6 +451,16 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
 
 int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->select || !instr->regex) return 0;
+    // regex and flags are attribute value templates: a pattern that does
+    // not vary is compiled once per run (the run's cache holds each pattern
+    // and flags pair).
+    xslt_owned_text regex_owned, flags_owned;
+    const char* regex = xslt_avt_value(t, instr->regex, node, &regex_owned);
+    const char* flags = regex ? xslt_avt_value(t, instr->regex_flags, node, &flags_owned) : nullptr;
+    if (!regex || !flags) {
+        if (!t->failed) xslt_fail(t, "out of memory in xsl:analyze-string");
+        return -1;
+    }
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
     char* text = value_of_string(t, r);
@@ -387,17 +477,22 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     }
     // The same regular expressions as matches() and replace(); a pattern
     // or flags that do not compile analyse nothing.
-    xre_status status = XRE_OK;
-    xre_program* program =
-        xre_compile(instr->regex, std::strlen(instr->regex), instr->regex_flags ? instr->regex_flags : "", &status);
-    if (!program) {
+    xslt_regex_entry local{};
+    // A pattern or flags that vary with the context are compiled for this
+    // execution alone: caching every value they take would grow the run's
+    // cache (and its lookups) with the input.
+    const bool varies = regex_owned.text || flags_owned.text;
+    xslt_regex_entry* compiled = xslt_regex_for(varies ? nullptr : t, regex, flags, &local);
+    if (!compiled || !compiled->program) {
         std::free(text);
-        if (status == XRE_NO_MEMORY) {
+        if (!compiled) {
             xslt_fail(t, "out of memory compiling the regular expression of xsl:analyze-string");
             return -1;
         }
         return 0;
     }
+    xre_status status = XRE_OK;
+    xre_matcher* matcher = compiled->matcher;
     const quorvel_xslt_instr* matching = nullptr;
     const quorvel_xslt_instr* non_matching = nullptr;
     bool has_matching = false, has_non_matching = false;
@@ -410,8 +505,7 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             has_non_matching = true;
         }
     }
-    const int32_t pairs = xre_group_count(program) + 1;
-    xre_matcher* matcher = xre_matcher_new(program);
+    const int32_t pairs = xre_group_count(compiled->program) + 1;
     auto* offsets = static_cast<int64_t*>(std::malloc(2 * static_cast<size_t>(pairs) * sizeof(int64_t)));
     auto* slots = static_cast<int32_t*>(std::malloc(2 * static_cast<size_t>(pairs) * sizeof(int32_t)));
     int32_t result = 0;
@@ -422,13 +516,14 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     }
     const regex_state saved = save_regex_state(t);
     size_t b = 0;
+    size_t substrings = 0;  // matching and non-matching ones so far: position() of each
     bool done = result != 0 || length == 0;
     while (!done) {
         int found = xre_search(matcher, text, length, b, offsets, &status);
         if (found < 0) {
             if (status == XRE_NO_MEMORY) xslt_fail(t, "out of memory matching in xsl:analyze-string");
             else xslt_fail(t, "xsl:analyze-string: the regular expression is too complex for its input: %.80s",
-                           instr->regex);
+                           regex);
             result = -1;
             break;
         }
@@ -436,8 +531,9 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         auto s = static_cast<size_t>(offsets[0]);
         auto e = static_cast<size_t>(offsets[1]);
         int32_t pending = 0;
+        if (s > b) ++substrings;
         if (has_non_matching && s > b) {
-            pending = run_on_substring(t, non_matching, text, b, s);
+            pending = run_on_substring(t, non_matching, text, b, s, substrings);
             if (pending && has_matching) {
                 result = pending;
                 break;
@@ -451,9 +547,10 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                 slots[2 * g + 1] = set ? static_cast<int32_t>(ge - static_cast<int64_t>(b)) : -1;
             }
             put_regex_state(t, {text, slots, pairs, b});
-            pending = run_on_substring(t, matching, text, s, e);
+            pending = run_on_substring(t, matching, text, s, e, substrings + 1);
             put_regex_state(t, saved);
         }
+        ++substrings;
         // An empty match gives the next character to no substring, so the
         // search moves on by one whole character.
         b = s == e ? s + char_length(text, s, length) : e;
@@ -467,14 +564,34 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             break;
         }
     }
-    if (!result && !done && has_non_matching && b < length) result = run_on_substring(t, non_matching, text, b, length);
+    if (!result && !done && has_non_matching && b < length)
+        result = run_on_substring(t, non_matching, text, b, length, substrings + 1);
     std::free(slots);
     std::free(offsets);
-    xre_matcher_free(matcher);
-    xre_free(program);
+    xslt_regex_release(compiled, &local);
     std::free(text);
     return result;
 }
+
+namespace {
+
+// True for what xsl:where-populated leaves out: an element without
+// children (attributes do not count) and a text, comment or processing
+// instruction whose text is empty.
+bool made_empty(const quorvel_node* n) {
+    const char* text = nullptr;
+    switch (n->kind) {
+        case QUORVEL_NODE_ELEMENT: return !quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n));
+        case QUORVEL_NODE_TEXT: text = quorvel_text_node_get_content(n); break;
+        case QUORVEL_NODE_CDATA: text = quorvel_cdata_node_get_content(n); break;
+        case QUORVEL_NODE_COMMENT: text = quorvel_comment_node_get_content(n); break;
+        case QUORVEL_NODE_PI: text = quorvel_pi_node_get_data(n); break;
+        default: return false;
+    }
+    return !text || !text[0];
+}
+
+}  // namespace
 
 int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
@@ -489,6 +606,10 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     for (quorvel_node* c = quorvel_elem_first_child_raw(holder); c;) {
         quorvel_node* next = quorvel_node_next_raw(c);
         if (tree_detach(c, false) != QUORVEL_OK) break;
+        if (made_empty(c)) {
+            c = next;
+            continue;
+        }
         // At the top level the content becomes top-level nodes of the result.
         place_node(t, c);
         c = next;

@@ -497,7 +497,9 @@ quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_
     }
     if (ok) {
         ++t_function_depth;
+        ++t->function_bodies;
         xslt_exec_instrs(t, record->function->body, node);
+        --t->function_bodies;
         --t_function_depth;
     }
     quorvel_xpath_result* value = t->func_result;

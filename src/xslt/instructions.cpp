@@ -403,6 +403,9 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             if (!instr->separator) value_of_fast_paths(instr, attr(e, "select"));
             instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
             break;
+        case XSLT_OP_ON_EMPTY:
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
         case XSLT_OP_SEQUENCE:
         case XSLT_OP_FOR_EACH:
             instr->select = compile_attr_sp(c, e, "select");
@@ -435,7 +438,10 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         case XSLT_OP_ANALYZE_STRING:
             instr->select = compile_attr_sp(c, e, "select");
             instr->regex = xsd_strdup(attr(e, "regex"));
-            instr->regex_flags = xsd_strdup(attr(e, "regex-flags"));
+            // flags is the attribute's name; regex-flags is still read for
+            // stylesheets written for this library before.
+            instr->regex_flags = xsd_strdup(quorvel_element_attribute(e, "flags") ? attr(e, "flags")
+                                                                                  : attr(e, "regex-flags"));
             break;
         case XSLT_OP_IF:
         case XSLT_OP_WHEN:
@@ -508,7 +514,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             const char* size = attr(e, "grouping-size");
             instr->grouping_size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
             const char* start = attr(e, "start-at");
-            instr->start_at = start ? std::strtoll(start, nullptr, 10) : 0;
+            instr->start_at = start ? std::strtoll(start, nullptr, 10) : 1;
+            if (start && std::strchr(start, '{')) instr->start_at_avt = xsd_strdup(start);
             const char* separator = attr(e, "grouping-separator");
             instr->grouping_separator = separator ? separator[0] : 0;
             instr->letter_value = xsd_strdup(attr(e, "letter-value"));

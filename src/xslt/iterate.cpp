@@ -227,6 +227,12 @@ quorvel_xpath_result* xslt_build_map(quorvel_xslt_transform* t, const quorvel_xs
 }
 
 int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    // Outside a function body there is no call to return from: ending the
+    // run here would hand out a cut result as if it were whole.
+    if (!t->function_bodies) {
+        xslt_fail(t, "func:result is used outside a func:function");
+        return -1;
+    }
     if (t->func_result) {
         quorvel_xpath_result_free(t->func_result);
         t->func_result = nullptr;

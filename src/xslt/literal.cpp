@@ -214,12 +214,7 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
     if (!instr->children) return 0;
     t->out.output_parent = e;
     int32_t r = xslt_exec_instrs(t, instr->children, node);
-    if (r == 0 && !quorvel_elem_first_child_raw(e))
-        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
-            if (c->kind == XSLT_OP_ON_EMPTY) {
-                r = xslt_exec_instrs(t, c->children, node);
-                break;
-            }
+    if (r == 0) r = xslt_run_on_empty(t, instr, e, node);
     t->out.output_parent = parent;
     return r;
 }

@@ -112,6 +112,7 @@ void free_instr(quorvel_xslt_instr* instr) {
     std::free(instr->text);
     std::free(instr->format);
     std::free(instr->letter_value);
+    std::free(instr->start_at_avt);
     std::free(instr->regex);
     std::free(instr->regex_flags);
     for (quorvel_xslt_sort_key* key = instr->sorts; key;) {
@@ -221,6 +222,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         std::free(map->name);
         free_strings(map->characters, map->count);
         free_strings(map->strings, map->count);
+        free_strings(map->uses, map->use_count);
     }
     std::free(s->character_maps);
     free_strings(s->excluded_prefixes, s->excluded_count);

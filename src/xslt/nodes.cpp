@@ -249,12 +249,7 @@ int32_t run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr*
     quorvel_element* saved = t->out.output_parent;
     t->out.output_parent = e;
     int32_t r = instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
-    if (r == 0 && !quorvel_elem_first_child_raw(e))
-        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
-            if (c->kind == XSLT_OP_ON_EMPTY) {
-                r = xslt_exec_instrs(t, c->children, node);
-                break;
-            }
+    if (r == 0) r = xslt_run_on_empty(t, instr, e, node);
     t->out.output_parent = saved;
     return r;
 }
@@ -575,120 +570,142 @@ int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quor
     return 0;
 }
 
-int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    if (!instr->name) return 0;
-    char* name = eval_avt(t, instr->name, node);
-    if (!name) return t->failed ? -1 : 0;
-    trim(name);
-    if (!plausible_qname(name)) {
-        fail_at(t, instr, "the name is not a QName:", name);
+namespace {
+
+// The name of an element or attribute being made, and its namespace (NULL
+// for none).
+struct made_name {
+    char* name = nullptr;
+    char* uri = nullptr;
+    made_name() = default;
+    made_name(const made_name&) = delete;
+    made_name& operator=(const made_name&) = delete;
+    ~made_name() {
         std::free(name);
+        std::free(uri);
+    }
+};
+
+// Evaluates the name and namespace of xsl:element or xsl:attribute: the
+// namespace attribute when there is one, else the stylesheet's binding of
+// the prefix, else (elements only) the default namespace in scope. 1 when
+// both are ready; 0 when the name came to nothing without a failure; -1
+// when the run failed (an unusable name, an undeclared prefix, the reserved
+// namespace on an attribute).
+int32_t evaluate_made_name(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
+                           bool attribute, made_name* out) {
+    out->name = eval_avt(t, instr->name, node);
+    if (!out->name) return t->failed ? -1 : 0;
+    char* name = out->name;
+    trim(name);
+    if (!plausible_qname(name) ||
+        (attribute && (!std::strcmp(name, "xmlns") || !std::strncmp(name, "xmlns:", 6)))) {
+        fail_at(t, instr, attribute ? "the name is not an attribute name:" : "the name is not a QName:", name);
         return -1;
     }
-    char* uri = nullptr;
     const char* colon = std::strchr(name, ':');
     if (instr->ns) {
-        uri = eval_avt(t, instr->ns, node);
-        if (!uri) {
-            std::free(name);
-            return -1;
-        }
-        trim(uri);
-        if (!uri[0] && colon) std::memmove(name, colon + 1, std::strlen(colon + 1) + 1);
+        out->uri = eval_avt(t, instr->ns, node);
+        if (!out->uri) return -1;
+        trim(out->uri);
+        if (!out->uri[0] && colon) std::memmove(name, colon + 1, std::strlen(colon + 1) + 1);
     } else if (colon) {
         const char* bound = stylesheet_prefix_uri(instr, name, static_cast<size_t>(colon - name));
         if (!bound || !bound[0]) {
             fail_at(t, instr, "the prefix of the name is not declared:", name);
-            std::free(name);
             return -1;
         }
-        uri = copy_text(bound);
+        out->uri = copy_text(bound);
     } else if (instr->copy_default_ns) {
-        uri = copy_text(instr->copy_default_ns);
+        out->uri = copy_text(instr->copy_default_ns);
     }
-    if (uri && !uri[0]) {
-        std::free(uri);
-        uri = nullptr;
+    if (out->uri && !out->uri[0]) {
+        std::free(out->uri);
+        out->uri = nullptr;
     }
-    quorvel_element* e = out_append_elem(t, t->out.output_parent, name, uri);
-    int32_t r = -1;
-    if (e) {
-        xslt_fix_own_namespace(e, quorvel_element_prefix(e), uri);
-        if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
-        r = run_element_content(t, instr, e, node);
+    if (attribute && out->uri && !std::strcmp(out->uri, kXmlnsNamespace)) {
+        fail_at(t, instr, "the namespace is reserved:", out->uri);
+        return -1;
     }
-    std::free(name);
-    std::free(uri);
-    return r;
+    return 1;
+}
+
+}  // namespace
+
+int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!instr->name) return 0;
+    made_name made;
+    int32_t ready = evaluate_made_name(t, instr, node, false, &made);
+    if (ready <= 0) return ready;
+    quorvel_element* e = out_append_elem(t, t->out.output_parent, made.name, made.uri);
+    if (!e) return -1;
+    xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
+    if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
+    return run_element_content(t, instr, e, node);
 }
 
 int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     if (!instr->name || !parent) return 0;
-    char* name = eval_avt(t, instr->name, node);
-    if (!name) return t->failed ? -1 : 0;
-    trim(name);
-    if (!plausible_qname(name) || !std::strcmp(name, "xmlns") || !std::strncmp(name, "xmlns:", 6)) {
-        fail_at(t, instr, "the name is not an attribute name:", name);
-        std::free(name);
-        return -1;
-    }
-    char* uri = nullptr;
-    const char* colon = std::strchr(name, ':');
-    if (instr->ns) {
-        uri = eval_avt(t, instr->ns, node);
-        if (!uri) {
-            std::free(name);
-            return -1;
-        }
-        trim(uri);
-    } else if (colon) {
-        const char* bound = stylesheet_prefix_uri(instr, name, static_cast<size_t>(colon - name));
-        if (!bound || !bound[0]) {
-            fail_at(t, instr, "the prefix of the name is not declared:", name);
-            std::free(name);
-            return -1;
-        }
-        uri = copy_text(bound);
-    }
-    if (uri && !std::strcmp(uri, kXmlnsNamespace)) {
-        fail_at(t, instr, "the namespace is reserved:", uri);
-        std::free(name);
-        std::free(uri);
-        return -1;
-    }
+    made_name made;
+    int32_t ready = evaluate_made_name(t, instr, node, true, &made);
+    if (ready <= 0) return ready;
     char* value = instruction_text(t, instr, node);
     // The content may have moved the output on; the attribute goes on the
     // element it was made for.
-    if (value && !t->failed) xslt_set_attribute_ns(parent, name, uri, value);
+    if (value && !t->failed) xslt_set_attribute_ns(parent, made.name, made.uri, value);
     std::free(value);
-    std::free(name);
-    std::free(uri);
     return t->failed ? -1 : 0;
 }
+
+namespace {
+
+// text with a space put after each `mark` that `next` follows (or, with
+// at_end, that ends the text): "--" in a comment and "?>" in a processing
+// instruction would end it early. Leading blanks are dropped on request.
+char* spaced_text(const char* text, char mark, char next, bool at_end, bool skip_leading_blanks) {
+    fn_text safe;
+    safe.append("", 0);
+    const char* p = text;
+    if (skip_leading_blanks)
+        while (is_space(*p)) p++;
+    for (; *p; p++) {
+        safe.append(p, 1);
+        if (*p == mark && (p[1] == next || (at_end && !p[1]))) safe.append(" ", 1);
+    }
+    return safe.take();
+}
+
+// Writes a comment (target NULL) or a processing instruction where output
+// goes now: markup in the direct text, or a node under the output parent.
+void write_comment_or_pi(quorvel_xslt_transform* t, const char* target, const char* data) {
+    if (t->direct_mode && !t->out.capturing) {
+        buffer_append(t->direct_buffer, target ? "<?" : "<!--");
+        if (target) {
+            buffer_append(t->direct_buffer, target);
+            if (data[0]) buffer_append(t->direct_buffer, " ");
+        }
+        buffer_append(t->direct_buffer, data);
+        buffer_append(t->direct_buffer, target ? "?>" : "-->");
+        return;
+    }
+    quorvel_pool* pool = t->out.result_doc->pool;
+    const size_t length = std::strlen(data);
+    quorvel_node* made =
+        target ? reinterpret_cast<quorvel_node*>(quorvel_pi_create(target, std::strlen(target), data, length, pool))
+               : reinterpret_cast<quorvel_node*>(quorvel_comment_create(data, length, pool));
+    place_leaf(t, t->out.output_parent, made);
+}
+
+}  // namespace
 
 int32_t op_comment(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     char* text = instruction_text(t, instr, node);
     if (!text) return t->failed ? -1 : 0;
-    // "--" and a final "-" would end the comment early: a space parts them.
-    fn_text safe;
-    safe.append("", 0);
-    for (const char* p = text; *p; p++) {
-        safe.append(p, 1);
-        if (*p == '-' && (p[1] == '-' || !p[1])) safe.append(" ", 1);
-    }
+    char* body = spaced_text(text, '-', '-', true, false);
     std::free(text);
-    char* body = safe.take();
     if (!body) return -1;
-    if (t->direct_mode && !t->out.capturing) {
-        buffer_append(t->direct_buffer, "<!--");
-        buffer_append(t->direct_buffer, body);
-        buffer_append(t->direct_buffer, "-->");
-    } else {
-        quorvel_document* doc = t->out.result_doc;
-        place_leaf(t, t->out.output_parent,
-                   reinterpret_cast<quorvel_node*>(quorvel_comment_create(body, std::strlen(body), doc->pool)));
-    }
+    write_comment_or_pi(t, nullptr, body);
     std::free(body);
     return 0;
 }
@@ -704,40 +721,16 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
         return -1;
     }
     char* text = instruction_text(t, instr, node);
-    if (!text) {
-        std::free(target);
-        return t->failed ? -1 : 0;
+    int32_t r = t->failed ? -1 : 0;
+    if (text) {
+        char* data = spaced_text(text, '?', '>', false, true);
+        std::free(text);
+        if (data) write_comment_or_pi(t, target, data);
+        else r = -1;
+        std::free(data);
     }
-    // Leading blanks are not data; "?>" would end the instruction early.
-    fn_text safe;
-    safe.append("", 0);
-    const char* p = text;
-    while (is_space(*p)) p++;
-    for (; *p; p++) {
-        safe.append(p, 1);
-        if (*p == '?' && p[1] == '>') safe.append(" ", 1);
-    }
-    std::free(text);
-    char* data = safe.take();
-    if (!data) {
-        std::free(target);
-        return -1;
-    }
-    if (t->direct_mode && !t->out.capturing) {
-        buffer_append(t->direct_buffer, "<?");
-        buffer_append(t->direct_buffer, target);
-        if (data[0]) buffer_append(t->direct_buffer, " ");
-        buffer_append(t->direct_buffer, data);
-        buffer_append(t->direct_buffer, "?>");
-    } else {
-        quorvel_document* doc = t->out.result_doc;
-        place_leaf(t, t->out.output_parent,
-                   reinterpret_cast<quorvel_node*>(
-                       quorvel_pi_create(target, std::strlen(target), data, std::strlen(data), doc->pool)));
-    }
-    std::free(data);
     std::free(target);
-    return 0;
+    return r;
 }
 
 int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -777,6 +770,17 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
 }
 
 int32_t op_on_empty(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_node*) { return 0; }
+
+int32_t xslt_run_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* maker, quorvel_element* e,
+                          quorvel_node* node) {
+    if (quorvel_elem_first_child_raw(e)) return 0;
+    for (const quorvel_xslt_instr* c = maker->children; c; c = c->next) {
+        if (c->kind != XSLT_OP_ON_EMPTY) continue;
+        // Its select writes the value as xsl:sequence would; else its content runs.
+        return c->select ? op_sequence(t, c, node) : xslt_exec_instrs(t, c->children, node);
+    }
+    return 0;
+}
 
 // ---- Attribute sets -----------------------------------------------------------------------------
 

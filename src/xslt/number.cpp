@@ -388,7 +388,7 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
 }
 
 uint64_t with_start(uint64_t n, int64_t start_at) {
-    if (start_at == 0 || start_at == 1) return n;
+    if (start_at == 1) return n;
     if (start_at > 1) {
         uint64_t add = static_cast<uint64_t>(start_at - 1);
         return n > UINT64_MAX - add ? UINT64_MAX : n + add;
@@ -404,6 +404,14 @@ void write_text(quorvel_xslt_transform* t, const char* text) { out_append_text(t
 int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     uint64_t numbers[kMaxNumbers];
     int count = 0;
+    // The number given to the first item: 1 unless start-at says otherwise.
+    int64_t start_at = instr->start_at;
+    if (instr->start_at_avt) {
+        char* start = eval_avt(t, instr->start_at_avt, node);
+        if (!start) return -1;
+        start_at = std::strtoll(start, nullptr, 10);
+        std::free(start);
+    }
     if (instr->value) {
         quorvel_xpath_result* r = xslt_eval(t, instr->value, node);
         if (!r && t->failed) return -1;
@@ -418,7 +426,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
             return 0;
         }
         v += 0.5;
-        numbers[count++] = v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v);
+        numbers[count++] = with_start(v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v), start_at);
     } else {
         if (!node) return 0;
         number_context c{};
@@ -460,7 +468,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
             numbers[count++] = sibling_number(c, found);
         }
         if (t->failed) return -1;
-        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], instr->start_at);
+        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_at);
     }
 
     const char* format = instr->format ? instr->format : "1";

@@ -316,16 +316,17 @@ char* convert_encoding(const char* text, output_encoding encoding) {
 
 struct charmap_scan {
     const quorvel_xslt_stylesheet* s;
-    // The replacement of the first entry whose character string begins at
-    // p (at most n bytes): its length in *matched; NULL when none does.
+    // The replacement of the last entry whose character string begins at
+    // p (at most n bytes), of the last map named that has one: its length
+    // in *matched; NULL when none does.
     const char* find(const char* p, size_t n, size_t* matched, bool whole) const {
-        for (size_t u = 0; u < s->use_character_map_count; u++) {
+        for (size_t u = s->use_character_map_count; u-- > 0;) {
             const char* name = s->use_character_maps[u];
             if (!name) continue;
             for (size_t m = 0; m < s->character_map_count; m++) {
                 const quorvel_xslt_character_map& map = s->character_maps[m];
                 if (!map.name || std::strcmp(map.name, name) != 0) continue;
-                for (size_t e = 0; e < map.count; e++) {
+                for (size_t e = map.count; e-- > 0;) {
                     const char* key = map.characters[e];
                     if (!key || !key[0]) continue;
                     size_t k = std::strlen(key);

@@ -144,7 +144,14 @@ int write_confined(const char* base, char* path, const char* text) {
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->name || !instr->children) return 0;
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
-    const char* href = instr->name;
+    // href is an attribute value template: one instruction may write a
+    // file per item it runs for.
+    xslt_owned_text href_owned;
+    const char* href = xslt_avt_value(t, instr->name, node, &href_owned);
+    if (!href) {
+        if (!t->failed) xslt_fail(t, "out of memory in xsl:result-document");
+        return -1;
+    }
     const char* base = t->stylesheet->output_base;
     const char* why = nullptr;
     char* path = normalize_href(href, &why);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/core.h"
 #include "core/resource_policy.h"
@@ -381,6 +382,23 @@ char** terminated_tokens(const char* text, const char* delimiters) {
     return array;
 }
 
+// A character map's name as it is compared: "{uri}local" when prefixed
+// (two prefixes for one namespace name the same map), else as written.
+char* character_map_name(quorvel_element* e, const char* qname) {
+    const char* colon = std::strchr(qname, ':');
+    if (!colon) return xsd_strdup(qname);
+    char* prefix = xsd_strdup(qname);
+    if (!prefix) return nullptr;
+    prefix[colon - qname] = '\0';
+    const char* uri = quorvel_element_namespace_for_prefix(e, prefix);
+    std::free(prefix);
+    if (!uri) uri = "";
+    const size_t size = std::strlen(uri) + std::strlen(colon + 1) + 3;
+    auto* name = static_cast<char*>(std::malloc(size));
+    if (name) std::snprintf(name, size, "{%s}%s", uri, colon + 1);
+    return name;
+}
+
 void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
     quorvel_xslt_stylesheet* s = c->stylesheet;
     const char* method = attr(e, "method");
@@ -407,7 +425,8 @@ void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (attr(e, "doctype-system")) replace(&s->doctype_system, attr(e, "doctype-system"));
     if (attr(e, "doctype-public")) replace(&s->doctype_public, attr(e, "doctype-public"));
     each_token(attr(e, "use-character-maps"), kListDelimiters, [&](const char* token) {
-        append_string(&s->use_character_maps, &s->use_character_map_count, token);
+        char* name = character_map_name(e, token);
+        if (name && !append(&s->use_character_maps, &s->use_character_map_count, name)) std::free(name);
     });
 }
 
@@ -416,8 +435,12 @@ void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!nonempty(name)) return;
     quorvel_xslt_stylesheet* s = c->stylesheet;
     quorvel_xslt_character_map map{};
-    map.name = xsd_strdup(name);
+    map.name = character_map_name(e, name);
     if (!map.name) return;
+    each_token(attr(e, "use-character-maps"), kListDelimiters, [&](const char* token) {
+        char* used = character_map_name(e, token);
+        if (used && !append(&map.uses, &map.use_count, used)) std::free(used);
+    });
     size_t strings = 0;
     for (quorvel_element* o = quorvel_element_first_child_any(e); o; o = quorvel_element_next_sibling_any(o)) {
         if (!node_is_xsl(o, "output-character")) continue;
@@ -440,7 +463,80 @@ void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
         std::free(map.characters);
         std::free(map.strings);
         std::free(map.name);
+        for (size_t i = 0; i < map.use_count; ++i) std::free(map.uses[i]);
+        std::free(map.uses);
     }
+}
+
+// Gives every character map the entries of the maps it uses (and of
+// theirs, each map once) before its own, in the order the maps are named,
+// so that output looks in one list where the last entry for a character
+// wins. False when memory ran out.
+bool flatten_character_maps(quorvel_xslt_stylesheet* s) {
+    const size_t n = s->character_map_count;
+    bool any_uses = false;
+    for (size_t m = 0; m < n; m++) any_uses = any_uses || s->character_maps[m].use_count;
+    if (!any_uses) return true;
+    struct frame {
+        size_t map;
+        size_t next_use;
+    };
+    struct entries {
+        char** characters;
+        char** strings;
+        size_t count;
+    };
+    auto* seen = static_cast<size_t*>(std::malloc(n * sizeof(size_t)));
+    auto* stack = static_cast<frame*>(std::malloc(n * sizeof(frame)));
+    auto* made = static_cast<entries*>(std::calloc(n, sizeof(entries)));
+    bool ok = seen && stack && made;
+    for (size_t m = 0; ok && m < n; m++) seen[m] = SIZE_MAX;
+    for (size_t m = 0; ok && m < n; m++) {
+        size_t strings = 0, top = 0;
+        seen[m] = m;
+        stack[top++] = frame{m, 0};
+        while (ok && top) {
+            frame& f = stack[top - 1];
+            const quorvel_xslt_character_map& map = s->character_maps[f.map];
+            if (f.next_use < map.use_count) {
+                const char* name = map.uses[f.next_use++];
+                for (size_t k = 0; k < n; k++) {
+                    if (seen[k] == m || std::strcmp(s->character_maps[k].name, name) != 0) continue;
+                    seen[k] = m;
+                    stack[top++] = frame{k, 0};
+                    break;
+                }
+                continue;
+            }
+            // Every map this one uses is in: its own entries follow.
+            for (size_t e = 0; ok && e < map.count; e++) {
+                ok = append_string(&made[m].characters, &made[m].count, map.characters[e]);
+                if (ok && !append_string(&made[m].strings, &strings, map.strings[e])) {
+                    std::free(made[m].characters[--made[m].count]);
+                    ok = false;
+                }
+            }
+            top--;
+        }
+    }
+    for (size_t m = 0; made && m < n; m++) {
+        quorvel_xslt_character_map& map = s->character_maps[m];
+        if (ok) {
+            std::swap(map.characters, made[m].characters);
+            std::swap(map.strings, made[m].strings);
+            std::swap(map.count, made[m].count);
+        }
+        for (size_t e = 0; e < made[m].count; e++) {
+            std::free(made[m].characters[e]);
+            std::free(made[m].strings[e]);
+        }
+        std::free(made[m].characters);
+        std::free(made[m].strings);
+    }
+    std::free(seen);
+    std::free(stack);
+    std::free(made);
+    return ok;
 }
 
 void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) {
@@ -878,6 +974,10 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (path && !chain_push(&compiler, path)) compiler.failed = 1;
     if (!s->decimal_formats) compiler.failed = 1;
     if (!compiler.failed) parse_top_level(&compiler, root);
+    if (!compiler.failed && !flatten_character_maps(s)) {
+        std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
+        compiler.failed = 1;
+    }
     while (compiler.chain_count) chain_pop(&compiler);
     std::free(compiler.chain);
     if (compiler.failed) {

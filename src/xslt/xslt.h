@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "dom/dom.h"
 #include "quorvel.h"
@@ -247,10 +248,12 @@ struct quorvel_xslt_namespace_alias {
 };
 
 struct quorvel_xslt_character_map {
-    char* name;
+    char* name;         // "{uri}local" for a prefixed name, else as written
     char** characters;  // character attribute of each xsl:output-character, as written
     char** strings;     // its string attribute, "" when missing
-    size_t count;
+    size_t count;       // after compilation: its own entries, then those of the maps it uses
+    char** uses;        // use-character-maps, names as above
+    size_t use_count;
 };
 
 struct quorvel_xslt_sort_key {
@@ -280,7 +283,8 @@ struct quorvel_xslt_instr {
     quorvel_xpath_compiled* from;         // xsl:number from
     char* format;                         // xsl:number format, "1" when missing
     int32_t grouping_size;                // 0 when missing
-    int64_t start_at;                     // xsl:number start-at; xsl:merge-key: 1 descending
+    int64_t start_at;                     // xsl:number start-at (1 when missing); xsl:merge-key: 1 descending
+    char* start_at_avt;                   // xsl:number start-at when it is an attribute value template
     char grouping_separator;              // first byte, 0 when missing
     quorvel_xslt_sort_key* sorts;
     quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent
@@ -562,6 +566,7 @@ struct quorvel_xslt_transform {
     quorvel_xslt_accumulator_state* accumulator_state;
     quorvel_xpath_result* func_result;
     int32_t func_result_done;
+    int32_t function_bodies;              // stylesheet function bodies running now
     int32_t iterate_control;
     int32_t iterate_depth;
     quorvel_xslt_binding* next_iteration_params;
@@ -641,6 +646,19 @@ bool xslt_require_global(quorvel_xslt_transform* t, const char* name);
 int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
 quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node);
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node);
+// A string an instruction owns while it runs.
+struct xslt_owned_text {
+    char* text = nullptr;
+    xslt_owned_text() = default;
+    xslt_owned_text(const xslt_owned_text&) = delete;
+    xslt_owned_text& operator=(const xslt_owned_text&) = delete;
+    ~xslt_owned_text() { std::free(text); }
+};
+// An attribute value template's value: the text itself when it holds no
+// expression ("" for NULL), else its value, kept in *owned. NULL when the
+// evaluation failed.
+const char* xslt_avt_value(quorvel_xslt_transform* t, const char* written, quorvel_node* node,
+                           xslt_owned_text* owned);
 char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* result);
 // Runs content into a new temporary document and returns its document node
 // as a one-item sequence (text and elements in the order made).
@@ -790,6 +808,10 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
 int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// After an element maker's content ran into e: when e got no child, runs
+// the maker's first xsl:on-empty child (its select, or its content).
+int32_t xslt_run_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* maker, quorvel_element* e,
+                          quorvel_node* node);
 int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // The map an xsl:map builds: one map item of string keys and string values
 // in the order of its xsl:map-entry children. NULL (the run failed) when
@@ -877,6 +899,25 @@ quorvel_xpath_result* xslt_fn_date_datetime(quorvel_xpath_context* context, quor
                                             size_t count);
 quorvel_xpath_result* xslt_fn_date_add(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count);
+
+// A regular expression compiled for the run, kept until it ends.
+struct xre_program;
+struct xre_matcher;
+struct xslt_regex_entry {
+    char* pattern;
+    const char* flags;     // in the pattern's allocation
+    xre_program* program;  // NULL: the pattern does not compile
+    xre_matcher* matcher;  // working memory, reused by every search
+    xslt_regex_entry* next;
+};
+// The pattern compiled under the flags (NULL = none), from the run's cache:
+// each pattern and flags pair is compiled once per run. NULL when memory
+// ran out; an entry without program when the pattern does not compile.
+// Without a run (t NULL) or room in the cache the entry is *local, freed
+// by xslt_regex_release (which does nothing for cached entries).
+xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern, const char* flags,
+                                 xslt_regex_entry* local);
+void xslt_regex_release(xslt_regex_entry* e, xslt_regex_entry* local);
 
 // Frees the run's accumulator states and compiled regular expressions.
 void xslt_accumulators_free(quorvel_xslt_transform* t);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using xslt_run_test::apply_string;
 using xslt_run_test::run;
 using xslt_run_test::check_rows;
 using xslt_run_test::row;
@@ -159,8 +160,9 @@ TEST(XsltFlow, AnalyzeString) {
          "<xsl:non-matching-substring>(<xsl:value-of select='.'/>)</xsl:non-matching-substring>"
          "</xsl:analyze-string></xsl:template>",
          "<r>aaa</r>", "M(aa)"},
-        {"XPath regex syntax: \\d, \\p{Lu} and the x flag", "2.0",
-         "<xsl:template match='/'><xsl:analyze-string select='r' regex='\\p{Lu} \\d' flags='x' regex-flags='x'>"
+        {"XPath regex syntax: \\d, \\p{Lu} (braces doubled, the regex being a value template) and the x flag",
+         "2.0",
+         "<xsl:template match='/'><xsl:analyze-string select='r' regex='\\p{{Lu}} \\d' flags='x'>"
          "<xsl:matching-substring>&lt;<xsl:value-of select='.'/>&gt;</xsl:matching-substring>"
          "</xsl:analyze-string></xsl:template>",
          "<r>aB7cD8</r>", "&lt;B7&gt;&lt;D8&gt;"},
@@ -179,6 +181,33 @@ TEST(XsltFlow, AnalyzeString) {
          "<xsl:template match='/'><xsl:analyze-string select='r' regex='ab' regex-flags='i'>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string></xsl:template>",
          "<r>xABxab</r>", "MM"},
+        {"one pattern under different flags, nested and repeated, keeps each instruction's flags", "2.0",
+         "<xsl:template match='/'><xsl:for-each select='r/s'><xsl:analyze-string select='.' regex='ab' "
+         "regex-flags='i'><xsl:matching-substring>[<xsl:analyze-string select='.' regex='ab'>"
+         "<xsl:matching-substring>m</xsl:matching-substring><xsl:non-matching-substring>n"
+         "</xsl:non-matching-substring></xsl:analyze-string>]</xsl:matching-substring></xsl:analyze-string>"
+         "<xsl:if test=\"regexp:test(., 'ab')\">t</xsl:if>;</xsl:for-each></xsl:template>",
+         "<r><s>ABab</s><s>aB</s></r>", "[n][m]t;[n];",
+         " xmlns:regexp='http://exslt.org/regular-expressions'"},
+        {"regex and flags are attribute value templates", "2.0",
+         "<xsl:template match='/'><xsl:for-each select='r/p'><xsl:analyze-string select='../s' regex='{.}+' "
+         "flags='{@f}'><xsl:matching-substring>[<xsl:value-of select='.'/>]</xsl:matching-substring>"
+         "</xsl:analyze-string>;</xsl:for-each></xsl:template>",
+         "<r><s>aAbB</s><p f=''>a</p><p f='i'>a</p><p f='i'>b</p></r>", "[a];[aA];[bB];"},
+        {"flags is read; regex-flags too when flags is missing", "2.0",
+         "<xsl:template match='/'><xsl:analyze-string select='r' regex='x' flags='i'>"
+         "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string>|"
+         "<xsl:analyze-string select='r' regex='x' regex-flags='i'>"
+         "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string></xsl:template>",
+         "<r>xX</r>", "MM|MM"},
+        {"position() counts matching and non-matching substrings alike", "2.0",
+         "<xsl:template match='/'><xsl:analyze-string select='r' regex='[0-9]+'>"
+         "<xsl:matching-substring>m<xsl:value-of select='position()'/></xsl:matching-substring>"
+         "<xsl:non-matching-substring>n<xsl:value-of select='position()'/></xsl:non-matching-substring>"
+         "</xsl:analyze-string>|<xsl:analyze-string select='r' regex='[0-9]+'>"
+         "<xsl:matching-substring>m<xsl:value-of select='position()'/></xsl:matching-substring>"
+         "</xsl:analyze-string>|<xsl:value-of select='position()'/></xsl:template>",
+         "<r>a1b22c</r>", "n1m2n3m4n5|m2m4|1"},
         {"a pattern that does not compile analyses nothing", "2.0",
          "<xsl:template match='/'>[<xsl:analyze-string select='r' regex='('>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string>]</xsl:template>",
@@ -205,6 +234,17 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<xsl:template match='/'><xsl:try><p>partial</p><xsl:value-of select='error()'/>"
          "<xsl:catch><c/></xsl:catch></xsl:try></xsl:template>",
          "<r/>", "<c/>"},
+        {"attributes the body added or changed before failing are taken back", "3.0",
+         "<xsl:template match='/'><o a='1'><xsl:attribute name='b'>2</xsl:attribute><xsl:try>"
+         "<xsl:attribute name='c'>x</xsl:attribute><xsl:attribute name='a'>changed</xsl:attribute>"
+         "<xsl:attribute name='p:d' namespace='urn:p'>y</xsl:attribute><xsl:value-of select='error()'/>"
+         "<xsl:catch><xsl:attribute name='e'>caught</xsl:attribute></xsl:catch></xsl:try></o></xsl:template>",
+         "<r/>", "<o a=\"1\" b=\"2\" e=\"caught\"/>"},
+        {"an attribute changed inside a nested try that succeeded goes back with the outer body", "3.0",
+         "<xsl:template match='/'><o a='1'><xsl:try><xsl:try><xsl:attribute name='a'>inner</xsl:attribute>"
+         "<xsl:catch/></xsl:try><xsl:value-of select='error()'/><xsl:catch>C</xsl:catch></xsl:try></o>"
+         "</xsl:template>",
+         "<r/>", "<o a=\"1\">C</o>"},
         {"err:description holds the message", "3.0",
          "<xsl:template match='/'><xsl:try><xsl:value-of select=\"error((), 'boom')\"/>"
          "<xsl:catch><xsl:value-of select='contains($err:description, \"boom\")'/></xsl:catch></xsl:try>"
@@ -224,13 +264,28 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<xsl:template match='/'>[<xsl:evaluate xpath=\"'1 +'\"/>]</xsl:template>", "<r/>", "[]"},
         {"where-populated drops empty content and keeps what was written", "3.0",
          "<xsl:template match='/'><o><xsl:where-populated><xsl:if test='false()'>x</xsl:if></xsl:where-populated>"
-         "<xsl:where-populated><e/></xsl:where-populated></o></xsl:template>",
-         "<r/>", "<o><e/></o>"},
+         "<xsl:where-populated><e>1</e></xsl:where-populated></o></xsl:template>",
+         "<r/>", "<o><e>1</e></o>"},
+        {"where-populated drops empty elements (attributes do not count), empty text and comments", "3.0",
+         "<xsl:template match='/'><o><xsl:where-populated><xsl:element name='n'><xsl:attribute name='a'>1"
+         "</xsl:attribute></xsl:element><xsl:value-of select='\"\"'/><xsl:comment/><k>x</k>"
+         "<xsl:comment>c</xsl:comment></xsl:where-populated></o><p><xsl:where-populated><e/></xsl:where-populated>"
+         "<xsl:on-empty>none</xsl:on-empty></p></xsl:template>",
+         "<r/>", "<o><k>x</k><!--c--></o><p>none</p>"},
         {"where-populated at the top level", "3.0",
          "<xsl:template match='/'><xsl:where-populated><top>t</top></xsl:where-populated></xsl:template>", "<r/>",
          "<top>t</top>"},
     };
     CHECK_ROWS(rows);
+}
+
+TEST(XsltFlow, TryTakesBackAttributesInTextOutputToo) {
+    std::string xsl = sheet("<xsl:template match='/'><o a='1'><xsl:try><xsl:attribute name='a'>changed</xsl:attribute>"
+                            "<xsl:attribute name='c'>x</xsl:attribute><xsl:value-of select='error()'/>"
+                            "<xsl:catch>C</xsl:catch></xsl:try></o></xsl:template>",
+                            "3.0");
+    std::string out = apply_string(xsl, "<r/>");
+    EXPECT_NE(out.find("<o a=\"1\">C</o>"), std::string::npos) << out;
 }
 
 TEST(XsltFlow, TryWithoutCatchFailsTheRun) {

@@ -12,8 +12,10 @@
 
 namespace {
 
+using xslt_run_test::apply_string;
 using xslt_run_test::run;
 using xslt_run_test::sheet;
+using xslt_run_test::starts_with;
 
 // Ten items in four groups, two of whose names hold a space.
 const char kCities[] =
@@ -258,6 +260,25 @@ TEST(XsltFunctionsStylesheetFunctions, EndlessRecursionFailsTheRun) {
         "1.0", ns);
     std::string result = run(xsl, "<r/>");
     EXPECT_NE(result.find("nested deeper than"), std::string::npos) << result;
+}
+
+TEST(XsltFunctionsStylesheetFunctions, ResultOutsideAFunctionFailsTheRun) {
+    // Before, the run stopped where func:result stood and handed out the
+    // output so far as the whole result.
+    const std::string ns = " xmlns:func='http://exslt.org/functions' extension-element-prefixes='func'";
+    const char* bodies[] = {
+        "<xsl:template match='/'><o>before<func:result select='1'/>after</o></xsl:template>",
+        "<xsl:template match='/'><o><xsl:for-each select='r/a'><func:result>x</func:result></xsl:for-each></o>"
+        "<p/></xsl:template>",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        std::string xsl = sheet(body, "1.0", ns);
+        for (const std::string& out : {run(xsl, "<r><a/></r>"), apply_string(xsl, "<r><a/></r>")}) {
+            EXPECT_TRUE(starts_with(out, "ERROR: ")) << out;
+            EXPECT_NE(out.find("func:result is used outside a func:function"), std::string::npos) << out;
+        }
+    }
 }
 
 TEST(XsltFunctionsBridge, PlainXPathKeepsTheStandardFunctions) {

@@ -152,6 +152,13 @@ TEST(XsltNumber, Levels) {
         {"start-at",
          "<xsl:template match='chapter'><xsl:number start-at='5'/>;</xsl:template><xsl:template match='appendix'/>",
          "5;6;"},
+        {"start-at 0 starts at zero (not at one)",
+         "<xsl:template match='chapter'><xsl:number start-at='0'/>;</xsl:template><xsl:template match='appendix'/>",
+         "0;1;"},
+        {"start-at as a value template, and applied to a given value",
+         "<xsl:template match='chapter'><xsl:number start-at='{count(../*)}'/>,<xsl:number value='1' "
+         "start-at='0'/>;</xsl:template><xsl:template match='appendix'/>",
+         "3,0;4,0;"},
     };
     for (const level_row& r : rows) {
         SCOPED_TRACE(r.name);

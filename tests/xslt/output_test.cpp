@@ -179,6 +179,33 @@ TEST(XsltOutput, CharacterMaps) {
     }
 }
 
+TEST(XsltOutput, CharacterMapsUsingOtherMaps) {
+    // A map's own entries come before those of the maps it uses; maps are
+    // named by namespace, not by prefix; a circle of uses ends.
+    const char* maps =
+        "<xsl:output use-character-maps='p:top' omit-xml-declaration='yes' xmlns:p='urn:m'/>"
+        "<xsl:character-map name='q:top' use-character-maps='inner' xmlns:q='urn:m'>"
+        "<xsl:output-character character='a' string='[A]'/></xsl:character-map>"
+        "<xsl:character-map name='inner' use-character-maps='last q:top' xmlns:q='urn:m'>"
+        "<xsl:output-character character='a' string='(a)'/><xsl:output-character character='b' string='[B]'/>"
+        "</xsl:character-map>"
+        "<xsl:character-map name='last' use-character-maps='inner'>"
+        "<xsl:output-character character='c' string='[C]'/></xsl:character-map>"
+        "<xsl:template match='/'><r x='abcd'>abcd</r></xsl:template>";
+    EXPECT_EQ(apply_string(sheet(maps), "<d/>"), "<r x=\"[A][B][C]d\">[A][B][C]d</r>");
+    // Where two maps named together (or two entries of one map) give one
+    // character, the later one wins.
+    const char* later =
+        "<xsl:output use-character-maps='both' omit-xml-declaration='yes'/>"
+        "<xsl:character-map name='both' use-character-maps='one two'/>"
+        "<xsl:character-map name='one'><xsl:output-character character='x' string='1'/>"
+        "<xsl:output-character character='y' string='1'/></xsl:character-map>"
+        "<xsl:character-map name='two'><xsl:output-character character='x' string='2'/>"
+        "<xsl:output-character character='x' string='3'/></xsl:character-map>"
+        "<xsl:template match='/'><r>xy</r></xsl:template>";
+    EXPECT_EQ(apply_string(sheet(later), "<d/>"), "<r>31</r>");
+}
+
 const char* const kDirectSheet =
     "<xsl:template match='/'><xsl:value-of select='/d'/><xsl:text>&lt;end&gt;</xsl:text></xsl:template>";
 

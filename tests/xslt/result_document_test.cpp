@@ -84,6 +84,19 @@ TEST_F(XsltResultDocument, WritesBelowTheBaseMakingFolders) {
     EXPECT_FALSE(fs::exists(base_ / "empty.xml"));
 }
 
+TEST_F(XsltResultDocument, HrefIsAValueTemplate) {
+    // One instruction writes a file per item; before, every href was the
+    // text as written, so the second item failed as a repeated href.
+    EXPECT_EQ(run("<xsl:for-each select='(\"x\", \"y\")'><xsl:result-document href='{.}-{position()}.xml'>"
+                  "<r><xsl:value-of select='.'/></r></xsl:result-document></xsl:for-each>"),
+              "");
+    EXPECT_EQ(read(base_ / "x-1.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>x</r>");
+    EXPECT_EQ(read(base_ / "y-2.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>y</r>");
+    // A value that reaches outside the base is refused like a written one.
+    EXPECT_NE(run("<xsl:result-document href='{\"..\"}/out.xml'><r/></xsl:result-document>"), "");
+    EXPECT_FALSE(fs::exists(root_ / "out.xml"));
+}
+
 TEST_F(XsltResultDocument, HrefsReachingOutsideTheBaseFailAndCreateNothing) {
     fs::create_directory(root_ / "outside");
     fs::create_directory_symlink(root_ / "outside", base_ / "link");
