@@ -688,6 +688,17 @@ int xsd_is_ncname(const char* s) {
     return ncname(p, p + strlen(s));
 }
 
+bool xsd_builtin_known(const char* local) {
+    static const char* const kUnchecked[] = {"anySimpleType", "anyAtomicType", "IDREFS",  "NMTOKENS",
+                                             "ENTITIES",      "NOTATION",      "dateTimeStamp"};
+    if (!local) return false;
+    for (const char* name : kUnchecked)
+        if (!strcmp(local, name)) return true;
+    for (const type_row& row : k_types)
+        if (!strcmp(local, row.local)) return true;
+    return false;
+}
+
 int xsd_builtin_valid_n(const char* type_name, const char* value, size_t length) {
     if (!type_name || !value) return 0;
     const type_row* row = find_type(type_name);

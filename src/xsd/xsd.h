@@ -110,6 +110,9 @@ int xsd_builtin_equal(const char* type_name, const char* a, const char* b);
 // not read as one of the type.
 int xsd_builtin_order(const char* type_name, const char* a, const char* b);
 int xsd_is_ncname(const char* s);
+// Whether a local name is one of the built-in simple types of the schema
+// namespace, checked here or not (xs:anySimpleType, xs:IDREFS, ...).
+bool xsd_builtin_known(const char* local);
 
 // Whether a value is valid for a simple type. `types` is the schema's list
 // of simple types, through which named bases, item and member types are
