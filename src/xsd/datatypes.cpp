@@ -89,7 +89,7 @@ bool read_year(span& s, moment& m) {
     if (n < 4 || (n > 4 && *start == '0')) return false;
     // Leap years repeat every 400 years, so the last four digits decide
     // the calendar of a year too long to hold.
-    m.big_year = n > 12;
+    m.big_year = n > 10;
     int64_t year = 0;
     for (const unsigned char* d = m.big_year ? s.p - 4 : start; d < s.p; d++) year = year * 10 + (*d - '0');
     m.year = negative ? -year : year;
@@ -578,28 +578,40 @@ constexpr int kIndeterminate = 2;
 // Two instants: when only one has a zone, the other may lie anywhere
 // within 14 hours of UTC, and the order holds only beyond that.
 int moment_order(const moment& x, const moment& y) {
-    double d = static_cast<double>(instant_seconds(x) - instant_seconds(y)) + fraction_of(x.fraction) -
-               fraction_of(y.fraction);
+    int64_t a = instant_seconds(x), b = instant_seconds(y);
     if (x.zoned == y.zoned) {
-        if (instant_seconds(x) != instant_seconds(y)) return instant_seconds(x) < instant_seconds(y) ? -1 : 1;
+        if (a != b) return a < b ? -1 : 1;
         return digits_order(x.fraction, y.fraction, true);
     }
+    double d = static_cast<double>(a - b) + fraction_of(x.fraction) - fraction_of(y.fraction);
     if (d > 14 * 3600) return 1;
     if (d < -14 * 3600) return -1;
     return kIndeterminate;
 }
 
+// The seconds of two durations with their signs, exactly: -1, 0 or 1.
+int seconds_order(const duration_value& x, const duration_value& y) {
+    int sx = x.seconds || x.fraction.n ? (x.negative ? -1 : 1) : 0;
+    int sy = y.seconds || y.fraction.n ? (y.negative ? -1 : 1) : 0;
+    if (sx != sy) return sx < sy ? -1 : 1;
+    int magnitude = x.seconds != y.seconds ? (x.seconds < y.seconds ? -1 : 1) : digits_order(x.fraction, y.fraction, true);
+    return sx * magnitude;
+}
+
 // Months and seconds order alike when both agree; a month is 28 to 31
 // days, so 1 month and 30 days stand in no order.
 int duration_order(const duration_value& x, const duration_value& y) {
+    int64_t xm = x.negative ? -x.months : x.months, ym = y.negative ? -y.months : y.months;
+    int seconds = seconds_order(x, y);
+    if (xm == ym) return seconds;
+    int months = xm < ym ? -1 : 1;
+    if (seconds == 0 || seconds == months) return months;
+    // The shortest and longest the month difference can be, in seconds.
     double xs = (static_cast<double>(x.seconds) + fraction_of(x.fraction)) * (x.negative ? -1 : 1);
     double ys = (static_cast<double>(y.seconds) + fraction_of(y.fraction)) * (y.negative ? -1 : 1);
-    int64_t xm = x.negative ? -x.months : x.months, ym = y.negative ? -y.months : y.months;
-    int months = xm < ym ? -1 : xm > ym ? 1 : 0;
-    // The shortest and longest a month difference can be, in seconds.
-    double low = static_cast<double>(xm - ym) * (xm > ym ? 28 : 31) * 86400 + (xs - ys);
-    double high = static_cast<double>(xm - ym) * (xm > ym ? 31 : 28) * 86400 + (xs - ys);
-    if (!months) return sign_of(xs - ys);
+    double months_apart = static_cast<double>(xm) - static_cast<double>(ym);
+    double low = months_apart * (xm > ym ? 28 : 31) * 86400 + (xs - ys);
+    double high = months_apart * (xm > ym ? 31 : 28) * 86400 + (xs - ys);
     if (sign_of(low) == sign_of(high) && sign_of(low) != 0) return sign_of(low);
     return kIndeterminate;
 }
