@@ -22,6 +22,23 @@ struct message_case {
     const char* message;  // NULL: compiles cleanly
 };
 
+// A schema that fails gives status -2 and exactly the message, and keeps
+// no components; one without a message compiles cleanly.
+void expect_outcome(const message_case& c, int status, quorvel_xsd* h) {
+    const char* m = quorvel_xsd_error(h);
+    if (c.message) {
+        EXPECT_EQ(status, -2);
+        ASSERT_NE(m, nullptr);
+        EXPECT_STREQ(m, c.message);
+        EXPECT_EQ(h->complex_types, nullptr);
+        EXPECT_EQ(h->groups, nullptr);
+        EXPECT_EQ(h->elements, nullptr);
+    } else {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(m, nullptr) << m;
+    }
+}
+
 TEST(XsdCompile, MessagesAndStatus) {
     const message_case cases[] = {
         {"not well-formed", "<xs:schema", "schema document is not well-formed XML"},
@@ -82,18 +99,7 @@ TEST(XsdCompile, MessagesAndStatus) {
                 for (const xsd_attr_row* r = g->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
             continue;
         }
-        if (c.message) {
-            EXPECT_EQ(status, -2);
-            ASSERT_NE(m, nullptr);
-            EXPECT_STREQ(m, c.message);
-            // A schema that fails keeps no components.
-            EXPECT_EQ(h->complex_types, nullptr);
-            EXPECT_EQ(h->groups, nullptr);
-            EXPECT_EQ(h->elements, nullptr);
-        } else {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(m, nullptr) << m;
-        }
+        expect_outcome(c, status, h.get());
     }
 }
 
@@ -146,15 +152,7 @@ TEST(XsdCompile, UnionMembersAndListItemsMustResolve) {
         int status = 99;
         auto h = compile(c.text, &status);
         ASSERT_NE(h, nullptr);
-        const char* m = quorvel_xsd_error(h.get());
-        if (c.message) {
-            EXPECT_EQ(status, -2);
-            ASSERT_NE(m, nullptr);
-            EXPECT_STREQ(m, c.message);
-        } else {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(m, nullptr) << m;
-        }
+        expect_outcome(c, status, h.get());
     }
     // A document without a target namespace included into one with a
     // namespace: its unprefixed member names find its own types there.
