@@ -1607,7 +1607,8 @@ QUORVEL_API int quorvel_xsd_content_valid(quorvel_xsd* xsd, const char* element_
    (collapse for every type but xs:string and xs:normalizedString). 1 valid;
    0 invalid or a NULL argument; -1 for a name outside the supported set
    (callers treat -1 as a pass). Integer types are range-checked within
-   signed 64 bits; dates check month and day ranges only. */
+   signed 64 bits; dates and times check the ranges of their fields (a day
+   its month has, a zone within 14 hours). */
 QUORVEL_API int quorvel_xsd_builtin_valid(const char* type_name, const char* value);
 /* Whether value is valid for the schema's simple type of that name (the
    first one; anonymous types of declarations are named "element:NAME" and

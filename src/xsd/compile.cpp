@@ -216,6 +216,29 @@ void read_facets(xsd_simple_type* t, quorvel_element* restriction) {
     }
 }
 
+// Whether a type name written at e names a simple type: a built-in of the
+// schema namespace, or a simple type declared in a document of the
+// compilation. Components of a document without a target namespace that
+// another includes take the includer's namespace, so an unprefixed name
+// there is looked up in that namespace too. The prefixes xs and xsd name
+// the schema namespace even when undeclared, as everywhere in the compiler.
+bool names_simple_type(compiler* c, quorvel_element* e, const char* qname) {
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(e, qname, &ns, &local)) {
+        const char* builtin = xsd_local_name(qname);
+        return builtin && !std::strncmp(builtin, "xs:", 3) && xsd_builtin_known(builtin + 3);
+    }
+    if (!*local) return false;
+    if (!std::strcmp(ns, kXsdNamespace)) return xsd_builtin_known(local);
+    const xsd_decl_table* table = c->x->decls;
+    if (!table || xsd_decl_find(table, XSD_DECL_SIMPLE_TYPE, ns, local)) return true;
+    if (*ns || !c->x->target_namespace) return false;
+    quorvel_element* root = e;
+    while (quorvel_element* up = quorvel_element_parent(root)) root = up;
+    return !attr(root, "targetNamespace") && xsd_decl_find(table, XSD_DECL_SIMPLE_TYPE, c->x->target_namespace, local);
+}
+
 xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
     if (!enter(c)) return nullptr;
     xsd_simple_type* t = new_simple();
@@ -231,6 +254,8 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
         if (std::strcmp(l, "list") == 0) {
             t->variety = XSD_VARIETY_LIST;
             const char* item = xsd_local_name(attr(ch, "itemType"));
+            if (item && *item && !names_simple_type(c, ch, attr(ch, "itemType")))
+                fail(c, "list item type '%s' does not resolve to a simple type", attr(ch, "itemType"));
             if (item && *item) {
                 replace(&t->item_type, dup(item));
             } else {
@@ -265,6 +290,9 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
                     std::memcpy(name, start, n);
                     name[n] = '\0';
                     t->member_names[t->member_count++] = name;
+                    // A member that names no type would accept every value.
+                    if (!names_simple_type(c, ch, name))
+                        fail(c, "union member type '%s' does not resolve to a simple type", name);
                 }
             }
             for (quorvel_element* k = xsd_first_child_element(ch); k; k = xsd_next_element(k)) {

@@ -8,37 +8,13 @@
 // those the collapse is a trim; only xs:token and xs:anyURI see inner runs.
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "quorvel.h"
 #include "xsd/xsd.h"
 
 namespace {
-
-struct numeric_row {
-    const char* name;
-    int64_t min;
-    int64_t max;
-};
-
-// The bounds of the integer types. xs:integer is kept to 64 bits, and the
-// largest xs:unsignedLong to 2^63-1, as values are read as signed 64-bit.
-const numeric_row k_numerics[] = {
-    {"xs:integer", INT64_MIN, INT64_MAX},
-    {"xs:nonNegativeInteger", 0, INT64_MAX},
-    {"xs:positiveInteger", 1, INT64_MAX},
-    {"xs:nonPositiveInteger", INT64_MIN, 0},
-    {"xs:negativeInteger", INT64_MIN, -1},
-    {"xs:long", INT64_MIN, INT64_MAX},
-    {"xs:int", -2147483648LL, 2147483647},
-    {"xs:short", -32768, 32767},
-    {"xs:byte", -128, 127},
-    {"xs:unsignedLong", 0, INT64_MAX},
-    {"xs:unsignedInt", 0, 4294967295LL},
-    {"xs:unsignedShort", 0, 65535},
-    {"xs:unsignedByte", 0, 255},
-    {nullptr, 0, 0},
-};
 
 inline bool xml_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 inline bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -68,55 +44,128 @@ bool two_digits(span& s, int* out) {
 
 // The days of a month; February has 29 in leap years of the proleptic
 // Gregorian calendar (year 0 is a leap year, as 1 BCE).
-int days_in_month(int year, int month) {
+int days_in_month(int64_t year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
-// Four year digits, "-", a month 01..12 and, with the day, "-" and a day
-// that the month has.
-bool ymd(span& s, bool with_day) {
-    int year = 0;
-    for (int i = 0; i < 4; i++) {
-        if (s.at_end() || !digit(*s.p)) return false;
-        year = year * 10 + (*s.p - '0');
-        s.p++;
-    }
-    int month = 0, day = 0;
-    if (!s.eat('-') || !two_digits(s, &month) || month < 1 || month > 12) return false;
-    if (!with_day) return true;
-    return s.eat('-') && two_digits(s, &day) && day >= 1 && day <= days_in_month(year, month);
+// Digits after a point with the trailing zeros dropped: the same fraction
+// has one such form.
+struct digits_view {
+    const unsigned char* p = nullptr;
+    size_t n = 0;
+    bool operator==(const digits_view& o) const { return n == o.n && (n == 0 || memcmp(p, o.p, n) == 0); }
+};
+
+digits_view significant_fraction(const unsigned char* p, const unsigned char* end) {
+    while (end > p && end[-1] == '0') end--;
+    return {p, static_cast<size_t>(end - p)};
 }
 
-// Nothing, "Z", or "+hh:mm" / "-hh:mm" up to 14:00, then the end.
-bool tz_optional(span& s) {
-    if (s.eat('Z')) return s.at_end();
+// ---- Dates and times ------------------------------------------------------------
+
+// The fields a date or time form writes.
+enum : uint8_t { kYear = 1, kMonth = 2, kDay = 4, kTime = 8 };
+
+// A date or time as read. Fields the form does not write keep a reference
+// value (year 1972, a leap year, so that --02-29 is a day), so every form
+// maps to one instant that values of the same type can be compared by.
+struct moment {
+    int64_t year = 1972;
+    int month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    digits_view fraction;
+    bool zoned = false;
+    int zone = 0;           // minutes east of UTC
+    bool big_year = false;  // too many year digits for arithmetic: compared as text
+};
+
+// -?YYYY, with more digits only when the first is not zero.
+bool read_year(span& s, moment& m) {
+    bool negative = s.eat('-');
+    const unsigned char* start = s.p;
+    while (!s.at_end() && digit(*s.p)) s.p++;
+    size_t n = static_cast<size_t>(s.p - start);
+    if (n < 4 || (n > 4 && *start == '0')) return false;
+    // Leap years repeat every 400 years, so the last four digits decide
+    // the calendar of a year too long to hold.
+    m.big_year = n > 10;
+    int64_t year = 0;
+    for (const unsigned char* d = m.big_year ? s.p - 4 : start; d < s.p; d++) year = year * 10 + (*d - '0');
+    m.year = negative ? -year : year;
+    return true;
+}
+
+// Nothing, "Z", or +hh:mm / -hh:mm up to 14:00; then the end.
+bool read_zone(span& s, moment& m) {
+    if (s.eat('Z')) {
+        m.zoned = true;
+        return s.at_end();
+    }
     if (s.is('+') || s.is('-')) {
-        s.p++;
+        int sign = *s.p++ == '-' ? -1 : 1;
         int hours = 0, minutes = 0;
-        return two_digits(s, &hours) && s.eat(':') && two_digits(s, &minutes) && s.at_end() && minutes < 60 &&
-               (hours < 14 || (hours == 14 && minutes == 0));
+        if (!two_digits(s, &hours) || !s.eat(':') || !two_digits(s, &minutes) || !s.at_end()) return false;
+        if (minutes > 59 || hours > 14 || (hours == 14 && minutes)) return false;
+        m.zoned = true;
+        m.zone = sign * (hours * 60 + minutes);
+        return true;
     }
     return s.at_end();
 }
 
-// hh:mm[:ss[.f+]] (hours 00 to 23, or 24:00:00 for the end of a day) then
-// an optional timezone and the end.
-bool time_tail(span& s) {
-    int hours = 0, minutes = 0, seconds = 0;
-    bool fraction_zero = true;
-    if (!two_digits(s, &hours) || !s.eat(':') || !two_digits(s, &minutes)) return false;
-    if (s.eat(':')) {
-        if (!two_digits(s, &seconds)) return false;
-        if (s.eat('.')) {
-            if (s.at_end() || !digit(*s.p)) return false;
-            for (; !s.at_end() && digit(*s.p); s.p++) fraction_zero &= *s.p == '0';
-        }
+// hh:mm:ss[.f+], hours 00 to 23, or 24:00:00 for the end of a day.
+bool read_time(span& s, moment& m) {
+    if (!two_digits(s, &m.hour) || !s.eat(':') || !two_digits(s, &m.minute) || !s.eat(':') ||
+        !two_digits(s, &m.second))
+        return false;
+    if (s.eat('.')) {
+        const unsigned char* f = s.p;
+        while (!s.at_end() && digit(*s.p)) s.p++;
+        if (s.p == f) return false;
+        m.fraction = significant_fraction(f, s.p);
     }
-    if (minutes > 59 || seconds > 59) return false;
-    if (hours > 24 || (hours == 24 && (minutes || seconds || !fraction_zero))) return false;
-    return tz_optional(s);
+    if (m.minute > 59 || m.second > 59) return false;
+    return m.hour < 24 || (m.hour == 24 && !m.minute && !m.second && !m.fraction.n);
+}
+
+// One date or time form: the year (when written) leads; a form that
+// starts at the month writes "--" in its place, one that starts at the
+// day "---". The day must be one its month has.
+bool read_moment(span s, uint8_t fields, moment& m) {
+    if (fields & kYear) {
+        if (!read_year(s, m)) return false;
+    } else if (fields & (kMonth | kDay)) {
+        if (!s.eat('-') || !s.eat('-') || (!(fields & kMonth) && !s.eat('-'))) return false;
+    }
+    if (fields & kMonth) {
+        if ((fields & kYear) && !s.eat('-')) return false;
+        if (!two_digits(s, &m.month) || m.month < 1 || m.month > 12) return false;
+    }
+    if (fields & kDay) {
+        if ((fields & kMonth) && !s.eat('-')) return false;
+        if (!two_digits(s, &m.day) || m.day < 1 || m.day > days_in_month(m.year, m.month)) return false;
+    }
+    if (fields & kTime) {
+        if ((fields & kDay) && !s.eat('T')) return false;
+        if (!read_time(s, m)) return false;
+    }
+    return read_zone(s, m);
+}
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+int64_t days_from_civil(int64_t y, int month, int day) {
+    y -= month <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int64_t instant_seconds(const moment& m) {
+    return days_from_civil(m.year, m.month, m.day) * 86400 + m.hour * 3600 + m.minute * 60 + m.second -
+           static_cast<int64_t>(m.zone) * 60;
 }
 
 bool ncname(const unsigned char* p, const unsigned char* end) {
@@ -201,32 +250,6 @@ bool check_decimal(const unsigned char* p, const unsigned char* end) {
     return digits > 0 && p == end;
 }
 
-bool check_integer(const unsigned char* p, const unsigned char* end, const numeric_row& row) {
-    if (p == end) return false;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        p++;
-        if (p == end) return false;
-    }
-    for (const unsigned char* q = p; q < end; q++)
-        if (!digit(*q)) return false;
-    while (end - p > 1 && *p == '0') p++;
-    if (end - p > 19) return false;
-    uint64_t magnitude = 0;
-    for (; p < end; p++) magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-    // Read as a signed 64-bit value: beyond that range is out of every row.
-    int64_t v;
-    if (negative) {
-        if (magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return false;
-        v = magnitude == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(magnitude);
-    } else {
-        if (magnitude > static_cast<uint64_t>(INT64_MAX)) return false;
-        v = static_cast<int64_t>(magnitude);
-    }
-    return v >= row.min && v <= row.max;
-}
-
 bool check_float(const unsigned char* p, const unsigned char* end) {
     if (equals(p, end, "INF") || equals(p, end, "-INF") || equals(p, end, "NaN")) return true;
     if (p < end && (*p == '+' || *p == '-')) p++;
@@ -247,15 +270,26 @@ bool check_float(const unsigned char* p, const unsigned char* end) {
     return p == end;
 }
 
+// A duration as read: months and seconds, the fraction of the seconds,
+// and the sign (a zero duration has none).
+struct duration_value {
+    bool negative = false;
+    int64_t months = 0;
+    int64_t seconds = 0;
+    digits_view fraction;
+    bool big = false;  // a number past 64-bit arithmetic: compared as text
+};
+
 // -?P[nY][nM][nD][T[nH][nM][n[.n]S]]: the designators in that order, each
 // once, at least one of them, and at least one after T; only seconds take
 // a fraction (with digits after the point).
-bool check_duration(const unsigned char* p, const unsigned char* end) {
+bool read_duration(const unsigned char* p, const unsigned char* end, duration_value& d) {
     span s{p, end};
-    s.eat('-');
+    d.negative = s.eat('-');
     if (!s.eat('P')) return false;
     static const char kOrder[] = "YMDHMS";  // T stands between D and H
-    int next = 0;                           // index in kOrder of the next allowed designator
+    static const int64_t kUnit[] = {12, 1, 86400, 3600, 60, 1};
+    int next = 0;  // index in kOrder of the next allowed designator
     int numbers = 0, numbers_after_t = 0;
     bool in_time = false;
     while (!s.at_end()) {
@@ -266,22 +300,33 @@ bool check_duration(const unsigned char* p, const unsigned char* end) {
             continue;
         }
         if (!digit(*s.p)) return false;
-        while (!s.at_end() && digit(*s.p)) s.p++;
-        bool fraction = false;
+        int64_t number = 0;
+        for (; !s.at_end() && digit(*s.p); s.p++)
+            if (__builtin_mul_overflow(number, 10, &number) || __builtin_add_overflow(number, *s.p - '0', &number))
+                d.big = true;
+        digits_view fraction;
+        bool has_fraction = false;
         if (s.eat('.')) {
-            if (s.at_end() || !digit(*s.p)) return false;
+            const unsigned char* f = s.p;
             while (!s.at_end() && digit(*s.p)) s.p++;
-            fraction = true;
+            if (s.p == f) return false;
+            fraction = significant_fraction(f, s.p);
+            has_fraction = true;
         }
         if (s.at_end()) return false;
         unsigned char designator = *s.p++;
         int at = next;
         while (at < 6 && kOrder[at] != designator) at++;
-        if (at == 6 || (at >= 3) != in_time || (fraction && designator != 'S')) return false;
+        if (at == 6 || (at >= 3) != in_time || (has_fraction && designator != 'S')) return false;
+        int64_t* total = at < 2 ? &d.months : &d.seconds;
+        if (__builtin_mul_overflow(number, kUnit[at], &number) || __builtin_add_overflow(*total, number, total))
+            d.big = true;
+        if (has_fraction) d.fraction = fraction;
         next = at + 1;
         numbers++;
         if (in_time) numbers_after_t++;
     }
+    if (!d.months && !d.seconds && !d.fraction.n) d.negative = false;
     return numbers > 0 && (!in_time || numbers_after_t > 0);
 }
 
@@ -312,61 +357,152 @@ bool check_base64(const unsigned char* p, const unsigned char* end) {
     return true;
 }
 
-enum class kind : uint8_t {
-    string, token, name, nmtoken, ncname, language, any_uri, qname, boolean, decimal, integer, floating,
-    date, g_year_month, g_year, g_month_day, g_day, date_time, time, duration, hex, base64,
+// ---- Numbers as values -----------------------------------------------------------
+
+// A decimal as read: sign, integer digits without leading zeros and
+// fraction digits without trailing zeros. Zero has no sign.
+struct decimal_value {
+    bool negative = false;
+    digits_view whole;
+    digits_view fraction;
+    bool operator==(const decimal_value& o) const {
+        return negative == o.negative && whole == o.whole && fraction == o.fraction;
+    }
 };
+
+bool read_decimal(const unsigned char* p, const unsigned char* end, decimal_value& v) {
+    if (p < end && (*p == '+' || *p == '-')) v.negative = *p++ == '-';
+    const unsigned char* whole = p;
+    while (p < end && digit(*p)) p++;
+    const unsigned char* whole_end = p;
+    const unsigned char* fraction = p;
+    if (p < end && *p == '.') {
+        fraction = ++p;
+        while (p < end && digit(*p)) p++;
+    }
+    if (p != end || (whole_end == whole && p == fraction)) return false;
+    while (whole < whole_end && *whole == '0') whole++;
+    v.whole = {whole, static_cast<size_t>(whole_end - whole)};
+    v.fraction = significant_fraction(fraction, p);
+    if (!v.whole.n && !v.fraction.n) v.negative = false;
+    return true;
+}
+
+// ---- The built-in types ------------------------------------------------------------
+
+// What the values of a type are compared as.
+enum class family : uint8_t { text, boolean, decimal, floating, moment, duration, hex, base64 };
+
+struct type_row;
+// The lexical check of one type on the trimmed value.
+using checker = bool (*)(const unsigned char* p, const unsigned char* end, const type_row& row);
 
 struct type_row {
     const char* local;  // after "xs:"
-    kind k;
-    int8_t numeric;  // row of k_numerics for integer types
+    checker check;
+    family values;
+    uint8_t fields;    // dates and times: the fields their form writes
+    int64_t min, max;  // integer types: the bounds
 };
+
+template <bool (*F)(const unsigned char*, const unsigned char*)>
+bool lexical(const unsigned char* p, const unsigned char* end, const type_row&) {
+    return F(p, end);
+}
+
+// xs:string and xs:normalizedString: any text, checked without trimming.
+bool any_text(const unsigned char*, const unsigned char*, const type_row&) { return true; }
+
+// Optional sign and digits, in the row's bounds. Leading zeros are
+// skipped; beyond 64 bits is out of every row (xs:integer is kept to 64
+// bits and the largest xs:unsignedLong to 2^63-1).
+bool check_integer(const unsigned char* p, const unsigned char* end, const type_row& row) {
+    if (p == end) return false;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        p++;
+        if (p == end) return false;
+    }
+    for (const unsigned char* q = p; q < end; q++)
+        if (!digit(*q)) return false;
+    while (end - p > 1 && *p == '0') p++;
+    if (end - p > 19) return false;
+    uint64_t magnitude = 0;
+    for (; p < end; p++) magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+    int64_t v;
+    if (negative) {
+        if (magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return false;
+        v = magnitude == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(magnitude);
+    } else {
+        if (magnitude > static_cast<uint64_t>(INT64_MAX)) return false;
+        v = static_cast<int64_t>(magnitude);
+    }
+    return v >= row.min && v <= row.max;
+}
+
+bool check_moment(const unsigned char* p, const unsigned char* end, const type_row& row) {
+    moment m;
+    return read_moment(span{p, end}, row.fields, m);
+}
+
+bool check_duration(const unsigned char* p, const unsigned char* end, const type_row&) {
+    duration_value d;
+    return read_duration(p, end, d);
+}
+
+constexpr type_row text(const char* local, checker check) { return {local, check, family::text, 0, 0, 0}; }
+constexpr type_row integer(const char* local, int64_t min, int64_t max) {
+    return {local, check_integer, family::decimal, 0, min, max};
+}
+constexpr type_row dated(const char* local, uint8_t fields) {
+    return {local, check_moment, family::moment, fields, 0, 0};
+}
 
 // Sorted by local name (strcmp order) for a binary search.
 const type_row k_types[] = {
-    {"ENTITY", kind::ncname, -1},
-    {"ID", kind::ncname, -1},
-    {"IDREF", kind::ncname, -1},
-    {"NCName", kind::ncname, -1},
-    {"NMTOKEN", kind::nmtoken, -1},
-    {"Name", kind::name, -1},
-    {"QName", kind::qname, -1},
-    {"anyURI", kind::any_uri, -1},
-    {"base64Binary", kind::base64, -1},
-    {"boolean", kind::boolean, -1},
-    {"byte", kind::integer, 8},
-    {"date", kind::date, -1},
-    {"dateTime", kind::date_time, -1},
-    {"dayTimeDuration", kind::duration, -1},
-    {"decimal", kind::decimal, -1},
-    {"double", kind::floating, -1},
-    {"duration", kind::duration, -1},
-    {"float", kind::floating, -1},
-    {"gDay", kind::g_day, -1},
-    {"gMonth", kind::g_day, -1},
-    {"gMonthDay", kind::g_month_day, -1},
-    {"gYear", kind::g_year, -1},
-    {"gYearMonth", kind::g_year_month, -1},
-    {"hexBinary", kind::hex, -1},
-    {"int", kind::integer, 6},
-    {"integer", kind::integer, 0},
-    {"language", kind::language, -1},
-    {"long", kind::integer, 5},
-    {"negativeInteger", kind::integer, 4},
-    {"nonNegativeInteger", kind::integer, 1},
-    {"nonPositiveInteger", kind::integer, 3},
-    {"normalizedString", kind::string, -1},
-    {"positiveInteger", kind::integer, 2},
-    {"short", kind::integer, 7},
-    {"string", kind::string, -1},
-    {"time", kind::time, -1},
-    {"token", kind::token, -1},
-    {"unsignedByte", kind::integer, 12},
-    {"unsignedInt", kind::integer, 10},
-    {"unsignedLong", kind::integer, 9},
-    {"unsignedShort", kind::integer, 11},
-    {"yearMonthDuration", kind::duration, -1},
+    text("ENTITY", lexical<ncname>),
+    text("ID", lexical<ncname>),
+    text("IDREF", lexical<ncname>),
+    text("NCName", lexical<ncname>),
+    text("NMTOKEN", lexical<check_nmtoken>),
+    text("Name", lexical<check_name>),
+    text("QName", lexical<check_qname>),
+    text("anyURI", lexical<check_any_uri>),
+    {"base64Binary", lexical<check_base64>, family::base64, 0, 0, 0},
+    {"boolean", lexical<check_boolean>, family::boolean, 0, 0, 0},
+    integer("byte", -128, 127),
+    dated("date", kYear | kMonth | kDay),
+    dated("dateTime", kYear | kMonth | kDay | kTime),
+    {"dayTimeDuration", check_duration, family::duration, 0, 0, 0},
+    {"decimal", lexical<check_decimal>, family::decimal, 0, 0, 0},
+    {"double", lexical<check_float>, family::floating, 0, 0, 0},
+    {"duration", check_duration, family::duration, 0, 0, 0},
+    {"float", lexical<check_float>, family::floating, 0, 0, 0},
+    dated("gDay", kDay),
+    dated("gMonth", kMonth),
+    dated("gMonthDay", kMonth | kDay),
+    dated("gYear", kYear),
+    dated("gYearMonth", kYear | kMonth),
+    {"hexBinary", lexical<check_hex>, family::hex, 0, 0, 0},
+    integer("int", -2147483648LL, 2147483647),
+    integer("integer", INT64_MIN, INT64_MAX),
+    text("language", lexical<check_language>),
+    integer("long", INT64_MIN, INT64_MAX),
+    integer("negativeInteger", INT64_MIN, -1),
+    integer("nonNegativeInteger", 0, INT64_MAX),
+    integer("nonPositiveInteger", INT64_MIN, 0),
+    text("normalizedString", any_text),
+    integer("positiveInteger", 1, INT64_MAX),
+    integer("short", -32768, 32767),
+    text("string", any_text),
+    dated("time", kTime),
+    text("token", lexical<check_token>),
+    integer("unsignedByte", 0, 255),
+    integer("unsignedInt", 0, 4294967295LL),
+    integer("unsignedLong", 0, INT64_MAX),
+    integer("unsignedShort", 0, 65535),
+    {"yearMonthDuration", check_duration, family::duration, 0, 0, 0},
 };
 
 const type_row* find_type(const char* type) {
@@ -385,71 +521,175 @@ const type_row* find_type(const char* type) {
     return nullptr;
 }
 
-bool check_years(span& s) {
-    for (int i = 0; i < 4; i++) {
-        if (s.at_end() || !digit(*s.p)) return false;
-        s.p++;
-    }
+// A value with the collapse of the ends applied: inner runs only matter to
+// the types that allow inner spaces, which accept any run.
+span trimmed(const char* value) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(value);
+    const unsigned char* end = p + strlen(value);
+    while (p < end && xml_space(*p)) p++;
+    while (end > p && xml_space(end[-1])) end--;
+    return {p, end};
+}
+
+bool same_text(span a, span b) {
+    return a.end - a.p == b.end - b.p && memcmp(a.p, b.p, static_cast<size_t>(a.end - a.p)) == 0;
+}
+
+bool truth(span s) { return same_text(s, trimmed("true")) || same_text(s, trimmed("1")); }
+
+// A float or double read whole; false when the text is too long to copy.
+bool read_floating(span s, double* out) {
+    char buffer[128];
+    size_t n = static_cast<size_t>(s.end - s.p);
+    if (n >= sizeof buffer) return false;
+    memcpy(buffer, s.p, n);
+    buffer[n] = '\0';
+    *out = strtod(buffer, nullptr);
     return true;
 }
 
-int check_kind(const type_row& row, const unsigned char* p, const unsigned char* end) {
-    span s{p, end};
-    switch (row.k) {
-    case kind::string:
-        return 1;
-    case kind::token:
-        return check_token(p, end);
-    case kind::name:
-        return check_name(p, end);
-    case kind::nmtoken:
-        return check_nmtoken(p, end);
-    case kind::ncname:
-        return ncname(p, end);
-    case kind::language:
-        return check_language(p, end);
-    case kind::any_uri:
-        return check_any_uri(p, end);
-    case kind::qname:
-        return check_qname(p, end);
-    case kind::boolean:
-        return check_boolean(p, end);
-    case kind::decimal:
-        return check_decimal(p, end);
-    case kind::integer:
-        return check_integer(p, end, k_numerics[row.numeric]);
-    case kind::floating:
-        return check_float(p, end);
-    case kind::date:
-        s.eat('-');
-        return ymd(s, true) && tz_optional(s);
-    case kind::g_year_month:
-        s.eat('-');
-        return ymd(s, false) && tz_optional(s);
-    case kind::g_year:
-        s.eat('-');
-        return check_years(s) && tz_optional(s);
-    case kind::g_month_day:
-        if (!s.eat('-') || !s.eat('-') || !two_digits(s, nullptr)) return 0;
-        if (s.at_end()) return 1;
-        return s.eat('-') && two_digits(s, nullptr) && s.at_end();
-    case kind::g_day:
-        return s.eat('-') && s.eat('-') && two_digits(s, nullptr) && s.at_end();
-    case kind::date_time:
-        s.eat('-');
-        if (!ymd(s, true)) return 0;
-        if (!s.eat('T') && !s.eat(' ')) return 0;
-        return time_tail(s);
-    case kind::time:
-        return time_tail(s);
-    case kind::duration:
-        return check_duration(p, end);
-    case kind::hex:
-        return check_hex(p, end);
-    case kind::base64:
-        return check_base64(p, end);
+// Orders digit strings of integer parts (no leading zeros) or fractions
+// (no trailing zeros): -1, 0 or 1.
+int digits_order(const digits_view& x, const digits_view& y, bool fraction) {
+    if (!fraction && x.n != y.n) return x.n < y.n ? -1 : 1;
+    size_t n = x.n < y.n ? x.n : y.n;
+    int c = n ? memcmp(x.p, y.p, n) : 0;
+    if (c) return c < 0 ? -1 : 1;
+    return x.n == y.n ? 0 : (x.n < y.n ? -1 : 1);
+}
+
+int decimal_order(const decimal_value& x, const decimal_value& y) {
+    if (x.negative != y.negative) return x.negative ? -1 : 1;
+    int c = digits_order(x.whole, y.whole, false);
+    if (!c) c = digits_order(x.fraction, y.fraction, true);
+    return x.negative ? -c : c;
+}
+
+double fraction_of(const digits_view& f) {
+    double v = 0, scale = 0.1;
+    for (size_t i = 0; i < f.n && i < 18; i++, scale /= 10) v += (f.p[i] - '0') * scale;
+    return v;
+}
+
+int sign_of(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+constexpr int kIndeterminate = 2;
+
+// Two instants: when only one has a zone, the other may lie anywhere
+// within 14 hours of UTC, and the order holds only beyond that.
+int moment_order(const moment& x, const moment& y) {
+    int64_t a = instant_seconds(x), b = instant_seconds(y);
+    if (x.zoned == y.zoned) {
+        if (a != b) return a < b ? -1 : 1;
+        return digits_order(x.fraction, y.fraction, true);
     }
-    return -1;
+    double d = static_cast<double>(a - b) + fraction_of(x.fraction) - fraction_of(y.fraction);
+    if (d > 14 * 3600) return 1;
+    if (d < -14 * 3600) return -1;
+    return kIndeterminate;
+}
+
+// The seconds of two durations with their signs, exactly: -1, 0 or 1.
+int seconds_order(const duration_value& x, const duration_value& y) {
+    int sx = x.seconds || x.fraction.n ? (x.negative ? -1 : 1) : 0;
+    int sy = y.seconds || y.fraction.n ? (y.negative ? -1 : 1) : 0;
+    if (sx != sy) return sx < sy ? -1 : 1;
+    int magnitude = x.seconds != y.seconds ? (x.seconds < y.seconds ? -1 : 1) : digits_order(x.fraction, y.fraction, true);
+    return sx * magnitude;
+}
+
+// Months and seconds order alike when both agree; a month is 28 to 31
+// days, so 1 month and 30 days stand in no order.
+int duration_order(const duration_value& x, const duration_value& y) {
+    int64_t xm = x.negative ? -x.months : x.months, ym = y.negative ? -y.months : y.months;
+    int seconds = seconds_order(x, y);
+    if (xm == ym) return seconds;
+    int months = xm < ym ? -1 : 1;
+    if (seconds == 0 || seconds == months) return months;
+    // The shortest and longest the month difference can be, in seconds.
+    double xs = (static_cast<double>(x.seconds) + fraction_of(x.fraction)) * (x.negative ? -1 : 1);
+    double ys = (static_cast<double>(y.seconds) + fraction_of(y.fraction)) * (y.negative ? -1 : 1);
+    double months_apart = static_cast<double>(xm) - static_cast<double>(ym);
+    double low = months_apart * (xm > ym ? 28 : 31) * 86400 + (xs - ys);
+    double high = months_apart * (xm > ym ? 31 : 28) * 86400 + (xs - ys);
+    if (sign_of(low) == sign_of(high) && sign_of(low) != 0) return sign_of(low);
+    return kIndeterminate;
+}
+
+// The order of two values of an ordered type: -1, 0, 1, kIndeterminate,
+// or -2 when the type has no order here or a value does not read.
+int value_order(const type_row& row, span a, span b) {
+    switch (row.values) {
+    case family::decimal: {
+        decimal_value x, y;
+        if (!read_decimal(a.p, a.end, x) || !read_decimal(b.p, b.end, y)) return -2;
+        return decimal_order(x, y);
+    }
+    case family::floating: {
+        double x, y;
+        if (!row.check(a.p, a.end, row) || !row.check(b.p, b.end, row) || !read_floating(a, &x) ||
+            !read_floating(b, &y))
+            return -2;
+        if (x != x || y != y) return kIndeterminate;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case family::moment: {
+        moment x, y;
+        if (!read_moment(a, row.fields, x) || !read_moment(b, row.fields, y) || x.big_year || y.big_year) return -2;
+        return moment_order(x, y);
+    }
+    case family::duration: {
+        duration_value x, y;
+        if (!read_duration(a.p, a.end, x) || !read_duration(b.p, b.end, y) || x.big || y.big) return -2;
+        return duration_order(x, y);
+    }
+    default:
+        return -2;
+    }
+}
+
+bool same_value(const type_row& row, span a, span b) {
+    switch (row.values) {
+    case family::text:
+        break;
+    case family::boolean:
+        return truth(a) == truth(b);
+    case family::decimal: {
+        decimal_value x, y;
+        if (!read_decimal(a.p, a.end, x) || !read_decimal(b.p, b.end, y)) break;
+        return x == y;
+    }
+    case family::floating: {
+        double x, y;
+        if (!read_floating(a, &x) || !read_floating(b, &y)) break;
+        return x == y || (x != x && y != y);
+    }
+    case family::moment: {
+        moment x, y;
+        if (!read_moment(a, row.fields, x) || !read_moment(b, row.fields, y) || x.big_year || y.big_year) break;
+        return x.zoned == y.zoned && instant_seconds(x) == instant_seconds(y) && x.fraction == y.fraction;
+    }
+    case family::duration: {
+        duration_value x, y;
+        if (!read_duration(a.p, a.end, x) || !read_duration(b.p, b.end, y) || x.big || y.big) break;
+        return x.negative == y.negative && x.months == y.months && x.seconds == y.seconds &&
+               x.fraction == y.fraction;
+    }
+    case family::hex:
+        if (a.end - a.p != b.end - b.p) return false;
+        for (; a.p < a.end; a.p++, b.p++)
+            if ((*a.p | 0x20) != (*b.p | 0x20)) return false;
+        return true;
+    case family::base64:
+        // Spaces between the characters do not change the octets.
+        for (;; a.p++, b.p++) {
+            while (a.p < a.end && *a.p == ' ') a.p++;
+            while (b.p < b.end && *b.p == ' ') b.p++;
+            if (a.p == a.end || b.p == b.end) return a.p == a.end && b.p == b.end;
+            if (*a.p != *b.p) return false;
+        }
+    }
+    return same_text(a, b);
 }
 
 }  // namespace
@@ -460,26 +700,47 @@ int xsd_is_ncname(const char* s) {
     return ncname(p, p + strlen(s));
 }
 
+bool xsd_builtin_known(const char* local) {
+    static const char* const kUnchecked[] = {"anySimpleType", "anyAtomicType", "IDREFS",  "NMTOKENS",
+                                             "ENTITIES",      "NOTATION",      "dateTimeStamp"};
+    if (!local) return false;
+    for (const char* name : kUnchecked)
+        if (!strcmp(local, name)) return true;
+    for (const type_row& row : k_types)
+        if (!strcmp(local, row.local)) return true;
+    return false;
+}
+
 int xsd_builtin_valid_n(const char* type_name, const char* value, size_t length) {
     if (!type_name || !value) return 0;
     const type_row* row = find_type(type_name);
     if (!row) return -1;
-    if (row->k == kind::string) return 1;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(value);
-    const unsigned char* end = p + length;
+    if (row->check == any_text) return 1;
+    span s{reinterpret_cast<const unsigned char*>(value), reinterpret_cast<const unsigned char*>(value) + length};
     // Collapse: the ends are dropped here; inner runs only matter to the
     // types that allow inner spaces, which accept any run.
-    while (p < end && xml_space(*p)) p++;
-    while (end > p && xml_space(end[-1])) end--;
-    int r = check_kind(*row, p, end);
+    while (s.p < s.end && xml_space(*s.p)) s.p++;
+    while (s.end > s.p && xml_space(s.end[-1])) s.end--;
+    if (!row->check(s.p, s.end, *row)) return 0;
     // A NUL byte is no character of any type.
-    if (r == 1 && memchr(p, 0, static_cast<size_t>(end - p))) return 0;
-    return r;
+    return memchr(s.p, 0, static_cast<size_t>(s.end - s.p)) ? 0 : 1;
 }
 
 int xsd_builtin_valid(const char* type_name, const char* value) {
     if (!type_name || !value) return 0;
     return xsd_builtin_valid_n(type_name, value, strlen(value));
+}
+
+int xsd_builtin_equal(const char* type_name, const char* a, const char* b) {
+    if (!a || !b) return 0;
+    const type_row* row = type_name ? find_type(type_name) : nullptr;
+    if (!row || row->check == any_text) return strcmp(a, b) == 0;
+    return same_value(*row, trimmed(a), trimmed(b));
+}
+
+int xsd_builtin_order(const char* type_name, const char* a, const char* b) {
+    const type_row* row = type_name && a && b ? find_type(type_name) : nullptr;
+    return row ? value_order(*row, trimmed(a), trimmed(b)) : -2;
 }
 
 extern "C" QUORVEL_API int quorvel_xsd_builtin_valid(const char* type_name, const char* value) {

@@ -159,7 +159,7 @@ bool pattern_matches(const xsd_simple_type* type, const char* value) {
 constexpr char kListUnit[] = "#items";
 
 // The length of a value in the given unit: items of a (collapsed) list
-// value, octets of binary values, else bytes.
+// value, octets of binary values, else characters (UTF-8 lead bytes).
 int64_t value_length(const char* value, const char* unit) {
     if (unit == kListUnit) {
         int64_t items = 0;
@@ -170,13 +170,18 @@ int64_t value_length(const char* value, const char* unit) {
     size_t n = strlen(value);
     if (unit && !strcmp(unit, "xs:hexBinary")) return static_cast<int64_t>(n / 2);
     if (unit && !strcmp(unit, "xs:base64Binary")) {
-        while (n > 0 && value[n - 1] == '=') n--;
-        int64_t octets = static_cast<int64_t>(n / 4) * 3;
-        if (n % 4 == 2) octets += 1;
-        if (n % 4 == 3) octets += 2;
+        // Spaces between groups carry no octets.
+        size_t chars = 0;
+        for (size_t i = 0; i < n; i++) chars += value[i] != ' ' && value[i] != '=';
+        int64_t octets = static_cast<int64_t>(chars / 4) * 3;
+        if (chars % 4 == 2) octets += 1;
+        if (chars % 4 == 3) octets += 2;
         return octets;
     }
-    return static_cast<int64_t>(n);
+    int64_t characters = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value); *p; p++)
+        characters += (*p & 0xC0) != 0x80;
+    return characters;
 }
 
 bool read_number(const char* text, double* out) {
@@ -186,15 +191,60 @@ bool read_number(const char* text, double* out) {
     return end && *end == '\0' && end != text;
 }
 
-bool bounds_hold(const xsd_simple_type* type, const char* value) {
-    double v;
-    if (!read_number(value, &v)) return true;
-    double b;
-    if (type->min_inclusive && !(read_number(type->min_inclusive, &b) && v >= b)) return false;
-    if (type->min_exclusive && !(read_number(type->min_exclusive, &b) && v > b)) return false;
-    if (type->max_inclusive && !(read_number(type->max_inclusive, &b) && v <= b)) return false;
-    if (type->max_exclusive && !(read_number(type->max_exclusive, &b) && v < b)) return false;
-    return true;
+// Whether the bound holds: the order the value must stand in to the bound
+// (-1 below, 1 above), or 0 as well with an inclusive bound. Ordered
+// built-ins compare values of their own; other values as numbers, and a
+// value that is no number skips the bound.
+bool bound_holds(const char* unit, const char* value, const char* bound, int side, bool inclusive) {
+    int order = xsd_builtin_order(unit, value, bound);
+    if (order == -2) {
+        double v, b;
+        if (!read_number(value, &v)) return true;
+        if (!read_number(bound, &b) || v != v) return false;
+        order = v < b ? -1 : v > b ? 1 : 0;
+    }
+    return order == side || (inclusive && order == 0);
+}
+
+bool bounds_hold(const xsd_simple_type* type, const char* value, const char* unit) {
+    return (!type->min_inclusive || bound_holds(unit, value, type->min_inclusive, 1, true)) &&
+           (!type->min_exclusive || bound_holds(unit, value, type->min_exclusive, 1, false)) &&
+           (!type->max_inclusive || bound_holds(unit, value, type->max_inclusive, -1, true)) &&
+           (!type->max_exclusive || bound_holds(unit, value, type->max_exclusive, -1, false));
+}
+
+// The digits of a decimal value: significant digits in all (leading zeros
+// of the integer part and trailing zeros of the fraction do not count) and
+// in the fraction. A value that is no decimal counts every digit, and
+// those after the first point as its fraction.
+void count_digits(const char* value, int64_t* total, int64_t* fraction) {
+    const char* p = value;
+    if (*p == '+' || *p == '-') p++;
+    const char* whole = p;
+    while (*p >= '0' && *p <= '9') p++;
+    const char* whole_end = p;
+    const char* point = *p == '.' ? p : nullptr;
+    if (point)
+        for (p++; *p >= '0' && *p <= '9';) p++;
+    if (*p || (whole_end == whole && (!point || p == point + 1))) {
+        *total = *fraction = 0;
+        bool after_point = false;
+        for (p = value; *p; p++) {
+            if (*p == '.' && !after_point) {
+                after_point = true;
+            } else if (*p >= '0' && *p <= '9') {
+                ++*total;
+                if (after_point) ++*fraction;
+            }
+        }
+        return;
+    }
+    while (whole < whole_end && *whole == '0') whole++;
+    const char* fraction_end = p;
+    if (point)
+        while (fraction_end > point + 1 && fraction_end[-1] == '0') fraction_end--;
+    *fraction = point ? fraction_end - (point + 1) : 0;
+    *total = (whole_end - whole) + *fraction;
 }
 
 // The built-in at the root of the restriction chain, or NULL; items for a
@@ -209,17 +259,67 @@ const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* typ
     return nullptr;
 }
 
-// The facets of one record on an already normalised value.
-int facets_valid(const xsd_simple_type* type, const char* value, const char* unit) {
+// The built-in an item of a list type up the chain of `type` is read as:
+// the item type's root built-in, or NULL (an item type that is a list or
+// union, or none found).
+const char* item_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
+    for (int step = 0; type && type->variety != XSD_VARIETY_LIST && step < kMaxDepth; step++)
+        type = type->base && !builtin_name(type->base) ? xsd_find_simple(types, type->base) : nullptr;
+    if (!type || type->variety != XSD_VARIETY_LIST) return nullptr;
+    const xsd_simple_type* item = type->item_inline;
+    if (!item) {
+        if (!type->item_type || builtin_name(type->item_type)) return type->item_type;
+        char buffer[256];
+        item = xsd_find_simple(types, normal_name(type->item_type, buffer, sizeof buffer));
+    }
+    if (!item || item->variety != XSD_VARIETY_ATOMIC) return nullptr;
+    return length_unit(types, item);
+}
+
+// Whether two normalised values are the same value: of the built-in unit,
+// or item by item for a list.
+bool same_value(const xsd_simple_type* types, const xsd_simple_type* type, const char* unit, const char* a,
+                const char* b) {
+    if (unit != kListUnit) return xsd_builtin_equal(unit, a, b) == 1;
+    const char* item = item_unit(types, type);
+    char first[256], second[256];
+    for (;;) {
+        while (*a == ' ') a++;
+        while (*b == ' ') b++;
+        if (!*a || !*b) return !*a && !*b;
+        size_t n = strcspn(a, " "), m = strcspn(b, " ");
+        if (n >= sizeof first || m >= sizeof second) {
+            if (n != m || memcmp(a, b, n)) return false;
+        } else {
+            memcpy(first, a, n);
+            first[n] = '\0';
+            memcpy(second, b, m);
+            second[m] = '\0';
+            if (xsd_builtin_equal(item, first, second) != 1) return false;
+        }
+        a += n;
+        b += m;
+    }
+}
+
+bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, const char* unit,
+                ws_mode mode) {
+    for (const xsd_enum_value* e = type->enumerations; e; e = e->next) {
+        if (!e->value) continue;
+        scratch normal;
+        const char* written = normalise(e->value, mode, normal);
+        if (written && same_value(types, type, unit, written, value)) return true;
+    }
+    return false;
+}
+
+// The facets of one record on a value normalised by mode.
+int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, ws_mode mode) {
     if (!type || !value) return 0;
     if (builtin_name(type->base) && xsd_builtin_valid(type->base, value) == 0) return 0;
     if (type->pattern && !pattern_matches(type, value)) return 0;
-    if (type->enumerations) {
-        bool found = false;
-        for (const xsd_enum_value* e = type->enumerations; e && !found; e = e->next)
-            found = e->value && !strcmp(e->value, value);
-        if (!found) return 0;
-    }
+    const char* unit = length_unit(types, type);
+    if (type->enumerations && !enumerated(types, type, value, unit, mode)) return 0;
     if (type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) {
         int64_t n = value_length(value, unit);
         if (type->length >= 0 && n != type->length) return 0;
@@ -227,19 +327,11 @@ int facets_valid(const xsd_simple_type* type, const char* value, const char* uni
         if (type->max_length >= 0 && n > type->max_length) return 0;
     }
     if ((type->min_inclusive || type->min_exclusive || type->max_inclusive || type->max_exclusive) &&
-        !bounds_hold(type, value))
+        !bounds_hold(type, value, unit))
         return 0;
     if (type->total_digits >= 0 || type->fraction_digits >= 0) {
         int64_t total = 0, fraction = 0;
-        bool after_point = false;
-        for (const char* p = value; *p; p++) {
-            if (*p == '.' && !after_point) {
-                after_point = true;
-            } else if (*p >= '0' && *p <= '9') {
-                total++;
-                if (after_point) fraction++;
-            }
-        }
+        count_digits(value, &total, &fraction);
         if (type->total_digits >= 0 && total > type->total_digits) return 0;
         if (type->fraction_digits >= 0 && fraction > type->fraction_digits) return 0;
     }
@@ -329,7 +421,7 @@ int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, c
     }
     if (type->variety == XSD_VARIETY_LIST) return list_valid(types, type, v, depth);
     if (type->variety == XSD_VARIETY_UNION) return union_valid(types, type, v, depth);
-    return facets_valid(type, v, length_unit(types, type));
+    return facets_valid(types, type, v, mode);
 }
 
 extern "C" QUORVEL_API int quorvel_xsd_simple_valid(quorvel_xsd* xsd, const char* type_name, const char* value) {

@@ -97,7 +97,22 @@ void xsd_simple_release_cache(xsd_simple_type* type);
 // every type but xs:string and xs:normalizedString).
 int xsd_builtin_valid(const char* type_name, const char* value);
 int xsd_builtin_valid_n(const char* type_name, const char* value, size_t length);
+// 1 when a and b, each valid for the built-in type, stand for the same
+// value of it ("1.0" and "1" of xs:decimal, "true" and "1" of xs:boolean,
+// two dateTimes naming one instant), else 0. Values of xs:string and
+// xs:normalizedString, and of names outside the supported set, compare as
+// text.
+int xsd_builtin_equal(const char* type_name, const char* a, const char* b);
+// The order of two values of an ordered built-in type (numbers, dates and
+// times, durations): -1, 0 or 1; 2 when they stand in no order (a date
+// with a zone and one without less than 14 hours apart, NaN, 1 month
+// against 30 days); -2 when the type is not ordered here or a value does
+// not read as one of the type.
+int xsd_builtin_order(const char* type_name, const char* a, const char* b);
 int xsd_is_ncname(const char* s);
+// Whether a local name is one of the built-in simple types of the schema
+// namespace, checked here or not (xs:anySimpleType, xs:IDREFS, ...).
+bool xsd_builtin_known(const char* local);
 
 // Whether a value is valid for a simple type. `types` is the schema's list
 // of simple types, through which named bases, item and member types are

@@ -3,6 +3,9 @@
 // from the input (pattern, length, bounds, digits, white space) and through
 // a list of it. The answers stay in range, normalisation of the ends never
 // changes a built-in's answer, and a one-item list agrees with its item.
+// The value and the bound, when both are valid, compare alike both ways
+// round (equality symmetric, order antisymmetric, a strict order never
+// with equal values), and a value equals itself.
 //
 // Input: one type byte (or, past the table, a type name segment), one
 // option byte, the pattern and a bound as length-prefixed segments, then
@@ -56,6 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("white space around the value changed the answer for %s", type.c_str());
     }
 
+    if (r == 1 && quorvel_xsd_builtin_valid(type.c_str(), bound.c_str()) == 1) {
+        const char* a = value.c_str();
+        const char* b = bound.c_str();
+        int equal = xsd_builtin_equal(type.c_str(), a, b);
+        if (equal != xsd_builtin_equal(type.c_str(), b, a)) fuzz::fail("equality not symmetric for %s", type.c_str());
+        int order = xsd_builtin_order(type.c_str(), a, b);
+        int back = xsd_builtin_order(type.c_str(), b, a);
+        if (order < -2 || order > 2) fuzz::fail("order answer %d", order);
+        bool strict = order == -1 || order == 1;
+        if ((strict && back != -order) || (!strict && back != order))
+            fuzz::fail("order not antisymmetric for %s: %d and %d", type.c_str(), order, back);
+        if (strict && equal) fuzz::fail("equal values in a strict order for %s", type.c_str());
+        if (order == 0 && !equal) fuzz::fail("values of order 0 not equal for %s", type.c_str());
+        if (xsd_builtin_equal(type.c_str(), a, a) != 1) fuzz::fail("a value differs from itself for %s", type.c_str());
+    }
+
     // A restriction of the type with facets from the input.
     xsd_simple_type t;
     memset(&t, 0, sizeof t);
@@ -66,6 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options & 2) t.max_length = options >> 4;
     if (options & 4) t.min_inclusive = const_cast<char*>(bound.c_str());
     if (options & 8) t.total_digits = options >> 5;
+    // The bound as the one enumeration value: a restriction whose value
+    // passes is equal to it.
+    xsd_enum_value only{const_cast<char*>(bound.c_str()), nullptr};
+    if ((options & 0xC0) == 0xC0) {
+        t.enumerations = &only;
+        t.enumeration_count = 1;
+    }
     static char collapse[] = "collapse", replace[] = "replace";
     if (options & 16) t.white_space = (options & 32) ? collapse : replace;
     int direct = xsd_valid_chain(&t, &t, value.c_str(), 0);

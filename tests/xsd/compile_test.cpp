@@ -22,6 +22,23 @@ struct message_case {
     const char* message;  // NULL: compiles cleanly
 };
 
+// A schema that fails gives status -2 and exactly the message, and keeps
+// no components; one without a message compiles cleanly.
+void expect_outcome(const message_case& c, int status, quorvel_xsd* h) {
+    const char* m = quorvel_xsd_error(h);
+    if (c.message) {
+        EXPECT_EQ(status, -2);
+        ASSERT_NE(m, nullptr);
+        EXPECT_STREQ(m, c.message);
+        EXPECT_EQ(h->complex_types, nullptr);
+        EXPECT_EQ(h->groups, nullptr);
+        EXPECT_EQ(h->elements, nullptr);
+    } else {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(m, nullptr) << m;
+    }
+}
+
 TEST(XsdCompile, MessagesAndStatus) {
     const message_case cases[] = {
         {"not well-formed", "<xs:schema", "schema document is not well-formed XML"},
@@ -96,19 +113,72 @@ TEST(XsdCompile, MessagesAndStatus) {
                 for (const xsd_attr_row* r = g->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
             continue;
         }
-        if (c.message) {
-            EXPECT_EQ(status, -2);
-            ASSERT_NE(m, nullptr);
-            EXPECT_STREQ(m, c.message);
-            // A schema that fails keeps no components.
-            EXPECT_EQ(h->complex_types, nullptr);
-            EXPECT_EQ(h->groups, nullptr);
-            EXPECT_EQ(h->elements, nullptr);
-        } else {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(m, nullptr) << m;
-        }
+        expect_outcome(c, status, h.get());
     }
+}
+
+// A union member or list item type must name a simple type: one that
+// names nothing would accept every value, so the schema is refused with a
+// message naming it. Names that do resolve, in whatever order, prefix or
+// document, compile.
+TEST(XsdCompile, UnionMembersAndListItemsMustResolve) {
+    const std::string tns = "targetNamespace='urn:t' xmlns:t='urn:t'";
+    const std::string digit = "<xs:simpleType name='Digit'><xs:restriction base='xs:int'/></xs:simpleType>";
+    const message_case cases[] = {
+        {"unknown member",
+         schema("<xs:simpleType name='u'><xs:union memberTypes='xs:int Missing'/></xs:simpleType>"),
+         "union member type 'Missing' does not resolve to a simple type"},
+        {"member in the wrong namespace",
+         schema(digit + "<xs:simpleType name='u'><xs:union memberTypes='t:Digit Digit'/></xs:simpleType>", tns),
+         "union member type 'Digit' does not resolve to a simple type"},
+        {"unbound prefix",
+         schema("<xs:simpleType name='u'><xs:union memberTypes='p:Digit'/></xs:simpleType>" + digit),
+         "union member type 'p:Digit' does not resolve to a simple type"},
+        {"unknown built-in", schema("<xs:simpleType name='u'><xs:union memberTypes='xs:integr'/></xs:simpleType>"),
+         "union member type 'xs:integr' does not resolve to a simple type"},
+        {"complex type as member",
+         schema("<xs:complexType name='c'/><xs:simpleType name='u'><xs:union memberTypes='c'/></xs:simpleType>"),
+         "union member type 'c' does not resolve to a simple type"},
+        {"anonymous union in an attribute",
+         schema("<xs:complexType name='c'><xs:attribute name='a'><xs:simpleType><xs:union memberTypes='xs:int Nope'/>"
+                "</xs:simpleType></xs:attribute></xs:complexType>"),
+         "union member type 'Nope' does not resolve to a simple type"},
+        {"anonymous list in an element",
+         schema("<xs:element name='e'><xs:simpleType><xs:list itemType='xs:int'/></xs:simpleType></xs:element>"
+                "<xs:element name='f'><xs:simpleType><xs:list itemType='t:Nope'/></xs:simpleType></xs:element>",
+                tns),
+         "list item type 't:Nope' does not resolve to a simple type"},
+        {"unknown list item", schema("<xs:simpleType name='l'><xs:list itemType='Missing'/></xs:simpleType>"),
+         "list item type 'Missing' does not resolve to a simple type"},
+        {"members declared later, with either prefix",
+         schema("<xs:simpleType name='u'><xs:union memberTypes=' t:Digit  xs:boolean\tt:Later'/></xs:simpleType>" +
+                    digit + "<xs:simpleType name='Later'><xs:list itemType='t:Digit'/></xs:simpleType>",
+                tns),
+         nullptr},
+        {"built-ins the checker leaves unchecked",
+         "<schema xmlns='http://www.w3.org/2001/XMLSchema' xmlns:x='http://www.w3.org/2001/XMLSchema'>"
+         "<simpleType name='u'><union memberTypes='x:NMTOKENS anySimpleType x:dateTimeStamp'/></simpleType>"
+         "</schema>",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        int status = 99;
+        auto h = compile(c.text, &status);
+        ASSERT_NE(h, nullptr);
+        expect_outcome(c, status, h.get());
+    }
+    // A document without a target namespace included into one with a
+    // namespace: its unprefixed member names find its own types there.
+    xsdtest::temp_folder dir("members");
+    dir.write("c.xsd", schema(digit + "<xs:simpleType name='u'><xs:union memberTypes='Digit xs:date'/></xs:simpleType>"));
+    std::string main = dir.write("main.xsd", schema("<xs:include schemaLocation='c.xsd'/>", tns));
+    int status = 99;
+    xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_EQ(quorvel_xsd_simple_valid(h.get(), "u", "7"), 1);
+    EXPECT_EQ(quorvel_xsd_simple_valid(h.get(), "u", "x"), 0);
 }
 
 TEST(XsdCompile, NullAndEmptyArguments) {
@@ -152,7 +222,7 @@ TEST(XsdCompile, CapturesComponents) {
         "<xs:simpleType name='code'><xs:restriction base='xsd:string'><xs:enumeration value='a'/>"
         "<xs:enumeration value='b'/><xs:enumeration value='c'/><xs:pattern value='[a-z]'/>"
         "<xs:pattern value='[a-c]'/><xs:maxLength value='3'/></xs:restriction></xs:simpleType>"
-        "<xs:simpleType name='u'><xs:union memberTypes='xs:int  xsd:date tns:t'/></xs:simpleType>"
+        "<xs:simpleType name='u'><xs:union memberTypes='xs:int  xsd:date tns:code'/></xs:simpleType>"
         "<xs:simpleType name='l'><xs:list itemType=''><xs:simpleType><xs:restriction base='tns:code'/>"
         "</xs:simpleType></xs:list></xs:simpleType>"
         "<xs:element name='r' type='tns:rt' substitutionGroup='tns:head' fixed='f'/>"
@@ -181,7 +251,7 @@ TEST(XsdCompile, CapturesComponents) {
     ASSERT_EQ(u->member_count, 3);
     EXPECT_STREQ(u->member_names[0], "xs:int");
     EXPECT_STREQ(u->member_names[1], "xsd:date");  // as written
-    EXPECT_STREQ(u->member_names[2], "tns:t");
+    EXPECT_STREQ(u->member_names[2], "tns:code");
     const xsd_simple_type* l = xsd_find_simple_type(h.get(), "l", "urn:t");
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->variety, XSD_VARIETY_LIST);
@@ -710,7 +780,15 @@ TEST(XsdCompile, RepeatedDerivationChildrenInAnIncludedDocument) {
     xsdtest::temp_folder dir("repeated");
     dir.write("odd.xsd", schema("<xs:simpleType name='u'><xs:union memberTypes='a'/>"
                                 "<xs:union memberTypes='b c d e f'/></xs:simpleType>"
-                                "<xs:simpleType name='l'><xs:list itemType='x'/><xs:list itemType='y'/></xs:simpleType>"));
+                                "<xs:simpleType name='l'><xs:list itemType='x'/><xs:list itemType='y'/></xs:simpleType>" +
+                                std::string("<xs:simpleType name='a'><xs:restriction base='xs:int'/></xs:simpleType>"
+                                            "<xs:simpleType name='b'><xs:restriction base='a'/></xs:simpleType>"
+                                            "<xs:simpleType name='c'><xs:restriction base='a'/></xs:simpleType>"
+                                            "<xs:simpleType name='d'><xs:restriction base='a'/></xs:simpleType>"
+                                            "<xs:simpleType name='e'><xs:restriction base='a'/></xs:simpleType>"
+                                            "<xs:simpleType name='f'><xs:restriction base='a'/></xs:simpleType>"
+                                            "<xs:simpleType name='x'><xs:restriction base='a'/></xs:simpleType>"
+                                            "<xs:simpleType name='y'><xs:restriction base='a'/></xs:simpleType>")));
     std::string main = dir.write("main.xsd", schema("<xs:include schemaLocation='odd.xsd'/>"));
     int status = 99;
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));

@@ -167,27 +167,16 @@ TEST(XsdBuiltin, DatesTimesAndDurations) {
         {"xs:date", "2024-01-01+05", 0},
         {"xs:date", "2024-01-01x", 0},
         {"xs:date", "-0044-03-15", 1},
-        {"xs:date", "20240-01-01", 0},
+        {"xs:date", "20240-01-01", 1},
+        {"xs:date", "02024-01-01", 0},
         {"xs:date", "202", 0},
-        {"xs:gYearMonth", "2024-12", 1},
-        {"xs:gYearMonth", "2024-12-01", 0},
-        {"xs:gYear", "2024", 1},
-        {"xs:gYear", "2024Z", 1},
-        {"xs:gYear", "24", 0},
-        {"xs:gYear", "20245", 0},
-        {"xs:gMonthDay", "--12", 1},
-        {"xs:gMonthDay", "--12-25", 1},
-        {"xs:gMonthDay", "--12-25Z", 0},
-        {"xs:gDay", "--05", 1},
-        {"xs:gDay", "---05", 0},
-        {"xs:gMonth", "--05", 1},
-        {"xs:gMonth", "--5", 0},
-        {"xs:dateTime", "2024-01-01T10:00", 1},
-        {"xs:dateTime", "2024-01-01 10:00:00.25Z", 1},
+        {"xs:dateTime", "2024-01-01T10:00:00", 1},
+        {"xs:dateTime", "2024-01-01T10:00:00.25Z", 1},
         {"xs:dateTime", "2024-01-01T10:00:00.", 0},
         {"xs:dateTime", "2024-01-01", 0},
         {"xs:dateTime", "2024-01-01T", 0},
         {"xs:time", "10:30:00.5Z", 1},
+        {"xs:time", "10:30", 0},
         {"xs:time", "25:99", 0},
         {"xs:time", "24:00:00", 1},
         {"xs:time", "24:00:00.000", 1},
@@ -219,6 +208,122 @@ TEST(XsdBuiltin, DatesTimesAndDurations) {
         {"xs:dayTimeDuration", "P1D", 1},
         {"xs:yearMonthDuration", "P", 0},
     });
+}
+
+// Every form of the date and time family: the year has four digits or
+// more (no leading zero past four), the forms without a year write "--"
+// or "---" in its place, days exist in their month (a year-less
+// --02-29 is allowed), and each form takes the same optional zone suffix.
+TEST(XsdBuiltin, DateFamilyForms) {
+    run_cases({
+        {"xs:gDay", "---05", 1},
+        {"xs:gDay", "---31Z", 1},
+        {"xs:gDay", "---05+14:00", 1},
+        {"xs:gDay", "---05-05:30", 1},
+        {"xs:gDay", "--05", 0},
+        {"xs:gDay", "---32", 0},
+        {"xs:gDay", "---00", 0},
+        {"xs:gDay", "---5", 0},
+        {"xs:gDay", "---05+15:00", 0},
+        {"xs:gDay", "---05+05", 0},
+        {"xs:gMonth", "--05", 1},
+        {"xs:gMonth", "--12Z", 1},
+        {"xs:gMonth", "--01-01:00", 1},
+        {"xs:gMonth", "---05", 0},
+        {"xs:gMonth", "--13", 0},
+        {"xs:gMonth", "--00", 0},
+        {"xs:gMonth", "--5", 0},
+        {"xs:gMonth", "--05-", 0},
+        {"xs:gMonthDay", "--12-25", 1},
+        {"xs:gMonthDay", "--12-25Z", 1},
+        {"xs:gMonthDay", "--02-29", 1},
+        {"xs:gMonthDay", "--01-31+01:00", 1},
+        {"xs:gMonthDay", "--12", 0},
+        {"xs:gMonthDay", "--02-30", 0},
+        {"xs:gMonthDay", "--04-31", 0},
+        {"xs:gMonthDay", "--13-01", 0},
+        {"xs:gMonthDay", "---12-25", 0},
+        {"xs:gYear", "2024", 1},
+        {"xs:gYear", "2024Z", 1},
+        {"xs:gYear", "24", 0},
+        {"xs:gYear", "-0044", 1},
+        {"xs:gYear", "12024", 1},
+        {"xs:gYear", "2024-14:00", 1},
+        {"xs:gYear", "02024", 0},
+        {"xs:gYear", "+2024", 0},
+        {"xs:gYear", "2024Z+01:00", 0},
+        {"xs:gYearMonth", "2024-02", 1},
+        {"xs:gYearMonth", "2024-12-01", 0},
+        {"xs:gYearMonth", "12024-02Z", 1},
+        {"xs:gYearMonth", "2024-2", 0},
+        {"xs:gYearMonth", "2024-13", 0},
+        {"xs:gYearMonth", "2024-02+14:30", 0},
+        {"xs:date", "12024-02-29", 1},
+        {"xs:date", "2024-02-29-12:59", 1},
+        {"xs:date", "2024-02-29-12:60", 0},
+        {"xs:dateTime", "2024-02-29T24:00:00Z", 1},
+        {"xs:dateTime", "2024-02-29T10:00", 0},
+        {"xs:dateTime", "2024-02-29 10:00:00", 0},
+        {"xs:dateTime", "2024-02-29T10:00:00+1:00", 0},
+        {"xs:time", "00:00:00-14:00", 1},
+        {"xs:time", "10:30:00Z ", 1},
+        {"xs:time", "10:30:00z", 0},
+    });
+}
+
+// The value space decides which values are equal and how they are
+// ordered: numbers by value, dates by the instant they name, durations by
+// months and seconds, binary values by their octets.
+TEST(XsdBuiltin, ValuesCompareInTheirValueSpace) {
+    struct pair_case {
+        const char* type;
+        const char* a;
+        const char* b;
+        int equal;
+        int order;
+    };
+    const pair_case cases[] = {
+        {"xs:decimal", "1.0", "1", 1, 0},
+        {"xs:decimal", "-0.0", "+0", 1, 0},
+        {"xs:decimal", "001.50", "1.5", 1, 0},
+        {"xs:decimal", "1.05", "1.5", 0, -1},
+        {"xs:decimal", "-2", "-10", 0, 1},
+        {"xs:decimal", "99999999999999999999999.1", "99999999999999999999999.01", 0, 1},
+        {"xs:int", "+05", "5", 1, 0},
+        {"xs:double", "1e1", "10", 1, 0},
+        {"xs:double", "NaN", "NaN", 1, 2},
+        {"xs:double", "-INF", "0", 0, -1},
+        {"xs:boolean", "true", "1", 1, -2},
+        {"xs:boolean", "0", "true", 0, -2},
+        {"xs:dateTime", "2024-01-01T00:00:00Z", "2024-01-01T01:00:00+01:00", 1, 0},
+        {"xs:dateTime", "2024-01-01T00:00:00.50Z", "2024-01-01T00:00:00.5Z", 1, 0},
+        {"xs:dateTime", "2024-01-01T24:00:00", "2024-01-02T00:00:00", 1, 0},
+        {"xs:dateTime", "2024-01-01T00:00:00", "2024-01-01T00:00:00Z", 0, 2},
+        {"xs:dateTime", "2024-01-02T00:00:00", "2024-01-01T00:00:00Z", 0, 1},
+        {"xs:date", "2024-01-01+01:00", "2023-12-31Z", 0, 1},
+        {"xs:gDay", "---05", "---5", 0, -2},
+        {"xs:gDay", "---04", "---15", 0, -1},
+        {"xs:gMonthDay", "--02-29", "--03-01", 0, -1},
+        {"xs:time", "13:00:00+01:00", "12:00:00Z", 1, 0},
+        // On one reference day: 23:00 at UTC-1 is the next day's midnight.
+        {"xs:time", "23:00:00-01:00", "00:00:00Z", 0, 1},
+        {"xs:duration", "P1D", "PT24H", 1, 0},
+        {"xs:duration", "P1Y", "P12M", 1, 0},
+        {"xs:duration", "-P0D", "PT0S", 1, 0},
+        {"xs:duration", "P1M", "P30D", 0, 2},
+        {"xs:duration", "P1M", "P27D", 0, 1},
+        {"xs:duration", "-P1D", "PT1S", 0, -1},
+        {"xs:hexBinary", "0aFF", "0AfF", 1, -2},
+        {"xs:base64Binary", "QUJD", "QUJD", 1, -2},
+        {"xs:base64Binary", "QUJD", "QUJE", 0, -2},
+        {"xs:token", "a b", "a b", 1, -2},
+        {"xs:string", " a", "a", 0, -2},
+        {"xs:QName", "p:a", "p:a", 1, -2},
+    };
+    for (const pair_case& c : cases) {
+        EXPECT_EQ(xsd_builtin_equal(c.type, c.a, c.b), c.equal) << c.type << " " << c.a << " = " << c.b;
+        EXPECT_EQ(xsd_builtin_order(c.type, c.a, c.b), c.order) << c.type << " " << c.a << " <=> " << c.b;
+    }
 }
 
 TEST(XsdBuiltin, BinaryForms) {

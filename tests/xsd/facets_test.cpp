@@ -103,9 +103,9 @@ TEST_F(XsdFacet, BoundsOnIntAndString) {
 TEST_F(XsdFacet, LengthUnits) {
     xsd_simple_type* s = make("S3", "xs:string");
     s->length = 3;
-    EXPECT_VALUES(s, {"abc", 1}, {"ab", 0}, {"\xc3\xa9\xc3\xa9\xc3\xa9", 0});
-    s->length = 6;
-    EXPECT_VALUES(s, {"\xc3\xa9\xc3\xa9\xc3\xa9", 1});
+    // Characters, not bytes: three two-byte characters have length 3.
+    EXPECT_VALUES(s, {"abc", 1}, {"ab", 0}, {"\xc3\xa9\xc3\xa9\xc3\xa9", 1}, {"\xe2\x82\xac\xf0\x9f\x98\x80x", 1},
+                  {"\xc3\xa9\xc3\xa9", 0});
     xsd_simple_type* h = make("H2", "xs:hexBinary");
     h->length = 2;
     EXPECT_VALUES(h, {"0aff", 1}, {"0a", 0}, {"0aff00", 0});
@@ -126,7 +126,7 @@ TEST_F(XsdFacet, RestrictionChain) {
     a->max_inclusive = str("100");
     xsd_simple_type* b = make("B", "A");
     b->max_length = 3;
-    // B's length counts bytes, the unit of xs:decimal.
+    // B's length counts the characters of the xs:decimal text.
     EXPECT_VALUES(b, {"99", 1}, {"101", 0}, {"99.5", 0}, {"x", 0}, {"-1", 1});
     // A chain through a name declared later in the list still resolves.
     xsd_simple_type* c = make("C", "D");
@@ -167,8 +167,8 @@ TEST_F(XsdFacet, PatternAndEnumeration) {
     EXPECT_VALUES(e, {"red", 1}, {"green", 1}, {"blue", 0}, {"Red", 0});
     xsd_simple_type* n = make("Num", "xs:int");
     enums(n, {"1", "2"});
-    // Enumerations compare the (normalised) text.
-    EXPECT_VALUES(n, {"1", 1}, {" 2 ", 1}, {"01", 0});
+    // Enumerations compare values of the base type, not text.
+    EXPECT_VALUES(n, {"1", 1}, {" 2 ", 1}, {"01", 1}, {"+2", 1}, {"3", 0});
 }
 
 TEST_F(XsdFacet, Digits) {
@@ -178,6 +178,10 @@ TEST_F(XsdFacet, Digits) {
     xsd_simple_type* t = make("T3", "xs:decimal");
     t->total_digits = 3;
     EXPECT_VALUES(t, {"1234", 0}, {"0.12", 1}, {"-001", 1}, {"12.5", 1}, {"12.55", 0});
+    // The digits of the value: leading zeros of the integer part and
+    // trailing zeros of the fraction are not digits of it.
+    EXPECT_VALUES(t, {"000123", 1}, {"1.2300", 1}, {"0.001", 1}, {"0.0001", 0}, {"00012.30", 1});
+    EXPECT_VALUES(f, {"1.2300", 1}, {"1.000", 1}, {"1.001", 0});
 }
 
 TEST_F(XsdFacet, Lists) {
@@ -240,6 +244,63 @@ TEST_F(XsdFacet, Unions) {
     inl->member_inline[0] = m;
     inl->member_inline_count = 1;
     EXPECT_VALUES(inl, {"2024-01-01", 1}, {"x", 0});
+}
+
+// Enumeration values are values of the base type: written and compared
+// after the same white-space normalisation, numbers and booleans by
+// value, dates by instant, lists item by item.
+TEST_F(XsdFacet, EnumerationsCompareValues) {
+    struct enum_case {
+        const char* base;
+        std::vector<const char*> allowed;
+        std::vector<value_case> values;
+    };
+    const enum_case cases[] = {
+        {"xs:decimal", {"1.0", "-2.50"}, {{"1", 1}, {"1.000", 1}, {"-2.5", 1}, {"2.5", 0}, {"10", 0}}},
+        {"xs:boolean", {"true"}, {{"1", 1}, {" true ", 1}, {"0", 0}, {"false", 0}}},
+        {"xs:float", {"1e2", "NaN"}, {{"100", 1}, {"100.0", 1}, {"NaN", 1}, {"1e3", 0}}},
+        {"xs:dateTime", {"2024-01-01T12:00:00Z"}, {{"2024-01-01T13:00:00+01:00", 1}, {"2024-01-01T12:00:00", 0}}},
+        {"xs:duration", {"PT1H"}, {{"PT60M", 1}, {"PT3600S", 1}, {"PT1M", 0}}},
+        {"xs:hexBinary", {"0a0b"}, {{"0A0B", 1}, {"0a0c", 0}}},
+        {"xs:token", {" a  b "}, {{"a b", 1}, {"\ta\nb", 1}, {"ab", 0}}},
+        {"xs:QName", {" p:a"}, {{"p:a ", 1}, {"p:b", 0}}},
+        {"xs:string", {"a"}, {{"a", 1}, {" a", 0}}},
+    };
+    for (const enum_case& c : cases) {
+        xsd_simple_type* t = make(nullptr, c.base, false);
+        enums(t, c.allowed);
+        for (const value_case& v : c.values)
+            EXPECT_EQ(check(t, v.value), v.expected) << c.base << " value \"" << v.value << "\"";
+    }
+    // A restriction of a list type compares item by item in the item type.
+    xsd_simple_type* list = make("Decimals", nullptr);
+    list->variety = XSD_VARIETY_LIST;
+    list->item_type = str("xs:decimal");
+    xsd_simple_type* pair = make("Pair", "Decimals");
+    enums(pair, {"1 2.0"});
+    EXPECT_VALUES(pair, {"1.0 2", 1}, {" 01\n2 ", 1}, {"1 2 3", 0}, {"1", 0}, {"2 1", 0});
+    xsd_simple_type* small = make("Small", "xs:int");
+    small->max_inclusive = str("9");
+    xsd_simple_type* smalls = make("Smalls", nullptr);
+    smalls->variety = XSD_VARIETY_LIST;
+    smalls->item_type = str("Small");
+    xsd_simple_type* one = make("One", "Smalls");
+    enums(one, {"1 +2"});
+    EXPECT_VALUES(one, {"01 2", 1}, {"1 3", 0});
+}
+
+// Bounds on ordered types other than numbers compare values of the type.
+TEST_F(XsdFacet, BoundsOnDatesAndDurations) {
+    xsd_simple_type* d = make("Day", "xs:gDay");
+    d->max_inclusive = str("---15");
+    EXPECT_VALUES(d, {"---15", 1}, {"---04", 1}, {"---16", 0});
+    xsd_simple_type* t = make("Late", "xs:dateTime");
+    t->min_exclusive = str("2024-01-01T00:00:00Z");
+    EXPECT_VALUES(t, {"2024-01-01T00:00:01Z", 1}, {"2024-01-01T00:00:00Z", 0}, {"2024-01-01T00:30:00+01:00", 0},
+                  {"2024-01-02T00:00:00", 1}, {"2024-01-01T05:00:00", 0});
+    xsd_simple_type* p = make("Short", "xs:duration");
+    p->max_exclusive = str("P1M");
+    EXPECT_VALUES(p, {"P27D", 1}, {"P30D", 0}, {"P32D", 0}, {"PT1H", 1});
 }
 
 // The whiteSpace facet applies before every facet: a type's own value,
