@@ -256,13 +256,16 @@ void BM_xslt_flow_quorvel(benchmark::State& state) {
 void BM_xslt_flow_libxslt(benchmark::State& state) { bench_libxslt(state, kFlow); }
 void BM_xslt_identity_string_quorvel(benchmark::State& state) {
     bench_quorvel_string(state, kIdentityQuorvel, kIdentityLibxslt);
+}
 void BM_xslt_identity_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kIdentityLibxslt); }
 void BM_xslt_table_string_quorvel(benchmark::State& state) { bench_quorvel_string(state, kTable, kTable); }
 void BM_xslt_table_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kTable); }
 void BM_xslt_text_string_direct_quorvel(benchmark::State& state) {
     bench_quorvel_string(state, kRecordsText, kRecordsText);
+}
 void BM_xslt_text_string_tree_quorvel(benchmark::State& state) {
     bench_quorvel_string(state, kRecordsTextTree, kRecordsTextTree);
+}
 void BM_xslt_text_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kRecordsText); }
 
 BENCHMARK(BM_xslt_identity_quorvel)->Unit(benchmark::kMillisecond);
