@@ -152,6 +152,69 @@ void BM_quorvel_bare_records(benchmark::State& state, int fast) {
 BENCHMARK_CAPTURE(BM_quorvel_bare_records, copy, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_quorvel_bare_records, fast, 1)->Unit(benchmark::kMillisecond);
 
+// The document shape with its words in Greek and Cyrillic letters
+// (two-byte characters) and a euro sign after each title: text that is not
+// ASCII, which the parser must check to be well-formed UTF-8.
+const bench::input& non_ascii_document() {
+    static const bench::input text = [] {
+        const bench::input& in = bench::get_input(shape::document);
+        const char* const from[] = {"alpha", "beta", "gamma", "delta", "</title>"};
+        const char* const to[] = {"\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1", "\xD0\xB1\xD0\xB5\xD1\x82\xD0\xB0",
+                                  "\xCE\xB3\xCE\xAC\xCE\xBC\xCE\xBC\xCE\xB1", "\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8C",
+                                  " \xE2\x82\xAC</title>"};
+        std::string out;
+        out.reserve(in.text.size() * 5 / 4);
+        for (size_t i = 0; i < in.text.size();) {
+            bool replaced = false;
+            for (size_t k = 0; k < 5 && !replaced; k++) {
+                size_t n = std::strlen(from[k]);
+                if (in.text.compare(i, n, from[k]) == 0) {
+                    out += to[k];
+                    i += n;
+                    replaced = true;
+                }
+            }
+            if (!replaced) out += in.text[i++];
+        }
+        return bench::input{"document, not ASCII", std::move(out), in.elements};
+    }();
+    return text;
+}
+
+void BM_non_ascii(benchmark::State& state, int library) {
+    const bench::input& in = non_ascii_document();
+    if (library == 0) {
+        int status = 0;
+        quorvel_document* check = quorvel_parse_string(in.text.data(), in.text.size(), &status);
+        bool counted = check && count_quorvel(check) == in.elements;
+        quorvel_document_free(check);
+        if (!counted) {
+            state.SkipWithError("quorvel result differs");
+            return;
+        }
+        for (auto _ : state) {
+            quorvel_document* doc = quorvel_parse_string(in.text.data(), in.text.size(), &status);
+            benchmark::DoNotOptimize(doc);
+            quorvel_document_free(doc);
+        }
+    } else {
+        {
+            pugi::xml_document doc;
+            if (!doc.load_buffer(in.text.data(), in.text.size()) || count_pugi(doc) != in.elements) {
+                state.SkipWithError("pugixml result differs");
+                return;
+            }
+        }
+        for (auto _ : state) {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(in.text.data(), in.text.size()));
+        }
+    }
+    setup_counters(state, in);
+}
+BENCHMARK_CAPTURE(BM_non_ascii, quorvel_copy, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_non_ascii, pugixml, 1)->Unit(benchmark::kMillisecond);
+
 void BM_quorvel_inplace(benchmark::State& state, shape s) {
     const bench::input& in = bench::get_input(s);
     std::vector<char> buffer(in.text.size() + 1);

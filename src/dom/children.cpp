@@ -214,9 +214,9 @@ const char* pooled_text_locked(const quorvel_node* node, quorvel_element* elemen
     auto* copy = static_cast<char*>(quorvel_pool_alloc(doc->pool, total + 1));
     if (!copy || !fill_text(node, copy, total)) return "";
     if (!copy_link && element) {
-        if (quorvel_element_ext* ext = quorvel_element_ext_create(element, doc)) {
-            holder = ext;
-            copy_link = &ext->text_copy;
+        if (quorvel_element_side* side = quorvel_element_side_create(element, doc)) {
+            holder = side;
+            copy_link = &side->text_copy;
         }
     }
     // Not remembering only costs a copy on the next read.
@@ -234,9 +234,10 @@ const char* pooled_text(const quorvel_node* node, quorvel_element* element, quor
     quorvel_document_lazy_lock(doc);
     if (element && !copy_link) {
         // Made by another reader since the caller looked.
-        if (quorvel_element_ext* ext = quorvel_elem_ext(element)) {
-            holder = ext;
-            copy_link = &ext->text_copy;
+        quorvel_element_ext* ext = quorvel_elem_ext(element);
+        if (ext && ext->side) {
+            holder = ext->side;
+            copy_link = &ext->side->text_copy;
         }
     }
     const char* text = pooled_text_locked(node, element, doc, holder, copy_link);
@@ -322,11 +323,12 @@ QUORVEL_API quorvel_element* quorvel_element_child(quorvel_element* element, siz
     if (!is_element(element)) return nullptr;
     // Below the cap the narrow count is exact; at the cap the walk decides.
     if (element->child_count < kChildCountCap && index >= element->child_count) return nullptr;
-    quorvel_element_ext* ext = quorvel_elem_ext(element);
+    quorvel_element_ext* element_ext = quorvel_elem_ext(element);
+    quorvel_element_side* ext = element_ext ? element_ext->side : nullptr;
     if (!ext && element->child_count > 1) {
         // Only elements with several element children get a record for the cache.
         if (quorvel_document* doc = quorvel_element_get_document(element))
-            ext = quorvel_element_ext_create(element, doc);
+            ext = quorvel_element_side_create(element, doc);
     }
     quorvel_node* c;
     size_t k;

@@ -89,10 +89,11 @@ struct quorvel_raw_attribute {
     quorvel_raw_attribute* next;
 };
 
-struct quorvel_element_ext {
-    char* prefix;              // without colon, NULL for none
-    char* ns_uri;              // cached resolved namespace URI, NULL until resolved
-    quorvel_ns_decl* ns_decls;
+// What few elements need: the raw attributes the document parser keeps
+// when it cannot read start tags again from the input, the indexed-child
+// cache and the copied text. Made when first needed, so that the many
+// elements with only a prefix or declarations pay for none of it.
+struct quorvel_element_side {
     quorvel_raw_attribute* raw_attrs;  // document parser only
     uint32_t child_changes;    // +1 on every change of the children
     uint32_t cache_counter;    // child_changes when the indexed-child cache was taken
@@ -102,10 +103,15 @@ struct quorvel_element_ext {
     int32_t text_copy;
     quorvel_node* cache_child; // NULL when the cache is empty
 };
-static_assert(sizeof(quorvel_element_ext) == 56);
-static_assert(offsetof(quorvel_element_ext, child_changes) == 32 &&
-              offsetof(quorvel_element_ext, text_copy) == 44 &&
-              offsetof(quorvel_element_ext, cache_child) == 48);
+static_assert(sizeof(quorvel_element_side) == 32);
+
+struct quorvel_element_ext {
+    char* prefix;              // without colon, NULL for none
+    char* ns_uri;              // cached resolved namespace URI, NULL until resolved
+    quorvel_ns_decl* ns_decls;
+    quorvel_element_side* side;  // NULL until needed
+};
+static_assert(sizeof(quorvel_element_ext) == 32);
 
 // ---- Attribute (not a node) ---------------------------------------------------------
 
@@ -132,12 +138,11 @@ static_assert(offsetof(quorvel_attribute, next) == 36);
 static_assert(offsetof(quorvel_attribute, hash) == 38);
 
 struct quorvel_attr_ns {
-    quorvel_string_view uri_view;  // as found by the parser, empty when not recorded
-    char* prefix;                  // bytes before the colon
-    char* ns_uri;                  // NULL until resolved
+    char* prefix;  // bytes before the colon
+    char* ns_uri;  // NULL until resolved
     quorvel_element* owner;
 };
-static_assert(sizeof(quorvel_attr_ns) == 40);
+static_assert(sizeof(quorvel_attr_ns) == 24);
 
 // ---- Leaf records --------------------------------------------------------------------
 
@@ -185,7 +190,7 @@ static_assert(sizeof(quorvel_doctype) == 48);
 
 struct quorvel_document_node_record {
     quorvel_node head;
-    int32_t text_copy;  // as quorvel_element_ext::text_copy, for the document node
+    int32_t text_copy;  // as quorvel_element_side::text_copy, for the document node
     quorvel_document* document;
 };
 static_assert(offsetof(quorvel_document_node_record, document) == 16);
@@ -616,6 +621,9 @@ const char* quorvel_entity_ref_resolve(const quorvel_node* node);
 // A new, all-zero extension record for e from doc's pool, linked from e.
 // NULL when memory runs out (e is unchanged then).
 quorvel_element_ext* quorvel_element_ext_create(quorvel_element* e, quorvel_document* doc);
+// The element's side record, made (with its extension record) when it has
+// none; NULL when memory ran out.
+quorvel_element_side* quorvel_element_side_create(quorvel_element* e, quorvel_document* doc);
 
 // ---- Names and namespaces ---------------------------------------------------------
 

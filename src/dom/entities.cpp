@@ -94,11 +94,6 @@ void finalize_attributes(quorvel_element* e, quorvel_pool* pool) {
                 }
             }
         }
-        if (a->ns) {
-            auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns));
-            if (ns && !ns->ns_uri && ns->uri_view.data && ns->uri_view.length)
-                ns->ns_uri = quorvel_sv_to_cstr_pooled(&ns->uri_view, pool);
-        }
     }
 }
 

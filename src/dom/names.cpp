@@ -99,6 +99,17 @@ quorvel_element_ext* quorvel_element_ext_create(quorvel_element* e, quorvel_docu
     return ext;
 }
 
+quorvel_element_side* quorvel_element_side_create(quorvel_element* e, quorvel_document* doc) {
+    quorvel_element_ext* ext = quorvel_elem_ext(e);
+    if (!ext && !(ext = quorvel_element_ext_create(e, doc))) return nullptr;
+    if (ext->side) return ext->side;
+    if (!doc || !doc->pool) return nullptr;
+    auto* side = static_cast<quorvel_element_side*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_element_side)));
+    if (!side) return nullptr;
+    *side = quorvel_element_side{};  // pool memory is not cleared
+    return ext->side = side;
+}
+
 const char* quorvel_element_get_name(const quorvel_element* e) {
     if (!is_element(e)) return nullptr;
     return quorvel_elem_name_raw(e);

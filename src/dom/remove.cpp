@@ -120,9 +120,10 @@ void tree_structure_changed(quorvel_element* parent, quorvel_document* doc) {
         quorvel_document_drop_element_index(doc);
     }
     if (parent) {
-        if (quorvel_element_ext* ext = quorvel_elem_ext(parent)) {
-            ext->child_changes++;
-            ext->cache_child = nullptr;
+        quorvel_element_ext* ext = quorvel_elem_ext(parent);
+        if (ext && ext->side) {
+            ext->side->child_changes++;
+            ext->side->cache_child = nullptr;
         }
     }
 }

@@ -47,7 +47,6 @@ __attribute__((always_inline)) inline bool dp_attribute_namespace(dp_state* s, t
     } else if (!(ns = static_cast<quorvel_attr_ns*>(small_alloc(s, sizeof(quorvel_attr_ns), &t.near)))) {
         return false;
     }
-    ns->uri_view = quorvel_string_view{nullptr, 0};
     ns->ns_uri = nullptr;
     if (!attribute_prefix(s, name, static_cast<size_t>(last_colon - name), name_word, &ns->prefix, &t.near))
         return false;

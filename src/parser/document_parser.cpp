@@ -719,7 +719,6 @@ bool fast_run(dp_state* s) {
                 }
                 auto* ns = reinterpret_cast<quorvel_attr_ns*>(s->small_next);
                 s->small_next += sizeof(quorvel_attr_ns);
-                ns->uri_view = quorvel_string_view{nullptr, 0};
                 ns->prefix = const_cast<char*>(h.prefix[i]);
                 ns->ns_uri = nullptr;
                 ns->owner = e;

@@ -152,8 +152,7 @@ quorvel_element_ext* ensure_ext(quorvel_element* e, quorvel_document* doc) {
     if (auto* ext = quorvel_elem_ext(e)) return ext;
     auto* ext = static_cast<quorvel_element_ext*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_element_ext)));
     if (!ext) return nullptr;
-    // Every byte: text_copy sits where padding would be expected.
-    *ext = quorvel_element_ext{};
+    *ext = quorvel_element_ext{};  // pool memory is not cleared
     if (!quorvel_link_set(e, &e->ext, ext, doc)) return nullptr;
     return ext;
 }

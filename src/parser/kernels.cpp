@@ -17,6 +17,7 @@ quorvel_find3_fn g_find3_fn = nullptr;
 quorvel_count_fn g_count_fn = nullptr;
 
 namespace {
+bool g_utf8_avx2 = false;  // the vector UTF-8 pass may run
 using count_markup_fn = bool (*)(const char*, size_t, size_t*, size_t*);
 count_markup_fn g_count_markup_fn = nullptr;
 
@@ -266,6 +267,7 @@ void quorvel_simd_dispatch_ctor() {
         copy_count = copy_count_markup_avx2;
         count_lines = [](char*, quorvel_line_index* lines, const char* buffer, size_t length, size_t* lt,
                          size_t* quotes) { return count_lines_markup_avx2(lines, buffer, length, lt, quotes); };
+        g_utf8_avx2 = true;
     } else if (__builtin_cpu_supports("sse2")) {
         count = count_sse2;
         markup = count_markup_sse2;
@@ -303,10 +305,11 @@ bool quorvel_copy_count_markup(char* work, quorvel_line_index* lines, const char
     return g_copy_count_fn(work, lines, buffer, length, lt, quotes);
 }
 
+namespace {
 // Table 3-7 of the Unicode standard: the lead byte fixes the length and the
 // range of the second byte; later bytes are 0x80-0xBF. Overlong forms,
 // surrogates and code points past U+10FFFF fall outside these ranges.
-size_t quorvel_utf8_check(const char* text, size_t length) {
+size_t utf8_check_scalar(const char* text, size_t length) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < length) {
@@ -352,6 +355,141 @@ size_t quorvel_utf8_check(const char* text, size_t length) {
         i += n;
     }
     return length;
+}
+}  // namespace
+
+#ifdef QUORVEL_X86
+namespace {
+
+// The same rules 32 bytes at a time, by three table lookups per block on
+// the high and low nibbles of each byte and its predecessor (the method of
+// Keiser and Lemire): each lookup answers the faults a pair of bytes could
+// show, and a fault shows when all three agree. Continuations that a lead
+// byte two or three back asks for are checked apart. The answer is only
+// whether the text is well formed; the scalar pass names the byte.
+constexpr uint8_t kTooShort = 1 << 0;   // a lead byte not followed by a continuation
+constexpr uint8_t kTooLong = 1 << 1;    // a continuation after ASCII
+constexpr uint8_t kOverlong3 = 1 << 2;  // E0 80-9F
+constexpr uint8_t kTooLarge = 1 << 3;   // F4 90-BF, F5-FF
+constexpr uint8_t kSurrogate = 1 << 4;  // ED A0-BF
+constexpr uint8_t kOverlong2 = 1 << 5;  // C0-C1
+constexpr uint8_t kTooLarge1000 = 1 << 6;
+constexpr uint8_t kOverlong4 = 1 << 6;  // F0 80-8F
+constexpr uint8_t kTwoConts = 1 << 7;   // a continuation after a continuation
+constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+
+__attribute__((target("avx2"))) inline __m256i table16(uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t a4,
+                                                        uint8_t a5, uint8_t a6, uint8_t a7, uint8_t a8, uint8_t a9,
+                                                        uint8_t a10, uint8_t a11, uint8_t a12, uint8_t a13,
+                                                        uint8_t a14, uint8_t a15) {
+    return _mm256_setr_epi8(static_cast<char>(a0), static_cast<char>(a1), static_cast<char>(a2),
+                            static_cast<char>(a3), static_cast<char>(a4), static_cast<char>(a5),
+                            static_cast<char>(a6), static_cast<char>(a7), static_cast<char>(a8),
+                            static_cast<char>(a9), static_cast<char>(a10), static_cast<char>(a11),
+                            static_cast<char>(a12), static_cast<char>(a13), static_cast<char>(a14),
+                            static_cast<char>(a15), static_cast<char>(a0), static_cast<char>(a1),
+                            static_cast<char>(a2), static_cast<char>(a3), static_cast<char>(a4),
+                            static_cast<char>(a5), static_cast<char>(a6), static_cast<char>(a7),
+                            static_cast<char>(a8), static_cast<char>(a9), static_cast<char>(a10),
+                            static_cast<char>(a11), static_cast<char>(a12), static_cast<char>(a13),
+                            static_cast<char>(a14), static_cast<char>(a15));
+}
+
+// The block's bytes shifted by n lanes, the previous block's last bytes in front.
+template <int n>
+__attribute__((target("avx2"))) inline __m256i previous(__m256i input, __m256i prior) {
+    return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(prior, input, 0x21), 16 - n);
+}
+
+__attribute__((target("avx2"))) inline __m256i high_nibbles(__m256i v) {
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+struct utf8_tables {
+    __m256i byte1_high, byte1_low, byte2_high, incomplete_limit;
+};
+
+__attribute__((target("avx2"))) inline __m256i block_faults(const utf8_tables& k, __m256i input, __m256i prior) {
+    __m256i prev1 = previous<1>(input, prior);
+    __m256i b1h = _mm256_shuffle_epi8(k.byte1_high, high_nibbles(prev1));
+    __m256i b1l = _mm256_shuffle_epi8(k.byte1_low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
+    __m256i b2h = _mm256_shuffle_epi8(k.byte2_high, high_nibbles(input));
+    __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
+    // Third and fourth bytes of longer sequences must be continuations,
+    // which the pair tables read as two continuations in a row.
+    __m256i third = _mm256_subs_epu8(previous<2>(input, prior), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    __m256i fourth = _mm256_subs_epu8(previous<3>(input, prior), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    __m256i must = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    return _mm256_xor_si256(must, special);
+}
+
+struct utf8_state {
+    __m256i prior, incomplete, faults;
+};
+
+__attribute__((target("avx2"))) inline void utf8_block(const utf8_tables& k, utf8_state& st, __m256i input) {
+    st.faults = _mm256_or_si256(st.faults, _mm256_cmpeq_epi8(input, _mm256_setzero_si256()));  // NUL
+    if (_mm256_movemask_epi8(input) == 0) {
+        // ASCII: only a sequence the previous block left open is a fault.
+        st.faults = _mm256_or_si256(st.faults, st.incomplete);
+    } else {
+        st.faults = _mm256_or_si256(st.faults, block_faults(k, input, st.prior));
+        st.incomplete = _mm256_subs_epu8(input, k.incomplete_limit);
+    }
+    st.prior = input;
+}
+
+__attribute__((target("avx2"))) bool utf8_valid_avx2(const unsigned char* s, size_t length) {
+    const utf8_tables k{
+        table16(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
+                kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+                kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
+        table16(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge,
+                kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+                kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+                kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+                kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+                kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
+                kCarry | kTooLarge | kTooLarge1000),
+        table16(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+                kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+                kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+                kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+                kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort,
+                kTooShort),
+        // A lead byte in the last three lanes whose sequence the block cuts.
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1), static_cast<char>(0xE0 - 1),
+                         static_cast<char>(0xC0 - 1)),
+    };
+    utf8_state st{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    size_t i = 0;
+    for (; length - i >= 32; i += 32) {
+        utf8_block(k, st, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+        // Stop early on a fault: the scalar pass then names it.
+        if ((i & 1023) == 992 && !_mm256_testz_si256(st.faults, st.faults)) return false;
+    }
+    if (i < length) {
+        // The tail, padded with spaces (ASCII, not NUL).
+        alignas(32) unsigned char last[32];
+        std::memset(last, ' ', sizeof last);
+        std::memcpy(last, s + i, length - i);
+        utf8_block(k, st, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+    }
+    __m256i faults = _mm256_or_si256(st.faults, st.incomplete);
+    return _mm256_testz_si256(faults, faults) != 0;
+}
+
+}  // namespace
+#endif
+
+size_t quorvel_utf8_check(const char* text, size_t length) {
+#ifdef QUORVEL_X86
+    // Well-formed text, the common case, needs only the vector pass; a fault
+    // is then located by the scalar pass from the start.
+    if (g_utf8_avx2 && length >= 64 && utf8_valid_avx2(reinterpret_cast<const unsigned char*>(text), length)) return length;
+#endif
+    return utf8_check_scalar(text, length);
 }
 
 namespace {

@@ -73,7 +73,8 @@ TEST_F(ChildrenTest, IndexCacheIgnoredAfterChildrenChange) {
     ASSERT_EQ(quorvel_element_child(root, 0), e0);
     quorvel_element_ext* ext = quorvel_elem_ext(root);
     ASSERT_NE(ext, nullptr);  // made for the cache: more than one element child
-    EXPECT_EQ(ext->cache_child, &e0->head);
+    ASSERT_NE(ext->side, nullptr);
+    EXPECT_EQ(ext->side->cache_child, &e0->head);
 
     // Insert a new first child the way insertion does it, bookkeeping included.
     quorvel_element* fresh = b.element("fresh");
@@ -81,7 +82,7 @@ TEST_F(ChildrenTest, IndexCacheIgnoredAfterChildrenChange) {
     ASSERT_TRUE(quorvel_node_set_next_sibling(&fresh->head, &e0->head));
     ASSERT_TRUE(quorvel_elem_set_first_child(root, &fresh->head));
     quorvel_element_child_count_inc(root);
-    ext->child_changes++;
+    ext->side->child_changes++;
     EXPECT_EQ(quorvel_element_child(root, 1), e0);
     EXPECT_EQ(quorvel_element_child(root, 2), e1);
 
@@ -89,6 +90,49 @@ TEST_F(ChildrenTest, IndexCacheIgnoredAfterChildrenChange) {
     quorvel_element* lone = b.append(e1, b.element("lone"));
     EXPECT_EQ(quorvel_element_child(e1, 0), lone);
     EXPECT_EQ(quorvel_elem_ext(e1), nullptr);
+}
+
+// Parsed elements whose record already holds a prefix or declarations get
+// the cache and the text copy beside it: neither may disturb the names, and
+// a removal must still reach the cache.
+TEST(ParsedChildren, IndexCacheAndTextBesideNamespaceRecords) {
+    struct row {
+        const char* text;
+        const char* prefix;  // of the root, NULL for none
+        const char* uri;     // of the root, NULL for none
+    };
+    auto shown = [](const char* s) { return s ? std::string(s) : std::string("(none)"); };
+    const row rows[] = {
+        {"<p:r xmlns:p='urn:p'>x<a/>y<b/>z<c/></p:r>", "p", "urn:p"},
+        {"<r xmlns='urn:d'>x<a/>y<b/>z<c/></r>", nullptr, "urn:d"},
+        {"<r xmlns:q='urn:q'>x<q:a/>y<b/>z<c/></r>", nullptr, nullptr},
+        {"<r>x<a/>y<b/>z<c/></r>", nullptr, nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string(r.text, std::strlen(r.text), &status);
+        ASSERT_NE(doc, nullptr);
+        quorvel_element* root = quorvel_document_root(doc);
+        quorvel_element* a = quorvel_element_child(root, 0);
+        quorvel_element* b = quorvel_element_child(root, 1);
+        quorvel_element* c = quorvel_element_child(root, 2);
+        ASSERT_NE(c, nullptr);
+        const char* text = quorvel_element_text(&root->head);
+        EXPECT_STREQ(text, "xyz");
+        EXPECT_EQ(quorvel_element_text(&root->head), text);  // copied once
+        EXPECT_EQ(shown(quorvel_element_prefix(root)), shown(r.prefix));
+        EXPECT_EQ(shown(quorvel_element_namespace(root)), shown(r.uri));
+
+        ASSERT_EQ(quorvel_element_remove_child(&root->head, &a->head), 0);
+        EXPECT_EQ(quorvel_element_child(root, 0), b);
+        EXPECT_EQ(quorvel_element_child(root, 1), c);
+        EXPECT_EQ(quorvel_element_child(root, 2), nullptr);
+        EXPECT_EQ(shown(quorvel_element_prefix(root)), shown(r.prefix));
+        EXPECT_EQ(shown(quorvel_element_namespace(root)), shown(r.uri));
+        EXPECT_STREQ(quorvel_element_text(&root->head), "xyz");
+        quorvel_document_free(doc);
+    }
 }
 
 // Past 65,535 element children the narrow count saturates: the count and

@@ -205,11 +205,11 @@ public:
         return a;
     }
 
-    quorvel_attr_ns* namespace_record(quorvel_attribute* a, const char* uri) {
+    quorvel_attr_ns* namespace_record(quorvel_attribute* a, const char* prefix) {
         auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc_->pool, sizeof(quorvel_attr_ns)));
         if (!ns) throw std::bad_alloc();
         std::memset(ns, 0, sizeof *ns);
-        ns->uri_view = quorvel_string_view{uri, std::strlen(uri)};
+        ns->prefix = quorvel_pool_strdup(doc_->pool, prefix);
         EXPECT_TRUE(quorvel_link_set(a, &a->ns, ns, doc_));
         return ns;
     }
@@ -233,7 +233,7 @@ TEST_F(EntitiesTest, FinalizeWalkDecodesPendingValues) {
     quorvel_attribute* bad = attrs.add(root, "b", "&bogus;", true);
     quorvel_attribute* raw_amp = attrs.add(root, "r", "&amp;", false);
     quorvel_attribute* prefixed = attrs.add(root, "p:x", "v", false);
-    quorvel_attr_ns* ns = attrs.namespace_record(prefixed, "urn:example");
+    quorvel_attr_ns* ns = attrs.namespace_record(prefixed, "p");
     tree.append(root, tree.text("text &amp; stays"));
     quorvel_element* child = tree.append(root, tree.element("child"));
     quorvel_attribute* in_child = attrs.add(child, "c", "&quot;", true);
@@ -256,7 +256,10 @@ TEST_F(EntitiesTest, FinalizeWalkDecodesPendingValues) {
     EXPECT_TRUE(pending(bad));
     // Values not flagged are left as stored.
     EXPECT_EQ(value_of(raw_amp), "&amp;");
-    EXPECT_STREQ(ns->ns_uri, "urn:example");
+    // Namespace records are left alone: their URI is resolved when asked for.
+    EXPECT_STREQ(ns->prefix, "p");
+    EXPECT_EQ(ns->ns_uri, nullptr);
+    EXPECT_EQ(value_of(prefixed), "v");
     EXPECT_EQ(value_of(in_child), "\"");
     EXPECT_EQ(value_of(deepest), ">>>>");
     EXPECT_FALSE(pending(deepest));

@@ -326,7 +326,7 @@ TEST_F(InsertTest, SetTextAndChildValue) {
 TEST_F(InsertTest, EveryInsertionDoesTheBookkeeping) {
     quorvel_element* a = child(root, "a");
     tree_builder tb(doc);
-    quorvel_element_ext* ext = tb.ext(root);
+    quorvel_element_side* ext = quorvel_element_side_create(root, doc);
     struct step {
         const char* what;
         std::function<int()> run;

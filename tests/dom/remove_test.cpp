@@ -137,7 +137,7 @@ TEST_F(RemoveTest, RemoveAllThroughTheDocumentNode) {
 }
 
 TEST_F(RemoveTest, EveryRemovalDoesTheBookkeeping) {
-    quorvel_element_ext* ext = b->ext(root);
+    quorvel_element_side* ext = quorvel_element_side_create(root, doc);
     struct step {
         const char* what;
         std::function<int()> run;

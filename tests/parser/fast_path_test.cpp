@@ -68,7 +68,9 @@ struct record_dump {
         if (ext) {
             out += "[ext ";
             if (ext->prefix) out += std::string(ext->prefix) + ":";
-            if (ext->ns_uri || ext->ns_decls || ext->child_changes || ext->cache_child || ext->text_copy) out += " DIRTY";
+            const quorvel_element_side* side = ext->side;
+            if (ext->ns_uri || ext->ns_decls || (side && (side->child_changes || side->cache_child || side->text_copy)))
+                out += " DIRTY";
             out += "]";
         }
         auto* writable = const_cast<quorvel_element*>(e);
@@ -89,7 +91,7 @@ struct record_dump {
             out += "]";
             if (auto* ns = static_cast<const quorvel_attr_ns*>(quorvel_link_get(a, &a->ns))) {
                 out += "{ns " + std::string(ns->prefix ? ns->prefix : "(null)");
-                if (ns->owner != e || ns->ns_uri || ns->uri_view.length) out += " WRONG";
+                if (ns->owner != e || ns->ns_uri) out += " WRONG";
                 out += "}";
             }
         }

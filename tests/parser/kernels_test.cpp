@@ -2,6 +2,7 @@
 // contracts on every length and alignment, including the tails.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -106,16 +107,18 @@ size_t reference_utf8_check(const std::string& t) {
 TEST(ScanKernels, Utf8CheckFindsTheFirstBadByte) {
     std::mt19937 rng(7);
     // Mostly ASCII with characters of every length and now and then a bad
-    // byte, at every offset against the 16-byte blocks and near the end.
+    // byte, at every offset against the 16- and 32-byte blocks, across
+    // several blocks and near the end.
     const std::string pieces[] = {"a", "bc", "<x>", std::string(20, 'q'), "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
                                   "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xEF\xBF\xBF"};
     const std::string bad[] = {std::string(1, '\0'), "\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                               "\xF8", "\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98"};
+                               "\xF8", "\x80", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xF0\x8F\xBF\xBF",
+                               "\xF5\x80\x80\x80", "\xC1\xBF", "\xED\xBF\xBF", "\xE0\x80\x80", "\xFF"};
     for (int round = 0; round < 4000; round++) {
         std::string t;
-        size_t target = rng() % 80;
+        size_t target = rng() % (round % 2 ? 80 : 400);
         while (t.size() < target) t += pieces[rng() % 10];
-        if (round % 3) t.insert(rng() % (t.size() + 1), bad[rng() % 10]);
+        if (round % 3) t.insert(rng() % (t.size() + 1), bad[rng() % std::size(bad)]);
         SCOPED_TRACE(testing::PrintToString(t));
         ASSERT_EQ(quorvel_utf8_check(t.data(), t.size()), reference_utf8_check(t));
     }

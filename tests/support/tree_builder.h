@@ -100,7 +100,7 @@ public:
         r->qname = quorvel_pool_strdup(doc_->pool, qname);
         r->raw_value = quorvel_pool_strdup(doc_->pool, raw_value);
         r->next = nullptr;
-        quorvel_raw_attribute** tail = &ext(e)->raw_attrs;
+        quorvel_raw_attribute** tail = &quorvel_element_side_create(e, doc_)->raw_attrs;
         while (*tail) tail = &(*tail)->next;
         *tail = r;
     }
