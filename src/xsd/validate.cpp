@@ -9,7 +9,6 @@
 // handle's previous one at the end.
 #include <pthread.h>
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -343,15 +342,26 @@ bool xsi_nil_true(const attr_list& al) {
     return std::strncmp(v, "true", 4) == 0 || (v[0] == '1' && (v[1] == 0 || v[1] == ' '));
 }
 
+// Whether an instance attribute is the one a row declares: by local name
+// and namespace when the row knows its namespace (qualified or global
+// declarations are in theirs, unqualified local ones in none), else by name
+// as written or local name.
+bool row_matches(const xsd_attr_row* r, const attr_view& a) {
+    if (!r->name) return false;
+    if (r->ns_known) {
+        if (std::strcmp(a.local, r->name) != 0) return false;
+        return empty(r->ns) ? empty(a.ns) : str_eq(a.ns, r->ns);
+    }
+    return std::strcmp(a.name, r->name) == 0 || std::strcmp(a.local, r->name) == 0;
+}
+
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
     for (const xsd_attr_row* r = set->rows; r; r = r->next) {
         if (!r->name) continue;
         const char* value = nullptr;
         for (size_t i = 0; i < al.count && !value; i++)
-            if (std::strcmp(al.data[i].name, r->name) == 0) value = al.data[i].value;
-        for (size_t i = 0; i < al.count && !value; i++)
-            if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && std::strcmp(al.data[i].local, r->name) == 0)
+            if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && row_matches(r, al.data[i]))
                 value = al.data[i].value;
         if (value) {
             text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
@@ -365,8 +375,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const attr_view& a = al.data[i];
         if (is_xmlns(a.name) || is_xsi(a)) continue;
         bool declared = false;
-        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next)
-            declared = str_eq(r->name, a.local) || str_eq(r->name, a.name);
+        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = row_matches(r, a);
         if (declared) continue;
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;
@@ -729,36 +738,10 @@ struct ic_compiled {
     ic_table all;   // key and unique: every tuple of every scope (for keyrefs elsewhere)
 };
 
-// Prefixes written in an expression ("p:" not followed by ':').
-void bind_prefixes(quorvel_xpath_ns_set* set, const char* expr, const char* uri) {
-    if (!expr || empty(uri)) return;
-    for (const char* p = expr; *p; p++) {
-        if (*p != ':' || p[1] == ':' || (p > expr && p[-1] == ':')) continue;
-        const char* s = p;
-        while (s > expr && (std::isalnum(uint8_t(s[-1])) || s[-1] == '_' || s[-1] == '-' || s[-1] == '.' ||
-                            uint8_t(s[-1]) >= 0x80))
-            s--;
-        if (s == p) continue;
-        char prefix[128];
-        size_t n = size_t(p - s);
-        if (n >= sizeof prefix) continue;
-        std::memcpy(prefix, s, n);
-        prefix[n] = 0;
-        quorvel_xpath_ns_set_add(set, prefix, uri);
-    }
-}
-
-template <typename T>
-void bind_ic_namespaces(quorvel_xpath_ns_set* set, const T* ic, const char* tns) {
-    if constexpr (requires { ic->ns_prefixes; ic->ns_uris; ic->ns_count; }) {
-        for (uint64_t i = 0; i < ic->ns_count; i++)
-            if (ic->ns_prefixes[i] && ic->ns_uris[i]) quorvel_xpath_ns_set_add(set, ic->ns_prefixes[i], ic->ns_uris[i]);
-        if (ic->ns_count) return;
-    }
-    // Without recorded bindings, a prefix names the schema's target
-    // namespace (what schemas with a target namespace write).
-    bind_prefixes(set, ic->selector, tns);
-    for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) bind_prefixes(set, ic->fields[i], tns);
+// The prefixes bound where the constraint is written.
+void bind_ic_namespaces(quorvel_xpath_ns_set* set, const xsd_ic* ic) {
+    for (uint64_t i = 0; i < ic->ns_count; i++)
+        if (ic->ns_prefixes[i] && ic->ns_uris[i]) quorvel_xpath_ns_set_add(set, ic->ns_prefixes[i], ic->ns_uris[i]);
 }
 
 const char* ic_kind_name(int32_t kind) { return kind == XSD_IC_KEY ? "key" : kind == XSD_IC_UNIQUE ? "unique" : "keyref"; }
@@ -843,7 +826,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             ic_compiled& k = st.cs[st.n++];
             k.ic = ic;
             k.ns = quorvel_xpath_ns_set_new();
-            if (k.ns) bind_ic_namespaces(k.ns, ic, c.schema->target_namespace);
+            if (k.ns) bind_ic_namespaces(k.ns, ic);
             if (ic->selector) {
                 k.selector = quorvel_xpath_compile(ic->selector);
                 if (!k.selector) {

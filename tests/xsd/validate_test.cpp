@@ -147,6 +147,94 @@ TEST(XsdValidate, NamespacesOfChildren) {
                       });
 }
 
+// Local declarations take the namespace their form gives (the schema
+// element's default when they write none); global attributes are always in
+// the target namespace.
+TEST(XsdValidate, FormOfLocalElementsAndAttributes) {
+    const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:f" xmlns:f="urn:f">
+      <xs:attribute name="g" type="xs:int"/>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="u" type="xs:int"/>
+        <xs:element name="q" type="xs:int" form="qualified"/>
+      </xs:sequence>
+      <xs:attribute name="a" type="xs:int"/>
+      <xs:attribute name="b" type="xs:int" form="qualified"/>
+      <xs:attribute ref="f:g"/>
+      </xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"each in its namespace", "<f:r xmlns:f='urn:f' a='1' f:b='2' f:g='3'><u>1</u><f:q>2</f:q></f:r>", 1,
+                   {}},
+                  {"unqualified element in the target namespace", "<f:r xmlns:f='urn:f'><f:u>1</f:u><f:q>2</f:q></f:r>",
+                   0,
+                   {"element 'r' @1:22: element 'r': children do not match the content model"}},
+                  {"qualified element in no namespace", "<f:r xmlns:f='urn:f'><u>1</u><q>2</q></f:r>", 0,
+                   {"element 'r' @1:22: element 'r': children do not match the content model"}},
+                  {"unqualified attribute in the target namespace", "<f:r xmlns:f='urn:f' f:a='1'><u>1</u><f:q>2</f:q></f:r>",
+                   0,
+                   {"element 'r' @1:30: attribute 'a': not declared (strict)"}},
+                  {"qualified and global attributes in no namespace",
+                   "<f:r xmlns:f='urn:f' b='2' g='3'><u>1</u><f:q>2</f:q></f:r>",
+                   0,
+                   {"element 'r' @1:34: attribute 'b': not declared (strict)",
+                    "element 'r' @1:34: attribute 'g': not declared (strict)"}},
+                  // The local declaration decides the type: 'x' is not an int.
+                  {"local type applies to the unqualified child", "<f:r xmlns:f='urn:f'><u>x</u><f:q>2</f:q></f:r>", 0,
+                   {"element 'u' @1:25: element 'u': lexical value does not match its type"}},
+              });
+    const std::string defaults = "<xs:schema " XS R"( targetNamespace="urn:f" elementFormDefault="qualified"
+        attributeFormDefault="qualified">
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="u" type="xs:int"/>
+        <xs:element name="l" type="xs:int" form="unqualified"/>
+      </xs:sequence><xs:attribute name="a" type="xs:int"/></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(defaults,
+              {
+                  {"defaults qualify", "<r xmlns='urn:f' xmlns:f='urn:f' f:a='1'><u>1</u><l xmlns=''>2</l></r>", 1, {}},
+                  {"unqualified attribute against a qualified default", "<r xmlns='urn:f' a='1'><u>1</u><l xmlns=''>2</l></r>",
+                   0,
+                   {"element 'r' @1:24: attribute 'a': not declared (strict)"}},
+                  {"form overrides the default", "<r xmlns='urn:f'><u>1</u><l>2</l></r>", 0,
+                   {"element 'r' @1:18: element 'r': children do not match the content model"}},
+              });
+    // Without a target namespace a qualified declaration has no namespace.
+    run_cases("<xs:schema " XS R"( elementFormDefault="qualified">
+      <xs:element name="r"><xs:complexType><xs:sequence><xs:element name="u" type="xs:int"/></xs:sequence>
+      </xs:complexType></xs:element></xs:schema>)",
+              {
+                  {"no target namespace", "<r><u>1</u></r>", 1, {}},
+              });
+}
+
+// Selectors and fields use the prefixes bound where the constraint is
+// written, whatever namespace they name and wherever they are declared.
+TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
+    const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" xmlns:ext="urn:ext"
+        elementFormDefault="qualified">
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" minOccurs="0" maxOccurs="unbounded">
+          <xs:complexType><xs:attribute name="id" type="xs:string"/></xs:complexType></xs:element>
+        <xs:any namespace="##other" processContents="skip" minOccurs="0" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType>
+      <xs:unique name="ext"><xs:selector xpath="ext:item"/><xs:field xpath="@ext:id"/></xs:unique>
+      <xs:key name="local" xmlns:p="urn:lib"><xs:selector xpath="p:i"/><xs:field xpath="@id"/></xs:key>
+      </xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"distinct", "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><i id='2'/><e:item e:id='1'/><e:item e:id='2'/></r>",
+                   1,
+                   {}},
+                  {"duplicate in another namespace",
+                   "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><e:item e:id='1'/><e:item e:id='1'/></r>", 0,
+                   {"unique 'ext': duplicate key tuple"}},
+                  {"prefix declared on the constraint", "<r xmlns='urn:lib'><i id='1'/><i id='1'/></r>", 0,
+                   {"key 'local': duplicate key tuple"}},
+              });
+}
+
 const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
   <xs:element name="library">
     <xs:complexType><xs:sequence>
@@ -241,7 +329,7 @@ TEST(XsdValidate, AssertionsAndAlternatives) {
     for (int i = 0; i < 150; i++) longtest += " and true()";
     std::string longvalue;
     for (int i = 0; i < 100; i++) longvalue += "ab'd";
-    const std::string schema = "<xs:schema " XS R"( version="1.1" targetNamespace="urn:a" xmlns:a="urn:a">
+    const std::string schema = "<xs:schema " XS R"( version="1.1" targetNamespace="urn:a" xmlns:a="urn:a" elementFormDefault="qualified">
       <xs:element name="r"><xs:complexType><xs:sequence>
         <xs:element name="item" type="xs:string" minOccurs="0" maxOccurs="unbounded"/>
       </xs:sequence><xs:assert test="count(*) ge 1"/></xs:complexType></xs:element>
