@@ -54,13 +54,67 @@ int32_t decl_nillable(const T* d) {
 
 // ---- messages -----------------------------------------------------------------
 
+// The namespace bindings in scope at the element being checked, kept by
+// the walk itself: every element's namespace is read from them, so nothing
+// is resolved or remembered in the document (which would cost a record per
+// element there).
+struct ns_binding {
+    const char* prefix;  // NULL for the default namespace
+    const char* uri;     // "" for an undeclaration
+};
+
+struct ns_scope {
+    quorvel_grow_array<ns_binding> b;
+
+    // Pushes the declarations made on e; false when memory runs out.
+    bool push_decls(quorvel_element* e) {
+        size_t n = quorvel_element_namespace_count(e);
+        for (size_t i = 0; i < n; i++) {
+            const char* p = quorvel_element_namespace_decl_prefix(e, i);
+            const char* u = quorvel_element_namespace_decl_uri(e, i);
+            if (!b.push(ns_binding{p && *p ? p : nullptr, u ? u : ""})) return false;
+        }
+        return true;
+    }
+    // The URI bound to prefix (len bytes; none: the default namespace), NULL
+    // for no namespace.
+    const char* lookup(const char* prefix, size_t len) const {
+        if (len == 3 && std::memcmp(prefix, "xml", 3) == 0) return "http://www.w3.org/XML/1998/namespace";
+        for (size_t i = b.count; i-- > 0;) {
+            const ns_binding& x = b.data[i];
+            bool same = len == 0 ? !x.prefix : x.prefix && std::strlen(x.prefix) == len && std::memcmp(x.prefix, prefix, len) == 0;
+            if (same) return *x.uri ? x.uri : nullptr;
+        }
+        return nullptr;
+    }
+};
+
 struct vctx {
     quorvel_xsd* schema;
     quorvel_document* doc;
     quorvel_xsd_error_list* list;
     xsd_cm_run run;
+    ns_scope ns;
     bool oom;
 };
+
+// Local name and namespace URI (NULL for none) of e, whose own
+// declarations are already in c.ns.
+void element_name(const vctx& c, quorvel_element* e, const char** local, const char** ns) {
+    *local = quorvel_element_name(e);
+    const char* prefix = quorvel_element_prefix(e);
+    *ns = c.ns.lookup(prefix, prefix ? std::strlen(prefix) : 0);
+}
+
+// The same for a child whose declarations are not pushed yet; false when
+// memory runs out.
+bool child_name(vctx& c, quorvel_element* ch, const char** local, const char** ns) {
+    size_t mark = c.ns.b.count;
+    bool ok = c.ns.push_decls(ch);
+    element_name(c, ch, local, ns);
+    c.ns.b.count = mark;
+    return ok;
+}
 
 void verrf(vctx& c, const char* kind, const char* item, const char* message) {
     char buf[256];
@@ -303,7 +357,7 @@ struct attr_list {
     ~attr_list() {
         if (data != inline_) quorvel_work_free(data);
     }
-    bool load(quorvel_element* e) {
+    bool load(quorvel_element* e, const ns_scope& scope) {
         for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
             if (count == cap) {
                 size_t ncap = cap * 2;
@@ -319,7 +373,7 @@ struct attr_list {
             if (!v.name) v.name = "";
             const char* colon = std::strchr(v.name, ':');
             v.local = colon ? colon + 1 : v.name;
-            v.ns = quorvel_attribute_namespace_uri(a);
+            v.ns = colon && !is_xmlns(v.name) ? scope.lookup(v.name, size_t(colon - v.name)) : nullptr;
             v.value = quorvel_attribute_get_value(e, a);
             if (!v.value) v.value = "";
         }
@@ -469,7 +523,10 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
     for (quorvel_element* ch = quorvel_element_first_child_any(e); ch && ok; ch = quorvel_element_next_sibling_any(ch)) {
         const char* cl = nullptr;
         const char* cns = nullptr;
-        quorvel_element_expanded_name(ch, &cl, nullptr, &cns);
+        if (!child_name(c, ch, &cl, &cns)) {
+            c.oom = true;
+            return;
+        }
         int r = c.run.step(cl ? cl : "", cns, nullptr);
         if (r == -2) {
             verrf_at(c, e, "element", local, "content model is too ambiguous to check");
@@ -552,7 +609,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
 }
 
 // The type an xsi:type attribute names, when the schema knows it.
-const char* xsi_type_name(vctx& c, quorvel_element* e, const char* value, const char* ns, char* buf, size_t size) {
+const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf, size_t size) {
     if (!value) return nullptr;
     while (is_space(*value)) value++;
     size_t n = std::strlen(value);
@@ -565,14 +622,9 @@ const char* xsi_type_name(vctx& c, quorvel_element* e, const char* value, const 
     const char* colon = std::strchr(qname, ':');
     const char* uri = nullptr;
     if (colon) {
-        char prefix[256];
-        size_t plen = size_t(colon - qname);
-        if (plen >= sizeof prefix) return nullptr;
-        std::memcpy(prefix, qname, plen);
-        prefix[plen] = 0;
-        uri = quorvel_element_namespace_for_prefix(e, prefix);
+        uri = c.ns.lookup(qname, size_t(colon - qname));
     } else {
-        uri = quorvel_element_namespace_for_prefix(e, nullptr);
+        uri = c.ns.lookup(nullptr, 0);
     }
     const char* local = colon ? colon + 1 : qname;
     if (str_eq(uri, kXsdNamespace)) {
@@ -606,7 +658,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
     descend none{nullptr, nullptr};
     const char* local = nullptr;
     const char* ns = nullptr;
-    quorvel_element_expanded_name(e, &local, nullptr, &ns);
+    element_name(c, e, &local, &ns);
     if (empty(local)) return none;
     const xsd_element_decl* d = xsd_find_element(c.schema, local, ns);
     if (!d) {
@@ -614,13 +666,13 @@ descend validate_element(vctx& c, quorvel_element* e) {
         return none;
     }
     attr_list al;
-    if (!al.load(e)) {
+    if (!al.load(e, c.ns)) {
         c.oom = true;
         return none;
     }
     char abuf[512], xbuf[512];
     const char* type = choose_alternative(c, d, e, abuf, sizeof abuf);
-    if (const char* xt = xsi_type_name(c, e, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
     if (!type) return none;
     bool nilled = xsi_nil_true(al) && decl_nillable(d) != 0;
     if (!nilled && d->fixed) {
@@ -637,20 +689,20 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
     descend none{nullptr, nullptr};
     const char* local = nullptr;
     const char* ns = nullptr;
-    quorvel_element_expanded_name(ch, &local, nullptr, &ns);
+    element_name(c, ch, &local, &ns);
     if (empty(local)) return none;
     size_t n = xsd_cm_automaton_local_count(parent.a);
     for (size_t i = 0; i < n; i++) {
         const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
         if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
         attr_list al;
-        if (!al.load(ch)) {
+        if (!al.load(ch, c.ns)) {
             c.oom = true;
             return none;
         }
         char xbuf[512];
         const char* type = p->type;
-        if (const char* xt = xsi_type_name(c, ch, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+        if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
         return validate_local(c, ch, local, ns, type, al, xsi_nil_true(al) && p->nillable);
     }
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
@@ -975,6 +1027,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
 struct frame {
     quorvel_element* next;  // the next child element to visit
     descend d;
+    size_t ns_mark;  // bindings in scope above the parent's own
 };
 
 }  // namespace
@@ -995,29 +1048,37 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     int result = -1;
     if (root) {
         quorvel_small_stack<frame, 64> stack;
+        if (!c.ns.push_decls(root)) c.oom = true;
         descend d = validate_element(c, root);
         if (d.ct && quorvel_element_first_child_any(root)) {
-            if (!stack.push(frame{quorvel_element_first_child_any(root), d})) c.oom = true;
+            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0})) c.oom = true;
         }
         while (!stack.empty()) {
             frame& f = stack.top();
             quorvel_element* ch = f.next;
             if (!ch) {
+                c.ns.b.count = f.ns_mark;
                 stack.pop();
                 continue;
             }
             f.next = quorvel_element_next_sibling_any(ch);
             descend parent = f.d;
+            size_t mark = c.ns.b.count;
+            if (!c.ns.push_decls(ch)) c.oom = true;
             descend cd = validate_child(c, ch, parent);
-            if (cd.ct) {
-                quorvel_element* first = quorvel_element_first_child_any(ch);
-                if (first && !stack.push(frame{first, cd})) c.oom = true;
+            quorvel_element* first = cd.ct ? quorvel_element_first_child_any(ch) : nullptr;
+            if (first) {
+                if (!stack.push(frame{first, cd, mark})) c.oom = true;
+            } else {
+                c.ns.b.count = mark;
             }
         }
+        c.ns.b.count = 0;
         run_identity_constraints(c, root);
         result = list->count == 0 ? 1 : 0;
     }
     c.run.release();
+    c.ns.b.release();
     pthread_mutex_lock(&g_list_lock);
     quorvel_xsd_error_list* old = schema->errors;
     schema->errors = list;
