@@ -9,6 +9,7 @@
 // handle's previous one at the end.
 #include <pthread.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -711,59 +712,97 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
 
 // ---- identity constraints ----------------------------------------------------------
 
-// A tuple: the field values joined by NUL bytes.
+// Tuple bytes of one validation: kept in large blocks that are released
+// together at the end, so a tuple costs its bytes and no allocation of its
+// own.
+struct ic_arena {
+    quorvel_grow_array<char*> blocks;
+    char* cur = nullptr;
+    size_t left = 0;
+    const char* put(const char* bytes, size_t len) {
+        if (len > left || !cur) {
+            size_t size = len > 65536 ? len : 65536;
+            char* block = static_cast<char*>(quorvel_work_alloc(size));
+            if (!block) return nullptr;
+            if (!blocks.push(block)) {
+                quorvel_work_free(block);
+                return nullptr;
+            }
+            cur = block;
+            left = size;
+        }
+        char* out = cur;
+        if (len) std::memcpy(out, bytes, len);
+        cur += len;
+        left -= len;
+        return out;
+    }
+    void release() {
+        for (size_t i = 0; i < blocks.count; i++) quorvel_work_free(blocks.data[i]);
+        blocks.release();
+        cur = nullptr;
+        left = 0;
+    }
+};
+
+// A tuple: the field values joined by NUL bytes (in the arena).
 struct ic_tuple {
-    char* bytes;
-    size_t len;
-    uint64_t hash;
+    const char* bytes;  // NULL for an empty slot
+    uint32_t len;
+    uint32_t hash;
 };
 
 struct ic_table {
-    ic_tuple* slots;  // open addressing; bytes NULL for empty
+    ic_tuple* slots;  // open addressing, at most three quarters full
     size_t cap;
     size_t count;
-    bool add(const char* bytes, size_t len, uint64_t h, bool* duplicate) {
-        *duplicate = false;
-        if ((count + 1) * 2 > cap) {
-            size_t ncap = cap ? cap * 2 : 16;
-            auto* fresh = static_cast<ic_tuple*>(quorvel_work_calloc(ncap * sizeof(ic_tuple)));
-            if (!fresh) return false;
-            for (size_t i = 0; i < cap; i++) {
-                if (!slots[i].bytes) continue;
-                size_t s = slots[i].hash & (ncap - 1);
-                while (fresh[s].bytes) s = (s + 1) & (ncap - 1);
-                fresh[s] = slots[i];
-            }
-            quorvel_work_free(slots);
-            slots = fresh;
-            cap = ncap;
+    bool grow() {
+        size_t ncap = cap ? cap * 2 : 16;
+        auto* fresh = static_cast<ic_tuple*>(quorvel_work_calloc(ncap * sizeof(ic_tuple)));
+        if (!fresh) return false;
+        for (size_t i = 0; i < cap; i++) {
+            if (!slots[i].bytes) continue;
+            size_t s = slots[i].hash & (ncap - 1);
+            while (fresh[s].bytes) s = (s + 1) & (ncap - 1);
+            fresh[s] = slots[i];
         }
-        size_t s = h & (cap - 1);
+        quorvel_work_free(slots);
+        slots = fresh;
+        cap = ncap;
+        return true;
+    }
+    // Adds a tuple (false when memory runs out); *duplicate when it was
+    // there already.
+    bool add(ic_arena& arena, const char* bytes, size_t len, uint64_t h, bool* duplicate) {
+        *duplicate = false;
+        if (len > UINT32_MAX) return false;
+        if ((count + 1) * 4 > cap * 3 && !grow()) return false;
+        uint32_t h32 = uint32_t(h);
+        size_t s = h32 & (cap - 1);
         while (slots[s].bytes) {
-            if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) {
+            if (slots[s].hash == h32 && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) {
                 *duplicate = true;
                 return true;
             }
             s = (s + 1) & (cap - 1);
         }
-        char* copy = static_cast<char*>(quorvel_work_alloc(len ? len : 1));
+        const char* copy = arena.put(bytes, len);
         if (!copy) return false;
-        std::memcpy(copy, bytes, len);
-        slots[s] = ic_tuple{copy, len, h};
+        slots[s] = ic_tuple{copy, uint32_t(len), h32};
         count++;
         return true;
     }
     bool contains(const char* bytes, size_t len, uint64_t h) const {
-        if (!cap) return false;
-        size_t s = h & (cap - 1);
+        if (!cap || len > UINT32_MAX) return false;
+        uint32_t h32 = uint32_t(h);
+        size_t s = h32 & (cap - 1);
         while (slots[s].bytes) {
-            if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) return true;
+            if (slots[s].hash == h32 && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) return true;
             s = (s + 1) & (cap - 1);
         }
         return false;
     }
     void release() {
-        for (size_t i = 0; i < cap; i++) quorvel_work_free(slots[i].bytes);
         quorvel_work_free(slots);
         slots = nullptr;
         cap = count = 0;
@@ -787,8 +826,74 @@ struct ic_compiled {
     quorvel_xpath_ns_set* ns;
     bool reported;  // an XPath error of this constraint was reported
     bool broken;    // an expression did not compile
-    ic_table all;   // key and unique: every tuple of every scope (for keyrefs elsewhere)
+    bool needs_all;  // a keyref of another element refers to it
+    ic_table all;   // key and unique, when needs_all: every tuple of every scope
+    // The common simple forms, read without the XPath engine: a selector of
+    // one child step ("name" or "p:name") and fields of one unprefixed
+    // attribute ("@name").
+    const char* sel_local;  // NULL when the selector is not such a step
+    const char* sel_ns;     // its namespace, NULL for none
+    const char* field_attr[XSD_MAX_IC_FIELDS];
 };
+
+bool is_name_char(char ch) {
+    return std::isalnum(uint8_t(ch)) || ch == '_' || ch == '-' || ch == '.' || uint8_t(ch) >= 0x80;
+}
+
+// The name part of an expression that is exactly one name (with optional
+// white space around it): its start and length, or false.
+bool single_name(const char* text, const char** start, size_t* len, bool allow_colon) {
+    const char* p = text;
+    while (is_space(*p)) p++;
+    const char* s = p;
+    size_t colons = 0;
+    while (*p && (is_name_char(*p) || (allow_colon && *p == ':'))) colons += *p++ == ':';
+    const char* e = p;
+    while (is_space(*p)) p++;
+    if (*p || e == s || colons > 1 || s[0] == ':' || e[-1] == ':' || std::isdigit(uint8_t(s[0])) || s[0] == '-' ||
+        s[0] == '.')
+        return false;
+    *start = s;
+    *len = size_t(e - s);
+    return true;
+}
+
+// Finds the simple forms of a constraint's selector and fields (only when
+// the name ends the expression, so it can be used as it stands).
+void find_simple_forms(ic_compiled& k, const xsd_ic* ic) {
+    const char* s;
+    size_t n;
+    if (ic->selector && single_name(ic->selector, &s, &n, true) && s[n] == 0) {
+        const char* colon = static_cast<const char*>(std::memchr(s, ':', n));
+        bool bound = !colon;
+        for (uint64_t i = 0; i < ic->ns_count && !bound; i++)
+            if (std::strlen(ic->ns_prefixes[i]) == size_t(colon - s) &&
+                std::memcmp(ic->ns_prefixes[i], s, size_t(colon - s)) == 0) {
+                k.sel_ns = ic->ns_uris[i];
+                bound = true;
+            }
+        if (bound) k.sel_local = colon ? colon + 1 : s;
+    }
+    for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
+        const char* f = ic->fields[i];
+        if (!f) continue;
+        while (is_space(*f)) f++;
+        if (*f == '@' && single_name(f + 1, &s, &n, false) && s[n] == 0) k.field_attr[i] = s;
+    }
+}
+
+// The children of scope that a simple selector picks, in document order.
+bool simple_select(const ic_compiled& k, quorvel_element* scope, quorvel_grow_array<quorvel_element*>& out) {
+    out.count = 0;
+    for (quorvel_element* ch = quorvel_element_first_child_any(scope); ch; ch = quorvel_element_next_sibling_any(ch)) {
+        const char* local = quorvel_element_name(ch);
+        if (!local || std::strcmp(local, k.sel_local) != 0) continue;
+        const char* ns = quorvel_element_namespace_for_prefix(ch, quorvel_element_prefix(ch));
+        if (empty(ns) ? !empty(k.sel_ns) : !str_eq(ns, k.sel_ns)) continue;
+        if (!out.push(ch)) return false;
+    }
+    return true;
+}
 
 // The prefixes bound where the constraint is written.
 void bind_ic_namespaces(quorvel_xpath_ns_set* set, const xsd_ic* ic) {
@@ -813,6 +918,14 @@ void report_xpath_error(vctx& c, ic_compiled& k, const char* what) {
 bool make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array<char>& buf) {
     buf.count = 0;
     for (uint64_t i = 0; i < k.ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
+        if (k.field_attr[i]) {
+            const char* v = quorvel_element_attribute(sel, k.field_attr[i]);
+            if (!v || !*v) return false;
+            if (i && !buf.push('\0')) c.oom = true;
+            for (const char* p = v; *p; p++)
+                if (!buf.push(*p)) c.oom = true;
+            continue;
+        }
         if (!k.fields[i]) return false;
         quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns(k.fields[i], c.doc, quorvel_element_as_node(sel), k.ns);
         if (!r) {
@@ -879,6 +992,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             k.ic = ic;
             k.ns = quorvel_xpath_ns_set_new();
             if (k.ns) bind_ic_namespaces(k.ns, ic);
+            find_simple_forms(k, ic);
             if (ic->selector) {
                 k.selector = quorvel_xpath_compile(ic->selector);
                 if (!k.selector) {
@@ -903,6 +1017,18 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                 }
             }
         }
+    // A key needs its document-wide table only for keyrefs declared on
+    // another element (the others look in the same scope's table).
+    for (const xsd_ic_set* set = c.schema->identity_constraints; set; set = set->next)
+        for (const xsd_ic* ic = set->constraints; ic; ic = ic->next) {
+            if (ic->kind != XSD_IC_KEYREF) continue;
+            const xsd_ic_set* owner = nullptr;
+            const xsd_ic* key = refer_target(c.schema, ic, &owner);
+            if (ic_compiled* kk = key ? find_compiled(st, key) : nullptr)
+                if (owner != set || !str_eq(owner->element_name, set->element_name)) kk->needs_all = true;
+        }
+    ic_arena arena;
+    quorvel_grow_array<quorvel_element*> picked;
     // Two walks: keys and uniques first (per scope element; their tuples
     // also go to the constraint's document-wide table), then keyrefs, each
     // checked against the referenced key's table of the same scope element
@@ -950,7 +1076,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                 if ((pass == 1) != is_key) continue;
                 if (!ic->selector || !ic->name) continue;
                 ic_compiled* k = find_compiled(st, ic);
-                if (!k || k->broken || !k->selector) {
+                if (!k || k->broken || (!k->selector && !k->sel_local)) {
                     if (pass == 1) {
                         ic_table empty_table{};
                         if (!scope_keys.push(empty_table) || !scope_of.push(e) || !key_of.push(ic)) c.oom = true;
@@ -973,14 +1099,17 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                     }
                     if (!target) continue;
                 }
-                quorvel_xpath_result* r =
-                    quorvel_xpath_compiled_eval_ns(k->selector, c.doc, quorvel_element_as_node(e), k->ns);
-                if (!r) {
-                    report_xpath_error(c, *k, "the selector");
+                quorvel_xpath_result* r = nullptr;
+                if (k->sel_local) {
+                    if (!simple_select(*k, e, picked)) c.oom = true;
                 } else {
-                    size_t n = quorvel_xpath_result_count(r);
+                    r = quorvel_xpath_compiled_eval_ns(k->selector, c.doc, quorvel_element_as_node(e), k->ns);
+                    if (!r) report_xpath_error(c, *k, "the selector");
+                }
+                if (k->sel_local || r) {
+                    size_t n = r ? quorvel_xpath_result_count(r) : picked.count;
                     for (size_t i = 0; i < n; i++) {
-                        quorvel_element* sel = quorvel_xpath_result_get(r, i);
+                        quorvel_element* sel = r ? quorvel_xpath_result_get(r, i) : picked.data[i];
                         if (!sel) continue;
                         if (!make_tuple(c, *k, sel, buf)) {
                             if (ic->kind == XSD_IC_KEY) verrf(c, "key", ic->name, "a selected node is missing a field value");
@@ -990,10 +1119,10 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                         const char* bytes = buf.data ? buf.data : "";
                         if (pass == 1) {
                             bool dup = false;
-                            if (!table.add(bytes, buf.count, h, &dup)) c.oom = true;
+                            if (!table.add(arena, bytes, buf.count, h, &dup)) c.oom = true;
                             if (dup) verrf(c, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name, "duplicate key tuple");
                             bool dup2 = false;
-                            if (!k->all.add(bytes, buf.count, h, &dup2)) c.oom = true;
+                            if (k->needs_all && !k->all.add(arena, bytes, buf.count, h, &dup2)) c.oom = true;
                         } else if (!target->contains(bytes, buf.count, h)) {
                             verrf(c, "keyref", ic->refer ? ic->refer : "?", "reference does not resolve to any key");
                         }
@@ -1009,6 +1138,8 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             }
         }
     }
+    arena.release();
+    picked.release();
     for (size_t i = 0; i < scope_keys.count; i++) scope_keys.data[i].release();
     scope_keys.release();
     scope_of.release();

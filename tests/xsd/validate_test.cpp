@@ -235,6 +235,53 @@ TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
               });
 }
 
+// Selectors of one child step and fields of one attribute are read
+// directly; every spelling of the same constraint gives the same verdicts,
+// and a keyref finds a key declared on another element.
+TEST(XsdValidate, IdentityConstraintFormsAgree) {
+    struct form {
+        const char* selector;
+        const char* field;
+    };
+    const form forms[] = {
+        {"p:i", "@id"}, {" p:i ", " @id"}, {"./p:i", "@id"}, {"p:i|p:i", "@id"}, {"p:i", "attribute::id"},
+        {"p:i", "@id | @id"},
+    };
+    for (const form& f : forms) {
+        SCOPED_TRACE(std::string(f.selector) + " / " + f.field);
+        const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:k" xmlns:p="urn:k" elementFormDefault="qualified">
+          <xs:element name="top"><xs:complexType><xs:sequence>
+            <xs:element ref="p:r" maxOccurs="unbounded"/>
+            <xs:element name="use" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+              <xs:attribute name="to" type="xs:string"/></xs:complexType></xs:element>
+          </xs:sequence></xs:complexType>
+          <xs:keyref name="uses" refer="p:ids"><xs:selector xpath="p:use"/><xs:field xpath="@to"/></xs:keyref>
+          </xs:element>
+          <xs:element name="r"><xs:complexType><xs:sequence>
+            <xs:element name="i" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+              <xs:attribute name="id" type="xs:string"/></xs:complexType></xs:element>
+          </xs:sequence></xs:complexType>
+          <xs:key name="ids"><xs:selector xpath=")" + std::string(f.selector) + R"("/><xs:field xpath=")" +
+                                   f.field + R"("/></xs:key>
+          </xs:element>
+        </xs:schema>)";
+        run_cases(schema,
+                  {
+                      {"distinct, references resolve",
+                       "<top xmlns='urn:k'><r><i id='1'/><i id='2'/></r><r><i id='1'/></r><use to='2'/></top>", 1, {}},
+                      {"duplicate in one scope", "<top xmlns='urn:k'><r><i id='1'/><i id='1'/></r></top>", 0,
+                       {"key 'ids': duplicate key tuple"}},
+                      {"missing field", "<top xmlns='urn:k'><r><i/></r></top>", 0,
+                       {"key 'ids': a selected node is missing a field value"}},
+                      {"child in another namespace is not selected",
+                       "<top xmlns='urn:k'><r><i id='1'/><i xmlns='urn:o' id='1'/></r></top>", 0,
+                       {"element 'r' @1:23: element 'r': children do not match the content model (at 'i')"}},
+                      {"reference to no key", "<top xmlns='urn:k'><r><i id='1'/></r><use to='9'/></top>", 0,
+                       {"keyref 'p:ids': reference does not resolve to any key"}},
+                  });
+    }
+}
+
 const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
   <xs:element name="library">
     <xs:complexType><xs:sequence>
