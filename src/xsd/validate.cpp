@@ -90,7 +90,23 @@ struct ns_scope {
     }
 };
 
+// Type lookups walk the schema's lists; a validation meets the same few
+// (name, namespace) pairs over and over (names are pointers into the
+// schema or the document, so the pair of pointers is the key), and keeps
+// their answers in a small direct-mapped table.
+struct lookup_hit {
+    const void* name;
+    const void* ns;
+    int kind;  // 0 empty, 1 complex type, 2 its attribute set, 3 simple type
+    const void* found;
+};
+constexpr size_t kLookupSlots = 256;
+
 struct vctx {
+    lookup_hit hits[kLookupSlots];
+    // The type name of the element being checked when it lives in a scratch
+    // buffer (from xsi:type or an alternative), which is never cached.
+    const char* scratch_type;
     quorvel_xsd* schema;
     quorvel_document* doc;
     quorvel_xsd_error_list* list;
@@ -98,6 +114,17 @@ struct vctx {
     ns_scope ns;
     bool oom;
 };
+
+template <typename F>
+const void* cached_lookup(vctx& c, int kind, const char* name, const char* ns, F&& find) {
+    if (name == c.scratch_type) return find();
+    uintptr_t h = (uintptr_t(name) >> 3) * 0x9E3779B97F4A7C15ull ^ (uintptr_t(ns) >> 3) ^ uintptr_t(kind);
+    lookup_hit& slot = c.hits[(h ^ (h >> 29)) & (kLookupSlots - 1)];
+    if (slot.kind == kind && slot.name == name && slot.ns == ns) return slot.found;
+    const void* found = find();
+    slot = lookup_hit{name, ns, kind, found};
+    return found;
+}
 
 // Local name and namespace URI (NULL for none) of e, whose own
 // declarations are already in c.ns.
@@ -294,7 +321,8 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
             verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;
     }
-    xsd_simple_type* t = ladder_simple(c.schema, type, ns);
+    auto* t = static_cast<xsd_simple_type*>(const_cast<void*>(
+        cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); })));
     if (!t) return;
     int ok = xsd_valid_chain(c.schema->simple_types, t, value, 0);
     if (ok == 0) {
@@ -562,12 +590,15 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                        const attr_list& al, bool nilled) {
     descend d{nullptr, nullptr};
     if (str_eq(type, "xs:anyType")) return d;  // any attributes, any content
-    const xsd_cm_node* ct = ladder_complex(c.schema, type, ns);
+    auto* ct = static_cast<const xsd_cm_node*>(
+        cached_lookup(c, 1, type, ns, [&] { return ladder_complex(c.schema, type, ns); }));
     if (ct) {
-        const xsd_type_attrs* set = ladder_attrs(c.schema, ct->name, ns);
-        if (!set)
-            for (const xsd_type_attrs* s = c.schema->type_attrs; s && !set; s = s->next)
-                if (str_eq(s->type_name, type)) set = s;
+        auto* set = static_cast<const xsd_type_attrs*>(cached_lookup(c, 2, type, ns, [&] {
+            const xsd_type_attrs* found = ladder_attrs(c.schema, ct->name, ns);
+            for (const xsd_type_attrs* s = c.schema->type_attrs; s && !found; s = s->next)
+                if (str_eq(s->type_name, type)) found = s;
+            return found;
+        }));
         check_attributes(c, e, al, set);
         if (nilled) {
             if (quorvel_element_first_child_any(e) || has_own_text(e))
@@ -594,7 +625,8 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                        "element", local, e);
         return d;
     }
-    if (std::strncmp(type, "xs:", 3) == 0 || ladder_simple(c.schema, type, ns)) {
+    if (std::strncmp(type, "xs:", 3) == 0 ||
+        cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); })) {
         check_no_attributes(c, e, al);
         if (quorvel_element_first_child_any(e))
             verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
@@ -681,6 +713,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
         if (text && *text && std::strcmp(text, d->fixed) != 0)
             verrf(c, "element", local, "content does not match the fixed value");
     }
+    c.scratch_type = type == d->type ? nullptr : type;
     return validate_local(c, e, local, ns, type, al, nilled);
 }
 
@@ -704,6 +737,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
         char xbuf[512];
         const char* type = p->type;
         if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+        c.scratch_type = type == p->type ? nullptr : type;
         return validate_local(c, ch, local, ns, type, al, xsi_nil_true(al) && p->nillable);
     }
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);

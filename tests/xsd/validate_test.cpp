@@ -282,6 +282,30 @@ TEST(XsdValidate, IdentityConstraintFormsAgree) {
     }
 }
 
+// Each element's xsi:type is looked up afresh: a run of elements naming
+// different types, simple and complex, each gets its own.
+TEST(XsdValidate, XsiTypeChangesFromElementToElement) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:simpleType name="Small"><xs:restriction base="xs:int"><xs:maxInclusive value="9"/></xs:restriction></xs:simpleType>
+      <xs:complexType name="Pair"><xs:sequence><xs:element name="a"/><xs:element name="b"/></xs:sequence></xs:complexType>
+      <xs:element name="doc"><xs:complexType><xs:sequence>
+        <xs:element name="v" type="xs:string" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"simple, complex, simple",
+                   "<doc " XSI "><v xsi:type='Small'>5</v><v xsi:type='Pair'><a/><b/></v><v xsi:type='Small'>7</v></doc>", 1,
+                   {}},
+                  {"each checked against its own type",
+                   "<doc " XSI "><v xsi:type='Pair'><a/><b/></v><v xsi:type='Small'>50</v><v xsi:type='Pair'><b/></v>"
+                   "<v>any text</v></doc>",
+                   0,
+                   {"element 'v' @1:111: element 'v': lexical value does not match its type",
+                    "element 'v' @1:136: element 'v': children do not match the content model (at 'b')"}},
+              });
+}
+
 const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
   <xs:element name="library">
     <xs:complexType><xs:sequence>
