@@ -863,41 +863,38 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     quorvel_xsd* x = c->x;
     const char* name = attr(e, "name");
     if (!name) return;
+    capture_ics(x, e, name);
+    // The type: named, else an inline definition, else none (NULL: the
+    // validator takes the substitution group head's type or any type).
+    char* type = nullptr;
     if (attr(e, "type")) {
-        auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
-        if (d) {
-            d->name = dup(name);
-            d->target_namespace = dup(x->target_namespace);
-            d->type = dup_normalised(e, "type");
-            if (x->is_1_1) capture_alternatives(e, d);
-            d->fixed = dup_attr(e, "fixed");
-            d->nillable = is_true(attr(e, "nillable"));
-            if (const char* sg = attr(e, "substitutionGroup")) {
-                const char* colon = std::strchr(sg, ':');
-                d->substitution_group = dup(colon ? colon + 1 : sg);
-            }
-            d->next = x->elements;
-            x->elements = d;
-        }
-        capture_ics(x, e, name);
+        type = dup_normalised(e, "type");
+        if (!type) return;
+    } else {
+        char* synthetic = join("element:", name);
+        if (!synthetic) return;
+        if (capture_inline(c, e, synthetic))
+            type = synthetic;
+        else
+            std::free(synthetic);
+    }
+    auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
+    if (!d) {
+        std::free(type);
         return;
     }
-    capture_ics(x, e, name);
-    char* synthetic = join("element:", name);
-    if (!synthetic) return;
-    if (capture_inline(c, e, synthetic)) {
-        auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
-        if (d) {
-            d->name = dup(name);
-            d->target_namespace = dup(x->target_namespace);
-            d->type = synthetic;
-            d->nillable = is_true(attr(e, "nillable"));
-            synthetic = nullptr;
-            d->next = x->elements;
-            x->elements = d;
-        }
+    d->name = dup(name);
+    d->target_namespace = dup(x->target_namespace);
+    d->type = type;
+    if (x->is_1_1) capture_alternatives(e, d);
+    d->fixed = dup_attr(e, "fixed");
+    d->nillable = is_true(attr(e, "nillable"));
+    if (const char* sg = attr(e, "substitutionGroup")) {
+        const char* colon = std::strchr(sg, ':');
+        d->substitution_group = dup(colon ? colon + 1 : sg);
     }
-    std::free(synthetic);
+    d->next = x->elements;
+    x->elements = d;
 }
 
 void capture_component(compiler* c, quorvel_element* e, const char* l) {

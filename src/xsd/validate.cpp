@@ -584,12 +584,26 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
 struct descend {
     const xsd_cm_node* ct;
     const xsd_cm_automaton* a;
+    bool any;  // any type: children with a global declaration are checked against it
 };
 
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
                        const attr_list& al, bool nilled) {
-    descend d{nullptr, nullptr};
-    if (str_eq(type, "xs:anyType")) return d;  // any attributes, any content
+    descend d{nullptr, nullptr, false};
+    if (str_eq(type, "xs:anyType")) {  // any attributes, any content, unless nilled
+        if (nilled && (quorvel_element_first_child_any(e) || has_own_text(e)))
+            verrf_at(c, e, "element", local, "nilled element must be empty");
+        // Attributes the schema declares globally are checked against
+        // their declarations; others are allowed.
+        for (size_t i = 0; i < al.count; i++) {
+            const attr_view& a = al.data[i];
+            if (is_xmlns(a.name) || is_xsi(a)) continue;
+            const xsd_attr_row* r = xsd_find_attribute(c.schema, a.local);
+            if (r && row_matches(r, a)) text_valid(c, r->type, a.value, r->ns, "attribute", r->name, e);
+        }
+        d.any = !nilled;
+        return d;
+    }
     auto* ct = static_cast<const xsd_cm_node*>(
         cached_lookup(c, 1, type, ns, [&] { return ladder_complex(c.schema, type, ns); }));
     if (ct) {
@@ -669,6 +683,20 @@ const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf,
     return nullptr;
 }
 
+// The type of a declaration that names none: its substitution group
+// head's (up the chain, at most 16 steps), else any type.
+const char* untyped_decl_type(const quorvel_xsd* s, const xsd_element_decl* d) {
+    for (int i = 0; d && i < 16; i++) {
+        if (d->type) return d->type;
+        if (!d->substitution_group) break;
+        const xsd_element_decl* head = nullptr;
+        for (const xsd_element_decl* h = s->elements; h && !head; h = h->next)
+            if (h != d && str_eq(h->name, d->substitution_group)) head = h;
+        d = head;
+    }
+    return "xs:anyType";
+}
+
 const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_element* e, char* buf, size_t size) {
     for (const xsd_type_alternative* alt = d->alternatives; alt; alt = alt->next) {
         if (!alt->query || !c.doc) continue;
@@ -688,7 +716,7 @@ const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_eleme
 }
 
 descend validate_element(vctx& c, quorvel_element* e) {
-    descend none{nullptr, nullptr};
+    descend none{nullptr, nullptr, false};
     const char* local = nullptr;
     const char* ns = nullptr;
     element_name(c, e, &local, &ns);
@@ -706,8 +734,11 @@ descend validate_element(vctx& c, quorvel_element* e) {
     char abuf[512], xbuf[512];
     const char* type = choose_alternative(c, d, e, abuf, sizeof abuf);
     if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
-    if (!type) return none;
-    bool nilled = xsi_nil_true(al) && decl_nillable(d) != 0;
+    if (!type) type = untyped_decl_type(c.schema, d);
+    bool nil = xsi_nil_true(al);
+    if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
+        verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
+    bool nilled = nil && decl_nillable(d) != 0;
     if (!nilled && d->fixed) {
         const char* text = quorvel_element_text(quorvel_element_as_node(e));
         if (text && *text && std::strcmp(text, d->fixed) != 0)
@@ -720,7 +751,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
 // A child inside a complex type: its local declaration in the content model
 // first, then a global declaration.
 descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
-    descend none{nullptr, nullptr};
+    descend none{nullptr, nullptr, false};
     const char* local = nullptr;
     const char* ns = nullptr;
     element_name(c, ch, &local, &ns);
@@ -738,7 +769,20 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
         const char* type = p->type;
         if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
         c.scratch_type = type == p->type ? nullptr : type;
-        return validate_local(c, ch, local, ns, type, al, xsi_nil_true(al) && p->nillable);
+        bool nil = xsi_nil_true(al);
+        if (xsi_attr(al, "nil") && !p->nillable)
+            verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
+        return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
+    }
+    if (parent.any) {
+        // Below any type only a declaration of exactly this name and
+        // namespace applies.
+        for (const xsd_element_decl* d = c.schema->elements; d; d = d->next)
+            if (str_eq(d->name, local) && (empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns)))
+                return validate_element(c, ch);
+        // An undeclared element there is taken the same way, down its subtree.
+        descend lax{nullptr, nullptr, true};
+        return lax;
     }
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
     return none;
@@ -1215,7 +1259,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         quorvel_small_stack<frame, 64> stack;
         if (!c.ns.push_decls(root)) c.oom = true;
         descend d = validate_element(c, root);
-        if (d.ct && quorvel_element_first_child_any(root)) {
+        if ((d.ct || d.any) && quorvel_element_first_child_any(root)) {
             if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0})) c.oom = true;
         }
         while (!stack.empty()) {
@@ -1231,7 +1275,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
             size_t mark = c.ns.b.count;
             if (!c.ns.push_decls(ch)) c.oom = true;
             descend cd = validate_child(c, ch, parent);
-            quorvel_element* first = cd.ct ? quorvel_element_first_child_any(ch) : nullptr;
+            quorvel_element* first = cd.ct || cd.any ? quorvel_element_first_child_any(ch) : nullptr;
             if (first) {
                 if (!stack.push(frame{first, cd, mark})) c.oom = true;
             } else {

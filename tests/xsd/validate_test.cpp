@@ -68,6 +68,7 @@ const std::string kBasic = "<xs:schema " XS R"(>
   </xs:element>
   <xs:element name="v" type="xs:int"/>
   <xs:element name="e"><xs:complexType/></xs:element>
+  <xs:element name="a" nillable="true"/>
 </xs:schema>)";
 
 TEST(XsdValidate, SchemaInstanceAttributesAndNil) {
@@ -87,7 +88,15 @@ TEST(XsdValidate, SchemaInstanceAttributesAndNil) {
                   {"nil on an element that is not nillable",
                    "<root " XSI "><n xsi:nil='true'/></root>",
                    0,
-                   {"element 'n' @1:80: element 'n': lexical value does not match its type"}},
+                   {"element 'n' @1:80: element 'n': xsi:nil is set but the element is not nillable",
+                    "element 'n' @1:80: element 'n': lexical value does not match its type"}},
+                  {"nil on a global element that is not nillable", "<e " XSI " xsi:nil='true'/>", 0,
+                   {"element 'e' @1:74: element 'e': xsi:nil is set but the element is not nillable"}},
+                  {"nil false on an element that is not nillable", "<root " XSI "><n xsi:nil='false'>1</n></root>", 0,
+                   {"element 'n' @1:80: element 'n': xsi:nil is set but the element is not nillable"}},
+                  {"nilled element of any type with content", "<a " XSI " xsi:nil='true'>text</a>", 0,
+                   {"element 'a' @1:73: element 'a': nilled element must be empty"}},
+                  {"nilled element of any type, empty", "<a " XSI " xsi:nil='true'/>", 1, {}},
                   {"undeclared attribute still reported", "<root other='1'/>", 0,
                    {"element 'root' @1:18: attribute 'other': not declared (strict)"}},
               });
@@ -303,6 +312,32 @@ TEST(XsdValidate, XsiTypeChangesFromElementToElement) {
                    0,
                    {"element 'v' @1:111: element 'v': lexical value does not match its type",
                     "element 'v' @1:136: element 'v': children do not match the content model (at 'b')"}},
+              });
+}
+
+// A global declaration without a type takes its substitution group head's
+// type, else any type: its children and attributes that the schema
+// declares globally (same name and namespace) are checked, the rest allowed.
+TEST(XsdValidate, DeclarationWithoutAType) {
+    const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:d" xmlns:d="urn:d">
+      <xs:element name="free"/>
+      <xs:element name="n" type="xs:int"/>
+      <xs:attribute name="flag" type="xs:boolean"/>
+      <xs:element name="head" type="xs:int"/>
+      <xs:element name="member" substitutionGroup="d:head"/>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"anything below", "<d:free xmlns:d='urn:d' other='1'><x><y/></x>text</d:free>", 1, {}},
+                  {"declared child checked", "<d:free xmlns:d='urn:d'><x><d:n>abc</d:n></x></d:free>", 0,
+                   {"element 'n' @1:33: element 'n': lexical value does not match its type"}},
+                  {"same local name in no namespace is not the declaration",
+                   "<d:free xmlns:d='urn:d'><n>abc</n></d:free>", 1, {}},
+                  {"declared attribute checked", "<d:free xmlns:d='urn:d' d:flag='maybe'/>", 0,
+                   {"element 'free' @1:41: attribute 'flag': lexical value does not match its type"}},
+                  {"head's type", "<d:member xmlns:d='urn:d'>12</d:member>", 1, {}},
+                  {"head's type refuses", "<d:member xmlns:d='urn:d'>twelve</d:member>", 0,
+                   {"element 'member' @1:27: element 'member': lexical value does not match its type"}},
               });
 }
 
