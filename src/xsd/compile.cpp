@@ -567,9 +567,27 @@ char* unit_tns(quorvel_element* e) {
     return nullptr;
 }
 
-char* any_attr_ns(quorvel_element* e) {
+// The namespace list of the attribute wildcard of e ("##any" when it
+// writes none), found among its children or, failing that, in the
+// attribute groups it refers to (followed at most 32 deep, which also ends
+// circles); NULL without one.
+char* any_attr_ns(compiler* c, quorvel_element* e, int depth = 0) {
     for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
-        if (local_is(k, "anyAttribute")) return dup_attr(k, "namespace");
+        if (local_is(k, "anyAttribute")) {
+            const char* ns = attr(k, "namespace");
+            return dup(ns ? ns : "##any");
+        }
+    if (depth >= 32 || !c->x->decls) return nullptr;
+    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
+        if (!local_is(k, "attributeGroup")) continue;
+        const char* ns = nullptr;
+        const char* local = nullptr;
+        if (!xsd_resolve_qname(k, attr(k, "ref"), &ns, &local)) continue;
+        quorvel_element* g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, *ns ? ns : nullptr, local);
+        if (!g && *ns) g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, nullptr, local);
+        if (g && g != e)
+            if (char* found = any_attr_ns(c, g, depth + 1)) return found;
+    }
     return nullptr;
 }
 
@@ -701,7 +719,7 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     w->has_rows = true;
     if (x->is_1_1) capture_assert_children(x, d, rec);
     if (!w->any_ns && !w->unit_ns) w->unit_ns = unit_tns(d);
-    if (!w->any_ns) w->any_ns = any_attr_ns(d);
+    if (!w->any_ns) w->any_ns = any_attr_ns(c, d);
 }
 
 xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
@@ -768,7 +786,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         w.model = cm_parse(c, ct);
         if (!w.rows) w.rows = capture_attr_rows(c, ct);
         if (!w.unit_ns) w.unit_ns = unit_tns(ct);
-        if (!w.any_ns) w.any_ns = any_attr_ns(ct);
+        if (!w.any_ns) w.any_ns = any_attr_ns(c, ct);
     }
     if (x->is_1_1) {
         for (quorvel_element* oc = xsd_first_child_element(ct); oc; oc = xsd_next_element(oc)) {

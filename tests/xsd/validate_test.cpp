@@ -341,6 +341,34 @@ TEST(XsdValidate, DeclarationWithoutAType) {
               });
 }
 
+// An attribute wildcard counts wherever the type takes it from: its own
+// children or an attribute group it refers to (through further groups);
+// one that names no namespace admits every namespace.
+TEST(XsdValidate, AttributeWildcardsFromGroups) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute/></xs:attributeGroup>
+      <xs:attributeGroup name="outer"><xs:attributeGroup ref="inner"/></xs:attributeGroup>
+      <xs:attributeGroup name="inner"><xs:anyAttribute namespace="urn:x"/></xs:attributeGroup>
+      <xs:attributeGroup name="loop"><xs:attributeGroup ref="loop"/></xs:attributeGroup>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="g" minOccurs="0"><xs:complexType><xs:attributeGroup ref="open"/></xs:complexType></xs:element>
+        <xs:element name="n" minOccurs="0"><xs:complexType><xs:attributeGroup ref="outer"/></xs:complexType></xs:element>
+        <xs:element name="l" minOccurs="0"><xs:complexType><xs:attributeGroup ref="loop"/></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"any namespace through a group", "<r><g a='1' b='2' p:c='3' xmlns:p='urn:p'/></r>", 1, {}},
+                  {"the group's declared attribute is still checked", "<r><g a='x'/></r>", 0,
+                   {"element 'g' @1:14: attribute 'a': lexical value does not match its type"}},
+                  {"through a nested group", "<r><n p:c='3' xmlns:p='urn:x'/></r>", 1, {}},
+                  {"outside the nested group's namespace", "<r><n p:c='3' xmlns:p='urn:y'/></r>", 0,
+                   {"element 'n' @1:32: attribute 'c': not declared (strict)"}},
+                  {"a circle of groups has none", "<r><l b='1'/></r>", 0,
+                   {"element 'l' @1:14: attribute 'b': not declared (strict)"}},
+              });
+}
+
 const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
   <xs:element name="library">
     <xs:complexType><xs:sequence>
