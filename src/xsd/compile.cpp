@@ -628,6 +628,12 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             if (name) {
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
                 n->form = n->target_namespace ? 1 : 2;
+            } else {
+                // A reference names its declaration's namespace through the
+                // prefix it is written with.
+                const char* ns = nullptr;
+                const char* local = nullptr;
+                if (xsd_resolve_qname(ch, attr(ch, "ref"), &ns, &local) && *ns) n->target_namespace = dup(ns);
             }
             if (attr(ch, "type")) {
                 n->type = dup_normalised(ch, "type");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "xsd/xsd_support.h"
 
 namespace {
 
@@ -367,6 +368,39 @@ TEST(XsdValidate, AttributeWildcardsFromGroups) {
                   {"a circle of groups has none", "<r><l b='1'/></r>", 0,
                    {"element 'l' @1:14: attribute 'b': not declared (strict)"}},
               });
+}
+
+// A reference to a global element of another namespace (imported) takes
+// that element in its namespace, not in the referring schema's.
+TEST(XsdValidate, ReferenceIntoAnImportedNamespace) {
+    xsdtest::temp_folder dir("ref-import");
+    dir.write("i.xsd", "<xs:schema " XS " targetNamespace='urn:i'><xs:element name='r' type='xs:int'/></xs:schema>");
+    const std::string main = dir.write("main.xsd", "<xs:schema " XS R"( xmlns:i="urn:i">
+      <xs:import namespace="urn:i" schemaLocation="i.xsd"/>
+      <xs:element name="root"><xs:complexType><xs:sequence>
+        <xs:element ref="i:r" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)");
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    const vcase cases[] = {
+        {"in the imported namespace", "<root xmlns:i='urn:i'><i:r>5</i:r><i:r>6</i:r></root>", 1, {}},
+        {"its type applies", "<root xmlns:i='urn:i'><i:r>five</i:r></root>", 0,
+         {"element 'r' @1:28: element 'r': lexical value does not match its type"}},
+        {"another namespace", "<root><i:r xmlns:i='urn:o'>5</i:r></root>", 0,
+         {"element 'root' @1:7: element 'root': children do not match the content model"}},
+    };
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &status);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
+        EXPECT_EQ(messages(x), c.messages);
+        quorvel_document_free(doc);
+    }
+    quorvel_xsd_free(x);
 }
 
 const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
