@@ -56,7 +56,16 @@ const char* attr(quorvel_element* e, const char* name) { return quorvel_element_
 
 char* dup_attr(quorvel_element* e, const char* name) { return dup(attr(e, name)); }
 
-char* dup_normalised(quorvel_element* e, const char* name) { return dup(xsd_local_name(attr(e, name))); }
+// A QName attribute in the normalised form; a name whose prefix (or the
+// default namespace) is bound to the schema namespace names a built-in type,
+// "xs:local", whatever the prefix.
+char* dup_normalised(quorvel_element* e, const char* name) {
+    const char* v = attr(e, name);
+    const char* ns = nullptr;
+    const char* local = nullptr;
+    if (v && xsd_resolve_qname(e, v, &ns, &local) && std::strcmp(ns, kXsdNamespace) == 0) return join("xs:", local);
+    return dup(xsd_local_name(v));
+}
 
 const char* local_of(quorvel_element* e) { return quorvel_element_get_name(e); }
 

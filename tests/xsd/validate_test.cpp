@@ -403,6 +403,25 @@ TEST(XsdValidate, ReferenceIntoAnImportedNamespace) {
     quorvel_xsd_free(x);
 }
 
+// Built-in types are known by their namespace, whatever prefix (or none)
+// the schema writes them with.
+TEST(XsdValidate, BuiltInTypesByNamespace) {
+    const std::string schema = R"(<schema xmlns="http://www.w3.org/2001/XMLSchema" xmlns:q="http://www.w3.org/2001/XMLSchema">
+      <element name="r"><complexType><sequence>
+        <element name="a" type="unsignedShort"/>
+        <element name="b" type="q:boolean"/>
+      </sequence><attribute name="n" type="int"/></complexType></element>
+    </schema>)";
+    run_cases(schema,
+              {
+                  {"values of their types", "<r n='-4'><a>65535</a><b>true</b></r>", 1, {}},
+                  {"each checked", "<r n='x'><a>-1</a><b>maybe</b></r>", 0,
+                   {"element 'r' @1:10: attribute 'n': lexical value does not match its type",
+                    "element 'a' @1:13: element 'a': lexical value does not match its type",
+                    "element 'b' @1:22: element 'b': lexical value does not match its type"}},
+              });
+}
+
 const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
   <xs:element name="library">
     <xs:complexType><xs:sequence>
