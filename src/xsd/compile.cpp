@@ -56,7 +56,16 @@ const char* attr(quorvel_element* e, const char* name) { return quorvel_element_
 
 char* dup_attr(quorvel_element* e, const char* name) { return dup(attr(e, name)); }
 
-char* dup_normalised(quorvel_element* e, const char* name) { return dup(xsd_local_name(attr(e, name))); }
+// A QName attribute in the normalised form; a name whose prefix (or the
+// default namespace) is bound to the schema namespace names a built-in type,
+// "xs:local", whatever the prefix.
+char* dup_normalised(quorvel_element* e, const char* name) {
+    const char* v = attr(e, name);
+    const char* ns = nullptr;
+    const char* local = nullptr;
+    if (v && xsd_resolve_qname(e, v, &ns, &local) && std::strcmp(ns, kXsdNamespace) == 0) return join("xs:", local);
+    return dup(xsd_local_name(v));
+}
 
 const char* local_of(quorvel_element* e) { return quorvel_element_get_name(e); }
 
@@ -69,6 +78,22 @@ bool local_is(quorvel_element* e, const char* name) {
 bool schema_or_none(quorvel_element* e) { return xsd_is_schema_element(e, nullptr, true); }
 // In the schema namespace.
 bool in_schema_ns(quorvel_element* e) { return xsd_is_schema_element(e, nullptr, false); }
+
+// Whether a local element or attribute declaration is qualified: its own
+// form, else the default its schema element gives for that kind
+// (elementFormDefault or attributeFormDefault; unqualified when absent).
+bool form_qualified(quorvel_element* e, const char* default_name) {
+    const char* f = attr(e, "form");
+    for (quorvel_element* a = quorvel_element_parent(e); !f && a; a = quorvel_element_parent(a))
+        if (xsd_is_schema_element(a, "schema", true)) {
+            f = attr(a, default_name);
+            break;
+        }
+    if (!f) return false;
+    while (*f == ' ' || *f == '\t' || *f == '\n' || *f == '\r') f++;
+    return std::strncmp(f, "qualified", 9) == 0 &&
+           (f[9] == 0 || f[9] == ' ' || f[9] == '\t' || f[9] == '\n' || f[9] == '\r');
+}
 
 bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -336,6 +361,16 @@ const char* inline_attr_type(compiler* c, quorvel_element* a, const char* name) 
     return t->name;
 }
 
+// The namespace of a local element or attribute declaration, NULL for none:
+// the one it names with targetNamespace, else the schema's target namespace
+// when it is qualified.
+char* local_decl_ns(compiler* c, quorvel_element* decl, const char* default_name) {
+    const char* own = attr(decl, "targetNamespace");
+    if (own) return *own ? dup(own) : nullptr;
+    if (!form_qualified(decl, default_name) || !c->x->target_namespace || !*c->x->target_namespace) return nullptr;
+    return dup(c->x->target_namespace);
+}
+
 xsd_attr_row* new_row() { return static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row))); }
 
 bool use_required(quorvel_element* e) {
@@ -363,6 +398,8 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                     row->type = dup(inline_attr_type(c, ch, name));
                 row->fixed = dup_attr(ch, "fixed");
                 row->required = use_required(ch) ? 1 : 0;
+                row->ns_known = 1;
+                row->ns = local_decl_ns(c, ch, "attributeFormDefault");
             } else {
                 const char* ref = xsd_local_name(attr(ch, "ref"));
                 if (!ref) continue;
@@ -396,6 +433,73 @@ char* selector_xpath(quorvel_element* ic) {
     return nullptr;
 }
 
+// The prefixes in scope at a constraint, nearest binding first (an
+// undeclared prefix is left out). When memory runs out the list ends
+// there: a selector using a missing prefix then fails with an unbound
+// prefix, which the validator reports.
+void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
+    quorvel_grow_array<char*> prefixes, uris;
+    bool ok = true;
+    for (quorvel_element* a = k; a && ok; a = quorvel_element_parent(a)) {
+        size_t n = quorvel_element_namespace_count(a);
+        for (size_t i = 0; i < n && ok; i++) {
+            const char* p = quorvel_element_namespace_decl_prefix(a, i);
+            const char* u = quorvel_element_namespace_decl_uri(a, i);
+            if (!p || !*p || !u) continue;  // the default namespace is not used by selectors
+            bool seen = false;
+            for (size_t j = 0; j < prefixes.count && !seen; j++) seen = std::strcmp(prefixes.data[j], p) == 0;
+            if (seen) continue;
+            char* pc = dup(p);
+            char* uc = dup(u);
+            if (!pc || !uc || !prefixes.push(pc)) {
+                std::free(pc);
+                std::free(uc);
+                ok = false;
+            } else if (!uris.push(uc)) {
+                std::free(uc);
+                prefixes.count--;
+                std::free(pc);
+                ok = false;
+            }
+        }
+    }
+    // Undeclarations ("") were recorded to hide outer bindings; drop them.
+    size_t w = 0;
+    for (size_t i = 0; i < prefixes.count; i++) {
+        if (!*uris.data[i]) {
+            std::free(prefixes.data[i]);
+            std::free(uris.data[i]);
+            continue;
+        }
+        prefixes.data[w] = prefixes.data[i];
+        uris.data[w] = uris.data[i];
+        w++;
+    }
+    if (w == 0) {
+        prefixes.release();
+        uris.release();
+        return;
+    }
+    ic->ns_prefixes = static_cast<char**>(std::malloc(w * sizeof(char*)));
+    ic->ns_uris = static_cast<char**>(std::malloc(w * sizeof(char*)));
+    if (!ic->ns_prefixes || !ic->ns_uris) {
+        for (size_t i = 0; i < w; i++) {
+            std::free(prefixes.data[i]);
+            std::free(uris.data[i]);
+        }
+        std::free(ic->ns_prefixes);
+        std::free(ic->ns_uris);
+        ic->ns_prefixes = ic->ns_uris = nullptr;
+        w = 0;
+    } else {
+        std::memcpy(ic->ns_prefixes, prefixes.data, w * sizeof(char*));
+        std::memcpy(ic->ns_uris, uris.data, w * sizeof(char*));
+    }
+    ic->ns_count = w;
+    prefixes.release();
+    uris.release();
+}
+
 void capture_one_ic(quorvel_element* k, xsd_ic*** tail) {
     int32_t kind;
     if (local_is(k, "key"))
@@ -412,6 +516,7 @@ void capture_one_ic(quorvel_element* k, xsd_ic*** tail) {
     ic->name = dup_attr(k, "name");
     ic->selector = selector_xpath(k);
     ic->refer = dup_attr(k, "refer");
+    capture_ic_bindings(k, ic);
     for (quorvel_element* f = xsd_first_child_element(k); f && ic->field_count < XSD_MAX_IC_FIELDS;
          f = xsd_next_element(f))
         if (xsd_is_schema_element(f, "field", false)) ic->fields[ic->field_count++] = dup_attr(f, "xpath");
@@ -441,6 +546,12 @@ void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
             std::free(ic->selector);
             std::free(ic->refer);
             for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) std::free(ic->fields[i]);
+            for (uint64_t i = 0; i < ic->ns_count; i++) {
+                std::free(ic->ns_prefixes[i]);
+                std::free(ic->ns_uris[i]);
+            }
+            std::free(ic->ns_prefixes);
+            std::free(ic->ns_uris);
             std::free(ic);
             ic = next;
         }
@@ -493,9 +604,27 @@ char* unit_tns(quorvel_element* e) {
     return nullptr;
 }
 
-char* any_attr_ns(quorvel_element* e) {
+// The namespace list of the attribute wildcard of e ("##any" when it
+// writes none), found among its children or, failing that, in the
+// attribute groups it refers to (followed at most 32 deep, which also ends
+// circles); NULL without one.
+char* any_attr_ns(compiler* c, quorvel_element* e, int depth = 0) {
     for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
-        if (local_is(k, "anyAttribute")) return dup_attr(k, "namespace");
+        if (local_is(k, "anyAttribute")) {
+            const char* ns = attr(k, "namespace");
+            return dup(ns ? ns : "##any");
+        }
+    if (depth >= 32 || !c->x->decls) return nullptr;
+    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
+        if (!local_is(k, "attributeGroup")) continue;
+        const char* ns = nullptr;
+        const char* local = nullptr;
+        if (!xsd_resolve_qname(k, attr(k, "ref"), &ns, &local)) continue;
+        quorvel_element* g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, *ns ? ns : nullptr, local);
+        if (!g && *ns) g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, nullptr, local);
+        if (g && g != e)
+            if (char* found = any_attr_ns(c, g, depth + 1)) return found;
+    }
     return nullptr;
 }
 
@@ -533,6 +662,16 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             const char* name = attr(ch, "name");
             n->name = name ? dup(name) : dup_normalised(ch, "ref");
             n->nillable = is_true(attr(ch, "nillable"));
+            if (name) {
+                n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
+                n->form = n->target_namespace ? 1 : 2;
+            } else {
+                // A reference names its declaration's namespace through the
+                // prefix it is written with.
+                const char* ns = nullptr;
+                const char* local = nullptr;
+                if (xsd_resolve_qname(ch, attr(ch, "ref"), &ns, &local) && *ns) n->target_namespace = dup(ns);
+            }
             if (attr(ch, "type")) {
                 n->type = dup_normalised(ch, "type");
             } else if (name) {
@@ -623,7 +762,7 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     w->has_rows = true;
     if (x->is_1_1) capture_assert_children(x, d, rec);
     if (!w->any_ns && !w->unit_ns) w->unit_ns = unit_tns(d);
-    if (!w->any_ns) w->any_ns = any_attr_ns(d);
+    if (!w->any_ns) w->any_ns = any_attr_ns(c, d);
 }
 
 xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
@@ -690,7 +829,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         w.model = cm_parse(c, ct);
         if (!w.rows) w.rows = capture_attr_rows(c, ct);
         if (!w.unit_ns) w.unit_ns = unit_tns(ct);
-        if (!w.any_ns) w.any_ns = any_attr_ns(ct);
+        if (!w.any_ns) w.any_ns = any_attr_ns(c, ct);
     }
     if (x->is_1_1) {
         for (quorvel_element* oc = xsd_first_child_element(ct); oc; oc = xsd_next_element(oc)) {
@@ -785,41 +924,38 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     quorvel_xsd* x = c->x;
     const char* name = attr(e, "name");
     if (!name) return;
+    capture_ics(x, e, name);
+    // The type: named, else an inline definition, else none (NULL: the
+    // validator takes the substitution group head's type or any type).
+    char* type = nullptr;
     if (attr(e, "type")) {
-        auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
-        if (d) {
-            d->name = dup(name);
-            d->target_namespace = dup(x->target_namespace);
-            d->type = dup_normalised(e, "type");
-            if (x->is_1_1) capture_alternatives(e, d);
-            d->fixed = dup_attr(e, "fixed");
-            d->nillable = is_true(attr(e, "nillable"));
-            if (const char* sg = attr(e, "substitutionGroup")) {
-                const char* colon = std::strchr(sg, ':');
-                d->substitution_group = dup(colon ? colon + 1 : sg);
-            }
-            d->next = x->elements;
-            x->elements = d;
-        }
-        capture_ics(x, e, name);
+        type = dup_normalised(e, "type");
+        if (!type) return;
+    } else {
+        char* synthetic = join("element:", name);
+        if (!synthetic) return;
+        if (capture_inline(c, e, synthetic))
+            type = synthetic;
+        else
+            std::free(synthetic);
+    }
+    auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
+    if (!d) {
+        std::free(type);
         return;
     }
-    capture_ics(x, e, name);
-    char* synthetic = join("element:", name);
-    if (!synthetic) return;
-    if (capture_inline(c, e, synthetic)) {
-        auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
-        if (d) {
-            d->name = dup(name);
-            d->target_namespace = dup(x->target_namespace);
-            d->type = synthetic;
-            d->nillable = is_true(attr(e, "nillable"));
-            synthetic = nullptr;
-            d->next = x->elements;
-            x->elements = d;
-        }
+    d->name = dup(name);
+    d->target_namespace = dup(x->target_namespace);
+    d->type = type;
+    if (x->is_1_1) capture_alternatives(e, d);
+    d->fixed = dup_attr(e, "fixed");
+    d->nillable = is_true(attr(e, "nillable"));
+    if (const char* sg = attr(e, "substitutionGroup")) {
+        const char* colon = std::strchr(sg, ':');
+        d->substitution_group = dup(colon ? colon + 1 : sg);
     }
-    std::free(synthetic);
+    d->next = x->elements;
+    x->elements = d;
 }
 
 void capture_component(compiler* c, quorvel_element* e, const char* l) {
@@ -835,6 +971,8 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         r->type = dup_normalised(e, "type");
         r->fixed = dup_attr(e, "fixed");
         r->required = use_required(e) ? 1 : 0;
+        r->ns_known = 1;
+        r->ns = dup(x->target_namespace);
         r->next = x->attributes;
         x->attributes = r;
     } else if (std::strcmp(l, "attributeGroup") == 0) {
@@ -1163,6 +1301,8 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
                 r->type = dup(decl->type);
                 r->fixed = dup(decl->fixed);
                 r->required = r->pending_use == -1 ? decl->required : r->pending_use;
+                r->ns = dup(decl->ns);
+                r->ns_known = decl->ns_known;
                 replace(&r->pending_ref, nullptr);
                 r->pending_kind = 0;
                 *tail = r;

@@ -305,6 +305,10 @@ bool wildcard_matches(const xsd_cm_node* w, const char* ns, const char* unit_arg
 // unqualified local elements both occur, and the form is not recorded).
 bool xsd_particle_name_matches(const xsd_cm_node* p, const char* local, const char* ns, const char* unit) {
     if (!p->name || !local || std::strcmp(p->name, local) != 0) return false;
+    // A local declaration's namespace is decided by its form: exactly that
+    // namespace, or none.
+    if (p->form == 1) return !empty_ns(ns) && p->target_namespace && std::strcmp(p->target_namespace, ns) == 0;
+    if (p->form == 2) return empty_ns(ns);
     if (empty_ns(ns)) return true;
     if (p->target_namespace) return std::strcmp(p->target_namespace, ns) == 0;
     return !empty_ns(unit) && std::strcmp(unit, ns) == 0;

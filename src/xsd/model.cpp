@@ -167,6 +167,7 @@ void xsd_attr_rows_free(xsd_attr_row* r) {
         std::free(r->type);
         std::free(r->fixed);
         std::free(r->pending_ref);
+        std::free(r->ns);
         std::free(r);
         r = next;
     }
@@ -181,6 +182,12 @@ static void free_ic_sets(xsd_ic_set* s) {
             std::free(c->selector);
             for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) std::free(c->fields[i]);
             std::free(c->refer);
+            for (uint64_t i = 0; i < c->ns_count; i++) {
+                std::free(c->ns_prefixes[i]);
+                std::free(c->ns_uris[i]);
+            }
+            std::free(c->ns_prefixes);
+            std::free(c->ns_uris);
             std::free(c);
             c = cn;
         }
@@ -292,6 +299,8 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->process_lax = s->process_lax;
         n->min_occurs = s->min_occurs;
         n->max_occurs = s->max_occurs;
+        n->form = s->form;
+        n->nillable = s->nillable;
         *f.tail = n;
         f.tail = &n->next;
         if (s->children && !stack.push({s->children, &n->children})) break;
@@ -313,6 +322,8 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
         n->pending_ref = dup_or_null(r->pending_ref);
         n->pending_kind = r->pending_kind;
         n->pending_use = r->pending_use;
+        n->ns = dup_or_null(r->ns);
+        n->ns_known = r->ns_known;
         *tail = n;
         tail = &n->next;
     }

@@ -55,13 +55,94 @@ int32_t decl_nillable(const T* d) {
 
 // ---- messages -----------------------------------------------------------------
 
+// The namespace bindings in scope at the element being checked, kept by
+// the walk itself: every element's namespace is read from them, so nothing
+// is resolved or remembered in the document (which would cost a record per
+// element there).
+struct ns_binding {
+    const char* prefix;  // NULL for the default namespace
+    const char* uri;     // "" for an undeclaration
+};
+
+struct ns_scope {
+    quorvel_grow_array<ns_binding> b;
+
+    // Pushes the declarations made on e; false when memory runs out.
+    bool push_decls(quorvel_element* e) {
+        size_t n = quorvel_element_namespace_count(e);
+        for (size_t i = 0; i < n; i++) {
+            const char* p = quorvel_element_namespace_decl_prefix(e, i);
+            const char* u = quorvel_element_namespace_decl_uri(e, i);
+            if (!b.push(ns_binding{p && *p ? p : nullptr, u ? u : ""})) return false;
+        }
+        return true;
+    }
+    // The URI bound to prefix (len bytes; none: the default namespace), NULL
+    // for no namespace.
+    const char* lookup(const char* prefix, size_t len) const {
+        if (len == 3 && std::memcmp(prefix, "xml", 3) == 0) return "http://www.w3.org/XML/1998/namespace";
+        for (size_t i = b.count; i-- > 0;) {
+            const ns_binding& x = b.data[i];
+            bool same = len == 0 ? !x.prefix : x.prefix && std::strlen(x.prefix) == len && std::memcmp(x.prefix, prefix, len) == 0;
+            if (same) return *x.uri ? x.uri : nullptr;
+        }
+        return nullptr;
+    }
+};
+
+// Type lookups walk the schema's lists; a validation meets the same few
+// (name, namespace) pairs over and over (names are pointers into the
+// schema or the document, so the pair of pointers is the key), and keeps
+// their answers in a small direct-mapped table.
+struct lookup_hit {
+    const void* name;
+    const void* ns;
+    int kind;  // 0 empty, 1 complex type, 2 its attribute set, 3 simple type
+    const void* found;
+};
+constexpr size_t kLookupSlots = 256;
+
 struct vctx {
+    lookup_hit hits[kLookupSlots];
+    // The type name of the element being checked when it lives in a scratch
+    // buffer (from xsi:type or an alternative), which is never cached.
+    const char* scratch_type;
     quorvel_xsd* schema;
     quorvel_document* doc;
     quorvel_xsd_error_list* list;
     xsd_cm_run run;
+    ns_scope ns;
     bool oom;
 };
+
+template <typename F>
+const void* cached_lookup(vctx& c, int kind, const char* name, const char* ns, F&& find) {
+    if (name == c.scratch_type) return find();
+    uintptr_t h = (uintptr_t(name) >> 3) * 0x9E3779B97F4A7C15ull ^ (uintptr_t(ns) >> 3) ^ uintptr_t(kind);
+    lookup_hit& slot = c.hits[(h ^ (h >> 29)) & (kLookupSlots - 1)];
+    if (slot.kind == kind && slot.name == name && slot.ns == ns) return slot.found;
+    const void* found = find();
+    slot = lookup_hit{name, ns, kind, found};
+    return found;
+}
+
+// Local name and namespace URI (NULL for none) of e, whose own
+// declarations are already in c.ns.
+void element_name(const vctx& c, quorvel_element* e, const char** local, const char** ns) {
+    *local = quorvel_element_name(e);
+    const char* prefix = quorvel_element_prefix(e);
+    *ns = c.ns.lookup(prefix, prefix ? std::strlen(prefix) : 0);
+}
+
+// The same for a child whose declarations are not pushed yet; false when
+// memory runs out.
+bool child_name(vctx& c, quorvel_element* ch, const char** local, const char** ns) {
+    size_t mark = c.ns.b.count;
+    bool ok = c.ns.push_decls(ch);
+    element_name(c, ch, local, ns);
+    c.ns.b.count = mark;
+    return ok;
+}
 
 void verrf(vctx& c, const char* kind, const char* item, const char* message) {
     char buf[256];
@@ -240,7 +321,8 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
             verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;
     }
-    xsd_simple_type* t = ladder_simple(c.schema, type, ns);
+    auto* t = static_cast<xsd_simple_type*>(const_cast<void*>(
+        cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); })));
     if (!t) return;
     int ok = xsd_valid_chain(c.schema->simple_types, t, value, 0);
     if (ok == 0) {
@@ -304,7 +386,7 @@ struct attr_list {
     ~attr_list() {
         if (data != inline_) quorvel_work_free(data);
     }
-    bool load(quorvel_element* e) {
+    bool load(quorvel_element* e, const ns_scope& scope) {
         for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
             if (count == cap) {
                 size_t ncap = cap * 2;
@@ -320,7 +402,7 @@ struct attr_list {
             if (!v.name) v.name = "";
             const char* colon = std::strchr(v.name, ':');
             v.local = colon ? colon + 1 : v.name;
-            v.ns = quorvel_attribute_namespace_uri(a);
+            v.ns = colon && !is_xmlns(v.name) ? scope.lookup(v.name, size_t(colon - v.name)) : nullptr;
             v.value = quorvel_attribute_get_value(e, a);
             if (!v.value) v.value = "";
         }
@@ -343,15 +425,26 @@ bool xsi_nil_true(const attr_list& al) {
     return std::strncmp(v, "true", 4) == 0 || (v[0] == '1' && (v[1] == 0 || v[1] == ' '));
 }
 
+// Whether an instance attribute is the one a row declares: by local name
+// and namespace when the row knows its namespace (qualified or global
+// declarations are in theirs, unqualified local ones in none), else by name
+// as written or local name.
+bool row_matches(const xsd_attr_row* r, const attr_view& a) {
+    if (!r->name) return false;
+    if (r->ns_known) {
+        if (std::strcmp(a.local, r->name) != 0) return false;
+        return empty(r->ns) ? empty(a.ns) : str_eq(a.ns, r->ns);
+    }
+    return std::strcmp(a.name, r->name) == 0 || std::strcmp(a.local, r->name) == 0;
+}
+
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
     for (const xsd_attr_row* r = set->rows; r; r = r->next) {
         if (!r->name) continue;
         const char* value = nullptr;
         for (size_t i = 0; i < al.count && !value; i++)
-            if (std::strcmp(al.data[i].name, r->name) == 0) value = al.data[i].value;
-        for (size_t i = 0; i < al.count && !value; i++)
-            if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && std::strcmp(al.data[i].local, r->name) == 0)
+            if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && row_matches(r, al.data[i]))
                 value = al.data[i].value;
         if (value) {
             text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
@@ -365,8 +458,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const attr_view& a = al.data[i];
         if (is_xmlns(a.name) || is_xsi(a)) continue;
         bool declared = false;
-        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next)
-            declared = str_eq(r->name, a.local) || str_eq(r->name, a.name);
+        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = row_matches(r, a);
         if (declared) continue;
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;
@@ -460,7 +552,10 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
     for (quorvel_element* ch = quorvel_element_first_child_any(e); ch && ok; ch = quorvel_element_next_sibling_any(ch)) {
         const char* cl = nullptr;
         const char* cns = nullptr;
-        quorvel_element_expanded_name(ch, &cl, nullptr, &cns);
+        if (!child_name(c, ch, &cl, &cns)) {
+            c.oom = true;
+            return;
+        }
         int r = c.run.step(cl ? cl : "", cns, nullptr);
         if (r == -2) {
             verrf_at(c, e, "element", local, "content model is too ambiguous to check");
@@ -489,18 +584,35 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
 struct descend {
     const xsd_cm_node* ct;
     const xsd_cm_automaton* a;
+    bool any;  // any type: children with a global declaration are checked against it
 };
 
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
                        const attr_list& al, bool nilled) {
-    descend d{nullptr, nullptr};
-    if (str_eq(type, "xs:anyType")) return d;  // any attributes, any content
-    const xsd_cm_node* ct = ladder_complex(c.schema, type, ns);
+    descend d{nullptr, nullptr, false};
+    if (str_eq(type, "xs:anyType")) {  // any attributes, any content, unless nilled
+        if (nilled && (quorvel_element_first_child_any(e) || has_own_text(e)))
+            verrf_at(c, e, "element", local, "nilled element must be empty");
+        // Attributes the schema declares globally are checked against
+        // their declarations; others are allowed.
+        for (size_t i = 0; i < al.count; i++) {
+            const attr_view& a = al.data[i];
+            if (is_xmlns(a.name) || is_xsi(a)) continue;
+            const xsd_attr_row* r = xsd_find_attribute(c.schema, a.local);
+            if (r && row_matches(r, a)) text_valid(c, r->type, a.value, r->ns, "attribute", r->name, e);
+        }
+        d.any = !nilled;
+        return d;
+    }
+    auto* ct = static_cast<const xsd_cm_node*>(
+        cached_lookup(c, 1, type, ns, [&] { return ladder_complex(c.schema, type, ns); }));
     if (ct) {
-        const xsd_type_attrs* set = ladder_attrs(c.schema, ct->name, ns);
-        if (!set)
-            for (const xsd_type_attrs* s = c.schema->type_attrs; s && !set; s = s->next)
-                if (str_eq(s->type_name, type)) set = s;
+        auto* set = static_cast<const xsd_type_attrs*>(cached_lookup(c, 2, type, ns, [&] {
+            const xsd_type_attrs* found = ladder_attrs(c.schema, ct->name, ns);
+            for (const xsd_type_attrs* s = c.schema->type_attrs; s && !found; s = s->next)
+                if (str_eq(s->type_name, type)) found = s;
+            return found;
+        }));
         check_attributes(c, e, al, set);
         if (nilled) {
             if (quorvel_element_first_child_any(e) || has_own_text(e))
@@ -527,7 +639,8 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                        "element", local, e);
         return d;
     }
-    if (std::strncmp(type, "xs:", 3) == 0 || ladder_simple(c.schema, type, ns)) {
+    if (std::strncmp(type, "xs:", 3) == 0 ||
+        cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); })) {
         check_no_attributes(c, e, al);
         if (quorvel_element_first_child_any(e))
             verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
@@ -543,7 +656,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
 }
 
 // The type an xsi:type attribute names, when the schema knows it.
-const char* xsi_type_name(vctx& c, quorvel_element* e, const char* value, const char* ns, char* buf, size_t size) {
+const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf, size_t size) {
     if (!value) return nullptr;
     while (is_space(*value)) value++;
     size_t n = std::strlen(value);
@@ -556,14 +669,9 @@ const char* xsi_type_name(vctx& c, quorvel_element* e, const char* value, const 
     const char* colon = std::strchr(qname, ':');
     const char* uri = nullptr;
     if (colon) {
-        char prefix[256];
-        size_t plen = size_t(colon - qname);
-        if (plen >= sizeof prefix) return nullptr;
-        std::memcpy(prefix, qname, plen);
-        prefix[plen] = 0;
-        uri = quorvel_element_namespace_for_prefix(e, prefix);
+        uri = c.ns.lookup(qname, size_t(colon - qname));
     } else {
-        uri = quorvel_element_namespace_for_prefix(e, nullptr);
+        uri = c.ns.lookup(nullptr, 0);
     }
     const char* local = colon ? colon + 1 : qname;
     if (str_eq(uri, kXsdNamespace)) {
@@ -573,6 +681,20 @@ const char* xsi_type_name(vctx& c, quorvel_element* e, const char* value, const 
     fmt(buf, size, "%s", local);
     if (ladder_complex(c.schema, buf, uri ? uri : ns) || ladder_simple(c.schema, buf, uri ? uri : ns)) return buf;
     return nullptr;
+}
+
+// The type of a declaration that names none: its substitution group
+// head's (up the chain, at most 16 steps), else any type.
+const char* untyped_decl_type(const quorvel_xsd* s, const xsd_element_decl* d) {
+    for (int i = 0; d && i < 16; i++) {
+        if (d->type) return d->type;
+        if (!d->substitution_group) break;
+        const xsd_element_decl* head = nullptr;
+        for (const xsd_element_decl* h = s->elements; h && !head; h = h->next)
+            if (h != d && str_eq(h->name, d->substitution_group)) head = h;
+        d = head;
+    }
+    return "xs:anyType";
 }
 
 const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_element* e, char* buf, size_t size) {
@@ -594,10 +716,10 @@ const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_eleme
 }
 
 descend validate_element(vctx& c, quorvel_element* e) {
-    descend none{nullptr, nullptr};
+    descend none{nullptr, nullptr, false};
     const char* local = nullptr;
     const char* ns = nullptr;
-    quorvel_element_expanded_name(e, &local, nullptr, &ns);
+    element_name(c, e, &local, &ns);
     if (empty(local)) return none;
     const xsd_element_decl* d = xsd_find_element(c.schema, local, ns);
     if (!d) {
@@ -605,44 +727,62 @@ descend validate_element(vctx& c, quorvel_element* e) {
         return none;
     }
     attr_list al;
-    if (!al.load(e)) {
+    if (!al.load(e, c.ns)) {
         c.oom = true;
         return none;
     }
     char abuf[512], xbuf[512];
     const char* type = choose_alternative(c, d, e, abuf, sizeof abuf);
-    if (const char* xt = xsi_type_name(c, e, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
-    if (!type) return none;
-    bool nilled = xsi_nil_true(al) && decl_nillable(d) != 0;
+    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+    if (!type) type = untyped_decl_type(c.schema, d);
+    bool nil = xsi_nil_true(al);
+    if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
+        verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
+    bool nilled = nil && decl_nillable(d) != 0;
     if (!nilled && d->fixed) {
         const char* text = quorvel_element_text(quorvel_element_as_node(e));
         if (text && *text && std::strcmp(text, d->fixed) != 0)
             verrf(c, "element", local, "content does not match the fixed value");
     }
+    c.scratch_type = type == d->type ? nullptr : type;
     return validate_local(c, e, local, ns, type, al, nilled);
 }
 
 // A child inside a complex type: its local declaration in the content model
 // first, then a global declaration.
 descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
-    descend none{nullptr, nullptr};
+    descend none{nullptr, nullptr, false};
     const char* local = nullptr;
     const char* ns = nullptr;
-    quorvel_element_expanded_name(ch, &local, nullptr, &ns);
+    element_name(c, ch, &local, &ns);
     if (empty(local)) return none;
     size_t n = xsd_cm_automaton_local_count(parent.a);
     for (size_t i = 0; i < n; i++) {
         const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
         if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
         attr_list al;
-        if (!al.load(ch)) {
+        if (!al.load(ch, c.ns)) {
             c.oom = true;
             return none;
         }
         char xbuf[512];
         const char* type = p->type;
-        if (const char* xt = xsi_type_name(c, ch, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
-        return validate_local(c, ch, local, ns, type, al, xsi_nil_true(al) && p->nillable);
+        if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+        c.scratch_type = type == p->type ? nullptr : type;
+        bool nil = xsi_nil_true(al);
+        if (xsi_attr(al, "nil") && !p->nillable)
+            verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
+        return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
+    }
+    if (parent.any) {
+        // Below any type only a declaration of exactly this name and
+        // namespace applies.
+        for (const xsd_element_decl* d = c.schema->elements; d; d = d->next)
+            if (str_eq(d->name, local) && (empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns)))
+                return validate_element(c, ch);
+        // An undeclared element there is taken the same way, down its subtree.
+        descend lax{nullptr, nullptr, true};
+        return lax;
     }
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
     return none;
@@ -650,59 +790,97 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
 
 // ---- identity constraints ----------------------------------------------------------
 
-// A tuple: the field values joined by NUL bytes.
+// Tuple bytes of one validation: kept in large blocks that are released
+// together at the end, so a tuple costs its bytes and no allocation of its
+// own.
+struct ic_arena {
+    quorvel_grow_array<char*> blocks;
+    char* cur = nullptr;
+    size_t left = 0;
+    const char* put(const char* bytes, size_t len) {
+        if (len > left || !cur) {
+            size_t size = len > 65536 ? len : 65536;
+            char* block = static_cast<char*>(quorvel_work_alloc(size));
+            if (!block) return nullptr;
+            if (!blocks.push(block)) {
+                quorvel_work_free(block);
+                return nullptr;
+            }
+            cur = block;
+            left = size;
+        }
+        char* out = cur;
+        if (len) std::memcpy(out, bytes, len);
+        cur += len;
+        left -= len;
+        return out;
+    }
+    void release() {
+        for (size_t i = 0; i < blocks.count; i++) quorvel_work_free(blocks.data[i]);
+        blocks.release();
+        cur = nullptr;
+        left = 0;
+    }
+};
+
+// A tuple: the field values joined by NUL bytes (in the arena).
 struct ic_tuple {
-    char* bytes;
-    size_t len;
-    uint64_t hash;
+    const char* bytes;  // NULL for an empty slot
+    uint32_t len;
+    uint32_t hash;
 };
 
 struct ic_table {
-    ic_tuple* slots;  // open addressing; bytes NULL for empty
+    ic_tuple* slots;  // open addressing, at most three quarters full
     size_t cap;
     size_t count;
-    bool add(const char* bytes, size_t len, uint64_t h, bool* duplicate) {
-        *duplicate = false;
-        if ((count + 1) * 2 > cap) {
-            size_t ncap = cap ? cap * 2 : 16;
-            auto* fresh = static_cast<ic_tuple*>(quorvel_work_calloc(ncap * sizeof(ic_tuple)));
-            if (!fresh) return false;
-            for (size_t i = 0; i < cap; i++) {
-                if (!slots[i].bytes) continue;
-                size_t s = slots[i].hash & (ncap - 1);
-                while (fresh[s].bytes) s = (s + 1) & (ncap - 1);
-                fresh[s] = slots[i];
-            }
-            quorvel_work_free(slots);
-            slots = fresh;
-            cap = ncap;
+    bool grow() {
+        size_t ncap = cap ? cap * 2 : 16;
+        auto* fresh = static_cast<ic_tuple*>(quorvel_work_calloc(ncap * sizeof(ic_tuple)));
+        if (!fresh) return false;
+        for (size_t i = 0; i < cap; i++) {
+            if (!slots[i].bytes) continue;
+            size_t s = slots[i].hash & (ncap - 1);
+            while (fresh[s].bytes) s = (s + 1) & (ncap - 1);
+            fresh[s] = slots[i];
         }
-        size_t s = h & (cap - 1);
+        quorvel_work_free(slots);
+        slots = fresh;
+        cap = ncap;
+        return true;
+    }
+    // Adds a tuple (false when memory runs out); *duplicate when it was
+    // there already.
+    bool add(ic_arena& arena, const char* bytes, size_t len, uint64_t h, bool* duplicate) {
+        *duplicate = false;
+        if (len > UINT32_MAX) return false;
+        if ((count + 1) * 4 > cap * 3 && !grow()) return false;
+        uint32_t h32 = uint32_t(h);
+        size_t s = h32 & (cap - 1);
         while (slots[s].bytes) {
-            if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) {
+            if (slots[s].hash == h32 && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) {
                 *duplicate = true;
                 return true;
             }
             s = (s + 1) & (cap - 1);
         }
-        char* copy = static_cast<char*>(quorvel_work_alloc(len ? len : 1));
+        const char* copy = arena.put(bytes, len);
         if (!copy) return false;
-        std::memcpy(copy, bytes, len);
-        slots[s] = ic_tuple{copy, len, h};
+        slots[s] = ic_tuple{copy, uint32_t(len), h32};
         count++;
         return true;
     }
     bool contains(const char* bytes, size_t len, uint64_t h) const {
-        if (!cap) return false;
-        size_t s = h & (cap - 1);
+        if (!cap || len > UINT32_MAX) return false;
+        uint32_t h32 = uint32_t(h);
+        size_t s = h32 & (cap - 1);
         while (slots[s].bytes) {
-            if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) return true;
+            if (slots[s].hash == h32 && slots[s].len == len && std::memcmp(slots[s].bytes, bytes, len) == 0) return true;
             s = (s + 1) & (cap - 1);
         }
         return false;
     }
     void release() {
-        for (size_t i = 0; i < cap; i++) quorvel_work_free(slots[i].bytes);
         quorvel_work_free(slots);
         slots = nullptr;
         cap = count = 0;
@@ -726,39 +904,79 @@ struct ic_compiled {
     quorvel_xpath_ns_set* ns;
     bool reported;  // an XPath error of this constraint was reported
     bool broken;    // an expression did not compile
-    ic_table all;   // key and unique: every tuple of every scope (for keyrefs elsewhere)
+    bool needs_all;  // a keyref of another element refers to it
+    ic_table all;   // key and unique, when needs_all: every tuple of every scope
+    // The common simple forms, read without the XPath engine: a selector of
+    // one child step ("name" or "p:name") and fields of one unprefixed
+    // attribute ("@name").
+    const char* sel_local;  // NULL when the selector is not such a step
+    const char* sel_ns;     // its namespace, NULL for none
+    const char* field_attr[XSD_MAX_IC_FIELDS];
 };
 
-// Prefixes written in an expression ("p:" not followed by ':').
-void bind_prefixes(quorvel_xpath_ns_set* set, const char* expr, const char* uri) {
-    if (!expr || empty(uri)) return;
-    for (const char* p = expr; *p; p++) {
-        if (*p != ':' || p[1] == ':' || (p > expr && p[-1] == ':')) continue;
-        const char* s = p;
-        while (s > expr && (std::isalnum(uint8_t(s[-1])) || s[-1] == '_' || s[-1] == '-' || s[-1] == '.' ||
-                            uint8_t(s[-1]) >= 0x80))
-            s--;
-        if (s == p) continue;
-        char prefix[128];
-        size_t n = size_t(p - s);
-        if (n >= sizeof prefix) continue;
-        std::memcpy(prefix, s, n);
-        prefix[n] = 0;
-        quorvel_xpath_ns_set_add(set, prefix, uri);
+bool is_name_char(char ch) {
+    return std::isalnum(uint8_t(ch)) || ch == '_' || ch == '-' || ch == '.' || uint8_t(ch) >= 0x80;
+}
+
+// The name part of an expression that is exactly one name (with optional
+// white space around it): its start and length, or false.
+bool single_name(const char* text, const char** start, size_t* len, bool allow_colon) {
+    const char* p = text;
+    while (is_space(*p)) p++;
+    const char* s = p;
+    size_t colons = 0;
+    while (*p && (is_name_char(*p) || (allow_colon && *p == ':'))) colons += *p++ == ':';
+    const char* e = p;
+    while (is_space(*p)) p++;
+    if (*p || e == s || colons > 1 || s[0] == ':' || e[-1] == ':' || std::isdigit(uint8_t(s[0])) || s[0] == '-' ||
+        s[0] == '.')
+        return false;
+    *start = s;
+    *len = size_t(e - s);
+    return true;
+}
+
+// Finds the simple forms of a constraint's selector and fields (only when
+// the name ends the expression, so it can be used as it stands).
+void find_simple_forms(ic_compiled& k, const xsd_ic* ic) {
+    const char* s;
+    size_t n;
+    if (ic->selector && single_name(ic->selector, &s, &n, true) && s[n] == 0) {
+        const char* colon = static_cast<const char*>(std::memchr(s, ':', n));
+        bool bound = !colon;
+        for (uint64_t i = 0; i < ic->ns_count && !bound; i++)
+            if (std::strlen(ic->ns_prefixes[i]) == size_t(colon - s) &&
+                std::memcmp(ic->ns_prefixes[i], s, size_t(colon - s)) == 0) {
+                k.sel_ns = ic->ns_uris[i];
+                bound = true;
+            }
+        if (bound) k.sel_local = colon ? colon + 1 : s;
+    }
+    for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
+        const char* f = ic->fields[i];
+        if (!f) continue;
+        while (is_space(*f)) f++;
+        if (*f == '@' && single_name(f + 1, &s, &n, false) && s[n] == 0) k.field_attr[i] = s;
     }
 }
 
-template <typename T>
-void bind_ic_namespaces(quorvel_xpath_ns_set* set, const T* ic, const char* tns) {
-    if constexpr (requires { ic->ns_prefixes; ic->ns_uris; ic->ns_count; }) {
-        for (uint64_t i = 0; i < ic->ns_count; i++)
-            if (ic->ns_prefixes[i] && ic->ns_uris[i]) quorvel_xpath_ns_set_add(set, ic->ns_prefixes[i], ic->ns_uris[i]);
-        if (ic->ns_count) return;
+// The children of scope that a simple selector picks, in document order.
+bool simple_select(const ic_compiled& k, quorvel_element* scope, quorvel_grow_array<quorvel_element*>& out) {
+    out.count = 0;
+    for (quorvel_element* ch = quorvel_element_first_child_any(scope); ch; ch = quorvel_element_next_sibling_any(ch)) {
+        const char* local = quorvel_element_name(ch);
+        if (!local || std::strcmp(local, k.sel_local) != 0) continue;
+        const char* ns = quorvel_element_namespace_for_prefix(ch, quorvel_element_prefix(ch));
+        if (empty(ns) ? !empty(k.sel_ns) : !str_eq(ns, k.sel_ns)) continue;
+        if (!out.push(ch)) return false;
     }
-    // Without recorded bindings, a prefix names the schema's target
-    // namespace (what schemas with a target namespace write).
-    bind_prefixes(set, ic->selector, tns);
-    for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) bind_prefixes(set, ic->fields[i], tns);
+    return true;
+}
+
+// The prefixes bound where the constraint is written.
+void bind_ic_namespaces(quorvel_xpath_ns_set* set, const xsd_ic* ic) {
+    for (uint64_t i = 0; i < ic->ns_count; i++)
+        if (ic->ns_prefixes[i] && ic->ns_uris[i]) quorvel_xpath_ns_set_add(set, ic->ns_prefixes[i], ic->ns_uris[i]);
 }
 
 const char* ic_kind_name(int32_t kind) { return kind == XSD_IC_KEY ? "key" : kind == XSD_IC_UNIQUE ? "unique" : "keyref"; }
@@ -778,6 +996,14 @@ void report_xpath_error(vctx& c, ic_compiled& k, const char* what) {
 bool make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array<char>& buf) {
     buf.count = 0;
     for (uint64_t i = 0; i < k.ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
+        if (k.field_attr[i]) {
+            const char* v = quorvel_element_attribute(sel, k.field_attr[i]);
+            if (!v || !*v) return false;
+            if (i && !buf.push('\0')) c.oom = true;
+            for (const char* p = v; *p; p++)
+                if (!buf.push(*p)) c.oom = true;
+            continue;
+        }
         if (!k.fields[i]) return false;
         quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns(k.fields[i], c.doc, quorvel_element_as_node(sel), k.ns);
         if (!r) {
@@ -843,7 +1069,8 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             ic_compiled& k = st.cs[st.n++];
             k.ic = ic;
             k.ns = quorvel_xpath_ns_set_new();
-            if (k.ns) bind_ic_namespaces(k.ns, ic, c.schema->target_namespace);
+            if (k.ns) bind_ic_namespaces(k.ns, ic);
+            find_simple_forms(k, ic);
             if (ic->selector) {
                 k.selector = quorvel_xpath_compile(ic->selector);
                 if (!k.selector) {
@@ -868,6 +1095,18 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                 }
             }
         }
+    // A key needs its document-wide table only for keyrefs declared on
+    // another element (the others look in the same scope's table).
+    for (const xsd_ic_set* set = c.schema->identity_constraints; set; set = set->next)
+        for (const xsd_ic* ic = set->constraints; ic; ic = ic->next) {
+            if (ic->kind != XSD_IC_KEYREF) continue;
+            const xsd_ic_set* owner = nullptr;
+            const xsd_ic* key = refer_target(c.schema, ic, &owner);
+            if (ic_compiled* kk = key ? find_compiled(st, key) : nullptr)
+                if (owner != set || !str_eq(owner->element_name, set->element_name)) kk->needs_all = true;
+        }
+    ic_arena arena;
+    quorvel_grow_array<quorvel_element*> picked;
     // Two walks: keys and uniques first (per scope element; their tuples
     // also go to the constraint's document-wide table), then keyrefs, each
     // checked against the referenced key's table of the same scope element
@@ -915,7 +1154,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                 if ((pass == 1) != is_key) continue;
                 if (!ic->selector || !ic->name) continue;
                 ic_compiled* k = find_compiled(st, ic);
-                if (!k || k->broken || !k->selector) {
+                if (!k || k->broken || (!k->selector && !k->sel_local)) {
                     if (pass == 1) {
                         ic_table empty_table{};
                         if (!scope_keys.push(empty_table) || !scope_of.push(e) || !key_of.push(ic)) c.oom = true;
@@ -938,14 +1177,17 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                     }
                     if (!target) continue;
                 }
-                quorvel_xpath_result* r =
-                    quorvel_xpath_compiled_eval_ns(k->selector, c.doc, quorvel_element_as_node(e), k->ns);
-                if (!r) {
-                    report_xpath_error(c, *k, "the selector");
+                quorvel_xpath_result* r = nullptr;
+                if (k->sel_local) {
+                    if (!simple_select(*k, e, picked)) c.oom = true;
                 } else {
-                    size_t n = quorvel_xpath_result_count(r);
+                    r = quorvel_xpath_compiled_eval_ns(k->selector, c.doc, quorvel_element_as_node(e), k->ns);
+                    if (!r) report_xpath_error(c, *k, "the selector");
+                }
+                if (k->sel_local || r) {
+                    size_t n = r ? quorvel_xpath_result_count(r) : picked.count;
                     for (size_t i = 0; i < n; i++) {
-                        quorvel_element* sel = quorvel_xpath_result_get(r, i);
+                        quorvel_element* sel = r ? quorvel_xpath_result_get(r, i) : picked.data[i];
                         if (!sel) continue;
                         if (!make_tuple(c, *k, sel, buf)) {
                             if (ic->kind == XSD_IC_KEY) verrf(c, "key", ic->name, "a selected node is missing a field value");
@@ -955,10 +1197,10 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                         const char* bytes = buf.data ? buf.data : "";
                         if (pass == 1) {
                             bool dup = false;
-                            if (!table.add(bytes, buf.count, h, &dup)) c.oom = true;
+                            if (!table.add(arena, bytes, buf.count, h, &dup)) c.oom = true;
                             if (dup) verrf(c, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name, "duplicate key tuple");
                             bool dup2 = false;
-                            if (!k->all.add(bytes, buf.count, h, &dup2)) c.oom = true;
+                            if (k->needs_all && !k->all.add(arena, bytes, buf.count, h, &dup2)) c.oom = true;
                         } else if (!target->contains(bytes, buf.count, h)) {
                             verrf(c, "keyref", ic->refer ? ic->refer : "?", "reference does not resolve to any key");
                         }
@@ -974,6 +1216,8 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             }
         }
     }
+    arena.release();
+    picked.release();
     for (size_t i = 0; i < scope_keys.count; i++) scope_keys.data[i].release();
     scope_keys.release();
     scope_of.release();
@@ -992,6 +1236,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
 struct frame {
     quorvel_element* next;  // the next child element to visit
     descend d;
+    size_t ns_mark;  // bindings in scope above the parent's own
 };
 
 }  // namespace
@@ -1012,29 +1257,37 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     int result = -1;
     if (root) {
         quorvel_small_stack<frame, 64> stack;
+        if (!c.ns.push_decls(root)) c.oom = true;
         descend d = validate_element(c, root);
-        if (d.ct && quorvel_element_first_child_any(root)) {
-            if (!stack.push(frame{quorvel_element_first_child_any(root), d})) c.oom = true;
+        if ((d.ct || d.any) && quorvel_element_first_child_any(root)) {
+            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0})) c.oom = true;
         }
         while (!stack.empty()) {
             frame& f = stack.top();
             quorvel_element* ch = f.next;
             if (!ch) {
+                c.ns.b.count = f.ns_mark;
                 stack.pop();
                 continue;
             }
             f.next = quorvel_element_next_sibling_any(ch);
             descend parent = f.d;
+            size_t mark = c.ns.b.count;
+            if (!c.ns.push_decls(ch)) c.oom = true;
             descend cd = validate_child(c, ch, parent);
-            if (cd.ct) {
-                quorvel_element* first = quorvel_element_first_child_any(ch);
-                if (first && !stack.push(frame{first, cd})) c.oom = true;
+            quorvel_element* first = cd.ct || cd.any ? quorvel_element_first_child_any(ch) : nullptr;
+            if (first) {
+                if (!stack.push(frame{first, cd, mark})) c.oom = true;
+            } else {
+                c.ns.b.count = mark;
             }
         }
+        c.ns.b.count = 0;
         run_identity_constraints(c, root);
         result = list->count == 0 ? 1 : 0;
     }
     c.run.release();
+    c.ns.b.release();
     pthread_mutex_lock(&g_list_lock);
     quorvel_xsd_error_list* old = schema->errors;
     schema->errors = list;

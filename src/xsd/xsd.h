@@ -216,6 +216,11 @@ struct xsd_cm_node {
     // the local declaration is nillable.
     int32_t mixed;
     int32_t nillable;
+    // Element particle: how its namespace was decided. 0 a reference (the
+    // referenced declaration's namespace, target_namespace NULL: the unit's),
+    // 1 a local declaration in target_namespace (qualified), 2 a local
+    // declaration in no namespace (unqualified, or no target namespace).
+    int32_t form;
 };
 
 struct xsd_model_group {
@@ -236,6 +241,12 @@ struct xsd_attr_row {
     char* pending_ref;
     int32_t pending_kind;  // 1 attribute, 2 attribute group
     int32_t pending_use;   // -1 use not written, 0 other use, 1 required
+    // The attribute's namespace: ns_known 1 when decided (a global
+    // declaration or a qualified local one: ns is the target namespace, NULL
+    // for none; an unqualified local one: ns NULL). 0 on rows made without
+    // it, which match by local name in any namespace.
+    char* ns;
+    int32_t ns_known;
 };
 
 struct xsd_attr_group {
@@ -264,6 +275,12 @@ struct xsd_ic {
     uint64_t field_count;
     char* refer;  // as written
     xsd_ic* next;
+    // The prefixes bound where the constraint is written (nearest binding of
+    // each prefix; the default namespace is not among them), for its
+    // selector and fields.
+    char** ns_prefixes;
+    char** ns_uris;
+    uint64_t ns_count;
 };
 
 struct xsd_ic_set {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "xsd/xsd_support.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ const std::string kBasic = "<xs:schema " XS R"(>
   </xs:element>
   <xs:element name="v" type="xs:int"/>
   <xs:element name="e"><xs:complexType/></xs:element>
+  <xs:element name="a" nillable="true"/>
 </xs:schema>)";
 
 TEST(XsdValidate, SchemaInstanceAttributesAndNil) {
@@ -87,7 +89,15 @@ TEST(XsdValidate, SchemaInstanceAttributesAndNil) {
                   {"nil on an element that is not nillable",
                    "<root " XSI "><n xsi:nil='true'/></root>",
                    0,
-                   {"element 'n' @1:80: element 'n': lexical value does not match its type"}},
+                   {"element 'n' @1:80: element 'n': xsi:nil is set but the element is not nillable",
+                    "element 'n' @1:80: element 'n': lexical value does not match its type"}},
+                  {"nil on a global element that is not nillable", "<e " XSI " xsi:nil='true'/>", 0,
+                   {"element 'e' @1:74: element 'e': xsi:nil is set but the element is not nillable"}},
+                  {"nil false on an element that is not nillable", "<root " XSI "><n xsi:nil='false'>1</n></root>", 0,
+                   {"element 'n' @1:80: element 'n': xsi:nil is set but the element is not nillable"}},
+                  {"nilled element of any type with content", "<a " XSI " xsi:nil='true'>text</a>", 0,
+                   {"element 'a' @1:73: element 'a': nilled element must be empty"}},
+                  {"nilled element of any type, empty", "<a " XSI " xsi:nil='true'/>", 1, {}},
                   {"undeclared attribute still reported", "<root other='1'/>", 0,
                    {"element 'root' @1:18: attribute 'other': not declared (strict)"}},
               });
@@ -145,6 +155,271 @@ TEST(XsdValidate, NamespacesOfChildren) {
                           {"child in a foreign namespace", "<r xmlns='urn:t'><a xmlns='urn:o'>1</a></r>", 0,
                            {"element 'r' @1:18: element 'r': children do not match the content model"}},
                       });
+}
+
+// Local declarations take the namespace their form gives (the schema
+// element's default when they write none); global attributes are always in
+// the target namespace.
+TEST(XsdValidate, FormOfLocalElementsAndAttributes) {
+    const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:f" xmlns:f="urn:f">
+      <xs:attribute name="g" type="xs:int"/>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="u" type="xs:int"/>
+        <xs:element name="q" type="xs:int" form="qualified"/>
+      </xs:sequence>
+      <xs:attribute name="a" type="xs:int"/>
+      <xs:attribute name="b" type="xs:int" form="qualified"/>
+      <xs:attribute ref="f:g"/>
+      </xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"each in its namespace", "<f:r xmlns:f='urn:f' a='1' f:b='2' f:g='3'><u>1</u><f:q>2</f:q></f:r>", 1,
+                   {}},
+                  {"unqualified element in the target namespace", "<f:r xmlns:f='urn:f'><f:u>1</f:u><f:q>2</f:q></f:r>",
+                   0,
+                   {"element 'r' @1:22: element 'r': children do not match the content model"}},
+                  {"qualified element in no namespace", "<f:r xmlns:f='urn:f'><u>1</u><q>2</q></f:r>", 0,
+                   {"element 'r' @1:22: element 'r': children do not match the content model"}},
+                  {"unqualified attribute in the target namespace", "<f:r xmlns:f='urn:f' f:a='1'><u>1</u><f:q>2</f:q></f:r>",
+                   0,
+                   {"element 'r' @1:30: attribute 'a': not declared (strict)"}},
+                  {"qualified and global attributes in no namespace",
+                   "<f:r xmlns:f='urn:f' b='2' g='3'><u>1</u><f:q>2</f:q></f:r>",
+                   0,
+                   {"element 'r' @1:34: attribute 'b': not declared (strict)",
+                    "element 'r' @1:34: attribute 'g': not declared (strict)"}},
+                  // The local declaration decides the type: 'x' is not an int.
+                  {"local type applies to the unqualified child", "<f:r xmlns:f='urn:f'><u>x</u><f:q>2</f:q></f:r>", 0,
+                   {"element 'u' @1:25: element 'u': lexical value does not match its type"}},
+              });
+    const std::string defaults = "<xs:schema " XS R"( targetNamespace="urn:f" elementFormDefault="qualified"
+        attributeFormDefault="qualified">
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="u" type="xs:int"/>
+        <xs:element name="l" type="xs:int" form="unqualified"/>
+      </xs:sequence><xs:attribute name="a" type="xs:int"/></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(defaults,
+              {
+                  {"defaults qualify", "<r xmlns='urn:f' xmlns:f='urn:f' f:a='1'><u>1</u><l xmlns=''>2</l></r>", 1, {}},
+                  {"unqualified attribute against a qualified default", "<r xmlns='urn:f' a='1'><u>1</u><l xmlns=''>2</l></r>",
+                   0,
+                   {"element 'r' @1:24: attribute 'a': not declared (strict)"}},
+                  {"form overrides the default", "<r xmlns='urn:f'><u>1</u><l>2</l></r>", 0,
+                   {"element 'r' @1:18: element 'r': children do not match the content model"}},
+              });
+    // Without a target namespace a qualified declaration has no namespace.
+    run_cases("<xs:schema " XS R"( elementFormDefault="qualified">
+      <xs:element name="r"><xs:complexType><xs:sequence><xs:element name="u" type="xs:int"/></xs:sequence>
+      </xs:complexType></xs:element></xs:schema>)",
+              {
+                  {"no target namespace", "<r><u>1</u></r>", 1, {}},
+              });
+}
+
+// Selectors and fields use the prefixes bound where the constraint is
+// written, whatever namespace they name and wherever they are declared.
+TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
+    const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" xmlns:ext="urn:ext"
+        elementFormDefault="qualified">
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" minOccurs="0" maxOccurs="unbounded">
+          <xs:complexType><xs:attribute name="id" type="xs:string"/></xs:complexType></xs:element>
+        <xs:any namespace="##other" processContents="skip" minOccurs="0" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType>
+      <xs:unique name="ext"><xs:selector xpath="ext:item"/><xs:field xpath="@ext:id"/></xs:unique>
+      <xs:key name="local" xmlns:p="urn:lib"><xs:selector xpath="p:i"/><xs:field xpath="@id"/></xs:key>
+      </xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"distinct", "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><i id='2'/><e:item e:id='1'/><e:item e:id='2'/></r>",
+                   1,
+                   {}},
+                  {"duplicate in another namespace",
+                   "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><e:item e:id='1'/><e:item e:id='1'/></r>", 0,
+                   {"unique 'ext': duplicate key tuple"}},
+                  {"prefix declared on the constraint", "<r xmlns='urn:lib'><i id='1'/><i id='1'/></r>", 0,
+                   {"key 'local': duplicate key tuple"}},
+              });
+}
+
+// Selectors of one child step and fields of one attribute are read
+// directly; every spelling of the same constraint gives the same verdicts,
+// and a keyref finds a key declared on another element.
+TEST(XsdValidate, IdentityConstraintFormsAgree) {
+    struct form {
+        const char* selector;
+        const char* field;
+    };
+    const form forms[] = {
+        {"p:i", "@id"}, {" p:i ", " @id"}, {"./p:i", "@id"}, {"p:i|p:i", "@id"}, {"p:i", "attribute::id"},
+        {"p:i", "@id | @id"},
+    };
+    for (const form& f : forms) {
+        SCOPED_TRACE(std::string(f.selector) + " / " + f.field);
+        const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:k" xmlns:p="urn:k" elementFormDefault="qualified">
+          <xs:element name="top"><xs:complexType><xs:sequence>
+            <xs:element ref="p:r" maxOccurs="unbounded"/>
+            <xs:element name="use" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+              <xs:attribute name="to" type="xs:string"/></xs:complexType></xs:element>
+          </xs:sequence></xs:complexType>
+          <xs:keyref name="uses" refer="p:ids"><xs:selector xpath="p:use"/><xs:field xpath="@to"/></xs:keyref>
+          </xs:element>
+          <xs:element name="r"><xs:complexType><xs:sequence>
+            <xs:element name="i" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+              <xs:attribute name="id" type="xs:string"/></xs:complexType></xs:element>
+          </xs:sequence></xs:complexType>
+          <xs:key name="ids"><xs:selector xpath=")" + std::string(f.selector) + R"("/><xs:field xpath=")" +
+                                   f.field + R"("/></xs:key>
+          </xs:element>
+        </xs:schema>)";
+        run_cases(schema,
+                  {
+                      {"distinct, references resolve",
+                       "<top xmlns='urn:k'><r><i id='1'/><i id='2'/></r><r><i id='1'/></r><use to='2'/></top>", 1, {}},
+                      {"duplicate in one scope", "<top xmlns='urn:k'><r><i id='1'/><i id='1'/></r></top>", 0,
+                       {"key 'ids': duplicate key tuple"}},
+                      {"missing field", "<top xmlns='urn:k'><r><i/></r></top>", 0,
+                       {"key 'ids': a selected node is missing a field value"}},
+                      {"child in another namespace is not selected",
+                       "<top xmlns='urn:k'><r><i id='1'/><i xmlns='urn:o' id='1'/></r></top>", 0,
+                       {"element 'r' @1:23: element 'r': children do not match the content model (at 'i')"}},
+                      {"reference to no key", "<top xmlns='urn:k'><r><i id='1'/></r><use to='9'/></top>", 0,
+                       {"keyref 'p:ids': reference does not resolve to any key"}},
+                  });
+    }
+}
+
+// Each element's xsi:type is looked up afresh: a run of elements naming
+// different types, simple and complex, each gets its own.
+TEST(XsdValidate, XsiTypeChangesFromElementToElement) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:simpleType name="Small"><xs:restriction base="xs:int"><xs:maxInclusive value="9"/></xs:restriction></xs:simpleType>
+      <xs:complexType name="Pair"><xs:sequence><xs:element name="a"/><xs:element name="b"/></xs:sequence></xs:complexType>
+      <xs:element name="doc"><xs:complexType><xs:sequence>
+        <xs:element name="v" type="xs:string" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"simple, complex, simple",
+                   "<doc " XSI "><v xsi:type='Small'>5</v><v xsi:type='Pair'><a/><b/></v><v xsi:type='Small'>7</v></doc>", 1,
+                   {}},
+                  {"each checked against its own type",
+                   "<doc " XSI "><v xsi:type='Pair'><a/><b/></v><v xsi:type='Small'>50</v><v xsi:type='Pair'><b/></v>"
+                   "<v>any text</v></doc>",
+                   0,
+                   {"element 'v' @1:111: element 'v': lexical value does not match its type",
+                    "element 'v' @1:136: element 'v': children do not match the content model (at 'b')"}},
+              });
+}
+
+// A global declaration without a type takes its substitution group head's
+// type, else any type: its children and attributes that the schema
+// declares globally (same name and namespace) are checked, the rest allowed.
+TEST(XsdValidate, DeclarationWithoutAType) {
+    const std::string schema = "<xs:schema " XS R"( targetNamespace="urn:d" xmlns:d="urn:d">
+      <xs:element name="free"/>
+      <xs:element name="n" type="xs:int"/>
+      <xs:attribute name="flag" type="xs:boolean"/>
+      <xs:element name="head" type="xs:int"/>
+      <xs:element name="member" substitutionGroup="d:head"/>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"anything below", "<d:free xmlns:d='urn:d' other='1'><x><y/></x>text</d:free>", 1, {}},
+                  {"declared child checked", "<d:free xmlns:d='urn:d'><x><d:n>abc</d:n></x></d:free>", 0,
+                   {"element 'n' @1:33: element 'n': lexical value does not match its type"}},
+                  {"same local name in no namespace is not the declaration",
+                   "<d:free xmlns:d='urn:d'><n>abc</n></d:free>", 1, {}},
+                  {"declared attribute checked", "<d:free xmlns:d='urn:d' d:flag='maybe'/>", 0,
+                   {"element 'free' @1:41: attribute 'flag': lexical value does not match its type"}},
+                  {"head's type", "<d:member xmlns:d='urn:d'>12</d:member>", 1, {}},
+                  {"head's type refuses", "<d:member xmlns:d='urn:d'>twelve</d:member>", 0,
+                   {"element 'member' @1:27: element 'member': lexical value does not match its type"}},
+              });
+}
+
+// An attribute wildcard counts wherever the type takes it from: its own
+// children or an attribute group it refers to (through further groups);
+// one that names no namespace admits every namespace.
+TEST(XsdValidate, AttributeWildcardsFromGroups) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute/></xs:attributeGroup>
+      <xs:attributeGroup name="outer"><xs:attributeGroup ref="inner"/></xs:attributeGroup>
+      <xs:attributeGroup name="inner"><xs:anyAttribute namespace="urn:x"/></xs:attributeGroup>
+      <xs:attributeGroup name="loop"><xs:attributeGroup ref="loop"/></xs:attributeGroup>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="g" minOccurs="0"><xs:complexType><xs:attributeGroup ref="open"/></xs:complexType></xs:element>
+        <xs:element name="n" minOccurs="0"><xs:complexType><xs:attributeGroup ref="outer"/></xs:complexType></xs:element>
+        <xs:element name="l" minOccurs="0"><xs:complexType><xs:attributeGroup ref="loop"/></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"any namespace through a group", "<r><g a='1' b='2' p:c='3' xmlns:p='urn:p'/></r>", 1, {}},
+                  {"the group's declared attribute is still checked", "<r><g a='x'/></r>", 0,
+                   {"element 'g' @1:14: attribute 'a': lexical value does not match its type"}},
+                  {"through a nested group", "<r><n p:c='3' xmlns:p='urn:x'/></r>", 1, {}},
+                  {"outside the nested group's namespace", "<r><n p:c='3' xmlns:p='urn:y'/></r>", 0,
+                   {"element 'n' @1:32: attribute 'c': not declared (strict)"}},
+                  {"a circle of groups has none", "<r><l b='1'/></r>", 0,
+                   {"element 'l' @1:14: attribute 'b': not declared (strict)"}},
+              });
+}
+
+// A reference to a global element of another namespace (imported) takes
+// that element in its namespace, not in the referring schema's.
+TEST(XsdValidate, ReferenceIntoAnImportedNamespace) {
+    xsdtest::temp_folder dir("ref-import");
+    dir.write("i.xsd", "<xs:schema " XS " targetNamespace='urn:i'><xs:element name='r' type='xs:int'/></xs:schema>");
+    const std::string main = dir.write("main.xsd", "<xs:schema " XS R"( xmlns:i="urn:i">
+      <xs:import namespace="urn:i" schemaLocation="i.xsd"/>
+      <xs:element name="root"><xs:complexType><xs:sequence>
+        <xs:element ref="i:r" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)");
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    const vcase cases[] = {
+        {"in the imported namespace", "<root xmlns:i='urn:i'><i:r>5</i:r><i:r>6</i:r></root>", 1, {}},
+        {"its type applies", "<root xmlns:i='urn:i'><i:r>five</i:r></root>", 0,
+         {"element 'r' @1:28: element 'r': lexical value does not match its type"}},
+        {"another namespace", "<root><i:r xmlns:i='urn:o'>5</i:r></root>", 0,
+         {"element 'root' @1:7: element 'root': children do not match the content model"}},
+    };
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &status);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
+        EXPECT_EQ(messages(x), c.messages);
+        quorvel_document_free(doc);
+    }
+    quorvel_xsd_free(x);
+}
+
+// Built-in types are known by their namespace, whatever prefix (or none)
+// the schema writes them with.
+TEST(XsdValidate, BuiltInTypesByNamespace) {
+    const std::string schema = R"(<schema xmlns="http://www.w3.org/2001/XMLSchema" xmlns:q="http://www.w3.org/2001/XMLSchema">
+      <element name="r"><complexType><sequence>
+        <element name="a" type="unsignedShort"/>
+        <element name="b" type="q:boolean"/>
+      </sequence><attribute name="n" type="int"/></complexType></element>
+    </schema>)";
+    run_cases(schema,
+              {
+                  {"values of their types", "<r n='-4'><a>65535</a><b>true</b></r>", 1, {}},
+                  {"each checked", "<r n='x'><a>-1</a><b>maybe</b></r>", 0,
+                   {"element 'r' @1:10: attribute 'n': lexical value does not match its type",
+                    "element 'a' @1:13: element 'a': lexical value does not match its type",
+                    "element 'b' @1:22: element 'b': lexical value does not match its type"}},
+              });
 }
 
 const std::string kLibrary = "<xs:schema " XS R"( targetNamespace="urn:lib" xmlns:l="urn:lib" elementFormDefault="qualified">
@@ -241,7 +516,7 @@ TEST(XsdValidate, AssertionsAndAlternatives) {
     for (int i = 0; i < 150; i++) longtest += " and true()";
     std::string longvalue;
     for (int i = 0; i < 100; i++) longvalue += "ab'd";
-    const std::string schema = "<xs:schema " XS R"( version="1.1" targetNamespace="urn:a" xmlns:a="urn:a">
+    const std::string schema = "<xs:schema " XS R"( version="1.1" targetNamespace="urn:a" xmlns:a="urn:a" elementFormDefault="qualified">
       <xs:element name="r"><xs:complexType><xs:sequence>
         <xs:element name="item" type="xs:string" minOccurs="0" maxOccurs="unbounded"/>
       </xs:sequence><xs:assert test="count(*) ge 1"/></xs:complexType></xs:element>
