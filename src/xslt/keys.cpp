@@ -245,14 +245,17 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
     return table;
 }
 
-// Appends the nodes filed under value. False when memory ran out.
-bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, size_t* hits) {
+// Appends the nodes filed under value, or only the first of them where
+// first_only is set. False when memory ran out.
+bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, bool first_only,
+            size_t* hits) {
     size_t length = std::strlen(value);
     const key_slot* s = probe(table->slots, table->capacity, value, length, xslt_hash(value, length));
     if (!s->value) return true;
     ++*hits;
     const quorvel_xpath_node_set* nodes = s->nodes;
-    for (size_t i = 0; i < nodes->count; i++) {
+    size_t count = first_only && nodes->count ? 1 : nodes->count;
+    for (size_t i = 0; i < count; i++) {
         quorvel_node* n = nodes->items[i];
         if (n->kind == kXpathAttributeNode) {
             n = xpath_synthetic_duplicate(n);
@@ -276,6 +279,9 @@ quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
 
 quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
+    // key(...)[1]: the first node of each value's group is enough, as the
+    // groups are in document order and the filter keeps the first of them.
+    const bool first_only = arguments && context && context->first_item_call == arguments;
     quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
     if (!r || !(r->value.nodeset = xpath_nodeset_new())) {
         if (r) xpath_result_free(r);
@@ -312,12 +318,12 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         const quorvel_xpath_node_set* set = value->value.nodeset;
         for (size_t i = 0; ok && set && i < set->count; i++) {
             char* text = get_node_text(set->items[i]);
-            ok = text && lookup(r->value.nodeset, table, text, &hits);
+            ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
             std::free(text);
         }
     } else {
         char* text = xpath_to_string(value);
-        ok = text && lookup(r->value.nodeset, table, text, &hits);
+        ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
         std::free(text);
     }
     xpath_result_free(value);

@@ -47,6 +47,17 @@ TEST(XsltFunctionsKeys, LookupTable) {
         {"match='p' use='(@c, @n)'", "string-join(key('k', '7')/@c, ',')", "San Jose"},
         // A pattern on attributes indexes attributes.
         {"match='@c' use='.'", "string-join(key('k', 'San Jose')/../@n, ',')", "4,7"},
+        // [1] on key(): the first node in document order over every value
+        // looked up, not the first of the first value's group.
+        {"match='p' use='@c'", "key('k', 'Oslo')[1]/@n", "2"},
+        {"match='p' use='@c'", "key('k', ('Oslo', 'New York'))[1]/@n", "1"},
+        {"match='p' use='@c'", "key('k', ('San Jose', 'Oslo', 'Paris'))[1]/@n", "2"},
+        {"match='@c' use='.'", "key('k', 'San Jose')[1]/../@n", "4"},
+        {"match='p' use='@c'", "key('k', 'Oslo')[2]/@n", "6"},
+        {"match='p' use='@c'", "key('k', 'Oslo')[last()]/@n", "10"},
+        // The call filtered is reverse(), not the key() inside it.
+        {"match='p' use='@c'", "reverse(key('k', 'Oslo'))[1]/@n", "10"},
+        {"match='p' use='@c'", "string-join(key('k', key('k', 'San Jose')[1]/@c)/@n, ',')", "4,7"},
         {"match='p' use='@c'", "count(key('k', 'Paris'))", "0"},
         {"match='p' use='@c'", "count(key('nokey', 'Oslo'))", "0"},
         {"match='p' use='@c'", "count(key('', 'Oslo'))", "0"},
