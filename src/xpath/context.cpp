@@ -58,9 +58,13 @@ quorvel_xpath_registry_entry* entries_of(const quorvel_xpath_function_registry* 
 
 const quorvel_xpath_registry_entry* registry_find(const quorvel_xpath_function_registry* r, const char* name,
                                                   size_t length) {
+    // Every call resolves its name here: the first byte rules out most
+    // entries before any longer comparison (no strlen per entry).
     quorvel_xpath_registry_entry* e = entries_of(r);
+    if (!length) return nullptr;
     for (size_t i = 0; i < r->count; i++)
-        if (std::strlen(e[i].name) == length && std::memcmp(e[i].name, name, length) == 0) return &e[i];
+        if (e[i].name[0] == name[0] && std::strncmp(e[i].name, name, length) == 0 && e[i].name[length] == '\0')
+            return &e[i];
     return nullptr;
 }
 
