@@ -408,6 +408,10 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->select = compile_attr_sp(c, e, "select");
             instr->sorts = parse_sorts(c, e);
             break;
+        case XSLT_OP_ON_EMPTY:
+        case XSLT_OP_ON_NON_EMPTY:
+            instr->select = compile_attr_sp(c, e, "select");
+            break;
         case XSLT_OP_APPLY_TEMPLATES:
             instr->select = compile_attr_sp(c, e, "select");
             instr->name = xsd_strdup(attr(e, "mode"));

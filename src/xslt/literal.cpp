@@ -212,14 +212,5 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
     }
     if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
     if (!instr->children) return 0;
-    t->out.output_parent = e;
-    int32_t r = xslt_exec_instrs(t, instr->children, node);
-    if (r == 0 && !quorvel_elem_first_child_raw(e))
-        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
-            if (c->kind == XSLT_OP_ON_EMPTY) {
-                r = xslt_exec_instrs(t, c->children, node);
-                break;
-            }
-    t->out.output_parent = parent;
-    return r;
+    return xslt_run_element_content(t, instr, e, node);
 }

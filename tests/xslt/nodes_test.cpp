@@ -48,6 +48,17 @@ TEST(XsltNodesLiteral, NamespacesAliasesAndValueTemplates) {
          "<xsl:template match='/'><o a='1'><xsl:on-empty>none</xsl:on-empty></o>"
          "<o><xsl:value-of select='r'/><xsl:on-empty>none</xsl:on-empty></o></xsl:template>",
          "<r>x</r>", "<o a=\"1\">none</o><o>x</o>"},
+        {"xsl:on-empty writes its select", "3.0",
+         "<xsl:template match='/'><o><xsl:on-empty select='1 to 3'/></o></xsl:template>", "<r/>", "<o>1 2 3</o>"},
+        {"xsl:on-non-empty keeps its place beside other content", "3.0",
+         "<xsl:template match='/'><o><xsl:on-non-empty>[</xsl:on-non-empty><xsl:copy-of select='r/*'/>"
+         "<xsl:on-non-empty>]</xsl:on-non-empty><xsl:on-empty>E</xsl:on-empty></o></xsl:template>",
+         "<r><a/></r>", "<o>[<a/>]</o>"},
+        {"xsl:on-non-empty alone writes nothing, and xsl:on-empty then runs", "3.0",
+         "<xsl:template match='/'><o><xsl:on-non-empty>[</xsl:on-non-empty><xsl:copy-of select='r/*'/>"
+         "<xsl:on-non-empty select=\"']'\"/><xsl:on-empty>E</xsl:on-empty></o><p><xsl:on-non-empty>n</xsl:on-non-empty>"
+         "</p></xsl:template>",
+         "<r/>", "<o>E</o><p/>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
