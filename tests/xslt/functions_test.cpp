@@ -71,6 +71,39 @@ TEST(XsltFunctionsKeys, LookupTable) {
     }
 }
 
+// key() with a third argument answers from that node's document, and only
+// with nodes inside its subtree.
+TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {
+    const char source[] =
+        "<r><s id='a'><t c='x' n='1'/><t c='y' n='2'/></s><s id='b'><t c='x' n='3'/><t c='x' n='4'/></s></r>";
+    struct {
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        {"string-join(key('k', 'x', /r/s[@id='b'])/@n, ',')", "3,4"},
+        // The first node of the whole group (n=1) lies outside: [1] is n=3.
+        {"key('k', 'x', /r/s[@id='b'])[1]/@n", "3"},
+        {"string-join(key('k', 'x', /)/@n, ',')", "1,3,4"},
+        {"count(key('k', 'y', /r/s[@id='b']))", "0"},
+        // A temporary tree has its own index.
+        {"string-join(key('k', 'x', $tree/r/s[2])/@n, ',')", "7"},
+        {"string-join($tree/r/s[1]/key('k', 'x')/@n, ',')", "6,7"},
+    };
+    for (const auto& c : cases) {
+        std::string xsl = sheet(std::string("<xsl:key name='k' match='t' use='@c'/><xsl:template match='/'>"
+                                            "<xsl:variable name='tree'><r><s><t c='x' n='6'/></s><s><t c='x' n='7'/>"
+                                            "</s></r></xsl:variable><o><xsl:value-of select=\"") +
+                                    c.select + "\"/></o></xsl:template>",
+                                "2.0");
+        EXPECT_EQ(run(xsl, source), std::string("<o>") + c.expected + "</o>") << c.select;
+    }
+    std::string two_nodes = sheet(
+        "<xsl:key name='k' match='t' use='@c'/><xsl:template match='/'><o>"
+        "<xsl:value-of select=\"count(key('k', 'x', /r/s))\"/></o></xsl:template>",
+        "2.0");
+    EXPECT_NE(run(two_nodes, source).find("ERROR: "), std::string::npos);
+}
+
 TEST(XsltFunctionsKeys, TwoDeclarationsOfOneNameShareAnIndex) {
     std::string xsl = sheet(
         "<xsl:key name='k' match='p' use='@c'/><xsl:key name='k' match='p' use='@n'/>"
@@ -117,6 +150,22 @@ TEST(XsltFunctionsDocument, SameDocumentForTheSamePathAndEmptyForMissingFiles) {
         "<d><xsl:value-of select=\"name(document('')/*)\"/></d></o></xsl:template>",
         "2.0");
     EXPECT_EQ(run(xsl, "<r/>"), "<o><a>true</a><b>0</b><c>0</c><d>xsl:stylesheet</d></o>");
+}
+
+// A node-set argument names one document per node: all are read, each
+// once however many nodes name it, and names of unreadable files add none.
+TEST(XsltFunctionsDocument, EveryNodeOfANodeSetNamesADocument) {
+    temp_file one("<d><e n='1'/></d>");
+    temp_file two("<d><e n='2'/><e n='3'/></d>");
+    std::string source = "<r><a>" + one.path + "</a><a>" + two.path + "</a><a>" + one.path +
+                         "</a><a>/nonexistent/quorvel.xml</a></r>";
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o>"
+        "<a><xsl:value-of select=\"count(document(r/a))\"/></a>"
+        "<b><xsl:value-of select=\"sum(document(r/a)/d/e/@n)\"/></b>"
+        "<c><xsl:value-of select=\"count(document(r/none))\"/></c></o></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, source), "<o><a>2</a><b>6</b><c>0</c></o>");
 }
 
 TEST(XsltFunctionsGenerateId, StablePerNodeInOrderOfFirstRequest) {
