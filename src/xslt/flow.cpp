@@ -210,15 +210,20 @@ int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     return result;
 }
 
-// xsl:on-non-empty (and xsl:on-empty where it applies): the select as
-// xsl:sequence would write it, then the content.
+int32_t xslt_run_select_and_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    int32_t r = instr->select ? op_sequence(t, instr, node) : 0;
+    if (r == 0 && instr->children) r = xslt_exec_instrs(t, instr->children, node);
+    return r;
+}
+
+// xsl:on-non-empty: its select and content, counted as written by it when
+// it runs among the content of an element.
 int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     xslt_non_empty_frame* frame = t->non_empty;
     quorvel_element* parent = t->out.output_parent;
     bool counted = instr->kind == XSLT_OP_ON_NON_EMPTY && frame && parent && frame->parent == parent;
     quorvel_node* before = counted ? quorvel_node_last_child(reinterpret_cast<quorvel_node*>(parent)) : nullptr;
-    int32_t r = instr->select ? op_sequence(t, instr, node) : 0;
-    if (r == 0 && instr->children) r = xslt_exec_instrs(t, instr->children, node);
+    int32_t r = xslt_run_select_and_content(t, instr, node);
     if (counted)
         for (quorvel_node* n = before ? quorvel_node_next_raw(before) : quorvel_elem_first_child_raw(parent); n;
              n = quorvel_node_next_raw(n))

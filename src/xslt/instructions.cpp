@@ -410,6 +410,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             break;
         case XSLT_OP_ON_EMPTY:
         case XSLT_OP_ON_NON_EMPTY:
+        case XSLT_OP_ON_COMPLETION:
+        case XSLT_OP_BREAK:
             instr->select = compile_attr_sp(c, e, "select");
             break;
         case XSLT_OP_APPLY_TEMPLATES:

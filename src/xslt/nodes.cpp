@@ -785,7 +785,7 @@ int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_i
     if (r == 0 && !quorvel_elem_first_child_raw(e))
         for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
             if (c->kind == XSLT_OP_ON_EMPTY) {
-                r = op_on_non_empty(t, c, node);
+                r = xslt_run_select_and_content(t, c, node);
                 break;
             }
     t->out.output_parent = saved;

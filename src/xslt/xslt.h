@@ -758,6 +758,9 @@ int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
 // xsl:on-empty met in content does nothing: the element makers run it.
 int32_t op_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Writes instr's select as xsl:sequence would, then runs its content
+// (xsl:on-empty, xsl:on-completion, xsl:break).
+int32_t xslt_run_select_and_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // Runs an element maker's content into e, then its xsl:on-empty when the
 // content made no child node.
 int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* e,

@@ -115,6 +115,13 @@ TEST(XsltFlow, Iterate) {
          "<xsl:value-of select='.'/><xsl:if test='position() = 2'><xsl:break>B</xsl:break></xsl:if>"
          "</xsl:iterate></xsl:template>",
          "<r><i>1</i><i>2</i><i>3</i></r>", "12B"},
+        {"on-completion and break write their select", "3.0",
+         "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='n' select='0'/>"
+         "<xsl:on-completion select=\"'total ' || $n\"/>"
+         "<xsl:next-iteration><xsl:with-param name='n' select='$n + .'/></xsl:next-iteration></xsl:iterate>"
+         "|<xsl:iterate select='r/i'><xsl:if test='. = 2'><xsl:break select=\"'stop'\"/></xsl:if>"
+         "<xsl:value-of select='.'/></xsl:iterate></xsl:template>",
+         "<r><i>1</i><i>2</i><i>3</i></r>", "total 6|1stop"},
         {"an empty input runs on-completion with the initial values", "3.0",
          "<xsl:template match='/'><xsl:iterate select='r/none'><xsl:param name='n' select='5'/>"
          "<xsl:param name='t'>tree</xsl:param>"
