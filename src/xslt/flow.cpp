@@ -497,6 +497,24 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     return result;
 }
 
+namespace {
+
+// Whether xsl:where-populated drops a node it made: an element without
+// children, or a text, comment or processing instruction with no text.
+bool deemed_empty(const quorvel_node* n) {
+    const char* text = nullptr;
+    switch (n->kind) {
+        case QUORVEL_NODE_ELEMENT: return !quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n));
+        case QUORVEL_NODE_TEXT: text = quorvel_text_node_get_content(n); break;
+        case QUORVEL_NODE_COMMENT: text = quorvel_comment_node_get_content(n); break;
+        case QUORVEL_NODE_PI: text = quorvel_pi_node_get_data(n); break;
+        default: return false;
+    }
+    return !text || !text[0];
+}
+
+}  // namespace
+
 int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
@@ -511,7 +529,7 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         quorvel_node* next = quorvel_node_next_raw(c);
         if (tree_detach(c, false) != QUORVEL_OK) break;
         // At the top level the content becomes top-level nodes of the result.
-        place_node(t, c);
+        if (!deemed_empty(c)) place_node(t, c);
         c = next;
     }
     return 0;

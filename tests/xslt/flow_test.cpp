@@ -229,10 +229,14 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<r><a><b>in</b></a></r>", "in"},
         {"an expression that does not compile writes nothing", "3.0",
          "<xsl:template match='/'>[<xsl:evaluate xpath=\"'1 +'\"/>]</xsl:template>", "<r/>", "[]"},
+        // Elements without children, and comments and processing
+        // instructions without text, count as empty and are dropped.
         {"where-populated drops empty content and keeps what was written", "3.0",
          "<xsl:template match='/'><o><xsl:where-populated><xsl:if test='false()'>x</xsl:if></xsl:where-populated>"
-         "<xsl:where-populated><e/></xsl:where-populated></o></xsl:template>",
-         "<r/>", "<o><e/></o>"},
+         "<xsl:where-populated><e/><f a='1'/><g>x</g><xsl:comment/><xsl:comment>c</xsl:comment>"
+         "<xsl:processing-instruction name='p'/><xsl:processing-instruction name='q'>d</xsl:processing-instruction>"
+         "</xsl:where-populated></o></xsl:template>",
+         "<r/>", "<o><g>x</g><!--c--><?q d?></o>"},
         {"where-populated at the top level", "3.0",
          "<xsl:template match='/'><xsl:where-populated><top>t</top></xsl:where-populated></xsl:template>", "<r/>",
          "<top>t</top>"},
