@@ -232,7 +232,8 @@ int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
 }
 
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    if (!instr->select) return 0;
+    // Without select, the content is the sequence.
+    if (!instr->select) return instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
     quorvel_element* parent = t->out.output_parent;
@@ -273,6 +274,9 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             quorvel_node* copy = tree_copy_leaf(item, doc->pool, doc);
             if (copy) place_node(t, copy);
             else result = -1;
+        } else if (item->kind == QUORVEL_NODE_DOCUMENT) {
+            // A document node adds its children.
+            xslt_copy_node(t, item, parent);
         } else if (xpath_item_is_function(item)) {
             // A map, array or function has no string value to write.
             xslt_fail(t, "xsl:sequence: a function item cannot be added to the result");

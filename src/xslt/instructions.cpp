@@ -66,7 +66,7 @@ struct op_entry {
 constexpr op_entry kOps[] = {
     {"text", XSLT_OP_TEXT, false},
     {"value-of", XSLT_OP_VALUE_OF, false},
-    {"sequence", XSLT_OP_SEQUENCE, false},
+    {"sequence", XSLT_OP_SEQUENCE, true},
     {"perform-sort", XSLT_OP_SEQUENCE, false},
     {"for-each", XSLT_OP_FOR_EACH, true},
     {"if", XSLT_OP_IF, true},

@@ -69,6 +69,10 @@ TEST(XsltFlow, SequenceAndPerformSort) {
          "<xsl:template match='/'><o><xsl:sequence select='r/a'/><xsl:sequence select='r/comment()'/>"
          "<xsl:sequence select='r/a/@k'/></o></xsl:template>",
          "<r><a k='v'><b>t</b></a><!--c--></r>", "<o><a k=\"v\"><b>t</b></a><!--c-->v</o>"},
+        {"a document node adds its children; without select the content is the sequence", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select='/'/><xsl:sequence><e/>t</xsl:sequence></o>"
+         "</xsl:template>",
+         "<r><a/></r>", "<o><r><a/></r><e/>t</o>"},
         {"perform-sort orders its selection", "2.0",
          "<xsl:template match='/'><o><xsl:perform-sort select='r/n'><xsl:sort select='.'/></xsl:perform-sort>"
          "</o></xsl:template>",
