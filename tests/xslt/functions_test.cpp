@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 using xslt_run_test::run;
 using xslt_run_test::sheet;
+using xslt_run_test::show;
 
 // Ten items in four groups, two of whose names hold a space.
 const char kCities[] =
@@ -308,6 +310,52 @@ TEST(XsltFunctionsStylesheetFunctions, ParametersResultsAndScope) {
         "2.0", ns);
     std::string result = run(xsl, "<r/>");
     EXPECT_EQ(result, "<o>103|111|103|[]|3628800</o>");
+}
+
+// Every run's registry starts from one copy shared by all transformations:
+// two stylesheets applied in turn to one document each see their own keys,
+// decimal formats and stylesheet functions, a stylesheet function may take
+// an EXSLT name for its run only, and the document's own functions come
+// back when no run is on it.
+TEST(XsltFunctionsStylesheetFunctions, EachRunSeesItsOwnFunctions) {
+    const std::string ns = " xmlns:func='http://exslt.org/functions' xmlns:my='urn:my' xmlns:str='http://exslt.org/strings'"
+                           " extension-element-prefixes='func'";
+    auto stylesheet = [&](const char* use, const char* result, const char* separator) {
+        return sheet(std::string("<xsl:key name='k' match='p' use='") + use + "'/>" +
+                         "<xsl:decimal-format name='d' decimal-separator='" + separator + "'/>"
+                         "<func:function name='my:f'><func:result select=\"" + result + "\"/></func:function>"
+                         "<func:function name='str:concat'><func:param name='x'/><func:result select=\"'own'\"/>"
+                         "</func:function><xsl:template match='/'><o><xsl:value-of select=\"string-join(("
+                         "my:f(), string(key('k', 'x')/@n), format-number(1.5, '0" + separator + "0', 'd'), str:concat(r/p)), '|')\"/>"
+                         "</o></xsl:template>",
+                     "1.0", ns);
+    };
+    std::string one = stylesheet("@a", "'one'", ",");
+    std::string two = stylesheet("@b", "'two'", "~");
+    quorvel_xslt* x1 = quorvel_xslt_parse(one.data(), one.size());
+    quorvel_xslt* x2 = quorvel_xslt_parse(two.data(), two.size());
+    ASSERT_TRUE(x1 && x2) << quorvel_last_error();
+    const char source[] = "<r><p a='x' n='1'/><p b='x' n='2'/></r>";
+    quorvel_document* src = quorvel_parse_string(source, std::strlen(source), nullptr);
+    ASSERT_NE(src, nullptr);
+    for (int round = 0; round < 2; round++) {
+        quorvel_document* out1 = quorvel_xslt_apply(x1, src);
+        quorvel_document* out2 = quorvel_xslt_apply(x2, src);
+        EXPECT_EQ(out1 ? show(out1) : quorvel_last_error(), "<o>one|1|1,5|own</o>");
+        EXPECT_EQ(out2 ? show(out2) : quorvel_last_error(), "<o>two|2|1~5|own</o>");
+        quorvel_document_free(out1);
+        quorvel_document_free(out2);
+    }
+    // Outside a run, EXSLT switched on: str:concat is the EXSLT function.
+    ASSERT_EQ(quorvel_exslt_enable(src), 0);
+    quorvel_xpath_result* r = quorvel_xpath_eval(src, nullptr, "str:concat(/r/p/@n)");
+    char* text = r ? quorvel_xpath_result_string(r) : nullptr;
+    EXPECT_STREQ(text ? text : quorvel_last_error(), "12");
+    quorvel_free_string(text);
+    quorvel_xpath_result_free(r);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x1);
+    quorvel_xslt_free(x2);
 }
 
 TEST(XsltFunctionsStylesheetFunctions, EndlessRecursionFailsTheRun) {
