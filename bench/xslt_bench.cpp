@@ -60,18 +60,16 @@ const char kFlow[] =
     "<xsl:otherwise>high</xsl:otherwise></xsl:choose>"
     "<xsl:if test=\"@kind = 'alpha'\"><a/></xsl:if><xsl:value-of select='name'/></r>"
     "</xsl:for-each></out></xsl:template></xsl:stylesheet>";
-// Text only: qualifies for direct output.
-const char kRecordsText[] =
-    "<xsl:template match='/'><xsl:apply-templates select='records/record'/></xsl:template>"
-    "<xsl:template match='record'><xsl:value-of select='@id'/><xsl:text>,</xsl:text>"
-    "<xsl:value-of select='name'/><xsl:text>,</xsl:text><xsl:value-of select='value'/>"
-    "<xsl:text>&#10;</xsl:text></xsl:template></xsl:stylesheet>";
-const char kRecordsTextTree[] =
-    "<xsl:output standalone='no'/>"
-    "<xsl:template match='/'><xsl:apply-templates select='records/record'/></xsl:template>"
-    "<xsl:template match='record'><xsl:value-of select='@id'/><xsl:text>,</xsl:text>"
-    "<xsl:value-of select='name'/><xsl:text>,</xsl:text><xsl:value-of select='value'/>"
-    "<xsl:text>&#10;</xsl:text></xsl:template></xsl:stylesheet>";
+// Text only: qualifies for direct output; with standalone="no" (which
+// direct text cannot carry) the same templates run in tree mode.
+#define QUORVEL_RECORDS_TEXT_TEMPLATES                                                             \
+    "<xsl:template match='/'><xsl:apply-templates select='records/record'/></xsl:template>"      \
+    "<xsl:template match='record'><xsl:value-of select='@id'/><xsl:text>,</xsl:text>"            \
+    "<xsl:value-of select='name'/><xsl:text>,</xsl:text><xsl:value-of select='value'/>"          \
+    "<xsl:text>&#10;</xsl:text></xsl:template></xsl:stylesheet>"
+#define QUORVEL_STYLESHEET_1_0 "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+const char kRecordsText[] = QUORVEL_STYLESHEET_1_0 QUORVEL_RECORDS_TEXT_TEMPLATES;
+const char kRecordsTextTree[] = QUORVEL_STYLESHEET_1_0 "<xsl:output standalone='no'/>" QUORVEL_RECORDS_TEXT_TEMPLATES;
 
 struct sources {
     quorvel_document* quorvel = nullptr;
@@ -95,178 +93,148 @@ std::string without_declaration(std::string s) {
     return s;
 }
 
-std::string quorvel_text(quorvel_document* doc) {
-    char* t = quorvel_document_serialize(doc, nullptr);
-    std::string s = t ? t : "";
-    quorvel_free_string(t);
-    return without_declaration(s);
-}
+// What is timed: the transform alone (a result tree), or the transform
+// with its serialization to text.
+enum class output { tree, text };
 
-std::string libxml2_text(xmlDoc* doc) {
-    xmlChar* t = nullptr;
-    int n = 0;
-    xmlDocDumpMemory(doc, &t, &n);
-    std::string s(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
-    xmlFree(t);
-    return without_declaration(s);
-}
-
-void bench_quorvel(benchmark::State& state, const char* stylesheet) {
-    quorvel_xslt* x = quorvel_xslt_parse(stylesheet, std::strlen(stylesheet));
-    quorvel_document* src = docs().quorvel;
-    if (!x || !src) {
-        state.SkipWithError("stylesheet or source did not load");
-        quorvel_xslt_free(x);
-        return;
+// One run of this library; the result as text. In tree mode the tree is
+// serialized outside the timed part.
+struct quorvel_run {
+    quorvel_document* tree = nullptr;
+    char* text = nullptr;
+    quorvel_run(quorvel_xslt* x, output mode) {
+        if (mode == output::tree) tree = quorvel_xslt_apply(x, docs().quorvel);
+        else text = quorvel_xslt_apply_string(x, docs().quorvel);
     }
-    for (auto _ : state) {
-        quorvel_document* out = quorvel_xslt_apply(x, src);
-        state.PauseTiming();
-        if (!out) state.SkipWithError(quorvel_last_error());
-        quorvel_document_free(out);
-        state.ResumeTiming();
-        if (!out) break;
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
-    quorvel_xslt_free(x);
-}
-
-void bench_libxslt(benchmark::State& state, const char* stylesheet) {
-    xmlDoc* style_doc = xmlReadMemory(stylesheet, static_cast<int>(std::strlen(stylesheet)), nullptr, nullptr, 0);
-    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
-    if (!style) {
-        state.SkipWithError("libxslt did not compile the stylesheet");
-        return;
-    }
-    for (auto _ : state) {
-        xmlDoc* out = xsltApplyStylesheet(style, docs().libxml2, nullptr);
-        state.PauseTiming();
-        xmlFreeDoc(out);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
-    xsltFreeStylesheet(style);
-}
-
-// The two libraries' results, serialized, must be the same text.
-bool same_results(const char* ours, const char* theirs) {
-    quorvel_xslt* x = quorvel_xslt_parse(ours, std::strlen(ours));
-    quorvel_document* out = x ? quorvel_xslt_apply(x, docs().quorvel) : nullptr;
-    std::string a = out ? quorvel_text(out) : "(failed)";
-    quorvel_document_free(out);
-    quorvel_xslt_free(x);
-    xmlDoc* style_doc = xmlReadMemory(theirs, static_cast<int>(std::strlen(theirs)), nullptr, nullptr, 0);
-    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
-    xmlDoc* result = style ? xsltApplyStylesheet(style, docs().libxml2, nullptr) : nullptr;
-    std::string b = result ? libxml2_text(result) : "(failed)";
-    xmlFreeDoc(result);
-    if (style) xsltFreeStylesheet(style);
-    return a == b;
-}
-
-std::string quorvel_string(const char* stylesheet) {
-    quorvel_xslt* x = quorvel_xslt_parse(stylesheet, std::strlen(stylesheet));
-    char* text = x ? quorvel_xslt_apply_string(x, docs().quorvel) : nullptr;
-    std::string s = text ? text : "(failed)";
-    quorvel_free_string(text);
-    quorvel_xslt_free(x);
-    return s;
-}
-
-std::string libxslt_string(const char* stylesheet) {
-    xmlDoc* style_doc = xmlReadMemory(stylesheet, static_cast<int>(std::strlen(stylesheet)), nullptr, nullptr, 0);
-    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
-    xmlDoc* result = style ? xsltApplyStylesheet(style, docs().libxml2, nullptr) : nullptr;
-    xmlChar* text = nullptr;
-    int n = 0;
-    std::string s = "(failed)";
-    if (result && xsltSaveResultToString(&text, &n, result, style) == 0)
-        s = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : "";
-    xmlFree(text);
-    xmlFreeDoc(result);
-    if (style) xsltFreeStylesheet(style);
-    return s;
-}
-
-void bench_quorvel_string(benchmark::State& state, const char* ours, const char* theirs) {
-    // Whether the text is libxslt's, up to the declaration and line breaks
-    // at the ends (HTML output differs in its meta element and DOCTYPE:
-    // libxslt writes the HTML 4.0 ones, this library the charset meta).
-    bool same = without_declaration(quorvel_string(ours)) == without_declaration(libxslt_string(theirs));
-    state.counters["same_text_as_libxslt"] = same ? 1 : 0;
-    quorvel_xslt* x = quorvel_xslt_parse(ours, std::strlen(ours));
-    quorvel_document* src = docs().quorvel;
-    if (!x || !src) {
-        state.SkipWithError("stylesheet or source did not load");
-        quorvel_xslt_free(x);
-        return;
-    }
-    for (auto _ : state) {
-        char* text = quorvel_xslt_apply_string(x, src);
-        state.PauseTiming();
-        if (!text) state.SkipWithError(quorvel_last_error());
+    ~quorvel_run() {
+        quorvel_document_free(tree);
         quorvel_free_string(text);
-        state.ResumeTiming();
-        if (!text) break;
     }
+    bool ok() const { return tree || text; }
+    std::string str() const {
+        if (text) return text;
+        char* t = tree ? quorvel_document_serialize(tree, nullptr) : nullptr;
+        std::string s = t ? t : "(failed)";
+        quorvel_free_string(t);
+        return s;
+    }
+};
+
+// One run of libxslt, likewise: the tree alone, or the tree saved as text
+// with the stylesheet's output settings.
+struct libxslt_run {
+    xmlDoc* tree = nullptr;
+    xmlChar* text = nullptr;
+    int length = 0;
+    libxslt_run(xsltStylesheet* style, output mode) {
+        tree = xsltApplyStylesheet(style, docs().libxml2, nullptr);
+        if (mode == output::text && tree && xsltSaveResultToString(&text, &length, tree, style) != 0) text = nullptr;
+    }
+    ~libxslt_run() {
+        xmlFree(text);
+        xmlFreeDoc(tree);
+    }
+    std::string str(output mode) const {
+        if (mode == output::text) return text ? std::string(reinterpret_cast<const char*>(text), length) : "(failed)";
+        xmlChar* t = nullptr;
+        int n = 0;
+        if (tree) xmlDocDumpMemory(tree, &t, &n);
+        std::string s = t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : "(failed)";
+        xmlFree(t);
+        return s;
+    }
+};
+
+xsltStylesheet* libxslt_compile(const char* stylesheet) {
+    xmlDoc* style_doc = xmlReadMemory(stylesheet, static_cast<int>(std::strlen(stylesheet)), nullptr, nullptr, 0);
+    return style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
+}
+
+// The two libraries' outputs, up to the XML declaration and line breaks at
+// the ends (HTML text differs in its meta element and DOCTYPE: libxslt
+// writes the HTML 4.0 ones, this library the charset meta).
+bool same_output(const char* ours, const char* theirs, output mode) {
+    quorvel_xslt* x = quorvel_xslt_parse(ours, std::strlen(ours));
+    std::string a = "(failed)";
+    if (x) a = quorvel_run(x, mode).str();
+    quorvel_xslt_free(x);
+    xsltStylesheet* style = libxslt_compile(theirs);
+    std::string b = style ? libxslt_run(style, mode).str(mode) : "(failed)";
+    if (style) xsltFreeStylesheet(style);
+    return without_declaration(a) == without_declaration(b);
+}
+
+void set_bytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
+}
+
+// Times this library's transform; the output is compared with libxslt's
+// first (a tree that differs skips the benchmark, text that differs is
+// shown as a counter).
+void time_quorvel(benchmark::State& state, const char* ours, const char* theirs, output mode) {
+    bool same = same_output(ours, theirs, mode);
+    if (mode == output::tree && !same) {
+        state.SkipWithError("results differ from libxslt's");
+        return;
+    }
+    if (mode == output::text) state.counters["same_text_as_libxslt"] = same ? 1 : 0;
+    quorvel_xslt* x = quorvel_xslt_parse(ours, std::strlen(ours));
+    if (!x || !docs().quorvel) {
+        state.SkipWithError("stylesheet or source did not load");
+        quorvel_xslt_free(x);
+        return;
+    }
+    for (auto _ : state) {
+        auto* run = new quorvel_run(x, mode);
+        state.PauseTiming();
+        bool ok = run->ok();
+        if (!ok) state.SkipWithError(quorvel_last_error());
+        delete run;
+        state.ResumeTiming();
+        if (!ok) break;
+    }
+    set_bytes(state);
     quorvel_xslt_free(x);
 }
 
-void bench_libxslt_string(benchmark::State& state, const char* stylesheet) {
-    xmlDoc* style_doc = xmlReadMemory(stylesheet, static_cast<int>(std::strlen(stylesheet)), nullptr, nullptr, 0);
-    xsltStylesheet* style = style_doc ? xsltParseStylesheetDoc(style_doc) : nullptr;
+void time_libxslt(benchmark::State& state, const char* stylesheet, output mode) {
+    xsltStylesheet* style = libxslt_compile(stylesheet);
     if (!style) {
         state.SkipWithError("libxslt did not compile the stylesheet");
         return;
     }
     for (auto _ : state) {
-        xmlDoc* out = xsltApplyStylesheet(style, docs().libxml2, nullptr);
-        xmlChar* text = nullptr;
-        int n = 0;
-        xsltSaveResultToString(&text, &n, out, style);
+        auto* run = new libxslt_run(style, mode);
         state.PauseTiming();
-        xmlFree(text);
-        xmlFreeDoc(out);
+        delete run;
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(bench::get_input(bench::shape::records).text.size()));
+    set_bytes(state);
     xsltFreeStylesheet(style);
 }
 
 void BM_xslt_identity_quorvel(benchmark::State& state) {
-    if (!same_results(kIdentityQuorvel, kIdentityLibxslt)) state.SkipWithError("results differ from libxslt's");
-    else bench_quorvel(state, kIdentityQuorvel);
+    time_quorvel(state, kIdentityQuorvel, kIdentityLibxslt, output::tree);
 }
-void BM_xslt_identity_libxslt(benchmark::State& state) { bench_libxslt(state, kIdentityLibxslt); }
-void BM_xslt_table_quorvel(benchmark::State& state) {
-    if (!same_results(kTable, kTable)) state.SkipWithError("results differ from libxslt's");
-    else bench_quorvel(state, kTable);
-}
-void BM_xslt_table_libxslt(benchmark::State& state) { bench_libxslt(state, kTable); }
-
-void BM_xslt_flow_quorvel(benchmark::State& state) {
-    if (!same_results(kFlow, kFlow)) state.SkipWithError("results differ from libxslt's");
-    else bench_quorvel(state, kFlow);
-}
-void BM_xslt_flow_libxslt(benchmark::State& state) { bench_libxslt(state, kFlow); }
+void BM_xslt_identity_libxslt(benchmark::State& state) { time_libxslt(state, kIdentityLibxslt, output::tree); }
+void BM_xslt_table_quorvel(benchmark::State& state) { time_quorvel(state, kTable, kTable, output::tree); }
+void BM_xslt_table_libxslt(benchmark::State& state) { time_libxslt(state, kTable, output::tree); }
+void BM_xslt_flow_quorvel(benchmark::State& state) { time_quorvel(state, kFlow, kFlow, output::tree); }
+void BM_xslt_flow_libxslt(benchmark::State& state) { time_libxslt(state, kFlow, output::tree); }
 void BM_xslt_identity_string_quorvel(benchmark::State& state) {
-    bench_quorvel_string(state, kIdentityQuorvel, kIdentityLibxslt);
+    time_quorvel(state, kIdentityQuorvel, kIdentityLibxslt, output::text);
 }
-void BM_xslt_identity_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kIdentityLibxslt); }
-void BM_xslt_table_string_quorvel(benchmark::State& state) { bench_quorvel_string(state, kTable, kTable); }
-void BM_xslt_table_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kTable); }
+void BM_xslt_identity_string_libxslt(benchmark::State& state) { time_libxslt(state, kIdentityLibxslt, output::text); }
+void BM_xslt_table_string_quorvel(benchmark::State& state) { time_quorvel(state, kTable, kTable, output::text); }
+void BM_xslt_table_string_libxslt(benchmark::State& state) { time_libxslt(state, kTable, output::text); }
 void BM_xslt_text_string_direct_quorvel(benchmark::State& state) {
-    bench_quorvel_string(state, kRecordsText, kRecordsText);
+    time_quorvel(state, kRecordsText, kRecordsText, output::text);
 }
 void BM_xslt_text_string_tree_quorvel(benchmark::State& state) {
-    bench_quorvel_string(state, kRecordsTextTree, kRecordsTextTree);
+    time_quorvel(state, kRecordsTextTree, kRecordsTextTree, output::text);
 }
-void BM_xslt_text_string_libxslt(benchmark::State& state) { bench_libxslt_string(state, kRecordsText); }
+void BM_xslt_text_string_libxslt(benchmark::State& state) { time_libxslt(state, kRecordsText, output::text); }
 
 BENCHMARK(BM_xslt_identity_quorvel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_xslt_identity_libxslt)->Unit(benchmark::kMillisecond);

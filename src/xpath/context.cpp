@@ -1,6 +1,8 @@
 // The evaluation context and the function registry: context set-up and
 // release, function-call dispatch, and the functions an application
 // registers on a document.
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -58,9 +60,13 @@ quorvel_xpath_registry_entry* entries_of(const quorvel_xpath_function_registry* 
 
 const quorvel_xpath_registry_entry* registry_find(const quorvel_xpath_function_registry* r, const char* name,
                                                   size_t length) {
+    // Every call resolves its name here: the first byte rules out most
+    // entries before any longer comparison (no strlen per entry).
     quorvel_xpath_registry_entry* e = entries_of(r);
+    if (!length) return nullptr;
     for (size_t i = 0; i < r->count; i++)
-        if (std::strlen(e[i].name) == length && std::memcmp(e[i].name, name, length) == 0) return &e[i];
+        if (e[i].name[0] == name[0] && std::strncmp(e[i].name, name, length) == 0 && e[i].name[length] == '\0')
+            return &e[i];
     return nullptr;
 }
 
@@ -125,6 +131,72 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
     return result;
 }
 
+// r's entries become a copy of count entries (an empty r); false when
+// memory ran out.
+bool copy_entries(quorvel_xpath_function_registry* r, const quorvel_xpath_registry_entry* entries, size_t count) {
+    if (!count) return true;
+    void* copy = std::malloc(count * sizeof(quorvel_xpath_registry_entry));
+    if (!copy) return false;
+    std::memcpy(copy, entries, count * sizeof(quorvel_xpath_registry_entry));
+    r->entries = copy;
+    r->count = r->capacity = count;
+    return true;
+}
+
+// The registry a transformation's documents start from, built once per
+// process: the standard functions, the EXSLT ones and the transformation's
+// own, registered in the order a run's registry would get them. Each run
+// copies it in one block and gives the listed entries its transformation
+// as user data, instead of registering some 250 names one by one (a
+// search of the entries each) on every run. Never changed once published,
+// never freed.
+struct transform_template {
+    quorvel_xpath_function_registry registry;
+    size_t* tagged;  // indexes of the entries that name the transformation
+    size_t tagged_count;
+};
+
+std::atomic<transform_template*> g_transform_template{nullptr};
+pthread_mutex_t g_transform_template_mutex = PTHREAD_MUTEX_INITIALIZER;
+// Stands for the running transformation in the template's entries.
+char g_transform_tag;
+
+void transform_template_free(transform_template* t) {
+    std::free(t->registry.entries);
+    std::free(t->tagged);
+    std::free(t);
+}
+
+// The template, built on first use; NULL when memory ran out (the caller
+// then builds its registry entry by entry, and a later call tries again).
+const transform_template* transform_registry_template() {
+    if (transform_template* t = g_transform_template.load(std::memory_order_acquire)) return t;
+    pthread_mutex_lock(&g_transform_template_mutex);
+    transform_template* t = g_transform_template.load(std::memory_order_relaxed);
+    // Only from a whole standard registry (one that ran out of memory is
+    // built again by a later context).
+    if (!t && g_standard_registry.count == kXpathStandardRowCount &&
+        (t = static_cast<transform_template*>(std::calloc(1, sizeof(transform_template))))) {
+        bool ok = copy_entries(&t->registry, entries_of(&g_standard_registry), g_standard_registry.count);
+        if (ok) quorvel_exslt_register(&t->registry);
+        ok = ok && xslt_register_bridge_static(&t->registry, &g_transform_tag);
+        const quorvel_xpath_registry_entry* e = entries_of(&t->registry);
+        for (size_t i = 0; ok && i < t->registry.count; i++)
+            if (e[i].user_data == &g_transform_tag) t->tagged_count++;
+        ok = ok && (t->tagged = static_cast<size_t*>(std::malloc((t->tagged_count + 1) * sizeof(size_t))));
+        for (size_t i = 0, n = 0; ok && i < t->registry.count; i++)
+            if (e[i].user_data == &g_transform_tag) t->tagged[n++] = i;
+        if (ok) {
+            g_transform_template.store(t, std::memory_order_release);
+        } else {
+            transform_template_free(t);
+            t = nullptr;
+        }
+    }
+    pthread_mutex_unlock(&g_transform_template_mutex);
+    return t;
+}
+
 // The registry for a document with application functions or a Schematron
 // hook: the standard entries, then every application function, newest
 // first, so that the earliest registration of a name is the one left
@@ -133,11 +205,20 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
 quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) {
     auto* r = static_cast<quorvel_xpath_function_registry*>(std::calloc(1, sizeof(quorvel_xpath_function_registry)));
     if (!r) return nullptr;
-    bool ok = true;
-    for (size_t i = 0; ok && i < g_standard_registry.count; i++) {
-        const quorvel_xpath_registry_entry& e = entries_of(&g_standard_registry)[i];
-        ok = registry_put(r, e.name, e.function, e.min_args, e.max_args, e.user_data);
+    // A transformation's registry alone: a copy of the template.
+    if (doc->running_transform && !doc->user_functions && !doc->schematron_keys) {
+        if (const transform_template* t = transform_registry_template()) {
+            if (!copy_entries(r, entries_of(&t->registry), t->registry.count)) {
+                std::free(r);
+                return nullptr;
+            }
+            for (size_t i = 0; i < t->tagged_count; i++) entries_of(r)[t->tagged[i]].user_data = doc->running_transform;
+            xslt_register_ufn_handlers(r, doc->running_transform);
+            return r;
+        }
     }
+    // The standard names are distinct: one block copy.
+    bool ok = copy_entries(r, entries_of(&g_standard_registry), g_standard_registry.count);
     // A document with EXSLT switched on, or with a transformation running on
     // it, finds str:*, set:* and math:* as well.
     if (ok && (doc->exslt_enabled || doc->running_transform)) quorvel_exslt_register(r);

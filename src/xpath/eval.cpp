@@ -965,7 +965,14 @@ quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
         xpath_context_fail(c, "Malformed filter");
         return nullptr;
     }
-    quorvel_xpath_result* v = evaluate_expr(c, e->children[0]);
+    // "f(...)[1]": f may stop at its first item (see first_item_call).
+    quorvel_xpath_ast_node* const* saved_first = c->first_item_call;
+    const ast* head = e->children[0];
+    const ast* p = e->children[1];
+    if (e->count == 2 && head->type == AST_FUNCTION_CALL && head->count && p->type == AST_NUMBER && p->number == 1)
+        c->first_item_call = head->children;
+    quorvel_xpath_result* v = evaluate_expr(c, head);
+    c->first_item_call = saved_first;
     if (!v) return nullptr;
     if (v->kind == XPATH_NODESET) {
         nodeset* s = v->value.nodeset;

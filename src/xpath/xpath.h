@@ -608,6 +608,12 @@ struct quorvel_xpath_context {
     // tree-walker again.
     int32_t vm_runs;
     int32_t vm_failed;
+    // The argument list of the function call being evaluated when its
+    // result is filtered by a literal [1]: that function may give just the
+    // first item of its result in document order (key() does, so the
+    // Muenchian key(...)[1] costs one node, not the whole group). Any other
+    // call ignores it; NULL when there is no such call.
+    quorvel_xpath_ast_node* const* first_item_call;
 };
 
 // Whether a run of the machine just failed inside an enclosing one (then the

@@ -284,8 +284,30 @@ int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     return result;
 }
 
+int32_t xslt_run_select_and_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    int32_t r = instr->select ? op_sequence(t, instr, node) : 0;
+    if (r == 0 && instr->children) r = xslt_exec_instrs(t, instr->children, node);
+    return r;
+}
+
+// xsl:on-non-empty: its select and content, counted as written by it when
+// it runs among the content of an element.
+int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    xslt_non_empty_frame* frame = t->non_empty;
+    quorvel_element* parent = t->out.output_parent;
+    bool counted = instr->kind == XSLT_OP_ON_NON_EMPTY && frame && parent && frame->parent == parent;
+    quorvel_node* before = counted ? quorvel_node_last_child(reinterpret_cast<quorvel_node*>(parent)) : nullptr;
+    int32_t r = xslt_run_select_and_content(t, instr, node);
+    if (counted)
+        for (quorvel_node* n = before ? quorvel_node_next_raw(before) : quorvel_elem_first_child_raw(parent); n;
+             n = quorvel_node_next_raw(n))
+            frame->written++;
+    return r;
+}
+
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    if (!instr->select) return 0;
+    // Without select, the content is the sequence.
+    if (!instr->select) return instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
     quorvel_element* parent = t->out.output_parent;
@@ -326,6 +348,9 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             quorvel_node* copy = tree_copy_leaf(item, doc->pool, doc);
             if (copy) place_node(t, copy);
             else result = -1;
+        } else if (item->kind == QUORVEL_NODE_DOCUMENT) {
+            // A document node adds its children.
+            xslt_copy_node(t, item, parent);
         } else if (xpath_item_is_function(item)) {
             // A map, array or function has no string value to write.
             xslt_fail(t, "xsl:sequence: a function item cannot be added to the result");

@@ -236,7 +236,7 @@ const bridge_row* bridge_rows(size_t* count) {
         {"error", 0, 3, xslt_fn_error},
         {"generate-id", 0, 1, xslt_fn_generate_id},
         {"system-property", 1, 1, xslt_fn_system_property},
-        {"key", 2, 2, xslt_fn_key},
+        {"key", 2, 3, xslt_fn_key},
         {"accumulator-before", 1, 1, xslt_fn_accumulator_before},
         {"accumulator-after", 1, 1, xslt_fn_accumulator_after},
         {"format-number", 2, 3, xslt_fn_format_number},
@@ -395,58 +395,72 @@ quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quor
     return fn_format_number_with(context, arguments, count, stylesheet_format, transform_of(context));
 }
 
+namespace {
+
+// The document a path names, read once per run ("" is the stylesheet).
+// NULL when it cannot be read; *failed set when memory ran out.
+quorvel_document* document_at(quorvel_xslt_transform* t, char* path, bool* failed) {
+    if (!path[0]) return t->stylesheet_doc;
+    for (xslt_doc_entry* e = t->doc_cache; e; e = e->next)
+        if (!std::strcmp(e->path, path)) return e->document;
+    // Only plain files are read: a device or a pipe named by a stylesheet
+    // could block the run for ever.
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    int status = 0;
+    quorvel_document* loaded = quorvel_parse_file(path, &status);
+    if (!loaded) return nullptr;
+    auto* e = static_cast<xslt_doc_entry*>(std::malloc(sizeof(xslt_doc_entry)));
+    size_t length = std::strlen(path);
+    char* copy = e ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    if (!copy) {
+        std::free(e);
+        quorvel_document_free(loaded);
+        *failed = true;
+        return nullptr;
+    }
+    std::memcpy(copy, path, length + 1);
+    *e = xslt_doc_entry{copy, loaded, t->doc_cache};
+    t->doc_cache = e;
+    return loaded;
+}
+
+}  // namespace
+
+// document(): the document each node of a node-set argument names (each
+// once), or the one a string names.
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
     if (!t || !count) return node_result(context, nullptr);
     quorvel_xpath_result* value = evaluate_expr(context, arguments[0]);
     if (!value) return nullptr;
-    char* path = nullptr;
-    if (value->kind == XPATH_NODESET) {
-        const quorvel_xpath_node_set* set = value->value.nodeset;
-        path = set && set->count ? get_node_text(set->items[0]) : nullptr;
-        if (!set || !set->count) {
-            xpath_result_free(value);
-            return node_result(context, nullptr);
-        }
-    } else {
-        path = xpath_to_string(value);
+    quorvel_xpath_result* r = node_result(context, nullptr);
+    if (!r) {
+        xpath_result_free(value);
+        return nullptr;
+    }
+    const quorvel_xpath_node_set* set = value->kind == XPATH_NODESET ? value->value.nodeset : nullptr;
+    size_t paths = value->kind == XPATH_NODESET ? (set ? set->count : 0) : 1;
+    bool failed = false;
+    for (size_t i = 0; i < paths && !failed; i++) {
+        char* path = set ? get_node_text(set->items[i]) : xpath_to_string(value);
+        quorvel_document* doc = path ? document_at(t, path, &failed) : nullptr;
+        failed = failed || !path;
+        std::free(path);
+        quorvel_node* node = doc ? xslt_document_node(doc) : nullptr;
+        if (doc && !node) failed = true;
+        quorvel_xpath_node_set* out = r->value.nodeset;
+        bool seen = false;
+        for (size_t j = 0; node && j < out->count && !seen; j++) seen = out->items[j] == node;
+        if (node && !seen && !xpath_nodeset_add_fast(out, node)) failed = true;
     }
     xpath_result_free(value);
-    if (!path) return out_of_memory(context);
-    quorvel_document* doc = nullptr;
-    if (!path[0]) {
-        doc = t->stylesheet_doc;
-    } else {
-        for (xslt_doc_entry* e = t->doc_cache; e && !doc; e = e->next)
-            if (!std::strcmp(e->path, path)) doc = e->document;
-        // Only plain files are read: a device or a pipe named by a
-        // stylesheet could block the run for ever.
-        struct stat info;
-        if (!doc && stat(path, &info) == 0 && S_ISREG(info.st_mode)) {
-            int status = 0;
-            quorvel_document* loaded = quorvel_parse_file(path, &status);
-            auto* e = loaded ? static_cast<xslt_doc_entry*>(std::malloc(sizeof(xslt_doc_entry))) : nullptr;
-            if (loaded && !e) {
-                quorvel_document_free(loaded);
-                std::free(path);
-                return out_of_memory(context);
-            }
-            if (e) {
-                e->path = path;
-                path = nullptr;
-                e->document = loaded;
-                e->next = t->doc_cache;
-                t->doc_cache = e;
-                doc = loaded;
-            }
-        }
+    if (failed) {
+        xpath_result_free(r);
+        return out_of_memory(context);
     }
-    std::free(path);
-    if (!doc) return node_result(context, nullptr);
-    quorvel_node* node = xslt_document_node(doc);
-    if (!node) return out_of_memory(context);
-    return node_result(context, node);
+    return r;
 }
 
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

@@ -66,7 +66,7 @@ struct op_entry {
 constexpr op_entry kOps[] = {
     {"text", XSLT_OP_TEXT, false},
     {"value-of", XSLT_OP_VALUE_OF, false},
-    {"sequence", XSLT_OP_SEQUENCE, false},
+    {"sequence", XSLT_OP_SEQUENCE, true},
     {"perform-sort", XSLT_OP_SEQUENCE, false},
     {"for-each", XSLT_OP_FOR_EACH, true},
     {"if", XSLT_OP_IF, true},
@@ -410,6 +410,12 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         case XSLT_OP_FOR_EACH:
             instr->select = compile_attr_sp(c, e, "select");
             instr->sorts = parse_sorts(c, e);
+            break;
+        case XSLT_OP_ON_EMPTY:
+        case XSLT_OP_ON_NON_EMPTY:
+        case XSLT_OP_ON_COMPLETION:
+        case XSLT_OP_BREAK:
+            instr->select = compile_attr_sp(c, e, "select");
             break;
         case XSLT_OP_APPLY_TEMPLATES:
             instr->select = compile_attr_sp(c, e, "select");

@@ -340,12 +340,12 @@ int32_t deep_copy(quorvel_xslt_transform* t, quorvel_node* node) {
 }
 
 int32_t shallow_skip(quorvel_xslt_transform* t, quorvel_node* node) {
+    // Every child is offered to the templates: a text() rule sees the text;
+    // unmatched text, comments and instructions then write nothing.
     int32_t r = apply_to_attributes(t, node, nullptr);
     for (quorvel_node* n = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node)); n && !r;
-         n = quorvel_node_next_raw(n)) {
-        if (n->kind != QUORVEL_NODE_ELEMENT) continue;
+         n = quorvel_node_next_raw(n))
         r = apply_one(t, nullptr, n, nullptr);
-    }
     return r;
 }
 
@@ -368,7 +368,9 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
     switch (rule) {
     case XSLT_NO_MATCH_DEEP_COPY: return element ? deep_copy(t, node) : -1;
     case XSLT_NO_MATCH_SHALLOW_COPY: return element ? shallow_copy(t, node) : -1;
-    case XSLT_NO_MATCH_SHALLOW_SKIP: return element ? shallow_skip(t, node) : -1;
+    case XSLT_NO_MATCH_SHALLOW_SKIP:
+        if (element) return shallow_skip(t, node);
+        return node && node->kind != QUORVEL_NODE_DOCUMENT ? 0 : -1;
     case XSLT_NO_MATCH_DEEP_SKIP: return 0;
     case XSLT_NO_MATCH_FAIL: {
         const char* name = element ? quorvel_element_get_name(reinterpret_cast<quorvel_element*>(node)) : nullptr;

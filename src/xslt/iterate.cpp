@@ -156,7 +156,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         while (completion && completion->kind != XSLT_OP_ON_COMPLETION) completion = completion->next;
         if (completion) {
             if (bind_params(t, params)) {
-                result = xslt_exec_instrs(t, completion->children, node);
+                result = xslt_run_select_and_content(t, completion, node);
             } else {
                 xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
                 result = -1;
@@ -194,7 +194,7 @@ int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
 
 int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (t->iterate_depth <= 0) return 0;
-    if (instr->children) xslt_exec_instrs(t, instr->children, node);
+    xslt_run_select_and_content(t, instr, node);
     t->iterate_control = 2;
     return 0;
 }

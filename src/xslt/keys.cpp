@@ -245,14 +245,17 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
     return table;
 }
 
-// Appends the nodes filed under value. False when memory ran out.
-bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, size_t* hits) {
+// Appends the nodes filed under value, or only the first of them where
+// first_only is set. False when memory ran out.
+bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, const char* value, bool first_only,
+            size_t* hits) {
     size_t length = std::strlen(value);
     const key_slot* s = probe(table->slots, table->capacity, value, length, xslt_hash(value, length));
     if (!s->value) return true;
     ++*hits;
     const quorvel_xpath_node_set* nodes = s->nodes;
-    for (size_t i = 0; i < nodes->count; i++) {
+    size_t count = first_only && nodes->count ? 1 : nodes->count;
+    for (size_t i = 0; i < count; i++) {
         quorvel_node* n = nodes->items[i];
         if (n->kind == kXpathAttributeNode) {
             n = xpath_synthetic_duplicate(n);
@@ -267,6 +270,27 @@ bool lookup(quorvel_xpath_node_set* out, const quorvel_xslt_key_table* table, co
     return true;
 }
 
+// Whether item (an attribute by its element) is top or lies below it.
+bool inside(const quorvel_node* item, const quorvel_node* top) {
+    const quorvel_node* n = item;
+    if (n->kind == kXpathAttributeNode)
+        n = reinterpret_cast<const quorvel_node*>(reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->owner);
+    for (; n; n = reinterpret_cast<const quorvel_node*>(quorvel_node_parent(n)))
+        if (n == top) return true;
+    return false;
+}
+
+// Keeps the nodes of set that lie in the subtree under top.
+void keep_inside(quorvel_xpath_node_set* set, const quorvel_node* top) {
+    size_t out = 0;
+    for (size_t i = 0; i < set->count; i++) {
+        quorvel_node* n = set->items[i];
+        if (inside(n, top)) set->items[out++] = n;
+        else if (n->kind == kXpathAttributeNode) xpath_nodeset_dispose_node(n);
+    }
+    set->count = out;
+}
+
 quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
     xpath_context_fail(context, "Out of memory");
     return nullptr;
@@ -276,6 +300,9 @@ quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
 
 quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
+    // key(...)[1]: the first node of each value's group is enough, as the
+    // groups are in document order and the filter keeps the first of them.
+    bool first_only = arguments && context && context->first_item_call == arguments;
     quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
     if (!r || !(r->value.nodeset = xpath_nodeset_new())) {
         if (r) xpath_result_free(r);
@@ -287,8 +314,29 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         xpath_result_free(r);
         return nullptr;
     }
-    // The index of the document the context node belongs to.
-    quorvel_document* doc = xslt_node_document(context->node, t->source_doc);
+    // The index of the document the context node belongs to, or that of
+    // the third argument's node, whose subtree then bounds the answer.
+    quorvel_node* top = nullptr;
+    if (count > 2) {
+        quorvel_xpath_result* within = evaluate_expr(context, arguments[2]);
+        if (!within) {
+            std::free(name);
+            xpath_result_free(r);
+            return nullptr;
+        }
+        const quorvel_xpath_node_set* set = within->kind == XPATH_NODESET ? within->value.nodeset : nullptr;
+        top = set && set->count == 1 ? set->items[0] : nullptr;
+        if (top && top->kind == kXpathCarrierNode) top = xpath_carrier_referenced_node(top);
+        xpath_result_free(within);
+        if (!top || top->kind > QUORVEL_NODE_ENTITY_REF) {
+            std::free(name);
+            xpath_result_free(r);
+            xpath_context_fail(context, "key(): the third argument must be one node");
+            return nullptr;
+        }
+        if (top->kind != QUORVEL_NODE_DOCUMENT) first_only = false;  // the first may lie outside
+    }
+    quorvel_document* doc = xslt_node_document(top ? top : context->node, t->source_doc);
     bool failed = false;
     quorvel_xslt_key_table* table = name[0] ? table_for(t, name, doc, &failed) : nullptr;
     std::free(name);
@@ -312,17 +360,18 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         const quorvel_xpath_node_set* set = value->value.nodeset;
         for (size_t i = 0; ok && set && i < set->count; i++) {
             char* text = get_node_text(set->items[i]);
-            ok = text && lookup(r->value.nodeset, table, text, &hits);
+            ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
             std::free(text);
         }
     } else {
         char* text = xpath_to_string(value);
-        ok = text && lookup(r->value.nodeset, table, text, &hits);
+        ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
         std::free(text);
     }
     xpath_result_free(value);
     // One value's nodes are already in document order without repeats.
     if (ok && hits > 1) ok = xpath_nodeset_sort_doc_order(context, r->value.nodeset);
+    if (ok && top && top->kind != QUORVEL_NODE_DOCUMENT) keep_inside(r->value.nodeset, top);
     if (!ok) {
         xpath_result_free(r);
         return out_of_memory(context);

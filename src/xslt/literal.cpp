@@ -212,9 +212,5 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
     }
     if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
     if (!instr->children) return 0;
-    t->out.output_parent = e;
-    int32_t r = xslt_exec_instrs(t, instr->children, node);
-    if (r == 0) r = xslt_run_on_empty(t, instr, e, node);
-    t->out.output_parent = parent;
-    return r;
+    return xslt_run_element_content(t, instr, e, node);
 }

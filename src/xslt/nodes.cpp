@@ -242,17 +242,6 @@ quorvel_node* item_node(quorvel_node* item) {
     return item;
 }
 
-// Runs an element maker's content with the element as output parent, then
-// its first xsl:on-empty child when the content made no child node.
-int32_t run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* e,
-                            quorvel_node* node) {
-    quorvel_element* saved = t->out.output_parent;
-    t->out.output_parent = e;
-    int32_t r = instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
-    if (r == 0) r = xslt_run_on_empty(t, instr, e, node);
-    t->out.output_parent = saved;
-    return r;
-}
 
 // ---- Copying --------------------------------------------------------------------------------
 
@@ -558,7 +547,7 @@ int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quor
         quorvel_element* copy = copy_shell(t, parent, src, false);
         if (!copy) return -1;
         if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, copy, node);
-        return run_element_content(t, instr, copy, node);
+        return xslt_run_element_content(t, instr, copy, node);
     }
     if (node->kind == kXpathNamespaceNode) {
         auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(node);
@@ -641,7 +630,7 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     if (!e) return -1;
     xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
     if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
-    return run_element_content(t, instr, e, node);
+    return xslt_run_element_content(t, instr, e, node);
 }
 
 int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -771,15 +760,34 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
 
 int32_t op_on_empty(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_node*) { return 0; }
 
-int32_t xslt_run_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* maker, quorvel_element* e,
-                          quorvel_node* node) {
-    if (quorvel_elem_first_child_raw(e)) return 0;
-    for (const quorvel_xslt_instr* c = maker->children; c; c = c->next) {
-        if (c->kind != XSLT_OP_ON_EMPTY) continue;
-        // Its select writes the value as xsl:sequence would; else its content runs.
-        return c->select ? op_sequence(t, c, node) : xslt_exec_instrs(t, c->children, node);
+// Runs an element maker's content with the element as output parent, then
+// its first xsl:on-empty child (its select, then its content) when the
+// content made no child node.
+int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* e,
+                                 quorvel_node* node) {
+    quorvel_element* saved = t->out.output_parent;
+    t->out.output_parent = e;
+    xslt_non_empty_frame* saved_frame = t->non_empty;
+    xslt_non_empty_frame frame{e, 0};
+    t->non_empty = &frame;
+    int32_t r = instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
+    t->non_empty = saved_frame;
+    if (r == 0 && frame.written) {
+        // xsl:on-non-empty output stays only beside something else.
+        size_t children = 0;
+        for (quorvel_node* n = quorvel_elem_first_child_raw(e); n; n = quorvel_node_next_raw(n)) children++;
+        if (children == frame.written &&
+            quorvel_element_remove_children(reinterpret_cast<quorvel_node*>(e)) != QUORVEL_OK)
+            r = -1;
     }
-    return 0;
+    if (r == 0 && !quorvel_elem_first_child_raw(e))
+        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
+            if (c->kind == XSLT_OP_ON_EMPTY) {
+                r = xslt_run_select_and_content(t, c, node);
+                break;
+            }
+    t->out.output_parent = saved;
+    return r;
 }
 
 // ---- Attribute sets -----------------------------------------------------------------------------

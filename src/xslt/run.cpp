@@ -275,7 +275,7 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // xsl:non-matching-substring (run by xsl:analyze-string)
     op_try,              // xsl:try
     op_nothing,          // xsl:catch (run by xsl:try)
-    op_pass_through,     // xsl:on-non-empty
+    op_on_non_empty,     // xsl:on-non-empty
     op_where_populated,  // xsl:where-populated
     op_next_match,       // xsl:next-match
     op_pass_through,     // xsl:fork

@@ -952,7 +952,16 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
         if (major > 0) s->version = static_cast<int32_t>(major);
     }
     const char* expand = attr(root, "expand-text");
-    s->expand_text = expand && std::strcmp(expand, "yes") == 0 && s->version > 2;
+    // A boolean attribute: yes, true or 1 (surrounding blanks allowed).
+    bool expand_on = false;
+    if (expand) {
+        while (*expand == ' ' || *expand == '\t' || *expand == '\n' || *expand == '\r') expand++;
+        size_t n = std::strlen(expand);
+        while (n && (expand[n - 1] == ' ' || expand[n - 1] == '\t' || expand[n - 1] == '\n' || expand[n - 1] == '\r')) n--;
+        for (const char* v : {"yes", "true", "1"})
+            if (std::strlen(v) == n && !std::strncmp(expand, v, n)) expand_on = true;
+    }
+    s->expand_text = expand_on && s->version > 2;
     if (quorvel_element_namespace_count(root) > 0) {
         const char* first = quorvel_element_namespace_decl_prefix(root, 0);
         s->root_ns_prefixed = first && *first;

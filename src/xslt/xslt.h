@@ -540,6 +540,14 @@ enum xslt_global_state : int8_t {
 constexpr int32_t kXsltMaxTemplateDepth = 10000;
 constexpr size_t kXsltMessageSize = 192;
 
+// The element whose content is running, and how many of its children the
+// xsl:on-non-empty instructions among that content wrote: when they wrote
+// all of them, nothing else was written and they go again.
+struct xslt_non_empty_frame {
+    quorvel_element* parent;
+    size_t written;
+};
+
 struct quorvel_xslt_transform {
     quorvel_xslt_stylesheet* stylesheet;  // borrowed
     quorvel_document* stylesheet_doc;     // borrowed
@@ -557,6 +565,7 @@ struct quorvel_xslt_transform {
     ser_buffer* direct_buffer;            // direct text output; NULL in tree mode
     int32_t direct_mode;
     int32_t direct_abandoned;             // an instruction the direct text cannot express was met
+    xslt_non_empty_frame* non_empty;      // the element content running; NULL outside one
     quorvel_node* current_item;           // what current() returns
     size_t position;
     size_t size;
@@ -766,6 +775,14 @@ int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quor
 int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // xsl:on-empty met in content does nothing: the element makers run it.
 int32_t op_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Writes instr's select as xsl:sequence would, then runs its content
+// (xsl:on-empty, xsl:on-completion, xsl:break).
+int32_t xslt_run_select_and_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Runs an element maker's content into e, then its xsl:on-empty when the
+// content made no child node.
+int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* e,
+                                 quorvel_node* node);
 // Adds the attributes of the instruction's use-attribute-sets that element
 // does not have yet.
 void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* element,
@@ -808,10 +825,6 @@ int32_t op_where_populated(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
 int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_break(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
-// After an element maker's content ran into e: when e got no child, runs
-// the maker's first xsl:on-empty child (its select, or its content).
-int32_t xslt_run_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* maker, quorvel_element* e,
-                          quorvel_node* node);
 int32_t op_func_result(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // The map an xsl:map builds: one map item of string keys and string values
 // in the order of its xsl:map-entry children. NULL (the run failed) when

@@ -70,6 +70,10 @@ TEST(XsltFlow, SequenceAndPerformSort) {
          "<xsl:template match='/'><o><xsl:sequence select='r/a'/><xsl:sequence select='r/comment()'/>"
          "<xsl:sequence select='r/a/@k'/></o></xsl:template>",
          "<r><a k='v'><b>t</b></a><!--c--></r>", "<o><a k=\"v\"><b>t</b></a><!--c-->v</o>"},
+        {"a document node adds its children; without select the content is the sequence", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select='/'/><xsl:sequence><e/>t</xsl:sequence></o>"
+         "</xsl:template>",
+         "<r><a/></r>", "<o><r><a/></r><e/>t</o>"},
         {"perform-sort orders its selection", "2.0",
          "<xsl:template match='/'><o><xsl:perform-sort select='r/n'><xsl:sort select='.'/></xsl:perform-sort>"
          "</o></xsl:template>",
@@ -116,6 +120,13 @@ TEST(XsltFlow, Iterate) {
          "<xsl:value-of select='.'/><xsl:if test='position() = 2'><xsl:break>B</xsl:break></xsl:if>"
          "</xsl:iterate></xsl:template>",
          "<r><i>1</i><i>2</i><i>3</i></r>", "12B"},
+        {"on-completion and break write their select", "3.0",
+         "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='n' select='0'/>"
+         "<xsl:on-completion select=\"'total ' || $n\"/>"
+         "<xsl:next-iteration><xsl:with-param name='n' select='$n + .'/></xsl:next-iteration></xsl:iterate>"
+         "|<xsl:iterate select='r/i'><xsl:if test='. = 2'><xsl:break select=\"'stop'\"/></xsl:if>"
+         "<xsl:value-of select='.'/></xsl:iterate></xsl:template>",
+         "<r><i>1</i><i>2</i><i>3</i></r>", "total 6|1stop"},
         {"an empty input runs on-completion with the initial values", "3.0",
          "<xsl:template match='/'><xsl:iterate select='r/none'><xsl:param name='n' select='5'/>"
          "<xsl:param name='t'>tree</xsl:param>"
@@ -262,10 +273,14 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "<r><a><b>in</b></a></r>", "in"},
         {"an expression that does not compile writes nothing", "3.0",
          "<xsl:template match='/'>[<xsl:evaluate xpath=\"'1 +'\"/>]</xsl:template>", "<r/>", "[]"},
+        // Elements without children, and comments and processing
+        // instructions without text, count as empty and are dropped.
         {"where-populated drops empty content and keeps what was written", "3.0",
          "<xsl:template match='/'><o><xsl:where-populated><xsl:if test='false()'>x</xsl:if></xsl:where-populated>"
-         "<xsl:where-populated><e>1</e></xsl:where-populated></o></xsl:template>",
-         "<r/>", "<o><e>1</e></o>"},
+         "<xsl:where-populated><e/><f a='1'/><g>x</g><xsl:comment/><xsl:comment>c</xsl:comment>"
+         "<xsl:processing-instruction name='p'/><xsl:processing-instruction name='q'>d</xsl:processing-instruction>"
+         "</xsl:where-populated></o></xsl:template>",
+         "<r/>", "<o><g>x</g><!--c--><?q d?></o>"},
         {"where-populated drops empty elements (attributes do not count), empty text and comments", "3.0",
          "<xsl:template match='/'><o><xsl:where-populated><xsl:element name='n'><xsl:attribute name='a'>1"
          "</xsl:attribute></xsl:element><xsl:value-of select='\"\"'/><xsl:comment/><k>x</k>"

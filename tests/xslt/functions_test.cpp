@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ using xslt_run_test::apply_string;
 using xslt_run_test::run;
 using xslt_run_test::sheet;
 using xslt_run_test::starts_with;
+using xslt_run_test::show;
 
 // Ten items in four groups, two of whose names hold a space.
 const char kCities[] =
@@ -49,6 +51,17 @@ TEST(XsltFunctionsKeys, LookupTable) {
         {"match='p' use='(@c, @n)'", "string-join(key('k', '7')/@c, ',')", "San Jose"},
         // A pattern on attributes indexes attributes.
         {"match='@c' use='.'", "string-join(key('k', 'San Jose')/../@n, ',')", "4,7"},
+        // [1] on key(): the first node in document order over every value
+        // looked up, not the first of the first value's group.
+        {"match='p' use='@c'", "key('k', 'Oslo')[1]/@n", "2"},
+        {"match='p' use='@c'", "key('k', ('Oslo', 'New York'))[1]/@n", "1"},
+        {"match='p' use='@c'", "key('k', ('San Jose', 'Oslo', 'Paris'))[1]/@n", "2"},
+        {"match='@c' use='.'", "key('k', 'San Jose')[1]/../@n", "4"},
+        {"match='p' use='@c'", "key('k', 'Oslo')[2]/@n", "6"},
+        {"match='p' use='@c'", "key('k', 'Oslo')[last()]/@n", "10"},
+        // The call filtered is reverse(), not the key() inside it.
+        {"match='p' use='@c'", "reverse(key('k', 'Oslo'))[1]/@n", "10"},
+        {"match='p' use='@c'", "string-join(key('k', key('k', 'San Jose')[1]/@c)/@n, ',')", "4,7"},
         {"match='p' use='@c'", "count(key('k', 'Paris'))", "0"},
         {"match='p' use='@c'", "count(key('nokey', 'Oslo'))", "0"},
         {"match='p' use='@c'", "count(key('', 'Oslo'))", "0"},
@@ -60,6 +73,39 @@ TEST(XsltFunctionsKeys, LookupTable) {
                                 "2.0");
         EXPECT_EQ(run(xsl, kCities), std::string("<o>") + c.expected + "</o>") << c.key << " " << c.select;
     }
+}
+
+// key() with a third argument answers from that node's document, and only
+// with nodes inside its subtree.
+TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {
+    const char source[] =
+        "<r><s id='a'><t c='x' n='1'/><t c='y' n='2'/></s><s id='b'><t c='x' n='3'/><t c='x' n='4'/></s></r>";
+    struct {
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        {"string-join(key('k', 'x', /r/s[@id='b'])/@n, ',')", "3,4"},
+        // The first node of the whole group (n=1) lies outside: [1] is n=3.
+        {"key('k', 'x', /r/s[@id='b'])[1]/@n", "3"},
+        {"string-join(key('k', 'x', /)/@n, ',')", "1,3,4"},
+        {"count(key('k', 'y', /r/s[@id='b']))", "0"},
+        // A temporary tree has its own index.
+        {"string-join(key('k', 'x', $tree/r/s[2])/@n, ',')", "7"},
+        {"string-join($tree/r/s[1]/key('k', 'x')/@n, ',')", "6,7"},
+    };
+    for (const auto& c : cases) {
+        std::string xsl = sheet(std::string("<xsl:key name='k' match='t' use='@c'/><xsl:template match='/'>"
+                                            "<xsl:variable name='tree'><r><s><t c='x' n='6'/></s><s><t c='x' n='7'/>"
+                                            "</s></r></xsl:variable><o><xsl:value-of select=\"") +
+                                    c.select + "\"/></o></xsl:template>",
+                                "2.0");
+        EXPECT_EQ(run(xsl, source), std::string("<o>") + c.expected + "</o>") << c.select;
+    }
+    std::string two_nodes = sheet(
+        "<xsl:key name='k' match='t' use='@c'/><xsl:template match='/'><o>"
+        "<xsl:value-of select=\"count(key('k', 'x', /r/s))\"/></o></xsl:template>",
+        "2.0");
+    EXPECT_NE(run(two_nodes, source).find("ERROR: "), std::string::npos);
 }
 
 TEST(XsltFunctionsKeys, TwoDeclarationsOfOneNameShareAnIndex) {
@@ -108,6 +154,22 @@ TEST(XsltFunctionsDocument, SameDocumentForTheSamePathAndEmptyForMissingFiles) {
         "<d><xsl:value-of select=\"name(document('')/*)\"/></d></o></xsl:template>",
         "2.0");
     EXPECT_EQ(run(xsl, "<r/>"), "<o><a>true</a><b>0</b><c>0</c><d>xsl:stylesheet</d></o>");
+}
+
+// A node-set argument names one document per node: all are read, each
+// once however many nodes name it, and names of unreadable files add none.
+TEST(XsltFunctionsDocument, EveryNodeOfANodeSetNamesADocument) {
+    temp_file one("<d><e n='1'/></d>");
+    temp_file two("<d><e n='2'/><e n='3'/></d>");
+    std::string source = "<r><a>" + one.path + "</a><a>" + two.path + "</a><a>" + one.path +
+                         "</a><a>/nonexistent/quorvel.xml</a></r>";
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o>"
+        "<a><xsl:value-of select=\"count(document(r/a))\"/></a>"
+        "<b><xsl:value-of select=\"sum(document(r/a)/d/e/@n)\"/></b>"
+        "<c><xsl:value-of select=\"count(document(r/none))\"/></c></o></xsl:template>",
+        "2.0");
+    EXPECT_EQ(run(xsl, source), "<o><a>2</a><b>6</b><c>0</c></o>");
 }
 
 TEST(XsltFunctionsGenerateId, StablePerNodeInOrderOfFirstRequest) {
@@ -250,6 +312,52 @@ TEST(XsltFunctionsStylesheetFunctions, ParametersResultsAndScope) {
         "2.0", ns);
     std::string result = run(xsl, "<r/>");
     EXPECT_EQ(result, "<o>103|111|103|[]|3628800</o>");
+}
+
+// Every run's registry starts from one copy shared by all transformations:
+// two stylesheets applied in turn to one document each see their own keys,
+// decimal formats and stylesheet functions, a stylesheet function may take
+// an EXSLT name for its run only, and the document's own functions come
+// back when no run is on it.
+TEST(XsltFunctionsStylesheetFunctions, EachRunSeesItsOwnFunctions) {
+    const std::string ns = " xmlns:func='http://exslt.org/functions' xmlns:my='urn:my' xmlns:str='http://exslt.org/strings'"
+                           " extension-element-prefixes='func'";
+    auto stylesheet = [&](const char* use, const char* result, const char* separator) {
+        return sheet(std::string("<xsl:key name='k' match='p' use='") + use + "'/>" +
+                         "<xsl:decimal-format name='d' decimal-separator='" + separator + "'/>"
+                         "<func:function name='my:f'><func:result select=\"" + result + "\"/></func:function>"
+                         "<func:function name='str:concat'><func:param name='x'/><func:result select=\"'own'\"/>"
+                         "</func:function><xsl:template match='/'><o><xsl:value-of select=\"string-join(("
+                         "my:f(), string(key('k', 'x')/@n), format-number(1.5, '0" + separator + "0', 'd'), str:concat(r/p)), '|')\"/>"
+                         "</o></xsl:template>",
+                     "1.0", ns);
+    };
+    std::string one = stylesheet("@a", "'one'", ",");
+    std::string two = stylesheet("@b", "'two'", "~");
+    quorvel_xslt* x1 = quorvel_xslt_parse(one.data(), one.size());
+    quorvel_xslt* x2 = quorvel_xslt_parse(two.data(), two.size());
+    ASSERT_TRUE(x1 && x2) << quorvel_last_error();
+    const char source[] = "<r><p a='x' n='1'/><p b='x' n='2'/></r>";
+    quorvel_document* src = quorvel_parse_string(source, std::strlen(source), nullptr);
+    ASSERT_NE(src, nullptr);
+    for (int round = 0; round < 2; round++) {
+        quorvel_document* out1 = quorvel_xslt_apply(x1, src);
+        quorvel_document* out2 = quorvel_xslt_apply(x2, src);
+        EXPECT_EQ(out1 ? show(out1) : quorvel_last_error(), "<o>one|1|1,5|own</o>");
+        EXPECT_EQ(out2 ? show(out2) : quorvel_last_error(), "<o>two|2|1~5|own</o>");
+        quorvel_document_free(out1);
+        quorvel_document_free(out2);
+    }
+    // Outside a run, EXSLT switched on: str:concat is the EXSLT function.
+    ASSERT_EQ(quorvel_exslt_enable(src), 0);
+    quorvel_xpath_result* r = quorvel_xpath_eval(src, nullptr, "str:concat(/r/p/@n)");
+    char* text = r ? quorvel_xpath_result_string(r) : nullptr;
+    EXPECT_STREQ(text ? text : quorvel_last_error(), "12");
+    quorvel_free_string(text);
+    quorvel_xpath_result_free(r);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x1);
+    quorvel_xslt_free(x2);
 }
 
 TEST(XsltFunctionsStylesheetFunctions, EndlessRecursionFailsTheRun) {

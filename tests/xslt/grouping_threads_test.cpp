@@ -5,17 +5,13 @@
 // one run. ThreadSanitizer runs these.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "xslt_run_support.h"
+#include "xslt_thread_support.h"
 
 namespace {
 
 using xslt_run_test::sheet;
-using xslt_run_test::show;
 
 const std::string kSheet = sheet(
     "<xsl:accumulator name='n' initial-value='0'><xsl:accumulator-rule match='i' select='$value + 1'/>"
@@ -33,27 +29,12 @@ const char kExpected[] =
 constexpr int kThreads = 4;
 constexpr int kRuns = 200;
 
-int runs(quorvel_xslt* x) {
-    quorvel_document* src = quorvel_parse_string(kSource, std::strlen(kSource), nullptr);
-    if (!src) return kRuns;
-    int wrong = 0;
-    for (int i = 0; i < kRuns; i++) {
-        quorvel_document* out = quorvel_xslt_apply(x, src);
-        if (!out || show(out) != kExpected) wrong++;
-        quorvel_document_free(out);
-    }
-    quorvel_document_free(src);
-    return wrong;
-}
-
 TEST(XsltGroupingThreads, SharedStylesheetOwnDocuments) {
     quorvel_xslt* x = quorvel_xslt_parse(kSheet.data(), kSheet.size());
     ASSERT_NE(x, nullptr) << quorvel_last_error();
-    std::vector<int> wrong(kThreads, 0);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; i++) threads.emplace_back([&, i] { wrong[i] = runs(x); });
-    for (std::thread& t : threads) t.join();
-    for (int i = 0; i < kThreads; i++) EXPECT_EQ(wrong[i], 0) << "thread " << i;
+    xslt_thread_test::expect_no_wrong_runs(kThreads, [x](int) {
+        return xslt_thread_test::wrong_runs(x, kSource, kExpected, kRuns);
+    });
     quorvel_xslt_free(x);
 }
 

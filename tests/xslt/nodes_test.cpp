@@ -22,6 +22,12 @@ TEST(XsltNodesLiteral, NamespacesAliasesAndValueTemplates) {
         {"value templates in literal attributes", "1.0",
          "<xsl:template match='/'><o a='{r/@x}-{{lit}}' b='{1+1}'/></xsl:template>", "<r x='v'/>",
          "<o a=\"v-{lit}\" b=\"2\"/>"},
+        {"expand-text takes 1 and true as well as yes", "3.0",
+         "<xsl:template match='/'><o>{1+1}</o></xsl:template>", "<r/>", "<o>2</o>", " expand-text='1'"},
+        {"expand-text=' true ' with blanks", "3.0",
+         "<xsl:template match='/'><o>{1+1}</o></xsl:template>", "<r/>", "<o>2</o>", " expand-text=' true '"},
+        {"expand-text='no' leaves braces as text", "3.0",
+         "<xsl:template match='/'><o>{1+1}</o></xsl:template>", "<r/>", "<o>{1+1}</o>", " expand-text='no'"},
         {"a sequence in a value template is joined with spaces from version 2", "2.0",
          "<xsl:template match='/'><o a='{1 to 3}'/></xsl:template>", "<r/>", "<o a=\"1 2 3\"/>"},
         {"a no-namespace element under a default namespace undeclares it", "1.0",
@@ -48,6 +54,17 @@ TEST(XsltNodesLiteral, NamespacesAliasesAndValueTemplates) {
          "<xsl:template match='/'><o a='1'><xsl:on-empty>none</xsl:on-empty></o>"
          "<o><xsl:value-of select='r'/><xsl:on-empty>none</xsl:on-empty></o></xsl:template>",
          "<r>x</r>", "<o a=\"1\">none</o><o>x</o>"},
+        {"xsl:on-empty writes its select", "3.0",
+         "<xsl:template match='/'><o><xsl:on-empty select='1 to 3'/></o></xsl:template>", "<r/>", "<o>1 2 3</o>"},
+        {"xsl:on-non-empty keeps its place beside other content", "3.0",
+         "<xsl:template match='/'><o><xsl:on-non-empty>[</xsl:on-non-empty><xsl:copy-of select='r/*'/>"
+         "<xsl:on-non-empty>]</xsl:on-non-empty><xsl:on-empty>E</xsl:on-empty></o></xsl:template>",
+         "<r><a/></r>", "<o>[<a/>]</o>"},
+        {"xsl:on-non-empty alone writes nothing, and xsl:on-empty then runs", "3.0",
+         "<xsl:template match='/'><o><xsl:on-non-empty>[</xsl:on-non-empty><xsl:copy-of select='r/*'/>"
+         "<xsl:on-non-empty select=\"']'\"/><xsl:on-empty>E</xsl:on-empty></o><p><xsl:on-non-empty>n</xsl:on-non-empty>"
+         "</p></xsl:template>",
+         "<r/>", "<o>E</o><p/>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }

@@ -134,6 +134,10 @@ TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
         {"shallow-skip drops elements, keeps going down", "3.0",
          "<xsl:mode on-no-match='shallow-skip'/><xsl:template match='c'>C</xsl:template>",
          "<a><b><c/></b><c/></a>", "CC"},
+        {"shallow-skip offers text to the templates and drops text no template matches", "3.0",
+         "<xsl:mode on-no-match='shallow-skip'/><xsl:template match='text()[. = \"t\"]'>[T]</xsl:template>"
+         "<xsl:template match='b'><B><xsl:next-match/></B></xsl:template>",
+         "<a>x<b>t<!--c-->y</b>t</a>", "<B>[T]</B>[T]"},
         {"deep-skip drops everything unmatched", "3.0",
          "<xsl:mode on-no-match='deep-skip'/><xsl:template match='c'>C</xsl:template>",
          "<a><b><c/></b><c/>text</a>", ""},

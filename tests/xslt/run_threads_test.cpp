@@ -4,17 +4,13 @@
 // at once, each on its own source document). ThreadSanitizer runs these.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "xslt_run_support.h"
+#include "xslt_thread_support.h"
 
 namespace {
 
 using xslt_run_test::sheet;
-using xslt_run_test::show;
 
 const std::string kSheet = sheet(
     "<xsl:strip-space elements='*'/><xsl:variable name='n' select='count(//i)'/>"
@@ -28,42 +24,21 @@ const char kExpected[] = "<out n=\"3\"><v>a</v>B<v>b</v><v>c</v></out>";
 constexpr int kThreads = 8;
 constexpr int kRuns = 1000;
 
-// Runs the stylesheet kRuns times over a document of its own; counts the
-// results that differ from the expected one.
-int runs(quorvel_xslt* x) {
-    quorvel_document* src = quorvel_parse_string(kSource, std::strlen(kSource), nullptr);
-    if (!src) return kRuns;
-    int wrong = 0;
-    for (int i = 0; i < kRuns; i++) {
-        quorvel_document* out = quorvel_xslt_apply(x, src);
-        if (!out || show(out) != kExpected) wrong++;
-        quorvel_document_free(out);
-    }
-    quorvel_document_free(src);
-    return wrong;
-}
-
 TEST(XsltRunThreads, OwnHandlesOnOwnDocuments) {
-    std::vector<int> wrong(kThreads, -1);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++)
-        threads.emplace_back([&wrong, t] {
-            quorvel_xslt* x = quorvel_xslt_parse(kSheet.data(), kSheet.size());
-            wrong[t] = x ? runs(x) : kRuns;
-            quorvel_xslt_free(x);
-        });
-    for (std::thread& t : threads) t.join();
-    for (int t = 0; t < kThreads; t++) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    xslt_thread_test::expect_no_wrong_runs(kThreads, [](int) {
+        quorvel_xslt* x = quorvel_xslt_parse(kSheet.data(), kSheet.size());
+        int wrong = xslt_thread_test::wrong_runs(x, kSource, kExpected, kRuns);
+        quorvel_xslt_free(x);
+        return wrong;
+    });
 }
 
 TEST(XsltRunThreads, OneSharedStylesheet) {
     quorvel_xslt* x = quorvel_xslt_parse(kSheet.data(), kSheet.size());
     ASSERT_NE(x, nullptr);
-    std::vector<int> wrong(kThreads, -1);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++) threads.emplace_back([&wrong, x, t] { wrong[t] = runs(x); });
-    for (std::thread& t : threads) t.join();
-    for (int t = 0; t < kThreads; t++) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    xslt_thread_test::expect_no_wrong_runs(kThreads, [x](int) {
+        return xslt_thread_test::wrong_runs(x, kSource, kExpected, kRuns);
+    });
     quorvel_xslt_free(x);
 }
 

@@ -5,17 +5,13 @@
 // runs share nothing. ThreadSanitizer runs these.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "xslt_run_support.h"
+#include "xslt_thread_support.h"
 
 namespace {
 
 using xslt_run_test::sheet;
-using xslt_run_test::show;
 
 const std::string kSheet = sheet(
     "<xsl:decimal-format name='eu' decimal-separator=',' grouping-separator='.'/>"
@@ -31,33 +27,15 @@ const char kExpected[] =
     "<g c=\"San Jose\" n=\"1\" sum=\"3,00\"/></out>";
 constexpr int kRunsPerThreadCount = 1000;
 
-// Applies a stylesheet of its own to a document of its own `runs` times;
-// counts the results that differ from the expected one.
-int runs(int count) {
-    quorvel_xslt* x = quorvel_xslt_parse(kSheet.data(), kSheet.size());
-    quorvel_document* src = quorvel_parse_string(kSource, std::strlen(kSource), nullptr);
-    int wrong = 0;
-    if (!x || !src) {
-        wrong = count;
-    } else {
-        for (int i = 0; i < count; i++) {
-            quorvel_document* out = quorvel_xslt_apply(x, src);
-            if (!out || show(out) != kExpected) wrong++;
-            quorvel_document_free(out);
-        }
-    }
-    quorvel_document_free(src);
-    quorvel_xslt_free(x);
-    return wrong;
-}
-
+// Each thread applies a stylesheet of its own to a document of its own;
+// the thread count shares the runs out.
 void run_on_threads(int thread_count) {
-    std::vector<int> wrong(thread_count, -1);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < thread_count; t++)
-        threads.emplace_back([&wrong, t, thread_count] { wrong[t] = runs(kRunsPerThreadCount / thread_count); });
-    for (auto& th : threads) th.join();
-    for (int t = 0; t < thread_count; t++) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    xslt_thread_test::expect_no_wrong_runs(thread_count, [thread_count](int) {
+        quorvel_xslt* x = quorvel_xslt_parse(kSheet.data(), kSheet.size());
+        int wrong = xslt_thread_test::wrong_runs(x, kSource, kExpected, kRunsPerThreadCount / thread_count);
+        quorvel_xslt_free(x);
+        return wrong;
+    });
 }
 
 TEST(XsltFunctionsThreads, TwoThreadsKeysIdsAndFormats) { run_on_threads(2); }
