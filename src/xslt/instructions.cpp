@@ -403,9 +403,6 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             if (!instr->separator) value_of_fast_paths(instr, attr(e, "select"));
             instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
             break;
-        case XSLT_OP_ON_EMPTY:
-            instr->select = compile_attr_sp(c, e, "select");
-            break;
         case XSLT_OP_SEQUENCE:
         case XSLT_OP_FOR_EACH:
             instr->select = compile_attr_sp(c, e, "select");
