@@ -20,7 +20,7 @@ struct key_slot {
     size_t length;
     uint64_t hash;
     quorvel_xpath_node_set* nodes;  // document order of the walk
-    const void* last_source;        // the walked node added last: a node is listed once per value
+    uint64_t last_source;           // walk number of the node added last: a node is listed once per value
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ bool grow(quorvel_xslt_key_table* table) {
 }
 
 // Files item (found by walking source) under value. False when memory ran out.
-bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* item, const void* source) {
+bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* item, uint64_t source) {
     size_t length = std::strlen(value);
     uint64_t hash = xslt_hash(value, length);
     key_slot* s = probe(table->slots, table->capacity, value, length, hash);
@@ -93,7 +93,7 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
             return false;
         }
         std::memcpy(copy, value, length + 1);
-        *s = key_slot{copy, length, hash, nodes, nullptr};
+        *s = key_slot{copy, length, hash, nodes, 0};
         table->count++;
     }
     if (s->last_source == source) return true;
@@ -113,7 +113,7 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
 
 // Indexes item under every item of the use value. False when memory ran out.
 bool index_use_value(quorvel_xslt_key_table* table, const quorvel_xpath_result* use, quorvel_node* item,
-                     const void* source) {
+                     uint64_t source) {
     if (use->kind == XPATH_NODESET) {
         const quorvel_xpath_node_set* set = use->value.nodeset;
         for (size_t i = 0; set && i < set->count; i++) {
@@ -145,7 +145,7 @@ bool may_match_attributes(const quorvel_xslt_key_decl* k) {
 // Offers one walked node (or attribute item) to a declaration. False when
 // the run failed or memory ran out.
 bool offer(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xslt_key_decl* k,
-           quorvel_node* item, const void* source) {
+           quorvel_node* item, uint64_t source) {
     if (!xslt_pattern_matches_ex(&k->match, item, table->document, k->ns_set, t)) return true;
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
     t->ns_set = k->ns_set;
@@ -170,9 +170,13 @@ bool build(quorvel_xslt_transform* t, quorvel_xslt_key_table* table) {
         if (decl_named(k, table->name) && may_match_attributes(k)) attributes = true;
     if (attributes && !t->all_attributes && !(t->all_attributes = quorvel_xpath_compile("@*"))) return false;
     quorvel_node* n = top;
+    // Every node and attribute the walk offers gets its own number: the
+    // attribute items are temporary, so their addresses may repeat.
+    uint64_t walked = 0;
     while (n) {
+        walked++;
         for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k; k = k->next)
-            if (decl_named(k, table->name) && !offer(t, table, k, n, n)) return false;
+            if (decl_named(k, table->name) && !offer(t, table, k, n, walked)) return false;
         if (attributes && n->kind == QUORVEL_NODE_ELEMENT && quorvel_elem_first_attr(reinterpret_cast<quorvel_element*>(n))) {
             quorvel_xpath_result* attrs = xslt_eval(t, t->all_attributes, n);
             if (!attrs) return false;
@@ -181,7 +185,8 @@ bool build(quorvel_xslt_transform* t, quorvel_xslt_key_table* table) {
             for (size_t i = 0; ok && set && i < set->count; i++)
                 for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; ok && k; k = k->next)
                     if (decl_named(k, table->name) && may_match_attributes(k))
-                        ok = offer(t, table, k, set->items[i], set->items[i]);
+                        ok = offer(t, table, k, set->items[i], walked + 1 + i);
+            if (set) walked += set->count;
             quorvel_xpath_result_free(attrs);
             if (!ok) return false;
         }
