@@ -9,9 +9,8 @@
 // included, in one pass over the input. Patterns with back-references run
 // on a backtracking interpreter of the same program under a step budget.
 //
-// The schema pattern matcher answers membership of a whole value over bytes
-// and keeps no groups or priorities; this one searches, reports groups and
-// orders its choices, so the two share no code beyond their approach.
+// Schema and RELAX NG patterns run on this matcher too, rewritten into this
+// dialect and anchored at both ends (src/xsd/regex.cpp).
 #include <cstdlib>
 #include <cstring>
 
