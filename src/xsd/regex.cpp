@@ -33,6 +33,7 @@ bool translate(const char* pattern, char* out, size_t& written) {
     out[o++] = '?';
     out[o++] = ':';
     int class_depth = 0;         // nesting of classes and subtractions
+    int group_depth = 0;         // open groups; a ')' must close one of them
     bool after_quantifier = false;  // the previous token was a quantifier
     bool class_start = false;       // just after '[' (a '^' here negates)
     while (*s) {
@@ -85,6 +86,7 @@ bool translate(const char* pattern, char* out, size_t& written) {
                 break;
             case '(':
                 if (s[1] == '?') return false;
+                group_depth++;
                 out[o++] = '(';
                 out[o++] = '?';
                 out[o++] = ':';
@@ -98,11 +100,19 @@ bool translate(const char* pattern, char* out, size_t& written) {
                 s++;
                 after_quantifier = true;
                 continue;
+            case ')':
+                // Unbalanced, it would close the group wrapped around the
+                // whole pattern and let a later '(' be closed by its end.
+                if (group_depth == 0) return false;
+                group_depth--;
+                out[o++] = c;
+                break;
             default: out[o++] = c; break;
         }
         after_quantifier = false;
         s++;
     }
+    if (group_depth != 0 || class_depth != 0) return false;
     out[o++] = ')';
     out[o++] = '$';
     out[o] = '\0';

@@ -173,6 +173,9 @@ TEST(RegexMatch, RefusedPatterns) {
         "\\p{L",     //
         "*a",        // nothing to repeat
         "a)",        // stray close
+        ")(",        //
+        "a)|(b",     //
+        "(a))((b)",  //
         "(a",        // unterminated group
         "[]",        // unterminated class
         "[abc",      //
