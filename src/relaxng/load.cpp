@@ -176,7 +176,7 @@ bool check_params(quorvel_rng_pattern* data, char* err) {
         }
         if (std::strcmp(c->name, "pattern") == 0) {
             // Compiled once here, used for every value.
-            if (c->text && c->text[0]) c->regex = rre_compile(c->text);
+            c->regex = rre_compile(c->text ? c->text : "");
             if (!c->regex) {
                 errf(err, "pattern: unsupported construct in \"%s\"", c->text ? c->text : "");
                 return false;

@@ -9,9 +9,8 @@
 // included, in one pass over the input. Patterns with back-references run
 // on a backtracking interpreter of the same program under a step budget.
 //
-// The schema pattern matcher answers membership of a whole value over bytes
-// and keeps no groups or priorities; this one searches, reports groups and
-// orders its choices, so the two share no code beyond their approach.
+// Schema and RELAX NG patterns run on this matcher too, rewritten into this
+// dialect and anchored at both ends (src/xsd/regex.cpp).
 #include <cstdlib>
 #include <cstring>
 
@@ -1084,8 +1083,24 @@ void xre_matcher_free(xre_matcher* m) {
 
 namespace {
 
-bool matcher_ready(xre_matcher* m) {
-    if (m->ready) return true;
+// Releases what a failed matcher_ready left, so that a later try starts
+// from nothing instead of leaking the blocks it would allocate again.
+void matcher_release(xre_matcher* m) {
+    for (int k = 0; k < 2; k++) {
+        quorvel_work_free(m->dense[k]);
+        quorvel_work_free(m->sparse[k]);
+        quorvel_work_free(m->caps[k]);
+        m->dense[k] = m->sparse[k] = nullptr;
+        m->caps[k] = nullptr;
+    }
+    quorvel_work_free(m->stack);
+    quorvel_work_free(m->temp);
+    quorvel_work_free(m->scratch_groups);
+    m->stack = nullptr;
+    m->temp = m->scratch_groups = nullptr;
+}
+
+bool matcher_alloc(xre_matcher* m) {
     const xre_program* prog = m->prog;
     size_t n = prog->count;
     m->temp = static_cast<int64_t*>(quorvel_work_alloc((prog->slots + prog->loops) * sizeof(int64_t)));
@@ -1103,7 +1118,15 @@ bool matcher_ready(xre_matcher* m) {
         m->stack_capacity = n + 2;
     }
     m->stack = static_cast<frame*>(quorvel_work_alloc(m->stack_capacity * sizeof(frame)));
-    if (!m->stack) return false;
+    return m->stack != nullptr;
+}
+
+bool matcher_ready(xre_matcher* m) {
+    if (m->ready) return true;
+    if (!matcher_alloc(m)) {
+        matcher_release(m);
+        return false;
+    }
     m->ready = true;
     return true;
 }

@@ -200,14 +200,17 @@ void replace(char** slot, char* value) {
 }
 
 // The facets written as children of a restriction (or of a simpleContent
-// derivation) into t.
-void read_facets(xsd_simple_type* t, quorvel_element* restriction) {
+// derivation) into t. A pattern the matcher does not accept fails the
+// schema here: left for later it would make every value of the type invalid.
+void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) {
     for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
         if (!schema_or_none(f)) continue;
         const char* l = local_of(f);
         if (!l) continue;
         if (std::strcmp(l, "pattern") == 0) {
             replace(&t->pattern, dup_attr(f, "value"));
+            if (t->pattern && !rre_accepts(t->pattern))
+                fail(c, "pattern facet '%.200s' is not a valid pattern", t->pattern);
         } else if (std::strcmp(l, "enumeration") == 0) {
             auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
             if (!v) continue;
@@ -335,7 +338,7 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             }
         } else if (std::strcmp(l, "restriction") == 0) {
             replace(&t->base, dup_normalised(ch, "base"));
-            read_facets(t, ch);
+            read_facets(c, t, ch);
         }
     }
     leave(c);
@@ -800,7 +803,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                             t->name = join("complex:", type_name);
                             t->target_namespace = dup(x->target_namespace);
                             t->base = dup(b);
-                            if (local_is(d, "restriction")) read_facets(t, d);
+                            if (local_is(d, "restriction")) read_facets(c, t, d);
                             push_simple(x, t);
                             replace(&rec->simple_content, dup(t->name));
                         } else {

@@ -1,29 +1,23 @@
 // Shared types of the schema subsystem. For now: the pattern-language
 // matcher that schema pattern facets and RELAX NG `pattern` parameters use.
 //
-// The engine works on bytes: every atom consumes one byte and a class is a
-// set of byte values. A pattern is parsed once into a syntax tree and
-// compiled into a Thompson automaton; matching simulates the automaton over
-// the value, so the cost is linear in value length times program size,
-// whatever the pattern's nesting, and the answer is membership in the
-// pattern's language. Nothing recurses per piece or per byte; recursion
-// follows group nesting only, which the syntax bounds at 32.
+// Patterns are checked against this language's syntax and run on the
+// code-point matcher of the regular expression functions (xre_*): a value
+// is a sequence of characters, classes hold Unicode categories and blocks,
+// and matching costs value length times program size whatever the
+// pattern's shape. The whole value must match; there are no anchors.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// A compiled pattern; immutable once built, so any number of threads may
-// match against one program at once.
+// A compiled pattern; any number of threads may match against one program
+// at once.
 struct rre_program;
 
-// Largest program (in instructions) a pattern may compile to; a pattern
-// whose counted repeats would need more is refused like a syntax error.
-constexpr size_t kRreMaxInstructions = 1u << 20;
-
 // Compiles a NUL-terminated pattern. NULL when the pattern is not accepted
-// (syntax error, bounds past 32 bits, program over the size cap) or memory
-// runs out. Free with rre_free.
+// (syntax error, unknown category or block, program over the matcher's
+// size cap) or memory runs out. Free with rre_free.
 rre_program* rre_compile(const char* pattern);
 void rre_free(rre_program* program);
 

@@ -5,6 +5,10 @@
 // match; matches agrees with a direct search; replace and tokenize either
 // give a value or fail with a message; nothing runs away in time or memory.
 //
+// The pattern also goes to the schema pattern matcher, which runs on the
+// same engine: it accepts or refuses, answers 0 or 1 for the whole text,
+// the same twice (its kept matcher reused), and never matches a NUL.
+//
 // Input: one option byte, then the flags, the replacement and the pattern
 // as length-prefixed segments, then the input text.
 #include <cstdint>
@@ -15,6 +19,7 @@
 
 #include "fuzz_input.h"
 #include "xpath_functions/functions.h"
+#include "xsd/xsd.h"
 
 namespace {
 
@@ -107,6 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = longer;
     }
     int direct = direct_search(pattern, flags, text);
+
+    if (rre_program* schema_prog = rre_compile(pattern.c_str())) {
+        int once = rre_match(schema_prog, text.data(), text.size());
+        if (once != 0 && once != 1) fuzz::fail("schema match answered %d", once);
+        if (rre_match(schema_prog, text.data(), text.size()) != once) fuzz::fail("schema matches disagree");
+        std::string with_nul = text + '\0';
+        if (rre_match(schema_prog, with_nul.data(), with_nul.size()) != 0) fuzz::fail("a NUL matched");
+        rre_free(schema_prog);
+    } else if (rre_accepts(pattern.c_str())) {
+        fuzz::fail("schema pattern accepted but not compiled");
+    }
 
     int status = 0;
     quorvel_document* doc = quorvel_parse_string("<r/>", 4, &status);

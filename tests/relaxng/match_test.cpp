@@ -110,6 +110,18 @@ TEST(RngMatch, Verdicts) {
         // Facets of types other than string apply to the collapsed value.
         {"token pattern, value written with white space",
          element("s", "<data type='token'><param name='pattern'>[a-z]+ [a-z]+</param></data>"), "<s>\n  ab\t  cd\n</s>", 1},
+        // Patterns take whole characters and Unicode categories; an empty
+        // pattern allows only the empty value.
+        {"letters of any script", element("s", "<data type='token'><param name='pattern'>\\p{L}+</param></data>"),
+         "<s>h\xC3\xA9llo</s>", 1},
+        {"a digit is no letter", element("s", "<data type='token'><param name='pattern'>\\p{L}+</param></data>"),
+         "<s>a1</s>", 0},
+        {"three characters in four bytes", element("s", "<data type='token'><param name='pattern'>.{3}</param></data>"),
+         "<s>a\xC3\xA9" "b</s>", 1},
+        {"empty pattern, empty value", element("s", "<data type='token'><param name='pattern'></param></data>"),
+         "<s/>", 1},
+        {"empty pattern, a value", element("s", "<data type='token'><param name='pattern'></param></data>"),
+         "<s>a</s>", 0},
         {"string pattern sees the white space",
          element("s", "<data type='string'><param name='pattern'>[a-z]+</param></data>"), "<s> ab </s>", 0},
         {"token length after collapsing", element("s", "<data type='token'><param name='maxLength'>3</param></data>"),

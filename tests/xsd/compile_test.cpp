@@ -89,6 +89,23 @@ TEST(XsdCompile, MessagesAndStatus) {
                 "</xs:attributeGroup><xs:attributeGroup name='b'><xs:attributeGroup ref='a'/>"
                 "<xs:attributeGroup ref='b'/><xs:attribute name='y'/></xs:attributeGroup>"),
          nullptr},
+        // A pattern facet the matcher does not accept fails the schema;
+        // categories, blocks, empty patterns and empty branches are accepted.
+        {"pattern with a back-reference",
+         schema("<xs:simpleType name='t'><xs:restriction base='xs:string'><xs:pattern value='(a)\\1'/>"
+                "</xs:restriction></xs:simpleType>"),
+         "pattern facet '(a)\\1' is not a valid pattern"},
+        {"pattern of an attribute's own type with an unbalanced group",
+         schema("<xs:element name='e'><xs:complexType><xs:attribute name='a'><xs:simpleType>"
+                "<xs:restriction base='xs:string'><xs:pattern value=')('/></xs:restriction></xs:simpleType>"
+                "</xs:attribute></xs:complexType></xs:element>"),
+         "pattern facet ')(' is not a valid pattern"},
+        {"patterns with categories, blocks and empty branches",
+         schema("<xs:simpleType name='t'><xs:restriction base='xs:string'>"
+                "<xs:pattern value='\\p{L}+|\\p{IsGreek}|[\\P{Nd}-[x]]|'/></xs:restriction></xs:simpleType>"
+                "<xs:simpleType name='u'><xs:restriction base='xs:string'><xs:pattern value=''/>"
+                "</xs:restriction></xs:simpleType>"),
+         nullptr},
         {"bounds with white space and a plus sign",
          schema("<xs:group name='g'><xs:sequence minOccurs=' 2 ' maxOccurs='+7'><xs:element name='a'/>"
                 "</xs:sequence></xs:group>"),

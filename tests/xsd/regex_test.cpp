@@ -35,13 +35,6 @@ TEST(RegexMatch, LanguageOfThePattern) {
         {"a{0}", "a", 0},
         {"a{2,3}", "aaa", 1},
         {"a{2,3}", "aaaa", 0},
-        {"a{2,-1}", "aaaaaa", 1},
-        // Brace forms that are not quantifiers are literals.
-        {"a{,3}", "a{,3}", 1},
-        {"a{2", "a{2", 1},
-        {"x{2}{3}", "xx{3}", 1},
-        {"a{3,2}", "a{3,2}", 1},
-        {"a{-1}", "a{-1}", 1},
         // The pattern's language, not the first way a repeat succeeds.
         {"(a|ab)*c", "abc", 1},
         {"(ab|a)*c", "abc", 1},
@@ -54,15 +47,55 @@ TEST(RegexMatch, LanguageOfThePattern) {
         {"a*a*a*", "aaaa", 1},
         {"(a|b)*abb", "babaabb", 1},
         {"(a|b)*abb", "babaab", 0},
-        // Byte atoms.
-        {".", "\xC3\xA9", 0},
-        {"..", "\xC3\xA9", 1},
-        {".", "\n", 1},
-        {"\\s", "\x0B", 1},
-        {"\\s", "\x0C", 1},
-        {"\\w", "\xC3", 0},
-        {"\\i", "\xC3", 1},
-        {"\\c", "\xFF", 1},
+        // Atoms take whole characters, however many bytes they are.
+        {".", "\xC3\xA9", 1},
+        {"..", "\xC3\xA9", 0},
+        {".{3}", "a\xC3\xA9" "b", 1},
+        {".{3}", "a\xE2\x82\xAC" "b\xF0\x9F\x98\x80", 0},
+        {".", "\n", 0},
+        {".", "\r", 0},
+        {"\\s", "\x0B", 0},
+        {"\\s", "\x0C", 0},
+        {"\\s+", " \t\n\r", 1},
+        {"\\w", "\xC3\xA9", 1},
+        {"\\w", "\xE2\x80\x94", 0},  // a dash is punctuation
+        {"\\i\\c*", "\xC3\xA9t\xC3\xA9", 1},
+        {"\\i", "1", 0},
+        {"\\d", "\xD9\xA3", 1},  // ARABIC-INDIC DIGIT THREE
+        // Categories and blocks, in and out of classes.
+        {"\\p{L}+", "h\xC3\xA9llo", 1},
+        {"\\p{L}+", "a1", 0},
+        {"\\p{Lu}\\p{Ll}*", "\xC3\x89t\xC3\xA9", 1},
+        {"\\P{Nd}", "x", 1},
+        {"\\P{Nd}", "7", 0},
+        {"\\p{IsGreek}+", "\xCE\xB1\xCE\xB2", 1},
+        {"\\p{IsGreek}", "a", 0},
+        {"[\\p{IsGreek}\\d]+", "\xCE\xB1" "1", 1},
+        {"[\\P{L}]", "\xC3\xA9", 0},
+        {"[\\p{Lu}]", "A", 1},
+        {"\\p{Cc}", "\x01", 1},
+        // Ranges and negations over multi-byte characters.
+        {"[\xC3\xA9-\xC3\xAA]", "\xC3\xAA", 1},
+        {"[\xC3\xA9-\xC3\xAA]", "\xC3\xAB", 0},
+        {"[\xC3\xA9-\xC3\xAA]", "\xC3", 0},
+        {"[^\xC3\xA9]", "\xC3\xA8", 1},
+        {"[^\xC3\xA9]", "\xC3\xA9", 0},
+        {"\xC3\xA9+", "\xC3\xA9\xC3\xA9", 1},
+        {"\xC3\xA9+", "\xC3\xA9\xA9", 0},
+        // Characters that anchor or group elsewhere are ordinary here.
+        {"a^b$", "a^b$", 1},
+        {"a^b$", "ab", 0},
+        {"[$^]+", "^$", 1},
+        {"[a^]", "^", 1},
+        {"\\^", "^", 1},
+        // Empty patterns and branches.
+        {"", "", 1},
+        {"", "a", 0},
+        {"a|", "", 1},
+        {"a|", "a", 1},
+        {"|a", "b", 0},
+        {"a||b", "", 1},
+        {"()", "", 1},
         {"\\d+", "0123", 1},
         {"\\d+", "12a", 0},
         {"\\D", "a", 1},
@@ -70,17 +103,14 @@ TEST(RegexMatch, LanguageOfThePattern) {
         {"\\t\\n\\r", "\t\n\r", 1},
         {"a\\.b", "a.b", 1},
         {"a\\.b", "axb", 0},
-        {"a\\", "a\\", 1},
         // Classes.
-        {"[z-a]", "a", 0},
-        {"[z-a]", "z", 0},
-        {"[]a]", "]", 1},
-        {"[]a]", "a", 1},
         {"[a-]", "-", 1},
         {"[a-]", "a", 1},
         {"[a-z-[aeiou]]", "b", 1},
         {"[a-z-[aeiou]]", "e", 0},
-        {"[^a-z-[aeiou]]", "e", 1},
+        // The negation applies to the group before the subtraction.
+        {"[^a-z-[aeiou]]", "e", 0},
+        {"[^a-z-[aeiou]]", "E", 1},
         {"[^a-z-[aeiou]]", "b", 0},
         {"[^a-z-[aeiou]]", "1", 1},
         {"[a-z-[^aeiou]]", "e", 1},
@@ -92,9 +122,8 @@ TEST(RegexMatch, LanguageOfThePattern) {
         {"[\\p{Cc}]", "\x01", 1},
         {"[\\p{Cc}]", "a", 0},
         {"[\\p{IsBasicLatin}]+", "abc", 1},
-        {"[\\p{IsLatin-1Supplement}]", "\xC3", 1},
-        {"[\\x]", "x", 1},
-        {"[\\p]", "p", 1},
+        {"[\\p{IsLatin-1Supplement}]", "\xC3\xA9", 1},
+        {"[\\p{IsLatin-1Supplement}]", "\xC4\x80", 0},
         {"[^a]", "b", 1},
         {"[^a]", "a", 0},
         // Alternation.
@@ -117,23 +146,41 @@ TEST(RegexMatch, LanguageOfThePattern) {
 
 TEST(RegexMatch, RefusedPatterns) {
     const char* refused[] = {
-        "",          // empty pattern
-        "|a",        // empty branch
-        "a|",        //
-        "a||b",      //
-        "()",        //
         "a**",       // second quantifier
-        "a+?",       //
+        "a+?",       // reluctant quantifiers
+        "a*?",       //
+        "a??",       //
+        "a{2}?",     //
+        "a{2,}?",    //
+        "(?:a)",     // non-capturing group syntax
+        "(?a)",      //
+        "\\1",       // back-references
+        "(a)\\1",    //
+        "\\$",       // not an escape here
+        "[\\$]",     //
+        "a\\",       // backslash ending the pattern
+        "a{,3}",     // braces that are not a quantifier
+        "a{2",       //
+        "x{2}{3}",   //
+        "a{3,2}",    //
+        "a{-1}",     //
+        "[]a]",      // a class needs a member before ']'
+        "[z-a]",     // a range running backwards
+        "[\\x]",     // unknown escapes in classes
+        "[\\p]",     //
+        "\\p{Foo}",  // unknown category or block
+        "\\p{IsNoSuchBlock}",
+        "\\p{L",     //
         "*a",        // nothing to repeat
         "a)",        // stray close
+        ")(",        //
+        "a)|(b",     //
+        "(a))((b)",  //
         "(a",        // unterminated group
         "[]",        // unterminated class
         "[abc",      //
         "[a-z-[aeiou]x]",  // subtraction not last
-        "\\p{Cc}",   // category outside a class
-        "[\\p{Lu}]", // unknown category
         "\\x",       // unknown escape
-        "\\1",       //
         "a]",        //
         "a{4294967296}",        // bound past 32 bits
         "a{1,99999999999}",     //
@@ -149,8 +196,9 @@ TEST(RegexMatch, RefusedPatterns) {
 }
 
 TEST(RegexMatch, GroupDepthLimit) {
-    std::string ok = std::string(32, '(') + "a" + std::string(32, ')');
-    std::string deep = std::string(33, '(') + "a" + std::string(33, ')');
+    // 199 levels: the matcher's limit less the group the whole value takes.
+    std::string ok = std::string(199, '(') + "a" + std::string(199, ')');
+    std::string deep = std::string(200, '(') + "a" + std::string(200, ')');
     EXPECT_EQ(rre_accepts(ok.c_str()), 1);
     EXPECT_EQ(rng_regex_matches(ok.c_str(), "a"), 1);
     EXPECT_EQ(rre_accepts(deep.c_str()), 0);

@@ -34,6 +34,9 @@ const char kSchema[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'
     <xs:restriction base='xs:string'><xs:whiteSpace value='collapse'/><xs:length value='3'/></xs:restriction>
   </xs:simpleType>
   <xs:simpleType name='Hex2'><xs:restriction base='xs:hexBinary'><xs:length value='2'/></xs:restriction></xs:simpleType>
+  <xs:simpleType name='Word'>
+    <xs:restriction base='xs:string'><xs:pattern value='\p{L}+'/></xs:restriction>
+  </xs:simpleType>
   <xs:simpleType name='Money'>
     <xs:restriction base='xs:decimal'><xs:totalDigits value='5'/><xs:fractionDigits value='2'/></xs:restriction>
   </xs:simpleType>
@@ -75,6 +78,11 @@ TEST(XsdSimpleValid, CompiledSchemaTypes) {
         {"Later", "abcd", 0},
         {"Hex2", "0aff", 1},
         {"Hex2", "0a", 0},
+        // A pattern over letters of any script, counted as characters.
+        {"Word", "h\xC3\xA9llo", 1},
+        {"Word", "\xCE\xB1\xCE\xB2\xCE\xB3", 1},
+        {"Word", "a1", 0},
+        {"Word", "", 0},
         {"Money", "123.45", 1},
         {"Money", "1.234", 0},
         {"Money", "123456", 0},
