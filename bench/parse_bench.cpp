@@ -181,6 +181,22 @@ const bench::input& non_ascii_document() {
     return text;
 }
 
+// Parses the input with pugixml, its element count checked first.
+void run_pugixml(benchmark::State& state, const bench::input& in) {
+    {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(in.text.data(), in.text.size()) || count_pugi(doc) != in.elements) {
+            state.SkipWithError("pugixml result differs");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(in.text.data(), in.text.size()));
+    }
+    setup_counters(state, in);
+}
+
 void BM_non_ascii(benchmark::State& state, int library) {
     const bench::input& in = non_ascii_document();
     if (library == 0) {
@@ -198,17 +214,8 @@ void BM_non_ascii(benchmark::State& state, int library) {
             quorvel_document_free(doc);
         }
     } else {
-        {
-            pugi::xml_document doc;
-            if (!doc.load_buffer(in.text.data(), in.text.size()) || count_pugi(doc) != in.elements) {
-                state.SkipWithError("pugixml result differs");
-                return;
-            }
-        }
-        for (auto _ : state) {
-            pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_buffer(in.text.data(), in.text.size()));
-        }
+        run_pugixml(state, in);
+        return;
     }
     setup_counters(state, in);
 }
@@ -238,21 +245,7 @@ void BM_quorvel_inplace(benchmark::State& state, shape s) {
     setup_counters(state, in);
 }
 
-void BM_pugixml(benchmark::State& state, shape s) {
-    const bench::input& in = bench::get_input(s);
-    {
-        pugi::xml_document doc;
-        if (!doc.load_buffer(in.text.data(), in.text.size()) || count_pugi(doc) != in.elements) {
-            state.SkipWithError("pugixml result differs");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(in.text.data(), in.text.size()));
-    }
-    setup_counters(state, in);
-}
+void BM_pugixml(benchmark::State& state, shape s) { run_pugixml(state, bench::get_input(s)); }
 
 void BM_libxml2(benchmark::State& state, shape s) {
     const bench::input& in = bench::get_input(s);

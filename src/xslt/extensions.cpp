@@ -15,8 +15,14 @@
 
 struct xslt_regex_cache {
     xslt_regex_entry* entries;
+    size_t count;
     quorvel_document* scratch;  // listed in the run's temporary documents
 };
+
+// Patterns kept per run. Patterns taken from the data may all differ; past
+// this many the rest are compiled for their one call, so the cache neither
+// grows with the input nor makes each lookup slower.
+constexpr size_t kRegexCacheCap = 64;
 
 namespace {
 
@@ -339,7 +345,9 @@ xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern,
     }
     // Pattern and flags share one allocation, the flags after the pattern.
     const size_t pattern_length = std::strlen(pattern), flags_length = std::strlen(flags);
-    auto* e = cache ? static_cast<xslt_regex_entry*>(std::malloc(sizeof(xslt_regex_entry))) : nullptr;
+    auto* e = cache && cache->count < kRegexCacheCap
+                  ? static_cast<xslt_regex_entry*>(std::malloc(sizeof(xslt_regex_entry)))
+                  : nullptr;
     auto* copy = e ? static_cast<char*>(std::malloc(pattern_length + flags_length + 2)) : nullptr;
     if (!e || !copy) {
         // No cache: the caller uses (and frees) a one-off entry.
@@ -351,6 +359,7 @@ xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern,
     std::memcpy(copy + pattern_length + 1, flags, flags_length + 1);
     *e = xslt_regex_entry{copy, copy + pattern_length + 1, program, matcher, cache->entries};
     cache->entries = e;
+    cache->count++;
     return e;
 }
 

@@ -68,6 +68,26 @@ TEST(XsltExtensions, RegexpAndDateFunctions) {
     EXPECT_TRUE(std::regex_match(now, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"))) << now;
 }
 
+TEST(XsltExtensions, PatternsFromTheDataEachAnswerForThemselves) {
+    // Every item brings its own pattern: more patterns than a run keeps
+    // compiled, each used twice, so kept and one-off patterns both answer.
+    std::string doc = "<r>";
+    std::string expected = "<o>";
+    for (int i = 0; i < 150; i++) {
+        doc += "<p v='x" + std::to_string(i) + "y'>" + std::to_string(i) + "</p>";
+        expected += "tt";
+    }
+    doc += "</r>";
+    expected += "</o>";
+    std::string xsl = sheet(
+        "<xsl:template match='/'><o><xsl:for-each select='r/p'>"
+        "<xsl:if test=\"regexp:test(@v, concat('^x', ., 'y$'))\">t</xsl:if>"
+        "<xsl:if test=\"regexp:test(@v, concat('x', ., 'y'))\">t</xsl:if>"
+        "</xsl:for-each></o></xsl:template>",
+        "1.0", kNamespaces);
+    EXPECT_EQ(run(xsl, doc), expected);
+}
+
 TEST(XsltExtensions, RegexpMatchNodesOutliveTheirCall) {
     // The matched text node is bound to a variable and read again after
     // other output was made: it lives as long as the run.
