@@ -203,14 +203,36 @@ void replace(char** slot, char* value) {
 // derivation) into t. A pattern the matcher does not accept fails the
 // schema here: left for later it would make every value of the type invalid.
 void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) {
+    bool had_pattern = false;
     for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
         if (!schema_or_none(f)) continue;
         const char* l = local_of(f);
         if (!l) continue;
         if (std::strcmp(l, "pattern") == 0) {
-            replace(&t->pattern, dup_attr(f, "value"));
-            if (t->pattern && !rre_accepts(t->pattern))
-                fail(c, "pattern facet '%.200s' is not a valid pattern", t->pattern);
+            char* pattern = dup_attr(f, "value");
+            if (!pattern) continue;
+            if (!rre_accepts(pattern)) fail(c, "pattern facet '%.200s' is not a valid pattern", pattern);
+            if (had_pattern && t->pattern) {
+                // The patterns of one restriction are alternatives: a value
+                // matching any of them passes.
+                size_t a = std::strlen(t->pattern), b = std::strlen(pattern);
+                auto* both = static_cast<char*>(std::malloc(a + b + 6));
+                if (both) {
+                    std::memcpy(both, "(", 1);
+                    std::memcpy(both + 1, t->pattern, a);
+                    std::memcpy(both + 1 + a, ")|(", 3);
+                    std::memcpy(both + 4 + a, pattern, b);
+                    std::memcpy(both + 4 + a + b, ")", 2);
+                }
+                std::free(pattern);
+                if (!both) {
+                    fail(c, "out of memory while compiling the schema");
+                    continue;
+                }
+                pattern = both;
+            }
+            replace(&t->pattern, pattern);
+            had_pattern = true;
         } else if (std::strcmp(l, "enumeration") == 0) {
             auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
             if (!v) continue;

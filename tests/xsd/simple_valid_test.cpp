@@ -37,6 +37,9 @@ const char kSchema[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'
   <xs:simpleType name='Word'>
     <xs:restriction base='xs:string'><xs:pattern value='\p{L}+'/></xs:restriction>
   </xs:simpleType>
+  <xs:simpleType name='YesOrNumber'>
+    <xs:restriction base='xs:string'><xs:pattern value='yes|no'/><xs:pattern value='[0-9]+'/></xs:restriction>
+  </xs:simpleType>
   <xs:simpleType name='Money'>
     <xs:restriction base='xs:decimal'><xs:totalDigits value='5'/><xs:fractionDigits value='2'/></xs:restriction>
   </xs:simpleType>
@@ -83,6 +86,11 @@ TEST(XsdSimpleValid, CompiledSchemaTypes) {
         {"Word", "\xCE\xB1\xCE\xB2\xCE\xB3", 1},
         {"Word", "a1", 0},
         {"Word", "", 0},
+        // Two patterns of one restriction: a value matching either passes.
+        {"YesOrNumber", "no", 1},
+        {"YesOrNumber", "42", 1},
+        {"YesOrNumber", "yes42", 0},
+        {"YesOrNumber", "", 0},
         {"Money", "123.45", 1},
         {"Money", "1.234", 0},
         {"Money", "123456", 0},
