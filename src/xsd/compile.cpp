@@ -203,14 +203,25 @@ void replace(char** slot, char* value) {
 // derivation) into t. A pattern the matcher does not accept fails the
 // schema here: left for later it would make every value of the type invalid.
 void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) {
+    bool own_pattern = false;  // a pattern of this restriction is in t->pattern
     for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
         if (!schema_or_none(f)) continue;
         const char* l = local_of(f);
         if (!l) continue;
         if (std::strcmp(l, "pattern") == 0) {
-            replace(&t->pattern, dup_attr(f, "value"));
-            if (t->pattern && !rre_accepts(t->pattern))
-                fail(c, "pattern facet '%.200s' is not a valid pattern", t->pattern);
+            char* value = dup_attr(f, "value");
+            if (value && !rre_accepts(value)) fail(c, "pattern facet '%.200s' is not a valid pattern", value);
+            if (own_pattern && t->pattern && value) {
+                // Sibling patterns of one restriction are alternatives: a
+                // value matching any one of them passes.
+                size_t a = std::strlen(t->pattern), b = std::strlen(value);
+                auto* joined = static_cast<char*>(std::malloc(a + b + 6));
+                if (joined) std::snprintf(joined, a + b + 6, "(%s)|(%s)", t->pattern, value);
+                std::free(value);
+                value = joined;
+            }
+            replace(&t->pattern, value);
+            own_pattern = true;
         } else if (std::strcmp(l, "enumeration") == 0) {
             auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
             if (!v) continue;

@@ -126,6 +126,40 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
               });
 }
 
+// Patterns written side by side in one restriction are alternatives; a
+// pattern of the base type still holds as well.
+TEST(XsdValidate, SiblingPatternsAreAlternatives) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:simpleType name="code">
+    <xs:restriction base="xs:string">
+      <xs:pattern value="[123]+"/>
+      <xs:pattern value="[abc]+"/>
+      <xs:pattern value="x|y"/>
+    </xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name="short">
+    <xs:restriction base="code">
+      <xs:pattern value=".."/>
+    </xs:restriction>
+  </xs:simpleType>
+  <xs:element name="c" type="code"/>
+  <xs:element name="s" type="short"/>
+</xs:schema>)";
+    const char* bad_c = "element 'c' @1:4: element 'c': lexical value does not match its type";
+    const char* bad_s = "element 's' @1:4: element 's': lexical value does not match its type";
+    run_cases(schema, {
+                          {"first pattern", "<c>112233</c>", 1, {}},
+                          {"second pattern", "<c>abcab</c>", 1, {}},
+                          {"branch of a third pattern", "<c>y</c>", 1, {}},
+                          {"mixed letters and digits", "<c>1a</c>", 0, {bad_c}},
+                          {"no pattern", "<c>z</c>", 0, {bad_c}},
+                          {"alternation stays inside its pattern", "<c>xy</c>", 0, {bad_c}},
+                          {"derived pattern and base patterns", "<s>12</s>", 1, {}},
+                          {"derived pattern only", "<s>zz</s>", 0, {bad_s}},
+                          {"base patterns only", "<s>123</s>", 0, {bad_s}},
+                      });
+}
+
 // The local declaration of a content model decides the type of a child
 // even when a global element has the same name.
 TEST(XsdValidate, LocalDeclarationWins) {
