@@ -257,7 +257,7 @@ TEST(XsdCompile, CapturesComponents) {
     EXPECT_EQ(code->enumeration_count, 3);
     ASSERT_NE(code->enumerations, nullptr);
     EXPECT_STREQ(code->enumerations->value, "c");  // reverse order of the document
-    EXPECT_STREQ(code->pattern, "[a-c]");
+    EXPECT_STREQ(code->pattern, "([a-z])|([a-c])");  // sibling patterns are alternatives
     EXPECT_EQ(xsd_valid_chain(h->simple_types, code, "b", 0), 1);
     EXPECT_EQ(xsd_valid_chain(h->simple_types, code, "d", 0), 0);
     EXPECT_EQ(code->max_length, 3);
