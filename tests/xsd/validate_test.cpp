@@ -404,6 +404,32 @@ TEST(XsdValidate, AttributeWildcardsFromGroups) {
               });
 }
 
+// Wildcards of a schema without a target namespace: ##other is every
+// namespace, ##targetNamespace is no namespace.
+TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="o" minOccurs="0"><xs:complexType><xs:anyAttribute namespace="##other"/></xs:complexType></xs:element>
+        <xs:element name="t" minOccurs="0"><xs:complexType>
+          <xs:sequence><xs:any namespace="##targetNamespace" processContents="skip" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute namespace="##targetNamespace"/>
+        </xs:complexType></xs:element>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"other: a namespaced attribute", "<r><o p:c='3' xmlns:p='urn:p'/></r>", 1, {}},
+                  {"other: an attribute in no namespace", "<r><o c='3'/></r>", 0,
+                   {"element 'o' @1:14: attribute 'c': not declared (strict)"}},
+                  {"target: an attribute in no namespace", "<r><t c='3'/></r>", 1, {}},
+                  {"target: a namespaced attribute", "<r><t p:c='3' xmlns:p='urn:p'/></r>", 0,
+                   {"element 't' @1:32: attribute 'c': not declared (strict)"}},
+                  {"target: a child in no namespace", "<r><t><x/></t></r>", 1, {}},
+                  {"target: a namespaced child", "<r><t><p:x xmlns:p='urn:p'/></t></r>", 0,
+                   {"element 't' @1:7: element 't': children do not match the content model (at 'x')"}},
+              });
+}
+
 // A reference to a global element of another namespace (imported) takes
 // that element in its namespace, not in the referring schema's.
 TEST(XsdValidate, ReferenceIntoAnImportedNamespace) {
