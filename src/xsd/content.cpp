@@ -284,7 +284,8 @@ bool wildcard_matches(const xsd_cm_node* w, const char* ns, const char* unit_arg
     bool has_unit = !empty_ns(unit);
     auto token = [&](const char* t, size_t n) -> bool {
         if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
-        if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0) return has_ns && has_unit && std::strcmp(ns, unit) == 0;
+        if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0)
+            return has_unit ? has_ns && std::strcmp(ns, unit) == 0 : !has_ns;
         if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && (!has_unit || std::strcmp(ns, unit) != 0);
         return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
     };

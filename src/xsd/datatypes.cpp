@@ -251,7 +251,8 @@ bool check_decimal(const unsigned char* p, const unsigned char* end) {
 }
 
 bool check_float(const unsigned char* p, const unsigned char* end) {
-    if (equals(p, end, "INF") || equals(p, end, "-INF") || equals(p, end, "NaN")) return true;
+    if (equals(p, end, "INF") || equals(p, end, "+INF") || equals(p, end, "-INF") || equals(p, end, "NaN"))
+        return true;
     if (p < end && (*p == '+' || *p == '-')) p++;
     int digits = 0;
     while (p < end && digit(*p)) p++, digits++;

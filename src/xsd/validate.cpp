@@ -360,9 +360,11 @@ bool attr_wildcard_matches(const char* constraint, const char* ns, const char* u
     bool has_ns = !empty(ns), has_unit = !empty(unit);
     auto token = [&](const char* t, size_t n) -> bool {
         if (n == 5 && std::memcmp(t, "##any", 5) == 0) return true;
-        if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && has_unit && std::strcmp(ns, unit) != 0;
+        // A schema without a target namespace: ##other is every namespace
+        // and ##targetNamespace is no namespace.
+        if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && (!has_unit || std::strcmp(ns, unit) != 0);
         if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0)
-            return has_ns && has_unit && std::strcmp(ns, unit) == 0;
+            return has_unit ? has_ns && std::strcmp(ns, unit) == 0 : !has_ns;
         if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
         return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
     };

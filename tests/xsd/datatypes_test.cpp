@@ -141,7 +141,10 @@ TEST(XsdBuiltin, NumbersAndIntegerRanges) {
         {"xs:double", "1e", 0},
         {"xs:double", "e5", 0},
         {"xs:double", ".", 0},
-        {"xs:double", "+INF", 0},
+        {"xs:double", "+INF", 1},
+        {"xs:float", "+INF", 1},
+        {"xs:double", "+NaN", 0},
+        {"xs:float", "+-INF", 0},
         {"xs:float", "1.5e+10x", 0},
     });
 }

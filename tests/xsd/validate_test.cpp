@@ -126,6 +126,40 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
               });
 }
 
+// Patterns written side by side in one restriction are alternatives; a
+// pattern of the base type still holds as well.
+TEST(XsdValidate, SiblingPatternsAreAlternatives) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:simpleType name="code">
+    <xs:restriction base="xs:string">
+      <xs:pattern value="[123]+"/>
+      <xs:pattern value="[abc]+"/>
+      <xs:pattern value="x|y"/>
+    </xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name="short">
+    <xs:restriction base="code">
+      <xs:pattern value=".."/>
+    </xs:restriction>
+  </xs:simpleType>
+  <xs:element name="c" type="code"/>
+  <xs:element name="s" type="short"/>
+</xs:schema>)";
+    const char* bad_c = "element 'c' @1:4: element 'c': lexical value does not match its type";
+    const char* bad_s = "element 's' @1:4: element 's': lexical value does not match its type";
+    run_cases(schema, {
+                          {"first pattern", "<c>112233</c>", 1, {}},
+                          {"second pattern", "<c>abcab</c>", 1, {}},
+                          {"branch of a third pattern", "<c>y</c>", 1, {}},
+                          {"mixed letters and digits", "<c>1a</c>", 0, {bad_c}},
+                          {"no pattern", "<c>z</c>", 0, {bad_c}},
+                          {"alternation stays inside its pattern", "<c>xy</c>", 0, {bad_c}},
+                          {"derived pattern and base patterns", "<s>12</s>", 1, {}},
+                          {"derived pattern only", "<s>zz</s>", 0, {bad_s}},
+                          {"base patterns only", "<s>123</s>", 0, {bad_s}},
+                      });
+}
+
 // The local declaration of a content model decides the type of a child
 // even when a global element has the same name.
 TEST(XsdValidate, LocalDeclarationWins) {
@@ -367,6 +401,32 @@ TEST(XsdValidate, AttributeWildcardsFromGroups) {
                    {"element 'n' @1:32: attribute 'c': not declared (strict)"}},
                   {"a circle of groups has none", "<r><l b='1'/></r>", 0,
                    {"element 'l' @1:14: attribute 'b': not declared (strict)"}},
+              });
+}
+
+// Wildcards of a schema without a target namespace: ##other is every
+// namespace, ##targetNamespace is no namespace.
+TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="o" minOccurs="0"><xs:complexType><xs:anyAttribute namespace="##other"/></xs:complexType></xs:element>
+        <xs:element name="t" minOccurs="0"><xs:complexType>
+          <xs:sequence><xs:any namespace="##targetNamespace" processContents="skip" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute namespace="##targetNamespace"/>
+        </xs:complexType></xs:element>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"other: a namespaced attribute", "<r><o p:c='3' xmlns:p='urn:p'/></r>", 1, {}},
+                  {"other: an attribute in no namespace", "<r><o c='3'/></r>", 0,
+                   {"element 'o' @1:14: attribute 'c': not declared (strict)"}},
+                  {"target: an attribute in no namespace", "<r><t c='3'/></r>", 1, {}},
+                  {"target: a namespaced attribute", "<r><t p:c='3' xmlns:p='urn:p'/></r>", 0,
+                   {"element 't' @1:32: attribute 'c': not declared (strict)"}},
+                  {"target: a child in no namespace", "<r><t><x/></t></r>", 1, {}},
+                  {"target: a namespaced child", "<r><t><p:x xmlns:p='urn:p'/></t></r>", 0,
+                   {"element 't' @1:7: element 't': children do not match the content model (at 'x')"}},
               });
 }
 
