@@ -126,6 +126,33 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
               });
 }
 
+// xs:dateTimeStamp needs a zone on every value, and the bounds of a type
+// derived from it compare instants.
+TEST(XsdValidate, DateTimeStampNeedsAZone) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:element name="at" type="xs:dateTimeStamp"/>
+  <xs:element name="before">
+    <xs:simpleType>
+      <xs:restriction base="xs:dateTimeStamp"><xs:maxInclusive value="2024-01-01T00:00:00Z"/></xs:restriction>
+    </xs:simpleType>
+  </xs:element>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"zone Z", "<at>2024-05-06T07:08:09Z</at>", 1, {}},
+                  {"offset zone", "<at>2024-05-06T07:08:09+02:00</at>", 1, {}},
+                  {"no zone", "<at>2024-05-06T07:08:09</at>", 0,
+                   {"element 'at' @1:5: element 'at': lexical value does not match its type"}},
+                  {"date only", "<at>2024-05-06Z</at>", 0,
+                   {"element 'at' @1:5: element 'at': lexical value does not match its type"}},
+                  {"bound reached through the offset", "<before>2024-01-01T01:00:00+01:00</before>", 1, {}},
+                  {"bound passed", "<before>2024-01-01T00:00:01Z</before>", 0,
+                   {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
+                  {"no zone under a bound", "<before>2023-01-01T00:00:00</before>", 0,
+                   {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
+              });
+}
+
 // The local declaration of a content model decides the type of a child
 // even when a global element has the same name.
 TEST(XsdValidate, LocalDeclarationWins) {
