@@ -126,6 +126,45 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
               });
 }
 
+// A fixed value binds local declarations as it binds global ones; when two
+// local declarations of one name fix different values, the child is matched
+// by name only, so neither value is imposed.
+TEST(XsdValidate, FixedValuesOfLocalDeclarations) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="str" type="xs:string" fixed="abc" minOccurs="0"/>
+        <xs:element name="num" type="xs:integer" fixed="12" minOccurs="0" maxOccurs="3"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+  <xs:element name="pair">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="op" type="xs:string" fixed="delete"/>
+        <xs:element name="op" type="xs:string" fixed="write"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+  <xs:element name="g" type="xs:string" fixed="abc"/>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"local fixed value written", "<root><str>abc</str></root>", 1, {}},
+                  {"local fixed value taken by an empty element", "<root><str/></root>", 1, {}},
+                  {"local fixed value broken", "<root><str>blah</str></root>", 0,
+                   {"element 'str': content does not match the fixed value"}},
+                  {"one repeated child of several breaks it", "<root><num>12</num><num>13</num></root>", 0,
+                   {"element 'num': content does not match the fixed value"}},
+                  {"white space is part of the value", "<root><str> abc </str></root>", 0,
+                   {"element 'str': content does not match the fixed value"}},
+                  {"two declarations of one name", "<pair><op>delete</op><op>write</op></pair>", 1, {}},
+                  {"global fixed value broken", "<g>blah</g>", 0,
+                   {"element 'g': content does not match the fixed value"}},
+              });
+}
+
 // xs:dateTimeStamp needs a zone on every value, and the bounds of a type
 // derived from it compare instants.
 TEST(XsdValidate, DateTimeStampNeedsAZone) {
