@@ -688,6 +688,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             n->name = name ? dup(name) : dup_normalised(ch, "ref");
             n->nillable = is_true(attr(ch, "nillable"));
             if (name) {
+                n->fixed = dup_attr(ch, "fixed");
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
                 n->form = n->target_namespace ? 1 : 2;
             } else {

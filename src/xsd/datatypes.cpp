@@ -447,6 +447,12 @@ bool check_moment(const unsigned char* p, const unsigned char* end, const type_r
     return read_moment(span{p, end}, row.fields, m);
 }
 
+// xs:dateTimeStamp: a dateTime whose zone is written.
+bool check_stamp(const unsigned char* p, const unsigned char* end, const type_row& row) {
+    moment m;
+    return read_moment(span{p, end}, row.fields, m) && m.zoned;
+}
+
 bool check_duration(const unsigned char* p, const unsigned char* end, const type_row&) {
     duration_value d;
     return read_duration(p, end, d);
@@ -475,6 +481,7 @@ const type_row k_types[] = {
     integer("byte", -128, 127),
     dated("date", kYear | kMonth | kDay),
     dated("dateTime", kYear | kMonth | kDay | kTime),
+    {"dateTimeStamp", check_stamp, family::moment, kYear | kMonth | kDay | kTime, 0, 0},
     {"dayTimeDuration", check_duration, family::duration, 0, 0, 0},
     {"decimal", lexical<check_decimal>, family::decimal, 0, 0, 0},
     {"double", lexical<check_float>, family::floating, 0, 0, 0},
@@ -703,7 +710,7 @@ int xsd_is_ncname(const char* s) {
 
 bool xsd_builtin_known(const char* local) {
     static const char* const kUnchecked[] = {"anySimpleType", "anyAtomicType", "IDREFS",  "NMTOKENS",
-                                             "ENTITIES",      "NOTATION",      "dateTimeStamp"};
+                                             "ENTITIES",      "NOTATION"};
     if (!local) return false;
     for (const char* name : kUnchecked)
         if (!strcmp(local, name)) return true;

@@ -127,6 +127,7 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->namespace_);
         std::free(n->unit_namespace);
         std::free(n->simple_content);
+        std::free(n->fixed);
         std::free(n);
     }
 }
@@ -301,6 +302,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->max_occurs = s->max_occurs;
         n->form = s->form;
         n->nillable = s->nillable;
+        n->fixed = dup_or_null(s->fixed);
         *f.tail = n;
         f.tail = &n->next;
         if (s->children && !stack.push({s->children, &n->children})) break;

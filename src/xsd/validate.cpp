@@ -717,6 +717,15 @@ const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_eleme
     return d->type;
 }
 
+// A fixed value binds the element's text as written; an empty element takes
+// the fixed value.
+void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fixed) {
+    if (!fixed) return;
+    const char* text = quorvel_element_text(quorvel_element_as_node(e));
+    if (text && *text && std::strcmp(text, fixed) != 0)
+        verrf(c, "element", local, "content does not match the fixed value");
+}
+
 descend validate_element(vctx& c, quorvel_element* e) {
     descend none{nullptr, nullptr, false};
     const char* local = nullptr;
@@ -741,11 +750,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
     if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
         verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
     bool nilled = nil && decl_nillable(d) != 0;
-    if (!nilled && d->fixed) {
-        const char* text = quorvel_element_text(quorvel_element_as_node(e));
-        if (text && *text && std::strcmp(text, d->fixed) != 0)
-            verrf(c, "element", local, "content does not match the fixed value");
-    }
+    if (!nilled) check_fixed(c, e, local, d->fixed);
     c.scratch_type = type == d->type ? nullptr : type;
     return validate_local(c, e, local, ns, type, al, nilled);
 }
@@ -774,6 +779,18 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
         bool nil = xsi_nil_true(al);
         if (xsi_attr(al, "nil") && !p->nillable)
             verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
+        if (!(nil && p->nillable) && p->fixed) {
+            // The child is matched by name, not by position: when another
+            // local declaration of this name fixes another value, which one
+            // applies is not known here, so neither is checked.
+            bool one_value = true;
+            for (size_t j = i + 1; j < n && one_value; j++) {
+                const xsd_cm_node* q = xsd_cm_automaton_local_at(parent.a, j);
+                if (xsd_particle_name_matches(q, local, ns, c.schema->target_namespace) && !str_eq(q->fixed, p->fixed))
+                    one_value = false;
+            }
+            if (one_value) check_fixed(c, ch, local, p->fixed);
+        }
         return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
     }
     if (parent.any) {

@@ -215,6 +215,9 @@ struct xsd_cm_node {
     // 1 a local declaration in target_namespace (qualified), 2 a local
     // declaration in no namespace (unqualified, or no target namespace).
     int32_t form;
+    // Element particle: the fixed value of a local declaration (NULL for
+    // none and for a reference).
+    char* fixed;
 };
 
 struct xsd_model_group {

@@ -31,7 +31,6 @@ TEST(XsdBuiltin, NamesOutsideTheSupportedSet) {
         {"xs:IDREFS", "a b", -1},
         {"xs:NMTOKENS", "", -1},
         {"xs:NOTATION", "x", -1},
-        {"xs:dateTimeStamp", "x", -1},
     });
     EXPECT_EQ(quorvel_xsd_builtin_valid(nullptr, "5"), 0);
     EXPECT_EQ(quorvel_xsd_builtin_valid("xs:int", nullptr), 0);
@@ -268,6 +267,12 @@ TEST(XsdBuiltin, DateFamilyForms) {
         {"xs:dateTime", "2024-02-29T10:00", 0},
         {"xs:dateTime", "2024-02-29 10:00:00", 0},
         {"xs:dateTime", "2024-02-29T10:00:00+1:00", 0},
+        // xs:dateTimeStamp is a dateTime whose zone must be written.
+        {"xs:dateTimeStamp", "2024-02-29T10:00:00Z", 1},
+        {"xs:dateTimeStamp", "2024-02-29T10:00:00.5-05:00", 1},
+        {"xs:dateTimeStamp", "2024-02-29T10:00:00", 0},
+        {"xs:dateTimeStamp", "2024-02-30T10:00:00Z", 0},
+        {"xs:dateTimeStamp", "2024-02-29Z", 0},
         {"xs:time", "00:00:00-14:00", 1},
         {"xs:time", "10:30:00Z ", 1},
         {"xs:time", "10:30:00z", 0},

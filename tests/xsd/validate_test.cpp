@@ -158,6 +158,71 @@ TEST(XsdValidate, SiblingPatternsAreAlternatives) {
                           {"derived pattern only", "<s>zz</s>", 0, {bad_s}},
                           {"base patterns only", "<s>123</s>", 0, {bad_s}},
                       });
+
+// A fixed value binds local declarations as it binds global ones; when two
+// local declarations of one name fix different values, the child is matched
+// by name only, so neither value is imposed.
+TEST(XsdValidate, FixedValuesOfLocalDeclarations) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="str" type="xs:string" fixed="abc" minOccurs="0"/>
+        <xs:element name="num" type="xs:integer" fixed="12" minOccurs="0" maxOccurs="3"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+  <xs:element name="pair">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="op" type="xs:string" fixed="delete"/>
+        <xs:element name="op" type="xs:string" fixed="write"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+  <xs:element name="g" type="xs:string" fixed="abc"/>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"local fixed value written", "<root><str>abc</str></root>", 1, {}},
+                  {"local fixed value taken by an empty element", "<root><str/></root>", 1, {}},
+                  {"local fixed value broken", "<root><str>blah</str></root>", 0,
+                   {"element 'str': content does not match the fixed value"}},
+                  {"one repeated child of several breaks it", "<root><num>12</num><num>13</num></root>", 0,
+                   {"element 'num': content does not match the fixed value"}},
+                  {"white space is part of the value", "<root><str> abc </str></root>", 0,
+                   {"element 'str': content does not match the fixed value"}},
+                  {"two declarations of one name", "<pair><op>delete</op><op>write</op></pair>", 1, {}},
+                  {"global fixed value broken", "<g>blah</g>", 0,
+                   {"element 'g': content does not match the fixed value"}},
+              });
+}
+
+// xs:dateTimeStamp needs a zone on every value, and the bounds of a type
+// derived from it compare instants.
+TEST(XsdValidate, DateTimeStampNeedsAZone) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:element name="at" type="xs:dateTimeStamp"/>
+  <xs:element name="before">
+    <xs:simpleType>
+      <xs:restriction base="xs:dateTimeStamp"><xs:maxInclusive value="2024-01-01T00:00:00Z"/></xs:restriction>
+    </xs:simpleType>
+  </xs:element>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"zone Z", "<at>2024-05-06T07:08:09Z</at>", 1, {}},
+                  {"offset zone", "<at>2024-05-06T07:08:09+02:00</at>", 1, {}},
+                  {"no zone", "<at>2024-05-06T07:08:09</at>", 0,
+                   {"element 'at' @1:5: element 'at': lexical value does not match its type"}},
+                  {"date only", "<at>2024-05-06Z</at>", 0,
+                   {"element 'at' @1:5: element 'at': lexical value does not match its type"}},
+                  {"bound reached through the offset", "<before>2024-01-01T01:00:00+01:00</before>", 1, {}},
+                  {"bound passed", "<before>2024-01-01T00:00:01Z</before>", 0,
+                   {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
+                  {"no zone under a bound", "<before>2023-01-01T00:00:00</before>", 0,
+                   {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
+              });
 }
 
 // The local declaration of a content model decides the type of a child
