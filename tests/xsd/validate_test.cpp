@@ -158,6 +158,7 @@ TEST(XsdValidate, SiblingPatternsAreAlternatives) {
                           {"derived pattern only", "<s>zz</s>", 0, {bad_s}},
                           {"base patterns only", "<s>123</s>", 0, {bad_s}},
                       });
+}
 
 // A fixed value binds local declarations as it binds global ones; when two
 // local declarations of one name fix different values, the child is matched
