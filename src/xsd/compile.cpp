@@ -217,13 +217,7 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
                 // matching any of them passes.
                 size_t a = std::strlen(t->pattern), b = std::strlen(pattern);
                 auto* both = static_cast<char*>(std::malloc(a + b + 6));
-                if (both) {
-                    std::memcpy(both, "(", 1);
-                    std::memcpy(both + 1, t->pattern, a);
-                    std::memcpy(both + 1 + a, ")|(", 3);
-                    std::memcpy(both + 4 + a, pattern, b);
-                    std::memcpy(both + 4 + a + b, ")", 2);
-                }
+                if (both) std::snprintf(both, a + b + 6, "(%s)|(%s)", t->pattern, pattern);
                 std::free(pattern);
                 if (!both) {
                     fail(c, "out of memory while compiling the schema");
