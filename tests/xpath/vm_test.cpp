@@ -11,6 +11,7 @@
 
 #include "quorvel.h"
 #include "xpath/xpath.h"
+#include "vm_compare.h"
 #include "xpath_test_support.h"
 
 namespace {
@@ -18,11 +19,7 @@ namespace {
 using xpath_test::doc_ptr;
 using xpath_test::take;
 
-// Restores the machine's switch when a test ends.
-struct vm_switch {
-    vm_switch() = default;
-    ~vm_switch() { xpath_vm_set_enabled(1); }
-};
+using vm_compare::vm_switch;
 
 // Items with identity: elements by name and address order, so that two
 // answers listing different nodes of one name differ.
@@ -57,29 +54,14 @@ std::string eval(quorvel_document* doc, const char* expr, quorvel_node* node = n
     return s;
 }
 
-// The tree-walker's answer, then the machine's on three evaluations (the
-// third reads the element index where a search can use it).
+// The tree-walker's answer against the machine's, without and with the
+// prefixes of ns bound.
 void expect_same(quorvel_document* doc, const char* expr, quorvel_node* node = nullptr) {
-    vm_switch restore;
-    xpath_vm_set_enabled(0);
-    std::string walker = eval(doc, expr, node);
-    xpath_vm_set_enabled(1);
-    for (int round = 0; round < 3; round++) EXPECT_EQ(eval(doc, expr, node), walker) << expr << " round " << round;
+    EXPECT_EQ(vm_compare::compare(doc, node, expr), "");
 }
 
-// As expect_same, with the prefixes of ns bound.
 void expect_same_with_prefixes(quorvel_document* doc, const char* expr, quorvel_xpath_ns_set* ns) {
-    vm_switch restore;
-    xpath_vm_set_enabled(0);
-    quorvel_xpath_result* r = quorvel_xpath_eval_ns(doc, nullptr, expr, ns);
-    std::string walker = show(r, doc);
-    quorvel_xpath_result_free(r);
-    xpath_vm_set_enabled(1);
-    for (int round = 0; round < 3; round++) {
-        r = quorvel_xpath_eval_ns(doc, nullptr, expr, ns);
-        EXPECT_EQ(show(r, doc), walker) << expr << " with prefixes bound, round " << round;
-        quorvel_xpath_result_free(r);
-    }
+    EXPECT_EQ(vm_compare::compare(doc, nullptr, expr, ns), "") << "with prefixes bound";
 }
 
 // Whether the machine runs a text (rather than declining it at compile time).
@@ -443,12 +425,12 @@ TEST(XpathVm, CompiledSearchWithVariables) {
         vm_switch restore;
         xpath_vm_set_enabled(0);
         quorvel_xpath_result* w = quorvel_xpath_compiled_eval_vars(c, d.doc, nullptr, vars);
-        std::string walker = show(w, d.doc);
+        std::string walker = vm_compare::show(w, d.doc);
         quorvel_xpath_result_free(w);
         xpath_vm_set_enabled(1);
         for (int round = 0; round < 3; round++) {
             quorvel_xpath_result* v = quorvel_xpath_compiled_eval_vars(c, d.doc, nullptr, vars);
-            EXPECT_EQ(show(v, d.doc), walker) << what;
+            EXPECT_EQ(vm_compare::show(v, d.doc), walker) << what;
             quorvel_xpath_result_free(v);
         }
         return walker;
