@@ -222,8 +222,10 @@ const model* model_for(kid k, bool top, kid parent, bool has_ref) {
         case K_override: return &kOverrideModel;
         case K_defaultOpenContent: return &kDefaultOpenContentModel;
         case K_openContent: return &kOpenContentModel;
-        case K_element: return &kElementModel;
-        case K_attribute: return &kAttributeModel;
+        // A reference takes everything but its annotation from the
+        // declaration it names.
+        case K_element: return has_ref && !top ? &kOnlyAnnotationModel : &kElementModel;
+        case K_attribute: return has_ref && !top ? &kOnlyAnnotationModel : &kAttributeModel;
         case K_alternative: return &kAlternativeModel;
         case K_complexType: return &kComplexTypeModel;
         case K_simpleContent:
@@ -416,6 +418,10 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
         bool live;
     } st[3];
     for (uint8_t a = 0; a < m->count; a++) st[a] = state{0, 0, true};
+    // Facets of a restriction seen so far: each is given once, but for
+    // the repeatable enumeration, pattern and assertion.
+    name_set facets_seen = 0;
+    constexpr name_set kRepeatable = bit(K_enumeration) | bit(K_pattern) | bit(K_assertion);
     for (quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(e)); n; n = quorvel_node_next_sibling(n)) {
         int type = quorvel_node_get_type(n);
         if (type == QUORVEL_NODE_TEXT || type == QUORVEL_NODE_CDATA) {
@@ -435,6 +441,11 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
                         uri && *uri ? "'" : "");
         if (ck == K_unknown) return fail(xsd, "s4s-elt-invalid: xs:%s is not an element of schema documents", local);
         name_set b = bit(static_cast<kid>(ck));
+        if ((b & kFacets & ~kRepeatable) && k == K_restriction) {
+            if (facets_seen & b)
+                return fail(xsd, "src-single-facet-value: xs:%s is given more than once in one xs:restriction", local);
+            facets_seen |= b;
+        }
         bool any = false;
         for (uint8_t a = 0; a < m->count; a++) {
             if (!st[a].live) continue;
