@@ -368,6 +368,114 @@ kid referenced_compositor(quorvel_xsd* xsd, const doc_view& v, quorvel_element* 
     return K_unknown;
 }
 
+// The global complex type a derivation's base names, NULL when none (a
+// built-in or simple base, or a name the reference check reports).
+quorvel_element* base_type(quorvel_xsd* xsd, quorvel_element* derivation) {
+    const char* ref = quorvel_element_attribute(derivation, "base");
+    if (!ref || !*ref || !xsd->decls) return nullptr;
+    const char* ns = nullptr;
+    const char* local = nullptr;
+    if (!xsd_resolve_qname(derivation, ref, &ns, &local) || !*local) return nullptr;
+    return xsd_decl_find(xsd->decls, XSD_DECL_COMPLEX_TYPE, *ns ? ns : nullptr, local);
+}
+
+// Whether the compositor p holds any particle.
+bool own_particle_or_member(const doc_view& v, quorvel_element* p) {
+    const char* l = nullptr;
+    const char* u = nullptr;
+    for (quorvel_element* c = xsd_first_child_element(p); c; c = xsd_next_element(c)) {
+        int ck = kind_of(v, c, &l, &u);
+        if (ck == K_element || ck == K_any || ck == K_group || ck == K_all || ck == K_choice || ck == K_sequence)
+            return true;
+    }
+    return false;
+}
+
+// The shape of a type's content particle, as far as where an all group may
+// stand is concerned: none (or one that admits nothing), an all group (its
+// element kept for its minOccurs), or any other particle.
+struct content_shape {
+    enum kind_t { empty, all, other } kind;
+    quorvel_element* all_group;
+};
+
+// The particle a complex type or a complex content derivation writes
+// itself (group, all, choice or sequence), NULL when none.
+quorvel_element* own_particle(const doc_view& v, quorvel_element* e) {
+    const char* l = nullptr;
+    const char* u = nullptr;
+    for (quorvel_element* c = xsd_first_child_element(e); c; c = xsd_next_element(c)) {
+        int ck = kind_of(v, c, &l, &u);
+        if (ck == K_group || ck == K_all || ck == K_choice || ck == K_sequence) return c;
+    }
+    return nullptr;
+}
+
+content_shape shape_of_particle(quorvel_xsd* xsd, const doc_view& v, quorvel_element* p) {
+    if (!p || read_bound(p, "maxOccurs") == 0) return {content_shape::empty, nullptr};
+    const char* l = nullptr;
+    const char* u = nullptr;
+    int pk = kind_of(v, p, &l, &u);
+    if (pk == K_group) {
+        kid target = referenced_compositor(xsd, v, p);
+        return {target == K_all ? content_shape::all : content_shape::other, target == K_all ? p : nullptr};
+    }
+    // An all group or sequence without particles, or an optional empty
+    // choice, admits nothing.
+    if (!own_particle_or_member(v, p) && (pk != K_choice || read_bound(p, "minOccurs") == 0))
+        return {content_shape::empty, nullptr};
+    return {pk == K_all ? content_shape::all : content_shape::other, pk == K_all ? p : nullptr};
+}
+
+// The content of the complex type t as its derivation chain makes it
+// (followed through complex content for at most depth more steps).
+content_shape shape_of_type(quorvel_xsd* xsd, const doc_view& v, quorvel_element* t, int depth) {
+    const char* l = nullptr;
+    const char* u = nullptr;
+    for (quorvel_element* c = xsd_first_child_element(t); c; c = xsd_next_element(c)) {
+        int ck = kind_of(v, c, &l, &u);
+        if (ck == K_simpleContent) return {content_shape::empty, nullptr};
+        if (ck != K_complexContent) continue;
+        for (quorvel_element* d = xsd_first_child_element(c); d; d = xsd_next_element(d)) {
+            int dk = kind_of(v, d, &l, &u);
+            if (dk == K_restriction) return shape_of_particle(xsd, v, own_particle(v, d));
+            if (dk != K_extension) continue;
+            content_shape own = shape_of_particle(xsd, v, own_particle(v, d));
+            quorvel_element* base = depth > 0 ? base_type(xsd, d) : nullptr;
+            content_shape inherited = base ? shape_of_type(xsd, v, base, depth - 1) : content_shape{content_shape::other, nullptr};
+            if (own.kind == content_shape::empty) return inherited;
+            if (inherited.kind == content_shape::empty) return own;
+            return own.kind == content_shape::all && inherited.kind == content_shape::all ? own
+                                                                                          : content_shape{content_shape::other, nullptr};
+        }
+        return {content_shape::empty, nullptr};
+    }
+    return shape_of_particle(xsd, v, own_particle(v, t));
+}
+
+// An extension adds its particle after its base's: an all group may only
+// join a base without content or with an all group of the same minOccurs,
+// and a base whose content is an all group takes only another all group.
+int check_extension(quorvel_xsd* xsd, const doc_view& v, quorvel_element* ext) {
+    content_shape own = shape_of_particle(xsd, v, own_particle(v, ext));
+    if (own.kind == content_shape::empty) return 0;
+    quorvel_element* base = base_type(xsd, ext);
+    if (!base) return 0;
+    content_shape inherited = shape_of_type(xsd, v, base, 32);
+    if (inherited.kind == content_shape::empty) return 0;
+    const char* name = quorvel_element_attribute(ext, "base");
+    if (own.kind == content_shape::all && inherited.kind == content_shape::all) {
+        long a = read_bound(own.all_group, "minOccurs"), b = read_bound(inherited.all_group, "minOccurs");
+        if (a != b && a != -2 && b != -2)
+            return fail(xsd, "cos-all-limited: the all group of an extension of '%s' must have the minOccurs of its base's",
+                        name);
+        return 0;
+    }
+    if (own.kind == content_shape::all || inherited.kind == content_shape::all)
+        return fail(xsd, "cos-all-limited: an extension of '%s' cannot join an all group to other content", name);
+    return 0;
+}
+
 // Rules of context beyond the content models: an all group stands alone as
 // the content of a complex type or of a named group (once, possibly
 // optional), or in another all group through a reference that it takes
@@ -401,6 +509,7 @@ int check_context(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid k
                         kNames[k]);
         return 0;
     }
+    if (k == K_extension && parent == K_complexContent && check_extension(xsd, v, e) < 0) return -1;
     if (k == K_all) {
         long min = read_bound(e, "minOccurs"), max = read_bound(e, "maxOccurs");
         // A bound that is not a number has its own message elsewhere.
