@@ -188,9 +188,10 @@ constexpr model kComplexTypeModel{{R(kSimpleContentType), R(kComplexContentType)
 
 // The model of a schema element's children: by its kind, whether it is a
 // global component (top), the kind of its parent and whether it refers to
-// another component. NULL for appinfo and documentation, whose content is
+// another component, and for open content whether its mode is none.
+// NULL for appinfo and documentation, whose content is
 // not read.
-const model* model_for(kid k, bool top, kid parent, bool has_ref) {
+const model* model_for(kid k, bool top, kid parent, bool has_ref, bool open_none) {
     static constexpr model kSchemaModel = one(R(kSchema));
     static constexpr model kAnnotationModel = one(R(kAnnotationContent));
     static constexpr model kRedefineModel = one(R(kRedefine));
@@ -221,7 +222,8 @@ const model* model_for(kid k, bool top, kid parent, bool has_ref) {
         case K_redefine: return &kRedefineModel;
         case K_override: return &kOverrideModel;
         case K_defaultOpenContent: return &kDefaultOpenContentModel;
-        case K_openContent: return &kOpenContentModel;
+        // Open content other than mode none names its wildcard.
+        case K_openContent: return open_none ? &kOpenContentModel : &kDefaultOpenContentModel;
         // A reference takes everything but its annotation from the
         // declaration it names.
         case K_element: return has_ref && !top ? &kOnlyAnnotationModel : &kElementModel;
@@ -617,7 +619,7 @@ int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root) {
         int k = kind_of(v, r, &local, &uri);
         v.redefines = k == K_redefine || k == K_override;
     }
-    if (check_children(xsd, v, root, K_schema, model_for(K_schema, true, K_unknown, false)) < 0) return -1;
+    if (check_children(xsd, v, root, K_schema, model_for(K_schema, true, K_unknown, false, false)) < 0) return -1;
     // Depth-first over the schema elements below the root, without
     // recursion; `top` marks the global components (children of the
     // schema element, a redefine or an override).
@@ -637,8 +639,10 @@ int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root) {
         kid ek = static_cast<kid>(k);
         bool judged = k < K_count && !conditional(e);
         if (judged && check_context(xsd, v, e, ek, static_cast<kid>(pk), parent_top) < 0) return -1;
-        const model* m =
-            judged ? model_for(ek, top, static_cast<kid>(pk), quorvel_element_attribute(e, "ref") != nullptr) : nullptr;
+        const char* mode = ek == K_openContent ? quorvel_element_attribute(e, "mode") : nullptr;
+        const model* m = judged ? model_for(ek, top, static_cast<kid>(pk), quorvel_element_attribute(e, "ref") != nullptr,
+                                            mode && !std::strcmp(mode, "none"))
+                                : nullptr;
         quorvel_element* child = nullptr;
         if (m) {
             if (check_children(xsd, v, e, ek, m) < 0) return -1;

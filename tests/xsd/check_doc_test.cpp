@@ -67,6 +67,8 @@ TEST(XsdCheckChildren, OutOfPlaceRepeatedOrMissing) {
         {"<xs:element name='a'/><xs:complexType name='t'><xs:sequence><xs:element ref='a'><xs:complexType/>"
          "</xs:element></xs:sequence></xs:complexType>",
          "s4s-elt-invalid-content: xs:element cannot hold xs:complexType here"},
+        {"<xs:complexType name='t'><xs:openContent mode='suffix'><xs:annotation/></xs:openContent></xs:complexType>",
+         "s4s-elt-must-match: xs:openContent must contain xs:any"},
         {"<xs:group name='g'><xs:annotation/></xs:group>",
          "s4s-elt-must-match: xs:group must contain xs:all, xs:choice or xs:sequence"},
         {"<xs:simpleType name='t'><xs:restriction base='xs:string'><xs:length value='1'/><xs:pattern value='a'/>"
@@ -112,7 +114,8 @@ TEST(XsdCheckChildren, FullContentModelsCompile) {
              "<xs:complexType name='t'><xs:annotation/><xs:openContent mode='suffix'><xs:any/></xs:openContent>"
              "<xs:sequence><xs:annotation/><xs:element name='a'/><xs:choice><xs:any namespace='##other'/>"
              "<xs:sequence/></xs:choice></xs:sequence><xs:attribute name='x'/><xs:attributeGroup ref='ag'/>"
-             "<xs:anyAttribute namespace='##other'/><xs:assert test='true()'/></xs:complexType>",
+             "<xs:anyAttribute namespace='##other'/><xs:assert test='true()'/></xs:complexType>"
+             "<xs:complexType name='n'><xs:openContent mode='none'/></xs:complexType>",
              ""},
             {"<xs:complexType name='s'><xs:simpleContent><xs:restriction base='xs:anyType'><xs:simpleType>"
              "<xs:restriction base='xs:int'/></xs:simpleType><xs:minInclusive value='1'/><xs:enumeration value='1'/>"
