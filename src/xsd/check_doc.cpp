@@ -104,6 +104,7 @@ kid kid_of(const char* local) {
 }
 
 using name_set = uint64_t;
+static_assert(K_count < 63, "every schema element kind has its bit, and one is left for other facets");
 constexpr name_set bit(kid k) { return name_set(1) << k; }
 
 constexpr name_set kAnnotation = bit(K_annotation);
@@ -111,7 +112,10 @@ constexpr name_set kParticle = bit(K_group) | bit(K_all) | bit(K_choice) | bit(K
 constexpr name_set kAttributes = bit(K_attribute) | bit(K_attributeGroup);
 constexpr name_set kRedefinable = bit(K_simpleType) | bit(K_complexType) | bit(K_group) | bit(K_attributeGroup);
 constexpr name_set kDeclarations = kRedefinable | bit(K_element) | bit(K_attribute) | bit(K_notation);
-constexpr name_set kFacets = bit(K_minExclusive) | bit(K_minInclusive) | bit(K_maxExclusive) | bit(K_maxInclusive) |
+// An element of another namespace in a restriction's facets: version 1.1
+// leaves room there for facets an implementation defines.
+constexpr name_set kOtherFacet = name_set(1) << 63;
+constexpr name_set kFacets = kOtherFacet | bit(K_minExclusive) | bit(K_minInclusive) | bit(K_maxExclusive) | bit(K_maxInclusive) |
                              bit(K_totalDigits) | bit(K_fractionDigits) | bit(K_length) | bit(K_minLength) |
                              bit(K_maxLength) | bit(K_enumeration) | bit(K_whiteSpace) | bit(K_pattern) |
                              bit(K_assertion) | bit(K_explicitTimezone);
@@ -354,10 +358,13 @@ kid referenced_compositor(quorvel_xsd* xsd, const doc_view& v, quorvel_element* 
     const char* l = nullptr;
     const char* u = nullptr;
     // A group the document redefines or overrides is read in its new form.
+    // Those stand among the leading directives (the schema element's own
+    // children were checked first), so only these are read.
     if (v.redefines)
         for (quorvel_element* r = xsd_first_child_element(v.root); r; r = xsd_next_element(r)) {
             int rk = kind_of(v, r, &l, &u);
-            if (rk != K_redefine && rk != K_override) continue;
+            if (rk == K_include || rk == K_import || rk == K_annotation) continue;
+            if (rk != K_redefine && rk != K_override) break;
             for (quorvel_element* d = xsd_first_child_element(r); d; d = xsd_next_element(d)) {
                 const char* name = quorvel_element_attribute(d, "name");
                 if (kind_of(v, d, &l, &u) == K_group && name && !std::strcmp(name, local)) g = d;
@@ -397,7 +404,7 @@ bool own_particle_or_member(const doc_view& v, quorvel_element* p) {
 // stand is concerned: none (or one that admits nothing), an all group (its
 // element kept for its minOccurs), or any other particle.
 struct content_shape {
-    enum kind_t { empty, all, other } kind;
+    enum kind_t { empty, all, other, unknown } kind;
     quorvel_element* all_group;
 };
 
@@ -420,6 +427,7 @@ content_shape shape_of_particle(quorvel_xsd* xsd, const doc_view& v, quorvel_ele
     int pk = kind_of(v, p, &l, &u);
     if (pk == K_group) {
         kid target = referenced_compositor(xsd, v, p);
+        if (target == K_unknown) return {content_shape::unknown, nullptr};
         return {target == K_all ? content_shape::all : content_shape::other, target == K_all ? p : nullptr};
     }
     // An all group or sequence without particles, or an optional empty
@@ -443,8 +451,12 @@ content_shape shape_of_type(quorvel_xsd* xsd, const doc_view& v, quorvel_element
             if (dk == K_restriction) return shape_of_particle(xsd, v, own_particle(v, d));
             if (dk != K_extension) continue;
             content_shape own = shape_of_particle(xsd, v, own_particle(v, d));
+            // A base that is not a global complex type here (a built-in,
+            // or a chain that does not end) leaves the shape unknown.
             quorvel_element* base = depth > 0 ? base_type(xsd, d) : nullptr;
-            content_shape inherited = base ? shape_of_type(xsd, v, base, depth - 1) : content_shape{content_shape::other, nullptr};
+            content_shape inherited =
+                base ? shape_of_type(xsd, v, base, depth - 1) : content_shape{content_shape::unknown, nullptr};
+            if (inherited.kind == content_shape::unknown || own.kind == content_shape::unknown) return {content_shape::unknown, nullptr};
             if (own.kind == content_shape::empty) return inherited;
             if (inherited.kind == content_shape::empty) return own;
             return own.kind == content_shape::all && inherited.kind == content_shape::all ? own
@@ -460,11 +472,15 @@ content_shape shape_of_type(quorvel_xsd* xsd, const doc_view& v, quorvel_element
 // and a base whose content is an all group takes only another all group.
 int check_extension(quorvel_xsd* xsd, const doc_view& v, quorvel_element* ext) {
     content_shape own = shape_of_particle(xsd, v, own_particle(v, ext));
-    if (own.kind == content_shape::empty) return 0;
+    if (own.kind == content_shape::empty || own.kind == content_shape::unknown) return 0;
     quorvel_element* base = base_type(xsd, ext);
+    // A redefinition names the type it replaces by its own name, which
+    // here finds the redefining type itself: its base is not read.
+    for (quorvel_element* up = ext; up && base; up = quorvel_element_parent(up))
+        if (up == base) base = nullptr;
     if (!base) return 0;
     content_shape inherited = shape_of_type(xsd, v, base, 32);
-    if (inherited.kind == content_shape::empty) return 0;
+    if (inherited.kind == content_shape::empty || inherited.kind == content_shape::unknown) return 0;
     const char* name = quorvel_element_attribute(ext, "base");
     if (own.kind == content_shape::all && inherited.kind == content_shape::all) {
         long a = read_bound(own.all_group, "minOccurs"), b = read_bound(inherited.all_group, "minOccurs");
@@ -546,13 +562,14 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
         const char* local = nullptr;
         const char* uri = nullptr;
         int ck = kind_of(v, c, &local, &uri);
-        if (ck == kForeign)
+        name_set b = ck < K_count ? bit(static_cast<kid>(ck)) : 0;
+        if (ck == kForeign && k == K_restriction && uri && *uri) b = kOtherFacet;
+        if (!b && ck == kForeign)
             return fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold the element '%s'%s%s%s", kNames[k],
                         local ? local : "", uri && *uri ? " of namespace '" : "", uri && *uri ? uri : "",
                         uri && *uri ? "'" : "");
         if (ck == K_unknown) return fail(xsd, "s4s-elt-invalid: xs:%s is not an element of schema documents", local);
-        name_set b = bit(static_cast<kid>(ck));
-        if ((b & kFacets & ~kRepeatable) && k == K_restriction) {
+        if ((b & kFacets & ~kRepeatable & ~kOtherFacet) && k == K_restriction) {
             if (facets_seen & b)
                 return fail(xsd, "src-single-facet-value: xs:%s is given more than once in one xs:restriction", local);
             facets_seen |= b;
@@ -581,6 +598,9 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
             if (s.used < 0xFE) s.used++;
             any = true;
         }
+        if (!any && b == kOtherFacet)
+            return fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold the element '%s' of namespace '%s' here",
+                        kNames[k], local, uri);
         if (!any) return fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold xs:%s here", kNames[k], local);
     }
     // Some alternative must have every remaining slot's minimum met.

@@ -85,6 +85,14 @@ TEST(XsdCheckChildren, TextForeignAndUnknownElements) {
          "s4s-elt-invalid-content: xs:element cannot hold the element 'note' of namespace 'urn:x'"},
         {"<xs:element name='a'><note/></xs:element>",
          "s4s-elt-invalid-content: xs:element cannot hold the element 'note'"},
+        // Facets of other namespaces, which version 1.1 leaves to
+        // implementations, stand among a simple restriction's facets only.
+        {"<xs:simpleType name='t'><xs:restriction base='xs:string'><x:pre xmlns:x='urn:x'/><xs:length value='1'/>"
+         "</xs:restriction></xs:simpleType>",
+         ""},
+        {"<xs:complexType name='t'><xs:complexContent><xs:restriction base='xs:anyType'><x:f xmlns:x='urn:x'/>"
+         "</xs:restriction></xs:complexContent></xs:complexType>",
+         "s4s-elt-invalid-content: xs:restriction cannot hold the element 'f' of namespace 'urn:x' here"},
         {"<xs:element name='a'><xs:widget/></xs:element>",
          "s4s-elt-invalid: xs:widget is not an element of schema documents"},
         // Appinfo and documentation are opaque: any markup, text, even
@@ -195,6 +203,29 @@ TEST(XsdCheckChildren, WhereAnAllGroupMayStand) {
          "</xs:all></xs:restriction></xs:complexContent></xs:complexType>",
          ""},
     });
+}
+
+// A redefinition is read in its new form: a group that was an all group
+// and is redefined as a sequence may stand in a sequence, and a redefined
+// type extending its old self is not taken for a circle.
+TEST(XsdCheckChildren, RedefinitionsAreReadInTheirNewForm) {
+    xsdtest::temp_folder dir("children");
+    dir.write("b.xsd", xsdtest::schema("<xs:group name='g'><xs:all><xs:element name='a' minOccurs='0'/></xs:all>"
+                                       "</xs:group>"
+                                       "<xs:complexType name='t'><xs:all><xs:element name='x'/></xs:all></xs:complexType>"));
+    std::string main = dir.write(
+        "main.xsd",
+        xsdtest::schema("<xs:redefine schemaLocation='b.xsd'><xs:group name='g'><xs:sequence>"
+                        "<xs:element name='a' minOccurs='0'/></xs:sequence></xs:group>"
+                        "<xs:complexType name='t'><xs:complexContent><xs:extension base='t'><xs:all>"
+                        "<xs:element name='y'/></xs:all></xs:extension></xs:complexContent></xs:complexType>"
+                        "</xs:redefine><xs:complexType name='u'><xs:sequence><xs:group ref='g'/></xs:sequence>"
+                        "</xs:complexType>"));
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+    quorvel_xsd_free(x);
 }
 
 }  // namespace
