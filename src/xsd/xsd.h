@@ -443,6 +443,11 @@ quorvel_element* xsd_next_element(quorvel_element* e);
 // before capture; each answers 0 when it passes, else nonzero after storing
 // its message.
 int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth);
+// ---- The children of schema elements ----
+// Which child elements each schema element holds, how many and in what
+// order, that none holds text (appinfo and documentation aside), and the
+// occurrence bounds of all groups and of the compositor of a named group.
+int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* target_namespace, int depth);

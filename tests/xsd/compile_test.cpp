@@ -107,8 +107,8 @@ TEST(XsdCompile, MessagesAndStatus) {
                 "</xs:restriction></xs:simpleType>"),
          nullptr},
         {"bounds with white space and a plus sign",
-         schema("<xs:group name='g'><xs:sequence minOccurs=' 2 ' maxOccurs='+7'><xs:element name='a'/>"
-                "</xs:sequence></xs:group>"),
+         schema("<xs:complexType name='g'><xs:sequence minOccurs=' 2 ' maxOccurs='+7'><xs:element name='a'/>"
+                "</xs:sequence></xs:complexType>"),
          nullptr},
     };
     for (const auto& c : cases) {
@@ -243,8 +243,8 @@ TEST(XsdCompile, CapturesComponents) {
         "<xs:simpleType name='l'><xs:list itemType=''><xs:simpleType><xs:restriction base='tns:code'/>"
         "</xs:simpleType></xs:list></xs:simpleType>"
         "<xs:element name='r' type='tns:rt' substitutionGroup='tns:head' fixed='f'/>"
-        "<xs:complexType name='rt'><xs:sequence><xs:element name='a' type=':item' minOccurs='0'"
-        " maxOccurs='unbounded'/><xs:annotation/><xs:any processContents='lax' namespace='##other'/>"
+        "<xs:complexType name='rt'><xs:sequence><xs:annotation/><xs:element name='a' type=':item' minOccurs='0'"
+        " maxOccurs='unbounded'/><xs:any processContents='lax' namespace='##other'/>"
         "</xs:sequence><xs:attribute name='id' type='xs:ID' use='required'/></xs:complexType>"
         "<xs:element name='anon'><xs:simpleType><xs:restriction base='xs:int'/></xs:simpleType></xs:element>",
         "targetNamespace='urn:t' xmlns:tns='urn:t'"), &status);
@@ -318,11 +318,11 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
     auto h = compile(schema(
         "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='tns:t'/>"
         "<xs:alternative type='xs:string'/><xs:alternative test='(((' type='xs:int'/>"
-        "<xs:key name='k'><xs:selector xpath='a'/><xs:selector xpath='b'/>" + fields + "</xs:key>"
+        "<xs:key name='k'><xs:selector xpath='a'/>" + fields + "</xs:key>"
         "<xs:keyref name='kr' refer='tns:k'><xs:selector xpath='c'/><xs:field xpath='d'/></xs:keyref></xs:element>"
         "<xs:complexType name='base'><xs:sequence/></xs:complexType>"
         "<xs:complexType name='t'><xs:complexContent><xs:extension base='base'><xs:assert test='1'/>"
-        "</xs:extension></xs:complexContent><xs:assert test='2'/><xs:assert test='3'/></xs:complexType>",
+        "<xs:assert test='2'/><xs:assert test='3'/></xs:extension></xs:complexContent></xs:complexType>",
         "version='1.1' targetNamespace='urn:t' xmlns:tns='urn:t'"));
     ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
     const xsd_ic_set* set = h->identity_constraints;
