@@ -126,6 +126,8 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->base);
         std::free(n->namespace_);
         std::free(n->unit_namespace);
+        std::free(n->not_namespace);
+        std::free(n->not_qname);
         std::free(n->simple_content);
         std::free(n->fixed);
         std::free(n);
@@ -212,6 +214,10 @@ void xsd_free_components(quorvel_xsd* xsd) {
         std::free(t->inherited_any_attribute);
         std::free(t->any_attribute_unit_namespace);
         std::free(t->inherited_unit_namespace);
+        std::free(t->any_attribute_not_namespace);
+        std::free(t->any_attribute_not_qname);
+        std::free(t->inherited_not_namespace);
+        std::free(t->inherited_not_qname);
         std::free(t);
         t = next;
     }
@@ -298,6 +304,9 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->namespace_ = dup_or_null(s->namespace_);
         n->unit_namespace = dup_or_null(s->unit_namespace);
         n->process_lax = s->process_lax;
+        n->process_skip = s->process_skip;
+        n->not_namespace = dup_or_null(s->not_namespace);
+        n->not_qname = dup_or_null(s->not_qname);
         n->min_occurs = s->min_occurs;
         n->max_occurs = s->max_occurs;
         n->form = s->form;

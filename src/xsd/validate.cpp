@@ -355,29 +355,6 @@ struct attr_view {
 
 bool is_xmlns(const char* name) { return std::strncmp(name, "xmlns", 5) == 0; }
 
-bool attr_wildcard_matches(const char* constraint, const char* ns, const char* unit) {
-    if (!constraint) return false;
-    bool has_ns = !empty(ns), has_unit = !empty(unit);
-    auto token = [&](const char* t, size_t n) -> bool {
-        if (n == 5 && std::memcmp(t, "##any", 5) == 0) return true;
-        // A schema without a target namespace: ##other is every namespace
-        // and ##targetNamespace is no namespace.
-        if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && (!has_unit || std::strcmp(ns, unit) != 0);
-        if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0)
-            return has_unit ? has_ns && std::strcmp(ns, unit) == 0 : !has_ns;
-        if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
-        return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
-    };
-    const char* p = constraint;
-    while (*p) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-        const char* s = p;
-        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-        if (p > s && token(s, size_t(p - s))) return true;
-    }
-    return false;
-}
-
 // Reads the element's attributes into a view array (grown on the heap past
 // the inline room).
 struct attr_list {
@@ -440,6 +417,32 @@ bool row_matches(const xsd_attr_row* r, const attr_view& a) {
     return std::strcmp(a.name, r->name) == 0 || std::strcmp(a.local, r->name) == 0;
 }
 
+// Whether the schema declares any component in namespace ns (NULL or ""
+// for none). Names of other namespaces belong to schema documents the
+// compiled schema does not hold, so a strict wildcard cannot judge them.
+bool schema_covers(const quorvel_xsd* s, const char* ns) {
+    auto same = [&](const char* t) { return empty(ns) ? empty(t) : str_eq(t, ns); };
+    if (same(s->target_namespace)) return true;
+    for (const xsd_element_decl* d = s->elements; d; d = d->next)
+        if (same(d->target_namespace)) return true;
+    for (const xsd_attr_row* r = s->attributes; r; r = r->next)
+        if (same(r->ns)) return true;
+    for (const xsd_cm_node* t = s->complex_types; t; t = t->next)
+        if (same(t->target_namespace)) return true;
+    for (const xsd_simple_type* t = s->simple_types; t; t = t->next)
+        if (same(t->target_namespace)) return true;
+    return false;
+}
+
+// Whether an attribute wildcard (namespace list, and the exclusions of a
+// version 1.1 schema) admits the attribute.
+bool attr_wildcard_admits(vctx& c, const char* list, const char* not_ns, const char* not_qname, const attr_view& a,
+                          const char* unit) {
+    if (!list || !xsd_ns_list_admits(list, a.ns, unit)) return false;
+    if (!not_ns && !not_qname) return true;
+    return !xsd_wildcard_excludes(c.schema, not_ns, not_qname, a.local, a.ns, unit, true, nullptr);
+}
+
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
     for (const xsd_attr_row* r = set->rows; r; r = r->next) {
@@ -465,9 +468,30 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;
         const char* unit2 = set->inherited_unit_namespace ? set->inherited_unit_namespace : c.schema->target_namespace;
-        if (attr_wildcard_matches(set->any_attribute, a.ns, unit1)) continue;
-        if (attr_wildcard_matches(set->inherited_any_attribute, a.ns, unit2)) continue;
-        verrf_at(c, e, "attribute", a.local, "not declared (strict)");
+        int32_t mode = -1;
+        if (attr_wildcard_admits(c, set->any_attribute, set->any_attribute_not_namespace,
+                                 set->any_attribute_not_qname, a, unit1))
+            mode = set->any_attribute_process;
+        else if (attr_wildcard_admits(c, set->inherited_any_attribute, set->inherited_not_namespace,
+                                      set->inherited_not_qname, a, unit2))
+            mode = set->inherited_process;
+        if (mode < 0) {
+            verrf_at(c, e, "attribute", a.local, "not declared (strict)");
+            continue;
+        }
+        if (mode == XSD_PROCESS_SKIP) continue;
+        // Lax and strict wildcards check the attribute against its global
+        // declaration; strict ones require it.
+        const xsd_attr_row* g = nullptr;
+        for (const xsd_attr_row* r = c.schema->attributes; r && !g; r = r->next)
+            if (row_matches(r, a)) g = r;
+        if (g) {
+            text_valid(c, g->type, a.value, g->ns, "attribute", a.local, e);
+            if (g->fixed && std::strcmp(g->fixed, a.value) != 0)
+                verrf_at(c, e, "attribute", a.local, "value does not match the fixed value");
+        } else if (mode == XSD_PROCESS_STRICT && schema_covers(c.schema, a.ns)) {
+            verrf_at(c, e, "attribute", a.local, "no global declaration for an attribute a strict wildcard admits");
+        }
     }
 }
 
@@ -803,8 +827,42 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
         descend lax{nullptr, nullptr, true};
         return lax;
     }
+    // No local declaration takes the child: unless a reference of the model
+    // does, the first wildcard that admits it decides how it is checked.
+    const xsd_cm_node* w = nullptr;
+    if (!xsd_cm_automaton_has_reference(parent.a, c.schema, local, ns)) {
+        size_t nw = xsd_cm_automaton_wildcard_count(parent.a);
+        for (size_t i = 0; i < nw && !w; i++) {
+            const xsd_cm_node* p = xsd_cm_automaton_wildcard_at(parent.a, i);
+            const char* unit = p->unit_namespace ? p->unit_namespace : c.schema->target_namespace;
+            if (!xsd_ns_list_admits(p->namespace_, ns, unit)) continue;
+            if ((p->not_namespace || p->not_qname) &&
+                xsd_wildcard_excludes(c.schema, p->not_namespace, p->not_qname, local, ns, unit, false, parent.a))
+                continue;
+            w = p;
+        }
+    }
+    if (w && w->process_skip) return none;
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
-    return none;
+    if (!w) return none;
+    // Undeclared: an xsi:type the schema knows gives the type; else a
+    // strict wildcard refuses a name of a namespace the schema declares
+    // components in (those of other namespaces come from schema documents
+    // that are not loaded), and a lax one takes the element as any type.
+    attr_list al;
+    if (!al.load(ch, c.ns)) {
+        c.oom = true;
+        return none;
+    }
+    char xbuf[512];
+    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) {
+        c.scratch_type = xt;
+        return validate_local(c, ch, local, ns, xt, al, false);
+    }
+    if (!w->process_lax && schema_covers(c.schema, ns))
+        verrf_at(c, ch, "element", local, "no global declaration for an element a strict wildcard admits");
+    descend lax{nullptr, nullptr, true};
+    return lax;
 }
 
 // ---- identity constraints ----------------------------------------------------------

@@ -147,6 +147,8 @@ enum xsd_cm_kind : int32_t {
     XSD_CM_GROUP_REF = 5,
 };
 
+enum xsd_process_mode : int32_t { XSD_PROCESS_STRICT = 0, XSD_PROCESS_LAX = 1, XSD_PROCESS_SKIP = 2 };
+
 enum xsd_open_content_mode : int32_t { XSD_OPEN_NONE = 0, XSD_OPEN_SUFFIX = 1, XSD_OPEN_INTERLEAVE = 2 };
 
 enum xsd_ic_kind : int32_t { XSD_IC_KEY = 0, XSD_IC_UNIQUE = 1, XSD_IC_KEYREF = 2 };
@@ -193,6 +195,12 @@ struct xsd_cm_node {
     char* namespace_;  // wildcard: the namespace attribute as written
     char* unit_namespace;
     int32_t process_lax;
+    // Wildcard: 1 for processContents="skip" (process_lax is then 1 too).
+    int32_t process_skip;
+    // Wildcard of a version 1.1 schema: notNamespace as written and
+    // notQName resolved (see xsd_wildcard_excludes); NULL for none.
+    char* not_namespace;
+    char* not_qname;
     int32_t min_occurs;
     int32_t max_occurs;  // -1 unbounded
     xsd_cm_node* children;
@@ -262,6 +270,14 @@ struct xsd_type_attrs {
     char* inherited_unit_namespace;
     xsd_attr_row* rows;
     xsd_type_attrs* next;
+    // processContents of the two wildcards (xsd_process_mode) and, for a
+    // version 1.1 schema, their notNamespace and resolved notQName lists.
+    int32_t any_attribute_process;
+    int32_t inherited_process;
+    char* any_attribute_not_namespace;
+    char* any_attribute_not_qname;
+    char* inherited_not_namespace;
+    char* inherited_not_qname;
 };
 
 struct xsd_ic {
@@ -513,6 +529,28 @@ bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, c
 // Whether the element named local (namespace ns) is in the substitution
 // group headed by head (at most 16 steps up the chain).
 bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+
+// ---- Wildcards: exclusions and processContents (content.cpp)
+
+// Whether a namespace list (as written: URIs, ##any, ##other, ##local,
+// ##targetNamespace) admits the namespace ns (NULL or "" for none); unit
+// is the target namespace of the wildcard's schema document.
+bool xsd_ns_list_admits(const char* list, const char* ns, const char* unit);
+// Whether a version 1.1 wildcard's notNamespace (not_ns, as written) or
+// notQName (not_qname: entries "{uri}local", "##defined" and
+// "##definedSibling" separated by spaces) leaves out the name local in
+// namespace ns. ##defined stands for the names of global declarations (of
+// elements, or of attributes when attribute is true); ##definedSibling for
+// the element particles of the content model run by `siblings`.
+bool xsd_wildcard_excludes(const quorvel_xsd* schema, const char* not_ns, const char* not_qname, const char* local,
+                           const char* ns, const char* unit, bool attribute, const xsd_cm_automaton* siblings);
+// Wildcard particles of the model (open content included), build order.
+size_t xsd_cm_automaton_wildcard_count(const xsd_cm_automaton* automaton);
+const xsd_cm_node* xsd_cm_automaton_wildcard_at(const xsd_cm_automaton* automaton, size_t i);
+// Whether an element particle without a type of its own (a reference)
+// takes the child, by name or substitution group.
+bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* automaton, const quorvel_xsd* schema, const char* local,
+                                    const char* ns);
 
 // Most configurations (state plus counter values) a run keeps at once.
 // Counted repetitions nested in counted repetitions with large bounds can

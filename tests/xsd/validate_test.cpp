@@ -447,7 +447,7 @@ TEST(XsdValidate, DeclarationWithoutAType) {
 // one that names no namespace admits every namespace.
 TEST(XsdValidate, AttributeWildcardsFromGroups) {
     const std::string schema = "<xs:schema " XS R"(>
-      <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute/></xs:attributeGroup>
+      <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute processContents="lax"/></xs:attributeGroup>
       <xs:attributeGroup name="outer"><xs:attributeGroup ref="inner"/></xs:attributeGroup>
       <xs:attributeGroup name="inner"><xs:anyAttribute namespace="urn:x"/></xs:attributeGroup>
       <xs:attributeGroup name="loop"><xs:attributeGroup ref="loop"/></xs:attributeGroup>
@@ -478,7 +478,7 @@ TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
         <xs:element name="o" minOccurs="0"><xs:complexType><xs:anyAttribute namespace="##other"/></xs:complexType></xs:element>
         <xs:element name="t" minOccurs="0"><xs:complexType>
           <xs:sequence><xs:any namespace="##targetNamespace" processContents="skip" minOccurs="0"/></xs:sequence>
-          <xs:anyAttribute namespace="##targetNamespace"/>
+          <xs:anyAttribute namespace="##targetNamespace" processContents="lax"/>
         </xs:complexType></xs:element>
       </xs:sequence></xs:complexType></xs:element>
     </xs:schema>)";
@@ -493,6 +493,48 @@ TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
                   {"target: a child in no namespace", "<r><t><x/></t></r>", 1, {}},
                   {"target: a namespaced child", "<r><t><p:x xmlns:p='urn:p'/></t></r>", 0,
                    {"element 't' @1:7: element 't': children do not match the content model (at 'x')"}},
+              });
+}
+
+// processContents of element and attribute wildcards: strict needs a
+// global declaration (for names of a namespace the schema declares
+// anything in) and checks against it, lax checks only what is declared,
+// skip checks nothing.
+TEST(XsdValidate, WildcardProcessContents) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="d" type="xs:int"/>
+      <xs:attribute name="at" type="xs:int"/>
+      <xs:element name="r"><xs:complexType><xs:choice>
+        <xs:element name="s"><xs:complexType><xs:sequence><xs:any minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute/></xs:complexType></xs:element>
+        <xs:element name="l"><xs:complexType><xs:sequence><xs:any processContents="lax" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute processContents="lax"/></xs:complexType></xs:element>
+        <xs:element name="k"><xs:complexType><xs:sequence><xs:any processContents="skip" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute processContents="skip"/></xs:complexType></xs:element>
+      </xs:choice></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"strict: a declared child", "<r><s><d>1</d></s></r>", 1, {}},
+                  {"strict: a declared child checked", "<r><s><d>x</d></s></r>", 0,
+                   {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
+                  {"strict: an undeclared child", "<r><s><u/></s></r>", 0,
+                   {"element 'u' @1:11: element 'u': no global declaration for an element a strict wildcard admits"}},
+                  {"strict: a child of a namespace the schema has nothing of", "<r><s><p:u xmlns:p='urn:p'/></s></r>", 1,
+                   {}},
+                  {"strict: an undeclared child with xsi:type", "<r " XS " " XSI "><s><u xsi:type='xs:int'>5</u></s></r>", 1, {}},
+                  {"strict: the xsi:type is checked", "<r " XS " " XSI "><s><u xsi:type='xs:int'>x</u></s></r>", 0,
+                   {"element 'u' @1:126: element 'u': lexical value does not match its type"}},
+                  {"strict: a declared attribute checked", "<r><s at='x'/></r>", 0,
+                   {"element 's' @1:15: attribute 'at': lexical value does not match its type"}},
+                  {"strict: an undeclared attribute", "<r><s b='1'/></r>", 0,
+                   {"element 's' @1:14: attribute 'b': no global declaration for an attribute a strict wildcard admits"}},
+                  {"lax: an undeclared child and attribute", "<r><l b='1'><u><d>x</d></u></l></r>", 0,
+                   {"element 'd' @1:19: element 'd': lexical value does not match its type"}},
+                  {"lax: declared ones checked", "<r><l at='x'><d>y</d></l></r>", 0,
+                   {"element 'l' @1:14: attribute 'at': lexical value does not match its type",
+                    "element 'd' @1:17: element 'd': lexical value does not match its type"}},
+                  {"skip: nothing checked", "<r><k at='x'><d>y</d></k></r>", 1, {}},
               });
 }
 
