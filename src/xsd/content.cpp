@@ -543,14 +543,12 @@ bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* a, const quorvel_xsd
 }
 
 namespace {
-// Whether an element particle of the model (a local declaration or a
-// reference) has this name.
+// Whether an element particle of the model (a local declaration, or a
+// reference with its substitution group) takes this name.
 bool sibling_declares(const xsd_cm_automaton* a, const quorvel_xsd* schema, const char* local, const char* ns) {
     for (size_t i = 0; i < a->local_count; i++)
         if (xsd_particle_name_matches(a->locals[i], local, ns, schema->target_namespace)) return true;
-    for (size_t i = a->wildcard_count; i < a->other_count; i++)
-        if (xsd_particle_name_matches(a->others[i], local, ns, schema->target_namespace)) return true;
-    return false;
+    return xsd_cm_automaton_has_reference(a, schema, local, ns);
 }
 }  // namespace
 const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* a, size_t i) {

@@ -538,6 +538,60 @@ TEST(XsdValidate, WildcardProcessContents) {
               });
 }
 
+// Wildcard exclusions of a version 1.1 schema: notNamespace and notQName
+// (with ##defined and ##definedSibling) on element and attribute
+// wildcards. A schema that does not say version 1.1 ignores them.
+TEST(XsdValidate, WildcardExclusionsOfVersion11) {
+    const std::string body = R"(
+      <xs:element name="g" type="xs:int"/>
+      <xs:attribute name="ga" type="xs:int"/>
+      <xs:element name="r"><xs:complexType><xs:choice>
+        <xs:element name="n"><xs:complexType>
+          <xs:sequence><xs:any notNamespace="urn:a ##local" processContents="skip" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute notNamespace="urn:a" processContents="skip"/></xs:complexType></xs:element>
+        <xs:element name="q"><xs:complexType>
+          <xs:sequence><xs:any notQName="p:x ##defined" processContents="lax" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute notQName="p:x ##defined" processContents="lax"/></xs:complexType></xs:element>
+        <xs:element name="s"><xs:complexType>
+          <xs:sequence><xs:element name="own" minOccurs="0"/>
+            <xs:any notQName="##definedSibling" processContents="lax" minOccurs="0"/></xs:sequence>
+        </xs:complexType></xs:element>
+      </xs:choice></xs:complexType></xs:element>
+    </xs:schema>)";
+    const std::string v11 = "<xs:schema " XS " xmlns:p='urn:a' version='1.1'>" + body;
+    // (Version 1.0 refuses the element beside an overlapping wildcard.)
+    const std::string v10 = "<xs:schema " XS " xmlns:p='urn:a'>" + body.substr(0, body.find("<xs:element name=\"s\">")) +
+                            "</xs:choice></xs:complexType></xs:element></xs:schema>";
+    run_cases(v11,
+              {
+                  {"notNamespace admits another namespace", "<r><n b:x='1' xmlns:b='urn:b'><b:y xmlns:b='urn:b'/></n></r>",
+                   1, {}},
+                  {"notNamespace leaves out a listed namespace", "<r><n><a:y xmlns:a='urn:a'/></n></r>", 0,
+                   {"element 'n' @1:7: element 'n': children do not match the content model (at 'y')"}},
+                  {"notNamespace leaves out ##local", "<r><n><y/></n></r>", 0,
+                   {"element 'n' @1:7: element 'n': children do not match the content model (at 'y')"}},
+                  {"notNamespace on an attribute", "<r><n a:x='1' xmlns:a='urn:a'/></r>", 0,
+                   {"element 'n' @1:32: attribute 'x': not declared (strict)"}},
+                  {"notQName admits other names", "<r><q a:y='1' xmlns:a='urn:a'><a:y xmlns:a='urn:a'/></q></r>", 1, {}},
+                  {"notQName leaves out a listed name", "<r><q><a:x xmlns:a='urn:a'/></q></r>", 0,
+                   {"element 'q' @1:7: element 'q': children do not match the content model (at 'x')"}},
+                  {"notQName ##defined leaves out a global element", "<r><q><g>1</g></q></r>", 0,
+                   {"element 'q' @1:7: element 'q': children do not match the content model (at 'g')"}},
+                  {"notQName on attributes", "<r><q a:x='1' ga='2' xmlns:a='urn:a'/></r>", 0,
+                   {"element 'q' @1:39: attribute 'x': not declared (strict)",
+                    "element 'q' @1:39: attribute 'ga': not declared (strict)"}},
+                  {"##definedSibling leaves out the model's own names", "<r><s><own/><own/></s></r>", 0,
+                   {"element 's' @1:7: element 's': children do not match the content model (at 'own')"}},
+                  {"##definedSibling admits other names", "<r><s><own/><other/></s></r>", 1, {}},
+              });
+    // Without version 1.1 the exclusions are not read.
+    run_cases(v10,
+              {
+                  {"1.0: a listed namespace admitted", "<r><n><a:y xmlns:a='urn:a'/></n></r>", 1, {}},
+                  {"1.0: a listed name admitted", "<r><q><a:x xmlns:a='urn:a'/></q></r>", 1, {}},
+              });
+}
+
 // A reference to a global element of another namespace (imported) takes
 // that element in its namespace, not in the referring schema's.
 TEST(XsdValidate, ReferenceIntoAnImportedNamespace) {
