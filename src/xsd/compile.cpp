@@ -760,6 +760,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             n->nillable = is_true(attr(ch, "nillable"));
             if (name) {
                 n->fixed = dup_attr(ch, "fixed");
+                n->default_value = dup_attr(ch, "default");
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
                 n->form = n->target_namespace ? 1 : 2;
             } else {
@@ -1058,6 +1059,7 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     d->type = type;
     if (x->is_1_1) capture_alternatives(e, d);
     d->fixed = dup_attr(e, "fixed");
+    d->default_value = dup_attr(e, "default");
     d->nillable = is_true(attr(e, "nillable"));
     if (const char* sg = attr(e, "substitutionGroup")) {
         const char* colon = std::strchr(sg, ':');

@@ -130,6 +130,7 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->not_qname);
         std::free(n->simple_content);
         std::free(n->fixed);
+        std::free(n->default_value);
         std::free(n);
     }
 }
@@ -236,6 +237,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
         std::free(e->target_namespace);
         std::free(e->type);
         std::free(e->fixed);
+        std::free(e->default_value);
         std::free(e->substitution_group);
         std::free(e);
         e = next;
@@ -312,6 +314,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->form = s->form;
         n->nillable = s->nillable;
         n->fixed = dup_or_null(s->fixed);
+        n->default_value = dup_or_null(s->default_value);
         *f.tail = n;
         f.tail = &n->next;
         if (s->children && !stack.push({s->children, &n->children})) break;

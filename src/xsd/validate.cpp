@@ -113,6 +113,10 @@ struct vctx {
     xsd_cm_run run;
     ns_scope ns;
     bool oom;
+    // The fixed and default values of the declaration of the element
+    // validate_local checks next (set just before it, taken by it).
+    const char* vc_fixed;
+    const char* vc_default;
 };
 
 template <typename F>
@@ -332,6 +336,45 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     if (t->assertion_test && c.doc) check_simple_assertion(c, t, value, kind, item, e);
 }
 
+// Whether two values of a type (named as the compiler stores it) are the
+// same value of it: "1.0" and "1" of a decimal, " 123 " and "123" of an
+// integer. Names the schema does not know compare as text.
+bool same_value(vctx& c, const char* type, const char* ns, const char* a, const char* b) {
+    if (!type) return std::strcmp(a, b) == 0;
+    if (std::strncmp(type, "xs:", 3) == 0) return xsd_builtin_equal(type, a, b) == 1;
+    auto* t = static_cast<const xsd_simple_type*>(
+        cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); }));
+    if (!t) return std::strcmp(a, b) == 0;
+    return xsd_simple_equal(c.schema->simple_types, t, a, b, 0) == 1;
+}
+
+// The text of an element of simple type or simple content: an empty
+// element takes its declaration's fixed or default value, which is then
+// what the type checks; a written value must equal the fixed one in the
+// type's value space.
+void check_simple_text(vctx& c, quorvel_element* e, const char* local, const char* type, const char* ns,
+                       const char* fixed, const char* dflt) {
+    const char* text = quorvel_element_text(quorvel_element_as_node(e));
+    if (!text) text = "";
+    bool empty_element = !*text && !quorvel_element_first_child_any(e);
+    if (empty_element && (fixed || dflt)) {
+        text_valid(c, type, fixed ? fixed : dflt, ns, "element", local, e);
+        return;
+    }
+    if (fixed && !same_value(c, type, ns, text, fixed))
+        verrf(c, "element", local, "content does not match the fixed value");
+    text_valid(c, type, text, ns, "element", local, e);
+}
+
+// A fixed value on an element of complex content (mixed) or any type: its
+// text as written, and no child element.
+void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fixed) {
+    if (!fixed) return;
+    const char* text = quorvel_element_text(quorvel_element_as_node(e));
+    if ((text && *text && std::strcmp(text, fixed) != 0) || quorvel_element_first_child_any(e))
+        verrf(c, "element", local, "content does not match the fixed value");
+}
+
 void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, const char* local) {
     for (const xsd_assertion* a = ct->assertions; a; a = a->next) {
         bool holds = false;
@@ -453,7 +496,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
                 value = al.data[i].value;
         if (value) {
             text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
-            if (r->fixed && std::strcmp(r->fixed, value) != 0)
+            if (r->fixed && !same_value(c, r->type, set->target_namespace, value, r->fixed))
                 verrf_at(c, e, "attribute", r->name, "value does not match the fixed value");
         } else if (r->required) {
             verrf_at(c, e, "attribute", r->name, "required but absent");
@@ -487,7 +530,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
             if (row_matches(r, a)) g = r;
         if (g) {
             text_valid(c, g->type, a.value, g->ns, "attribute", a.local, e);
-            if (g->fixed && std::strcmp(g->fixed, a.value) != 0)
+            if (g->fixed && !same_value(c, g->type, g->ns, a.value, g->fixed))
                 verrf_at(c, e, "attribute", a.local, "value does not match the fixed value");
         } else if (mode == XSD_PROCESS_STRICT && schema_covers(c.schema, a.ns)) {
             verrf_at(c, e, "attribute", a.local, "no global declaration for an attribute a strict wildcard admits");
@@ -616,6 +659,9 @@ struct descend {
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
                        const attr_list& al, bool nilled) {
     descend d{nullptr, nullptr, false};
+    const char* fixed = nilled ? nullptr : c.vc_fixed;
+    const char* dflt = nilled ? nullptr : c.vc_default;
+    c.vc_fixed = c.vc_default = nullptr;
     if (str_eq(type, "xs:anyType")) {  // any attributes, any content, unless nilled
         if (nilled && (quorvel_element_first_child_any(e) || has_own_text(e)))
             verrf_at(c, e, "element", local, "nilled element must be empty");
@@ -627,6 +673,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             const xsd_attr_row* r = xsd_find_attribute(c.schema, a.local);
             if (r && row_matches(r, a)) text_valid(c, r->type, a.value, r->ns, "attribute", r->name, e);
         }
+        check_fixed(c, e, local, fixed);
         d.any = !nilled;
         return d;
     }
@@ -640,6 +687,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             return found;
         }));
         check_attributes(c, e, al, set);
+        if (!ct->simple_content) check_fixed(c, e, local, fixed);
         if (nilled) {
             if (quorvel_element_first_child_any(e) || has_own_text(e))
                 verrf_at(c, e, "element", local, "nilled element must be empty");
@@ -660,9 +708,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                 verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         }
         check_type_assertions(c, ct, e, local);
-        if (ct->simple_content)
-            text_valid(c, ct->simple_content, quorvel_element_text(quorvel_element_as_node(e)), ct->target_namespace,
-                       "element", local, e);
+        if (ct->simple_content) check_simple_text(c, e, local, ct->simple_content, ct->target_namespace, fixed, dflt);
         return d;
     }
     if (std::strncmp(type, "xs:", 3) == 0 ||
@@ -674,7 +720,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             if (has_own_text(e)) verrf_at(c, e, "element", local, "nilled element must be empty");
             return d;
         }
-        text_valid(c, type, quorvel_element_text(quorvel_element_as_node(e)), ns, "element", local, e);
+        check_simple_text(c, e, local, type, ns, fixed, dflt);
         return d;
     }
     verrf_at(c, e, "element", local, "type not found in the schema");
@@ -741,15 +787,6 @@ const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_eleme
     return d->type;
 }
 
-// A fixed value binds the element's text as written; an empty element takes
-// the fixed value.
-void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fixed) {
-    if (!fixed) return;
-    const char* text = quorvel_element_text(quorvel_element_as_node(e));
-    if (text && *text && std::strcmp(text, fixed) != 0)
-        verrf(c, "element", local, "content does not match the fixed value");
-}
-
 descend validate_element(vctx& c, quorvel_element* e) {
     descend none{nullptr, nullptr, false};
     const char* local = nullptr;
@@ -774,8 +811,9 @@ descend validate_element(vctx& c, quorvel_element* e) {
     if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
         verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
     bool nilled = nil && decl_nillable(d) != 0;
-    if (!nilled) check_fixed(c, e, local, d->fixed);
     c.scratch_type = type == d->type ? nullptr : type;
+    c.vc_fixed = d->fixed;
+    c.vc_default = d->default_value;
     return validate_local(c, e, local, ns, type, al, nilled);
 }
 
@@ -813,8 +851,9 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
                 if (xsd_particle_name_matches(q, local, ns, c.schema->target_namespace) && !str_eq(q->fixed, p->fixed))
                     one_value = false;
             }
-            if (one_value) check_fixed(c, ch, local, p->fixed);
+            if (one_value) c.vc_fixed = p->fixed;
         }
+        c.vc_default = p->default_value;
         return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
     }
     if (parent.any) {

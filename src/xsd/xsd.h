@@ -112,6 +112,11 @@ bool xsd_builtin_known(const char* local);
 // of simple types, through which named bases, item and member types are
 // found (first record of that name). 1 valid, 0 not; depth starts at 0.
 int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth);
+// 1 when a and b, each valid for the simple type, stand for the same value
+// of it: compared in its built-in base's value space (lists item by item,
+// unions by the first member that accepts each), else 0. depth starts at 0.
+int xsd_simple_equal(const xsd_simple_type* types, const xsd_simple_type* type, const char* a, const char* b,
+                     int depth);
 // The first simple type of the list with exactly that name, or NULL.
 const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name);
 
@@ -172,6 +177,7 @@ struct xsd_element_decl {
     char* type;
     xsd_type_alternative* alternatives;  // document order
     char* fixed;
+    char* default_value;
     char* substitution_group;
     xsd_element_decl* next;
     int32_t nillable;  // 1 for nillable="true"
@@ -223,9 +229,10 @@ struct xsd_cm_node {
     // 1 a local declaration in target_namespace (qualified), 2 a local
     // declaration in no namespace (unqualified, or no target namespace).
     int32_t form;
-    // Element particle: the fixed value of a local declaration (NULL for
-    // none and for a reference).
+    // Element particle: the fixed and default values of a local
+    // declaration (NULL for none and for a reference).
     char* fixed;
+    char* default_value;
 };
 
 struct xsd_model_group {

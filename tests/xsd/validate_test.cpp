@@ -199,6 +199,55 @@ TEST(XsdValidate, FixedValuesOfLocalDeclarations) {
               });
 }
 
+// Value constraints at validation: an empty element takes its
+// declaration's default or fixed value (which its type then checks), and a
+// written value equals the fixed one in the type's value space.
+TEST(XsdValidate, DefaultAndFixedValuesAsValues) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:simpleType name="sci"><xs:restriction base="xs:float"><xs:pattern value="...[Ee].."/></xs:restriction></xs:simpleType>
+  <xs:simpleType name="choice"><xs:union memberTypes="xs:boolean xs:int xs:string"/></xs:simpleType>
+  <xs:simpleType name="ints"><xs:list itemType="xs:int"/></xs:simpleType>
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:choice maxOccurs="unbounded">
+        <xs:element name="f" type="sci" fixed="1.0E-2"/>
+        <xs:element name="d" type="sci" default="2.5E+3"/>
+        <xs:element name="bad" type="xs:int" default="x"/>
+        <xs:element name="dec" type="xs:decimal" fixed="1.50"/>
+        <xs:element name="u" type="choice" fixed="1"/>
+        <xs:element name="l" type="ints" fixed="1 2"/>
+        <xs:element name="m" fixed="t"><xs:complexType mixed="true"><xs:sequence>
+          <xs:element name="i" minOccurs="0"/></xs:sequence></xs:complexType></xs:element>
+        <xs:element name="a"><xs:complexType><xs:attribute name="n" type="xs:integer" fixed=" 123 "/></xs:complexType></xs:element>
+      </xs:choice>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"empty element takes the fixed value", "<root><f/></root>", 1, {}},
+                  {"empty element takes the default value", "<root><d></d></root>", 1, {}},
+                  {"the default value is checked by the type", "<root><bad/></root>", 0,
+                   {"element 'bad' @1:13: element 'bad': lexical value does not match its type"}},
+                  {"a written value is checked, not the default", "<root><d>1</d></root>", 0,
+                   {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
+                  {"a decimal equal in value", "<root><dec> 1.5 </dec><dec>01.500</dec></root>", 1, {}},
+                  {"a decimal of another value", "<root><dec>1.51</dec></root>", 0,
+                   {"element 'dec': content does not match the fixed value"}},
+                  {"a union value read by its first member", "<root><u>true</u></root>", 1, {}},
+                  {"a union value of another member", "<root><u>2</u></root>", 0,
+                   {"element 'u': content does not match the fixed value"}},
+                  {"a list equal item by item", "<root><l> 01  2 </l></root>", 1, {}},
+                  {"a list of other items", "<root><l>1 2 3</l></root>", 0,
+                   {"element 'l': content does not match the fixed value"}},
+                  {"mixed content: a child element breaks the fixed value", "<root><m>t<i/></m></root>", 0,
+                   {"element 'm': content does not match the fixed value"}},
+                  {"an attribute equal in value", "<root><a n='+0123'/></root>", 1, {}},
+                  {"an attribute of another value", "<root><a n='124'/></root>", 0,
+                   {"element 'a' @1:19: attribute 'n': value does not match the fixed value"}},
+              });
+}
+
 // xs:dateTimeStamp needs a zone on every value, and the bounds of a type
 // derived from it compare instants.
 TEST(XsdValidate, DateTimeStampNeedsAZone) {
