@@ -763,6 +763,7 @@ int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matc
     uint32_t* c = scratch_config();
     if (!c) return -1;
     const xsd_cm_node* first = nullptr;
+    int first_rank = 3;
     for (size_t i = 0; i * stride < cur.count; i++) {
         int32_t s = int32_t(cur.data[i * stride]);
         for (int32_t j = a->lab_off[s]; j < a->lab_off[s + 1]; j++) {
@@ -772,7 +773,18 @@ int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matc
             if (!apply(a, e, c)) continue;
             c[0] = uint32_t(e.to);
             for (int32_t k = 0; k < a->counters; k++) c[1 + 2 * k + 1] = 1;
-            if (!first) first = e.particle;
+            // The particle reported as taking the child: an element particle
+            // of its very name before one whose substitution group holds it,
+            // and either before a wildcard.
+            if (first_rank > 0) {
+                int rank = e.particle->kind == XSD_CM_ANY                                   ? 2
+                           : xsd_particle_name_matches(e.particle, local, ns, unit) ? 0
+                                                                                      : 1;
+                if (!first || rank < first_rank) {
+                    first = e.particle;
+                    first_rank = rank;
+                }
+            }
             if (!add(next, c)) return overflow ? -2 : -1;
         }
     }

@@ -117,6 +117,10 @@ struct vctx {
     // validate_local checks next (set just before it, taken by it).
     const char* vc_fixed;
     const char* vc_default;
+    // The particle that took each child of the elements on the walk's
+    // path, in child order (NULL past a child the content model refused):
+    // a stack of runs, one per element whose children are being visited.
+    quorvel_grow_array<const xsd_cm_node*> taken;
 };
 
 template <typename F>
@@ -625,7 +629,8 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
             c.oom = true;
             return;
         }
-        int r = c.run.step(cl ? cl : "", cns, nullptr);
+        const xsd_cm_node* took = nullptr;
+        int r = c.run.step(cl ? cl : "", cns, &took);
         if (r == -2) {
             verrf_at(c, e, "element", local, "content model is too ambiguous to check");
             return;
@@ -635,7 +640,12 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
             return;
         }
         ok = r == 1;
+        if (!c.taken.push(ok ? took : nullptr)) {
+            c.oom = true;
+            return;
+        }
     }
+
     if (ok && c.run.accepts()) return;
     const char* at = diagnose(ct->children, e);
     char text[256];
@@ -654,11 +664,13 @@ struct descend {
     const xsd_cm_node* ct;
     const xsd_cm_automaton* a;
     bool any;  // any type: children with a global declaration are checked against it
+    size_t taken_at;     // where the particles that took its children start in c.taken
+    size_t taken_count;  // how many there are
 };
 
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
                        const attr_list& al, bool nilled) {
-    descend d{nullptr, nullptr, false};
+    descend d{nullptr, nullptr, false, 0, 0};
     const char* fixed = nilled ? nullptr : c.vc_fixed;
     const char* dflt = nilled ? nullptr : c.vc_default;
     c.vc_fixed = c.vc_default = nullptr;
@@ -694,7 +706,9 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             return d;
         }
         if (ct->children) {
+            d.taken_at = c.taken.count;
             check_content(c, e, local, ct, &d.a);
+            d.taken_count = c.taken.count - d.taken_at;
             if (d.a) d.ct = ct;
             if (type_mixed(ct) == 0 && has_own_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in element-only content");
@@ -788,7 +802,7 @@ const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_eleme
 }
 
 descend validate_element(vctx& c, quorvel_element* e) {
-    descend none{nullptr, nullptr, false};
+    descend none{nullptr, nullptr, false, 0, 0};
     const char* local = nullptr;
     const char* ns = nullptr;
     element_name(c, e, &local, &ns);
@@ -817,44 +831,61 @@ descend validate_element(vctx& c, quorvel_element* e) {
     return validate_local(c, e, local, ns, type, al, nilled);
 }
 
-// A child inside a complex type: its local declaration in the content model
-// first, then a global declaration.
-descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
-    descend none{nullptr, nullptr, false};
+// A child taken by a local declaration p of the content model; `fixed_known`
+// when p is known to be the particle that took it (else the child was
+// matched by name, and a fixed value is checked only when every local
+// declaration of the name fixes the same one).
+descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const char* ns, const xsd_cm_node* p,
+                          const descend& parent, bool fixed_known) {
+    descend none{nullptr, nullptr, false, 0, 0};
+    attr_list al;
+    if (!al.load(ch, c.ns)) {
+        c.oom = true;
+        return none;
+    }
+    char xbuf[512];
+    const char* type = p->type;
+    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+    c.scratch_type = type == p->type ? nullptr : type;
+    bool nil = xsi_nil_true(al);
+    if (xsi_attr(al, "nil") && !p->nillable)
+        verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
+    if (!(nil && p->nillable) && p->fixed) {
+        bool one_value = true;
+        size_t n = fixed_known ? 0 : xsd_cm_automaton_local_count(parent.a);
+        for (size_t j = 0; j < n && one_value; j++) {
+            const xsd_cm_node* q = xsd_cm_automaton_local_at(parent.a, j);
+            if (xsd_particle_name_matches(q, local, ns, c.schema->target_namespace) && !str_eq(q->fixed, p->fixed))
+                one_value = false;
+        }
+        if (one_value) c.vc_fixed = p->fixed;
+    }
+    c.vc_default = p->default_value;
+    return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
+}
+
+// A child inside a complex type (the index-th child element): the particle
+// that took it when the content model accepted it so far, else its local
+// declaration in the content model by name, then a global declaration.
+descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, size_t index) {
+    descend none{nullptr, nullptr, false, 0, 0};
     const char* local = nullptr;
     const char* ns = nullptr;
     element_name(c, ch, &local, &ns);
     if (empty(local)) return none;
-    size_t n = xsd_cm_automaton_local_count(parent.a);
-    for (size_t i = 0; i < n; i++) {
-        const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
-        if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
-        attr_list al;
-        if (!al.load(ch, c.ns)) {
-            c.oom = true;
-            return none;
+    const xsd_cm_node* took = index < parent.taken_count ? c.taken.data[parent.taken_at + index] : nullptr;
+    if (took && took->kind == XSD_CM_ELEMENT && took->type) return validate_as_local(c, ch, local, ns, took, parent, true);
+    if (!took) {
+        size_t n = xsd_cm_automaton_local_count(parent.a);
+        for (size_t i = 0; i < n; i++) {
+            const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
+            if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
+            const xsd_element_decl* g = xsd_find_element(c.schema, local, ns);
+            if (g && g->type && !str_eq(g->type, p->type))
+                verrf_at(c, ch, "element", local,
+                         "the wildcard takes it with a type other than the content model's declaration of its name");
+            return validate_as_local(c, ch, local, ns, p, parent, false);
         }
-        char xbuf[512];
-        const char* type = p->type;
-        if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
-        c.scratch_type = type == p->type ? nullptr : type;
-        bool nil = xsi_nil_true(al);
-        if (xsi_attr(al, "nil") && !p->nillable)
-            verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
-        if (!(nil && p->nillable) && p->fixed) {
-            // The child is matched by name, not by position: when another
-            // local declaration of this name fixes another value, which one
-            // applies is not known here, so neither is checked.
-            bool one_value = true;
-            for (size_t j = i + 1; j < n && one_value; j++) {
-                const xsd_cm_node* q = xsd_cm_automaton_local_at(parent.a, j);
-                if (xsd_particle_name_matches(q, local, ns, c.schema->target_namespace) && !str_eq(q->fixed, p->fixed))
-                    one_value = false;
-            }
-            if (one_value) c.vc_fixed = p->fixed;
-        }
-        c.vc_default = p->default_value;
-        return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
     }
     if (parent.any) {
         // Below any type only a declaration of exactly this name and
@@ -863,13 +894,13 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
             if (str_eq(d->name, local) && (empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns)))
                 return validate_element(c, ch);
         // An undeclared element there is taken the same way, down its subtree.
-        descend lax{nullptr, nullptr, true};
+        descend lax{nullptr, nullptr, true, 0, 0};
         return lax;
     }
     // No local declaration takes the child: unless a reference of the model
     // does, the first wildcard that admits it decides how it is checked.
-    const xsd_cm_node* w = nullptr;
-    if (!xsd_cm_automaton_has_reference(parent.a, c.schema, local, ns)) {
+    const xsd_cm_node* w = took && took->kind == XSD_CM_ANY ? took : nullptr;
+    if (!took && !xsd_cm_automaton_has_reference(parent.a, c.schema, local, ns)) {
         size_t nw = xsd_cm_automaton_wildcard_count(parent.a);
         for (size_t i = 0; i < nw && !w; i++) {
             const xsd_cm_node* p = xsd_cm_automaton_wildcard_at(parent.a, i);
@@ -882,6 +913,20 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
         }
     }
     if (w && w->process_skip) return none;
+    if (w && c.schema->is_1_1) {
+        // Version 1.1: an element a wildcard takes must have the type of the
+        // content model's declaration of the same name, when there is one.
+        size_t n = xsd_cm_automaton_local_count(parent.a);
+        for (size_t i = 0; i < n; i++) {
+            const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
+            if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
+            const xsd_element_decl* g = xsd_find_element(c.schema, local, ns);
+            if (g && g->type && !str_eq(g->type, p->type))
+                verrf_at(c, ch, "element", local,
+                         "the wildcard takes it with a type other than the content model's declaration of its name");
+            return validate_as_local(c, ch, local, ns, p, parent, false);
+        }
+    }
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
     if (!w) return none;
     // Undeclared: an xsi:type the schema knows gives the type; else a
@@ -900,7 +945,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
     }
     if (!w->process_lax && schema_covers(c.schema, ns))
         verrf_at(c, ch, "element", local, "no global declaration for an element a strict wildcard admits");
-    descend lax{nullptr, nullptr, true};
+    descend lax{nullptr, nullptr, true, 0, 0};
     return lax;
 }
 
@@ -1352,7 +1397,9 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
 struct frame {
     quorvel_element* next;  // the next child element to visit
     descend d;
-    size_t ns_mark;  // bindings in scope above the parent's own
+    size_t ns_mark;     // bindings in scope above the parent's own
+    size_t index;       // position of `next` among the child elements
+    size_t taken_mark;  // c.taken above the parent's own runs
 };
 
 }  // namespace
@@ -1376,26 +1423,30 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         if (!c.ns.push_decls(root)) c.oom = true;
         descend d = validate_element(c, root);
         if ((d.ct || d.any) && quorvel_element_first_child_any(root)) {
-            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0})) c.oom = true;
+            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0, 0, 0})) c.oom = true;
         }
         while (!stack.empty()) {
             frame& f = stack.top();
             quorvel_element* ch = f.next;
             if (!ch) {
                 c.ns.b.count = f.ns_mark;
+                c.taken.count = f.taken_mark;
                 stack.pop();
                 continue;
             }
             f.next = quorvel_element_next_sibling_any(ch);
+            size_t index = f.index++;
             descend parent = f.d;
             size_t mark = c.ns.b.count;
+            size_t taken_mark = c.taken.count;
             if (!c.ns.push_decls(ch)) c.oom = true;
-            descend cd = validate_child(c, ch, parent);
+            descend cd = validate_child(c, ch, parent, index);
             quorvel_element* first = cd.ct || cd.any ? quorvel_element_first_child_any(ch) : nullptr;
             if (first) {
-                if (!stack.push(frame{first, cd, mark})) c.oom = true;
+                if (!stack.push(frame{first, cd, mark, 0, taken_mark})) c.oom = true;
             } else {
                 c.ns.b.count = mark;
+                c.taken.count = taken_mark;
             }
         }
         c.ns.b.count = 0;
@@ -1404,6 +1455,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     }
     c.run.release();
     c.ns.b.release();
+    c.taken.release();
     pthread_mutex_lock(&g_list_lock);
     quorvel_xsd_error_list* old = schema->errors;
     schema->errors = list;

@@ -587,6 +587,48 @@ TEST(XsdValidate, WildcardProcessContents) {
               });
 }
 
+// A child is checked as the particle that took it: a skip wildcard after a
+// local declaration of the same name checks nothing, and an element
+// particle of the child's very name wins over a substitution group. Under
+// version 1.1 an element a wildcard takes must have the type of the
+// content model's declaration of its name.
+TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
+    const std::string body = R"(
+      <xs:element name="a" type="xs:date"/>
+      <xs:element name="h" type="xs:string"/>
+      <xs:element name="m" substitutionGroup="h" type="xs:string"/>
+      <xs:element name="skip"><xs:complexType><xs:sequence>
+        <xs:element name="a" type="xs:integer"/><xs:any namespace="##local" processContents="skip"/>
+      </xs:sequence></xs:complexType></xs:element>
+      <xs:element name="lax"><xs:complexType><xs:sequence>
+        <xs:element name="a" type="xs:integer"/><xs:any namespace="##local" processContents="lax"/>
+      </xs:sequence></xs:complexType></xs:element>
+      <xs:element name="sub"><xs:complexType><xs:choice>
+        <xs:element ref="h"/><xs:element name="m" type="xs:integer"/>
+      </xs:choice></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases("<xs:schema " XS ">" + body,
+              {
+                  {"skip: the second a is not checked", "<skip><a>1</a><a>not a date</a></skip>", 1, {}},
+                  {"skip: the first a is checked", "<skip><a>x</a><a/></skip>", 0,
+                   {"element 'a' @1:10: element 'a': lexical value does not match its type"}},
+                  {"lax: the second a is checked by its global declaration", "<lax><a>1</a><a>2024-01-02</a></lax>", 1,
+                   {}},
+                  {"lax: and refused by it", "<lax><a>1</a><a>2</a></lax>", 0,
+                   {"element 'a' @1:17: element 'a': lexical value does not match its type"}},
+                  {"the particle of the very name wins", "<sub><m>7</m></sub>", 1, {}},
+                  {"so its type checks the child", "<sub><m>text</m></sub>", 0,
+                   {"element 'm' @1:9: element 'm': lexical value does not match its type"}},
+              });
+    run_cases("<xs:schema " XS " version='1.1'>" + body,
+              {
+                  {"1.1: the wildcard's child must have the declared type", "<lax><a>1</a><a>2</a></lax>", 0,
+                   {"element 'a' @1:17: element 'a': the wildcard takes it with a type other than the content model's "
+                    "declaration of its name"}},
+                  {"1.1: skip still checks nothing", "<skip><a>1</a><a>no</a></skip>", 1, {}},
+              });
+}
+
 // Wildcard exclusions of a version 1.1 schema: notNamespace and notQName
 // (with ##defined and ##definedSibling) on element and attribute
 // wildcards. A schema that does not say version 1.1 ignores them.
