@@ -392,6 +392,8 @@ char* local_decl_ns(compiler* c, quorvel_element* decl, const char* default_name
 
 xsd_attr_row* new_row() { return static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row))); }
 
+int32_t str_is(const char* v, const char* text) { return v && std::strcmp(v, text) == 0 ? 1 : 0; }
+
 bool use_required(quorvel_element* e) {
     const char* use = attr(e, "use");
     return use && std::strcmp(use, "required") == 0;
@@ -417,6 +419,7 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                     row->type = dup(inline_attr_type(c, ch, name));
                 row->fixed = dup_attr(ch, "fixed");
                 row->required = use_required(ch) ? 1 : 0;
+                row->prohibited = str_is(attr(ch, "use"), "prohibited");
                 row->ns_known = 1;
                 row->ns = local_decl_ns(c, ch, "attributeFormDefault");
             } else {
@@ -426,7 +429,13 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                 row->pending_ref = dup(ref);
                 row->pending_kind = 1;
                 const char* use = attr(ch, "use");
-                row->pending_use = !use ? -1 : std::strcmp(use, "required") == 0 ? 1 : 0;
+                row->pending_use = !use                                   ? -1
+                                   : std::strcmp(use, "required") == 0   ? 1
+                                   : std::strcmp(use, "prohibited") == 0 ? 2
+                                                                         : 0;
+                // A fixed value written on the reference replaces the
+                // declaration's.
+                row->fixed = dup_attr(ch, "fixed");
             }
         } else if (local_is(ch, "attributeGroup")) {
             const char* ref = xsd_local_name(attr(ch, "ref"));
@@ -856,6 +865,28 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
         if (extension && b && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
         w->model = own;
         w->rows = own_rows;
+        // A restriction keeps the base's attributes it does not write again
+        // (a use="prohibited" row takes one out).
+        const xsd_type_attrs* bs = !extension && base ? xsd_find_type_attrs(x, b, x->target_namespace) : nullptr;
+        for (const xsd_attr_row* r = bs ? bs->rows : nullptr; r; r = r->next) {
+            if (!r->name) continue;
+            bool written = false;
+            for (const xsd_attr_row* o = own_rows; o && !written; o = o->next) {
+                const char* on = o->name ? o->name : o->pending_kind == 1 ? o->pending_ref : nullptr;
+                written = on && std::strcmp(xsd_local_name(on), r->name) == 0;
+            }
+            if (written) continue;
+            xsd_attr_row* copy = new_row();
+            if (!copy) break;
+            copy->name = dup(r->name);
+            copy->type = dup(r->type);
+            copy->fixed = dup(r->fixed);
+            copy->required = r->required;
+            copy->prohibited = r->prohibited;
+            copy->ns = dup(r->ns);
+            copy->ns_known = r->ns_known;
+            append_rows(&w->rows, copy);
+        }
     }
     w->has_model = true;
     w->has_rows = true;
@@ -1410,8 +1441,9 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
             if (decl) {
                 r->name = dup(decl->name);
                 r->type = dup(decl->type);
-                r->fixed = dup(decl->fixed);
-                r->required = r->pending_use == -1 ? decl->required : r->pending_use;
+                if (!r->fixed) r->fixed = dup(decl->fixed);
+                r->required = r->pending_use == -1 ? decl->required : r->pending_use == 1 ? 1 : 0;
+                r->prohibited = r->pending_use == 2 ? 1 : 0;
                 r->ns = dup(decl->ns);
                 r->ns_known = decl->ns_known;
                 replace(&r->pending_ref, nullptr);

@@ -338,6 +338,7 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
         n->pending_use = r->pending_use;
         n->ns = dup_or_null(r->ns);
         n->ns_known = r->ns_known;
+        n->prohibited = r->prohibited;
         *tail = n;
         tail = &n->next;
     }

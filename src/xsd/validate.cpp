@@ -493,7 +493,7 @@ bool attr_wildcard_admits(vctx& c, const char* list, const char* not_ns, const c
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
     for (const xsd_attr_row* r = set->rows; r; r = r->next) {
-        if (!r->name) continue;
+        if (!r->name || r->prohibited) continue;
         const char* value = nullptr;
         for (size_t i = 0; i < al.count && !value; i++)
             if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && row_matches(r, al.data[i]))
@@ -510,7 +510,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const attr_view& a = al.data[i];
         if (is_xmlns(a.name) || is_xsi(a)) continue;
         bool declared = false;
-        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = row_matches(r, a);
+        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = !r->prohibited && row_matches(r, a);
         if (declared) continue;
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;

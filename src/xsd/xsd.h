@@ -252,13 +252,16 @@ struct xsd_attr_row {
     // left in a compiled schema.
     char* pending_ref;
     int32_t pending_kind;  // 1 attribute, 2 attribute group
-    int32_t pending_use;   // -1 use not written, 0 other use, 1 required
+    int32_t pending_use;   // -1 use not written, 0 other use, 1 required, 2 prohibited
     // The attribute's namespace: ns_known 1 when decided (a global
     // declaration or a qualified local one: ns is the target namespace, NULL
     // for none; an unqualified local one: ns NULL). 0 on rows made without
     // it, which match by local name in any namespace.
     char* ns;
     int32_t ns_known;
+    // 1 for use="prohibited": the row takes the attribute out of the type
+    // (and out of what a restriction inherits); it declares nothing.
+    int32_t prohibited;
 };
 
 struct xsd_attr_group {

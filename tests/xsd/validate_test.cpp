@@ -199,6 +199,48 @@ TEST(XsdValidate, FixedValuesOfLocalDeclarations) {
               });
 }
 
+// Attribute uses: use="prohibited" takes an attribute out (also out of
+// what a restriction inherits), a restriction keeps the base's attributes
+// it does not write again, and a reference's own fixed value counts.
+TEST(XsdValidate, ProhibitedRestrictedAndReferencedAttributes) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:attribute name="g" type="xs:int"/>
+  <xs:complexType name="base">
+    <xs:attribute name="keep" type="xs:int"/>
+    <xs:attribute name="drop" type="xs:int"/>
+    <xs:attribute name="req" type="xs:int" use="required"/>
+  </xs:complexType>
+  <xs:complexType name="narrow">
+    <xs:complexContent><xs:restriction base="base">
+      <xs:attribute name="drop" use="prohibited"/>
+    </xs:restriction></xs:complexContent>
+  </xs:complexType>
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:choice maxOccurs="unbounded">
+        <xs:element name="p"><xs:complexType><xs:attribute name="x" use="prohibited"/></xs:complexType></xs:element>
+        <xs:element name="n" type="narrow"/>
+        <xs:element name="f"><xs:complexType><xs:attribute ref="g" fixed="5"/></xs:complexType></xs:element>
+      </xs:choice>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"a prohibited attribute is refused", "<root><p x='1'/></root>", 0,
+                   {"element 'p' @1:17: attribute 'x': not declared (strict)"}},
+                  {"the restriction keeps the base's attributes", "<root><n keep='1' req='2'/></root>", 1, {}},
+                  {"their types and uses too", "<root><n keep='a'/></root>", 0,
+                   {"element 'n' @1:20: attribute 'keep': lexical value does not match its type",
+                    "element 'n' @1:20: attribute 'req': required but absent"}},
+                  {"the restriction's prohibited attribute is out", "<root><n req='2' drop='3'/></root>", 0,
+                   {"element 'n' @1:28: attribute 'drop': not declared (strict)"}},
+                  {"the reference's fixed value holds", "<root><f g='5'/></root>", 1, {}},
+                  {"and refuses another", "<root><f g='6'/></root>", 0,
+                   {"element 'f' @1:17: attribute 'g': value does not match the fixed value"}},
+              });
+}
+
 // Value constraints at validation: an empty element takes its
 // declaration's default or fixed value (which its type then checks), and a
 // written value equals the fixed one in the type's value space.
