@@ -392,6 +392,8 @@ char* local_decl_ns(compiler* c, quorvel_element* decl, const char* default_name
 
 xsd_attr_row* new_row() { return static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row))); }
 
+int32_t str_is(const char* v, const char* text) { return v && std::strcmp(v, text) == 0 ? 1 : 0; }
+
 bool use_required(quorvel_element* e) {
     const char* use = attr(e, "use");
     return use && std::strcmp(use, "required") == 0;
@@ -417,6 +419,7 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                     row->type = dup(inline_attr_type(c, ch, name));
                 row->fixed = dup_attr(ch, "fixed");
                 row->required = use_required(ch) ? 1 : 0;
+                row->prohibited = str_is(attr(ch, "use"), "prohibited");
                 row->ns_known = 1;
                 row->ns = local_decl_ns(c, ch, "attributeFormDefault");
             } else {
@@ -426,7 +429,13 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                 row->pending_ref = dup(ref);
                 row->pending_kind = 1;
                 const char* use = attr(ch, "use");
-                row->pending_use = !use ? -1 : std::strcmp(use, "required") == 0 ? 1 : 0;
+                row->pending_use = !use                                   ? -1
+                                   : std::strcmp(use, "required") == 0   ? 1
+                                   : std::strcmp(use, "prohibited") == 0 ? 2
+                                                                         : 0;
+                // A fixed value written on the reference replaces the
+                // declaration's.
+                row->fixed = dup_attr(ch, "fixed");
             }
         } else if (local_is(ch, "attributeGroup")) {
             const char* ref = xsd_local_name(attr(ch, "ref"));
@@ -623,17 +632,86 @@ char* unit_tns(quorvel_element* e) {
     return nullptr;
 }
 
-// The namespace list of the attribute wildcard of e ("##any" when it
-// writes none), found among its children or, failing that, in the
-// attribute groups it refers to (followed at most 32 deep, which also ends
-// circles); NULL without one.
-char* any_attr_ns(compiler* c, quorvel_element* e, int depth = 0) {
+// notQName resolved against the bindings in scope at the wildcard:
+// "{uri}local" entries (an unbound prefix keeps an entry no name matches),
+// the keywords as written, separated by spaces.
+char* resolve_not_qname(quorvel_element* e, const char* list) {
+    if (!list) return nullptr;
+    quorvel_grow_array<char> out;
+    const char* p = list;
+    bool ok = true;
+    while (*p && ok) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        if (p == s) break;
+        size_t n = size_t(p - s);
+        char token[512];
+        if (n >= sizeof token) continue;
+        std::memcpy(token, s, n);
+        token[n] = 0;
+        if (out.count) ok = out.push(' ');
+        if (token[0] == '#') {
+            for (size_t i = 0; i < n && ok; i++) ok = out.push(token[i]);
+            continue;
+        }
+        const char* ns = nullptr;
+        const char* local = nullptr;
+        if (!xsd_resolve_qname(e, token, &ns, &local)) {
+            ns = "#unbound";
+            const char* colon = std::strchr(token, ':');
+            local = colon ? colon + 1 : token;
+        }
+        ok = out.push('{');
+        for (const char* q = ns; *q && ok; q++) ok = out.push(*q);
+        if (ok) ok = out.push('}');
+        for (const char* q = local; *q && ok; q++) ok = out.push(*q);
+    }
+    char* r = ok ? static_cast<char*>(std::malloc(out.count + 1)) : nullptr;
+    if (r) {
+        if (out.count) std::memcpy(r, out.data, out.count);
+        r[out.count] = 0;
+    }
+    out.release();
+    return r;
+}
+
+int32_t process_mode(quorvel_element* e) {
+    const char* pc = attr(e, "processContents");
+    if (pc && std::strcmp(pc, "skip") == 0) return XSD_PROCESS_SKIP;
+    if (pc && std::strcmp(pc, "lax") == 0) return XSD_PROCESS_LAX;
+    return XSD_PROCESS_STRICT;
+}
+
+// An attribute wildcard: its namespace list ("##any" when it writes none),
+// processContents and, under version 1.1, its exclusions.
+struct attr_wild {
+    char* ns;
+    int32_t process;
+    char* not_ns;
+    char* not_qname;
+};
+
+void read_attr_wild(compiler* c, quorvel_element* k, attr_wild* out) {
+    const char* ns = attr(k, "namespace");
+    out->ns = dup(ns ? ns : "##any");
+    out->process = process_mode(k);
+    if (c->x->is_1_1) {
+        out->not_ns = dup_attr(k, "notNamespace");
+        out->not_qname = resolve_not_qname(k, attr(k, "notQName"));
+    }
+}
+
+// The attribute wildcard of e, found among its children or, failing that,
+// in the attribute groups it refers to (followed at most 32 deep, which
+// also ends circles); false without one.
+bool any_attr_wild(compiler* c, quorvel_element* e, attr_wild* out, int depth = 0) {
     for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
         if (local_is(k, "anyAttribute")) {
-            const char* ns = attr(k, "namespace");
-            return dup(ns ? ns : "##any");
+            read_attr_wild(c, k, out);
+            return true;
         }
-    if (depth >= 32 || !c->x->decls) return nullptr;
+    if (depth >= 32 || !c->x->decls) return false;
     for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
         if (!local_is(k, "attributeGroup")) continue;
         const char* ns = nullptr;
@@ -641,18 +719,26 @@ char* any_attr_ns(compiler* c, quorvel_element* e, int depth = 0) {
         if (!xsd_resolve_qname(k, attr(k, "ref"), &ns, &local)) continue;
         quorvel_element* g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, *ns ? ns : nullptr, local);
         if (!g && *ns) g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, nullptr, local);
-        if (g && g != e)
-            if (char* found = any_attr_ns(c, g, depth + 1)) return found;
+        if (g && g != e && any_attr_wild(c, g, out, depth + 1)) return true;
     }
-    return nullptr;
+    return false;
 }
 
-xsd_cm_node* capture_any(quorvel_element* e) {
-    xsd_cm_node* n = new_cm(XSD_CM_ANY);
-    if (!n) return nullptr;
+void read_wildcard(compiler* c, quorvel_element* e, xsd_cm_node* n) {
     n->namespace_ = dup_attr(e, "namespace");
     n->unit_namespace = unit_tns(e);
     n->process_lax = is_lax(e) ? 1 : 0;
+    n->process_skip = process_mode(e) == XSD_PROCESS_SKIP ? 1 : 0;
+    if (c->x->is_1_1) {
+        n->not_namespace = dup_attr(e, "notNamespace");
+        n->not_qname = resolve_not_qname(e, attr(e, "notQName"));
+    }
+}
+
+xsd_cm_node* capture_any(compiler* c, quorvel_element* e) {
+    xsd_cm_node* n = new_cm(XSD_CM_ANY);
+    if (!n) return nullptr;
+    read_wildcard(c, e, n);
     n->min_occurs = 0;
     n->max_occurs = -1;
     return n;
@@ -683,6 +769,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             n->nillable = is_true(attr(ch, "nillable"));
             if (name) {
                 n->fixed = dup_attr(ch, "fixed");
+                n->default_value = dup_attr(ch, "default");
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
                 n->form = n->target_namespace ? 1 : 2;
             } else {
@@ -706,9 +793,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             n->name = dup_normalised(ch, "ref");
         } else if (std::strcmp(l, "any") == 0) {
             if (!(n = new_cm(XSD_CM_ANY))) continue;
-            n->namespace_ = dup_attr(ch, "namespace");
-            n->unit_namespace = unit_tns(ch);
-            n->process_lax = is_lax(ch) ? 1 : 0;
+            read_wildcard(c, ch, n);
         } else {
             continue;
         }
@@ -736,8 +821,8 @@ struct ct_work {
     bool has_model;  // the content model was decided (possibly empty)
     xsd_attr_row* rows;
     bool has_rows;
-    char* any_ns;
-    char* inherited_any;
+    attr_wild any;
+    attr_wild inherited;
     char* unit_ns;
     char* inherited_unit;
 };
@@ -761,8 +846,11 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
         for (xsd_type_attrs* s = x->type_attrs; s; s = s->next) {
             if (s->type_name && std::strcmp(s->type_name, b) == 0) {
                 rows = xsd_copy_attr_rows(s->rows);
-                if (s->any_attribute && !w->inherited_any) {
-                    w->inherited_any = dup(s->any_attribute);
+                if (s->any_attribute && !w->inherited.ns) {
+                    w->inherited.ns = dup(s->any_attribute);
+                    w->inherited.process = s->any_attribute_process;
+                    w->inherited.not_ns = dup(s->any_attribute_not_namespace);
+                    w->inherited.not_qname = dup(s->any_attribute_not_qname);
                     w->inherited_unit = dup(s->any_attribute_unit_namespace);
                 }
                 break;
@@ -777,12 +865,34 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
         if (extension && b && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
         w->model = own;
         w->rows = own_rows;
+        // A restriction keeps the base's attributes it does not write again
+        // (a use="prohibited" row takes one out).
+        const xsd_type_attrs* bs = !extension && base ? xsd_find_type_attrs(x, b, x->target_namespace) : nullptr;
+        for (const xsd_attr_row* r = bs ? bs->rows : nullptr; r; r = r->next) {
+            if (!r->name) continue;
+            bool written = false;
+            for (const xsd_attr_row* o = own_rows; o && !written; o = o->next) {
+                const char* on = o->name ? o->name : o->pending_kind == 1 ? o->pending_ref : nullptr;
+                written = on && std::strcmp(xsd_local_name(on), r->name) == 0;
+            }
+            if (written) continue;
+            xsd_attr_row* copy = new_row();
+            if (!copy) break;
+            copy->name = dup(r->name);
+            copy->type = dup(r->type);
+            copy->fixed = dup(r->fixed);
+            copy->required = r->required;
+            copy->prohibited = r->prohibited;
+            copy->ns = dup(r->ns);
+            copy->ns_known = r->ns_known;
+            append_rows(&w->rows, copy);
+        }
     }
     w->has_model = true;
     w->has_rows = true;
     if (x->is_1_1) capture_assert_children(x, d, rec);
-    if (!w->any_ns && !w->unit_ns) w->unit_ns = unit_tns(d);
-    if (!w->any_ns) w->any_ns = any_attr_ns(c, d);
+    if (!w->any.ns && !w->unit_ns) w->unit_ns = unit_tns(d);
+    if (!w->any.ns) any_attr_wild(c, d, &w->any);
 }
 
 xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
@@ -831,6 +941,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 xsd_attr_rows_free(w.rows);
                 w.rows = capture_attr_rows(c, d);
                 w.has_rows = true;
+                if (!w.any.ns && any_attr_wild(c, d, &w.any) && !w.unit_ns) w.unit_ns = unit_tns(d);
             }
         } else if (local_is(ch, "complexContent")) {
             for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
@@ -849,14 +960,14 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         w.model = cm_parse(c, ct);
         if (!w.rows) w.rows = capture_attr_rows(c, ct);
         if (!w.unit_ns) w.unit_ns = unit_tns(ct);
-        if (!w.any_ns) w.any_ns = any_attr_ns(c, ct);
+        if (!w.any.ns) any_attr_wild(c, ct, &w.any);
     }
     if (x->is_1_1) {
         for (quorvel_element* oc = xsd_first_child_element(ct); oc; oc = xsd_next_element(oc)) {
             if (!local_is(oc, "openContent")) continue;
             for (quorvel_element* a = xsd_first_child_element(oc); a && !rec->open_content; a = xsd_next_element(a))
                 if (local_is(a, "any")) {
-                    rec->open_content = capture_any(a);
+                    rec->open_content = capture_any(c, a);
                     rec->owns_open_content = rec->open_content ? 1 : 0;
                 }
             const char* mode = attr(oc, "mode");
@@ -898,22 +1009,32 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
     rec->target_namespace = dup(x->target_namespace);
     rec->next = x->complex_types;
     x->complex_types = rec;
-    auto* set = (w.rows || w.any_ns || w.inherited_any)
+    auto* set = (w.rows || w.any.ns || w.inherited.ns)
                     ? static_cast<xsd_type_attrs*>(std::calloc(1, sizeof(xsd_type_attrs)))
                     : nullptr;
     if (set) {
         set->type_name = dup(type_name);
         set->target_namespace = dup(rec->target_namespace);
-        set->any_attribute = w.any_ns;
-        set->inherited_any_attribute = w.inherited_any;
+        set->any_attribute = w.any.ns;
+        set->any_attribute_process = w.any.process;
+        set->any_attribute_not_namespace = w.any.not_ns;
+        set->any_attribute_not_qname = w.any.not_qname;
+        set->inherited_any_attribute = w.inherited.ns;
+        set->inherited_process = w.inherited.process;
+        set->inherited_not_namespace = w.inherited.not_ns;
+        set->inherited_not_qname = w.inherited.not_qname;
         set->any_attribute_unit_namespace = w.unit_ns;
         set->inherited_unit_namespace = w.inherited_unit;
         set->rows = w.rows;
         set->next = x->type_attrs;
         x->type_attrs = set;
     } else {
-        std::free(w.any_ns);
-        std::free(w.inherited_any);
+        std::free(w.any.ns);
+        std::free(w.any.not_ns);
+        std::free(w.any.not_qname);
+        std::free(w.inherited.ns);
+        std::free(w.inherited.not_ns);
+        std::free(w.inherited.not_qname);
         std::free(w.unit_ns);
         std::free(w.inherited_unit);
         xsd_attr_rows_free(w.rows);
@@ -969,6 +1090,7 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     d->type = type;
     if (x->is_1_1) capture_alternatives(e, d);
     d->fixed = dup_attr(e, "fixed");
+    d->default_value = dup_attr(e, "default");
     d->nillable = is_true(attr(e, "nillable"));
     if (const char* sg = attr(e, "substitutionGroup")) {
         const char* colon = std::strchr(sg, ':');
@@ -1023,7 +1145,7 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
     } else if (std::strcmp(l, "defaultOpenContent") == 0) {
         if (!x->is_1_1) return;
         for (quorvel_element* a = xsd_first_child_element(e); a && !x->default_open_content; a = xsd_next_element(a))
-            if (local_is(a, "any")) x->default_open_content = capture_any(a);
+            if (local_is(a, "any")) x->default_open_content = capture_any(c, a);
         if (x->default_open_content) {
             const char* ate = attr(e, "appliesToEmpty");
             x->default_open_content_applies_to_empty = ate && std::strcmp(ate, "true") == 0 ? 1 : 0;
@@ -1319,8 +1441,9 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
             if (decl) {
                 r->name = dup(decl->name);
                 r->type = dup(decl->type);
-                r->fixed = dup(decl->fixed);
-                r->required = r->pending_use == -1 ? decl->required : r->pending_use;
+                if (!r->fixed) r->fixed = dup(decl->fixed);
+                r->required = r->pending_use == -1 ? decl->required : r->pending_use == 1 ? 1 : 0;
+                r->prohibited = r->pending_use == 2 ? 1 : 0;
                 r->ns = dup(decl->ns);
                 r->ns_known = decl->ns_known;
                 replace(&r->pending_ref, nullptr);
@@ -1433,6 +1556,9 @@ void derivation_fixup(compiler* c) {
                     own->rows = rows;
                     if (bs->any_attribute && !own->inherited_any_attribute) {
                         own->inherited_any_attribute = dup(bs->any_attribute);
+                        own->inherited_process = bs->any_attribute_process;
+                        own->inherited_not_namespace = dup(bs->any_attribute_not_namespace);
+                        own->inherited_not_qname = dup(bs->any_attribute_not_qname);
                         own->inherited_unit_namespace = dup(bs->any_attribute_unit_namespace);
                     }
                 } else if (bs->rows) {

@@ -275,31 +275,80 @@ void build_occurrence(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t
 bool str_eq(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 bool empty_ns(const char* s) { return !s || !*s; }
 
-// Wildcard namespace constraint against a child's namespace.
-bool wildcard_matches(const xsd_cm_node* w, const char* ns, const char* unit_arg) {
-    const char* unit = w->unit_namespace ? w->unit_namespace : unit_arg;
-    const char* c = w->namespace_;
-    if (!c || std::strcmp(c, "##any") == 0) return true;
+bool ns_token(const char* t, size_t n, const char* ns, const char* unit) {
     bool has_ns = !empty_ns(ns);
     bool has_unit = !empty_ns(unit);
-    auto token = [&](const char* t, size_t n) -> bool {
-        if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
-        if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0)
-            return has_unit ? has_ns && std::strcmp(ns, unit) == 0 : !has_ns;
-        if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && (!has_unit || std::strcmp(ns, unit) != 0);
-        return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
-    };
-    const char* p = c;
+    if (n == 5 && std::memcmp(t, "##any", 5) == 0) return true;
+    if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
+    if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0)
+        return has_unit ? has_ns && std::strcmp(ns, unit) == 0 : !has_ns;
+    // A schema without a target namespace: ##other is every namespace.
+    if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && (!has_unit || std::strcmp(ns, unit) != 0);
+    return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
+}
+
+bool is_ws(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+
+// Calls f(token, length) for each white-space separated token until it
+// answers true; whether one did.
+template <typename F>
+bool any_token(const char* list, F&& f) {
+    const char* p = list;
     while (*p) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        while (is_ws(*p)) p++;
         const char* s = p;
-        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-        if (p > s && token(s, size_t(p - s))) return true;
+        while (*p && !is_ws(*p)) p++;
+        if (p > s && f(s, size_t(p - s))) return true;
     }
     return false;
 }
 
+bool sibling_declares(const xsd_cm_automaton* a, const quorvel_xsd* schema, const char* local, const char* ns);
+
+// Wildcard namespace constraint (and the 1.1 exclusions) against a child.
+bool wildcard_matches(const quorvel_xsd* schema, const xsd_cm_automaton* a, const xsd_cm_node* w, const char* local,
+                      const char* ns, const char* unit_arg) {
+    const char* unit = w->unit_namespace ? w->unit_namespace : unit_arg;
+    if (w->namespace_ && !xsd_ns_list_admits(w->namespace_, ns, unit)) return false;
+    if (!w->not_namespace && !w->not_qname) return true;
+    return !xsd_wildcard_excludes(schema, w->not_namespace, w->not_qname, local, ns, unit, false, a);
+}
+
 }  // namespace
+
+bool xsd_ns_list_admits(const char* list, const char* ns, const char* unit) {
+    if (!list) return true;
+    return any_token(list, [&](const char* t, size_t n) { return ns_token(t, n, ns, unit); });
+}
+
+bool xsd_wildcard_excludes(const quorvel_xsd* schema, const char* not_ns, const char* not_qname, const char* local,
+                           const char* ns, const char* unit, bool attribute, const xsd_cm_automaton* siblings) {
+    if (not_ns && any_token(not_ns, [&](const char* t, size_t n) { return ns_token(t, n, ns, unit); })) return true;
+    if (!not_qname || !local) return false;
+    size_t ll = std::strlen(local), nl = empty_ns(ns) ? 0 : std::strlen(ns);
+    return any_token(not_qname, [&](const char* t, size_t n) -> bool {
+        if (n == 9 && std::memcmp(t, "##defined", 9) == 0) {
+            if (attribute) {
+                for (const xsd_attr_row* r = schema->attributes; r; r = r->next)
+                    if (str_eq(r->name, local) && (empty_ns(ns) ? empty_ns(r->ns) : str_eq(r->ns, ns))) return true;
+                return false;
+            }
+            for (const xsd_element_decl* d = schema->elements; d; d = d->next)
+                if (str_eq(d->name, local) && (empty_ns(ns) ? empty_ns(d->target_namespace) : str_eq(d->target_namespace, ns)))
+                    return true;
+            return false;
+        }
+        if (n == 16 && std::memcmp(t, "##definedSibling", 16) == 0)
+            return !attribute && siblings && sibling_declares(siblings, schema, local, ns);
+        // "{uri}local"
+        if (n < 2 || t[0] != '{') return false;
+        const char* close = static_cast<const char*>(std::memchr(t, '}', n));
+        if (!close) return false;
+        size_t ul = size_t(close - t - 1);
+        return ul == nl && (nl == 0 || std::memcmp(t + 1, ns, nl) == 0) && size_t(t + n - close - 1) == ll &&
+               std::memcmp(close + 1, local, ll) == 0;
+    });
+}
 
 // The namespace an element particle expects: its own when the compiler
 // recorded one, else the schema's target namespace or none (qualified and
@@ -350,6 +399,9 @@ struct xsd_cm_automaton {
     const xsd_cm_node* root;
     const xsd_cm_node** locals;  // element particles with a type, build order
     size_t local_count;
+    const xsd_cm_node** others;  // wildcards, then references (build order)
+    size_t wildcard_count;
+    size_t other_count;
 };
 
 void xsd_cm_automaton_free(xsd_cm_automaton* a) {
@@ -360,6 +412,7 @@ void xsd_cm_automaton_free(xsd_cm_automaton* a) {
     quorvel_work_free(a->lab);
     quorvel_work_free(a->mins);
     quorvel_work_free(a->locals);
+    quorvel_work_free(a->others);
     quorvel_work_free(a);
 }
 
@@ -451,6 +504,21 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
             if (!p || p->kind != XSD_CM_ELEMENT || !p->type) continue;
             a->locals[a->local_count++] = p;
         }
+        a->others = static_cast<const xsd_cm_node**>(quorvel_work_alloc(sizeof(xsd_cm_node*) * (nl ? nl : 1)));
+        if (!a->others) a->failed = true;
+        // Each particle once (a particle has several transitions when it
+        // can repeat or sits in an interleaved open content).
+        for (int pass = 0; pass < 2 && a->others; pass++) {
+            for (size_t i = 0; i < b.edges.count; i++) {
+                const xsd_cm_node* p = b.edges.data[i].particle;
+                if (!p || (pass == 0 ? p->kind != XSD_CM_ANY : (p->kind != XSD_CM_ELEMENT || p->type))) continue;
+                bool seen = false;
+                for (size_t j = pass == 0 ? 0 : a->wildcard_count; j < a->other_count && !seen; j++)
+                    seen = a->others[j] == p;
+                if (!seen) a->others[a->other_count++] = p;
+            }
+            if (pass == 0) a->wildcard_count = a->other_count;
+        }
     }
     b.edges.release();
     b.mins.release();
@@ -458,6 +526,31 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
 }
 
 size_t xsd_cm_automaton_local_count(const xsd_cm_automaton* a) { return a ? a->local_count : 0; }
+size_t xsd_cm_automaton_wildcard_count(const xsd_cm_automaton* a) { return a ? a->wildcard_count : 0; }
+const xsd_cm_node* xsd_cm_automaton_wildcard_at(const xsd_cm_automaton* a, size_t i) {
+    return a && i < a->wildcard_count ? a->others[i] : nullptr;
+}
+
+bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* a, const quorvel_xsd* schema, const char* local,
+                                    const char* ns) {
+    if (!a) return false;
+    for (size_t i = a->wildcard_count; i < a->other_count; i++) {
+        const xsd_cm_node* p = a->others[i];
+        if (xsd_particle_name_matches(p, local, ns, schema->target_namespace)) return true;
+        if (a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns)) return true;
+    }
+    return false;
+}
+
+namespace {
+// Whether an element particle of the model (a local declaration, or a
+// reference with its substitution group) takes this name.
+bool sibling_declares(const xsd_cm_automaton* a, const quorvel_xsd* schema, const char* local, const char* ns) {
+    for (size_t i = 0; i < a->local_count; i++)
+        if (xsd_particle_name_matches(a->locals[i], local, ns, schema->target_namespace)) return true;
+    return xsd_cm_automaton_has_reference(a, schema, local, ns);
+}
+}  // namespace
 const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* a, size_t i) {
     return a && i < a->local_count ? a->locals[i] : nullptr;
 }
@@ -658,7 +751,7 @@ bool xsd_cm_run::close(quorvel_grow_array<uint32_t>& set) {
 }
 
 bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const {
-    if (p->kind == XSD_CM_ANY) return wildcard_matches(p, ns, unit);
+    if (p->kind == XSD_CM_ANY) return wildcard_matches(schema, a, p, local, ns, unit);
     if (xsd_particle_name_matches(p, local, ns, unit)) return true;
     return a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns);
 }
@@ -670,6 +763,7 @@ int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matc
     uint32_t* c = scratch_config();
     if (!c) return -1;
     const xsd_cm_node* first = nullptr;
+    int first_rank = 3;
     for (size_t i = 0; i * stride < cur.count; i++) {
         int32_t s = int32_t(cur.data[i * stride]);
         for (int32_t j = a->lab_off[s]; j < a->lab_off[s + 1]; j++) {
@@ -679,7 +773,18 @@ int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matc
             if (!apply(a, e, c)) continue;
             c[0] = uint32_t(e.to);
             for (int32_t k = 0; k < a->counters; k++) c[1 + 2 * k + 1] = 1;
-            if (!first) first = e.particle;
+            // The particle reported as taking the child: an element particle
+            // of its very name before one whose substitution group holds it,
+            // and either before a wildcard.
+            if (first_rank > 0) {
+                int rank = e.particle->kind == XSD_CM_ANY                                   ? 2
+                           : xsd_particle_name_matches(e.particle, local, ns, unit) ? 0
+                                                                                      : 1;
+                if (!first || rank < first_rank) {
+                    first = e.particle;
+                    first_rank = rank;
+                }
+            }
             if (!add(next, c)) return overflow ? -2 : -1;
         }
     }

@@ -424,6 +424,58 @@ int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, c
     return facets_valid(types, type, v, mode);
 }
 
+namespace {
+
+int named_equal(const xsd_simple_type* types, const char* name, const char* a, const char* b, int depth) {
+    char buffer[256];
+    const char* n = normal_name(name, buffer, sizeof buffer);
+    if (builtin_name(n)) return xsd_builtin_equal(n, a, b);
+    const xsd_simple_type* t = xsd_find_simple(types, n);
+    return t ? xsd_simple_equal(types, t, a, b, depth + 1) : strcmp(a, b) == 0;
+}
+
+}  // namespace
+
+int xsd_simple_equal(const xsd_simple_type* types, const xsd_simple_type* type, const char* a, const char* b,
+                     int depth) {
+    if (!a || !b) return 0;
+    if (!type || depth > kMaxDepth) return strcmp(a, b) == 0;
+    // Up the restriction chain to the variety that decides the value space.
+    const xsd_simple_type* top = type;
+    for (int step = 0; top->variety == XSD_VARIETY_ATOMIC && top->base && !builtin_name(top->base); step++) {
+        const xsd_simple_type* base = xsd_find_simple(types, top->base);
+        if (!base || base == top || step >= kMaxDepth) break;
+        top = base;
+    }
+    if (top->variety == XSD_VARIETY_UNION) {
+        // Each value is read by the first member that accepts it; values of
+        // different members differ.
+        for (int64_t i = 0; i < top->member_count; i++) {
+            const char* name = top->member_names ? top->member_names[i] : nullptr;
+            if (!name) break;
+            bool ia = named_valid(types, name, a, depth + 1), ib = named_valid(types, name, b, depth + 1);
+            if (ia && ib) return named_equal(types, name, a, b, depth);
+            if (ia || ib) return 0;
+        }
+        for (int64_t i = 0; i < top->member_inline_count; i++) {
+            const xsd_simple_type* member = top->member_inline ? top->member_inline[i] : nullptr;
+            if (!member) break;
+            bool ia = xsd_valid_chain(types, member, a, depth + 1), ib = xsd_valid_chain(types, member, b, depth + 1);
+            if (ia && ib) return xsd_simple_equal(types, member, a, b, depth + 1);
+            if (ia || ib) return 0;
+        }
+        return strcmp(a, b) == 0;
+    }
+    scratch na, nb;
+    ws_mode mode = top->variety == XSD_VARIETY_LIST ? ws_mode::collapse : effective_mode(types, type);
+    const char* va = normalise(a, mode, na);
+    const char* vb = normalise(b, mode, nb);
+    if (!va || !vb) return 0;
+    const char* unit = top->variety == XSD_VARIETY_LIST ? kListUnit : length_unit(types, type);
+    if (!unit) return strcmp(va, vb) == 0;
+    return same_value(types, top, unit, va, vb);
+}
+
 extern "C" QUORVEL_API int quorvel_xsd_simple_valid(quorvel_xsd* xsd, const char* type_name, const char* value) {
     if (!xsd || !type_name || !value) return 0;
     const xsd_simple_type* type = xsd_find_simple(xsd->simple_types, type_name);

@@ -126,8 +126,11 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->base);
         std::free(n->namespace_);
         std::free(n->unit_namespace);
+        std::free(n->not_namespace);
+        std::free(n->not_qname);
         std::free(n->simple_content);
         std::free(n->fixed);
+        std::free(n->default_value);
         std::free(n);
     }
 }
@@ -212,6 +215,10 @@ void xsd_free_components(quorvel_xsd* xsd) {
         std::free(t->inherited_any_attribute);
         std::free(t->any_attribute_unit_namespace);
         std::free(t->inherited_unit_namespace);
+        std::free(t->any_attribute_not_namespace);
+        std::free(t->any_attribute_not_qname);
+        std::free(t->inherited_not_namespace);
+        std::free(t->inherited_not_qname);
         std::free(t);
         t = next;
     }
@@ -230,6 +237,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
         std::free(e->target_namespace);
         std::free(e->type);
         std::free(e->fixed);
+        std::free(e->default_value);
         std::free(e->substitution_group);
         std::free(e);
         e = next;
@@ -298,11 +306,15 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->namespace_ = dup_or_null(s->namespace_);
         n->unit_namespace = dup_or_null(s->unit_namespace);
         n->process_lax = s->process_lax;
+        n->process_skip = s->process_skip;
+        n->not_namespace = dup_or_null(s->not_namespace);
+        n->not_qname = dup_or_null(s->not_qname);
         n->min_occurs = s->min_occurs;
         n->max_occurs = s->max_occurs;
         n->form = s->form;
         n->nillable = s->nillable;
         n->fixed = dup_or_null(s->fixed);
+        n->default_value = dup_or_null(s->default_value);
         *f.tail = n;
         f.tail = &n->next;
         if (s->children && !stack.push({s->children, &n->children})) break;
@@ -326,6 +338,7 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
         n->pending_use = r->pending_use;
         n->ns = dup_or_null(r->ns);
         n->ns_known = r->ns_known;
+        n->prohibited = r->prohibited;
         *tail = n;
         tail = &n->next;
     }

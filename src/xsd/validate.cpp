@@ -113,6 +113,14 @@ struct vctx {
     xsd_cm_run run;
     ns_scope ns;
     bool oom;
+    // The fixed and default values of the declaration of the element
+    // validate_local checks next (set just before it, taken by it).
+    const char* vc_fixed;
+    const char* vc_default;
+    // The particle that took each child of the elements on the walk's
+    // path, in child order (NULL past a child the content model refused):
+    // a stack of runs, one per element whose children are being visited.
+    quorvel_grow_array<const xsd_cm_node*> taken;
 };
 
 template <typename F>
@@ -332,6 +340,45 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     if (t->assertion_test && c.doc) check_simple_assertion(c, t, value, kind, item, e);
 }
 
+// Whether two values of a type (named as the compiler stores it) are the
+// same value of it: "1.0" and "1" of a decimal, " 123 " and "123" of an
+// integer. Names the schema does not know compare as text.
+bool same_value(vctx& c, const char* type, const char* ns, const char* a, const char* b) {
+    if (!type) return std::strcmp(a, b) == 0;
+    if (std::strncmp(type, "xs:", 3) == 0) return xsd_builtin_equal(type, a, b) == 1;
+    auto* t = static_cast<const xsd_simple_type*>(
+        cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); }));
+    if (!t) return std::strcmp(a, b) == 0;
+    return xsd_simple_equal(c.schema->simple_types, t, a, b, 0) == 1;
+}
+
+// The text of an element of simple type or simple content: an empty
+// element takes its declaration's fixed or default value, which is then
+// what the type checks; a written value must equal the fixed one in the
+// type's value space.
+void check_simple_text(vctx& c, quorvel_element* e, const char* local, const char* type, const char* ns,
+                       const char* fixed, const char* dflt) {
+    const char* text = quorvel_element_text(quorvel_element_as_node(e));
+    if (!text) text = "";
+    bool empty_element = !*text && !quorvel_element_first_child_any(e);
+    if (empty_element && (fixed || dflt)) {
+        text_valid(c, type, fixed ? fixed : dflt, ns, "element", local, e);
+        return;
+    }
+    if (fixed && !same_value(c, type, ns, text, fixed))
+        verrf(c, "element", local, "content does not match the fixed value");
+    text_valid(c, type, text, ns, "element", local, e);
+}
+
+// A fixed value on an element of complex content (mixed) or any type: its
+// text as written, and no child element.
+void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fixed) {
+    if (!fixed) return;
+    const char* text = quorvel_element_text(quorvel_element_as_node(e));
+    if ((text && *text && std::strcmp(text, fixed) != 0) || quorvel_element_first_child_any(e))
+        verrf(c, "element", local, "content does not match the fixed value");
+}
+
 void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, const char* local) {
     for (const xsd_assertion* a = ct->assertions; a; a = a->next) {
         bool holds = false;
@@ -354,29 +401,6 @@ struct attr_view {
 };
 
 bool is_xmlns(const char* name) { return std::strncmp(name, "xmlns", 5) == 0; }
-
-bool attr_wildcard_matches(const char* constraint, const char* ns, const char* unit) {
-    if (!constraint) return false;
-    bool has_ns = !empty(ns), has_unit = !empty(unit);
-    auto token = [&](const char* t, size_t n) -> bool {
-        if (n == 5 && std::memcmp(t, "##any", 5) == 0) return true;
-        // A schema without a target namespace: ##other is every namespace
-        // and ##targetNamespace is no namespace.
-        if (n == 7 && std::memcmp(t, "##other", 7) == 0) return has_ns && (!has_unit || std::strcmp(ns, unit) != 0);
-        if (n == 17 && std::memcmp(t, "##targetNamespace", 17) == 0)
-            return has_unit ? has_ns && std::strcmp(ns, unit) == 0 : !has_ns;
-        if (n == 7 && std::memcmp(t, "##local", 7) == 0) return !has_ns;
-        return has_ns && std::strlen(ns) == n && std::memcmp(ns, t, n) == 0;
-    };
-    const char* p = constraint;
-    while (*p) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-        const char* s = p;
-        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-        if (p > s && token(s, size_t(p - s))) return true;
-    }
-    return false;
-}
 
 // Reads the element's attributes into a view array (grown on the heap past
 // the inline room).
@@ -440,17 +464,43 @@ bool row_matches(const xsd_attr_row* r, const attr_view& a) {
     return std::strcmp(a.name, r->name) == 0 || std::strcmp(a.local, r->name) == 0;
 }
 
+// Whether the schema declares any component in namespace ns (NULL or ""
+// for none). Names of other namespaces belong to schema documents the
+// compiled schema does not hold, so a strict wildcard cannot judge them.
+bool schema_covers(const quorvel_xsd* s, const char* ns) {
+    auto same = [&](const char* t) { return empty(ns) ? empty(t) : str_eq(t, ns); };
+    if (same(s->target_namespace)) return true;
+    for (const xsd_element_decl* d = s->elements; d; d = d->next)
+        if (same(d->target_namespace)) return true;
+    for (const xsd_attr_row* r = s->attributes; r; r = r->next)
+        if (same(r->ns)) return true;
+    for (const xsd_cm_node* t = s->complex_types; t; t = t->next)
+        if (same(t->target_namespace)) return true;
+    for (const xsd_simple_type* t = s->simple_types; t; t = t->next)
+        if (same(t->target_namespace)) return true;
+    return false;
+}
+
+// Whether an attribute wildcard (namespace list, and the exclusions of a
+// version 1.1 schema) admits the attribute.
+bool attr_wildcard_admits(vctx& c, const char* list, const char* not_ns, const char* not_qname, const attr_view& a,
+                          const char* unit) {
+    if (!list || !xsd_ns_list_admits(list, a.ns, unit)) return false;
+    if (!not_ns && !not_qname) return true;
+    return !xsd_wildcard_excludes(c.schema, not_ns, not_qname, a.local, a.ns, unit, true, nullptr);
+}
+
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
     for (const xsd_attr_row* r = set->rows; r; r = r->next) {
-        if (!r->name) continue;
+        if (!r->name || r->prohibited) continue;
         const char* value = nullptr;
         for (size_t i = 0; i < al.count && !value; i++)
             if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && row_matches(r, al.data[i]))
                 value = al.data[i].value;
         if (value) {
             text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
-            if (r->fixed && std::strcmp(r->fixed, value) != 0)
+            if (r->fixed && !same_value(c, r->type, set->target_namespace, value, r->fixed))
                 verrf_at(c, e, "attribute", r->name, "value does not match the fixed value");
         } else if (r->required) {
             verrf_at(c, e, "attribute", r->name, "required but absent");
@@ -460,14 +510,35 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const attr_view& a = al.data[i];
         if (is_xmlns(a.name) || is_xsi(a)) continue;
         bool declared = false;
-        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = row_matches(r, a);
+        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = !r->prohibited && row_matches(r, a);
         if (declared) continue;
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;
         const char* unit2 = set->inherited_unit_namespace ? set->inherited_unit_namespace : c.schema->target_namespace;
-        if (attr_wildcard_matches(set->any_attribute, a.ns, unit1)) continue;
-        if (attr_wildcard_matches(set->inherited_any_attribute, a.ns, unit2)) continue;
-        verrf_at(c, e, "attribute", a.local, "not declared (strict)");
+        int32_t mode = -1;
+        if (attr_wildcard_admits(c, set->any_attribute, set->any_attribute_not_namespace,
+                                 set->any_attribute_not_qname, a, unit1))
+            mode = set->any_attribute_process;
+        else if (attr_wildcard_admits(c, set->inherited_any_attribute, set->inherited_not_namespace,
+                                      set->inherited_not_qname, a, unit2))
+            mode = set->inherited_process;
+        if (mode < 0) {
+            verrf_at(c, e, "attribute", a.local, "not declared (strict)");
+            continue;
+        }
+        if (mode == XSD_PROCESS_SKIP) continue;
+        // Lax and strict wildcards check the attribute against its global
+        // declaration; strict ones require it.
+        const xsd_attr_row* g = nullptr;
+        for (const xsd_attr_row* r = c.schema->attributes; r && !g; r = r->next)
+            if (row_matches(r, a)) g = r;
+        if (g) {
+            text_valid(c, g->type, a.value, g->ns, "attribute", a.local, e);
+            if (g->fixed && !same_value(c, g->type, g->ns, a.value, g->fixed))
+                verrf_at(c, e, "attribute", a.local, "value does not match the fixed value");
+        } else if (mode == XSD_PROCESS_STRICT && schema_covers(c.schema, a.ns)) {
+            verrf_at(c, e, "attribute", a.local, "no global declaration for an attribute a strict wildcard admits");
+        }
     }
 }
 
@@ -558,7 +629,8 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
             c.oom = true;
             return;
         }
-        int r = c.run.step(cl ? cl : "", cns, nullptr);
+        const xsd_cm_node* took = nullptr;
+        int r = c.run.step(cl ? cl : "", cns, &took);
         if (r == -2) {
             verrf_at(c, e, "element", local, "content model is too ambiguous to check");
             return;
@@ -568,7 +640,12 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
             return;
         }
         ok = r == 1;
+        if (!c.taken.push(ok ? took : nullptr)) {
+            c.oom = true;
+            return;
+        }
     }
+
     if (ok && c.run.accepts()) return;
     const char* at = diagnose(ct->children, e);
     char text[256];
@@ -587,11 +664,16 @@ struct descend {
     const xsd_cm_node* ct;
     const xsd_cm_automaton* a;
     bool any;  // any type: children with a global declaration are checked against it
+    size_t taken_at;     // where the particles that took its children start in c.taken
+    size_t taken_count;  // how many there are
 };
 
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
                        const attr_list& al, bool nilled) {
-    descend d{nullptr, nullptr, false};
+    descend d{nullptr, nullptr, false, 0, 0};
+    const char* fixed = nilled ? nullptr : c.vc_fixed;
+    const char* dflt = nilled ? nullptr : c.vc_default;
+    c.vc_fixed = c.vc_default = nullptr;
     if (str_eq(type, "xs:anyType")) {  // any attributes, any content, unless nilled
         if (nilled && (quorvel_element_first_child_any(e) || has_own_text(e)))
             verrf_at(c, e, "element", local, "nilled element must be empty");
@@ -603,6 +685,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             const xsd_attr_row* r = xsd_find_attribute(c.schema, a.local);
             if (r && row_matches(r, a)) text_valid(c, r->type, a.value, r->ns, "attribute", r->name, e);
         }
+        check_fixed(c, e, local, fixed);
         d.any = !nilled;
         return d;
     }
@@ -616,13 +699,16 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             return found;
         }));
         check_attributes(c, e, al, set);
+        if (!ct->simple_content) check_fixed(c, e, local, fixed);
         if (nilled) {
             if (quorvel_element_first_child_any(e) || has_own_text(e))
                 verrf_at(c, e, "element", local, "nilled element must be empty");
             return d;
         }
         if (ct->children) {
+            d.taken_at = c.taken.count;
             check_content(c, e, local, ct, &d.a);
+            d.taken_count = c.taken.count - d.taken_at;
             if (d.a) d.ct = ct;
             if (type_mixed(ct) == 0 && has_own_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in element-only content");
@@ -636,9 +722,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                 verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         }
         check_type_assertions(c, ct, e, local);
-        if (ct->simple_content)
-            text_valid(c, ct->simple_content, quorvel_element_text(quorvel_element_as_node(e)), ct->target_namespace,
-                       "element", local, e);
+        if (ct->simple_content) check_simple_text(c, e, local, ct->simple_content, ct->target_namespace, fixed, dflt);
         return d;
     }
     if (std::strncmp(type, "xs:", 3) == 0 ||
@@ -650,7 +734,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             if (has_own_text(e)) verrf_at(c, e, "element", local, "nilled element must be empty");
             return d;
         }
-        text_valid(c, type, quorvel_element_text(quorvel_element_as_node(e)), ns, "element", local, e);
+        check_simple_text(c, e, local, type, ns, fixed, dflt);
         return d;
     }
     verrf_at(c, e, "element", local, "type not found in the schema");
@@ -717,17 +801,8 @@ const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_eleme
     return d->type;
 }
 
-// A fixed value binds the element's text as written; an empty element takes
-// the fixed value.
-void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fixed) {
-    if (!fixed) return;
-    const char* text = quorvel_element_text(quorvel_element_as_node(e));
-    if (text && *text && std::strcmp(text, fixed) != 0)
-        verrf(c, "element", local, "content does not match the fixed value");
-}
-
 descend validate_element(vctx& c, quorvel_element* e) {
-    descend none{nullptr, nullptr, false};
+    descend none{nullptr, nullptr, false, 0, 0};
     const char* local = nullptr;
     const char* ns = nullptr;
     element_name(c, e, &local, &ns);
@@ -750,48 +825,67 @@ descend validate_element(vctx& c, quorvel_element* e) {
     if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
         verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
     bool nilled = nil && decl_nillable(d) != 0;
-    if (!nilled) check_fixed(c, e, local, d->fixed);
     c.scratch_type = type == d->type ? nullptr : type;
+    c.vc_fixed = d->fixed;
+    c.vc_default = d->default_value;
     return validate_local(c, e, local, ns, type, al, nilled);
 }
 
-// A child inside a complex type: its local declaration in the content model
-// first, then a global declaration.
-descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
-    descend none{nullptr, nullptr, false};
+// A child taken by a local declaration p of the content model; `fixed_known`
+// when p is known to be the particle that took it (else the child was
+// matched by name, and a fixed value is checked only when every local
+// declaration of the name fixes the same one).
+descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const char* ns, const xsd_cm_node* p,
+                          const descend& parent, bool fixed_known) {
+    descend none{nullptr, nullptr, false, 0, 0};
+    attr_list al;
+    if (!al.load(ch, c.ns)) {
+        c.oom = true;
+        return none;
+    }
+    char xbuf[512];
+    const char* type = p->type;
+    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+    c.scratch_type = type == p->type ? nullptr : type;
+    bool nil = xsi_nil_true(al);
+    if (xsi_attr(al, "nil") && !p->nillable)
+        verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
+    if (!(nil && p->nillable) && p->fixed) {
+        bool one_value = true;
+        size_t n = fixed_known ? 0 : xsd_cm_automaton_local_count(parent.a);
+        for (size_t j = 0; j < n && one_value; j++) {
+            const xsd_cm_node* q = xsd_cm_automaton_local_at(parent.a, j);
+            if (xsd_particle_name_matches(q, local, ns, c.schema->target_namespace) && !str_eq(q->fixed, p->fixed))
+                one_value = false;
+        }
+        if (one_value) c.vc_fixed = p->fixed;
+    }
+    c.vc_default = p->default_value;
+    return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
+}
+
+// A child inside a complex type (the index-th child element): the particle
+// that took it when the content model accepted it so far, else its local
+// declaration in the content model by name, then a global declaration.
+descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, size_t index) {
+    descend none{nullptr, nullptr, false, 0, 0};
     const char* local = nullptr;
     const char* ns = nullptr;
     element_name(c, ch, &local, &ns);
     if (empty(local)) return none;
-    size_t n = xsd_cm_automaton_local_count(parent.a);
-    for (size_t i = 0; i < n; i++) {
-        const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
-        if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
-        attr_list al;
-        if (!al.load(ch, c.ns)) {
-            c.oom = true;
-            return none;
+    const xsd_cm_node* took = index < parent.taken_count ? c.taken.data[parent.taken_at + index] : nullptr;
+    if (took && took->kind == XSD_CM_ELEMENT && took->type) return validate_as_local(c, ch, local, ns, took, parent, true);
+    if (!took) {
+        size_t n = xsd_cm_automaton_local_count(parent.a);
+        for (size_t i = 0; i < n; i++) {
+            const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
+            if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
+            const xsd_element_decl* g = xsd_find_element(c.schema, local, ns);
+            if (g && g->type && !str_eq(g->type, p->type))
+                verrf_at(c, ch, "element", local,
+                         "the wildcard takes it with a type other than the content model's declaration of its name");
+            return validate_as_local(c, ch, local, ns, p, parent, false);
         }
-        char xbuf[512];
-        const char* type = p->type;
-        if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
-        c.scratch_type = type == p->type ? nullptr : type;
-        bool nil = xsi_nil_true(al);
-        if (xsi_attr(al, "nil") && !p->nillable)
-            verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
-        if (!(nil && p->nillable) && p->fixed) {
-            // The child is matched by name, not by position: when another
-            // local declaration of this name fixes another value, which one
-            // applies is not known here, so neither is checked.
-            bool one_value = true;
-            for (size_t j = i + 1; j < n && one_value; j++) {
-                const xsd_cm_node* q = xsd_cm_automaton_local_at(parent.a, j);
-                if (xsd_particle_name_matches(q, local, ns, c.schema->target_namespace) && !str_eq(q->fixed, p->fixed))
-                    one_value = false;
-            }
-            if (one_value) check_fixed(c, ch, local, p->fixed);
-        }
-        return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
     }
     if (parent.any) {
         // Below any type only a declaration of exactly this name and
@@ -800,11 +894,59 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent) {
             if (str_eq(d->name, local) && (empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns)))
                 return validate_element(c, ch);
         // An undeclared element there is taken the same way, down its subtree.
-        descend lax{nullptr, nullptr, true};
+        descend lax{nullptr, nullptr, true, 0, 0};
         return lax;
     }
+    // No local declaration takes the child: unless a reference of the model
+    // does, the first wildcard that admits it decides how it is checked.
+    const xsd_cm_node* w = took && took->kind == XSD_CM_ANY ? took : nullptr;
+    if (!took && !xsd_cm_automaton_has_reference(parent.a, c.schema, local, ns)) {
+        size_t nw = xsd_cm_automaton_wildcard_count(parent.a);
+        for (size_t i = 0; i < nw && !w; i++) {
+            const xsd_cm_node* p = xsd_cm_automaton_wildcard_at(parent.a, i);
+            const char* unit = p->unit_namespace ? p->unit_namespace : c.schema->target_namespace;
+            if (!xsd_ns_list_admits(p->namespace_, ns, unit)) continue;
+            if ((p->not_namespace || p->not_qname) &&
+                xsd_wildcard_excludes(c.schema, p->not_namespace, p->not_qname, local, ns, unit, false, parent.a))
+                continue;
+            w = p;
+        }
+    }
+    if (w && w->process_skip) return none;
+    if (w && c.schema->is_1_1) {
+        // Version 1.1: an element a wildcard takes must have the type of the
+        // content model's declaration of the same name, when there is one.
+        size_t n = xsd_cm_automaton_local_count(parent.a);
+        for (size_t i = 0; i < n; i++) {
+            const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
+            if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
+            const xsd_element_decl* g = xsd_find_element(c.schema, local, ns);
+            if (g && g->type && !str_eq(g->type, p->type))
+                verrf_at(c, ch, "element", local,
+                         "the wildcard takes it with a type other than the content model's declaration of its name");
+            return validate_as_local(c, ch, local, ns, p, parent, false);
+        }
+    }
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
-    return none;
+    if (!w) return none;
+    // Undeclared: an xsi:type the schema knows gives the type; else a
+    // strict wildcard refuses a name of a namespace the schema declares
+    // components in (those of other namespaces come from schema documents
+    // that are not loaded), and a lax one takes the element as any type.
+    attr_list al;
+    if (!al.load(ch, c.ns)) {
+        c.oom = true;
+        return none;
+    }
+    char xbuf[512];
+    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) {
+        c.scratch_type = xt;
+        return validate_local(c, ch, local, ns, xt, al, false);
+    }
+    if (!w->process_lax && schema_covers(c.schema, ns))
+        verrf_at(c, ch, "element", local, "no global declaration for an element a strict wildcard admits");
+    descend lax{nullptr, nullptr, true, 0, 0};
+    return lax;
 }
 
 // ---- identity constraints ----------------------------------------------------------
@@ -1255,7 +1397,9 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
 struct frame {
     quorvel_element* next;  // the next child element to visit
     descend d;
-    size_t ns_mark;  // bindings in scope above the parent's own
+    size_t ns_mark;     // bindings in scope above the parent's own
+    size_t index;       // position of `next` among the child elements
+    size_t taken_mark;  // c.taken above the parent's own runs
 };
 
 }  // namespace
@@ -1279,26 +1423,30 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         if (!c.ns.push_decls(root)) c.oom = true;
         descend d = validate_element(c, root);
         if ((d.ct || d.any) && quorvel_element_first_child_any(root)) {
-            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0})) c.oom = true;
+            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0, 0, 0})) c.oom = true;
         }
         while (!stack.empty()) {
             frame& f = stack.top();
             quorvel_element* ch = f.next;
             if (!ch) {
                 c.ns.b.count = f.ns_mark;
+                c.taken.count = f.taken_mark;
                 stack.pop();
                 continue;
             }
             f.next = quorvel_element_next_sibling_any(ch);
+            size_t index = f.index++;
             descend parent = f.d;
             size_t mark = c.ns.b.count;
+            size_t taken_mark = c.taken.count;
             if (!c.ns.push_decls(ch)) c.oom = true;
-            descend cd = validate_child(c, ch, parent);
+            descend cd = validate_child(c, ch, parent, index);
             quorvel_element* first = cd.ct || cd.any ? quorvel_element_first_child_any(ch) : nullptr;
             if (first) {
-                if (!stack.push(frame{first, cd, mark})) c.oom = true;
+                if (!stack.push(frame{first, cd, mark, 0, taken_mark})) c.oom = true;
             } else {
                 c.ns.b.count = mark;
+                c.taken.count = taken_mark;
             }
         }
         c.ns.b.count = 0;
@@ -1307,6 +1455,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     }
     c.run.release();
     c.ns.b.release();
+    c.taken.release();
     pthread_mutex_lock(&g_list_lock);
     quorvel_xsd_error_list* old = schema->errors;
     schema->errors = list;

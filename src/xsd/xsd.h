@@ -112,6 +112,11 @@ bool xsd_builtin_known(const char* local);
 // of simple types, through which named bases, item and member types are
 // found (first record of that name). 1 valid, 0 not; depth starts at 0.
 int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth);
+// 1 when a and b, each valid for the simple type, stand for the same value
+// of it: compared in its built-in base's value space (lists item by item,
+// unions by the first member that accepts each), else 0. depth starts at 0.
+int xsd_simple_equal(const xsd_simple_type* types, const xsd_simple_type* type, const char* a, const char* b,
+                     int depth);
 // The first simple type of the list with exactly that name, or NULL.
 const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name);
 
@@ -147,6 +152,8 @@ enum xsd_cm_kind : int32_t {
     XSD_CM_GROUP_REF = 5,
 };
 
+enum xsd_process_mode : int32_t { XSD_PROCESS_STRICT = 0, XSD_PROCESS_LAX = 1, XSD_PROCESS_SKIP = 2 };
+
 enum xsd_open_content_mode : int32_t { XSD_OPEN_NONE = 0, XSD_OPEN_SUFFIX = 1, XSD_OPEN_INTERLEAVE = 2 };
 
 enum xsd_ic_kind : int32_t { XSD_IC_KEY = 0, XSD_IC_UNIQUE = 1, XSD_IC_KEYREF = 2 };
@@ -170,6 +177,7 @@ struct xsd_element_decl {
     char* type;
     xsd_type_alternative* alternatives;  // document order
     char* fixed;
+    char* default_value;
     char* substitution_group;
     xsd_element_decl* next;
     int32_t nillable;  // 1 for nillable="true"
@@ -193,6 +201,12 @@ struct xsd_cm_node {
     char* namespace_;  // wildcard: the namespace attribute as written
     char* unit_namespace;
     int32_t process_lax;
+    // Wildcard: 1 for processContents="skip" (process_lax is then 1 too).
+    int32_t process_skip;
+    // Wildcard of a version 1.1 schema: notNamespace as written and
+    // notQName resolved (see xsd_wildcard_excludes); NULL for none.
+    char* not_namespace;
+    char* not_qname;
     int32_t min_occurs;
     int32_t max_occurs;  // -1 unbounded
     xsd_cm_node* children;
@@ -215,9 +229,10 @@ struct xsd_cm_node {
     // 1 a local declaration in target_namespace (qualified), 2 a local
     // declaration in no namespace (unqualified, or no target namespace).
     int32_t form;
-    // Element particle: the fixed value of a local declaration (NULL for
-    // none and for a reference).
+    // Element particle: the fixed and default values of a local
+    // declaration (NULL for none and for a reference).
     char* fixed;
+    char* default_value;
 };
 
 struct xsd_model_group {
@@ -237,13 +252,16 @@ struct xsd_attr_row {
     // left in a compiled schema.
     char* pending_ref;
     int32_t pending_kind;  // 1 attribute, 2 attribute group
-    int32_t pending_use;   // -1 use not written, 0 other use, 1 required
+    int32_t pending_use;   // -1 use not written, 0 other use, 1 required, 2 prohibited
     // The attribute's namespace: ns_known 1 when decided (a global
     // declaration or a qualified local one: ns is the target namespace, NULL
     // for none; an unqualified local one: ns NULL). 0 on rows made without
     // it, which match by local name in any namespace.
     char* ns;
     int32_t ns_known;
+    // 1 for use="prohibited": the row takes the attribute out of the type
+    // (and out of what a restriction inherits); it declares nothing.
+    int32_t prohibited;
 };
 
 struct xsd_attr_group {
@@ -262,6 +280,14 @@ struct xsd_type_attrs {
     char* inherited_unit_namespace;
     xsd_attr_row* rows;
     xsd_type_attrs* next;
+    // processContents of the two wildcards (xsd_process_mode) and, for a
+    // version 1.1 schema, their notNamespace and resolved notQName lists.
+    int32_t any_attribute_process;
+    int32_t inherited_process;
+    char* any_attribute_not_namespace;
+    char* any_attribute_not_qname;
+    char* inherited_not_namespace;
+    char* inherited_not_qname;
 };
 
 struct xsd_ic {
@@ -518,6 +544,28 @@ bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, c
 // Whether the element named local (namespace ns) is in the substitution
 // group headed by head (at most 16 steps up the chain).
 bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+
+// ---- Wildcards: exclusions and processContents (content.cpp)
+
+// Whether a namespace list (as written: URIs, ##any, ##other, ##local,
+// ##targetNamespace) admits the namespace ns (NULL or "" for none); unit
+// is the target namespace of the wildcard's schema document.
+bool xsd_ns_list_admits(const char* list, const char* ns, const char* unit);
+// Whether a version 1.1 wildcard's notNamespace (not_ns, as written) or
+// notQName (not_qname: entries "{uri}local", "##defined" and
+// "##definedSibling" separated by spaces) leaves out the name local in
+// namespace ns. ##defined stands for the names of global declarations (of
+// elements, or of attributes when attribute is true); ##definedSibling for
+// the element particles of the content model run by `siblings`.
+bool xsd_wildcard_excludes(const quorvel_xsd* schema, const char* not_ns, const char* not_qname, const char* local,
+                           const char* ns, const char* unit, bool attribute, const xsd_cm_automaton* siblings);
+// Wildcard particles of the model (open content included), build order.
+size_t xsd_cm_automaton_wildcard_count(const xsd_cm_automaton* automaton);
+const xsd_cm_node* xsd_cm_automaton_wildcard_at(const xsd_cm_automaton* automaton, size_t i);
+// Whether an element particle without a type of its own (a reference)
+// takes the child, by name or substitution group.
+bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* automaton, const quorvel_xsd* schema, const char* local,
+                                    const char* ns);
 
 // Most configurations (state plus counter values) a run keeps at once.
 // Counted repetitions nested in counted repetitions with large bounds can

@@ -199,6 +199,97 @@ TEST(XsdValidate, FixedValuesOfLocalDeclarations) {
               });
 }
 
+// Attribute uses: use="prohibited" takes an attribute out (also out of
+// what a restriction inherits), a restriction keeps the base's attributes
+// it does not write again, and a reference's own fixed value counts.
+TEST(XsdValidate, ProhibitedRestrictedAndReferencedAttributes) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:attribute name="g" type="xs:int"/>
+  <xs:complexType name="base">
+    <xs:attribute name="keep" type="xs:int"/>
+    <xs:attribute name="drop" type="xs:int"/>
+    <xs:attribute name="req" type="xs:int" use="required"/>
+  </xs:complexType>
+  <xs:complexType name="narrow">
+    <xs:complexContent><xs:restriction base="base">
+      <xs:attribute name="drop" use="prohibited"/>
+    </xs:restriction></xs:complexContent>
+  </xs:complexType>
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:choice maxOccurs="unbounded">
+        <xs:element name="p"><xs:complexType><xs:attribute name="x" use="prohibited"/></xs:complexType></xs:element>
+        <xs:element name="n" type="narrow"/>
+        <xs:element name="f"><xs:complexType><xs:attribute ref="g" fixed="5"/></xs:complexType></xs:element>
+      </xs:choice>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"a prohibited attribute is refused", "<root><p x='1'/></root>", 0,
+                   {"element 'p' @1:17: attribute 'x': not declared (strict)"}},
+                  {"the restriction keeps the base's attributes", "<root><n keep='1' req='2'/></root>", 1, {}},
+                  {"their types and uses too", "<root><n keep='a'/></root>", 0,
+                   {"element 'n' @1:20: attribute 'keep': lexical value does not match its type",
+                    "element 'n' @1:20: attribute 'req': required but absent"}},
+                  {"the restriction's prohibited attribute is out", "<root><n req='2' drop='3'/></root>", 0,
+                   {"element 'n' @1:28: attribute 'drop': not declared (strict)"}},
+                  {"the reference's fixed value holds", "<root><f g='5'/></root>", 1, {}},
+                  {"and refuses another", "<root><f g='6'/></root>", 0,
+                   {"element 'f' @1:17: attribute 'g': value does not match the fixed value"}},
+              });
+}
+
+// Value constraints at validation: an empty element takes its
+// declaration's default or fixed value (which its type then checks), and a
+// written value equals the fixed one in the type's value space.
+TEST(XsdValidate, DefaultAndFixedValuesAsValues) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:simpleType name="sci"><xs:restriction base="xs:float"><xs:pattern value="...[Ee].."/></xs:restriction></xs:simpleType>
+  <xs:simpleType name="choice"><xs:union memberTypes="xs:boolean xs:int xs:string"/></xs:simpleType>
+  <xs:simpleType name="ints"><xs:list itemType="xs:int"/></xs:simpleType>
+  <xs:element name="root">
+    <xs:complexType>
+      <xs:choice maxOccurs="unbounded">
+        <xs:element name="f" type="sci" fixed="1.0E-2"/>
+        <xs:element name="d" type="sci" default="2.5E+3"/>
+        <xs:element name="bad" type="xs:int" default="x"/>
+        <xs:element name="dec" type="xs:decimal" fixed="1.50"/>
+        <xs:element name="u" type="choice" fixed="1"/>
+        <xs:element name="l" type="ints" fixed="1 2"/>
+        <xs:element name="m" fixed="t"><xs:complexType mixed="true"><xs:sequence>
+          <xs:element name="i" minOccurs="0"/></xs:sequence></xs:complexType></xs:element>
+        <xs:element name="a"><xs:complexType><xs:attribute name="n" type="xs:integer" fixed=" 123 "/></xs:complexType></xs:element>
+      </xs:choice>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>)";
+    run_cases(schema,
+              {
+                  {"empty element takes the fixed value", "<root><f/></root>", 1, {}},
+                  {"empty element takes the default value", "<root><d></d></root>", 1, {}},
+                  {"the default value is checked by the type", "<root><bad/></root>", 0,
+                   {"element 'bad' @1:13: element 'bad': lexical value does not match its type"}},
+                  {"a written value is checked, not the default", "<root><d>1</d></root>", 0,
+                   {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
+                  {"a decimal equal in value", "<root><dec> 1.5 </dec><dec>01.500</dec></root>", 1, {}},
+                  {"a decimal of another value", "<root><dec>1.51</dec></root>", 0,
+                   {"element 'dec': content does not match the fixed value"}},
+                  {"a union value read by its first member", "<root><u>true</u></root>", 1, {}},
+                  {"a union value of another member", "<root><u>2</u></root>", 0,
+                   {"element 'u': content does not match the fixed value"}},
+                  {"a list equal item by item", "<root><l> 01  2 </l></root>", 1, {}},
+                  {"a list of other items", "<root><l>1 2 3</l></root>", 0,
+                   {"element 'l': content does not match the fixed value"}},
+                  {"mixed content: a child element breaks the fixed value", "<root><m>t<i/></m></root>", 0,
+                   {"element 'm': content does not match the fixed value"}},
+                  {"an attribute equal in value", "<root><a n='+0123'/></root>", 1, {}},
+                  {"an attribute of another value", "<root><a n='124'/></root>", 0,
+                   {"element 'a' @1:19: attribute 'n': value does not match the fixed value"}},
+              });
+}
+
 // xs:dateTimeStamp needs a zone on every value, and the bounds of a type
 // derived from it compare instants.
 TEST(XsdValidate, DateTimeStampNeedsAZone) {
@@ -447,7 +538,7 @@ TEST(XsdValidate, DeclarationWithoutAType) {
 // one that names no namespace admits every namespace.
 TEST(XsdValidate, AttributeWildcardsFromGroups) {
     const std::string schema = "<xs:schema " XS R"(>
-      <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute/></xs:attributeGroup>
+      <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute processContents="lax"/></xs:attributeGroup>
       <xs:attributeGroup name="outer"><xs:attributeGroup ref="inner"/></xs:attributeGroup>
       <xs:attributeGroup name="inner"><xs:anyAttribute namespace="urn:x"/></xs:attributeGroup>
       <xs:attributeGroup name="loop"><xs:attributeGroup ref="loop"/></xs:attributeGroup>
@@ -478,7 +569,7 @@ TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
         <xs:element name="o" minOccurs="0"><xs:complexType><xs:anyAttribute namespace="##other"/></xs:complexType></xs:element>
         <xs:element name="t" minOccurs="0"><xs:complexType>
           <xs:sequence><xs:any namespace="##targetNamespace" processContents="skip" minOccurs="0"/></xs:sequence>
-          <xs:anyAttribute namespace="##targetNamespace"/>
+          <xs:anyAttribute namespace="##targetNamespace" processContents="lax"/>
         </xs:complexType></xs:element>
       </xs:sequence></xs:complexType></xs:element>
     </xs:schema>)";
@@ -493,6 +584,144 @@ TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
                   {"target: a child in no namespace", "<r><t><x/></t></r>", 1, {}},
                   {"target: a namespaced child", "<r><t><p:x xmlns:p='urn:p'/></t></r>", 0,
                    {"element 't' @1:7: element 't': children do not match the content model (at 'x')"}},
+              });
+}
+
+// processContents of element and attribute wildcards: strict needs a
+// global declaration (for names of a namespace the schema declares
+// anything in) and checks against it, lax checks only what is declared,
+// skip checks nothing.
+TEST(XsdValidate, WildcardProcessContents) {
+    const std::string schema = "<xs:schema " XS R"(>
+      <xs:element name="d" type="xs:int"/>
+      <xs:attribute name="at" type="xs:int"/>
+      <xs:element name="r"><xs:complexType><xs:choice>
+        <xs:element name="s"><xs:complexType><xs:sequence><xs:any minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute/></xs:complexType></xs:element>
+        <xs:element name="l"><xs:complexType><xs:sequence><xs:any processContents="lax" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute processContents="lax"/></xs:complexType></xs:element>
+        <xs:element name="k"><xs:complexType><xs:sequence><xs:any processContents="skip" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute processContents="skip"/></xs:complexType></xs:element>
+      </xs:choice></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema,
+              {
+                  {"strict: a declared child", "<r><s><d>1</d></s></r>", 1, {}},
+                  {"strict: a declared child checked", "<r><s><d>x</d></s></r>", 0,
+                   {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
+                  {"strict: an undeclared child", "<r><s><u/></s></r>", 0,
+                   {"element 'u' @1:11: element 'u': no global declaration for an element a strict wildcard admits"}},
+                  {"strict: a child of a namespace the schema has nothing of", "<r><s><p:u xmlns:p='urn:p'/></s></r>", 1,
+                   {}},
+                  {"strict: an undeclared child with xsi:type", "<r " XS " " XSI "><s><u xsi:type='xs:int'>5</u></s></r>", 1, {}},
+                  {"strict: the xsi:type is checked", "<r " XS " " XSI "><s><u xsi:type='xs:int'>x</u></s></r>", 0,
+                   {"element 'u' @1:126: element 'u': lexical value does not match its type"}},
+                  {"strict: a declared attribute checked", "<r><s at='x'/></r>", 0,
+                   {"element 's' @1:15: attribute 'at': lexical value does not match its type"}},
+                  {"strict: an undeclared attribute", "<r><s b='1'/></r>", 0,
+                   {"element 's' @1:14: attribute 'b': no global declaration for an attribute a strict wildcard admits"}},
+                  {"lax: an undeclared child and attribute", "<r><l b='1'><u><d>x</d></u></l></r>", 0,
+                   {"element 'd' @1:19: element 'd': lexical value does not match its type"}},
+                  {"lax: declared ones checked", "<r><l at='x'><d>y</d></l></r>", 0,
+                   {"element 'l' @1:14: attribute 'at': lexical value does not match its type",
+                    "element 'd' @1:17: element 'd': lexical value does not match its type"}},
+                  {"skip: nothing checked", "<r><k at='x'><d>y</d></k></r>", 1, {}},
+              });
+}
+
+// A child is checked as the particle that took it: a skip wildcard after a
+// local declaration of the same name checks nothing, and an element
+// particle of the child's very name wins over a substitution group. Under
+// version 1.1 an element a wildcard takes must have the type of the
+// content model's declaration of its name.
+TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
+    const std::string body = R"(
+      <xs:element name="a" type="xs:date"/>
+      <xs:element name="h" type="xs:string"/>
+      <xs:element name="m" substitutionGroup="h" type="xs:string"/>
+      <xs:element name="skip"><xs:complexType><xs:sequence>
+        <xs:element name="a" type="xs:integer"/><xs:any namespace="##local" processContents="skip"/>
+      </xs:sequence></xs:complexType></xs:element>
+      <xs:element name="lax"><xs:complexType><xs:sequence>
+        <xs:element name="a" type="xs:integer"/><xs:any namespace="##local" processContents="lax"/>
+      </xs:sequence></xs:complexType></xs:element>
+      <xs:element name="sub"><xs:complexType><xs:choice>
+        <xs:element ref="h"/><xs:element name="m" type="xs:integer"/>
+      </xs:choice></xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases("<xs:schema " XS ">" + body,
+              {
+                  {"skip: the second a is not checked", "<skip><a>1</a><a>not a date</a></skip>", 1, {}},
+                  {"skip: the first a is checked", "<skip><a>x</a><a/></skip>", 0,
+                   {"element 'a' @1:10: element 'a': lexical value does not match its type"}},
+                  {"lax: the second a is checked by its global declaration", "<lax><a>1</a><a>2024-01-02</a></lax>", 1,
+                   {}},
+                  {"lax: and refused by it", "<lax><a>1</a><a>2</a></lax>", 0,
+                   {"element 'a' @1:17: element 'a': lexical value does not match its type"}},
+                  {"the particle of the very name wins", "<sub><m>7</m></sub>", 1, {}},
+                  {"so its type checks the child", "<sub><m>text</m></sub>", 0,
+                   {"element 'm' @1:9: element 'm': lexical value does not match its type"}},
+              });
+    run_cases("<xs:schema " XS " version='1.1'>" + body,
+              {
+                  {"1.1: the wildcard's child must have the declared type", "<lax><a>1</a><a>2</a></lax>", 0,
+                   {"element 'a' @1:17: element 'a': the wildcard takes it with a type other than the content model's "
+                    "declaration of its name"}},
+                  {"1.1: skip still checks nothing", "<skip><a>1</a><a>no</a></skip>", 1, {}},
+              });
+}
+
+// Wildcard exclusions of a version 1.1 schema: notNamespace and notQName
+// (with ##defined and ##definedSibling) on element and attribute
+// wildcards. A schema that does not say version 1.1 ignores them.
+TEST(XsdValidate, WildcardExclusionsOfVersion11) {
+    const std::string body = R"(
+      <xs:element name="g" type="xs:int"/>
+      <xs:attribute name="ga" type="xs:int"/>
+      <xs:element name="r"><xs:complexType><xs:choice>
+        <xs:element name="n"><xs:complexType>
+          <xs:sequence><xs:any notNamespace="urn:a ##local" processContents="skip" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute notNamespace="urn:a" processContents="skip"/></xs:complexType></xs:element>
+        <xs:element name="q"><xs:complexType>
+          <xs:sequence><xs:any notQName="p:x ##defined" processContents="lax" minOccurs="0"/></xs:sequence>
+          <xs:anyAttribute notQName="p:x ##defined" processContents="lax"/></xs:complexType></xs:element>
+        <xs:element name="s"><xs:complexType>
+          <xs:sequence><xs:element name="own" minOccurs="0"/>
+            <xs:any notQName="##definedSibling" processContents="lax" minOccurs="0"/></xs:sequence>
+        </xs:complexType></xs:element>
+      </xs:choice></xs:complexType></xs:element>
+    </xs:schema>)";
+    const std::string v11 = "<xs:schema " XS " xmlns:p='urn:a' version='1.1'>" + body;
+    // (Version 1.0 refuses the element beside an overlapping wildcard.)
+    const std::string v10 = "<xs:schema " XS " xmlns:p='urn:a'>" + body.substr(0, body.find("<xs:element name=\"s\">")) +
+                            "</xs:choice></xs:complexType></xs:element></xs:schema>";
+    run_cases(v11,
+              {
+                  {"notNamespace admits another namespace", "<r><n b:x='1' xmlns:b='urn:b'><b:y xmlns:b='urn:b'/></n></r>",
+                   1, {}},
+                  {"notNamespace leaves out a listed namespace", "<r><n><a:y xmlns:a='urn:a'/></n></r>", 0,
+                   {"element 'n' @1:7: element 'n': children do not match the content model (at 'y')"}},
+                  {"notNamespace leaves out ##local", "<r><n><y/></n></r>", 0,
+                   {"element 'n' @1:7: element 'n': children do not match the content model (at 'y')"}},
+                  {"notNamespace on an attribute", "<r><n a:x='1' xmlns:a='urn:a'/></r>", 0,
+                   {"element 'n' @1:32: attribute 'x': not declared (strict)"}},
+                  {"notQName admits other names", "<r><q a:y='1' xmlns:a='urn:a'><a:y xmlns:a='urn:a'/></q></r>", 1, {}},
+                  {"notQName leaves out a listed name", "<r><q><a:x xmlns:a='urn:a'/></q></r>", 0,
+                   {"element 'q' @1:7: element 'q': children do not match the content model (at 'x')"}},
+                  {"notQName ##defined leaves out a global element", "<r><q><g>1</g></q></r>", 0,
+                   {"element 'q' @1:7: element 'q': children do not match the content model (at 'g')"}},
+                  {"notQName on attributes", "<r><q a:x='1' ga='2' xmlns:a='urn:a'/></r>", 0,
+                   {"element 'q' @1:39: attribute 'x': not declared (strict)",
+                    "element 'q' @1:39: attribute 'ga': not declared (strict)"}},
+                  {"##definedSibling leaves out the model's own names", "<r><s><own/><own/></s></r>", 0,
+                   {"element 's' @1:7: element 's': children do not match the content model (at 'own')"}},
+                  {"##definedSibling admits other names", "<r><s><own/><other/></s></r>", 1, {}},
+              });
+    // Without version 1.1 the exclusions are not read.
+    run_cases(v10,
+              {
+                  {"1.0: a listed namespace admitted", "<r><n><a:y xmlns:a='urn:a'/></n></r>", 1, {}},
+                  {"1.0: a listed name admitted", "<r><q><a:x xmlns:a='urn:a'/></q></r>", 1, {}},
               });
 }
 
