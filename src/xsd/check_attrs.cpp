@@ -235,10 +235,44 @@ bool id_before(const id_entry& a, const id_entry& b) {
     return a.order < b.order;
 }
 
+// A unique, key or keyref of the compilation: named ones, and references
+// to be resolved once every document has been read.
+struct constraint_entry {
+    const char* ns;  // "" for none
+    const char* local;
+    size_t local_n;
+    const char* kind;  // unique, key or keyref
+    const char* text;  // the ref as written (references only)
+};
+
+bool constraint_before(const constraint_entry& a, const constraint_entry& b) {
+    int c = strcmp(a.ns, b.ns);
+    if (c != 0) return c < 0;
+    c = memcmp(a.local, b.local, std::min(a.local_n, b.local_n));
+    if (c != 0) return c < 0;
+    return a.local_n < b.local_n;
+}
+
+// What the walk keeps across the documents of one compilation.
+struct walk_state {
+    quorvel_xsd* xsd;
+    quorvel_element* root;       // the schema element of the document walked
+    const char* document_ns;     // its targetNamespace attribute, "" when none
+    const char* components_ns;   // the namespace its components take, "" when none
+    quorvel_grow_array<id_entry> ids;
+    quorvel_grow_array<constraint_entry> constraints;
+    quorvel_grow_array<constraint_entry> constraint_refs;
+};
+
 // xml:lang is a language tag, or empty for none.
 bool language_ok(const char* v) { return !*v || xsd_builtin_valid_n("xs:language", v, strlen(v)) == 1; }
 
-int check_element(quorvel_xsd* xsd, quorvel_element* e, const char* x, quorvel_grow_array<id_entry>* ids) {
+int check_placement(walk_state* w, quorvel_element* e, const char* x);
+int check_constraint_refs(walk_state* w);
+
+int check_element(walk_state* w, quorvel_element* e, const char* x) {
+    quorvel_xsd* xsd = w->xsd;
+    quorvel_grow_array<id_entry>* ids = &w->ids;
     for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
         const char* name = quorvel_attribute_get_name(a);
         const char* v = quorvel_attribute_get_value(e, a);
@@ -263,17 +297,20 @@ int check_element(quorvel_xsd* xsd, quorvel_element* e, const char* x, quorvel_g
             return fail(xsd, "xs:%s: '%.60s' is not a valid value of '%s'", x, v, name);
         }
     }
-    return 0;
+    return check_placement(w, e, x);
 }
 
 // Depth-first over the schema elements below root, not entering the
 // content of appinfo and documentation, which belongs to applications.
-int check_document(quorvel_xsd* xsd, quorvel_element* root, quorvel_grow_array<id_entry>* ids) {
+int check_document(walk_state* w, quorvel_element* root) {
+    quorvel_xsd* xsd = w->xsd;
+    quorvel_grow_array<id_entry>* ids = &w->ids;
     ids->count = 0;
+    w->root = root;
     quorvel_element* e = root;
     while (e) {
         const char* x = schema_name(e);
-        if (x && check_element(xsd, e, x, ids) < 0) return -1;
+        if (x && check_element(w, e, x) < 0) return -1;
         quorvel_element* child =
             x && strcmp(x, "appinfo") != 0 && strcmp(x, "documentation") != 0 ? xsd_first_child_element(e) : nullptr;
         if (child) {
@@ -298,16 +335,173 @@ int check_document(quorvel_xsd* xsd, quorvel_element* root, quorvel_grow_array<i
     return 0;
 }
 
+// Whether namespace n ("" none) is admitted by a wildcard's namespace
+// list; t is the target namespace of its document ("" none).
+bool list_names(view token, const char* n, const char* t) {
+    if (token.is("##targetNamespace")) return !strcmp(n, t);
+    if (token.is("##local")) return !*n;
+    return *n && strlen(n) == token.n && !memcmp(token.p, n, token.n);
+}
+
+bool wildcard_admits(quorvel_element* e, const char* n, const char* t) {
+    const char* not_ns = quorvel_element_attribute(e, "notNamespace");
+    if (not_ns) return each_word(not_ns, [n, t](view w) { return !list_names(w, n, t); });
+    const char* ns = quorvel_element_attribute(e, "namespace");
+    view all = trimmed(ns ? ns : "##any");
+    if (all.is("##any")) return true;
+    if (all.is("##other")) return *n && strcmp(n, t) != 0;
+    return !each_word(ns, [n, t](view w) { return !list_names(w, n, t); });
+}
+
+bool occurs_is(const char* v, const char* words) { return among(words, trimmed(v)); }
+
+// The base of a restriction names xs:anyType.
+bool names_any_type(quorvel_element* restriction) {
+    const char* base = quorvel_element_attribute(restriction, "base");
+    const char* ns;
+    const char* local;
+    return base && xsd_resolve_qname(restriction, trimmed(base).p, &ns, &local) && !strcmp(ns, kXsdNamespace) &&
+           !strncmp(local, "anyType", 7) && trimmed(local).n == 7;
+}
+
+// A local declaration in another namespace than its document's stands in
+// the restriction of a complex type whose base is not xs:anyType, where it
+// restricts a declaration of that namespace.
+bool in_restriction(quorvel_element* e) {
+    for (quorvel_element* p = quorvel_element_parent(e); p; p = quorvel_element_parent(p)) {
+        const char* px = schema_name(p);
+        if (!px || strcmp(px, "restriction") != 0) continue;
+        quorvel_element* content = quorvel_element_parent(p);
+        const char* cx = content ? schema_name(content) : nullptr;
+        quorvel_element* type = content ? quorvel_element_parent(content) : nullptr;
+        const char* tx = type ? schema_name(type) : nullptr;
+        if (cx && (!strcmp(cx, "complexContent") || !strcmp(cx, "simpleContent")) && tx &&
+            !strcmp(tx, "complexType") && !names_any_type(p))
+            return true;
+    }
+    return false;
+}
+
+// The rules that tie an attribute to its element's place or to the other
+// attributes beside it.
+int check_placement(walk_state* w, quorvel_element* e, const char* x) {
+    quorvel_xsd* xsd = w->xsd;
+    auto has = [e](const char* name) { return quorvel_element_attribute(e, name) != nullptr; };
+    if (!strcmp(x, "schema")) {
+        const char* tns = quorvel_element_attribute(e, "targetNamespace");
+        if (tns && !*tns) return fail(xsd, "xs:schema: the targetNamespace must not be empty; leave it out for none");
+        return 0;
+    }
+    if (!strcmp(x, "notation")) {
+        if (!has("public") && !has("system"))
+            return fail(xsd, "xs:notation: '%s' needs a 'public' or a 'system' identifier",
+                        quorvel_element_attribute(e, "name") ? quorvel_element_attribute(e, "name") : "");
+        return 0;
+    }
+    if (!strcmp(x, "all")) {
+        // An all group stands once or not at all (a maximum of 0 is an
+        // all group that never stands).
+        const char* min = quorvel_element_attribute(e, "minOccurs");
+        const char* max = quorvel_element_attribute(e, "maxOccurs");
+        if (min && !occurs_is(min, "0 1")) return fail(xsd, "xs:all: minOccurs must be 0 or 1, not '%.60s'", min);
+        if (max && !occurs_is(max, "0 1")) return fail(xsd, "xs:all: maxOccurs must be 0 or 1, not '%.60s'", max);
+        return 0;
+    }
+    if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
+        const char* tns = quorvel_element_attribute(e, "targetNamespace");
+        if (!tns) return 0;
+        if (!has("name")) return fail(xsd, "xs:%s: 'targetNamespace' needs a 'name'", x);
+        if (has("form")) return fail(xsd, "xs:%s: 'form' and 'targetNamespace' cannot stand together", x);
+        view t = trimmed(tns);
+        bool same = strlen(w->document_ns) == t.n && !memcmp(w->document_ns, t.p, t.n);
+        if (!same && !in_restriction(e))
+            return fail(xsd,
+                        "xs:%s: a declaration in namespace '%.60s' needs a complex type restriction around it",
+                        x, tns);
+        return 0;
+    }
+    if (!strcmp(x, "any") || !strcmp(x, "anyAttribute")) {
+        if (has("namespace") && has("notNamespace"))
+            return fail(xsd, "xs:%s: 'namespace' and 'notNamespace' cannot stand together", x);
+        const char* not_qname = quorvel_element_attribute(e, "notQName");
+        if (!not_qname) return 0;
+        const char* tns = w->components_ns;
+        bool ok = each_word(not_qname, [e, tns](view q) {
+            if (q.n >= 2 && q.p[0] == '#' && q.p[1] == '#') return true;
+            const char* colon = static_cast<const char*>(memchr(q.p, ':', q.n));
+            const char* n = colon ? xsd_ns_for_prefix(e, q.p, static_cast<size_t>(colon - q.p))
+                                  : xsd_ns_for_prefix(e, nullptr, 0);
+            if (colon && !*n && colon - q.p == 3 && !memcmp(q.p, "xml", 3)) n = kXmlNamespace;
+            return wildcard_admits(e, n, tns);
+        });
+        if (!ok)
+            return fail(xsd, "xs:%s: a name of notQName '%.60s' is in a namespace the wildcard does not admit", x,
+                        not_qname);
+        return 0;
+    }
+    if (!strcmp(x, "unique") || !strcmp(x, "key") || !strcmp(x, "keyref")) {
+        const char* name = quorvel_element_attribute(e, "name");
+        const char* ref = quorvel_element_attribute(e, "ref");
+        if (!name == !ref) return fail(xsd, "xs:%s: needs either a 'name' or a 'ref', and not both", x);
+        if (name) {
+            view n = trimmed(name);
+            if (!w->constraints.push({w->components_ns, n.p, n.n, x, nullptr}))
+                return fail(xsd, "out of memory while compiling the schema");
+        } else {
+            const char* ns;
+            const char* local;
+            view r = trimmed(ref);
+            // The value was read above: a QName with a bound prefix.
+            if (!xsd_resolve_qname(e, r.p, &ns, &local)) return 0;
+            if (!w->constraint_refs.push({ns, local, trimmed(local).n, x, ref}))
+                return fail(xsd, "out of memory while compiling the schema");
+        }
+    }
+    return 0;
+}
+
+// Each identity-constraint reference names a constraint of its own kind
+// declared in some document of the compilation.
+int check_constraint_refs(walk_state* w) {
+    if (!w->constraint_refs.count) return 0;
+    constraint_entry* first = w->constraints.data;
+    constraint_entry* last = first + w->constraints.count;
+    std::sort(first, last, constraint_before);
+    for (size_t i = 0; i < w->constraint_refs.count; i++) {
+        const constraint_entry& r = w->constraint_refs.data[i];
+        const constraint_entry* hit = std::lower_bound(first, last, r, constraint_before);
+        bool found = false;
+        for (; hit < last && !constraint_before(r, *hit); hit++)
+            if (!strcmp(hit->kind, r.kind)) found = true;
+        if (!found) return fail(w->xsd, "xs:%s: ref '%.60s' names no %s declared in the schema", r.kind, r.text, r.kind);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root) {
-    quorvel_grow_array<id_entry> ids;
+    walk_state w{};
+    w.xsd = xsd;
     int r = 0;
-    if (xsd && xsd->docs && xsd->doc_count) {
-        for (uint64_t i = 0; i < xsd->doc_count && r == 0; i++) r = check_document(xsd, xsd->docs[i].root, &ids);
+    auto own_ns = [](quorvel_element* e) {
+        const char* t = quorvel_element_attribute(e, "targetNamespace");
+        return t ? t : "";
+    };
+    if (xsd->docs && xsd->doc_count) {
+        for (uint64_t i = 0; i < xsd->doc_count && r == 0; i++) {
+            const xsd_loaded_doc& d = xsd->docs[i];
+            w.document_ns = own_ns(d.root);
+            w.components_ns = d.target_namespace ? d.target_namespace : "";
+            r = check_document(&w, d.root);
+        }
     } else {
-        r = check_document(xsd, root, &ids);
+        w.document_ns = w.components_ns = own_ns(root);
+        r = check_document(&w, root);
     }
-    ids.release();
+    if (r == 0) r = check_constraint_refs(&w);
+    w.ids.release();
+    w.constraints.release();
+    w.constraint_refs.release();
     return r;
 }

@@ -136,4 +136,64 @@ TEST(XsdCheckAttributeValues, IdsPerDocument) {
     EXPECT_STREQ(quorvel_xsd_error(b.get()), "xs:element: the id 'y' is used twice in one schema document");
 }
 
+// Rules that tie an attribute to its element's place or to the attributes
+// beside it.
+TEST(XsdCheckAttributeValues, PlacementRules) {
+    const std::string base = "<xs:complexType name='b'><xs:sequence><xs:any namespace='##any'/></xs:sequence>"
+                             "<xs:anyAttribute namespace='##any'/></xs:complexType>";
+    const std::string keyed = "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='i'/>"
+                              "</xs:sequence></xs:complexType>";
+    const std::string sel = "<xs:selector xpath='i'/><xs:field xpath='@n'/>";
+    const std::string cases[][3] = {
+        {"", "targetNamespace=''", "xs:schema: the targetNamespace must not be empty; leave it out for none"},
+        {"<xs:notation name='n' system='viewer'/><xs:notation name='p' public='image/png'/>", "", ""},
+        {"<xs:notation name='n'/>", "", "xs:notation: 'n' needs a 'public' or a 'system' identifier"},
+        {"<xs:complexType name='t'><xs:all minOccurs='0' maxOccurs='0'><xs:element name='a'/></xs:all>"
+         "</xs:complexType>", "", ""},
+        {"<xs:complexType name='t'><xs:all maxOccurs='2'><xs:element name='a'/></xs:all></xs:complexType>", "",
+         "xs:all: maxOccurs must be 0 or 1, not '2'"},
+        // A declaration in another namespace restricts a wildcard of its
+        // base; an extension has nothing to restrict.
+        {base + "<xs:complexType name='r'><xs:complexContent><xs:restriction base='b'><xs:sequence>"
+                "<xs:element name='c' targetNamespace='urn:o'/></xs:sequence>"
+                "<xs:attribute name='a' targetNamespace='urn:o'/></xs:restriction></xs:complexContent>"
+                "</xs:complexType>", "", ""},
+        {base + "<xs:complexType name='r'><xs:complexContent><xs:extension base='b'><xs:sequence>"
+                "<xs:element name='c' targetNamespace='urn:o'/></xs:sequence></xs:extension></xs:complexContent>"
+                "</xs:complexType>", "",
+         "xs:element: a declaration in namespace 'urn:o' needs a complex type restriction around it"},
+        {"<xs:complexType name='r'><xs:complexContent><xs:restriction base='xs:anyType'>"
+         "<xs:attribute name='a' targetNamespace='urn:o'/></xs:restriction></xs:complexContent>"
+         "</xs:complexType>", "",
+         "xs:attribute: a declaration in namespace 'urn:o' needs a complex type restriction around it"},
+        {"<xs:complexType name='t'><xs:attribute name='a' targetNamespace='urn:t'/></xs:complexType>",
+         "targetNamespace='urn:t'", ""},
+        {"<xs:complexType name='t'><xs:attribute name='a' form='qualified' targetNamespace='urn:t'/>"
+         "</xs:complexType>", "targetNamespace='urn:t'",
+         "xs:attribute: 'form' and 'targetNamespace' cannot stand together"},
+        // Wildcards: one namespace constraint, and excluded names it admits.
+        {"<xs:complexType name='t'><xs:anyAttribute namespace='##other' notNamespace='urn:a'/></xs:complexType>",
+         "", "xs:anyAttribute: 'namespace' and 'notNamespace' cannot stand together"},
+        {"<xs:complexType name='t'><xs:sequence><xs:any namespace='urn:q' notQName='q:a ##defined' xmlns:q='urn:q'/>"
+         "</xs:sequence><xs:anyAttribute notNamespace='urn:x' notQName='xml:space'/></xs:complexType>", "", ""},
+        {"<xs:complexType name='t'><xs:anyAttribute namespace='##local' notQName='xml:space'/></xs:complexType>",
+         "", "xs:anyAttribute: a name of notQName 'xml:space' is in a namespace the wildcard does not admit"},
+        {"<xs:complexType name='t'><xs:anyAttribute notNamespace='##targetNamespace' notQName='cpu'/>"
+         "</xs:complexType>", "",
+         "xs:anyAttribute: a name of notQName 'cpu' is in a namespace the wildcard does not admit"},
+        // Identity constraints: a name or a reference to one of their kind.
+        {keyed + "<xs:unique ref='u'/></xs:element><xs:element name='s'><xs:complexType/><xs:unique name='u'>" +
+             sel + "</xs:unique></xs:element>", "", ""},
+        {keyed + "<xs:key/></xs:element>", "", "xs:key: needs either a 'name' or a 'ref', and not both"},
+        {keyed + "<xs:key name='k' ref='k'>" + sel + "</xs:key></xs:element>", "",
+         "xs:key: needs either a 'name' or a 'ref', and not both"},
+        {keyed + "<xs:unique name='u'>" + sel + "</xs:unique><xs:key ref='u'/></xs:element>", "",
+         "xs:key: ref 'u' names no key declared in the schema"},
+    };
+    for (const auto& c : cases) {
+        const value_case v{c[0].c_str(), c[1].c_str(), c[2].c_str()};
+        expect_cases(&v, 1);
+    }
+}
+
 }  // namespace
