@@ -398,6 +398,18 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x) {
                         quorvel_element_attribute(e, "name") ? quorvel_element_attribute(e, "name") : "");
         return 0;
     }
+    if (!strcmp(x, "sequence") || !strcmp(x, "choice") || !strcmp(x, "all")) {
+        // The compositor of a named group stands once in it: the group's
+        // references say how often it occurs.
+        quorvel_element* group = quorvel_element_parent(e);
+        const char* gx = group ? schema_name(group) : nullptr;
+        quorvel_element* top = gx && !strcmp(gx, "group") ? quorvel_element_parent(group) : nullptr;
+        const char* tx = top ? schema_name(top) : nullptr;
+        if (tx && (!strcmp(tx, "schema") || !strcmp(tx, "redefine") || !strcmp(tx, "override"))) {
+            const char* bound = has("minOccurs") ? "minOccurs" : has("maxOccurs") ? "maxOccurs" : nullptr;
+            if (bound) return fail(xsd, "xs:%s: the compositor of a named group cannot carry '%s'", x, bound);
+        }
+    }
     if (!strcmp(x, "all")) {
         // An all group stands once or not at all (a maximum of 0 is an
         // all group that never stands).
@@ -448,6 +460,13 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x) {
             if (!w->constraints.push({w->components_ns, n.p, n.n, x, nullptr}))
                 return fail(xsd, "out of memory while compiling the schema");
         } else {
+            // A reference takes everything from the constraint it names.
+            if (has("refer")) return fail(xsd, "xs:%s: 'ref' and 'refer' cannot stand together", x);
+            for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
+                const char* kx = schema_name(k);
+                if (kx && (!strcmp(kx, "selector") || !strcmp(kx, "field")))
+                    return fail(xsd, "xs:%s: a constraint with 'ref' has no xs:%s", x, kx);
+            }
             const char* ns;
             const char* local;
             view r = trimmed(ref);

@@ -152,6 +152,11 @@ TEST(XsdCheckAttributeValues, PlacementRules) {
          "</xs:complexType>", "", ""},
         {"<xs:complexType name='t'><xs:all maxOccurs='2'><xs:element name='a'/></xs:all></xs:complexType>", "",
          "xs:all: maxOccurs must be 0 or 1, not '2'"},
+        {"<xs:group name='g'><xs:choice maxOccurs='2'><xs:element name='a'/></xs:choice></xs:group>", "",
+         "xs:choice: the compositor of a named group cannot carry 'maxOccurs'"},
+        {"<xs:group name='g'><xs:sequence><xs:choice minOccurs='0' maxOccurs='2'><xs:element name='a'/></xs:choice>"
+         "</xs:sequence></xs:group><xs:complexType name='t'><xs:group ref='g' minOccurs='0'/></xs:complexType>",
+         "", ""},
         // A declaration in another namespace restricts a wildcard of its
         // base; an extension has nothing to restrict.
         {base + "<xs:complexType name='r'><xs:complexContent><xs:restriction base='b'><xs:sequence>"
@@ -189,6 +194,11 @@ TEST(XsdCheckAttributeValues, PlacementRules) {
          "xs:key: needs either a 'name' or a 'ref', and not both"},
         {keyed + "<xs:unique name='u'>" + sel + "</xs:unique><xs:key ref='u'/></xs:element>", "",
          "xs:key: ref 'u' names no key declared in the schema"},
+        {keyed + "<xs:key name='k'>" + sel + "</xs:key><xs:keyref name='f' refer='k'>" + sel +
+             "</xs:keyref><xs:keyref ref='f' refer='k'/></xs:element>", "",
+         "xs:keyref: 'ref' and 'refer' cannot stand together"},
+        {keyed + "<xs:unique name='u'>" + sel + "</xs:unique><xs:unique ref='u'>" + sel + "</xs:unique></xs:element>",
+         "", "xs:unique: a constraint with 'ref' has no xs:selector"},
     };
     for (const auto& c : cases) {
         const value_case v{c[0].c_str(), c[1].c_str(), c[2].c_str()};
