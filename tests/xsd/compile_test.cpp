@@ -107,8 +107,8 @@ TEST(XsdCompile, MessagesAndStatus) {
                 "</xs:restriction></xs:simpleType>"),
          nullptr},
         {"bounds with white space and a plus sign",
-         schema("<xs:group name='g'><xs:sequence minOccurs=' 2 ' maxOccurs='+7'><xs:element name='a'/>"
-                "</xs:sequence></xs:group>"),
+         schema("<xs:group name='g'><xs:choice><xs:sequence minOccurs=' 2 ' maxOccurs='+7'><xs:element name='a'/>"
+                "</xs:sequence></xs:choice></xs:group>"),
          nullptr},
     };
     for (const auto& c : cases) {
