@@ -1726,6 +1726,7 @@ bool run_checks(compiler* c, quorvel_element* root) {
     quorvel_xsd* x = c->x;
     if (xsd_check_structure(x, root, 0)) return false;
     if (xsd_check_children(x, root)) return false;
+    if (xsd_check_attribute_values(x, root)) return false;
     if (xsd_check_derivation(x, root)) return false;
     if (xsd_check_refs(x, root)) return false;
     for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))

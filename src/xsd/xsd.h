@@ -480,6 +480,12 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* 
 int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
                                const char* base_dir, int depth);
 
+// Attribute values and ids of schema elements: every value read as its
+// attribute's type reads it, every id a name used once per document. Runs
+// over each loaded document of the compilation (root alone when the handle
+// lists none); 0 when all pass, else -1 after storing the message.
+int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
+
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.
 bool xsd_declares_qualified_attribute(quorvel_element* root);

@@ -150,7 +150,7 @@ TEST(XsdCompile, UnionMembersAndListItemsMustResolve) {
          "union member type 'Digit' does not resolve to a simple type"},
         {"unbound prefix",
          schema("<xs:simpleType name='u'><xs:union memberTypes='p:Digit'/></xs:simpleType>" + digit),
-         "union member type 'p:Digit' does not resolve to a simple type"},
+         "xs:union: the value 'p:Digit' of 'memberTypes' is not a QName with a declared prefix"},
         {"unknown built-in", schema("<xs:simpleType name='u'><xs:union memberTypes='xs:integr'/></xs:simpleType>"),
          "union member type 'xs:integr' does not resolve to a simple type"},
         {"complex type as member",
@@ -240,14 +240,14 @@ TEST(XsdCompile, CapturesComponents) {
         "<xs:enumeration value='b'/><xs:enumeration value='c'/><xs:pattern value='[a-z]'/>"
         "<xs:pattern value='[a-c]'/><xs:maxLength value='3'/></xs:restriction></xs:simpleType>"
         "<xs:simpleType name='u'><xs:union memberTypes='xs:int  xsd:date tns:code'/></xs:simpleType>"
-        "<xs:simpleType name='l'><xs:list itemType=''><xs:simpleType><xs:restriction base='tns:code'/>"
+        "<xs:simpleType name='l'><xs:list><xs:simpleType><xs:restriction base='tns:code'/>"
         "</xs:simpleType></xs:list></xs:simpleType>"
         "<xs:element name='r' type='tns:rt' substitutionGroup='tns:head' fixed='f'/>"
-        "<xs:complexType name='rt'><xs:sequence><xs:annotation/><xs:element name='a' type=':item' minOccurs='0'"
+        "<xs:complexType name='rt'><xs:sequence><xs:annotation/><xs:element name='a' type='tns:item' minOccurs='0'"
         " maxOccurs='unbounded'/><xs:any processContents='lax' namespace='##other'/>"
         "</xs:sequence><xs:attribute name='id' type='xs:ID' use='required'/></xs:complexType>"
         "<xs:element name='anon'><xs:simpleType><xs:restriction base='xs:int'/></xs:simpleType></xs:element>",
-        "targetNamespace='urn:t' xmlns:tns='urn:t'"), &status);
+        "targetNamespace='urn:t' xmlns:tns='urn:t' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"), &status);
     ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
     EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 6u);
     const xsd_simple_type* code = xsd_find_simple_type(h.get(), "code", "urn:t");
