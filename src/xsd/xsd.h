@@ -449,6 +449,13 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* 
 int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
                                const char* base_dir, int depth);
 
+// ---- Facets and values (check_facets.cpp)
+// The facets of every simple-type restriction of the main document (their
+// values, which the base admits, their agreement with each other and with
+// the base) and the default and fixed values of declarations; 0 when all
+// is well, else -1 with the message stored.
+int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
+
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.
 bool xsd_declares_qualified_attribute(quorvel_element* root);
