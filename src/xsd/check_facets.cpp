@@ -70,6 +70,8 @@ enum class kind : uint8_t {
     duration,  // bounds
     list,      // IDREFS, NMTOKENS, ENTITIES and list types: lengths in items
     union_,    // pattern and enumeration only
+    any,       // anySimpleType, anyAtomicType: no facet
+    content,   // a complex type whose content is elements or empty: holds no value
 };
 
 struct builtin_row {
@@ -126,6 +128,8 @@ constexpr builtin_row kBuiltins[] = {
     {"IDREFS", kind::list, false},
     {"NMTOKENS", kind::list, false},
     {"ENTITIES", kind::list, false},
+    {"anySimpleType", kind::any, false},
+    {"anyAtomicType", kind::any, false},
 };
 
 const builtin_row* find_builtin(const char* local) {
@@ -183,7 +187,13 @@ struct type_info {
     int64_t count[F_COUNT] = {};             // the numeric facets, read
     quorvel_element* enumerations = nullptr; // the restriction whose enumeration holds the values
     int white_space = -1;
+    quorvel_element* variety = nullptr;      // the list or union element of a list or union type
+    // The restrictions of the chain that give patterns: a value matches
+    // one pattern of each. Past kMaxPatternSteps patterns are not checked.
+    quorvel_element* patterns[8] = {};
+    int pattern_steps = 0;
 };
+constexpr int kMaxPatternSteps = 8;
 
 // A non-negative decimal integer, surrounding white space allowed; values
 // past 63 bits saturate (no length reaches them).
@@ -218,6 +228,26 @@ bool is_true(const char* v) {
     return !std::strncmp(v, "true", 4) || *v == '1';
 }
 
+struct integer_bounds {
+    const char* local;
+    const char* min;  // NULL: none
+    const char* max;
+};
+constexpr integer_bounds kIntegerBounds[] = {
+    {"nonNegativeInteger", "0", nullptr},
+    {"positiveInteger", "1", nullptr},
+    {"nonPositiveInteger", nullptr, "0"},
+    {"negativeInteger", nullptr, "-1"},
+    {"long", "-9223372036854775808", "9223372036854775807"},
+    {"int", "-2147483648", "2147483647"},
+    {"short", "-32768", "32767"},
+    {"byte", "-128", "127"},
+    {"unsignedLong", "0", nullptr},
+    {"unsignedInt", "0", "4294967295"},
+    {"unsignedShort", "0", "65535"},
+    {"unsignedByte", "0", "255"},
+};
+
 void set_builtin(type_info* t, const builtin_row& row) {
     t->k = row.k;
     t->integer = row.integer;
@@ -228,6 +258,13 @@ void set_builtin(type_info* t, const builtin_row& row) {
     // The whiteSpace of every type but the two string types is fixed.
     t->fixed[F_WHITE_SPACE] = t->white_space == kCollapse;
     if (row.integer) {
+        // The bounds of the integer types, for the range checks of bounds
+        // given on them (the lexical check already refuses values past them).
+        for (const integer_bounds& r : kIntegerBounds)
+            if (!std::strcmp(r.local, row.local)) {
+                t->value[F_MIN_INCLUSIVE] = r.min;
+                t->value[F_MAX_INCLUSIVE] = r.max;
+            }
         t->value[F_FRACTION_DIGITS] = "0";
         t->count[F_FRACTION_DIGITS] = 0;
         t->fixed[F_FRACTION_DIGITS] = true;
@@ -244,17 +281,40 @@ void set_builtin(type_info* t, const builtin_row& row) {
     }
 }
 
+// Compiled patterns by the facet element that holds them, so a base
+// pattern is compiled once for all enumeration values checked against it.
+struct pattern_slot {
+    quorvel_element* facet;
+    rre_program* program;  // NULL: the pattern is not accepted (another check names it)
+};
+
 struct checker {
     quorvel_xsd* x;
     const xsd_decl_table* table;
     const char* tns;  // the main document's target namespace, NULL for none
+    pattern_slot cache[16];
+    unsigned next_slot;
 };
 
-bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth);
+// The compiled pattern of a pattern facet, valid until the next call.
+const rre_program* pattern_for(checker* c, quorvel_element* facet) {
+    for (const pattern_slot& slot : c->cache)
+        if (slot.facet == facet) return slot.program;
+    const char* v = attr(facet, "value");
+    rre_program* p = v ? rre_compile(v) : nullptr;
+    pattern_slot& slot = c->cache[c->next_slot++ % (sizeof c->cache / sizeof c->cache[0])];
+    if (slot.program) rre_free(slot.program);
+    slot = {facet, p};
+    return p;
+}
 
-// The type named by qname written at e: a built-in or a simple type of the
-// compilation. false when it cannot be followed.
-bool describe_name(checker* c, quorvel_element* e, const char* qname, type_info* t, int depth) {
+bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth);
+bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, int depth);
+
+// The type named by qname written at e: a built-in, a simple type of the
+// compilation or (with complex_too) the simple content of a complex type.
+// false when it cannot be followed.
+bool describe_name(checker* c, quorvel_element* e, const char* qname, type_info* t, int depth, bool complex_too) {
     if (!qname || depth > kMaxChain) return false;
     const char* ns;
     const char* local;
@@ -272,17 +332,23 @@ bool describe_name(checker* c, quorvel_element* e, const char* qname, type_info*
         return true;
     }
     if (!c->table) return false;
-    quorvel_element* d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, *ns ? ns : nullptr, local);
+    const char* in = *ns ? ns : nullptr;
     // An unprefixed name in a document without a target namespace that
     // another includes names a type of the includer's namespace.
-    if (!d && !*ns && c->tns) d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, c->tns, local);
-    return d && describe_type(c, d, t, depth + 1);
+    const char* also = !*ns ? c->tns : nullptr;
+    quorvel_element* d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, in, local);
+    if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, also, local);
+    if (d) return describe_type(c, d, t, depth + 1);
+    if (!complex_too) return false;
+    d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, in, local);
+    if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, also, local);
+    return d && describe_complex(c, d, t, depth + 1);
 }
 
 // The base of a restriction: its base attribute or its inline simpleType.
-bool describe_base(checker* c, quorvel_element* restriction, type_info* t, int depth) {
+bool describe_base(checker* c, quorvel_element* restriction, type_info* t, int depth, bool complex_too) {
     const char* base = attr(restriction, "base");
-    if (base) return describe_name(c, restriction, base, t, depth);
+    if (base) return describe_name(c, restriction, base, t, depth, complex_too);
     for (quorvel_element* k = xsd_first_child_element(restriction); k; k = xsd_next_element(k))
         if (named(k, "simpleType")) return describe_type(c, k, t, depth + 1);
     return false;
@@ -290,13 +356,17 @@ bool describe_base(checker* c, quorvel_element* restriction, type_info* t, int d
 
 // Lays the facets written on restriction over those of its base in t.
 void apply_facets(quorvel_element* restriction, type_info* t) {
-    bool enumerated = false;
+    bool enumerated = false, patterned = false;
     for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
         const char* l = schema_name(f);
         int id = l ? facet_of(l) : -1;
-        if (id < 0 || id == F_PATTERN || id == F_ASSERTION) continue;
+        if (id < 0 || id == F_ASSERTION) continue;
         if (id == F_ENUMERATION) {
             enumerated = true;
+            continue;
+        }
+        if (id == F_PATTERN) {
+            patterned = true;
             continue;
         }
         const char* v = attr(f, "value");
@@ -317,6 +387,10 @@ void apply_facets(quorvel_element* restriction, type_info* t) {
         if (id == F_MAX_EXCLUSIVE) t->value[F_MAX_INCLUSIVE] = nullptr;
     }
     if (enumerated) t->enumerations = restriction;
+    if (patterned) {
+        if (t->pattern_steps < kMaxPatternSteps) t->patterns[t->pattern_steps] = restriction;
+        t->pattern_steps++;
+    }
 }
 
 bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth) {
@@ -325,44 +399,52 @@ bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int d
         const char* l = schema_name(ch);
         if (!l) continue;
         if (!std::strcmp(l, "restriction")) {
-            if (!describe_base(c, ch, t, depth)) return false;
+            if (!describe_base(c, ch, t, depth, false)) return false;
             apply_facets(ch, t);
             return true;
         }
-        if (!std::strcmp(l, "list")) {
+        if (!std::strcmp(l, "list") || !std::strcmp(l, "union")) {
             *t = type_info{};
-            t->k = kind::list;
-            t->white_space = kCollapse;
-            t->fixed[F_WHITE_SPACE] = true;
-            type_info item;
-            bool known = false;
-            if (const char* item_type = attr(ch, "itemType")) {
-                known = describe_name(c, ch, item_type, &item, depth);
-            } else {
-                for (quorvel_element* k = xsd_first_child_element(ch); k; k = xsd_next_element(k))
-                    if (named(k, "simpleType")) {
-                        known = describe_type(c, k, &item, depth + 1);
-                        break;
-                    }
+            t->k = l[0] == 'l' ? kind::list : kind::union_;
+            t->variety = ch;
+            if (t->k == kind::list) {
+                t->white_space = kCollapse;
+                t->fixed[F_WHITE_SPACE] = true;
             }
-            // Items are checked only against a plain built-in: the facets
-            // of a derived item type are left to the instance check.
-            if (known && item.k != kind::list && item.k != kind::union_ && item.builtin[0] &&
-                find_builtin(item.builtin + 3) && !item.enumerations) {
-                bool plain = true;
-                for (int i = 0; i < F_COUNT; i++)
-                    if (item.where[i]) plain = false;
-                if (plain) std::memcpy(t->item_builtin, item.builtin, sizeof t->item_builtin);
-            }
-            return true;
-        }
-        if (!std::strcmp(l, "union")) {
-            *t = type_info{};
-            t->k = kind::union_;
             return true;
         }
     }
     return false;
+}
+
+bool mixed(quorvel_element* e) { return is_true(attr(e, "mixed")); }
+
+// A complex type as the holder of a value: its simple content, or the
+// kind content when its content is elements or empty.
+bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, int depth) {
+    if (depth > kMaxChain) return false;
+    if (mixed(complex_type)) return false;
+    for (quorvel_element* ch = xsd_first_child_element(complex_type); ch; ch = xsd_next_element(ch)) {
+        const char* l = schema_name(ch);
+        if (!l || !std::strcmp(l, "annotation")) continue;
+        if (!std::strcmp(l, "simpleContent")) {
+            for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
+                if (named(d, "extension")) return describe_name(c, d, attr(d, "base"), t, depth, true);
+                if (named(d, "restriction")) {
+                    if (!describe_base(c, d, t, depth, true)) return false;
+                    apply_facets(d, t);
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!std::strcmp(l, "complexContent") && mixed(ch)) return false;
+        // Any other content, without mixed, is elements or nothing.
+        break;
+    }
+    *t = type_info{};
+    t->k = kind::content;
+    return true;
 }
 
 // ---- Values against a type -------------------------------------------------------------------
@@ -389,7 +471,7 @@ int64_t octets(const char* builtin, const char* v) {
 }
 
 // Significant digits of a decimal value: all, and after the point.
-bool decimal_digits(const char* v, int64_t* total, int64_t* fraction) {
+void decimal_digits(const char* v, int64_t* total, int64_t* fraction) {
     const char* p = v;
     while (xml_space(static_cast<unsigned char>(*p))) p++;
     if (*p == '+' || *p == '-') p++;
@@ -406,17 +488,73 @@ bool decimal_digits(const char* v, int64_t* total, int64_t* fraction) {
     *fraction = last;
     *total = whole + last;
     if (*total == 0) *total = 1;
-    return true;
 }
 
-// Why value is not one of type t (written at e), or NULL when it is or
-// when the check cannot tell.
-const char* misfit(const type_info& t, const char* value, quorvel_element* e) {
-    if (t.k == kind::unknown || t.k == kind::union_) return nullptr;
+// The value as the type's whiteSpace makes it, in fresh memory (NULL
+// without memory).
+char* normalised(const char* value, int white_space) {
+    size_t n = std::strlen(value);
+    auto* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    size_t o = 0;
+    bool pending = false;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char ch = static_cast<unsigned char>(value[i]);
+        if (white_space >= kReplace && xml_space(ch)) ch = ' ';
+        if (white_space == kCollapse && ch == ' ') {
+            pending = o > 0;
+            continue;
+        }
+        if (pending) out[o++] = ' ';
+        pending = false;
+        out[o++] = static_cast<char>(ch);
+    }
+    out[o] = '\0';
+    return out;
+}
+
+// Whether value matches one pattern of each patterned step of t; true
+// when a pattern cannot be judged.
+bool patterns_match(checker* c, const type_info& t, const char* value) {
+    if (!t.pattern_steps || t.pattern_steps > kMaxPatternSteps) return true;
+    char* v = normalised(value, t.white_space < 0 ? kPreserve : t.white_space);
+    if (!v) return true;
+    bool ok = true;
+    for (int i = 0; i < t.pattern_steps && ok; i++) {
+        bool any = false, judged = true;
+        for (quorvel_element* f = xsd_first_child_element(t.patterns[i]); f && !any; f = xsd_next_element(f)) {
+            if (!named(f, "pattern")) continue;
+            const rre_program* p = pattern_for(c, f);
+            if (!p) judged = false;
+            else if (rre_match(p, v, std::strlen(v))) any = true;
+        }
+        ok = any || !judged;
+    }
+    std::free(v);
+    return ok;
+}
+
+const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth);
+
+// A list or union value against the members of its variety element.
+const char* misfit_variety(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
+    quorvel_element* v = t.variety;
     if (t.k == kind::list) {
+        type_info item;
+        bool known = false;
+        if (const char* item_type = attr(v, "itemType")) {
+            known = describe_name(c, v, item_type, &item, depth + 1, false);
+        } else {
+            for (quorvel_element* k = xsd_first_child_element(v); k; k = xsd_next_element(k))
+                if (named(k, "simpleType")) {
+                    known = describe_type(c, k, &item, depth + 1);
+                    break;
+                }
+        }
+        if (!known) return nullptr;
         int64_t items = 0;
         const char* p = value;
-        char item[256];
+        char buffer[256];
         while (*p) {
             while (xml_space(static_cast<unsigned char>(*p))) p++;
             if (!*p) break;
@@ -424,11 +562,87 @@ const char* misfit(const type_info& t, const char* value, quorvel_element* e) {
             while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
             items++;
             size_t n = static_cast<size_t>(p - start);
-            if (t.item_builtin[0] && n < sizeof item) {
-                std::memcpy(item, start, n);
-                item[n] = '\0';
-                if (xsd_builtin_valid(t.item_builtin, item) == 0) return "an item is not a value of the item type";
+            if (n >= sizeof buffer) continue;
+            std::memcpy(buffer, start, n);
+            buffer[n] = '\0';
+            if (misfit(c, item, buffer, e, depth + 1)) return "an item is not a value of the item type";
+        }
+        if (t.value[F_LENGTH] && items != t.count[F_LENGTH]) return "its item count differs from the length";
+        if (t.value[F_MIN_LENGTH] && items < t.count[F_MIN_LENGTH]) return "it has fewer items than the minLength";
+        if (t.value[F_MAX_LENGTH] && items > t.count[F_MAX_LENGTH]) return "it has more items than the maxLength";
+        return nullptr;
+    }
+    // A union: the value of one member.
+    bool judged = true;
+    auto member = [&](type_info& m, bool known) {
+        if (!known) {
+            judged = false;
+            return false;
+        }
+        return misfit(c, m, value, e, depth + 1) == nullptr;
+    };
+    if (const char* members = attr(v, "memberTypes")) {
+        char name[256];
+        for (const char* p = members; *p;) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            size_t n = static_cast<size_t>(p - start);
+            if (n >= sizeof name) {
+                judged = false;
+                continue;
             }
+            std::memcpy(name, start, n);
+            name[n] = '\0';
+            type_info m;
+            if (member(m, describe_name(c, v, name, &m, depth + 1, false))) return nullptr;
+        }
+    }
+    for (quorvel_element* k = xsd_first_child_element(v); k; k = xsd_next_element(k)) {
+        if (!named(k, "simpleType")) continue;
+        type_info m;
+        if (member(m, describe_type(c, k, &m, depth + 1))) return nullptr;
+    }
+    return judged ? "it is not a value of any member type" : nullptr;
+}
+
+// Why value is not one of type t (written at e), or NULL when it is or
+// when the check cannot tell.
+const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
+    if (depth > kMaxChain) return nullptr;
+    switch (t.k) {
+        case kind::unknown:
+        case kind::any:
+            return nullptr;
+        case kind::content:
+            return "its type has element-only or empty content";
+        case kind::list:
+            if (!t.variety) break;  // a built-in list: its items below
+            [[fallthrough]];
+        case kind::union_:
+            if (const char* why = misfit_variety(c, t, value, e, depth)) return why;
+            if (t.k == kind::union_) return patterns_match(c, t, value) ? nullptr : "it does not match the pattern";
+            break;
+        default:
+            break;
+    }
+    if (!patterns_match(c, t, value)) return "it does not match the pattern";
+    if (t.k == kind::list) {
+        if (t.variety) return nullptr;
+        int64_t items = 0;
+        char buffer[256];
+        for (const char* p = value; *p;) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            items++;
+            size_t n = static_cast<size_t>(p - start);
+            if (n >= sizeof buffer) continue;
+            std::memcpy(buffer, start, n);
+            buffer[n] = '\0';
+            if (xsd_builtin_valid(t.item_builtin, buffer) == 0) return "an item is not a value of the item type";
         }
         if (t.value[F_LENGTH] && items != t.count[F_LENGTH]) return "its item count differs from the length";
         if (t.value[F_MIN_LENGTH] && items < t.count[F_MIN_LENGTH]) return "it has fewer items than the minLength";
@@ -436,12 +650,20 @@ const char* misfit(const type_info& t, const char* value, quorvel_element* e) {
         return nullptr;
     }
     if (!t.builtin[0]) return nullptr;
-    if (xsd_builtin_valid(t.builtin, value) == 0) return "it is not a value of the base type";
+    // NOTATION values are read as QNames naming a declared notation.
+    bool notation = !std::strcmp(t.builtin, "xs:NOTATION");
+    if (xsd_builtin_valid(notation ? "xs:QName" : t.builtin, value) == 0) return "it is not a value of the base type";
     if (t.k == kind::qname) {
         const char* ns;
         const char* local;
-        if (!xsd_resolve_qname(e, value, &ns, &local) && std::strchr(value, ':'))
-            return "its prefix is not declared";
+        char* v = normalised(value, kCollapse);
+        if (!v) return nullptr;
+        bool resolved = xsd_resolve_qname(e, v, &ns, &local);
+        bool declared = !notation || !resolved || !c->table ||
+                        xsd_decl_find(c->table, XSD_DECL_NOTATION, *ns ? ns : nullptr, local);
+        std::free(v);
+        if (!resolved) return "its prefix is not declared";
+        if (!declared) return "it names no declared notation";
     }
     if (t.k == kind::text || t.k == kind::binary) {
         int64_t n = t.k == kind::text ? static_cast<int64_t>(characters(value)) : octets(t.builtin, value);
@@ -480,6 +702,7 @@ const char* misfit(const type_info& t, const char* value, quorvel_element* e) {
     return nullptr;
 }
 
+
 // ---- One restriction of a simple type --------------------------------------------------------
 
 // Which facets a base of kind k admits.
@@ -487,7 +710,10 @@ bool admits(const type_info& b, int id) {
     if (id == F_PATTERN || id == F_ASSERTION) return true;
     switch (b.k) {
         case kind::unknown:
+        case kind::content:
             return true;
+        case kind::any:
+            return false;
         case kind::union_:
             return id == F_ENUMERATION;
         case kind::list:
@@ -509,6 +735,12 @@ bool admits(const type_info& b, int id) {
     }
     return true;
 }
+
+// When a new bound (row: minInclusive, minExclusive, maxInclusive,
+// maxExclusive) is wrong against a bound of the base (column, same order),
+// by the order of the new value to the base's: '>' when above, 'g' when
+// above or equal, '<' when below, 'l' when below or equal.
+constexpr char kBoundRules[4][5] = {"<l>g", "<<gg", "<l>g", "ll>>"};
 
 // Order of two bound values of the base type; 2 or -2 when unordered.
 int order(const type_info& b, const char* a, const char* v) { return xsd_builtin_order(b.builtin, a, v); }
@@ -540,27 +772,20 @@ int check_bounds(checker* c, const type_info& b, quorvel_element* const own[F_CO
         bool bad = o == 1 || (o == 0 && lo_open != hi_open);
         if (bad) return fail(c->x, "%s '%.100s' is above %s '%.100s'", lo_name, lo, hi_name, hi);
     }
-    const char* b_lo = b.value[F_MIN_INCLUSIVE] ? b.value[F_MIN_INCLUSIVE] : b.value[F_MIN_EXCLUSIVE];
-    bool b_lo_open = !b.value[F_MIN_INCLUSIVE] && b.value[F_MIN_EXCLUSIVE];
-    const char* b_hi = b.value[F_MAX_INCLUSIVE] ? b.value[F_MAX_INCLUSIVE] : b.value[F_MAX_EXCLUSIVE];
-    bool b_hi_open = !b.value[F_MAX_INCLUSIVE] && b.value[F_MAX_EXCLUSIVE];
-    // Each new bound must lie within the base's range; a new bound equal
-    // to a base bound of the same side needs the base's form or the closed
-    // form over an open one of the other side.
-    for (int side = 0; side < 2; side++) {
-        const char* n = side ? hi : lo;
-        bool open = side ? hi_open : lo_open;
-        if (!n) continue;
-        const char* name = side ? hi_name : lo_name;
-        if (b_lo) {
-            int o = order(b, n, b_lo);
-            bool bad = o == -1 || (o == 0 && b_lo_open && (side == 1 || !open));
-            if (bad) return fail(c->x, "%s '%.100s' is outside the base type's range (below '%.100s')", name, n, b_lo);
-        }
-        if (b_hi) {
-            int o = order(b, n, b_hi);
-            bool bad = o == 1 || (o == 0 && b_hi_open && (side == 0 || !open));
-            if (bad) return fail(c->x, "%s '%.100s' is outside the base type's range (above '%.100s')", name, n, b_hi);
+    // Each new bound against each bound of the base: a bound may narrow
+    // the base's range but not leave it, and meeting a base bound is
+    // allowed only where no value of the base would be left out.
+    for (int id = F_MIN_INCLUSIVE; id <= F_MAX_EXCLUSIVE; id++) {
+        if (!v[id]) continue;
+        for (int base = F_MIN_INCLUSIVE; base <= F_MAX_EXCLUSIVE; base++) {
+            if (!b.value[base]) continue;
+            int o = order(b, v[id], b.value[base]);
+            if (o < -1 || o > 1) continue;
+            char rule = kBoundRules[id - F_MIN_INCLUSIVE][base - F_MIN_INCLUSIVE];
+            bool bad = rule == '>' ? o > 0 : rule == 'g' ? o >= 0 : rule == '<' ? o < 0 : o <= 0;
+            if (bad)
+                return fail(c->x, "%s '%.100s' is outside the range of the base type (its %s is '%.100s')",
+                            kFacetNames[id], v[id], kFacetNames[base], b.value[base]);
         }
     }
     return 0;
@@ -593,7 +818,7 @@ int check_restriction(checker* c, quorvel_element* restriction, bool simple_cont
     for (int id = 0; id <= F_FRACTION_DIGITS; id++)
         if (own[id]) read_count(attr(own[id], "value"), &n[id]);
     type_info b;
-    bool base_known = !simple_content && describe_base(c, restriction, &b, 0);
+    bool base_known = describe_base(c, restriction, &b, 0, simple_content) && b.k != kind::content;
     // length beside minLength or maxLength in one restriction only repeats
     // a bound of the same value that a base gives without a length.
     for (int id = F_MIN_LENGTH; id <= F_MAX_LENGTH; id++) {
@@ -606,7 +831,7 @@ int check_restriction(checker* c, quorvel_element* restriction, bool simple_cont
     for (int id = 0; id < F_COUNT; id++)
         if (own[id] && !admits(b, id))
             return fail(c->x, "facet %s does not apply to a %s base", kFacetNames[id],
-                        b.k == kind::list ? "list" : b.k == kind::union_ ? "union" : b.builtin);
+                        b.k == kind::list ? "list" : b.k == kind::union_ ? "union" : b.k == kind::any ? "xs:anySimpleType" : b.builtin);
     // Fixed facets of the base keep their value.
     for (int id = 0; id <= F_EXPLICIT_TIMEZONE; id++) {
         if (!own[id] || !b.fixed[id] || (!b.value[id] && id != F_WHITE_SPACE)) continue;
@@ -653,13 +878,43 @@ int check_restriction(checker* c, quorvel_element* restriction, bool simple_cont
         if (!named(f, "enumeration")) continue;
         const char* v = attr(f, "value");
         if (!v) continue;
-        if (const char* why = misfit(b, v, f))
+        if (const char* why = misfit(c, b, v, f, 0))
             return fail(c->x, "enumeration value '%.100s' does not fit the base type: %s", v, why);
     }
     return 0;
 }
 
 // ---- Default and fixed values of declarations ------------------------------------------------
+
+// The type of a declaration: its type attribute, its inline type, or for
+// an element without either the type of its substitution group's head.
+bool describe_declared(checker* c, quorvel_element* decl, type_info* t, int depth) {
+    if (depth > kMaxChain) return false;
+    if (const char* type = attr(decl, "type")) return describe_name(c, decl, type, t, depth, true);
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        if (named(k, "simpleType")) return describe_type(c, k, t, depth + 1);
+        if (named(k, "complexType")) return describe_complex(c, k, t, depth + 1);
+    }
+    const char* head = named(decl, "element") ? attr(decl, "substitutionGroup") : nullptr;
+    if (!head || !c->table) return false;
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(decl, head, &ns, &local)) return false;
+    quorvel_element* h = xsd_decl_find(c->table, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local);
+    return h && describe_declared(c, h, t, depth + 1);
+}
+
+// Two values of type t (each written at its own element) as one value.
+bool same_value(const type_info& t, const char* a, const char* b) {
+    bool atomic = t.builtin[0] && t.k != kind::qname && t.k != kind::list && t.k != kind::union_;
+    if (atomic) return xsd_builtin_equal(t.builtin, a, b);
+    char* x = normalised(a, t.white_space < 0 ? kPreserve : t.white_space);
+    char* y = normalised(b, t.white_space < 0 ? kPreserve : t.white_space);
+    bool same = !x || !y || !std::strcmp(x, y);
+    std::free(x);
+    std::free(y);
+    return same;
+}
 
 int check_value_constraint(checker* c, quorvel_element* decl) {
     const char* which = "default";
@@ -669,29 +924,98 @@ int check_value_constraint(checker* c, quorvel_element* decl) {
         v = attr(decl, "fixed");
     }
     if (!v) return 0;
-    type_info t;
-    bool known = false;
-    if (const char* type = attr(decl, "type")) {
-        known = describe_name(c, decl, type, &t, 0);
-    } else {
-        for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k))
-            if (named(k, "simpleType")) {
-                known = describe_type(c, k, &t, 0);
-                break;
-            }
+    const char* name = attr(decl, "name");
+    quorvel_element* target = decl;
+    // A reference to a global attribute takes its type, and a value it
+    // fixes stays fixed at the same value.
+    if (const char* ref = named(decl, "attribute") ? attr(decl, "ref") : nullptr) {
+        const char* ns;
+        const char* local;
+        if (!c->table || !xsd_resolve_qname(decl, ref, &ns, &local)) return 0;
+        target = xsd_decl_find(c->table, XSD_DECL_ATTRIBUTE, *ns ? ns : nullptr, local);
+        if (!target) return 0;
+        name = ref;
+        if (const char* fixed = attr(target, "fixed")) {
+            if (which[0] == 'd')
+                return fail(c->x, "attribute '%.100s' has a default although its declaration fixes its value", ref);
+            type_info t;
+            if (!describe_declared(c, target, &t, 0)) t = type_info{};
+            if (!same_value(t, v, fixed))
+                return fail(c->x, "fixed value '%.100s' of attribute '%.100s' differs from its declaration's '%.100s'",
+                            v, ref, fixed);
+        }
     }
-    if (!known) return 0;
-    if (const char* why = misfit(t, v, decl))
-        return fail(c->x, "%s value '%.100s' of %s '%.100s' does not fit its type: %s", which, v,
-                    schema_name(decl), attr(decl, "name") ? attr(decl, "name") : "", why);
+    type_info t;
+    if (!describe_declared(c, target, &t, 0)) return 0;
+    if (named(decl, "attribute") && t.k == kind::content) return 0;
+    if (const char* why = misfit(c, t, v, decl, 0))
+        return fail(c->x, "%s value '%.100s' of %s '%.100s' does not fit its type: %s", which, v, schema_name(decl),
+                    name ? name : "", why);
     return 0;
 }
+
+// Whether qname written at e names xs:anySimpleType, which no simple type
+// may restrict, list or unite directly.
+bool names_any_simple(quorvel_element* e, const char* qname) {
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(e, qname, &ns, &local)) {
+        const char* normal = xsd_local_name(qname);
+        return normal && !std::strcmp(normal, "xs:anySimpleType");
+    }
+    return !std::strcmp(ns, kXsdNamespace) && !std::strcmp(local, "anySimpleType");
+}
+
+int check_variety(checker* c, quorvel_element* e, const char* l) {
+    quorvel_element* parent = quorvel_element_parent(e);
+    if (!parent || !named(parent, "simpleType")) return 0;
+    if (!std::strcmp(l, "restriction")) {
+        const char* base = attr(e, "base");
+        if (base && names_any_simple(e, base))
+            return fail(c->x, "a simple type cannot restrict xs:anySimpleType directly");
+        return 0;
+    }
+    if (!std::strcmp(l, "list")) {
+        const char* item_type = attr(e, "itemType");
+        if (!item_type) return 0;
+        if (names_any_simple(e, item_type)) return fail(c->x, "list item type cannot be xs:anySimpleType");
+        type_info item;
+        if (describe_name(c, e, item_type, &item, 0, false) && item.k == kind::list)
+            return fail(c->x, "list item type '%.100s' is itself a list", item_type);
+        return 0;
+    }
+    // A union: at least one member, none of them xs:anySimpleType.
+    bool members = false;
+    if (const char* names = attr(e, "memberTypes")) {
+        char name[256];
+        for (const char* p = names; *p;) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            members = true;
+            size_t n = static_cast<size_t>(p - start);
+            if (n >= sizeof name) continue;
+            std::memcpy(name, start, n);
+            name[n] = '\0';
+            if (names_any_simple(e, name)) return fail(c->x, "union member type cannot be xs:anySimpleType");
+        }
+    }
+    for (quorvel_element* k = xsd_first_child_element(e); k && !members; k = xsd_next_element(k))
+        if (named(k, "simpleType")) members = true;
+    if (!members) return fail(c->x, "union has no member types");
+    return 0;
+}
+
+int walk(checker* c, quorvel_element* root);
 
 // ---- The walk --------------------------------------------------------------------------------
 
 int visit(checker* c, quorvel_element* e) {
     const char* l = schema_name(e);
     if (!l) return 0;
+    if (!std::strcmp(l, "restriction") || !std::strcmp(l, "list") || !std::strcmp(l, "union"))
+        if (check_variety(c, e, l)) return -1;
     if (!std::strcmp(l, "restriction")) {
         quorvel_element* parent = quorvel_element_parent(e);
         if (parent && named(parent, "simpleType")) return check_restriction(c, e, false);
@@ -707,13 +1031,6 @@ int visit(checker* c, quorvel_element* e) {
                         attr(e, "name") ? attr(e, "name") : "(anonymous)");
         return 0;
     }
-    if (!std::strcmp(l, "list")) {
-        type_info item;
-        const char* item_type = attr(e, "itemType");
-        if (item_type && describe_name(c, e, item_type, &item, 0) && item.k == kind::list)
-            return fail(c->x, "list item type '%.100s' is itself a list", item_type);
-        return 0;
-    }
     if (!std::strcmp(l, "element") || !std::strcmp(l, "attribute")) return check_value_constraint(c, e);
     return 0;
 }
@@ -721,13 +1038,24 @@ int visit(checker* c, quorvel_element* e) {
 }  // namespace
 
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
-    checker c{xsd, xsd->decls, attr(root, "targetNamespace")};
+    checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0};
+    int result = walk(&c, root);
+    for (pattern_slot& slot : c.cache) rre_free(slot.program);
+    return result;
+}
+
+namespace {
+
+int walk(checker* c, quorvel_element* root) {
     // Depth first, without recursion: a schema document's depth is bounded
     // by nothing else. appinfo and documentation are not entered.
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
-        if (visit(&c, e)) return -1;
-        quorvel_element* child = named(e, "annotation") ? nullptr : xsd_first_child_element(e);
+        if (visit(c, e)) return -1;
+        // The components of an override are not in the declaration table:
+        // their references could not be followed.
+        bool skip = named(e, "annotation") || named(e, "override");
+        quorvel_element* child = skip ? nullptr : xsd_first_child_element(e);
         if (child) {
             e = child;
             continue;
@@ -744,3 +1072,5 @@ int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
     }
     return 0;
 }
+
+}  // namespace
