@@ -252,6 +252,12 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
             t->total_digits = facet_number(f);
         } else if (std::strcmp(l, "fractionDigits") == 0) {
             t->fraction_digits = facet_number(f);
+        } else if (std::strcmp(l, "explicitTimezone") == 0) {
+            const char* v = attr(f, "value");
+            t->explicit_timezone = !v                                ? XSD_TIMEZONE_OPTIONAL
+                                   : std::strcmp(v, "required") == 0   ? XSD_TIMEZONE_REQUIRED
+                                   : std::strcmp(v, "prohibited") == 0 ? XSD_TIMEZONE_PROHIBITED
+                                                                       : XSD_TIMEZONE_OPTIONAL;
         } else if (std::strcmp(l, "whiteSpace") == 0) {
             replace(&t->white_space, dup_attr(f, "value"));
         } else if (std::strcmp(l, "assertion") == 0) {

@@ -247,13 +247,32 @@ void count_digits(const char* value, int64_t* total, int64_t* fraction) {
     *total = (whole_end - whole) + *fraction;
 }
 
+// The built-in list types, whose lengths count items as a list type's do.
+bool builtin_list(const char* name) {
+    return !strcmp(name, "xs:IDREFS") || !strcmp(name, "xs:NMTOKENS") || !strcmp(name, "xs:ENTITIES");
+}
+
+// Lengths place no constraint on QNames and NOTATIONs: their values are
+// names in a namespace, not texts.
+bool unmeasured(const char* unit) {
+    return unit && (!strcmp(unit, "xs:QName") || !strcmp(unit, "xs:NOTATION"));
+}
+
+// Whether a date or time value writes a zone: "Z", or a sign, two digits,
+// ":" and two digits at its end (a time's own hh:mm:ss has no sign there).
+bool zoned(const char* value) {
+    size_t n = strlen(value);
+    if (n && value[n - 1] == 'Z') return true;
+    return n >= 6 && value[n - 3] == ':' && (value[n - 6] == '+' || value[n - 6] == '-');
+}
+
 // The built-in at the root of the restriction chain, or NULL; items for a
 // restriction of a list type.
 const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
     for (int step = 0; type && step < kMaxDepth; step++) {
         if (step > 0 && type->variety == XSD_VARIETY_LIST) return kListUnit;
         if (!type->base) return nullptr;
-        if (builtin_name(type->base)) return type->base;
+        if (builtin_name(type->base)) return builtin_list(type->base) ? kListUnit : type->base;
         type = xsd_find_simple(types, type->base);
     }
     return nullptr;
@@ -320,7 +339,7 @@ int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, cons
     if (type->pattern && !pattern_matches(type, value)) return 0;
     const char* unit = length_unit(types, type);
     if (type->enumerations && !enumerated(types, type, value, unit, mode)) return 0;
-    if (type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) {
+    if ((type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) && !unmeasured(unit)) {
         int64_t n = value_length(value, unit);
         if (type->length >= 0 && n != type->length) return 0;
         if (type->min_length >= 0 && n < type->min_length) return 0;
@@ -328,6 +347,9 @@ int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, cons
     }
     if ((type->min_inclusive || type->min_exclusive || type->max_inclusive || type->max_exclusive) &&
         !bounds_hold(type, value, unit))
+        return 0;
+    if (type->explicit_timezone != XSD_TIMEZONE_OPTIONAL &&
+        zoned(value) != (type->explicit_timezone == XSD_TIMEZONE_REQUIRED))
         return 0;
     if (type->total_digits >= 0 || type->fraction_digits >= 0) {
         int64_t total = 0, fraction = 0;

@@ -47,6 +47,12 @@ enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_V
 
 // One simple type of a compiled schema. Strings are malloc'd and owned by
 // the record; NULL is an absent value; numeric facets are -1 when absent.
+enum xsd_timezone : int32_t {
+    XSD_TIMEZONE_OPTIONAL = 0,  // also when the facet is absent
+    XSD_TIMEZONE_REQUIRED = 1,
+    XSD_TIMEZONE_PROHIBITED = 2,
+};
+
 struct xsd_simple_type {
     char* name;
     char* target_namespace;
@@ -71,6 +77,7 @@ struct xsd_simple_type {
     int64_t total_digits;
     int64_t fraction_digits;
     char* white_space;  // "preserve", "replace" or "collapse"
+    int32_t explicit_timezone;  // xsd_timezone: whether a date or time value writes a zone
     char* assertion_test;
     quorvel_xquery* assertion_query;
     int32_t assertion_compiled;
