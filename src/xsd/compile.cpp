@@ -231,6 +231,14 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
             auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
             if (!v) continue;
             v->value = dup_attr(f, "value");
+            // A value that reads as a QName keeps the namespace of its
+            // prefix here: QName enumerations compare namespaces, not prefixes.
+            if (v->value && xsd_builtin_valid("xs:QName", v->value) == 1) {
+                const char* q = v->value;
+                while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+                const char* colon = std::strchr(q, ':');
+                v->ns = dup(colon ? xsd_ns_for_prefix(f, q, static_cast<size_t>(colon - q)) : xsd_ns_for_prefix(f, nullptr, 0));
+            }
             v->next = t->enumerations;
             t->enumerations = v;
             t->enumeration_count++;

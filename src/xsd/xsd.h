@@ -40,7 +40,19 @@ struct quorvel_xquery;
 // One enumeration facet value.
 struct xsd_enum_value {
     char* value;
+    // For a value written as a QName: the namespace its prefix (or the
+    // default namespace) was bound to where it was written, "" for none;
+    // NULL when the value is no QName.
+    char* ns;
     xsd_enum_value* next;
+};
+
+// The namespace bindings in scope at an instance value, for QName values:
+// lookup answers the URI bound to prefix (len bytes; 0: the default
+// namespace), NULL for none.
+struct xsd_ns_resolver {
+    const void* context;
+    const char* (*lookup)(const void* context, const char* prefix, size_t len);
 };
 
 enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
@@ -119,6 +131,11 @@ bool xsd_builtin_known(const char* local);
 // of simple types, through which named bases, item and member types are
 // found (first record of that name). 1 valid, 0 not; depth starts at 0.
 int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth);
+// The same with the bindings in scope at the value: QName and NOTATION
+// enumerations then compare (namespace, local name) pairs; without them
+// (NULL) they compare as written.
+int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth,
+                       const xsd_ns_resolver* resolver);
 // The first simple type of the list with exactly that name, or NULL.
 const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name);
 

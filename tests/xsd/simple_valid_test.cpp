@@ -54,6 +54,7 @@ const char kSchema[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'
   <xs:simpleType name='LocalDay'>
     <xs:restriction base='xs:date'><xs:explicitTimezone value='prohibited'/></xs:restriction>
   </xs:simpleType>
+  <xs:simpleType name='Digit'><xs:restriction base='xs:string'><xs:pattern value='\d'/></xs:restriction></xs:simpleType>
   <xs:simpleType name='Bytes2'><xs:restriction base='xs:base64Binary'><xs:maxLength value='2'/></xs:restriction></xs:simpleType>
 </xs:schema>)";
 
@@ -120,6 +121,12 @@ TEST(XsdSimpleValid, CompiledSchemaTypes) {
         {"LocalDay", "2024-01-01", 1},
         {"LocalDay", "2024-01-01+01:00", 0},
         {"LocalDay", "2024-01-01Z", 0},
+        // \d is every decimal digit, not only the ASCII ones.
+        {"Digit", "7", 1},
+        {"Digit", "\xD9\xA1", 1},
+        {"Digit", "\xE0\xAF\xA6", 1},
+        {"Digit", "\xE1\x8D\xB1", 0},
+        {"Digit", "x", 0},
         {"Bytes2", "QUI=", 1},
         {"Bytes2", "abcde", 0},
     };
