@@ -231,6 +231,14 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
             auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
             if (!v) continue;
             v->value = dup_attr(f, "value");
+            // A value that reads as a QName keeps the namespace of its
+            // prefix here: QName enumerations compare namespaces, not prefixes.
+            if (v->value && xsd_builtin_valid("xs:QName", v->value) == 1) {
+                const char* q = v->value;
+                while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+                const char* colon = std::strchr(q, ':');
+                v->ns = dup(colon ? xsd_ns_for_prefix(f, q, static_cast<size_t>(colon - q)) : xsd_ns_for_prefix(f, nullptr, 0));
+            }
             v->next = t->enumerations;
             t->enumerations = v;
             t->enumeration_count++;
@@ -252,6 +260,12 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
             t->total_digits = facet_number(f);
         } else if (std::strcmp(l, "fractionDigits") == 0) {
             t->fraction_digits = facet_number(f);
+        } else if (std::strcmp(l, "explicitTimezone") == 0) {
+            const char* v = attr(f, "value");
+            t->explicit_timezone = !v                                ? XSD_TIMEZONE_OPTIONAL
+                                   : std::strcmp(v, "required") == 0   ? XSD_TIMEZONE_REQUIRED
+                                   : std::strcmp(v, "prohibited") == 0 ? XSD_TIMEZONE_PROHIBITED
+                                                                       : XSD_TIMEZONE_OPTIONAL;
         } else if (std::strcmp(l, "whiteSpace") == 0) {
             replace(&t->white_space, dup_attr(f, "value"));
         } else if (std::strcmp(l, "assertion") == 0) {
@@ -1729,6 +1743,7 @@ bool run_checks(compiler* c, quorvel_element* root) {
     if (xsd_check_attribute_values(x, root)) return false;
     if (xsd_check_derivation(x, root)) return false;
     if (xsd_check_refs(x, root)) return false;
+    if (xsd_check_facets(x, root)) return false;
     for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
         if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
     // The schema-instance namespace may hold elements and unqualified

@@ -199,6 +199,20 @@ bool check_nmtoken(const unsigned char* p, const unsigned char* end) {
     return true;
 }
 
+// IDREFS, NMTOKENS, ENTITIES: one or more items separated by white space
+// (the value is collapsed), each a name of the item type.
+template <bool (*Item)(const unsigned char*, const unsigned char*)>
+bool check_name_list(const unsigned char* p, const unsigned char* end) {
+    if (p == end) return false;
+    while (p < end) {
+        const unsigned char* start = p;
+        while (p < end && !xml_space(*p)) p++;
+        if (!Item(start, p)) return false;
+        while (p < end && xml_space(*p)) p++;
+    }
+    return true;
+}
+
 bool check_language(const unsigned char* p, const unsigned char* end) {
     int n = 0;
     while (p < end && alpha(*p)) p++, n++;
@@ -340,21 +354,27 @@ bool check_hex(const unsigned char* p, const unsigned char* end) {
 
 bool b64_char(unsigned char c) { return alnum(c) || c == '+' || c == '/'; }
 
+// Groups of four characters, the last one complete too; only the last may
+// be padded. The character before the padding carries bits the value does
+// not use, which must be zero: before "==" one of AQgw, before "=" one of
+// AEIMQUYcgkosw048.
 bool check_base64(const unsigned char* p, const unsigned char* end) {
     size_t n = static_cast<size_t>(end - p);
-    size_t full = n - n % 4;
-    for (size_t i = 0; i < full; i += 4) {
+    if (n % 4) return false;
+    for (size_t i = 0; i < n; i += 4) {
         const unsigned char* g = p + i;
+        bool last = i + 4 == n;
         if (!b64_char(g[0]) || !b64_char(g[1])) return false;
         if (g[2] == '=') {
-            if (g[3] != '=') return false;
-        } else {
-            if (!b64_char(g[2])) return false;
-            if (g[3] != '=' && !b64_char(g[3])) return false;
+            if (!last || g[3] != '=' || !strchr("AQgw", g[1])) return false;
+        } else if (!b64_char(g[2])) {
+            return false;
+        } else if (g[3] == '=') {
+            if (!last || !strchr("AEIMQUYcgkosw048", g[2])) return false;
+        } else if (!b64_char(g[3])) {
+            return false;
         }
     }
-    for (size_t i = full; i < n; i++)
-        if (!b64_char(p[i]) && p[i] != '=') return false;
     return true;
 }
 
@@ -468,11 +488,14 @@ constexpr type_row dated(const char* local, uint8_t fields) {
 
 // Sorted by local name (strcmp order) for a binary search.
 const type_row k_types[] = {
+    text("ENTITIES", lexical<check_name_list<ncname>>),
     text("ENTITY", lexical<ncname>),
     text("ID", lexical<ncname>),
     text("IDREF", lexical<ncname>),
+    text("IDREFS", lexical<check_name_list<ncname>>),
     text("NCName", lexical<ncname>),
     text("NMTOKEN", lexical<check_nmtoken>),
+    text("NMTOKENS", lexical<check_name_list<check_nmtoken>>),
     text("Name", lexical<check_name>),
     text("QName", lexical<check_qname>),
     text("anyURI", lexical<check_any_uri>),
@@ -709,8 +732,7 @@ int xsd_is_ncname(const char* s) {
 }
 
 bool xsd_builtin_known(const char* local) {
-    static const char* const kUnchecked[] = {"anySimpleType", "anyAtomicType", "IDREFS",  "NMTOKENS",
-                                             "ENTITIES",      "NOTATION"};
+    static const char* const kUnchecked[] = {"anySimpleType", "anyAtomicType", "NOTATION"};
     if (!local) return false;
     for (const char* name : kUnchecked)
         if (!strcmp(local, name)) return true;

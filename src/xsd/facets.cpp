@@ -247,13 +247,32 @@ void count_digits(const char* value, int64_t* total, int64_t* fraction) {
     *total = (whole_end - whole) + *fraction;
 }
 
+// The built-in list types, whose lengths count items as a list type's do.
+bool builtin_list(const char* name) {
+    return !strcmp(name, "xs:IDREFS") || !strcmp(name, "xs:NMTOKENS") || !strcmp(name, "xs:ENTITIES");
+}
+
+// Lengths place no constraint on QNames and NOTATIONs: their values are
+// names in a namespace, not texts.
+bool unmeasured(const char* unit) {
+    return unit && (!strcmp(unit, "xs:QName") || !strcmp(unit, "xs:NOTATION"));
+}
+
+// Whether a date or time value writes a zone: "Z", or a sign, two digits,
+// ":" and two digits at its end (a time's own hh:mm:ss has no sign there).
+bool zoned(const char* value) {
+    size_t n = strlen(value);
+    if (n && value[n - 1] == 'Z') return true;
+    return n >= 6 && value[n - 3] == ':' && (value[n - 6] == '+' || value[n - 6] == '-');
+}
+
 // The built-in at the root of the restriction chain, or NULL; items for a
 // restriction of a list type.
 const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
     for (int step = 0; type && step < kMaxDepth; step++) {
         if (step > 0 && type->variety == XSD_VARIETY_LIST) return kListUnit;
         if (!type->base) return nullptr;
-        if (builtin_name(type->base)) return type->base;
+        if (builtin_name(type->base)) return builtin_list(type->base) ? kListUnit : type->base;
         type = xsd_find_simple(types, type->base);
     }
     return nullptr;
@@ -302,8 +321,33 @@ bool same_value(const xsd_simple_type* types, const xsd_simple_type* type, const
     }
 }
 
+// Whether a QName value, its prefix resolved by resolver, names the same
+// (namespace, local name) pair as an enumeration value resolved where the
+// schema wrote it.
+bool same_qname(const xsd_enum_value* e, const char* value, const xsd_ns_resolver* resolver) {
+    const char* colon = strchr(value, ':');
+    size_t prefix = colon ? static_cast<size_t>(colon - value) : 0;
+    const char* ns = resolver->lookup(resolver->context, value, prefix);
+    if (colon && !ns) return false;  // an unbound prefix names nothing
+    const char* local = colon ? colon + 1 : value;
+    const char* written = strchr(e->value, ':');
+    const char* enum_local = written ? written + 1 : e->value;
+    // The enumeration value is collapsed here; compare its local part without spaces.
+    while (xml_space(static_cast<unsigned char>(*enum_local))) enum_local++;
+    size_t n = strlen(local);
+    if (strncmp(enum_local, local, n) != 0) return false;
+    for (const char* q = enum_local + n; *q; q++)
+        if (!xml_space(static_cast<unsigned char>(*q))) return false;
+    return !strcmp(e->ns, ns ? ns : "");
+}
+
 bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, const char* unit,
-                ws_mode mode) {
+                ws_mode mode, const xsd_ns_resolver* resolver) {
+    if (resolver && unmeasured(unit)) {
+        for (const xsd_enum_value* e = type->enumerations; e; e = e->next)
+            if (e->value && e->ns && same_qname(e, value, resolver)) return true;
+        return false;
+    }
     for (const xsd_enum_value* e = type->enumerations; e; e = e->next) {
         if (!e->value) continue;
         scratch normal;
@@ -314,13 +358,14 @@ bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const
 }
 
 // The facets of one record on a value normalised by mode.
-int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, ws_mode mode) {
+int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, ws_mode mode,
+                 const xsd_ns_resolver* resolver) {
     if (!type || !value) return 0;
     if (builtin_name(type->base) && xsd_builtin_valid(type->base, value) == 0) return 0;
     if (type->pattern && !pattern_matches(type, value)) return 0;
     const char* unit = length_unit(types, type);
-    if (type->enumerations && !enumerated(types, type, value, unit, mode)) return 0;
-    if (type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) {
+    if (type->enumerations && !enumerated(types, type, value, unit, mode, resolver)) return 0;
+    if ((type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) && !unmeasured(unit)) {
         int64_t n = value_length(value, unit);
         if (type->length >= 0 && n != type->length) return 0;
         if (type->min_length >= 0 && n < type->min_length) return 0;
@@ -328,6 +373,9 @@ int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, cons
     }
     if ((type->min_inclusive || type->min_exclusive || type->max_inclusive || type->max_exclusive) &&
         !bounds_hold(type, value, unit))
+        return 0;
+    if (type->explicit_timezone != XSD_TIMEZONE_OPTIONAL &&
+        zoned(value) != (type->explicit_timezone == XSD_TIMEZONE_REQUIRED))
         return 0;
     if (type->total_digits >= 0 || type->fraction_digits >= 0) {
         int64_t total = 0, fraction = 0;
@@ -340,16 +388,18 @@ int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, cons
 
 // A list item or union member given by name: a built-in (unsupported
 // ones pass), a named type, or a name that resolves to nothing (passes).
-int named_valid(const xsd_simple_type* types, const char* name, const char* value, int depth) {
+int named_valid(const xsd_simple_type* types, const char* name, const char* value, int depth,
+                const xsd_ns_resolver* resolver) {
     char buffer[256];
     const char* n = normal_name(name, buffer, sizeof buffer);
     if (builtin_name(n)) return xsd_builtin_valid(n, value) != 0;
     const xsd_simple_type* t = xsd_find_simple(types, n);
     if (!t) return 1;
-    return xsd_valid_chain(types, t, value, depth);
+    return xsd_valid_chain_ns(types, t, value, depth, resolver);
 }
 
-int list_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth) {
+int list_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth,
+               const xsd_ns_resolver* resolver) {
     // The value is collapsed: items are separated by single spaces.
     scratch copy;
     size_t n = strlen(value);
@@ -363,9 +413,9 @@ int list_valid(const xsd_simple_type* types, const xsd_simple_type* type, const 
         if (failed) continue;
         int ok;
         if (type->item_inline)
-            ok = xsd_valid_chain(types, type->item_inline, item, depth + 1);
+            ok = xsd_valid_chain_ns(types, type->item_inline, item, depth + 1, resolver);
         else if (type->item_type)
-            ok = named_valid(types, type->item_type, item, depth + 1);
+            ok = named_valid(types, type->item_type, item, depth + 1, resolver);
         else
             ok = 1;
         if (!ok) failed = true;
@@ -378,16 +428,17 @@ int list_valid(const xsd_simple_type* types, const xsd_simple_type* type, const 
     return 1;
 }
 
-int union_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth) {
+int union_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth,
+                const xsd_ns_resolver* resolver) {
     for (int64_t i = 0; i < type->member_count; i++) {
         const char* name = type->member_names ? type->member_names[i] : nullptr;
         if (!name) return 1;
-        if (named_valid(types, name, value, depth + 1)) return 1;
+        if (named_valid(types, name, value, depth + 1, resolver)) return 1;
     }
     for (int64_t i = 0; i < type->member_inline_count; i++) {
         const xsd_simple_type* member = type->member_inline ? type->member_inline[i] : nullptr;
         if (!member) return 1;
-        if (xsd_valid_chain(types, member, value, depth + 1)) return 1;
+        if (xsd_valid_chain_ns(types, member, value, depth + 1, resolver)) return 1;
     }
     return 0;
 }
@@ -408,6 +459,11 @@ void xsd_simple_release_cache(xsd_simple_type* type) {
 }
 
 int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth) {
+    return xsd_valid_chain_ns(types, type, value, depth, nullptr);
+}
+
+int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth,
+                       const xsd_ns_resolver* resolver) {
     if (!type || !value || depth > kMaxDepth) return 0;
     scratch normal;
     ws_mode mode = type->variety == XSD_VARIETY_LIST    ? ws_mode::collapse
@@ -417,11 +473,11 @@ int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, c
     if (!v) return 0;
     if (type->base && !builtin_name(type->base)) {
         const xsd_simple_type* base = xsd_find_simple(types, type->base);
-        if (base && !xsd_valid_chain(types, base, v, depth + 1)) return 0;
+        if (base && !xsd_valid_chain_ns(types, base, v, depth + 1, resolver)) return 0;
     }
-    if (type->variety == XSD_VARIETY_LIST) return list_valid(types, type, v, depth);
-    if (type->variety == XSD_VARIETY_UNION) return union_valid(types, type, v, depth);
-    return facets_valid(types, type, v, mode);
+    if (type->variety == XSD_VARIETY_LIST) return list_valid(types, type, v, depth, resolver);
+    if (type->variety == XSD_VARIETY_UNION) return union_valid(types, type, v, depth, resolver);
+    return facets_valid(types, type, v, mode, resolver);
 }
 
 namespace {

@@ -146,6 +146,7 @@ void xsd_free_simple_one(xsd_simple_type* t) {
     for (xsd_enum_value* e = t->enumerations; e;) {
         xsd_enum_value* next = e->next;
         std::free(e->value);
+        std::free(e->ns);
         std::free(e);
         e = next;
     }

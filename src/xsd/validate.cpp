@@ -332,7 +332,11 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     auto* t = static_cast<xsd_simple_type*>(const_cast<void*>(
         cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); })));
     if (!t) return;
-    int ok = xsd_valid_chain(c.schema->simple_types, t, value, 0);
+    // QName values resolve their prefixes with the bindings in scope here.
+    xsd_ns_resolver resolver{&c.ns, [](const void* scope, const char* prefix, size_t len) {
+                                 return static_cast<const ns_scope*>(scope)->lookup(prefix, len);
+                             }};
+    int ok = xsd_valid_chain_ns(c.schema->simple_types, t, value, 0, &resolver);
     if (ok == 0) {
         verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;

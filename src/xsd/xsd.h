@@ -40,13 +40,31 @@ struct quorvel_xquery;
 // One enumeration facet value.
 struct xsd_enum_value {
     char* value;
+    // For a value written as a QName: the namespace its prefix (or the
+    // default namespace) was bound to where it was written, "" for none;
+    // NULL when the value is no QName.
+    char* ns;
     xsd_enum_value* next;
+};
+
+// The namespace bindings in scope at an instance value, for QName values:
+// lookup answers the URI bound to prefix (len bytes; 0: the default
+// namespace), NULL for none.
+struct xsd_ns_resolver {
+    const void* context;
+    const char* (*lookup)(const void* context, const char* prefix, size_t len);
 };
 
 enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
 
 // One simple type of a compiled schema. Strings are malloc'd and owned by
 // the record; NULL is an absent value; numeric facets are -1 when absent.
+enum xsd_timezone : int32_t {
+    XSD_TIMEZONE_OPTIONAL = 0,  // also when the facet is absent
+    XSD_TIMEZONE_REQUIRED = 1,
+    XSD_TIMEZONE_PROHIBITED = 2,
+};
+
 struct xsd_simple_type {
     char* name;
     char* target_namespace;
@@ -71,6 +89,7 @@ struct xsd_simple_type {
     int64_t total_digits;
     int64_t fraction_digits;
     char* white_space;  // "preserve", "replace" or "collapse"
+    int32_t explicit_timezone;  // xsd_timezone: whether a date or time value writes a zone
     char* assertion_test;
     quorvel_xquery* assertion_query;
     int32_t assertion_compiled;
@@ -117,6 +136,11 @@ int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, c
 // unions by the first member that accepts each), else 0. depth starts at 0.
 int xsd_simple_equal(const xsd_simple_type* types, const xsd_simple_type* type, const char* a, const char* b,
                      int depth);
+// The same with the bindings in scope at the value: QName and NOTATION
+// enumerations then compare (namespace, local name) pairs; without them
+// (NULL) they compare as written.
+int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth,
+                       const xsd_ns_resolver* resolver);
 // The first simple type of the list with exactly that name, or NULL.
 const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name);
 
@@ -485,6 +509,12 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
 // over each loaded document of the compilation (root alone when the handle
 // lists none); 0 when all pass, else -1 after storing the message.
 int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
+// ---- Facets and values (check_facets.cpp)
+// The facets of every simple-type restriction of the main document (their
+// values, which the base admits, their agreement with each other and with
+// the base) and the default and fixed values of declarations; 0 when all
+// is well, else -1 with the message stored.
+int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
 
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.

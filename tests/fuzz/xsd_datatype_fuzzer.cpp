@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options & 8) t.total_digits = options >> 5;
     // The bound as the one enumeration value: a restriction whose value
     // passes is equal to it.
-    xsd_enum_value only{const_cast<char*>(bound.c_str()), nullptr};
+    xsd_enum_value only{const_cast<char*>(bound.c_str()), nullptr, nullptr};
     if ((options & 0xC0) == 0xC0) {
         t.enumerations = &only;
         t.enumeration_count = 1;

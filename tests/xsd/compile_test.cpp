@@ -174,7 +174,7 @@ TEST(XsdCompile, UnionMembersAndListItemsMustResolve) {
          nullptr},
         {"built-ins the checker leaves unchecked",
          "<schema xmlns='http://www.w3.org/2001/XMLSchema' xmlns:x='http://www.w3.org/2001/XMLSchema'>"
-         "<simpleType name='u'><union memberTypes='x:NMTOKENS anySimpleType x:dateTimeStamp'/></simpleType>"
+         "<simpleType name='u'><union memberTypes='x:NMTOKENS ENTITIES x:dateTimeStamp'/></simpleType>"
          "</schema>",
          nullptr},
     };
@@ -243,8 +243,8 @@ TEST(XsdCompile, CapturesComponents) {
         "<xs:simpleType name='l'><xs:list><xs:simpleType><xs:restriction base='tns:code'/>"
         "</xs:simpleType></xs:list></xs:simpleType>"
         "<xs:element name='r' type='tns:rt' substitutionGroup='tns:head' fixed='f'/>"
-        "<xs:complexType name='rt'><xs:sequence><xs:annotation/><xs:element name='a' type='tns:item' minOccurs='0'"
-        " maxOccurs='unbounded'/><xs:any processContents='lax' namespace='##other'/>"
+        "<xs:complexType name='rt' mixed='true'><xs:sequence><xs:annotation/><xs:element name='a' type='tns:item' minOccurs='0'"
+        " maxOccurs='unbounded'/><xs:any processContents='lax' namespace='##other' minOccurs='0'/>"
         "</xs:sequence><xs:attribute name='id' type='xs:ID' use='required'/></xs:complexType>"
         "<xs:element name='anon'><xs:simpleType><xs:restriction base='xs:int'/></xs:simpleType></xs:element>",
         "targetNamespace='urn:t' xmlns:tns='urn:t' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"), &status);

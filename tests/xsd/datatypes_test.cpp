@@ -28,12 +28,27 @@ TEST(XsdBuiltin, NamesOutsideTheSupportedSet) {
         {"xs:anySimpleType", "anything", -1},
         {"xsd:int", "5", -1},
         {"int", "5", -1},
-        {"xs:IDREFS", "a b", -1},
-        {"xs:NMTOKENS", "", -1},
         {"xs:NOTATION", "x", -1},
     });
     EXPECT_EQ(quorvel_xsd_builtin_valid(nullptr, "5"), 0);
     EXPECT_EQ(quorvel_xsd_builtin_valid("xs:int", nullptr), 0);
+}
+
+// The built-in lists: one or more names of the item type, separated by
+// white space.
+TEST(XsdBuiltin, NameLists) {
+    run_cases({
+        {"xs:IDREFS", "a b", 1},
+        {"xs:IDREFS", " a\t b\n", 1},
+        {"xs:IDREFS", "a 1b", 0},
+        {"xs:IDREFS", "", 0},
+        {"xs:IDREFS", "a:b", 0},
+        {"xs:ENTITIES", "e1 e2", 1},
+        {"xs:ENTITIES", "e1 -e2", 0},
+        {"xs:NMTOKENS", "1a -b c:d", 1},
+        {"xs:NMTOKENS", "a ! b", 0},
+        {"xs:NMTOKENS", "  ", 0},
+    });
 }
 
 TEST(XsdBuiltin, StringsNamesAndTokens) {
@@ -344,10 +359,17 @@ TEST(XsdBuiltin, BinaryForms) {
         {"xs:base64Binary", "QUJD", 1},
         {"xs:base64Binary", "QUI=", 1},
         {"xs:base64Binary", "QQ==", 1},
-        {"xs:base64Binary", "QQ==QUJD", 1},
+        // Only the last group may be padded, and every group is complete.
+        {"xs:base64Binary", "QQ==QUJD", 0},
         {"xs:base64Binary", "QQ=A", 0},
         {"xs:base64Binary", "Q===", 0},
-        {"xs:base64Binary", "QUJDR", 1},
+        {"xs:base64Binary", "QUJDR", 0},
+        {"xs:base64Binary", "abcde", 0},
+        {"xs:base64Binary", "QUJDRA", 0},
+        // The character before the padding has no bits the value drops.
+        {"xs:base64Binary", "QR==", 0},
+        {"xs:base64Binary", "QUJ=", 0},
+        {"xs:base64Binary", "QUJDRA==", 1},
         {"xs:base64Binary", "QU JD", 0},
         {"xs:base64Binary", "QU!D", 0},
     });

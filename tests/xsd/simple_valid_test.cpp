@@ -43,6 +43,19 @@ const char kSchema[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'
   <xs:simpleType name='Money'>
     <xs:restriction base='xs:decimal'><xs:totalDigits value='5'/><xs:fractionDigits value='2'/></xs:restriction>
   </xs:simpleType>
+  <xs:simpleType name='TwoRefs'><xs:restriction base='xs:IDREFS'><xs:length value='2'/></xs:restriction></xs:simpleType>
+  <xs:simpleType name='FewTokens'>
+    <xs:restriction base='xs:NMTOKENS'><xs:maxLength value='2'/></xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name='ShortName'><xs:restriction base='xs:QName'><xs:maxLength value='1'/></xs:restriction></xs:simpleType>
+  <xs:simpleType name='Stamp'>
+    <xs:restriction base='xs:dateTime'><xs:explicitTimezone value='required'/></xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name='LocalDay'>
+    <xs:restriction base='xs:date'><xs:explicitTimezone value='prohibited'/></xs:restriction>
+  </xs:simpleType>
+  <xs:simpleType name='Digit'><xs:restriction base='xs:string'><xs:pattern value='\d'/></xs:restriction></xs:simpleType>
+  <xs:simpleType name='Bytes2'><xs:restriction base='xs:base64Binary'><xs:maxLength value='2'/></xs:restriction></xs:simpleType>
 </xs:schema>)";
 
 struct export_case {
@@ -94,6 +107,28 @@ TEST(XsdSimpleValid, CompiledSchemaTypes) {
         {"Money", "123.45", 1},
         {"Money", "1.234", 0},
         {"Money", "123456", 0},
+        // Lengths of the built-in lists count items, not characters.
+        {"TwoRefs", "a1 b2", 1},
+        {"TwoRefs", "ab", 0},
+        {"TwoRefs", "a 1", 0},
+        {"FewTokens", " long-token-one   long-token-two ", 1},
+        {"FewTokens", "a b c", 0},
+        // Lengths place no constraint on a QName.
+        {"ShortName", "p:longer", 1},
+        {"Stamp", "2024-01-01T10:00:00Z", 1},
+        {"Stamp", "2024-01-01T10:00:00-05:00", 1},
+        {"Stamp", "2024-01-01T10:00:00", 0},
+        {"LocalDay", "2024-01-01", 1},
+        {"LocalDay", "2024-01-01+01:00", 0},
+        {"LocalDay", "2024-01-01Z", 0},
+        // \d is every decimal digit, not only the ASCII ones.
+        {"Digit", "7", 1},
+        {"Digit", "\xD9\xA1", 1},
+        {"Digit", "\xE0\xAF\xA6", 1},
+        {"Digit", "\xE1\x8D\xB1", 0},
+        {"Digit", "x", 0},
+        {"Bytes2", "QUI=", 1},
+        {"Bytes2", "abcde", 0},
     };
     for (const export_case& c : cases)
         EXPECT_EQ(quorvel_xsd_simple_valid(xsd, c.type, c.value), c.expected) << c.type << " \"" << c.value << "\"";

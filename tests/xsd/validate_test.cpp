@@ -5,6 +5,7 @@
 // of deep trees and wide documents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,6 +315,43 @@ TEST(XsdValidate, DateTimeStampNeedsAZone) {
                    {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
                   {"no zone under a bound", "<before>2023-01-01T00:00:00</before>", 0,
                    {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
+              });
+}
+
+// A QName enumeration names (namespace, local name) pairs: the schema's
+// prefixes are resolved where the enumeration is written, the instance's
+// where the value stands, so the same name under another prefix is one of
+// them and the same prefix bound elsewhere is not.
+TEST(XsdValidate, QNameEnumerationsCompareNamespaces) {
+    const std::string schema = "<xs:schema " XS R"( xmlns:p="urn:colours" xmlns="urn:default">
+  <xs:element name="c">
+    <xs:simpleType>
+      <xs:restriction base="xs:QName"><xs:enumeration value="p:red"/><xs:enumeration value="blue"/></xs:restriction>
+    </xs:simpleType>
+  </xs:element>
+  <xs:element name="cs">
+    <xs:simpleType>
+      <xs:list><xs:simpleType>
+        <xs:restriction base="xs:QName"><xs:enumeration value="p:red"/></xs:restriction>
+      </xs:simpleType></xs:list>
+    </xs:simpleType>
+  </xs:element>
+</xs:schema>)";
+    const char* bad_c = "element 'c' @1:%d: element 'c': lexical value does not match its type";
+    auto at = [&](int column) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, bad_c, column);
+        return std::string(buf);
+    };
+    run_cases(schema,
+              {
+                  {"prefix as in the schema", "<c xmlns:p='urn:colours'>p:red</c>", 1, {}},
+                  {"another prefix, same namespace", "<c xmlns:q='urn:colours'>q:red</c>", 1, {}},
+                  {"default namespace in both", "<c xmlns='urn:default'>blue</c>", 1, {}},
+                  {"same prefix, other namespace", "<c xmlns:p='urn:other'>p:red</c>", 0, {at(24)}},
+                  {"unbound prefix", "<c>p:red</c>", 0, {at(4)}},
+                  {"no default namespace here", "<c>blue</c>", 0, {at(4)}},
+                  {"list items", "<cs xmlns:a='urn:colours'>a:red  a:red</cs>", 1, {}},
               });
 }
 

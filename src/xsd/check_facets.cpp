@@ -1,0 +1,1076 @@
+// Compile-time checks of simple-type facets, run on the main schema
+// document before anything is captured: each facet's value has the form
+// its facet takes, a type admits only the facets its variety and built-in
+// base can take, the facets of one restriction agree with each other and
+// with those their base fixes or bounds, and enumeration values and the
+// default and fixed values of declarations are values of their type.
+//
+// The facets of a base are read from its schema element through the
+// declaration table, one climb per restriction (chains are short); a base
+// that cannot be followed (a complex type, a cycle, a type from a document
+// that is not loaded) skips every check that needs it, so a valid schema
+// is never refused for what the checks cannot see. Patterns of a base are
+// not applied to values here: they are checked against instances.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+// How far a restriction chain is climbed; past it the base counts as
+// unknown (this also ends cycles, which another check names).
+constexpr int kMaxChain = 32;
+
+const char* schema_name(quorvel_element* e) {
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &uri);
+    if (!local || !*local || !uri || std::strcmp(uri, kXsdNamespace) != 0) return nullptr;
+    return local;
+}
+
+bool named(quorvel_element* e, const char* local) {
+    const char* n = schema_name(e);
+    return n && !std::strcmp(n, local);
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fail(quorvel_xsd* xsd, const char* format, ...) {
+    char message[320];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(xsd, message);
+    return -1;
+}
+
+bool xml_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// ---- Built-in bases --------------------------------------------------------------------------
+
+// What a built-in base admits and how its values are measured.
+enum class kind : uint8_t {
+    unknown,   // not followed: no check needs it
+    text,      // strings and names: lengths in characters
+    qname,     // QName and NOTATION: lengths place no constraint
+    binary,    // hexBinary, base64Binary: lengths in octets
+    boolean,   // pattern and whiteSpace only
+    decimal,   // bounds and digits
+    floating,  // float, double: bounds
+    moment,    // dates and times: bounds and explicitTimezone
+    duration,  // bounds
+    list,      // IDREFS, NMTOKENS, ENTITIES and list types: lengths in items
+    union_,    // pattern and enumeration only
+    any,       // anySimpleType, anyAtomicType: no facet
+    content,   // a complex type whose content is elements or empty: holds no value
+};
+
+struct builtin_row {
+    const char* local;
+    kind k;
+    bool integer;  // fractionDigits fixed at 0
+};
+
+constexpr builtin_row kBuiltins[] = {
+    {"string", kind::text, false},
+    {"normalizedString", kind::text, false},
+    {"token", kind::text, false},
+    {"language", kind::text, false},
+    {"Name", kind::text, false},
+    {"NCName", kind::text, false},
+    {"ID", kind::text, false},
+    {"IDREF", kind::text, false},
+    {"ENTITY", kind::text, false},
+    {"NMTOKEN", kind::text, false},
+    {"anyURI", kind::text, false},
+    {"QName", kind::qname, false},
+    {"NOTATION", kind::qname, false},
+    {"hexBinary", kind::binary, false},
+    {"base64Binary", kind::binary, false},
+    {"boolean", kind::boolean, false},
+    {"decimal", kind::decimal, false},
+    {"integer", kind::decimal, true},
+    {"long", kind::decimal, true},
+    {"int", kind::decimal, true},
+    {"short", kind::decimal, true},
+    {"byte", kind::decimal, true},
+    {"nonNegativeInteger", kind::decimal, true},
+    {"positiveInteger", kind::decimal, true},
+    {"nonPositiveInteger", kind::decimal, true},
+    {"negativeInteger", kind::decimal, true},
+    {"unsignedLong", kind::decimal, true},
+    {"unsignedInt", kind::decimal, true},
+    {"unsignedShort", kind::decimal, true},
+    {"unsignedByte", kind::decimal, true},
+    {"float", kind::floating, false},
+    {"double", kind::floating, false},
+    {"date", kind::moment, false},
+    {"dateTime", kind::moment, false},
+    {"dateTimeStamp", kind::moment, false},
+    {"time", kind::moment, false},
+    {"gYear", kind::moment, false},
+    {"gYearMonth", kind::moment, false},
+    {"gMonth", kind::moment, false},
+    {"gMonthDay", kind::moment, false},
+    {"gDay", kind::moment, false},
+    {"duration", kind::duration, false},
+    {"dayTimeDuration", kind::duration, false},
+    {"yearMonthDuration", kind::duration, false},
+    {"IDREFS", kind::list, false},
+    {"NMTOKENS", kind::list, false},
+    {"ENTITIES", kind::list, false},
+    {"anySimpleType", kind::any, false},
+    {"anyAtomicType", kind::any, false},
+};
+
+const builtin_row* find_builtin(const char* local) {
+    for (const builtin_row& row : kBuiltins)
+        if (!std::strcmp(row.local, local)) return &row;
+    return nullptr;
+}
+
+// ---- The facets in force on a type -----------------------------------------------------------
+
+enum facet_id : uint8_t {
+    F_LENGTH,
+    F_MIN_LENGTH,
+    F_MAX_LENGTH,
+    F_TOTAL_DIGITS,
+    F_FRACTION_DIGITS,
+    F_MIN_INCLUSIVE,
+    F_MIN_EXCLUSIVE,
+    F_MAX_INCLUSIVE,
+    F_MAX_EXCLUSIVE,
+    F_WHITE_SPACE,
+    F_EXPLICIT_TIMEZONE,
+    F_PATTERN,
+    F_ENUMERATION,
+    F_ASSERTION,
+    F_COUNT
+};
+
+// ORDER: facet_id
+constexpr const char* kFacetNames[] = {"length",       "minLength",    "maxLength",    "totalDigits",
+                                       "fractionDigits", "minInclusive", "minExclusive", "maxInclusive",
+                                       "maxExclusive", "whiteSpace",   "explicitTimezone", "pattern",
+                                       "enumeration",  "assertion"};
+static_assert(sizeof kFacetNames / sizeof kFacetNames[0] == F_COUNT);
+
+int facet_of(const char* local) {
+    for (int i = 0; i < F_COUNT; i++)
+        if (!std::strcmp(kFacetNames[i], local)) return i;
+    return -1;
+}
+
+// The facets that repeat within one restriction, each adding to the others.
+bool repeatable(int f) { return f == F_PATTERN || f == F_ENUMERATION || f == F_ASSERTION; }
+
+constexpr int kPreserve = 0, kReplace = 1, kCollapse = 2;
+
+struct type_info {
+    kind k = kind::unknown;
+    bool integer = false;
+    char builtin[32] = {};     // "xs:local" of the nearest built-in, for atomic types
+    char item_builtin[32] = {}; // lists: the item type's nearest built-in, "" when not followed
+    const char* value[F_COUNT] = {};         // the value in force (into the document)
+    quorvel_element* where[F_COUNT] = {};    // the facet element that gave it
+    bool fixed[F_COUNT] = {};
+    int64_t count[F_COUNT] = {};             // the numeric facets, read
+    quorvel_element* enumerations = nullptr; // the restriction whose enumeration holds the values
+    int white_space = -1;
+    quorvel_element* variety = nullptr;      // the list or union element of a list or union type
+    // The restrictions of the chain that give patterns: a value matches
+    // one pattern of each. Past kMaxPatternSteps patterns are not checked.
+    quorvel_element* patterns[8] = {};
+    int pattern_steps = 0;
+};
+constexpr int kMaxPatternSteps = 8;
+
+// A non-negative decimal integer, surrounding white space allowed; values
+// past 63 bits saturate (no length reaches them).
+bool read_count(const char* v, int64_t* out) {
+    if (!v) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(v);
+    while (xml_space(*p)) p++;
+    if (*p == '+') p++;
+    if (*p < '0' || *p > '9') return false;
+    int64_t n = 0;
+    for (; *p >= '0' && *p <= '9'; p++) n = n > (INT64_MAX - 9) / 10 ? INT64_MAX : n * 10 + (*p - '0');
+    while (xml_space(*p)) p++;
+    if (*p) return false;
+    *out = n;
+    return true;
+}
+
+int white_space_of(const char* v) {
+    if (!v) return -1;
+    size_t n = std::strlen(v);
+    while (n && xml_space(static_cast<unsigned char>(v[n - 1]))) n--;
+    while (n && xml_space(static_cast<unsigned char>(*v))) v++, n--;
+    if (n == 8 && !std::strncmp(v, "preserve", 8)) return kPreserve;
+    if (n == 7 && !std::strncmp(v, "replace", 7)) return kReplace;
+    if (n == 8 && !std::strncmp(v, "collapse", 8)) return kCollapse;
+    return -1;
+}
+
+bool is_true(const char* v) {
+    if (!v) return false;
+    while (xml_space(static_cast<unsigned char>(*v))) v++;
+    return !std::strncmp(v, "true", 4) || *v == '1';
+}
+
+struct integer_bounds {
+    const char* local;
+    const char* min;  // NULL: none
+    const char* max;
+};
+constexpr integer_bounds kIntegerBounds[] = {
+    {"nonNegativeInteger", "0", nullptr},
+    {"positiveInteger", "1", nullptr},
+    {"nonPositiveInteger", nullptr, "0"},
+    {"negativeInteger", nullptr, "-1"},
+    {"long", "-9223372036854775808", "9223372036854775807"},
+    {"int", "-2147483648", "2147483647"},
+    {"short", "-32768", "32767"},
+    {"byte", "-128", "127"},
+    {"unsignedLong", "0", nullptr},
+    {"unsignedInt", "0", "4294967295"},
+    {"unsignedShort", "0", "65535"},
+    {"unsignedByte", "0", "255"},
+};
+
+void set_builtin(type_info* t, const builtin_row& row) {
+    t->k = row.k;
+    t->integer = row.integer;
+    std::snprintf(t->builtin, sizeof t->builtin, "xs:%s", row.local);
+    t->white_space = !std::strcmp(row.local, "string") ? kPreserve
+                     : !std::strcmp(row.local, "normalizedString") ? kReplace
+                                                                   : kCollapse;
+    // The whiteSpace of every type but the two string types is fixed.
+    t->fixed[F_WHITE_SPACE] = t->white_space == kCollapse;
+    if (row.integer) {
+        // The bounds of the integer types, for the range checks of bounds
+        // given on them (the lexical check already refuses values past them).
+        for (const integer_bounds& r : kIntegerBounds)
+            if (!std::strcmp(r.local, row.local)) {
+                t->value[F_MIN_INCLUSIVE] = r.min;
+                t->value[F_MAX_INCLUSIVE] = r.max;
+            }
+        t->value[F_FRACTION_DIGITS] = "0";
+        t->count[F_FRACTION_DIGITS] = 0;
+        t->fixed[F_FRACTION_DIGITS] = true;
+    }
+    if (row.k == kind::list) {
+        const char* item = !std::strcmp(row.local, "IDREFS") ? "xs:IDREF"
+                           : !std::strcmp(row.local, "NMTOKENS") ? "xs:NMTOKEN"
+                                                                 : "xs:ENTITY";
+        std::snprintf(t->item_builtin, sizeof t->item_builtin, "%s", item);
+        t->builtin[0] = '\0';
+        // These lists hold at least one item.
+        t->value[F_MIN_LENGTH] = "1";
+        t->count[F_MIN_LENGTH] = 1;
+    }
+}
+
+// Compiled patterns by the facet element that holds them, so a base
+// pattern is compiled once for all enumeration values checked against it.
+struct pattern_slot {
+    quorvel_element* facet;
+    rre_program* program;  // NULL: the pattern is not accepted (another check names it)
+};
+
+struct checker {
+    quorvel_xsd* x;
+    const xsd_decl_table* table;
+    const char* tns;  // the main document's target namespace, NULL for none
+    pattern_slot cache[16];
+    unsigned next_slot;
+};
+
+// The compiled pattern of a pattern facet, valid until the next call.
+const rre_program* pattern_for(checker* c, quorvel_element* facet) {
+    for (const pattern_slot& slot : c->cache)
+        if (slot.facet == facet) return slot.program;
+    const char* v = attr(facet, "value");
+    rre_program* p = v ? rre_compile(v) : nullptr;
+    pattern_slot& slot = c->cache[c->next_slot++ % (sizeof c->cache / sizeof c->cache[0])];
+    if (slot.program) rre_free(slot.program);
+    slot = {facet, p};
+    return p;
+}
+
+bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth);
+bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, int depth);
+
+// The type named by qname written at e: a built-in, a simple type of the
+// compilation or (with complex_too) the simple content of a complex type.
+// false when it cannot be followed.
+bool describe_name(checker* c, quorvel_element* e, const char* qname, type_info* t, int depth, bool complex_too) {
+    if (!qname || depth > kMaxChain) return false;
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(e, qname, &ns, &local)) {
+        // xs and xsd name the schema namespace even when undeclared.
+        const char* normal = xsd_local_name(qname);
+        if (!normal || std::strncmp(normal, "xs:", 3) != 0) return false;
+        ns = kXsdNamespace;
+        local = normal + 3;
+    }
+    if (!std::strcmp(ns, kXsdNamespace)) {
+        const builtin_row* row = find_builtin(local);
+        if (!row) return false;
+        set_builtin(t, *row);
+        return true;
+    }
+    if (!c->table) return false;
+    const char* in = *ns ? ns : nullptr;
+    // An unprefixed name in a document without a target namespace that
+    // another includes names a type of the includer's namespace.
+    const char* also = !*ns ? c->tns : nullptr;
+    quorvel_element* d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, in, local);
+    if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, also, local);
+    if (d) return describe_type(c, d, t, depth + 1);
+    if (!complex_too) return false;
+    d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, in, local);
+    if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, also, local);
+    return d && describe_complex(c, d, t, depth + 1);
+}
+
+// The base of a restriction: its base attribute or its inline simpleType.
+bool describe_base(checker* c, quorvel_element* restriction, type_info* t, int depth, bool complex_too) {
+    const char* base = attr(restriction, "base");
+    if (base) return describe_name(c, restriction, base, t, depth, complex_too);
+    for (quorvel_element* k = xsd_first_child_element(restriction); k; k = xsd_next_element(k))
+        if (named(k, "simpleType")) return describe_type(c, k, t, depth + 1);
+    return false;
+}
+
+// Lays the facets written on restriction over those of its base in t.
+void apply_facets(quorvel_element* restriction, type_info* t) {
+    bool enumerated = false, patterned = false;
+    for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
+        const char* l = schema_name(f);
+        int id = l ? facet_of(l) : -1;
+        if (id < 0 || id == F_ASSERTION) continue;
+        if (id == F_ENUMERATION) {
+            enumerated = true;
+            continue;
+        }
+        if (id == F_PATTERN) {
+            patterned = true;
+            continue;
+        }
+        const char* v = attr(f, "value");
+        if (!v) continue;
+        t->value[id] = v;
+        t->where[id] = f;
+        t->fixed[id] = is_true(attr(f, "fixed"));
+        if (id <= F_FRACTION_DIGITS) {
+            int64_t n;
+            if (read_count(v, &n)) t->count[id] = n;
+            else t->value[id] = nullptr;
+        }
+        if (id == F_WHITE_SPACE) t->white_space = white_space_of(v);
+        // A bound of one side replaces the other form of that side.
+        if (id == F_MIN_INCLUSIVE) t->value[F_MIN_EXCLUSIVE] = nullptr;
+        if (id == F_MIN_EXCLUSIVE) t->value[F_MIN_INCLUSIVE] = nullptr;
+        if (id == F_MAX_INCLUSIVE) t->value[F_MAX_EXCLUSIVE] = nullptr;
+        if (id == F_MAX_EXCLUSIVE) t->value[F_MAX_INCLUSIVE] = nullptr;
+    }
+    if (enumerated) t->enumerations = restriction;
+    if (patterned) {
+        if (t->pattern_steps < kMaxPatternSteps) t->patterns[t->pattern_steps] = restriction;
+        t->pattern_steps++;
+    }
+}
+
+bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth) {
+    if (depth > kMaxChain) return false;
+    for (quorvel_element* ch = xsd_first_child_element(simple_type); ch; ch = xsd_next_element(ch)) {
+        const char* l = schema_name(ch);
+        if (!l) continue;
+        if (!std::strcmp(l, "restriction")) {
+            if (!describe_base(c, ch, t, depth, false)) return false;
+            apply_facets(ch, t);
+            return true;
+        }
+        if (!std::strcmp(l, "list") || !std::strcmp(l, "union")) {
+            *t = type_info{};
+            t->k = l[0] == 'l' ? kind::list : kind::union_;
+            t->variety = ch;
+            if (t->k == kind::list) {
+                t->white_space = kCollapse;
+                t->fixed[F_WHITE_SPACE] = true;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool mixed(quorvel_element* e) { return is_true(attr(e, "mixed")); }
+
+// A complex type as the holder of a value: its simple content, or the
+// kind content when its content is elements or empty.
+bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, int depth) {
+    if (depth > kMaxChain) return false;
+    if (mixed(complex_type)) return false;
+    for (quorvel_element* ch = xsd_first_child_element(complex_type); ch; ch = xsd_next_element(ch)) {
+        const char* l = schema_name(ch);
+        if (!l || !std::strcmp(l, "annotation")) continue;
+        if (!std::strcmp(l, "simpleContent")) {
+            for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
+                if (named(d, "extension")) return describe_name(c, d, attr(d, "base"), t, depth, true);
+                if (named(d, "restriction")) {
+                    if (!describe_base(c, d, t, depth, true)) return false;
+                    apply_facets(d, t);
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!std::strcmp(l, "complexContent") && mixed(ch)) return false;
+        // Any other content, without mixed, is elements or nothing.
+        break;
+    }
+    *t = type_info{};
+    t->k = kind::content;
+    return true;
+}
+
+// ---- Values against a type -------------------------------------------------------------------
+
+size_t characters(const char* v) {
+    size_t n = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(v); *p; p++)
+        if ((*p & 0xC0) != 0x80) n++;
+    return n;
+}
+
+// The octets of a binary value, or -1 when it does not read as one.
+int64_t octets(const char* builtin, const char* v) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(v);
+    size_t n = 0, pad = 0;
+    for (; *p; p++) {
+        if (xml_space(*p)) continue;
+        if (*p == '=') pad++;
+        n++;
+    }
+    if (!std::strcmp(builtin, "xs:hexBinary")) return static_cast<int64_t>(n / 2);
+    if (n % 4) return -1;
+    return static_cast<int64_t>(n / 4 * 3 - pad);
+}
+
+// Significant digits of a decimal value: all, and after the point.
+void decimal_digits(const char* v, int64_t* total, int64_t* fraction) {
+    const char* p = v;
+    while (xml_space(static_cast<unsigned char>(*p))) p++;
+    if (*p == '+' || *p == '-') p++;
+    while (*p == '0') p++;
+    int64_t whole = 0;
+    while (*p >= '0' && *p <= '9') p++, whole++;
+    int64_t frac = 0, last = 0;
+    if (*p == '.') {
+        for (p++; *p >= '0' && *p <= '9'; p++) {
+            frac++;
+            if (*p != '0') last = frac;
+        }
+    }
+    *fraction = last;
+    *total = whole + last;
+    if (*total == 0) *total = 1;
+}
+
+// The value as the type's whiteSpace makes it, in fresh memory (NULL
+// without memory).
+char* normalised(const char* value, int white_space) {
+    size_t n = std::strlen(value);
+    auto* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    size_t o = 0;
+    bool pending = false;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char ch = static_cast<unsigned char>(value[i]);
+        if (white_space >= kReplace && xml_space(ch)) ch = ' ';
+        if (white_space == kCollapse && ch == ' ') {
+            pending = o > 0;
+            continue;
+        }
+        if (pending) out[o++] = ' ';
+        pending = false;
+        out[o++] = static_cast<char>(ch);
+    }
+    out[o] = '\0';
+    return out;
+}
+
+// Whether value matches one pattern of each patterned step of t; true
+// when a pattern cannot be judged.
+bool patterns_match(checker* c, const type_info& t, const char* value) {
+    if (!t.pattern_steps || t.pattern_steps > kMaxPatternSteps) return true;
+    char* v = normalised(value, t.white_space < 0 ? kPreserve : t.white_space);
+    if (!v) return true;
+    bool ok = true;
+    for (int i = 0; i < t.pattern_steps && ok; i++) {
+        bool any = false, judged = true;
+        for (quorvel_element* f = xsd_first_child_element(t.patterns[i]); f && !any; f = xsd_next_element(f)) {
+            if (!named(f, "pattern")) continue;
+            const rre_program* p = pattern_for(c, f);
+            if (!p) judged = false;
+            else if (rre_match(p, v, std::strlen(v))) any = true;
+        }
+        ok = any || !judged;
+    }
+    std::free(v);
+    return ok;
+}
+
+const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth);
+
+// A list or union value against the members of its variety element.
+const char* misfit_variety(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
+    quorvel_element* v = t.variety;
+    if (t.k == kind::list) {
+        type_info item;
+        bool known = false;
+        if (const char* item_type = attr(v, "itemType")) {
+            known = describe_name(c, v, item_type, &item, depth + 1, false);
+        } else {
+            for (quorvel_element* k = xsd_first_child_element(v); k; k = xsd_next_element(k))
+                if (named(k, "simpleType")) {
+                    known = describe_type(c, k, &item, depth + 1);
+                    break;
+                }
+        }
+        if (!known) return nullptr;
+        int64_t items = 0;
+        const char* p = value;
+        char buffer[256];
+        while (*p) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            items++;
+            size_t n = static_cast<size_t>(p - start);
+            if (n >= sizeof buffer) continue;
+            std::memcpy(buffer, start, n);
+            buffer[n] = '\0';
+            if (misfit(c, item, buffer, e, depth + 1)) return "an item is not a value of the item type";
+        }
+        if (t.value[F_LENGTH] && items != t.count[F_LENGTH]) return "its item count differs from the length";
+        if (t.value[F_MIN_LENGTH] && items < t.count[F_MIN_LENGTH]) return "it has fewer items than the minLength";
+        if (t.value[F_MAX_LENGTH] && items > t.count[F_MAX_LENGTH]) return "it has more items than the maxLength";
+        return nullptr;
+    }
+    // A union: the value of one member.
+    bool judged = true;
+    auto member = [&](type_info& m, bool known) {
+        if (!known) {
+            judged = false;
+            return false;
+        }
+        return misfit(c, m, value, e, depth + 1) == nullptr;
+    };
+    if (const char* members = attr(v, "memberTypes")) {
+        char name[256];
+        for (const char* p = members; *p;) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            size_t n = static_cast<size_t>(p - start);
+            if (n >= sizeof name) {
+                judged = false;
+                continue;
+            }
+            std::memcpy(name, start, n);
+            name[n] = '\0';
+            type_info m;
+            if (member(m, describe_name(c, v, name, &m, depth + 1, false))) return nullptr;
+        }
+    }
+    for (quorvel_element* k = xsd_first_child_element(v); k; k = xsd_next_element(k)) {
+        if (!named(k, "simpleType")) continue;
+        type_info m;
+        if (member(m, describe_type(c, k, &m, depth + 1))) return nullptr;
+    }
+    return judged ? "it is not a value of any member type" : nullptr;
+}
+
+// Why value is not one of type t (written at e), or NULL when it is or
+// when the check cannot tell.
+const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
+    if (depth > kMaxChain) return nullptr;
+    switch (t.k) {
+        case kind::unknown:
+        case kind::any:
+            return nullptr;
+        case kind::content:
+            return "its type has element-only or empty content";
+        case kind::list:
+            if (!t.variety) break;  // a built-in list: its items below
+            [[fallthrough]];
+        case kind::union_:
+            if (const char* why = misfit_variety(c, t, value, e, depth)) return why;
+            if (t.k == kind::union_) return patterns_match(c, t, value) ? nullptr : "it does not match the pattern";
+            break;
+        default:
+            break;
+    }
+    if (!patterns_match(c, t, value)) return "it does not match the pattern";
+    if (t.k == kind::list) {
+        if (t.variety) return nullptr;
+        int64_t items = 0;
+        char buffer[256];
+        for (const char* p = value; *p;) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            items++;
+            size_t n = static_cast<size_t>(p - start);
+            if (n >= sizeof buffer) continue;
+            std::memcpy(buffer, start, n);
+            buffer[n] = '\0';
+            if (xsd_builtin_valid(t.item_builtin, buffer) == 0) return "an item is not a value of the item type";
+        }
+        if (t.value[F_LENGTH] && items != t.count[F_LENGTH]) return "its item count differs from the length";
+        if (t.value[F_MIN_LENGTH] && items < t.count[F_MIN_LENGTH]) return "it has fewer items than the minLength";
+        if (t.value[F_MAX_LENGTH] && items > t.count[F_MAX_LENGTH]) return "it has more items than the maxLength";
+        return nullptr;
+    }
+    if (!t.builtin[0]) return nullptr;
+    // NOTATION values are read as QNames naming a declared notation.
+    bool notation = !std::strcmp(t.builtin, "xs:NOTATION");
+    if (xsd_builtin_valid(notation ? "xs:QName" : t.builtin, value) == 0) return "it is not a value of the base type";
+    if (t.k == kind::qname) {
+        const char* ns;
+        const char* local;
+        char* v = normalised(value, kCollapse);
+        if (!v) return nullptr;
+        bool resolved = xsd_resolve_qname(e, v, &ns, &local);
+        bool declared = !notation || !resolved || !c->table ||
+                        xsd_decl_find(c->table, XSD_DECL_NOTATION, *ns ? ns : nullptr, local);
+        std::free(v);
+        if (!resolved) return "its prefix is not declared";
+        if (!declared) return "it names no declared notation";
+    }
+    if (t.k == kind::text || t.k == kind::binary) {
+        int64_t n = t.k == kind::text ? static_cast<int64_t>(characters(value)) : octets(t.builtin, value);
+        if (n >= 0) {
+            if (t.value[F_LENGTH] && n != t.count[F_LENGTH]) return "its length differs from the length facet";
+            if (t.value[F_MIN_LENGTH] && n < t.count[F_MIN_LENGTH]) return "it is shorter than the minLength";
+            if (t.value[F_MAX_LENGTH] && n > t.count[F_MAX_LENGTH]) return "it is longer than the maxLength";
+        }
+    }
+    if (t.k == kind::decimal && (t.value[F_TOTAL_DIGITS] || t.value[F_FRACTION_DIGITS])) {
+        int64_t total, fraction;
+        decimal_digits(value, &total, &fraction);
+        if (t.value[F_TOTAL_DIGITS] && total > t.count[F_TOTAL_DIGITS]) return "it has more digits than the totalDigits";
+        if (t.value[F_FRACTION_DIGITS] && fraction > t.count[F_FRACTION_DIGITS])
+            return "it has more fraction digits than the fractionDigits";
+    }
+    if (t.value[F_MIN_INCLUSIVE] && xsd_builtin_order(t.builtin, value, t.value[F_MIN_INCLUSIVE]) == -1)
+        return "it is below the minInclusive";
+    if (t.value[F_MIN_EXCLUSIVE]) {
+        int o = xsd_builtin_order(t.builtin, value, t.value[F_MIN_EXCLUSIVE]);
+        if (o == -1 || o == 0) return "it is not above the minExclusive";
+    }
+    if (t.value[F_MAX_INCLUSIVE] && xsd_builtin_order(t.builtin, value, t.value[F_MAX_INCLUSIVE]) == 1)
+        return "it is above the maxInclusive";
+    if (t.value[F_MAX_EXCLUSIVE]) {
+        int o = xsd_builtin_order(t.builtin, value, t.value[F_MAX_EXCLUSIVE]);
+        if (o == 1 || o == 0) return "it is not below the maxExclusive";
+    }
+    if (t.enumerations && t.k != kind::qname) {
+        bool found = false;
+        for (quorvel_element* f = xsd_first_child_element(t.enumerations); f && !found; f = xsd_next_element(f))
+            if (named(f, "enumeration") && attr(f, "value") && xsd_builtin_equal(t.builtin, value, attr(f, "value")))
+                found = true;
+        if (!found) return "it is not one of the base type's enumeration values";
+    }
+    return nullptr;
+}
+
+
+// ---- One restriction of a simple type --------------------------------------------------------
+
+// Which facets a base of kind k admits.
+bool admits(const type_info& b, int id) {
+    if (id == F_PATTERN || id == F_ASSERTION) return true;
+    switch (b.k) {
+        case kind::unknown:
+        case kind::content:
+            return true;
+        case kind::any:
+            return false;
+        case kind::union_:
+            return id == F_ENUMERATION;
+        case kind::list:
+        case kind::text:
+        case kind::qname:
+        case kind::binary:
+            return id == F_LENGTH || id == F_MIN_LENGTH || id == F_MAX_LENGTH || id == F_ENUMERATION ||
+                   id == F_WHITE_SPACE;
+        case kind::boolean:
+            return id == F_WHITE_SPACE;
+        case kind::decimal:
+        case kind::floating:
+        case kind::moment:
+        case kind::duration:
+            if (id == F_ENUMERATION || id == F_WHITE_SPACE) return true;
+            if (id >= F_MIN_INCLUSIVE && id <= F_MAX_EXCLUSIVE) return true;
+            if (id == F_TOTAL_DIGITS || id == F_FRACTION_DIGITS) return b.k == kind::decimal;
+            return id == F_EXPLICIT_TIMEZONE && b.k == kind::moment;
+    }
+    return true;
+}
+
+// When a new bound (row: minInclusive, minExclusive, maxInclusive,
+// maxExclusive) is wrong against a bound of the base (column, same order),
+// by the order of the new value to the base's: '>' when above, 'g' when
+// above or equal, '<' when below, 'l' when below or equal.
+constexpr char kBoundRules[4][5] = {"<l>g", "<<gg", "<l>g", "ll>>"};
+
+// Order of two bound values of the base type; 2 or -2 when unordered.
+int order(const type_info& b, const char* a, const char* v) { return xsd_builtin_order(b.builtin, a, v); }
+
+int check_bounds(checker* c, const type_info& b, quorvel_element* const own[F_COUNT]) {
+    const char* v[F_COUNT] = {};
+    for (int id = F_MIN_INCLUSIVE; id <= F_MAX_EXCLUSIVE; id++) v[id] = own[id] ? attr(own[id], "value") : nullptr;
+    if (v[F_MIN_INCLUSIVE] && v[F_MIN_EXCLUSIVE])
+        return fail(c->x, "minInclusive and minExclusive are both given in one restriction");
+    if (v[F_MAX_INCLUSIVE] && v[F_MAX_EXCLUSIVE])
+        return fail(c->x, "maxInclusive and maxExclusive are both given in one restriction");
+    if (!b.builtin[0]) return 0;
+    for (int id = F_MIN_INCLUSIVE; id <= F_MAX_EXCLUSIVE; id++)
+        if (v[id] && xsd_builtin_valid(b.builtin, v[id]) == 0)
+            return fail(c->x, "%s value '%.100s' is not a value of the base type %s", kFacetNames[id], v[id],
+                        b.builtin);
+    // The bounds in force: this restriction's over the base's.
+    const char* lo = v[F_MIN_INCLUSIVE] ? v[F_MIN_INCLUSIVE] : v[F_MIN_EXCLUSIVE];
+    bool lo_open = !v[F_MIN_INCLUSIVE] && v[F_MIN_EXCLUSIVE];
+    const char* hi = v[F_MAX_INCLUSIVE] ? v[F_MAX_INCLUSIVE] : v[F_MAX_EXCLUSIVE];
+    bool hi_open = !v[F_MAX_INCLUSIVE] && v[F_MAX_EXCLUSIVE];
+    const char* lo_name = kFacetNames[lo_open ? F_MIN_EXCLUSIVE : F_MIN_INCLUSIVE];
+    const char* hi_name = kFacetNames[hi_open ? F_MAX_EXCLUSIVE : F_MAX_INCLUSIVE];
+    if (lo && hi) {
+        int o = order(b, lo, hi);
+        // Inclusive on both sides may meet; an exclusive side may not.
+        // Exclusive on both sides may meet too (the type is then empty, but
+        // allowed).
+        bool bad = o == 1 || (o == 0 && lo_open != hi_open);
+        if (bad) return fail(c->x, "%s '%.100s' is above %s '%.100s'", lo_name, lo, hi_name, hi);
+    }
+    // Each new bound against each bound of the base: a bound may narrow
+    // the base's range but not leave it, and meeting a base bound is
+    // allowed only where no value of the base would be left out.
+    for (int id = F_MIN_INCLUSIVE; id <= F_MAX_EXCLUSIVE; id++) {
+        if (!v[id]) continue;
+        for (int base = F_MIN_INCLUSIVE; base <= F_MAX_EXCLUSIVE; base++) {
+            if (!b.value[base]) continue;
+            int o = order(b, v[id], b.value[base]);
+            if (o < -1 || o > 1) continue;
+            char rule = kBoundRules[id - F_MIN_INCLUSIVE][base - F_MIN_INCLUSIVE];
+            bool bad = rule == '>' ? o > 0 : rule == 'g' ? o >= 0 : rule == '<' ? o < 0 : o <= 0;
+            if (bad)
+                return fail(c->x, "%s '%.100s' is outside the range of the base type (its %s is '%.100s')",
+                            kFacetNames[id], v[id], kFacetNames[base], b.value[base]);
+        }
+    }
+    return 0;
+}
+
+int check_restriction(checker* c, quorvel_element* restriction, bool simple_content) {
+    quorvel_element* own[F_COUNT] = {};
+    for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
+        const char* l = schema_name(f);
+        int id = l ? facet_of(l) : -1;
+        if (id < 0) continue;
+        if (own[id] && !repeatable(id)) return fail(c->x, "facet %s is given twice in one restriction", l);
+        if (!own[id]) own[id] = f;
+        const char* v = attr(f, id == F_ASSERTION ? "test" : "value");
+        if (id <= F_FRACTION_DIGITS) {
+            int64_t n;
+            if (!read_count(v, &n) || (id == F_TOTAL_DIGITS && n == 0))
+                return fail(c->x, "%s value '%.100s' is not a %s integer", l, v ? v : "",
+                            id == F_TOTAL_DIGITS ? "positive" : "non-negative");
+        } else if (id == F_WHITE_SPACE && white_space_of(v) < 0) {
+            return fail(c->x, "whiteSpace value '%.100s' is not preserve, replace or collapse", v ? v : "");
+        } else if (id == F_EXPLICIT_TIMEZONE) {
+            const char* z = v ? v : "";
+            if (std::strcmp(z, "required") && std::strcmp(z, "prohibited") && std::strcmp(z, "optional"))
+                return fail(c->x, "explicitTimezone value '%.100s' is not required, prohibited or optional", z);
+        }
+    }
+    // Within this restriction.
+    int64_t n[F_COUNT] = {};
+    for (int id = 0; id <= F_FRACTION_DIGITS; id++)
+        if (own[id]) read_count(attr(own[id], "value"), &n[id]);
+    type_info b;
+    bool base_known = describe_base(c, restriction, &b, 0, simple_content) && b.k != kind::content;
+    // length beside minLength or maxLength in one restriction only repeats
+    // a bound of the same value that a base gives without a length.
+    for (int id = F_MIN_LENGTH; id <= F_MAX_LENGTH; id++) {
+        if (!own[F_LENGTH] || !own[id]) continue;
+        bool repeated = base_known && !b.value[F_LENGTH] && b.value[id] && b.count[id] == n[id] &&
+                        (id == F_MIN_LENGTH ? n[id] <= n[F_LENGTH] : n[id] >= n[F_LENGTH]);
+        if (!repeated) return fail(c->x, "length is given beside %s in one restriction", kFacetNames[id]);
+    }
+    if (!base_known) return 0;
+    for (int id = 0; id < F_COUNT; id++)
+        if (own[id] && !admits(b, id))
+            return fail(c->x, "facet %s does not apply to a %s base", kFacetNames[id],
+                        b.k == kind::list ? "list" : b.k == kind::union_ ? "union" : b.k == kind::any ? "xs:anySimpleType" : b.builtin);
+    // Fixed facets of the base keep their value.
+    for (int id = 0; id <= F_EXPLICIT_TIMEZONE; id++) {
+        if (!own[id] || !b.fixed[id] || (!b.value[id] && id != F_WHITE_SPACE)) continue;
+        const char* v = attr(own[id], "value");
+        bool same;
+        if (id <= F_FRACTION_DIGITS) same = n[id] == b.count[id];
+        else if (id == F_WHITE_SPACE) same = white_space_of(v) == b.white_space;
+        else if (id == F_EXPLICIT_TIMEZONE) same = !std::strcmp(v, b.value[id]);
+        else same = b.builtin[0] && xsd_builtin_order(b.builtin, v, b.value[id]) == 0;
+        if (!same) return fail(c->x, "facet %s is fixed in the base type and cannot change", kFacetNames[id]);
+    }
+    // White space may only tighten: preserve, then replace, then collapse.
+    if (own[F_WHITE_SPACE] && b.white_space >= 0 && white_space_of(attr(own[F_WHITE_SPACE], "value")) < b.white_space)
+        return fail(c->x, "whiteSpace '%.20s' is weaker than the base type's", attr(own[F_WHITE_SPACE], "value"));
+    // Lengths: within this restriction and against the base.
+    int64_t min_len = own[F_MIN_LENGTH] ? n[F_MIN_LENGTH] : b.value[F_MIN_LENGTH] ? b.count[F_MIN_LENGTH] : -1;
+    int64_t max_len = own[F_MAX_LENGTH] ? n[F_MAX_LENGTH] : b.value[F_MAX_LENGTH] ? b.count[F_MAX_LENGTH] : -1;
+    int64_t len = own[F_LENGTH] ? n[F_LENGTH] : b.value[F_LENGTH] ? b.count[F_LENGTH] : -1;
+    if (min_len >= 0 && max_len >= 0 && min_len > max_len)
+        return fail(c->x, "minLength %lld is above maxLength %lld", static_cast<long long>(min_len),
+                    static_cast<long long>(max_len));
+    if (len >= 0 && ((min_len >= 0 && len < min_len) || (max_len >= 0 && len > max_len)))
+        return fail(c->x, "length %lld lies outside minLength and maxLength", static_cast<long long>(len));
+    if (own[F_LENGTH] && b.value[F_LENGTH] && n[F_LENGTH] != b.count[F_LENGTH])
+        return fail(c->x, "length %lld differs from the base type's length", static_cast<long long>(n[F_LENGTH]));
+    if (own[F_MIN_LENGTH] && b.value[F_MIN_LENGTH] && n[F_MIN_LENGTH] < b.count[F_MIN_LENGTH])
+        return fail(c->x, "minLength %lld is below the base type's", static_cast<long long>(n[F_MIN_LENGTH]));
+    if (own[F_MAX_LENGTH] && b.value[F_MAX_LENGTH] && n[F_MAX_LENGTH] > b.count[F_MAX_LENGTH])
+        return fail(c->x, "maxLength %lld is above the base type's", static_cast<long long>(n[F_MAX_LENGTH]));
+    // Digits.
+    if (own[F_TOTAL_DIGITS] && b.value[F_TOTAL_DIGITS] && n[F_TOTAL_DIGITS] > b.count[F_TOTAL_DIGITS])
+        return fail(c->x, "totalDigits %lld is above the base type's", static_cast<long long>(n[F_TOTAL_DIGITS]));
+    if (own[F_FRACTION_DIGITS] && b.value[F_FRACTION_DIGITS] && n[F_FRACTION_DIGITS] > b.count[F_FRACTION_DIGITS])
+        return fail(c->x, "fractionDigits %lld is above the base type's", static_cast<long long>(n[F_FRACTION_DIGITS]));
+    int64_t total = own[F_TOTAL_DIGITS] ? n[F_TOTAL_DIGITS] : b.value[F_TOTAL_DIGITS] ? b.count[F_TOTAL_DIGITS] : -1;
+    int64_t fraction =
+        own[F_FRACTION_DIGITS] ? n[F_FRACTION_DIGITS] : b.value[F_FRACTION_DIGITS] ? b.count[F_FRACTION_DIGITS] : -1;
+    if (total >= 0 && fraction > total)
+        return fail(c->x, "fractionDigits %lld is above totalDigits %lld", static_cast<long long>(fraction),
+                    static_cast<long long>(total));
+    if (check_bounds(c, b, own)) return -1;
+    // Enumeration values are values of the base type.
+    for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
+        if (!named(f, "enumeration")) continue;
+        const char* v = attr(f, "value");
+        if (!v) continue;
+        if (const char* why = misfit(c, b, v, f, 0))
+            return fail(c->x, "enumeration value '%.100s' does not fit the base type: %s", v, why);
+    }
+    return 0;
+}
+
+// ---- Default and fixed values of declarations ------------------------------------------------
+
+// The type of a declaration: its type attribute, its inline type, or for
+// an element without either the type of its substitution group's head.
+bool describe_declared(checker* c, quorvel_element* decl, type_info* t, int depth) {
+    if (depth > kMaxChain) return false;
+    if (const char* type = attr(decl, "type")) return describe_name(c, decl, type, t, depth, true);
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        if (named(k, "simpleType")) return describe_type(c, k, t, depth + 1);
+        if (named(k, "complexType")) return describe_complex(c, k, t, depth + 1);
+    }
+    const char* head = named(decl, "element") ? attr(decl, "substitutionGroup") : nullptr;
+    if (!head || !c->table) return false;
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(decl, head, &ns, &local)) return false;
+    quorvel_element* h = xsd_decl_find(c->table, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local);
+    return h && describe_declared(c, h, t, depth + 1);
+}
+
+// Two values of type t (each written at its own element) as one value.
+bool same_value(const type_info& t, const char* a, const char* b) {
+    bool atomic = t.builtin[0] && t.k != kind::qname && t.k != kind::list && t.k != kind::union_;
+    if (atomic) return xsd_builtin_equal(t.builtin, a, b);
+    char* x = normalised(a, t.white_space < 0 ? kPreserve : t.white_space);
+    char* y = normalised(b, t.white_space < 0 ? kPreserve : t.white_space);
+    bool same = !x || !y || !std::strcmp(x, y);
+    std::free(x);
+    std::free(y);
+    return same;
+}
+
+int check_value_constraint(checker* c, quorvel_element* decl) {
+    const char* which = "default";
+    const char* v = attr(decl, "default");
+    if (!v) {
+        which = "fixed";
+        v = attr(decl, "fixed");
+    }
+    if (!v) return 0;
+    const char* name = attr(decl, "name");
+    quorvel_element* target = decl;
+    // A reference to a global attribute takes its type, and a value it
+    // fixes stays fixed at the same value.
+    if (const char* ref = named(decl, "attribute") ? attr(decl, "ref") : nullptr) {
+        const char* ns;
+        const char* local;
+        if (!c->table || !xsd_resolve_qname(decl, ref, &ns, &local)) return 0;
+        target = xsd_decl_find(c->table, XSD_DECL_ATTRIBUTE, *ns ? ns : nullptr, local);
+        if (!target) return 0;
+        name = ref;
+        if (const char* fixed = attr(target, "fixed")) {
+            if (which[0] == 'd')
+                return fail(c->x, "attribute '%.100s' has a default although its declaration fixes its value", ref);
+            type_info t;
+            if (!describe_declared(c, target, &t, 0)) t = type_info{};
+            if (!same_value(t, v, fixed))
+                return fail(c->x, "fixed value '%.100s' of attribute '%.100s' differs from its declaration's '%.100s'",
+                            v, ref, fixed);
+        }
+    }
+    type_info t;
+    if (!describe_declared(c, target, &t, 0)) return 0;
+    if (named(decl, "attribute") && t.k == kind::content) return 0;
+    if (const char* why = misfit(c, t, v, decl, 0))
+        return fail(c->x, "%s value '%.100s' of %s '%.100s' does not fit its type: %s", which, v, schema_name(decl),
+                    name ? name : "", why);
+    return 0;
+}
+
+// Whether qname written at e names xs:anySimpleType, which no simple type
+// may restrict, list or unite directly.
+bool names_any_simple(quorvel_element* e, const char* qname) {
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(e, qname, &ns, &local)) {
+        const char* normal = xsd_local_name(qname);
+        return normal && !std::strcmp(normal, "xs:anySimpleType");
+    }
+    return !std::strcmp(ns, kXsdNamespace) && !std::strcmp(local, "anySimpleType");
+}
+
+int check_variety(checker* c, quorvel_element* e, const char* l) {
+    quorvel_element* parent = quorvel_element_parent(e);
+    if (!parent || !named(parent, "simpleType")) return 0;
+    if (!std::strcmp(l, "restriction")) {
+        const char* base = attr(e, "base");
+        if (base && names_any_simple(e, base))
+            return fail(c->x, "a simple type cannot restrict xs:anySimpleType directly");
+        return 0;
+    }
+    if (!std::strcmp(l, "list")) {
+        const char* item_type = attr(e, "itemType");
+        if (!item_type) return 0;
+        if (names_any_simple(e, item_type)) return fail(c->x, "list item type cannot be xs:anySimpleType");
+        type_info item;
+        if (describe_name(c, e, item_type, &item, 0, false) && item.k == kind::list)
+            return fail(c->x, "list item type '%.100s' is itself a list", item_type);
+        return 0;
+    }
+    // A union: at least one member, none of them xs:anySimpleType.
+    bool members = false;
+    if (const char* names = attr(e, "memberTypes")) {
+        char name[256];
+        for (const char* p = names; *p;) {
+            while (xml_space(static_cast<unsigned char>(*p))) p++;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+            members = true;
+            size_t n = static_cast<size_t>(p - start);
+            if (n >= sizeof name) continue;
+            std::memcpy(name, start, n);
+            name[n] = '\0';
+            if (names_any_simple(e, name)) return fail(c->x, "union member type cannot be xs:anySimpleType");
+        }
+    }
+    for (quorvel_element* k = xsd_first_child_element(e); k && !members; k = xsd_next_element(k))
+        if (named(k, "simpleType")) members = true;
+    if (!members) return fail(c->x, "union has no member types");
+    return 0;
+}
+
+int walk(checker* c, quorvel_element* root);
+
+// ---- The walk --------------------------------------------------------------------------------
+
+int visit(checker* c, quorvel_element* e) {
+    const char* l = schema_name(e);
+    if (!l) return 0;
+    if (!std::strcmp(l, "restriction") || !std::strcmp(l, "list") || !std::strcmp(l, "union"))
+        if (check_variety(c, e, l)) return -1;
+    if (!std::strcmp(l, "restriction")) {
+        quorvel_element* parent = quorvel_element_parent(e);
+        if (parent && named(parent, "simpleType")) return check_restriction(c, e, false);
+        if (parent && named(parent, "simpleContent")) return check_restriction(c, e, true);
+        return 0;
+    }
+    if (!std::strcmp(l, "simpleType")) {
+        bool variety = false;
+        for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
+            if (named(k, "restriction") || named(k, "list") || named(k, "union")) variety = true;
+        if (!variety)
+            return fail(c->x, "simpleType '%.100s' has no restriction, list or union",
+                        attr(e, "name") ? attr(e, "name") : "(anonymous)");
+        return 0;
+    }
+    if (!std::strcmp(l, "element") || !std::strcmp(l, "attribute")) return check_value_constraint(c, e);
+    return 0;
+}
+
+}  // namespace
+
+int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
+    checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0};
+    int result = walk(&c, root);
+    for (pattern_slot& slot : c.cache) rre_free(slot.program);
+    return result;
+}
+
+namespace {
+
+int walk(checker* c, quorvel_element* root) {
+    // Depth first, without recursion: a schema document's depth is bounded
+    // by nothing else. appinfo and documentation are not entered.
+    quorvel_element* e = xsd_first_child_element(root);
+    while (e) {
+        if (visit(c, e)) return -1;
+        // The components of an override are not in the declaration table:
+        // their references could not be followed.
+        bool skip = named(e, "annotation") || named(e, "override");
+        quorvel_element* child = skip ? nullptr : xsd_first_child_element(e);
+        if (child) {
+            e = child;
+            continue;
+        }
+        while (e && e != root) {
+            quorvel_element* next = xsd_next_element(e);
+            if (next) {
+                e = next;
+                break;
+            }
+            e = quorvel_element_parent(e);
+        }
+        if (e == root) break;
+    }
+    return 0;
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Compile-time checks of facets and values: a schema whose facets or
+// default and fixed values break the rules of their types is refused
+// with a message naming the facet and value; valid neighbours compile.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "quorvel.h"
+
+namespace {
+
+struct facet_row {
+    const char* name;
+    const char* body;     // children of the schema element
+    const char* message;  // nullptr: the schema compiles; else a part of the message
+};
+
+std::string schema(const char* body) {
+    return std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:t='urn:t' "
+                       "targetNamespace='urn:t'>") +
+           body + "</xs:schema>";
+}
+
+void check_rows(const facet_row* rows, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const facet_row& r = rows[i];
+        std::string text = schema(r.body);
+        int status = 0;
+        quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
+        ASSERT_NE(x, nullptr) << r.name;
+        const char* error = quorvel_xsd_error(x);
+        if (!r.message) {
+            EXPECT_EQ(status, 0) << r.name << ": " << (error ? error : "");
+        } else {
+            EXPECT_NE(status, 0) << r.name;
+            EXPECT_NE(std::strstr(error ? error : "", r.message), nullptr)
+                << r.name << ": message was '" << (error ? error : "") << "'";
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
+#define ST(base, facets) "<xs:simpleType name='s'><xs:restriction base='" base "'>" facets "</xs:restriction></xs:simpleType>"
+
+TEST(XsdCheckFacets, FacetValuesHaveTheirFacetsForm) {
+    const facet_row rows[] = {
+        {"empty length", ST("xs:string", "<xs:length value=''/>"), "length value '' is not a non-negative integer"},
+        {"negative minLength", ST("xs:string", "<xs:minLength value='-1'/>"),
+         "minLength value '-1' is not a non-negative integer"},
+        {"zero totalDigits", ST("xs:decimal", "<xs:totalDigits value='0'/>"),
+         "totalDigits value '0' is not a positive integer"},
+        {"fraction digits as a word", ST("xs:decimal", "<xs:fractionDigits value='two'/>"), "fractionDigits value 'two'"},
+        {"whiteSpace outside its set", ST("xs:string", "<xs:whiteSpace value='trim'/>"),
+         "whiteSpace value 'trim' is not preserve, replace or collapse"},
+        {"bound not of the base type", ST("xs:int", "<xs:maxInclusive value='2147483648'/>"),
+         "maxInclusive value '2147483648' is not a value of the base type xs:int"},
+        {"enumeration not of the base type", ST("xs:float", "<xs:enumeration value=''/>"),
+         "enumeration value '' does not fit the base type"},
+        {"facet given twice", ST("xs:string", "<xs:length value='1'/><xs:length value='1'/>"),
+         "facet length is given twice in one restriction"},
+        {"length with white space around it", ST("xs:string", "<xs:length value=' 3 '/>"), nullptr},
+        {"date bounds and enumeration", ST("xs:date", "<xs:minInclusive value='2000-01-01'/><xs:enumeration value='2001-02-03'/>"),
+         nullptr},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsdCheckFacets, TypesAdmitOnlyTheirFacets) {
+    const facet_row rows[] = {
+        {"length on a decimal", ST("xs:decimal", "<xs:length value='2'/>"), "facet length does not apply to a xs:decimal base"},
+        {"bound on a string", ST("xs:string", "<xs:maxInclusive value='a'/>"), "facet maxInclusive does not apply"},
+        {"enumeration on a boolean", ST("xs:boolean", "<xs:enumeration value='true'/>"), "facet enumeration does not apply"},
+        {"digits on a double", ST("xs:double", "<xs:totalDigits value='3'/>"), "facet totalDigits does not apply"},
+        {"length on a union",
+         "<xs:simpleType name='u'><xs:union memberTypes='xs:int xs:date'/></xs:simpleType>" ST("t:u", "<xs:length value='1'/>"),
+         "facet length does not apply to a union base"},
+        {"bound on a list",
+         "<xs:simpleType name='l'><xs:list itemType='xs:int'/></xs:simpleType>" ST("t:l", "<xs:minInclusive value='1'/>"),
+         "does not apply to a list base"},
+        {"pattern and enumeration on a union",
+         "<xs:simpleType name='u'><xs:union memberTypes='xs:int xs:date'/></xs:simpleType>"
+         ST("t:u", "<xs:pattern value='\\d+'/><xs:enumeration value='5'/>"),
+         nullptr},
+        {"length on NMTOKENS", ST("xs:NMTOKENS", "<xs:maxLength value='3'/>"), nullptr},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsdCheckFacets, FacetsAgreeWithEachOtherAndTheBase) {
+    const facet_row rows[] = {
+        {"min above max", ST("xs:int", "<xs:minInclusive value='5'/><xs:maxInclusive value='4'/>"),
+         "minInclusive '5' is above maxInclusive '4'"},
+        {"closed min on open max", ST("xs:int", "<xs:minInclusive value='5'/><xs:maxExclusive value='5'/>"), "is above"},
+        {"both minimum forms", ST("xs:int", "<xs:minInclusive value='1'/><xs:minExclusive value='0'/>"),
+         "minInclusive and minExclusive are both given"},
+        {"open bounds may meet", ST("xs:int", "<xs:minExclusive value='5'/><xs:maxExclusive value='5'/>"), nullptr},
+        {"maxExclusive at the least positiveInteger", ST("xs:positiveInteger", "<xs:maxExclusive value='1'/>"),
+         "maxExclusive '1' is outside the range of the base type (its minInclusive is '1')"},
+        {"bound past a base bound",
+         ST("xs:int", "<xs:maxInclusive value='10'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
+                                                       "<xs:maxInclusive value='11'/></xs:restriction></xs:simpleType>",
+         "maxInclusive '11' is outside the range of the base type (its maxInclusive is '10')"},
+        {"maxExclusive equal to the base's maxInclusive",
+         ST("xs:int", "<xs:maxInclusive value='10'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
+                                                       "<xs:maxExclusive value='10'/></xs:restriction></xs:simpleType>",
+         nullptr},
+        {"minExclusive at the base's maxInclusive",
+         ST("xs:int", "<xs:maxInclusive value='10'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
+                                                       "<xs:minExclusive value='10'/></xs:restriction></xs:simpleType>",
+         "minExclusive '10' is outside the range"},
+        {"date bounds out of order", ST("xs:date", "<xs:minInclusive value='2001-01-01'/><xs:maxInclusive value='2000-01-01'/>"),
+         "is above"},
+        {"length beside minLength", ST("xs:string", "<xs:length value='5'/><xs:minLength value='1'/>"),
+         "length is given beside minLength in one restriction"},
+        {"length beside the minLength NMTOKENS has", ST("xs:NMTOKENS", "<xs:length value='5'/><xs:minLength value='1'/>"),
+         nullptr},
+        {"minLength above maxLength", ST("xs:string", "<xs:minLength value='5'/><xs:maxLength value='4'/>"),
+         "minLength 5 is above maxLength 4"},
+        {"maxLength above the base's",
+         ST("xs:string", "<xs:maxLength value='4'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
+                                                      "<xs:maxLength value='5'/></xs:restriction></xs:simpleType>",
+         "maxLength 5 is above the base type's"},
+        {"fractionDigits above totalDigits", ST("xs:decimal", "<xs:totalDigits value='2'/><xs:fractionDigits value='3'/>"),
+         "fractionDigits 3 is above totalDigits 2"},
+        {"fraction digits of an integer are fixed", ST("xs:integer", "<xs:fractionDigits value='1'/>"),
+         "facet fractionDigits is fixed in the base type"},
+        {"fraction digits 0 on an integer", ST("xs:integer", "<xs:fractionDigits value='0'/>"), nullptr},
+        {"weaker whiteSpace", ST("xs:token", "<xs:whiteSpace value='replace'/>"), "facet whiteSpace is fixed"},
+        {"weaker whiteSpace than a string base",
+         ST("xs:normalizedString", "<xs:whiteSpace value='preserve'/>"), "whiteSpace 'preserve' is weaker"},
+        {"fixed facet changed",
+         ST("xs:string", "<xs:maxLength value='4' fixed='true'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
+                                                                   "<xs:maxLength value='3'/></xs:restriction></xs:simpleType>",
+         "facet maxLength is fixed in the base type and cannot change"},
+        {"fixed facet repeated",
+         ST("xs:string", "<xs:maxLength value='4' fixed='true'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
+                                                                   "<xs:maxLength value='4'/></xs:restriction></xs:simpleType>",
+         nullptr},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsdCheckFacets, EnumerationsAreValuesOfTheBase) {
+    const facet_row rows[] = {
+        {"outside the base's enumeration",
+         ST("xs:int", "<xs:enumeration value='1'/><xs:enumeration value='2'/>")
+         "<xs:simpleType name='d'><xs:restriction base='t:s'><xs:enumeration value='3'/></xs:restriction></xs:simpleType>",
+         "enumeration value '3' does not fit the base type: it is not one of the base type's enumeration values"},
+        {"the same value written otherwise",
+         ST("xs:int", "<xs:enumeration value='1'/>")
+         "<xs:simpleType name='d'><xs:restriction base='t:s'><xs:enumeration value='+01'/></xs:restriction></xs:simpleType>",
+         nullptr},
+        {"against a base pattern",
+         ST("xs:string", "<xs:pattern value='[a-z]+'/>")
+         "<xs:simpleType name='d'><xs:restriction base='t:s'><xs:enumeration value='A1'/></xs:restriction></xs:simpleType>",
+         "it does not match the pattern"},
+        {"QName with an undeclared prefix", ST("xs:QName", "<xs:enumeration value='p:x'/>"), "its prefix is not declared"},
+        {"NOTATION naming no notation", "<xs:notation name='png' public='image/png'/>" ST("xs:NOTATION", "<xs:enumeration value='t:jpeg'/>"),
+         "it names no declared notation"},
+        {"NOTATION naming a notation", "<xs:notation name='png' public='image/png'/>" ST("xs:NOTATION", "<xs:enumeration value='t:png'/>"),
+         nullptr},
+        {"list with too many items",
+         "<xs:simpleType name='l'><xs:list itemType='xs:int'/></xs:simpleType>"
+         ST("t:l", "<xs:maxLength value='2'/>")
+         "<xs:simpleType name='d'><xs:restriction base='t:s'><xs:enumeration value='1 2 3'/></xs:restriction></xs:simpleType>",
+         "it has more items than the maxLength"},
+        {"list item not of the item type",
+         "<xs:simpleType name='l'><xs:list itemType='xs:int'/></xs:simpleType>" ST("t:l", "<xs:enumeration value='1 x'/>"),
+         "an item is not a value of the item type"},
+        {"list value", "<xs:simpleType name='l'><xs:list itemType='xs:int'/></xs:simpleType>" ST("t:l", "<xs:enumeration value=' 1  2 '/>"),
+         nullptr},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsdCheckFacets, DefaultAndFixedValuesFitTheirTypes) {
+    const facet_row rows[] = {
+        {"default not of a built-in", "<xs:element name='e' type='xs:int' default='x'/>",
+         "default value 'x' of element 'e' does not fit its type: it is not a value of the base type"},
+        {"fixed against a pattern",
+         "<xs:simpleType name='a'><xs:restriction base='xs:boolean'><xs:pattern value='true'/></xs:restriction></xs:simpleType>"
+         "<xs:element name='e' type='t:a' fixed='false'/>",
+         "it does not match the pattern"},
+        {"pattern applied to the collapsed value",
+         "<xs:simpleType name='a'><xs:restriction base='xs:token'><xs:pattern value='a b'/></xs:restriction></xs:simpleType>"
+         "<xs:element name='e' type='t:a' fixed='  a   b '/>",
+         nullptr},
+        {"simple content of a complex type",
+         "<xs:complexType name='c'><xs:simpleContent><xs:extension base='xs:boolean'>"
+         "<xs:attribute name='n'/></xs:extension></xs:simpleContent></xs:complexType>"
+         "<xs:element name='e' type='t:c' default='Yes'/>",
+         "default value 'Yes' of element 'e'"},
+        {"element-only content", "<xs:element name='e' fixed='foo'><xs:complexType><xs:sequence>"
+                                 "<xs:element name='a'/></xs:sequence></xs:complexType></xs:element>",
+         "its type has element-only or empty content"},
+        {"mixed content takes a default", "<xs:element name='e' default='foo'><xs:complexType mixed='true'><xs:sequence>"
+                                          "<xs:element name='a' minOccurs='0'/></xs:sequence></xs:complexType></xs:element>",
+         nullptr},
+        {"type of the substitution group head",
+         "<xs:element name='h' type='xs:decimal'/><xs:element name='e' substitutionGroup='t:h' default='abc'/>",
+         "default value 'abc' of element 'e'"},
+        {"union member", "<xs:simpleType name='u'><xs:union memberTypes='xs:int xs:boolean'/></xs:simpleType>"
+                         "<xs:attribute name='a' type='t:u' default='true'/><xs:attribute name='b' type='t:u' default='7'/>",
+         nullptr},
+        {"no union member", "<xs:simpleType name='u'><xs:union memberTypes='xs:int xs:boolean'/></xs:simpleType>"
+                            "<xs:attribute name='a' type='t:u' default='x'/>",
+         "it is not a value of any member type"},
+        {"list of restricted items",
+         "<xs:simpleType name='i'><xs:restriction base='xs:ID'><xs:enumeration value='ala'/></xs:restriction></xs:simpleType>"
+         "<xs:simpleType name='l'><xs:list itemType='t:i'/></xs:simpleType><xs:attribute name='a' type='t:l' default='aka'/>",
+         "an item is not a value of the item type"},
+        {"reference changing a fixed value",
+         "<xs:attribute name='g' fixed='123'/><xs:complexType name='c'><xs:attribute ref='t:g' fixed='456'/></xs:complexType>",
+         "fixed value '456' of attribute 't:g' differs from its declaration's '123'"},
+        {"reference repeating a fixed value as the same number",
+         "<xs:attribute name='g' type='xs:int' fixed='123'/><xs:complexType name='c'><xs:attribute ref='t:g' fixed='0123'/>"
+         "</xs:complexType>",
+         nullptr},
+        {"reference with a default beside a fixed value",
+         "<xs:attribute name='g' fixed='1'/><xs:complexType name='c'><xs:attribute ref='t:g' default='1'/></xs:complexType>",
+         "has a default although its declaration fixes its value"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsdCheckFacets, SimpleTypesHaveAVariety) {
+    const facet_row rows[] = {
+        {"no variety", "<xs:simpleType name='s'><xs:annotation/></xs:simpleType>", "simpleType 's' has no restriction, list or union"},
+        {"restriction of anySimpleType", ST("xs:anySimpleType", ""), "a simple type cannot restrict xs:anySimpleType directly"},
+        {"union with anySimpleType", "<xs:simpleType name='u'><xs:union memberTypes='xs:int xs:anySimpleType'/></xs:simpleType>",
+         "union member type cannot be xs:anySimpleType"},
+        {"union without members", "<xs:simpleType name='u'><xs:union memberTypes=''/></xs:simpleType>", "union has no member types"},
+        {"list of lists",
+         "<xs:simpleType name='l'><xs:list itemType='xs:int'/></xs:simpleType><xs:simpleType name='m'><xs:list itemType='t:l'/></xs:simpleType>",
+         "list item type 't:l' is itself a list"},
+        {"anySimpleType as an element type", "<xs:element name='e' type='xs:anySimpleType'/>", nullptr},
+        {"facets on the simple content of anySimpleType",
+         "<xs:complexType name='c'><xs:simpleContent><xs:extension base='xs:anySimpleType'/></xs:simpleContent></xs:complexType>"
+         "<xs:complexType name='d'><xs:simpleContent><xs:restriction base='t:c'><xs:minLength value='1'/></xs:restriction>"
+         "</xs:simpleContent></xs:complexType>",
+         "facet minLength does not apply to a xs:anySimpleType base"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+}  // namespace
