@@ -449,6 +449,15 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* 
 int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
                                const char* base_dir, int depth);
 
+// ---- Derivation of complex types (check_derive.cpp)
+
+// Runs over every document of the compilation with the declaration table
+// built: the kind of each derivation's base, circles among types,
+// attribute groups and substitution groups, substitution group members'
+// types, and that the content model of each complex-content restriction
+// restricts its base's. 0 when all pass, else -1 after storing the message.
+int xsd_check_derive(quorvel_xsd* xsd);
+
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.
 bool xsd_declares_qualified_attribute(quorvel_element* root);
