@@ -837,18 +837,31 @@ bool restricts(ctx* c, const pnode* r, const pnode* b, int depth);
 // next base particle it can; base particles passed over must be emptiable.
 bool is_group(const pnode* p) { return p->kind != P_ELEMENT && p->kind != P_ANY; }
 
+bool has_wildcard(const pnode* p) {
+    if (p->kind == P_ANY) return true;
+    for (const pnode* k = p->first; k; k = k->next)
+        if (has_wildcard(k)) return true;
+    return false;
+}
+
 bool recurse_ordered(ctx* c, const pnode* r, const pnode* b, bool lax, int depth) {
     bool flat = true;
     for (const pnode* k = r->first; k && flat; k = k->next) flat = !is_group(k);
     for (const pnode* k = b->first; k && flat; k = k->next) flat = !is_group(k);
     const pnode* bk = b->first;
+    char kept[sizeof c->detail];
     for (const pnode* rk = r->first; rk; rk = rk->next) {
         bool matched = false;
         bool met_group = !flat;
+        kept[0] = '\0';
         while (bk && !matched) {
             c->detail[0] = '\0';
             matched = restricts(c, rk, bk, depth + 1);
             if (c->gave_up) return true;
+            // Why the element of the same name did not fit says most.
+            if (!matched && !kept[0] && rk->kind == P_ELEMENT && bk->kind == P_ELEMENT &&
+                !std::strcmp(rk->local, bk->local))
+                std::memcpy(kept, c->detail, sizeof kept);
             if (!matched && !lax && !emptiable(bk)) {
                 // A group on either side may spread its particles over
                 // several of the other's: not judged.
@@ -870,7 +883,8 @@ bool recurse_ordered(ctx* c, const pnode* r, const pnode* b, bool lax, int depth
             }
             char d[80];
             describe(rk, d, sizeof d);
-            note(c, "%s of the restriction has no counterpart in the base", d);
+            if (kept[0]) std::memcpy(c->detail, kept, sizeof kept);
+            else note(c, "%s of the restriction has no counterpart in the base", d);
             return false;
         }
     }
@@ -1011,8 +1025,14 @@ bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
         return true;
     }
     if (r->kind == P_ANY) {
-        c->gave_up = true;  // a wildcard may be covered by several of the base's
-        return true;
+        // A wildcard admits names without end; only wildcards of the base
+        // can cover it, maybe several together: not judged then.
+        if (has_wildcard(b)) {
+            c->gave_up = true;
+            return true;
+        }
+        note(c, "a wildcard of the restriction stands where the base has only elements");
+        return false;
     }
     if (r->kind == P_ELEMENT) {
         // An element restricting a group stands as a group of the same
