@@ -391,6 +391,18 @@ tref element_type(const ctx* c, quorvel_element* decl, int depth) {
     return t;
 }
 
+// Whether a schema element is kept or dropped by the version and type
+// conditions of the versioning namespace: such alternatives are not
+// compared with each other.
+bool conditional(quorvel_element* e) {
+    static const char kVc[] = "http://www.w3.org/2007/XMLSchema-versioning";
+    static const char* const kNames[] = {"minVersion", "maxVersion", "typeAvailable", "typeUnavailable",
+                                         "facetAvailable", "facetUnavailable"};
+    for (const char* n : kNames)
+        if (quorvel_element_attribute_ns(e, kVc, n)) return true;
+    return false;
+}
+
 // ---- Particle trees ---------------------------------------------------------------------------
 
 enum pkind : int32_t { P_ELEMENT, P_ANY, P_SEQUENCE, P_CHOICE, P_ALL };
@@ -483,6 +495,10 @@ void build_children(ctx* c, arena* a, quorvel_element* e, pnode* n, int depth) {
     for (quorvel_element* k = xsd_first_child_element(e); k && !c->gave_up; k = xsd_next_element(k)) {
         const char* l = schema_local(k);
         if (!l || !is_particle_name(l)) continue;
+        if (conditional(k)) {
+            c->gave_up = true;  // alternatives of which one is kept: not compared
+            return;
+        }
         pnode* p = build(c, a, k, depth + 1);
         if (!p) continue;
         // A sequence in a sequence, or a choice in a choice, occurring once
@@ -1213,6 +1229,228 @@ int check_substitution(ctx* c, quorvel_element* e) {
     return 0;
 }
 
+// ---- Attribute uses -----------------------------------------------------------------------------
+
+// One attribute use of a type or attribute group.
+struct ause {
+    const char* ns;     // "" none
+    const char* local;
+    quorvel_element* decl;  // the declaration (global for a reference)
+    quorvel_element* use;   // the xs:attribute element written in the type
+    bool required;
+    bool prohibited;
+};
+
+const char* attribute_ns(const ctx* c, quorvel_element* e, bool global) {
+    int d = doc_of(c, e);
+    const char* t = doc_tns(c, d);
+    if (!t) t = "";
+    if (global) return t;
+    const char* tns_attr = attr(e, "targetNamespace");
+    if (tns_attr) return tns_attr;
+    const char* form = attr(e, "form");
+    if (!form) form = attr(c->x->docs[d].root, "attributeFormDefault");
+    return form && !std::strcmp(form, "qualified") ? t : "";
+}
+
+tref attribute_type(const ctx* c, quorvel_element* decl) {
+    tref t{};
+    const char* q = attr(decl, "type");
+    if (q && *q) return resolve_type(c, decl, q);
+    t.type = xsd_find_child(decl, "simpleType");
+    if (!t.type) t.builtin = "anySimpleType";
+    return t;
+}
+
+// The attribute uses written in holder (a type, its derivation element or
+// an attribute group), attribute group references followed (each group
+// once). False when a cap is passed or memory runs out.
+bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause>* out,
+                  quorvel_grow_array<quorvel_element*>* seen, int depth) {
+    if (depth > kMaxDepth) return false;
+    for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k)) {
+        if (conditional(k)) continue;
+        if (is(k, "attribute")) {
+            ause u{};
+            u.use = k;
+            const char* r = attr(k, "ref");
+            if (r && *r) {
+                const char* ns;
+                const char* local;
+                if (!xsd_resolve_qname(k, r, &ns, &local) || !*local) return false;
+                u.decl = lookup(c, k, r, XSD_DECL_ATTRIBUTE, nullptr);
+                u.ns = u.decl ? attribute_ns(c, u.decl, true) : ns;
+                u.local = local;
+                if (!u.decl && std::strcmp(ns, "http://www.w3.org/XML/1998/namespace") != 0) return false;
+            } else {
+                u.decl = k;
+                u.ns = attribute_ns(c, k, false);
+                u.local = attr(k, "name");
+                if (!u.local) return false;
+            }
+            const char* use = attr(k, "use");
+            u.required = use && !std::strcmp(use, "required");
+            u.prohibited = use && !std::strcmp(use, "prohibited");
+            if (!out->push(u)) return false;
+        } else if (is(k, "attributeGroup")) {
+            const char* r = attr(k, "ref");
+            quorvel_element* g = r && *r ? lookup(c, k, r, XSD_DECL_ATTRIBUTE_GROUP, nullptr) : nullptr;
+            if (!g) return false;
+            bool again = false;
+            for (size_t i = 0; i < seen->count && !again; i++) again = seen->data[i] == g;
+            if (again) continue;
+            if (!seen->push(g) || !collect_uses(c, g, out, seen, depth + 1)) return false;
+        }
+    }
+    return true;
+}
+
+const ause* find_use(const quorvel_grow_array<ause>& uses, const char* ns, const char* local) {
+    for (size_t i = 0; i < uses.count; i++)
+        if (!std::strcmp(uses.data[i].local, local) && !std::strcmp(uses.data[i].ns, ns)) return &uses.data[i];
+    return nullptr;
+}
+
+// The attribute uses a complex type has: its own, and those of its base it
+// does not name (a derivation keeps them); prohibited ones included, so
+// that a restriction can tell them. False when not followed here.
+bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause>* out,
+                    quorvel_element** wildcard, int depth) {
+    if (depth > kMaxDepth) return false;
+    bool ext = false;
+    quorvel_element* d = derivation_of(type, &ext, nullptr);
+    quorvel_element* holder = d ? d : type;
+    quorvel_grow_array<quorvel_element*> seen;
+    size_t own_start = out->count;
+    bool ok = collect_uses(c, holder, out, &seen, 0);
+    seen.release();
+    if (!ok) return false;
+    if (!*wildcard) *wildcard = xsd_find_any_attribute(holder);
+    const char* q = d ? attr(d, "base") : nullptr;
+    const char* local;
+    if (!q || !*q || builtin_name(d, q, &local)) return true;
+    int bd = 0;
+    quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &bd);
+    if (!base) return !lookup(c, d, q, XSD_DECL_SIMPLE_TYPE, nullptr) ? false : true;
+    if (c->x->docs[bd].how == 3) return false;
+    quorvel_grow_array<ause> inherited;
+    quorvel_element* base_wildcard = nullptr;
+    ok = effective_uses(c, base, &inherited, &base_wildcard, depth + 1);
+    if (ext && !*wildcard) *wildcard = base_wildcard;
+    size_t own_end = out->count;
+    for (size_t i = 0; ok && i < inherited.count; i++) {
+        bool named = false;
+        for (size_t j = own_start; j < own_end && !named; j++)
+            named = !std::strcmp(out->data[j].local, inherited.data[i].local) &&
+                    !std::strcmp(out->data[j].ns, inherited.data[i].ns);
+        if (!named && !out->push(inherited.data[i])) ok = false;
+    }
+    inherited.release();
+    return ok;
+}
+
+// Each attribute used once among the uses written in holder (several of
+// type ID are allowed, as version 1.1 allows them); for a restriction,
+// every use in agreement with the base's.
+int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
+    quorvel_grow_array<ause> own;
+    quorvel_grow_array<quorvel_element*> seen;
+    bool extension = false;
+    quorvel_element* d = is_type ? derivation_of(holder, &extension, nullptr) : nullptr;
+    bool ok = (is_type || seen.push(holder)) && collect_uses(c, d ? d : holder, &own, &seen, 0);
+    seen.release();
+    type_label label(holder);
+    const char* what = is_type ? "complex type" : "attribute group";
+    int result = 0;
+    for (size_t i = 0; ok && i < own.count && !result; i++) {
+        const ause& u = own.data[i];
+        for (size_t j = 0; j < i && !result; j++)
+            if (!std::strcmp(own.data[j].local, u.local) && !std::strcmp(own.data[j].ns, u.ns))
+                result = fail(c, "ct-props-correct: %s '%.150s' uses attribute '%.150s' twice", what, label.text,
+                              u.local);
+    }
+    if (!ok || result || !d || extension) {
+        own.release();
+        return result;
+    }
+    // A restriction: against the base's uses.
+    const char* q = attr(d, "base");
+    const char* local;
+    quorvel_element* base = q && *q && !builtin_name(d, q, &local) ? lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr)
+                                                                    : nullptr;
+    quorvel_grow_array<ause> inherited;
+    quorvel_element* base_wildcard = nullptr;
+    if (base && effective_uses(c, base, &inherited, &base_wildcard, 0)) {
+        for (size_t i = 0; i < own.count && !result; i++) {
+            const ause& u = own.data[i];
+            const ause* b = find_use(inherited, u.ns, u.local);
+            if (b && b->prohibited) b = nullptr;
+            if (u.prohibited) {
+                if (b && b->required)
+                    result = fail(c, "derivation-ok-restriction: complex type '%.150s' prohibits attribute '%.120s', "
+                                     "which its base requires", label.text, u.local);
+                continue;
+            }
+            if (!b) {
+                if (!base_wildcard) {
+                    result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
+                                     "neither in its base nor admitted by a wildcard of the base", u.local, label.text);
+                } else {
+                    int bdoc = doc_of(c, base_wildcard);
+                    ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, bdoc));
+                    if (!ns_admits(bn, u.ns))
+                        result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
+                                         "not in the base and its namespace is not admitted by the base's wildcard",
+                                      u.local, label.text);
+                }
+                continue;
+            }
+            if (b->required && !u.required) {
+                result = fail(c, "derivation-ok-restriction: attribute '%.120s' is required in the base of complex "
+                                 "type '%.150s' but not in the type", u.local, label.text);
+                continue;
+            }
+            if (!u.decl || !b->decl || u.decl == b->decl) continue;
+            const char* bf = attr(b->decl, "fixed");
+            if (!bf) bf = attr(b->use, "fixed");
+            if (bf) {
+                const char* rf = attr(u.decl, "fixed");
+                if (!rf) rf = attr(u.use, "fixed");
+                tref bt = attribute_type(c, b->decl);
+                bool same = rf && !std::strcmp(rf, bf);
+                if (rf && !same && bt.builtin) {
+                    char name[96];
+                    snprintf(name, sizeof name, "xs:%s", bt.builtin);
+                    same = xsd_builtin_equal(name, rf, bf) != 0;
+                }
+                if (rf && !same && !bt.builtin) same = true;  // compared by value only for built-in types
+                if (!same) {
+                    result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' does not "
+                                     "keep the fixed value '%.60s' of the base's", u.local, label.text, bf);
+                    continue;
+                }
+            }
+            if (derives_from(c, attribute_type(c, u.decl), attribute_type(c, b->decl), false) == 0)
+                result = fail(c, "derivation-ok-restriction: the type of attribute '%.120s' of complex type '%.150s' "
+                                 "is not derived from the type the base gives it", u.local, label.text);
+        }
+        quorvel_element* w = xsd_find_any_attribute(d);
+        if (!result && w && base_wildcard) {
+            ns_constraint rn = wildcard_ns(w, doc_tns(c, doc_of(c, w)));
+            ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, doc_of(c, base_wildcard)));
+            if (!ns_subset(rn, bn))
+                result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' admits "
+                                 "namespaces the wildcard of its base does not", label.text);
+            else if (process_strength(w) < process_strength(base_wildcard))
+                result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' has a "
+                                 "weaker processContents than its base's", label.text);
+        }
+    }
+    inherited.release();
+    own.release();
+    return result;
+}
+
 // ---- Base kinds -------------------------------------------------------------------------------
 
 
@@ -1452,6 +1690,11 @@ int check_circles(ctx* c, const int32_t* kinds, size_t nkinds, int32_t word_kind
 
 }  // namespace
 
+int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
+                           const char* base_tns) {
+    return ns_subset(wildcard_ns(derived, derived_tns), wildcard_ns(base, base_tns)) ? 1 : 0;
+}
+
 // ---- Entry ----------------------------------------------------------------------------------------
 
 int xsd_check_derive(quorvel_xsd* x) {
@@ -1486,11 +1729,15 @@ int xsd_check_derive(quorvel_xsd* x) {
         while (stack.count && !result) {
             quorvel_element* e = stack.data[--stack.count];
             const char* l = schema_local(e);
-            if (!l || !std::strcmp(l, "redefine") || !std::strcmp(l, "override") || !std::strcmp(l, "annotation"))
+            if (!l || !std::strcmp(l, "redefine") || !std::strcmp(l, "override") || !std::strcmp(l, "annotation") ||
+                conditional(e))
                 continue;
             if (!std::strcmp(l, "simpleType") || !std::strcmp(l, "complexType")) {
                 if (check_base_kind(&c, e)) result = -1;
                 else if (!std::strcmp(l, "complexType") && check_content_restriction(&c, e)) result = -1;
+                else if (!std::strcmp(l, "complexType") && check_attribute_uses(&c, e, true)) result = -1;
+            } else if (!std::strcmp(l, "attributeGroup") && quorvel_element_parent(e) == x->docs[d].root) {
+                if (check_attribute_uses(&c, e, false)) result = -1;
             } else if (!std::strcmp(l, "element") && quorvel_element_parent(e) == x->docs[d].root) {
                 if (check_substitution(&c, e)) result = -1;
             }

@@ -457,6 +457,13 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
 // types, and that the content model of each complex-content restriction
 // restricts its base's. 0 when all pass, else -1 after storing the message.
 int xsd_check_derive(quorvel_xsd* xsd);
+// 1 when every namespace the derived wildcard (xs:any or xs:anyAttribute)
+// admits, the base wildcard admits, each read as a set of namespaces
+// (##other, ##local and ##targetNamespace against the namespace of the
+// document each is written in, NULL for none); else 0. A notNamespace list
+// is not compared (1).
+int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
+                           const char* base_tns);
 
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.

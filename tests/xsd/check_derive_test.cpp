@@ -17,12 +17,13 @@ struct derive_case {
     const char* what;
     std::string body;
     const char* message;  // nullptr: the schema compiles
+    std::string root = "";  // attributes of the schema element
 };
 
 void run_cases(const std::vector<derive_case>& cases) {
     for (const derive_case& c : cases) {
         int status = 99;
-        auto h = compile(schema(c.body), &status);
+        auto h = compile(schema(c.body, c.root), &status);
         ASSERT_NE(h, nullptr) << c.what;
         const char* m = quorvel_xsd_error(h.get());
         std::string message = m ? m : "";
@@ -270,6 +271,64 @@ TEST(XsdCheckDerive, ContentModelRestriction) {
          "element 'a' of the base, which must occur, has no counterpart in the restriction"},
         {"a restriction of xs:anyType", restriction_of("xs:anyType", "<xs:sequence><xs:any/></xs:sequence>"),
          nullptr},
+    });
+}
+
+TEST(XsdCheckDerive, AttributeUses) {
+    const std::string base = "<xs:complexType name='B'><xs:attribute name='r' type='xs:integer' use='required'/>"
+                             "<xs:attribute name='f' type='xs:int' fixed='1'/><xs:attribute name='o' type='xs:string'/>"
+                             "</xs:complexType>";
+    auto restriction = [&](const std::string& attrs) { return base + restriction_of("B", attrs); };
+    run_cases({
+        {"an attribute written twice",
+         "<xs:complexType name='T'><xs:attribute name='a'/><xs:attribute name='a'/></xs:complexType>",
+         "complex type 'T' uses attribute 'a' twice"},
+        {"an attribute twice through an attribute group",
+         "<xs:attributeGroup name='G'><xs:attribute name='a'/></xs:attributeGroup>"
+         "<xs:attributeGroup name='H'><xs:attribute name='a' type='xs:int'/><xs:attributeGroup ref='G'/>"
+         "</xs:attributeGroup>",
+         "attribute group 'H' uses attribute 'a' twice"},
+        {"one name in two namespaces",
+         "<xs:attribute name='a'/><xs:complexType name='T'><xs:attribute name='a'/><xs:attribute ref='t:a'/>"
+         "</xs:complexType>",
+         nullptr, "targetNamespace='urn:t' xmlns:t='urn:t'"},
+        {"two attributes of type ID", "<xs:complexType name='T'><xs:attribute name='a' type='xs:ID'/>"
+                                      "<xs:attribute name='b' type='xs:ID'/></xs:complexType>",
+         nullptr},
+        {"an attribute group holding itself",
+         "<xs:attributeGroup name='G'><xs:attribute name='a'/><xs:attributeGroup ref='G'/></xs:attributeGroup>",
+         nullptr},
+        {"a restriction in agreement",
+         restriction("<xs:attribute name='r' type='xs:short' use='required'/><xs:attribute name='f' type='xs:int' "
+                     "fixed='01'/><xs:attribute name='o' use='prohibited'/>"),
+         nullptr},
+        {"a required attribute made optional", restriction("<xs:attribute name='r' type='xs:integer'/>"),
+         "attribute 'r' is required in the base of complex type 'R' but not in the type"},
+        {"a required attribute prohibited", restriction("<xs:attribute name='r' use='prohibited'/>"),
+         "complex type 'R' prohibits attribute 'r', which its base requires"},
+        {"a fixed value changed", restriction("<xs:attribute name='f' type='xs:int' fixed='2'/>"),
+         "does not keep the fixed value '1' of the base's"},
+        {"a type not derived from the base's", restriction("<xs:attribute name='o' type='xs:int'/>"),
+         "the type of attribute 'o' of complex type 'R' is not derived from the type the base gives it"},
+        {"an attribute the base does not have", restriction("<xs:attribute name='n'/>"),
+         "attribute 'n' of complex type 'R' is neither in its base nor admitted by a wildcard of the base"},
+        {"an attribute under the base's wildcard",
+         "<xs:complexType name='W'><xs:anyAttribute namespace='##local'/></xs:complexType>" +
+             restriction_of("W", "<xs:attribute name='n'/>"),
+         nullptr},
+        {"an attribute outside the base's wildcard",
+         "<xs:complexType name='W'><xs:anyAttribute namespace='##other'/></xs:complexType>" +
+             restriction_of("W", "<xs:attribute name='n'/>"),
+         "its namespace is not admitted by the base's wildcard"},
+        {"a wildcard wider than the base's",
+         "<xs:complexType name='W'><xs:anyAttribute namespace='##other'/></xs:complexType>" +
+             restriction_of("W", "<xs:anyAttribute namespace='##any'/>"),
+         "the attribute wildcard is not a valid subset of the wildcard in the base complex type definition 'W'"},
+        {"uses inherited through an extension",
+         base + "<xs:complexType name='E'><xs:complexContent><xs:extension base='B'>"
+                "<xs:attribute name='x'/></xs:extension></xs:complexContent></xs:complexType>" +
+             restriction_of("E", "<xs:attribute name='x' use='prohibited'/><xs:attribute name='r' type='xs:integer'/>"),
+         "attribute 'r' is required in the base of complex type 'R' but not in the type"},
     });
 }
 
