@@ -6,9 +6,10 @@
 //   a complex type with simple content, complex content from a complex
 //   type, a simple type from a simple type;
 // - circles: a type that derives from itself (through bases, list item
-//   types or union members), an attribute group that contains itself, an
-//   element in its own substitution group;
+//   types or union members), an element in its own substitution group;
 // - a substitution group member's type derived from its head's;
+// - the attribute uses of each type and attribute group: each attribute
+//   once, and a restriction's uses in agreement with its base's;
 // - the content model of a complex-content restriction is a restriction of
 //   its base's: both are read into small particle trees (group references
 //   expanded, pointless groups removed) and compared particle by particle.
@@ -350,24 +351,56 @@ tref base_of(const ctx* c, const tref& t, bool* extension, bool* unknown) {
 
 // 1 when derived is base or derives from it (through extensions too when
 // allowed), 0 when it plainly does not, -1 when the chain passes a type
-// not known here. A base that is a union admits its members' types, which
-// are not followed here: those count as not known.
-int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extension) {
-    if (!base.known() || !derived.known()) return -1;
+// not known here. A type derived from a member of a union counts as
+// derived from the union.
+int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extension, int depth = 0) {
+    if (!base.known() || !derived.known() || depth > 16) return -1;
     if (base.builtin && !std::strcmp(base.builtin, "anyType")) return 1;
-    if (base.type && is(base.type, "simpleType") && xsd_find_child(base.type, "union")) return -1;
     bool extended = false;
-    for (int step = 0; step < kMaxChain; step++) {
-        if (derived.same(base)) return extended && !allow_extension ? 0 : 1;
-        if (base.builtin && !std::strcmp(base.builtin, "anySimpleType") && is_simple(derived)) return 1;
+    int answer = 0;
+    tref d = derived;
+    for (int step = 0;; step++) {
+        if (step == kMaxChain) return -1;
+        if (d.same(base)) return extended && !allow_extension ? 0 : 1;
+        if (base.builtin && !std::strcmp(base.builtin, "anySimpleType") && is_simple(d)) return 1;
         bool ext = false;
         bool unknown = false;
-        derived = base_of(c, derived, &ext, &unknown);
-        if (unknown) return -1;
-        if (!derived.known()) return 0;
+        d = base_of(c, d, &ext, &unknown);
+        if (unknown) {
+            answer = -1;
+            break;
+        }
+        if (!d.known()) break;
         extended = extended || ext;
     }
-    return -1;
+    quorvel_element* u = base.type && is(base.type, "simpleType") ? xsd_find_child(base.type, "union") : nullptr;
+    if (!u) return answer;
+    // The members: named ones, then anonymous ones.
+    const char* names = attr(u, "memberTypes");
+    const char* p = names ? names : "";
+    char name[512];
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        size_t n = static_cast<size_t>(p - s);
+        if (!n) continue;
+        if (n >= sizeof name) return -1;
+        std::memcpy(name, s, n);
+        name[n] = '\0';
+        int r = derives_from(c, derived, resolve_type(c, u, name), false, depth + 1);
+        if (r == 1) return 1;
+        if (r < 0) answer = -1;
+    }
+    for (quorvel_element* k = xsd_first_child_element(u); k; k = xsd_next_element(k)) {
+        if (!is(k, "simpleType")) continue;
+        tref m{};
+        m.type = k;
+        int r = derives_from(c, derived, m, false, depth + 1);
+        if (r == 1) return 1;
+        if (r < 0) answer = -1;
+    }
+    return answer;
 }
 
 // The type of an element declaration: its type attribute, its anonymous
@@ -1203,9 +1236,9 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
                 result = fail(c, "derivation-ok-restriction: complex type '%.200s' has empty content, but the content "
                                  "of its base '%.200s' cannot be empty", type_label(type).text, q);
         } else if (!b) {
-            if (!emptiable(r))
-                result = fail(c, "derivation-ok-restriction: complex type '%.200s' has element content, but its base "
-                                 "'%.200s' has empty content", type_label(type).text, q);
+            // Whatever particle is left admits some element.
+            result = fail(c, "derivation-ok-restriction: complex type '%.200s' has element content, but its base "
+                             "'%.200s' has empty content", type_label(type).text, q);
         } else if (!restricts(c, r, b, 0) && !c->gave_up) {
             result = fail(c, "derivation-ok-restriction: the content model of complex type '%.200s' is not a "
                              "restriction of its base '%.200s': %s", type_label(type).text, q, c->detail);
@@ -1534,7 +1567,6 @@ int check_base_kind(ctx* c, quorvel_element* type) {
 
 struct edge {
     quorvel_element* to;
-    bool member;  // a union member (else a base, an item type or a head)
 };
 
 // The global declarations a declaration leads to for the circle walk.
@@ -1543,10 +1575,10 @@ struct edge {
 // Attribute groups: the attribute groups they reference. Elements: their
 // substitution group heads.
 bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_grow_array<edge>* out) {
-    auto add_type = [&](quorvel_element* at, const char* q, bool member) {
+    auto add_type = [&](quorvel_element* at, const char* q) {
         quorvel_element* t = lookup(c, at, q, XSD_DECL_SIMPLE_TYPE, nullptr);
         if (!t) t = lookup(c, at, q, XSD_DECL_COMPLEX_TYPE, nullptr);
-        return !t || out->push({t, member});
+        return !t || out->push({t});
     };
     if (kind == XSD_DECL_ELEMENT) {
         const char* heads = attr(decl, "substitutionGroup");
@@ -1562,7 +1594,7 @@ bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_gr
             std::memcpy(name, s, n);
             name[n] = '\0';
             quorvel_element* h = lookup(c, decl, name, XSD_DECL_ELEMENT, nullptr);
-            if (h && !out->push({h, false})) return false;
+            if (h && !out->push({h})) return false;
         }
         return true;
     }
@@ -1581,13 +1613,13 @@ bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_gr
             const char* r = !std::strcmp(l, "attributeGroup") && e != decl ? attr(e, "ref") : nullptr;
             if (r && *r) {
                 quorvel_element* g = lookup(c, e, r, XSD_DECL_ATTRIBUTE_GROUP, nullptr);
-                if (g && !out->push({g, false})) ok = false;
+                if (g && !out->push({g})) ok = false;
             }
         } else {
             const char* b = (!std::strcmp(l, "restriction") || !std::strcmp(l, "extension")) ? attr(e, "base") : nullptr;
-            if (b && *b && !add_type(e, b, false)) ok = false;
+            if (b && *b && !add_type(e, b)) ok = false;
             const char* it = !std::strcmp(l, "list") ? attr(e, "itemType") : nullptr;
-            if (it && *it && !add_type(e, it, false)) ok = false;
+            if (it && *it && !add_type(e, it)) ok = false;
             const char* mt = !std::strcmp(l, "union") ? attr(e, "memberTypes") : nullptr;
             if (mt) {
                 const char* p = mt;
@@ -1600,7 +1632,7 @@ bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_gr
                     if (!n || n >= sizeof name) continue;
                     std::memcpy(name, s, n);
                     name[n] = '\0';
-                    if (!add_type(e, name, true)) ok = false;
+                    if (!add_type(e, name)) ok = false;
                 }
             }
         }
@@ -1630,7 +1662,6 @@ int check_circles(ctx* c, const int32_t* kinds, size_t nkinds, int32_t word_kind
         quorvel_element* decl;
         size_t edge_start;
         size_t edge_next;
-        bool via_member;  // reached through a union member
     };
     quorvel_grow_array<frame> stack;
     quorvel_grow_array<edge> edges;
@@ -1641,7 +1672,7 @@ int check_circles(ctx* c, const int32_t* kinds, size_t nkinds, int32_t word_kind
         bool wanted = false;
         for (size_t k = 0; k < nkinds; k++) wanted = wanted || (entry.local && entry.kind == kinds[k]);
         if (!wanted || colours.get(entry.element)) continue;
-        if (!colours.set(entry.element, 1) || !stack.push({entry.element, 0, 0, false})) {
+        if (!colours.set(entry.element, 1) || !stack.push({entry.element, 0, 0})) {
             result = fail(c, "out of memory while checking the schema");
             break;
         }
@@ -1660,20 +1691,13 @@ int check_circles(ctx* c, const int32_t* kinds, size_t nkinds, int32_t word_kind
             quorvel_element* to = next.to;
             uint8_t colour = colours.get(to);
             if (colour == 1) {
-                // Unions that name each other as members only (not one
-                // naming itself) are let pass: the members' values are
-                // found through the others' members.
-                bool members_only = next.member && to != f.decl;
-                for (size_t k = stack.count; k-- > 0 && members_only && stack.data[k].decl != to;)
-                    members_only = stack.data[k].via_member;
-                if (members_only) continue;
                 const char* n = attr(to, "name");
                 result = fail(c, kind_word(word_kind), n ? n : "");
                 break;
             }
             if (colour == 2) continue;
             size_t start = edges.count;
-            if (!colours.set(to, 1) || !stack.push({to, start, start, next.member}) ||
+            if (!colours.set(to, 1) || !stack.push({to, start, start}) ||
                 !collect_edges(c, to, entry.kind, &edges)) {
                 result = fail(c, "out of memory while checking the schema");
                 break;

@@ -125,7 +125,7 @@ TEST(XsdCheckDerive, Circles) {
         {"unions naming each other as members",
          "<xs:simpleType name='A'><xs:union memberTypes='xs:int B'/></xs:simpleType>"
          "<xs:simpleType name='B'><xs:union memberTypes='A'/></xs:simpleType>",
-         nullptr},
+         "derives from itself"},
         {"a chain of substitution groups",
          "<xs:element name='a'/><xs:element name='b' substitutionGroup='a'/>"
          "<xs:element name='c' substitutionGroup='b'/>",
@@ -269,6 +269,20 @@ TEST(XsdCheckDerive, ContentModelRestriction) {
          "<xs:complexType name='B'><xs:all><xs:element name='a'/><xs:element name='b'/></xs:all>"
          "</xs:complexType>" + restriction_of("B", "<xs:all><xs:element name='b'/></xs:all>"),
          "element 'a' of the base, which must occur, has no counterpart in the restriction"},
+        {"element content restricting a base whose particles all occur no times",
+         "<xs:complexType name='B'><xs:sequence><xs:any minOccurs='0' maxOccurs='0'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' minOccurs='0'/></xs:sequence>"),
+         "complex type 'R' has element content, but its base 'B' has empty content"},
+        {"an element type among the members of the base's union",
+         "<xs:simpleType name='U'><xs:union memberTypes='xs:int xs:date'/></xs:simpleType>"
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='U'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:short'/></xs:sequence>"),
+         nullptr},
+        {"an element type outside the base's union",
+         "<xs:simpleType name='U'><xs:union memberTypes='xs:int xs:date'/></xs:simpleType>"
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='U'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:string'/></xs:sequence>"),
+         "the type of element 'a' is not derived by restriction from the base's"},
         {"a restriction of xs:anyType", restriction_of("xs:anyType", "<xs:sequence><xs:any/></xs:sequence>"),
          nullptr},
     });
