@@ -4,9 +4,9 @@
 // namespace of included documents. Each stops at its first violation,
 // stores one message on the handle and answers -1; 0 when all is well.
 //
-// Nothing here keeps process-wide state: wildcard lists are split with
-// strtok_r, and the first sets of the particle check live in working
-// memory, not on the stack.
+// Nothing here keeps process-wide state: wildcard lists are read in
+// place, and the first sets of the particle check live in working memory,
+// not on the stack.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -547,26 +547,6 @@ bool extension_keeps_content_type(quorvel_element* t, quorvel_element* cc, quorv
     return type_is_mixed(t, cc) == b_mixed;
 }
 
-// Whether every space-separated token of derived occurs among those of base.
-// Both lists are cut at 255 bytes, as namespace lists of wildcards are.
-const char* first_missing_token(const char* derived, const char* base, char* missing, size_t missing_size) {
-    char d[256], b[256];
-    snprintf(d, sizeof d, "%s", derived);
-    char* save_d = nullptr;
-    for (char* t = strtok_r(d, " ", &save_d); t; t = strtok_r(nullptr, " ", &save_d)) {
-        snprintf(b, sizeof b, "%s", base);
-        bool found = false;
-        char* save_b = nullptr;
-        for (char* u = strtok_r(b, " ", &save_b); u && !found; u = strtok_r(nullptr, " ", &save_b))
-            found = !strcmp(t, u);
-        if (!found) {
-            snprintf(missing, missing_size, "%s", t);
-            return missing;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
@@ -612,13 +592,7 @@ int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
             xsd_set_error(xsd, message);
             return -1;
         }
-        const char* dl = attr(w, "namespace");
-        if (!non_empty(dl)) dl = "##any";
-        const char* bl = attr(wb, "namespace");
-        if (!non_empty(bl)) continue;
-        if (!strcmp(bl, "##any") || !strcmp(dl, "##any") || !strcmp(dl, bl)) continue;
-        char missing[256];
-        if (first_missing_token(dl, bl, missing, sizeof missing)) {
+        if (!xsd_wildcard_ns_subset(w, root_tns, wb, root_tns)) {
             snprintf(message, sizeof message,
                      "derivation-ok-restriction-4.1: the attribute wildcard is not a valid subset of the wildcard in "
                      "the base complex type definition '%s'",

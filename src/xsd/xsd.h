@@ -515,6 +515,21 @@ int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
 // the base) and the default and fixed values of declarations; 0 when all
 // is well, else -1 with the message stored.
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
+// ---- Derivation of complex types (check_derive.cpp)
+
+// Runs over every document of the compilation with the declaration table
+// built: the kind of each derivation's base, circles among types,
+// attribute groups and substitution groups, substitution group members'
+// types, and that the content model of each complex-content restriction
+// restricts its base's. 0 when all pass, else -1 after storing the message.
+int xsd_check_derive(quorvel_xsd* xsd);
+// 1 when every namespace the derived wildcard (xs:any or xs:anyAttribute)
+// admits, the base wildcard admits, each read as a set of namespaces
+// (##other, ##local and ##targetNamespace against the namespace of the
+// document each is written in, NULL for none); else 0. A notNamespace list
+// is not compared (1).
+int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
+                           const char* base_tns);
 
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.

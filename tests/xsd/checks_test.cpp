@@ -420,7 +420,15 @@ TEST(XsdCheckDerivation, RestrictionAttributeWildcards) {
                   {res("<xs:anyAttribute namespace='urn:c'/>", "<xs:anyAttribute namespace='urn:a urn:b'/>"), subset},
                   {res("<xs:anyAttribute namespace='urn:a urn:c'/>", "<xs:anyAttribute namespace='urn:a urn:b'/>"),
                    subset},
-                  {res("<xs:anyAttribute/>", "<xs:anyAttribute namespace='urn:a'/>"), ""},
+                  // Lists are compared as the namespaces they stand for, not as text.
+                  {res("<xs:anyAttribute/>", "<xs:anyAttribute namespace='urn:a'/>"), subset},
+                  {res("<xs:anyAttribute namespace='urn:x ##local'/>", "<xs:anyAttribute namespace='##other'/>"),
+                   subset},
+                  {res("<xs:anyAttribute namespace='urn:x urn:y'/>", "<xs:anyAttribute namespace='##other'/>"), ""},
+                  {res("<xs:anyAttribute namespace='urn:t'/>", "<xs:anyAttribute namespace='##targetNamespace'/>"), ""},
+                  {res("<xs:anyAttribute namespace='##targetNamespace'/>", "<xs:anyAttribute namespace='##other'/>"),
+                   subset},
+                  {res("<xs:anyAttribute namespace='##other'/>", "<xs:anyAttribute namespace='##other'/>"), ""},
                   {res("<xs:anyAttribute namespace='urn:x'/>", "<xs:anyAttribute/>"), ""},
                   {res("<xs:anyAttribute namespace='urn:x'/>", ""),
                    "derivation-ok-restriction-4.1: the complex type definition has an attribute wildcard, but the "

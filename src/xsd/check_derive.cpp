@@ -1,0 +1,1776 @@
+// Derivation checks of complex and simple types, run on every schema
+// document of a compilation once the global declarations of all of them
+// are in the declaration table:
+//
+// - the kind of a derivation's base: simple content from a simple type or
+//   a complex type with simple content, complex content from a complex
+//   type, a simple type from a simple type;
+// - circles: a type that derives from itself (through bases, list item
+//   types or union members), an element in its own substitution group;
+// - a substitution group member's type derived from its head's;
+// - the attribute uses of each type and attribute group: each attribute
+//   once, and a restriction's uses in agreement with its base's;
+// - the content model of a complex-content restriction is a restriction of
+//   its base's: both are read into small particle trees (group references
+//   expanded, pointless groups removed) and compared particle by particle.
+//
+// Each walk visits a schema element once; the particle comparison is
+// linear in the two trees but for the order-preserving maps, which try
+// each derived particle against the base particles after the last one
+// taken. What cannot be decided here (a base in a redefined document, a
+// chain through a type the table does not know, a model past the size or
+// depth caps) is passed.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+constexpr int kMaxDepth = 48;              // nesting of particles and group references
+constexpr size_t kMaxNodes = size_t(1) << 16;  // particles of one model
+constexpr int kMaxChain = 256;             // steps up a derivation chain
+
+const char* schema_local(quorvel_element* e) {
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &uri);
+    if (!local || !uri || std::strcmp(uri, kXsdNamespace) != 0) return nullptr;
+    return local;
+}
+
+bool is(quorvel_element* e, const char* local) {
+    const char* l = e ? schema_local(e) : nullptr;
+    return l && std::strcmp(l, local) == 0;
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+bool means_true(const char* v) { return v && (!std::strcmp(v, "true") || !std::strcmp(v, "1")); }
+
+// Open-addressing set of schema elements with a colour each (1 on the
+// path, 2 done).
+struct colour_map {
+    quorvel_element** keys = nullptr;
+    uint8_t* colours = nullptr;
+    size_t mask = 0;
+    size_t count = 0;
+
+    size_t slot(quorvel_element* e) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(e) * 0x9E3779B97F4A7C15ull;
+        size_t i = static_cast<size_t>(h >> 20) & mask;
+        while (keys[i] && keys[i] != e) i = (i + 1) & mask;
+        return i;
+    }
+    bool grow() {
+        size_t cap = mask ? (mask + 1) * 2 : 64;
+        auto* k = static_cast<quorvel_element**>(std::calloc(cap, sizeof(quorvel_element*)));
+        auto* v = static_cast<uint8_t*>(std::calloc(cap, 1));
+        if (!k || !v) {
+            std::free(k);
+            std::free(v);
+            return false;
+        }
+        quorvel_element** old_k = keys;
+        uint8_t* old_v = colours;
+        size_t old_cap = mask ? mask + 1 : 0;
+        keys = k;
+        colours = v;
+        mask = cap - 1;
+        for (size_t i = 0; i < old_cap; i++)
+            if (old_k[i]) {
+                size_t j = slot(old_k[i]);
+                keys[j] = old_k[i];
+                colours[j] = old_v[i];
+            }
+        std::free(old_k);
+        std::free(old_v);
+        return true;
+    }
+    uint8_t get(quorvel_element* e) const {
+        if (!mask) return 0;
+        size_t i = slot(e);
+        return keys[i] ? colours[i] : 0;
+    }
+    bool set(quorvel_element* e, uint8_t colour) {
+        if ((count + 1) * 2 > (mask ? mask + 1 : 0) && !grow()) return false;
+        size_t i = slot(e);
+        if (!keys[i]) {
+            keys[i] = e;
+            count++;
+        }
+        colours[i] = colour;
+        return true;
+    }
+    void release() {
+        std::free(keys);
+        std::free(colours);
+        keys = nullptr;
+        colours = nullptr;
+        mask = count = 0;
+    }
+};
+
+struct ctx {
+    colour_map* heads;  // global elements that head a substitution group
+    quorvel_xsd* x;
+    const xsd_decl_table* decls;
+    size_t nodes;
+    bool gave_up;  // a cap was passed: the comparison under way is not judged
+    char detail[200];
+};
+
+int fail(ctx* c, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fail(ctx* c, const char* format, ...) {
+    char message[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(c->x, message);
+    return -1;
+}
+
+// The loaded document an element of a schema belongs to: its index in the
+// document list, found through the root.
+int doc_of(const ctx* c, quorvel_element* e) {
+    quorvel_element* r = e;
+    while (quorvel_element* p = quorvel_element_parent(r)) r = p;
+    for (uint64_t i = 0; i < c->x->doc_count; i++)
+        if (c->x->docs[i].root == r) return static_cast<int>(i);
+    return 0;
+}
+
+// Namespace of the components of document d (NULL none).
+const char* doc_tns(const ctx* c, int d) {
+    return d >= 0 && static_cast<uint64_t>(d) < c->x->doc_count ? c->x->docs[d].target_namespace : nullptr;
+}
+
+// A QName written at e, resolved; an unprefixed name in a document that
+// takes its includer's namespace resolves into that namespace when it is
+// not found in none. Answers the declaration of that kind, or NULL.
+quorvel_element* lookup(const ctx* c, quorvel_element* e, const char* qname, int32_t kind, int* doc_out) {
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(e, qname, &ns, &local) || !*local) return nullptr;
+    int32_t d = 0;
+    quorvel_element* found = xsd_decl_find_in(c->decls, kind, *ns ? ns : nullptr, local, &d);
+    if (!found && !*ns) {
+        const char* t = doc_tns(c, doc_of(c, e));
+        if (t && *t) found = xsd_decl_find_in(c->decls, kind, t, local, &d);
+    }
+    if (found && doc_out) *doc_out = d;
+    return found;
+}
+
+// Whether a QName written at e names a type of the schema namespace; local
+// gets its local name.
+bool builtin_name(quorvel_element* e, const char* qname, const char** local) {
+    const char* ns;
+    if (!xsd_resolve_qname(e, qname, &ns, local) || !**local) return false;
+    return std::strcmp(ns, kXsdNamespace) == 0;
+}
+
+// How a type is named in messages: its name, or for an anonymous type
+// the element or attribute that holds it.
+struct type_label {
+    char text[160];
+    explicit type_label(quorvel_element* type) {
+        const char* n = attr(type, "name");
+        quorvel_element* p = quorvel_element_parent(type);
+        const char* pn = p ? attr(p, "name") : nullptr;
+        if (n && *n)
+            snprintf(text, sizeof text, "%.150s", n);
+        else if (pn && *pn)
+            snprintf(text, sizeof text, "(anonymous type of '%.120s')", pn);
+        else
+            snprintf(text, sizeof text, "(anonymous)");
+    }
+};
+
+// ---- Type references and derivation ---------------------------------------------------------
+
+// A type: a built-in one by local name, or a schema element (a global or
+// anonymous simpleType or complexType). Both NULL: not known here.
+struct tref {
+    const char* builtin;
+    quorvel_element* type;
+    bool known() const { return builtin || type; }
+    bool same(const tref& o) const {
+        if (type || o.type) return type == o.type;
+        return builtin && o.builtin && !std::strcmp(builtin, o.builtin);
+    }
+};
+
+tref resolve_type(const ctx* c, quorvel_element* at, const char* qname) {
+    tref t{};
+    const char* local;
+    if (builtin_name(at, qname, &local)) {
+        t.builtin = local;
+        return t;
+    }
+    t.type = lookup(c, at, qname, XSD_DECL_COMPLEX_TYPE, nullptr);
+    if (!t.type) t.type = lookup(c, at, qname, XSD_DECL_SIMPLE_TYPE, nullptr);
+    return t;
+}
+
+// The parent of each built-in type in the derivation hierarchy.
+struct builtin_parent {
+    const char* name;
+    const char* parent;
+};
+constexpr builtin_parent kBuiltinParents[] = {
+    {"anySimpleType", "anyType"},
+    {"anyAtomicType", "anySimpleType"},
+    {"string", "anySimpleType"},
+    {"normalizedString", "string"},
+    {"token", "normalizedString"},
+    {"language", "token"},
+    {"NMTOKEN", "token"},
+    {"Name", "token"},
+    {"NCName", "Name"},
+    {"ID", "NCName"},
+    {"IDREF", "NCName"},
+    {"ENTITY", "NCName"},
+    {"NMTOKENS", "anySimpleType"},
+    {"IDREFS", "anySimpleType"},
+    {"ENTITIES", "anySimpleType"},
+    {"boolean", "anySimpleType"},
+    {"float", "anySimpleType"},
+    {"double", "anySimpleType"},
+    {"decimal", "anySimpleType"},
+    {"integer", "decimal"},
+    {"nonPositiveInteger", "integer"},
+    {"negativeInteger", "nonPositiveInteger"},
+    {"long", "integer"},
+    {"int", "long"},
+    {"short", "int"},
+    {"byte", "short"},
+    {"nonNegativeInteger", "integer"},
+    {"unsignedLong", "nonNegativeInteger"},
+    {"unsignedInt", "unsignedLong"},
+    {"unsignedShort", "unsignedInt"},
+    {"unsignedByte", "unsignedShort"},
+    {"positiveInteger", "nonNegativeInteger"},
+    {"duration", "anySimpleType"},
+    {"dayTimeDuration", "duration"},
+    {"yearMonthDuration", "duration"},
+    {"dateTime", "anySimpleType"},
+    {"dateTimeStamp", "dateTime"},
+    {"time", "anySimpleType"},
+    {"date", "anySimpleType"},
+    {"gYearMonth", "anySimpleType"},
+    {"gYear", "anySimpleType"},
+    {"gMonthDay", "anySimpleType"},
+    {"gDay", "anySimpleType"},
+    {"gMonth", "anySimpleType"},
+    {"hexBinary", "anySimpleType"},
+    {"base64Binary", "anySimpleType"},
+    {"anyURI", "anySimpleType"},
+    {"QName", "anySimpleType"},
+    {"NOTATION", "anySimpleType"},
+};
+
+// The built-in parent, "" for xs:anyType, NULL for a name not in the table.
+const char* parent_of_builtin(const char* name) {
+    if (!std::strcmp(name, "anyType")) return "";
+    for (const builtin_parent& b : kBuiltinParents)
+        if (!std::strcmp(b.name, name)) return b.parent;
+    return nullptr;
+}
+
+bool is_simple(const tref& t) {
+    if (t.builtin) return std::strcmp(t.builtin, "anyType") != 0;
+    return t.type && is(t.type, "simpleType");
+}
+
+// The derivation element of a complex type (the restriction or extension
+// under its simpleContent or complexContent), or NULL.
+quorvel_element* derivation_of(quorvel_element* type, bool* extension, quorvel_element** content) {
+    for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k)) {
+        if (!is(k, "simpleContent") && !is(k, "complexContent")) continue;
+        if (content) *content = k;
+        for (quorvel_element* d = xsd_first_child_element(k); d; d = xsd_next_element(d)) {
+            if (is(d, "restriction") || is(d, "extension")) {
+                if (extension) *extension = is(d, "extension");
+                return d;
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// One step up: the base of t. Sets *extension when the step is an
+// extension; answers a type that is not known when t is the top or its
+// base cannot be found, with *unknown set for the latter.
+tref base_of(const ctx* c, const tref& t, bool* extension, bool* unknown) {
+    tref b{};
+    *extension = false;
+    *unknown = false;
+    if (t.builtin) {
+        const char* p = parent_of_builtin(t.builtin);
+        if (!p) *unknown = true;
+        else if (*p) b.builtin = p;
+        return b;
+    }
+    if (!t.type) {
+        *unknown = true;
+        return b;
+    }
+    if (is(t.type, "simpleType")) {
+        quorvel_element* r = xsd_find_child(t.type, "restriction");
+        if (!r) {
+            b.builtin = "anySimpleType";  // a list or a union
+            return b;
+        }
+        const char* q = attr(r, "base");
+        if (q && *q) {
+            b = resolve_type(c, r, q);
+        } else {
+            b.type = xsd_find_child(r, "simpleType");
+        }
+        if (!b.known()) *unknown = true;
+        return b;
+    }
+    quorvel_element* d = derivation_of(t.type, extension, nullptr);
+    if (!d) {
+        b.builtin = "anyType";
+        return b;
+    }
+    const char* q = attr(d, "base");
+    if (q && *q) b = resolve_type(c, d, q);
+    if (!b.known()) *unknown = true;
+    return b;
+}
+
+// 1 when derived is base or derives from it (through extensions too when
+// allowed), 0 when it plainly does not, -1 when the chain passes a type
+// not known here. A type derived from a member of a union counts as
+// derived from the union.
+int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extension, int depth = 0) {
+    if (!base.known() || !derived.known() || depth > 16) return -1;
+    if (base.builtin && !std::strcmp(base.builtin, "anyType")) return 1;
+    bool extended = false;
+    int answer = 0;
+    tref d = derived;
+    for (int step = 0;; step++) {
+        if (step == kMaxChain) return -1;
+        if (d.same(base)) return extended && !allow_extension ? 0 : 1;
+        if (base.builtin && !std::strcmp(base.builtin, "anySimpleType") && is_simple(d)) return 1;
+        bool ext = false;
+        bool unknown = false;
+        d = base_of(c, d, &ext, &unknown);
+        if (unknown) {
+            answer = -1;
+            break;
+        }
+        if (!d.known()) break;
+        extended = extended || ext;
+    }
+    quorvel_element* u = base.type && is(base.type, "simpleType") ? xsd_find_child(base.type, "union") : nullptr;
+    if (!u) return answer;
+    // The members: named ones, then anonymous ones.
+    const char* names = attr(u, "memberTypes");
+    const char* p = names ? names : "";
+    char name[512];
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        size_t n = static_cast<size_t>(p - s);
+        if (!n) continue;
+        if (n >= sizeof name) return -1;
+        std::memcpy(name, s, n);
+        name[n] = '\0';
+        int r = derives_from(c, derived, resolve_type(c, u, name), false, depth + 1);
+        if (r == 1) return 1;
+        if (r < 0) answer = -1;
+    }
+    for (quorvel_element* k = xsd_first_child_element(u); k; k = xsd_next_element(k)) {
+        if (!is(k, "simpleType")) continue;
+        tref m{};
+        m.type = k;
+        int r = derives_from(c, derived, m, false, depth + 1);
+        if (r == 1) return 1;
+        if (r < 0) answer = -1;
+    }
+    return answer;
+}
+
+// The type of an element declaration: its type attribute, its anonymous
+// type, its substitution group head's type, else xs:anyType.
+tref element_type(const ctx* c, quorvel_element* decl, int depth) {
+    tref t{};
+    const char* q = attr(decl, "type");
+    if (q && *q) return resolve_type(c, decl, q);
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k))
+        if (is(k, "complexType") || is(k, "simpleType")) {
+            t.type = k;
+            return t;
+        }
+    const char* head = attr(decl, "substitutionGroup");
+    if (head && *head && depth < 16 && !std::strchr(head, ' ')) {
+        quorvel_element* h = lookup(c, decl, head, XSD_DECL_ELEMENT, nullptr);
+        if (!h) return t;
+        return element_type(c, h, depth + 1);
+    }
+    t.builtin = "anyType";
+    return t;
+}
+
+// Whether a schema element is kept or dropped by the version and type
+// conditions of the versioning namespace: such alternatives are not
+// compared with each other.
+bool conditional(quorvel_element* e) {
+    static const char kVc[] = "http://www.w3.org/2007/XMLSchema-versioning";
+    static const char* const kNames[] = {"minVersion", "maxVersion", "typeAvailable", "typeUnavailable",
+                                         "facetAvailable", "facetUnavailable"};
+    for (const char* n : kNames)
+        if (quorvel_element_attribute_ns(e, kVc, n)) return true;
+    return false;
+}
+
+// ---- Particle trees ---------------------------------------------------------------------------
+
+enum pkind : int32_t { P_ELEMENT, P_ANY, P_SEQUENCE, P_CHOICE, P_ALL };
+
+struct pnode {
+    int32_t kind;
+    int64_t min;
+    int64_t max;  // -1 unbounded
+    pnode* first;
+    pnode* next;
+    size_t count;  // children
+    quorvel_element* decl;  // element: the declaration (local or global); wildcard: the xs:any
+    const char* ns;         // element: namespace ("" none); wildcard: its document's namespace
+    const char* local;
+};
+
+struct arena {
+    quorvel_grow_array<pnode*> all;
+    pnode* make(ctx* c) {
+        if (c->nodes++ >= kMaxNodes) {
+            c->gave_up = true;
+            return nullptr;
+        }
+        auto* n = static_cast<pnode*>(std::calloc(1, sizeof(pnode)));
+        if (!n) {
+            c->gave_up = true;
+            return nullptr;
+        }
+        if (!all.push(n)) {
+            std::free(n);
+            c->gave_up = true;
+            return nullptr;
+        }
+        return n;
+    }
+    void release() {
+        for (size_t i = 0; i < all.count; i++) std::free(all.data[i]);
+        all.release();
+    }
+};
+
+bool read_bound(const char* v, int64_t dflt, int64_t* out) {
+    if (!v) {
+        *out = dflt;
+        return true;
+    }
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+    if (!std::strncmp(v, "unbounded", 9)) {
+        *out = -1;
+        return true;
+    }
+    int64_t n = 0;
+    if (*v < '0' || *v > '9') return false;
+    for (; *v >= '0' && *v <= '9'; v++) n = n < kXsdMaxOccurrence ? n * 10 + (*v - '0') : n;
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+    if (*v) return false;
+    *out = n > kXsdMaxOccurrence ? kXsdMaxOccurrence : n;
+    return true;
+}
+
+bool is_particle_name(const char* l) {
+    return !std::strcmp(l, "element") || !std::strcmp(l, "any") || !std::strcmp(l, "sequence") ||
+           !std::strcmp(l, "choice") || !std::strcmp(l, "all") || !std::strcmp(l, "group");
+}
+
+const char* element_ns(const ctx* c, quorvel_element* e, bool global) {
+    int d = doc_of(c, e);
+    const char* t = doc_tns(c, d);
+    if (!t) t = "";
+    if (global) return t;
+    const char* tns_attr = attr(e, "targetNamespace");
+    if (tns_attr) return tns_attr;
+    const char* form = attr(e, "form");
+    if (!form) form = attr(c->x->docs[d].root, "elementFormDefault");
+    return form && !std::strcmp(form, "qualified") ? t : "";
+}
+
+pnode* build(ctx* c, arena* a, quorvel_element* e, int depth);
+
+// The children of a compositor into n, pointless groups spliced in.
+void build_children(ctx* c, arena* a, quorvel_element* e, pnode* n, int depth) {
+    pnode* last = nullptr;
+    auto append = [&](pnode* k) {
+        k->next = nullptr;
+        if (last) last->next = k;
+        else n->first = k;
+        last = k;
+        n->count++;
+    };
+    for (quorvel_element* k = xsd_first_child_element(e); k && !c->gave_up; k = xsd_next_element(k)) {
+        const char* l = schema_local(k);
+        if (!l || !is_particle_name(l)) continue;
+        if (conditional(k)) {
+            c->gave_up = true;  // alternatives of which one is kept: not compared
+            return;
+        }
+        pnode* p = build(c, a, k, depth + 1);
+        if (!p) continue;
+        // A sequence in a sequence, or a choice in a choice, occurring once
+        // adds nothing: its particles stand in its place.
+        if (p->kind == n->kind && (p->kind == P_SEQUENCE || p->kind == P_CHOICE) && p->min == 1 && p->max == 1) {
+            for (pnode* q = p->first; q;) {
+                pnode* after = q->next;
+                append(q);
+                q = after;
+            }
+            continue;
+        }
+        append(p);
+    }
+}
+
+// The particle tree of a schema particle element; NULL for a particle
+// that stands for nothing (maxOccurs 0, an empty group) or when a cap is
+// passed (then c->gave_up).
+pnode* build(ctx* c, arena* a, quorvel_element* e, int depth) {
+    if (depth > kMaxDepth) {
+        c->gave_up = true;
+        return nullptr;
+    }
+    const char* l = schema_local(e);
+    if (!l) return nullptr;
+    int64_t mn = 1, mx = 1;
+    if (!read_bound(attr(e, "minOccurs"), 1, &mn) || !read_bound(attr(e, "maxOccurs"), 1, &mx)) {
+        c->gave_up = true;
+        return nullptr;
+    }
+    if (mx == 0) return nullptr;
+    if (!std::strcmp(l, "group")) {
+        const char* r = attr(e, "ref");
+        quorvel_element* g = r && *r ? lookup(c, e, r, XSD_DECL_GROUP, nullptr) : nullptr;
+        if (!g) {
+            c->gave_up = true;
+            return nullptr;
+        }
+        quorvel_element* comp = nullptr;
+        for (quorvel_element* k = xsd_first_child_element(g); k && !comp; k = xsd_next_element(k))
+            if (is(k, "sequence") || is(k, "choice") || is(k, "all")) comp = k;
+        if (!comp) return nullptr;
+        pnode* n = build(c, a, comp, depth + 1);
+        if (!n) return nullptr;
+        if (n->min == 1 && n->max == 1) {
+            n->min = mn;
+            n->max = mx;
+        } else if (!(mn == 1 && mx == 1)) {
+            pnode* w = a->make(c);
+            if (!w) return nullptr;
+            w->kind = P_SEQUENCE;
+            w->min = mn;
+            w->max = mx;
+            w->first = n;
+            w->count = 1;
+            n->next = nullptr;
+            return w;
+        }
+        return n;
+    }
+    pnode* n = a->make(c);
+    if (!n) return nullptr;
+    n->min = mn;
+    n->max = mx;
+    if (!std::strcmp(l, "element")) {
+        n->kind = P_ELEMENT;
+        const char* r = attr(e, "ref");
+        if (r && *r) {
+            quorvel_element* g = lookup(c, e, r, XSD_DECL_ELEMENT, nullptr);
+            if (!g) {
+                c->gave_up = true;
+                return nullptr;
+            }
+            n->decl = g;
+            n->ns = element_ns(c, g, true);
+            n->local = attr(g, "name");
+        } else {
+            n->decl = e;
+            n->ns = element_ns(c, e, false);
+            n->local = attr(e, "name");
+        }
+        if (!n->local) c->gave_up = true;
+        return c->gave_up ? nullptr : n;
+    }
+    if (!std::strcmp(l, "any")) {
+        n->kind = P_ANY;
+        n->decl = e;
+        const char* t = doc_tns(c, doc_of(c, e));
+        n->ns = t ? t : "";
+        return n;
+    }
+    n->kind = !std::strcmp(l, "sequence") ? P_SEQUENCE : !std::strcmp(l, "choice") ? P_CHOICE : P_ALL;
+    build_children(c, a, e, n, depth);
+    if (c->gave_up || !n->first) return nullptr;
+    // A group of one particle occurring once is that particle.
+    if (n->count == 1 && n->min == 1 && n->max == 1) return n->first;
+    return n;
+}
+
+bool emptiable(const pnode* p) {
+    if (!p || p->min == 0) return true;
+    if (p->kind == P_ELEMENT || p->kind == P_ANY) return false;
+    bool choice = p->kind == P_CHOICE;
+    for (const pnode* k = p->first; k; k = k->next) {
+        bool e = emptiable(k);
+        if (choice && e) return true;
+        if (!choice && !e) return false;
+    }
+    return !choice;
+}
+
+bool particle_emptiable(ctx* c, quorvel_element* p) {
+    arena a;
+    size_t nodes = c->nodes;
+    bool gave_up = c->gave_up;
+    pnode* n = build(c, &a, p, 0);
+    bool r = c->gave_up || emptiable(n);
+    a.release();
+    c->nodes = nodes;
+    c->gave_up = gave_up;
+    return r;
+}
+
+// ---- Particle restriction ---------------------------------------------------------------------
+
+bool range_within(int64_t rmin, int64_t rmax, int64_t bmin, int64_t bmax) {
+    if (rmin < bmin) return false;
+    if (bmax == -1) return true;
+    return rmax != -1 && rmax <= bmax;
+}
+
+int64_t mul(int64_t a, int64_t b) {
+    if (a == -1 || b == -1) return (a == 0 || b == 0) ? 0 : -1;
+    if (a && b > kXsdMaxOccurrence / a) return kXsdMaxOccurrence;
+    return a * b;
+}
+int64_t add(int64_t a, int64_t b) {
+    if (a == -1 || b == -1) return -1;
+    return a + b > kXsdMaxOccurrence ? kXsdMaxOccurrence : a + b;
+}
+
+// The least and most elements and wildcard matches a particle stands for.
+void total_range(const pnode* p, int64_t* mn, int64_t* mx) {
+    if (p->kind == P_ELEMENT || p->kind == P_ANY) {
+        *mn = p->min;
+        *mx = p->max;
+        return;
+    }
+    bool choice = p->kind == P_CHOICE;
+    int64_t smin = choice ? -2 : 0, smax = 0;
+    for (const pnode* k = p->first; k; k = k->next) {
+        int64_t a, b;
+        total_range(k, &a, &b);
+        if (choice) {
+            smin = smin == -2 || a < smin ? a : smin;
+            smax = (smax == -1 || b == -1) ? -1 : (b > smax ? b : smax);
+        } else {
+            smin = add(smin, a);
+            smax = add(smax, b);
+        }
+    }
+    if (smin == -2) smin = 0;
+    *mn = mul(p->min, smin);
+    *mx = mul(p->max, smax);
+}
+
+// A namespace constraint: any namespace, all but some, or a set ("" for
+// no namespace). Lists it cannot read (version 1.1 notNamespace) are
+// NOT_KNOWN.
+struct ns_constraint {
+    enum { ANY, NOT, SET, NOT_KNOWN } kind;
+    const char* list;  // SET: the list as written
+    const char* tns;   // the wildcard's document namespace ("" none)
+};
+
+ns_constraint wildcard_ns(quorvel_element* w, const char* tns) {
+    ns_constraint n{};
+    n.tns = tns ? tns : "";
+    if (attr(w, "notNamespace")) {
+        n.kind = ns_constraint::NOT_KNOWN;
+        return n;
+    }
+    const char* v = attr(w, "namespace");
+    while (v && (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r')) v++;
+    if (!v || !std::strncmp(v, "##any", 5)) {
+        n.kind = ns_constraint::ANY;
+        return n;
+    }
+    if (!std::strncmp(v, "##other", 7)) {
+        n.kind = ns_constraint::NOT;
+        return n;
+    }
+    n.kind = ns_constraint::SET;
+    n.list = v;
+    return n;
+}
+
+// Whether namespace ns ("" none) is admitted.
+bool ns_admits(const ns_constraint& n, const char* ns) {
+    switch (n.kind) {
+        case ns_constraint::ANY:
+        case ns_constraint::NOT_KNOWN:
+            return true;
+        case ns_constraint::NOT:
+            return *ns && std::strcmp(ns, n.tns) != 0;
+        case ns_constraint::SET:
+            return xsd_upa_ns_covers(n.list, ns, n.tns) != 0;
+    }
+    return true;
+}
+
+// Whether every namespace r admits, b admits.
+bool ns_subset(const ns_constraint& r, const ns_constraint& b) {
+    if (b.kind == ns_constraint::ANY || b.kind == ns_constraint::NOT_KNOWN || r.kind == ns_constraint::NOT_KNOWN)
+        return true;
+    if (r.kind == ns_constraint::ANY) return false;
+    if (r.kind == ns_constraint::NOT) return b.kind == ns_constraint::NOT && !std::strcmp(r.tns, b.tns);
+    // Each member of r's set, as the namespace it names.
+    const char* p = r.list;
+    char name[1024];
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        size_t len = static_cast<size_t>(p - s);
+        if (!len) continue;
+        const char* ns;
+        if (len == 7 && !std::strncmp(s, "##local", 7)) {
+            ns = "";
+        } else if (len == 17 && !std::strncmp(s, "##targetNamespace", 17)) {
+            ns = r.tns;
+        } else if (len >= 2 && s[0] == '#' && s[1] == '#') {
+            return true;  // a keyword of a later version: not judged
+        } else {
+            if (len >= sizeof name) return true;
+            std::memcpy(name, s, len);
+            name[len] = '\0';
+            ns = name;
+        }
+        if (!ns_admits(b, ns)) return false;
+    }
+    return true;
+}
+
+int process_strength(quorvel_element* w) {
+    const char* v = attr(w, "processContents");
+    if (!v || !std::strcmp(v, "strict")) return 2;
+    if (!std::strcmp(v, "lax")) return 1;
+    return 0;
+}
+
+void describe(const pnode* p, char* out, size_t size) {
+    switch (p->kind) {
+        case P_ELEMENT:
+            snprintf(out, size, "element '%s'", p->local);
+            break;
+        case P_ANY:
+            snprintf(out, size, "a wildcard");
+            break;
+        case P_SEQUENCE:
+            snprintf(out, size, "a sequence");
+            break;
+        case P_CHOICE:
+            snprintf(out, size, "a choice");
+            break;
+        default:
+            snprintf(out, size, "an all group");
+            break;
+    }
+}
+
+void note(ctx* c, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void note(ctx* c, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(c->detail, sizeof c->detail, format, ap);
+    va_end(ap);
+}
+
+bool has_token(const char* list, const char* word) {
+    if (!list) return false;
+    size_t n = std::strlen(word);
+    const char* p = list;
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        size_t len = static_cast<size_t>(p - s);
+        if ((len == n && !std::strncmp(s, word, n)) || (len == 4 && !std::strncmp(s, "#all", 4))) return true;
+    }
+    return false;
+}
+
+const char* block_of(const ctx* c, quorvel_element* decl) {
+    const char* b = attr(decl, "block");
+    if (b) return b;
+    return attr(c->x->docs[doc_of(c, decl)].root, "blockDefault");
+}
+
+// An element particle restricting an element particle.
+bool element_restricts(ctx* c, const pnode* r, const pnode* b) {
+    if (std::strcmp(r->local, b->local) != 0 || std::strcmp(r->ns, b->ns) != 0) {
+        note(c, "element '%.60s' does not match the base's element '%.60s'", r->local, b->local);
+        return false;
+    }
+    if (!range_within(r->min, r->max, b->min, b->max)) {
+        note(c, "element '%.60s' occurs outside the base's range for it", r->local);
+        return false;
+    }
+    if (r->decl == b->decl) return true;
+    if (means_true(attr(r->decl, "nillable")) && !means_true(attr(b->decl, "nillable"))) {
+        note(c, "element '%.60s' is nillable but the base's is not", r->local);
+        return false;
+    }
+    const char* bf = attr(b->decl, "fixed");
+    if (bf) {
+        const char* rf = attr(r->decl, "fixed");
+        bool same = rf && !std::strcmp(rf, bf);
+        tref bt = element_type(c, b->decl, 0);
+        if (rf && !same && bt.builtin) {
+            char name[96];
+            snprintf(name, sizeof name, "xs:%s", bt.builtin);
+            same = xsd_builtin_equal(name, rf, bf) != 0;
+        }
+        if (rf && !same && !bt.builtin) same = true;  // compared by value only for built-in types
+        if (!same) {
+            note(c, "element '%.60s' does not keep the fixed value '%.40s' of the base's", r->local, bf);
+            return false;
+        }
+    }
+    static const char* const kBlocks[] = {"extension", "restriction", "substitution"};
+    const char* bb = block_of(c, b->decl);
+    const char* rb = block_of(c, r->decl);
+    for (const char* w : kBlocks)
+        if (has_token(bb, w) && !has_token(rb, w)) {
+            note(c, "element '%.60s' does not block the %s its base's declaration blocks", r->local, w);
+            return false;
+        }
+    tref rt = element_type(c, r->decl, 0);
+    tref bt = element_type(c, b->decl, 0);
+    if (derives_from(c, rt, bt, false) == 0) {
+        note(c, "the type of element '%.60s' is not derived by restriction from the base's", r->local);
+        return false;
+    }
+    return true;
+}
+
+bool restricts(ctx* c, const pnode* r, const pnode* b, int depth);
+
+// Sequences (or all groups) in order: each derived particle restricts the
+// next base particle it can; base particles passed over must be emptiable.
+bool is_group(const pnode* p) { return p->kind != P_ELEMENT && p->kind != P_ANY; }
+
+bool has_wildcard(const pnode* p) {
+    if (p->kind == P_ANY) return true;
+    for (const pnode* k = p->first; k; k = k->next)
+        if (has_wildcard(k)) return true;
+    return false;
+}
+
+bool recurse_ordered(ctx* c, const pnode* r, const pnode* b, bool lax, int depth) {
+    bool flat = true;
+    for (const pnode* k = r->first; k && flat; k = k->next) flat = !is_group(k);
+    for (const pnode* k = b->first; k && flat; k = k->next) flat = !is_group(k);
+    const pnode* bk = b->first;
+    char kept[sizeof c->detail];
+    for (const pnode* rk = r->first; rk; rk = rk->next) {
+        bool matched = false;
+        bool met_group = !flat;
+        kept[0] = '\0';
+        while (bk && !matched) {
+            c->detail[0] = '\0';
+            matched = restricts(c, rk, bk, depth + 1);
+            if (c->gave_up) return true;
+            // Why the element of the same name did not fit says most.
+            if (!matched && !kept[0] && rk->kind == P_ELEMENT && bk->kind == P_ELEMENT &&
+                !std::strcmp(rk->local, bk->local))
+                std::memcpy(kept, c->detail, sizeof kept);
+            if (!matched && !lax && !emptiable(bk)) {
+                // A group on either side may spread its particles over
+                // several of the other's: not judged.
+                if (met_group) {
+                    c->gave_up = true;
+                    return true;
+                }
+                char d[80];
+                describe(bk, d, sizeof d);
+                if (!c->detail[0]) note(c, "%s of the base, which must occur, has no counterpart in the restriction", d);
+                return false;
+            }
+            bk = bk->next;
+        }
+        if (!matched) {
+            if (met_group) {
+                c->gave_up = true;
+                return true;
+            }
+            char d[80];
+            describe(rk, d, sizeof d);
+            if (kept[0]) std::memcpy(c->detail, kept, sizeof kept);
+            else note(c, "%s of the restriction has no counterpart in the base", d);
+            return false;
+        }
+    }
+    for (; bk; bk = bk->next)
+        if (!lax && !emptiable(bk)) {
+            char d[80];
+            describe(bk, d, sizeof d);
+            note(c, "%s of the base, which must occur, has no counterpart in the restriction", d);
+            return false;
+        }
+    return true;
+}
+
+// A sequence restricting an all group: each derived particle restricts a
+// base particle of its own, in any order; the rest must be emptiable.
+bool recurse_unordered(ctx* c, const pnode* r, const pnode* b, int depth) {
+    size_t n = b->count;
+    if (n > 4096) {
+        c->gave_up = true;
+        return true;
+    }
+    bool* taken = static_cast<bool*>(std::calloc(n ? n : 1, sizeof(bool)));
+    if (!taken) {
+        c->gave_up = true;
+        return true;
+    }
+    bool ok = true;
+    for (const pnode* rk = r->first; rk && ok; rk = rk->next) {
+        size_t i = 0;
+        bool matched = false;
+        for (const pnode* bk = b->first; bk && !matched; bk = bk->next, i++)
+            if (!taken[i] && restricts(c, rk, bk, depth + 1)) {
+                taken[i] = true;
+                matched = true;
+            }
+        if (!matched && rk->kind != P_ELEMENT) {
+            c->gave_up = true;  // a wildcard or group may be covered by several of the base's
+            break;
+        }
+        if (!matched) {
+            char d[80];
+            describe(rk, d, sizeof d);
+            note(c, "%s of the restriction has no counterpart in the base's all group", d);
+            ok = false;
+        }
+    }
+    size_t i = 0;
+    for (const pnode* bk = b->first; bk && ok; bk = bk->next, i++)
+        if (!taken[i] && !emptiable(bk)) {
+            char d[80];
+            describe(bk, d, sizeof d);
+            note(c, "%s of the base, which must occur, has no counterpart in the restriction", d);
+            ok = false;
+        }
+    std::free(taken);
+    return ok;
+}
+
+bool group_range_ok(ctx* c, int64_t rmin, int64_t rmax, const pnode* b) {
+    if (range_within(rmin, rmax, b->min, b->max)) return true;
+    note(c, "a group of the restriction occurs outside the range of the base's");
+    return false;
+}
+
+bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth);
+
+bool is_head(const ctx* c, quorvel_element* decl) { return c->heads && c->heads->get(decl) != 0; }
+
+// Whether r is a valid restriction of b. Particle by particle the
+// comparison is exact for groups that occur at most once; under a
+// repeated group of the base, a derived model may spread its particles
+// over several repetitions, which a particle map cannot follow, so a
+// mismatch there is not judged. A substitution group head in either model
+// stands for its members, which are not compared here either.
+bool restricts(ctx* c, const pnode* r, const pnode* b, int depth) {
+    if (restricts_here(c, r, b, depth)) return true;
+    if (b->kind != P_ELEMENT && b->kind != P_ANY && b->max != 1) c->gave_up = true;
+    return c->gave_up;
+}
+
+bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
+    if (depth > kMaxDepth * 2) {
+        c->gave_up = true;
+        return true;
+    }
+    if ((b->kind == P_ELEMENT && is_head(c, b->decl)) || (r->kind == P_ELEMENT && is_head(c, r->decl))) {
+        c->gave_up = true;
+        return true;
+    }
+    if (b->kind == P_ELEMENT) {
+        if (r->kind == P_ELEMENT) return element_restricts(c, r, b);
+        char d[80];
+        describe(r, d, sizeof d);
+        note(c, "%s of the restriction stands where the base has element '%.60s'", d, b->local);
+        return false;
+    }
+    if (b->kind == P_ANY) {
+        ns_constraint bn = wildcard_ns(b->decl, b->ns);
+        if (r->kind == P_ELEMENT) {
+            if (!ns_admits(bn, r->ns)) {
+                note(c, "element '%.60s' is not in a namespace the base's wildcard admits", r->local);
+                return false;
+            }
+            if (!range_within(r->min, r->max, b->min, b->max)) {
+                note(c, "element '%.60s' occurs outside the range of the base's wildcard", r->local);
+                return false;
+            }
+            return true;
+        }
+        if (r->kind == P_ANY) {
+            if (!range_within(r->min, r->max, b->min, b->max)) {
+                note(c, "a wildcard of the restriction occurs outside the range of the base's");
+                return false;
+            }
+            if (!ns_subset(wildcard_ns(r->decl, r->ns), bn)) {
+                note(c, "a wildcard of the restriction admits namespaces the base's wildcard does not");
+                return false;
+            }
+            if (process_strength(r->decl) < process_strength(b->decl)) {
+                note(c, "a wildcard of the restriction has a weaker processContents than the base's");
+                return false;
+            }
+            return true;
+        }
+        // A group under a wildcard: each of its particles fits the
+        // wildcard, and the group as a whole stays within its range.
+        int64_t mn, mx;
+        total_range(r, &mn, &mx);
+        if (!range_within(mn, mx, b->min, b->max)) {
+            note(c, "a group of the restriction occurs outside the range of the base's wildcard");
+            return false;
+        }
+        pnode open = *b;
+        open.min = 0;
+        open.max = -1;
+        for (const pnode* k = r->first; k; k = k->next)
+            if (!restricts(c, k, &open, depth + 1)) return false;
+        return true;
+    }
+    if (r->kind == P_ANY) {
+        // A wildcard admits names without end; only wildcards of the base
+        // can cover it, maybe several together: not judged then.
+        if (has_wildcard(b)) {
+            c->gave_up = true;
+            return true;
+        }
+        note(c, "a wildcard of the restriction stands where the base has only elements");
+        return false;
+    }
+    if (r->kind == P_ELEMENT) {
+        // An element restricting a group stands as a group of the same
+        // kind holding just that element.
+        pnode wrap{};
+        wrap.kind = b->kind;
+        wrap.min = 1;
+        wrap.max = 1;
+        wrap.first = const_cast<pnode*>(r);
+        wrap.count = 1;
+        pnode only = *r;
+        only.next = nullptr;
+        wrap.first = &only;
+        return restricts(c, &wrap, b, depth + 1);
+    }
+    if (b->kind == P_ALL) {
+        if (r->kind == P_ALL) return group_range_ok(c, r->min, r->max, b) && recurse_unordered(c, r, b, depth);
+        // A sequence or choice under an all group may take the all group's
+        // particles in any order and split their occurrences: not compared
+        // here.
+        c->gave_up = true;
+        return true;
+    }
+    if (b->kind == P_CHOICE) {
+        // The restriction as a whole may restrict one branch.
+        for (const pnode* bk = b->first; bk; bk = bk->next) {
+            if (b->min == 1 && b->max == 1 && restricts_here(c, r, bk, depth + 1)) return true;
+            if (c->gave_up) return true;
+        }
+        if (r->kind == P_CHOICE || r->kind == P_SEQUENCE) {
+            // Each particle of the sequence restricts some branch.
+            // The branches of a choice may come in any order.
+            int64_t n = r->kind == P_CHOICE ? 1 : static_cast<int64_t>(r->count);
+            if (!group_range_ok(c, mul(r->min, n), r->max == -1 ? -1 : mul(r->max, n), b)) return false;
+            for (const pnode* rk = r->first; rk; rk = rk->next) {
+                bool matched = false;
+                for (const pnode* bk = b->first; bk && !matched; bk = bk->next) matched = restricts(c, rk, bk, depth + 1);
+                if (!matched) {
+                    char d[80];
+                    describe(rk, d, sizeof d);
+                    note(c, "%s of the restriction matches no branch of the base's choice", d);
+                    return false;
+                }
+            }
+            return true;
+        }
+        c->gave_up = true;  // an all group under a choice: not compared here
+        return true;
+    }
+    // The base is a sequence.
+    if (r->kind == P_SEQUENCE) return group_range_ok(c, r->min, r->max, b) && recurse_ordered(c, r, b, false, depth);
+    char d[80];
+    describe(r, d, sizeof d);
+    note(c, "%s of the restriction stands where the base has a sequence", d);
+    return false;
+}
+
+// The content model of a complex type as its instances see it: its own
+// particle, after its base's for an extension. *simple is set for simple
+// content; c->gave_up when the model cannot be followed here.
+pnode* effective_content(ctx* c, arena* a, quorvel_element* type, bool* simple, int depth) {
+    if (depth > kMaxDepth) {
+        c->gave_up = true;
+        return nullptr;
+    }
+    if (xsd_find_child(type, "simpleContent")) {
+        *simple = true;
+        return nullptr;
+    }
+    quorvel_element* holder = type;
+    quorvel_element* base = nullptr;
+    if (xsd_find_child(type, "complexContent")) {
+        bool ext = false;
+        holder = derivation_of(type, &ext, nullptr);
+        if (!holder) return nullptr;
+        const char* q = attr(holder, "base");
+        if (ext && q && *q) {
+            const char* local;
+            if (!builtin_name(holder, q, &local)) {
+                int d = 0;
+                base = lookup(c, holder, q, XSD_DECL_COMPLEX_TYPE, &d);
+                if (!base || c->x->docs[d].how == 3) {
+                    c->gave_up = true;
+                    return nullptr;
+                }
+            }
+        }
+    }
+    pnode* own = nullptr;
+    for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k))
+        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+            own = build(c, a, k, 0);
+            break;
+        }
+    if (!base || c->gave_up) return own;
+    pnode* inherited = effective_content(c, a, base, simple, depth + 1);
+    if (!inherited || c->gave_up) return own;
+    if (!own) return inherited;
+    pnode* s = a->make(c);
+    if (!s) return nullptr;
+    s->kind = P_SEQUENCE;
+    s->min = s->max = 1;
+    s->first = inherited;
+    inherited->next = own;
+    own->next = nullptr;
+    s->count = 2;
+    return s;
+}
+
+bool type_mixed(quorvel_element* type) {
+    quorvel_element* cc = xsd_find_child(type, "complexContent");
+    const char* m = cc ? attr(cc, "mixed") : nullptr;
+    return means_true(m ? m : attr(type, "mixed"));
+}
+
+// A complex-content restriction against its base's content model.
+int check_content_restriction(ctx* c, quorvel_element* type) {
+    quorvel_element* content = nullptr;
+    bool ext = false;
+    quorvel_element* d = derivation_of(type, &ext, &content);
+    if (!d || ext || !is(content, "complexContent")) return 0;
+    const char* q = attr(d, "base");
+    const char* local;
+    if (!q || !*q || builtin_name(d, q, &local)) return 0;
+    int bd = 0;
+    quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &bd);
+    if (!base || c->x->docs[bd].how == 3) return 0;
+    // Open content widens what a model admits; not compared here.
+    if (xsd_find_child(d, "openContent") || xsd_find_child(base, "openContent") ||
+        xsd_find_child(c->x->docs[bd].root, "defaultOpenContent") ||
+        xsd_find_child(c->x->docs[doc_of(c, type)].root, "defaultOpenContent"))
+        return 0;
+    if (type_mixed(type) && !type_mixed(base) && !xsd_find_child(base, "simpleContent"))
+        return fail(c, "derivation-ok-restriction: complex type '%.200s' is mixed but its base '%.200s' is not",
+                    type_label(type).text, q);
+    arena a;
+    c->nodes = 0;
+    c->gave_up = false;
+    c->detail[0] = '\0';
+    pnode* r = nullptr;
+    for (quorvel_element* k = xsd_first_child_element(d); k; k = xsd_next_element(k))
+        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+            r = build(c, &a, k, 0);
+            break;
+        }
+    bool simple = false;
+    pnode* b = c->gave_up ? nullptr : effective_content(c, &a, base, &simple, 0);
+    int result = 0;
+    if (!c->gave_up && !simple) {
+        if (!r) {
+            if (b && !emptiable(b))
+                result = fail(c, "derivation-ok-restriction: complex type '%.200s' has empty content, but the content "
+                                 "of its base '%.200s' cannot be empty", type_label(type).text, q);
+        } else if (!b) {
+            // Whatever particle is left admits some element.
+            result = fail(c, "derivation-ok-restriction: complex type '%.200s' has element content, but its base "
+                             "'%.200s' has empty content", type_label(type).text, q);
+        } else if (!restricts(c, r, b, 0) && !c->gave_up) {
+            result = fail(c, "derivation-ok-restriction: the content model of complex type '%.200s' is not a "
+                             "restriction of its base '%.200s': %s", type_label(type).text, q, c->detail);
+        }
+    }
+    a.release();
+    return result;
+}
+
+// A substitution group member's type is derived from its head's.
+int check_substitution(ctx* c, quorvel_element* e) {
+    const char* head = attr(e, "substitutionGroup");
+    if (!head || !*head || std::strchr(head, ' ')) return 0;
+    quorvel_element* h = lookup(c, e, head, XSD_DECL_ELEMENT, nullptr);
+    if (!h) return 0;
+    tref mt = element_type(c, e, 0);
+    tref ht = element_type(c, h, 0);
+    if (derives_from(c, mt, ht, true) == 0)
+        return fail(c, "e-props-correct: the type of element '%.200s' is not derived from the type of its substitution "
+                       "group head '%.200s'", attr(e, "name") ? attr(e, "name") : "", head);
+    return 0;
+}
+
+// ---- Attribute uses -----------------------------------------------------------------------------
+
+// One attribute use of a type or attribute group.
+struct ause {
+    const char* ns;     // "" none
+    const char* local;
+    quorvel_element* decl;  // the declaration (global for a reference)
+    quorvel_element* use;   // the xs:attribute element written in the type
+    bool required;
+    bool prohibited;
+};
+
+const char* attribute_ns(const ctx* c, quorvel_element* e, bool global) {
+    int d = doc_of(c, e);
+    const char* t = doc_tns(c, d);
+    if (!t) t = "";
+    if (global) return t;
+    const char* tns_attr = attr(e, "targetNamespace");
+    if (tns_attr) return tns_attr;
+    const char* form = attr(e, "form");
+    if (!form) form = attr(c->x->docs[d].root, "attributeFormDefault");
+    return form && !std::strcmp(form, "qualified") ? t : "";
+}
+
+tref attribute_type(const ctx* c, quorvel_element* decl) {
+    tref t{};
+    const char* q = attr(decl, "type");
+    if (q && *q) return resolve_type(c, decl, q);
+    t.type = xsd_find_child(decl, "simpleType");
+    if (!t.type) t.builtin = "anySimpleType";
+    return t;
+}
+
+// The attribute uses written in holder (a type, its derivation element or
+// an attribute group), attribute group references followed (each group
+// once). False when a cap is passed or memory runs out.
+bool collect_uses(const ctx* c, quorvel_element* holder, quorvel_grow_array<ause>* out,
+                  quorvel_grow_array<quorvel_element*>* seen, int depth) {
+    if (depth > kMaxDepth) return false;
+    for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k)) {
+        if (conditional(k)) continue;
+        if (is(k, "attribute")) {
+            ause u{};
+            u.use = k;
+            const char* r = attr(k, "ref");
+            if (r && *r) {
+                const char* ns;
+                const char* local;
+                if (!xsd_resolve_qname(k, r, &ns, &local) || !*local) return false;
+                u.decl = lookup(c, k, r, XSD_DECL_ATTRIBUTE, nullptr);
+                u.ns = u.decl ? attribute_ns(c, u.decl, true) : ns;
+                u.local = local;
+                if (!u.decl && std::strcmp(ns, "http://www.w3.org/XML/1998/namespace") != 0) return false;
+            } else {
+                u.decl = k;
+                u.ns = attribute_ns(c, k, false);
+                u.local = attr(k, "name");
+                if (!u.local) return false;
+            }
+            const char* use = attr(k, "use");
+            u.required = use && !std::strcmp(use, "required");
+            u.prohibited = use && !std::strcmp(use, "prohibited");
+            if (!out->push(u)) return false;
+        } else if (is(k, "attributeGroup")) {
+            const char* r = attr(k, "ref");
+            quorvel_element* g = r && *r ? lookup(c, k, r, XSD_DECL_ATTRIBUTE_GROUP, nullptr) : nullptr;
+            if (!g) return false;
+            bool again = false;
+            for (size_t i = 0; i < seen->count && !again; i++) again = seen->data[i] == g;
+            if (again) continue;
+            if (!seen->push(g) || !collect_uses(c, g, out, seen, depth + 1)) return false;
+        }
+    }
+    return true;
+}
+
+const ause* find_use(const quorvel_grow_array<ause>& uses, const char* ns, const char* local) {
+    for (size_t i = 0; i < uses.count; i++)
+        if (!std::strcmp(uses.data[i].local, local) && !std::strcmp(uses.data[i].ns, ns)) return &uses.data[i];
+    return nullptr;
+}
+
+// The attribute uses a complex type has: its own, and those of its base it
+// does not name (a derivation keeps them); prohibited ones included, so
+// that a restriction can tell them. False when not followed here.
+bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause>* out,
+                    quorvel_element** wildcard, int depth) {
+    if (depth > kMaxDepth) return false;
+    bool ext = false;
+    quorvel_element* d = derivation_of(type, &ext, nullptr);
+    quorvel_element* holder = d ? d : type;
+    quorvel_grow_array<quorvel_element*> seen;
+    size_t own_start = out->count;
+    bool ok = collect_uses(c, holder, out, &seen, 0);
+    seen.release();
+    if (!ok) return false;
+    if (!*wildcard) *wildcard = xsd_find_any_attribute(holder);
+    const char* q = d ? attr(d, "base") : nullptr;
+    const char* local;
+    if (!q || !*q || builtin_name(d, q, &local)) return true;
+    int bd = 0;
+    quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &bd);
+    if (!base) return !lookup(c, d, q, XSD_DECL_SIMPLE_TYPE, nullptr) ? false : true;
+    if (c->x->docs[bd].how == 3) return false;
+    quorvel_grow_array<ause> inherited;
+    quorvel_element* base_wildcard = nullptr;
+    ok = effective_uses(c, base, &inherited, &base_wildcard, depth + 1);
+    if (ext && !*wildcard) *wildcard = base_wildcard;
+    size_t own_end = out->count;
+    for (size_t i = 0; ok && i < inherited.count; i++) {
+        bool named = false;
+        for (size_t j = own_start; j < own_end && !named; j++)
+            named = !std::strcmp(out->data[j].local, inherited.data[i].local) &&
+                    !std::strcmp(out->data[j].ns, inherited.data[i].ns);
+        if (!named && !out->push(inherited.data[i])) ok = false;
+    }
+    inherited.release();
+    return ok;
+}
+
+// Each attribute used once among the uses written in holder (several of
+// type ID are allowed, as version 1.1 allows them); for a restriction,
+// every use in agreement with the base's.
+int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
+    quorvel_grow_array<ause> own;
+    quorvel_grow_array<quorvel_element*> seen;
+    bool extension = false;
+    quorvel_element* d = is_type ? derivation_of(holder, &extension, nullptr) : nullptr;
+    bool ok = (is_type || seen.push(holder)) && collect_uses(c, d ? d : holder, &own, &seen, 0);
+    seen.release();
+    type_label label(holder);
+    const char* what = is_type ? "complex type" : "attribute group";
+    int result = 0;
+    for (size_t i = 0; ok && i < own.count && !result; i++) {
+        const ause& u = own.data[i];
+        for (size_t j = 0; j < i && !result; j++)
+            if (!std::strcmp(own.data[j].local, u.local) && !std::strcmp(own.data[j].ns, u.ns))
+                result = fail(c, "ct-props-correct: %s '%.150s' uses attribute '%.150s' twice", what, label.text,
+                              u.local);
+    }
+    if (!ok || result || !d || extension) {
+        own.release();
+        return result;
+    }
+    // A restriction: against the base's uses.
+    const char* q = attr(d, "base");
+    const char* local;
+    quorvel_element* base = q && *q && !builtin_name(d, q, &local) ? lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr)
+                                                                    : nullptr;
+    quorvel_grow_array<ause> inherited;
+    quorvel_element* base_wildcard = nullptr;
+    if (base && effective_uses(c, base, &inherited, &base_wildcard, 0)) {
+        for (size_t i = 0; i < own.count && !result; i++) {
+            const ause& u = own.data[i];
+            const ause* b = find_use(inherited, u.ns, u.local);
+            if (b && b->prohibited) b = nullptr;
+            if (u.prohibited) {
+                if (b && b->required)
+                    result = fail(c, "derivation-ok-restriction: complex type '%.150s' prohibits attribute '%.120s', "
+                                     "which its base requires", label.text, u.local);
+                continue;
+            }
+            if (!b) {
+                if (!base_wildcard) {
+                    result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
+                                     "neither in its base nor admitted by a wildcard of the base", u.local, label.text);
+                } else {
+                    int bdoc = doc_of(c, base_wildcard);
+                    ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, bdoc));
+                    if (!ns_admits(bn, u.ns))
+                        result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
+                                         "not in the base and its namespace is not admitted by the base's wildcard",
+                                      u.local, label.text);
+                }
+                continue;
+            }
+            if (b->required && !u.required) {
+                result = fail(c, "derivation-ok-restriction: attribute '%.120s' is required in the base of complex "
+                                 "type '%.150s' but not in the type", u.local, label.text);
+                continue;
+            }
+            if (!u.decl || !b->decl || u.decl == b->decl) continue;
+            const char* bf = attr(b->decl, "fixed");
+            if (!bf) bf = attr(b->use, "fixed");
+            if (bf) {
+                const char* rf = attr(u.decl, "fixed");
+                if (!rf) rf = attr(u.use, "fixed");
+                tref bt = attribute_type(c, b->decl);
+                bool same = rf && !std::strcmp(rf, bf);
+                if (rf && !same && bt.builtin) {
+                    char name[96];
+                    snprintf(name, sizeof name, "xs:%s", bt.builtin);
+                    same = xsd_builtin_equal(name, rf, bf) != 0;
+                }
+                if (rf && !same && !bt.builtin) same = true;  // compared by value only for built-in types
+                if (!same) {
+                    result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' does not "
+                                     "keep the fixed value '%.60s' of the base's", u.local, label.text, bf);
+                    continue;
+                }
+            }
+            if (derives_from(c, attribute_type(c, u.decl), attribute_type(c, b->decl), false) == 0)
+                result = fail(c, "derivation-ok-restriction: the type of attribute '%.120s' of complex type '%.150s' "
+                                 "is not derived from the type the base gives it", u.local, label.text);
+        }
+        quorvel_element* w = xsd_find_any_attribute(d);
+        if (!result && w && base_wildcard) {
+            ns_constraint rn = wildcard_ns(w, doc_tns(c, doc_of(c, w)));
+            ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, doc_of(c, base_wildcard)));
+            if (!ns_subset(rn, bn))
+                result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' admits "
+                                 "namespaces the wildcard of its base does not", label.text);
+            else if (process_strength(w) < process_strength(base_wildcard))
+                result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' has a "
+                                 "weaker processContents than its base's", label.text);
+        }
+    }
+    inherited.release();
+    own.release();
+    return result;
+}
+
+// ---- Base kinds -------------------------------------------------------------------------------
+
+
+// Whether a complex type element has simple content.
+bool has_simple_content(quorvel_element* type) { return xsd_find_child(type, "simpleContent") != nullptr; }
+
+
+// Whether a complex type is mixed and its content can be empty.
+bool mixed_and_emptiable(ctx* c, quorvel_element* type) {
+    quorvel_element* cc = xsd_find_child(type, "complexContent");
+    const char* m = cc ? attr(cc, "mixed") : nullptr;
+    if (!means_true(m ? m : attr(type, "mixed"))) return false;
+    quorvel_element* holder = type;
+    if (cc) {
+        bool ext = false;
+        holder = derivation_of(type, &ext, nullptr);
+        if (!holder || ext) return true;  // not followed: passed
+    }
+    for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k))
+        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group"))
+            return particle_emptiable(c, k);
+    return true;
+}
+
+int check_base_kind(ctx* c, quorvel_element* type) {
+    if (is(type, "simpleType")) {
+        quorvel_element* r = xsd_find_child(type, "restriction");
+        const char* q = r ? attr(r, "base") : nullptr;
+        if (!q || !*q) return 0;
+        const char* local;
+        if (builtin_name(r, q, &local)) {
+            if (!std::strcmp(local, "anyType"))
+                return fail(c, "st-props-correct: simple type '%.200s' has the complex type xs:anyType as its base",
+                            type_label(type).text);
+            return 0;
+        }
+        if (!lookup(c, r, q, XSD_DECL_SIMPLE_TYPE, nullptr) && lookup(c, r, q, XSD_DECL_COMPLEX_TYPE, nullptr))
+            return fail(c, "st-props-correct: simple type '%.200s' has the complex type '%.200s' as its base",
+                        type_label(type).text, q);
+        return 0;
+    }
+    quorvel_element* content = nullptr;
+    bool ext = false;
+    quorvel_element* d = derivation_of(type, &ext, &content);
+    const char* q = d ? attr(d, "base") : nullptr;
+    if (!q || !*q) return 0;
+    const char* local;
+    bool simple_content = is(content, "simpleContent");
+    if (builtin_name(d, q, &local)) {
+        bool any_type = !std::strcmp(local, "anyType");
+        if (!simple_content && !any_type)
+            return fail(c, "ct-props-correct: complex type '%.200s' has complex content derived from the simple type "
+                           "'%.200s'", type_label(type).text, q);
+        if (simple_content && ext && any_type)
+            return fail(c, "ct-props-correct: complex type '%.200s' extends xs:anyType with simple content, but "
+                           "xs:anyType has no simple content", type_label(type).text);
+        if (simple_content && !ext && !any_type)
+            return fail(c, "ct-props-correct: complex type '%.200s' restricts '%.200s' with simple content, but a "
+                           "simple-content restriction needs a complex base type", type_label(type).text, q);
+        return 0;
+    }
+    quorvel_element* simple = lookup(c, d, q, XSD_DECL_SIMPLE_TYPE, nullptr);
+    quorvel_element* complex = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr);
+    if (simple && complex) return 0;
+    if (!simple_content) {
+        if (simple)
+            return fail(c, "ct-props-correct: complex type '%.200s' has complex content derived from the simple type "
+                           "'%.200s'", type_label(type).text, q);
+        return 0;
+    }
+    if (simple && !ext)
+        return fail(c, "ct-props-correct: complex type '%.200s' restricts the simple type '%.200s' with simple "
+                       "content, but a simple-content restriction needs a complex base type", type_label(type).text, q);
+    if (complex && !has_simple_content(complex) && (ext || !mixed_and_emptiable(c, complex)))
+        return fail(c, "ct-props-correct: complex type '%.200s' derives simple content from the complex type "
+                       "'%.200s', which has no simple content", type_label(type).text, q);
+    return 0;
+}
+
+// ---- Circles --------------------------------------------------------------------------------------
+
+struct edge {
+    quorvel_element* to;
+};
+
+// The global declarations a declaration leads to for the circle walk.
+// Types: their base, and the list item and union member types of the
+// simple types they hold (anonymous ones included), not element types.
+// Attribute groups: the attribute groups they reference. Elements: their
+// substitution group heads.
+bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_grow_array<edge>* out) {
+    auto add_type = [&](quorvel_element* at, const char* q) {
+        quorvel_element* t = lookup(c, at, q, XSD_DECL_SIMPLE_TYPE, nullptr);
+        if (!t) t = lookup(c, at, q, XSD_DECL_COMPLEX_TYPE, nullptr);
+        return !t || out->push({t});
+    };
+    if (kind == XSD_DECL_ELEMENT) {
+        const char* heads = attr(decl, "substitutionGroup");
+        if (!heads) return true;
+        const char* p = heads;
+        char name[512];
+        while (*p) {
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+            const char* s = p;
+            while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+            size_t n = static_cast<size_t>(p - s);
+            if (!n || n >= sizeof name) continue;
+            std::memcpy(name, s, n);
+            name[n] = '\0';
+            quorvel_element* h = lookup(c, decl, name, XSD_DECL_ELEMENT, nullptr);
+            if (h && !out->push({h})) return false;
+        }
+        return true;
+    }
+    // Walk the declaration's own schema elements, not entering element
+    // declarations or attributes (their types may refer back freely).
+    quorvel_grow_array<quorvel_element*> stack;
+    bool ok = stack.push(decl);
+    while (ok && stack.count) {
+        quorvel_element* e = stack.data[--stack.count];
+        const char* l = schema_local(e);
+        if (!l) continue;
+        if (e != decl && (!std::strcmp(l, "element") || !std::strcmp(l, "attribute") || !std::strcmp(l, "assert") ||
+                          !std::strcmp(l, "alternative") || !std::strcmp(l, "annotation")))
+            continue;
+        if (kind == XSD_DECL_ATTRIBUTE_GROUP) {
+            const char* r = !std::strcmp(l, "attributeGroup") && e != decl ? attr(e, "ref") : nullptr;
+            if (r && *r) {
+                quorvel_element* g = lookup(c, e, r, XSD_DECL_ATTRIBUTE_GROUP, nullptr);
+                if (g && !out->push({g})) ok = false;
+            }
+        } else {
+            const char* b = (!std::strcmp(l, "restriction") || !std::strcmp(l, "extension")) ? attr(e, "base") : nullptr;
+            if (b && *b && !add_type(e, b)) ok = false;
+            const char* it = !std::strcmp(l, "list") ? attr(e, "itemType") : nullptr;
+            if (it && *it && !add_type(e, it)) ok = false;
+            const char* mt = !std::strcmp(l, "union") ? attr(e, "memberTypes") : nullptr;
+            if (mt) {
+                const char* p = mt;
+                char name[512];
+                while (*p && ok) {
+                    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+                    const char* s = p;
+                    while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+                    size_t n = static_cast<size_t>(p - s);
+                    if (!n || n >= sizeof name) continue;
+                    std::memcpy(name, s, n);
+                    name[n] = '\0';
+                    if (!add_type(e, name)) ok = false;
+                }
+            }
+        }
+        for (quorvel_element* k = xsd_first_child_element(e); k && ok; k = xsd_next_element(k))
+            if (!stack.push(k)) ok = false;
+    }
+    stack.release();
+    return ok;
+}
+
+const char* kind_word(int32_t kind) {
+    switch (kind) {
+        case XSD_DECL_ELEMENT:
+            return "element '%.200s' is in its own substitution group";
+        case XSD_DECL_ATTRIBUTE_GROUP:
+            return "attribute group '%.200s' contains a reference to itself";
+        default:
+            return "type '%.200s' derives from itself";
+    }
+}
+
+// Depth-first over the declarations of the given kinds, with an explicit
+// stack: a declaration met again while on the path closes a circle.
+int check_circles(ctx* c, const int32_t* kinds, size_t nkinds, int32_t word_kind) {
+    colour_map colours;
+    struct frame {
+        quorvel_element* decl;
+        size_t edge_start;
+        size_t edge_next;
+    };
+    quorvel_grow_array<frame> stack;
+    quorvel_grow_array<edge> edges;
+    int result = 0;
+    const xsd_decl_table* t = c->decls;
+    for (uint64_t i = 0; t && t->mask && i <= t->mask && !result; i++) {
+        const xsd_decl_entry& entry = t->entries[i];
+        bool wanted = false;
+        for (size_t k = 0; k < nkinds; k++) wanted = wanted || (entry.local && entry.kind == kinds[k]);
+        if (!wanted || colours.get(entry.element)) continue;
+        if (!colours.set(entry.element, 1) || !stack.push({entry.element, 0, 0})) {
+            result = fail(c, "out of memory while checking the schema");
+            break;
+        }
+        stack.data[0].edge_start = edges.count;
+        if (!collect_edges(c, entry.element, entry.kind, &edges)) result = fail(c, "out of memory while checking the schema");
+        stack.data[0].edge_next = stack.data[0].edge_start;
+        while (stack.count && !result) {
+            frame& f = stack.data[stack.count - 1];
+            if (f.edge_next == edges.count) {
+                colours.set(f.decl, 2);
+                edges.count = f.edge_start;
+                stack.count--;
+                continue;
+            }
+            edge next = edges.data[f.edge_next++];
+            quorvel_element* to = next.to;
+            uint8_t colour = colours.get(to);
+            if (colour == 1) {
+                const char* n = attr(to, "name");
+                result = fail(c, kind_word(word_kind), n ? n : "");
+                break;
+            }
+            if (colour == 2) continue;
+            size_t start = edges.count;
+            if (!colours.set(to, 1) || !stack.push({to, start, start}) ||
+                !collect_edges(c, to, entry.kind, &edges)) {
+                result = fail(c, "out of memory while checking the schema");
+                break;
+            }
+        }
+        stack.count = 0;
+        edges.count = 0;
+    }
+    colours.release();
+    stack.release();
+    edges.release();
+    return result;
+}
+
+}  // namespace
+
+int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
+                           const char* base_tns) {
+    return ns_subset(wildcard_ns(derived, derived_tns), wildcard_ns(base, base_tns)) ? 1 : 0;
+}
+
+// ---- Entry ----------------------------------------------------------------------------------------
+
+int xsd_check_derive(quorvel_xsd* x) {
+    if (!x || !x->decls || !x->docs) return 0;
+    ctx c{};
+    c.x = x;
+    c.decls = x->decls;
+    const int32_t type_kinds[] = {XSD_DECL_SIMPLE_TYPE, XSD_DECL_COMPLEX_TYPE};
+    const int32_t element_kinds[] = {XSD_DECL_ELEMENT};
+    if (check_circles(&c, type_kinds, 2, XSD_DECL_SIMPLE_TYPE)) return -1;
+    if (check_circles(&c, element_kinds, 1, XSD_DECL_ELEMENT)) return -1;
+    colour_map heads;
+    c.heads = &heads;
+    const xsd_decl_table* table = x->decls;
+    for (uint64_t i = 0; table->mask && i <= table->mask; i++) {
+        const xsd_decl_entry& entry = table->entries[i];
+        if (!entry.local || entry.kind != XSD_DECL_ELEMENT) continue;
+        quorvel_grow_array<edge> to;
+        bool ok = collect_edges(&c, entry.element, XSD_DECL_ELEMENT, &to);
+        for (size_t k = 0; ok && k < to.count; k++) ok = heads.set(to.data[k].to, 1);
+        to.release();
+        if (!ok) {
+            heads.release();
+            return fail(&c, "out of memory while checking the schema");
+        }
+    }    // Every type of every document, global or anonymous, outside redefine.
+    quorvel_grow_array<quorvel_element*> stack;
+    int result = 0;
+    for (uint64_t d = 0; d < x->doc_count && !result; d++) {
+        if (x->docs[d].skip) continue;
+        if (!stack.push(x->docs[d].root)) result = fail(&c, "out of memory while checking the schema");
+        while (stack.count && !result) {
+            quorvel_element* e = stack.data[--stack.count];
+            const char* l = schema_local(e);
+            if (!l || !std::strcmp(l, "redefine") || !std::strcmp(l, "override") || !std::strcmp(l, "annotation") ||
+                conditional(e))
+                continue;
+            if (!std::strcmp(l, "simpleType") || !std::strcmp(l, "complexType")) {
+                if (check_base_kind(&c, e)) result = -1;
+                else if (!std::strcmp(l, "complexType") && check_content_restriction(&c, e)) result = -1;
+                else if (!std::strcmp(l, "complexType") && check_attribute_uses(&c, e, true)) result = -1;
+            } else if (!std::strcmp(l, "attributeGroup") && quorvel_element_parent(e) == x->docs[d].root) {
+                if (check_attribute_uses(&c, e, false)) result = -1;
+            } else if (!std::strcmp(l, "element") && quorvel_element_parent(e) == x->docs[d].root) {
+                if (check_substitution(&c, e)) result = -1;
+            }
+            for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))
+                if (!stack.push(k)) result = fail(&c, "out of memory while checking the schema");
+        }
+        stack.count = 0;
+    }
+    stack.release();
+    heads.release();
+    return result;
+}

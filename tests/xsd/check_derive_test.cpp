@@ -1,0 +1,349 @@
+// Derivation checks of the schema compiler: the kind of a derivation's
+// base, circles among types and substitution groups, substitution group
+// members' types, and content-model restriction. Each table row is a small
+// schema, whether it compiles and, when refused, a part of the message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xsd/xsd_support.h"
+
+namespace {
+
+using xsdtest::compile;
+using xsdtest::schema;
+
+struct derive_case {
+    const char* what;
+    std::string body;
+    const char* message;  // nullptr: the schema compiles
+    std::string root = "";  // attributes of the schema element
+};
+
+void run_cases(const std::vector<derive_case>& cases) {
+    for (const derive_case& c : cases) {
+        int status = 99;
+        auto h = compile(schema(c.body, c.root), &status);
+        ASSERT_NE(h, nullptr) << c.what;
+        const char* m = quorvel_xsd_error(h.get());
+        std::string message = m ? m : "";
+        if (!c.message) {
+            EXPECT_EQ(status, 0) << c.what << ": " << message;
+        } else {
+            EXPECT_NE(status, 0) << c.what;
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+        }
+    }
+}
+
+const std::string kSeqAB =
+    "<xs:complexType name='B'><xs:sequence><xs:element name='a'/><xs:element name='b' minOccurs='0'/>"
+    "</xs:sequence></xs:complexType>";
+
+std::string restriction_of(const std::string& base_name, const std::string& content, const char* extra = "") {
+    return std::string("<xs:complexType name='R'") + extra + "><xs:complexContent><xs:restriction base='" +
+           base_name + "'>" + content + "</xs:restriction></xs:complexContent></xs:complexType>";
+}
+
+TEST(XsdCheckDerive, KindOfTheBase) {
+    const std::string simple = "<xs:simpleType name='S'><xs:restriction base='xs:string'/></xs:simpleType>";
+    const std::string complex_elements = "<xs:complexType name='C'><xs:sequence><xs:element name='e'/>"
+                                         "</xs:sequence></xs:complexType>";
+    const std::string complex_simple = "<xs:complexType name='CS'><xs:simpleContent><xs:extension "
+                                       "base='xs:int'/></xs:simpleContent></xs:complexType>";
+    run_cases({
+        {"simple content extending a simple type",
+         simple + "<xs:complexType name='T'><xs:simpleContent><xs:extension base='S'/></xs:simpleContent>"
+                  "</xs:complexType>",
+         nullptr},
+        {"simple content restricting a complex type with simple content",
+         complex_simple + "<xs:complexType name='T'><xs:simpleContent><xs:restriction base='CS'>"
+                          "<xs:maxInclusive value='5'/></xs:restriction></xs:simpleContent></xs:complexType>",
+         nullptr},
+        {"simple content restricting a simple type",
+         simple + "<xs:complexType name='T'><xs:simpleContent><xs:restriction base='S'/></xs:simpleContent>"
+                  "</xs:complexType>",
+         "complex type 'T' restricts the simple type 'S' with simple content"},
+        {"simple content restricting a built-in simple type",
+         "<xs:complexType name='T'><xs:simpleContent><xs:restriction base='xs:string'/></xs:simpleContent>"
+         "</xs:complexType>",
+         "complex type 'T' restricts 'xs:string' with simple content"},
+        {"simple content extending xs:anyType",
+         "<xs:complexType name='T'><xs:simpleContent><xs:extension base='xs:anyType'/></xs:simpleContent>"
+         "</xs:complexType>",
+         "extends xs:anyType with simple content"},
+        {"simple content from a complex type with element content",
+         complex_elements + "<xs:complexType name='T'><xs:simpleContent><xs:extension base='C'/>"
+                            "</xs:simpleContent></xs:complexType>",
+         "derives simple content from the complex type 'C', which has no simple content"},
+        {"complex content from a simple type",
+         simple + "<xs:complexType name='T'><xs:complexContent><xs:extension base='S'><xs:sequence>"
+                  "<xs:element name='x'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>",
+         "complex type 'T' has complex content derived from the simple type 'S'"},
+        {"complex content from a built-in simple type",
+         "<xs:element name='e'><xs:complexType><xs:complexContent><xs:restriction base='xs:int'/>"
+         "</xs:complexContent></xs:complexType></xs:element>",
+         "complex type '(anonymous type of 'e')' has complex content derived from the simple type 'xs:int'"},
+        {"a simple type restricting a complex type",
+         complex_simple + "<xs:simpleType name='T'><xs:restriction base='CS'/></xs:simpleType>",
+         "simple type 'T' has the complex type 'CS' as its base"},
+        {"a simple type restricting xs:anyType",
+         "<xs:simpleType name='T'><xs:restriction base='xs:anyType'/></xs:simpleType>",
+         "simple type 'T' has the complex type xs:anyType as its base"},
+    });
+}
+
+TEST(XsdCheckDerive, Circles) {
+    run_cases({
+        {"a type extending itself",
+         "<xs:complexType name='T'><xs:complexContent><xs:extension base='T'/></xs:complexContent>"
+         "</xs:complexType>",
+         "type 'T' derives from itself"},
+        {"two types deriving from each other",
+         "<xs:complexType name='A'><xs:complexContent><xs:extension base='B'/></xs:complexContent>"
+         "</xs:complexType><xs:complexType name='B'><xs:complexContent><xs:restriction base='A'/>"
+         "</xs:complexContent></xs:complexType>",
+         "derives from itself"},
+        {"a union among its own members",
+         "<xs:simpleType name='U'><xs:union memberTypes='xs:int U'/></xs:simpleType>", "type 'U' derives from itself"},
+        {"a restriction of a union holding it",
+         "<xs:simpleType name='U'><xs:union memberTypes='xs:boolean R'/></xs:simpleType>"
+         "<xs:simpleType name='R'><xs:restriction base='U'><xs:minLength value='5'/></xs:restriction>"
+         "</xs:simpleType>",
+         "derives from itself"},
+        {"an anonymous list item type deriving from its holder",
+         "<xs:simpleType name='L'><xs:list><xs:simpleType><xs:restriction base='L'/></xs:simpleType>"
+         "</xs:list></xs:simpleType>",
+         "type 'L' derives from itself"},
+        {"two elements in each other's substitution group",
+         "<xs:element name='a' substitutionGroup='b'/><xs:element name='b' substitutionGroup='a'/>",
+         "is in its own substitution group"},
+        {"a recursive content model is no circle",
+         "<xs:complexType name='T'><xs:sequence><xs:element name='t' type='T' minOccurs='0'/></xs:sequence>"
+         "</xs:complexType>",
+         nullptr},
+        {"unions naming each other as members",
+         "<xs:simpleType name='A'><xs:union memberTypes='xs:int B'/></xs:simpleType>"
+         "<xs:simpleType name='B'><xs:union memberTypes='A'/></xs:simpleType>",
+         "derives from itself"},
+        {"a chain of substitution groups",
+         "<xs:element name='a'/><xs:element name='b' substitutionGroup='a'/>"
+         "<xs:element name='c' substitutionGroup='b'/>",
+         nullptr},
+    });
+}
+
+TEST(XsdCheckDerive, SubstitutionGroupTypes) {
+    const std::string head = "<xs:complexType name='H'><xs:sequence><xs:element name='x'/></xs:sequence>"
+                             "</xs:complexType><xs:element name='head' type='H'/>";
+    run_cases({
+        {"member of a type extending the head's",
+         head + "<xs:complexType name='M'><xs:complexContent><xs:extension base='H'><xs:sequence>"
+                "<xs:element name='y'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>"
+                "<xs:element name='m' type='M' substitutionGroup='head'/>",
+         nullptr},
+        {"member without a type", head + "<xs:element name='m' substitutionGroup='head'/>", nullptr},
+        {"member of an unrelated type",
+         head + "<xs:element name='m' type='xs:string' substitutionGroup='head'/>",
+         "the type of element 'm' is not derived from the type of its substitution group head 'head'"},
+        {"built-in types along their hierarchy",
+         "<xs:element name='n' type='xs:decimal'/><xs:element name='i' type='xs:byte' substitutionGroup='n'/>",
+         nullptr},
+        {"a built-in type outside the head's hierarchy",
+         "<xs:element name='n' type='xs:int'/><xs:element name='i' type='xs:decimal' substitutionGroup='n'/>",
+         "the type of element 'i' is not derived"},
+    });
+}
+
+TEST(XsdCheckDerive, ContentModelRestriction) {
+    run_cases({
+        {"the same model", kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a'/>"
+                                                         "<xs:element name='b' minOccurs='0'/></xs:sequence>"),
+         nullptr},
+        {"an optional particle left out", kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a'/>"
+                                                                       "</xs:sequence>"),
+         nullptr},
+        {"a required particle left out", kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='b'/>"
+                                                                      "</xs:sequence>"),
+         "the content model of complex type 'R' is not a restriction of its base 'B'"},
+        {"an element the base does not have",
+         kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a'/><xs:element name='c'/></xs:sequence>"),
+         "element 'c' of the restriction has no counterpart in the base"},
+        {"particles out of order",
+         kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='b'/><xs:element name='a'/></xs:sequence>"),
+         "not a restriction of its base 'B'"},
+        {"an occurrence range wider than the base's",
+         kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a'/>"
+                                      "<xs:element name='b' maxOccurs='2'/></xs:sequence>"),
+         "element 'b' occurs outside the base's range for it"},
+        {"empty content of a base that cannot be empty", kSeqAB + restriction_of("B", ""),
+         "complex type 'R' has empty content, but the content of its base 'B' cannot be empty"},
+        {"empty content of an emptiable base",
+         "<xs:complexType name='B'><xs:sequence minOccurs='0'><xs:element name='a'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", ""),
+         nullptr},
+        {"a nillable element restricting one that is not",
+         kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a' nillable='true'/></xs:sequence>"),
+         "element 'a' is nillable but the base's is not"},
+        {"a fixed value dropped",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='xs:int' fixed='1'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:int'/>"
+                                                   "</xs:sequence>"),
+         "does not keep the fixed value '1'"},
+        {"a fixed value kept in another form",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='xs:int' fixed='1'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:int' "
+                                                   "fixed='01'/></xs:sequence>"),
+         nullptr},
+        {"an element type not derived from the base's",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='xs:int'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:string'/>"
+                                                   "</xs:sequence>"),
+         "the type of element 'a' is not derived by restriction from the base's"},
+        {"an element type restricting the base's",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='xs:integer'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:short'/>"
+                                                   "</xs:sequence>"),
+         nullptr},
+        {"a block the base's declaration has, dropped",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' block='#all'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' block='extension'/>"
+                                                   "</xs:sequence>"),
+         "does not block the restriction"},
+        {"a mixed restriction of an element-only base",
+         kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a'/></xs:sequence>", " mixed='true'"),
+         "complex type 'R' is mixed but its base 'B' is not"},
+        {"elements under a wildcard",
+         "<xs:complexType name='B'><xs:sequence><xs:any namespace='##local' maxOccurs='3'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a'/>"
+                                                   "<xs:element name='b' minOccurs='0'/></xs:sequence>"),
+         nullptr},
+        {"a group under a wildcard past its range",
+         "<xs:complexType name='B'><xs:sequence><xs:any namespace='##local' maxOccurs='1'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a'/><xs:element name='b'/>"
+                                                   "</xs:sequence>"),
+         "a group of the restriction occurs outside the range of the base's wildcard"},
+        {"an element outside the wildcard's namespaces",
+         "<xs:complexType name='B'><xs:sequence><xs:any namespace='##other'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='a'/></xs:sequence>"),
+         "element 'a' is not in a namespace the base's wildcard admits"},
+        {"a wildcard admitting more namespaces",
+         "<xs:complexType name='B'><xs:sequence><xs:any namespace='urn:a'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:any namespace='urn:a urn:b'/></xs:sequence>"),
+         "a wildcard of the restriction admits namespaces the base's wildcard does not"},
+        {"a wildcard of a subset of namespaces",
+         "<xs:complexType name='B'><xs:sequence><xs:any namespace='##other'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:any namespace='urn:a urn:b'/></xs:sequence>"),
+         nullptr},
+        {"a weaker processContents",
+         "<xs:complexType name='B'><xs:sequence><xs:any processContents='lax'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:any processContents='skip'/></xs:sequence>"),
+         "weaker processContents"},
+        {"a wildcard where the base has an element",
+         kSeqAB + restriction_of("B", "<xs:sequence><xs:any/></xs:sequence>"),
+         "a wildcard of the restriction stands where the base has only elements"},
+        {"one branch of a choice",
+         "<xs:complexType name='B'><xs:choice><xs:element name='a'/><xs:element name='b'/></xs:choice>"
+         "</xs:complexType>" + restriction_of("B", "<xs:choice><xs:element name='b'/></xs:choice>"),
+         nullptr},
+        {"a choice with a branch the base has not",
+         "<xs:complexType name='B'><xs:choice><xs:element name='a'/><xs:element name='b'/></xs:choice>"
+         "</xs:complexType>" + restriction_of("B", "<xs:choice><xs:element name='a'/><xs:element name='c'/>"
+                                                   "</xs:choice>"),
+         "element 'c' of the restriction matches no branch of the base's choice"},
+        {"a group reference restricting its own group",
+         "<xs:group name='G'><xs:sequence><xs:element name='a'/><xs:element name='b' minOccurs='0'/>"
+         "</xs:sequence></xs:group><xs:complexType name='B'><xs:group ref='G'/></xs:complexType>" +
+             restriction_of("B", "<xs:group ref='G'/>"),
+         nullptr},
+        {"the restriction of an extension compared with the whole model",
+         kSeqAB + "<xs:complexType name='E'><xs:complexContent><xs:extension base='B'><xs:sequence>"
+                  "<xs:element name='c'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>" +
+             restriction_of("E", "<xs:sequence><xs:element name='a'/><xs:element name='c'/></xs:sequence>"),
+         nullptr},
+        {"an all group in another order",
+         "<xs:complexType name='B'><xs:all><xs:element name='a'/><xs:element name='b'/></xs:all>"
+         "</xs:complexType>" + restriction_of("B", "<xs:all><xs:element name='b'/><xs:element name='a'/></xs:all>"),
+         nullptr},
+        {"an all group missing a required element",
+         "<xs:complexType name='B'><xs:all><xs:element name='a'/><xs:element name='b'/></xs:all>"
+         "</xs:complexType>" + restriction_of("B", "<xs:all><xs:element name='b'/></xs:all>"),
+         "element 'a' of the base, which must occur, has no counterpart in the restriction"},
+        {"element content restricting a base whose particles all occur no times",
+         "<xs:complexType name='B'><xs:sequence><xs:any minOccurs='0' maxOccurs='0'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' minOccurs='0'/></xs:sequence>"),
+         "complex type 'R' has element content, but its base 'B' has empty content"},
+        {"an element type among the members of the base's union",
+         "<xs:simpleType name='U'><xs:union memberTypes='xs:int xs:date'/></xs:simpleType>"
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='U'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:short'/></xs:sequence>"),
+         nullptr},
+        {"an element type outside the base's union",
+         "<xs:simpleType name='U'><xs:union memberTypes='xs:int xs:date'/></xs:simpleType>"
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='U'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:string'/></xs:sequence>"),
+         "the type of element 'a' is not derived by restriction from the base's"},
+        {"a restriction of xs:anyType", restriction_of("xs:anyType", "<xs:sequence><xs:any/></xs:sequence>"),
+         nullptr},
+    });
+}
+
+TEST(XsdCheckDerive, AttributeUses) {
+    const std::string base = "<xs:complexType name='B'><xs:attribute name='r' type='xs:integer' use='required'/>"
+                             "<xs:attribute name='f' type='xs:int' fixed='1'/><xs:attribute name='o' type='xs:string'/>"
+                             "</xs:complexType>";
+    auto restriction = [&](const std::string& attrs) { return base + restriction_of("B", attrs); };
+    run_cases({
+        {"an attribute written twice",
+         "<xs:complexType name='T'><xs:attribute name='a'/><xs:attribute name='a'/></xs:complexType>",
+         "complex type 'T' uses attribute 'a' twice"},
+        {"an attribute twice through an attribute group",
+         "<xs:attributeGroup name='G'><xs:attribute name='a'/></xs:attributeGroup>"
+         "<xs:attributeGroup name='H'><xs:attribute name='a' type='xs:int'/><xs:attributeGroup ref='G'/>"
+         "</xs:attributeGroup>",
+         "attribute group 'H' uses attribute 'a' twice"},
+        {"one name in two namespaces",
+         "<xs:attribute name='a'/><xs:complexType name='T'><xs:attribute name='a'/><xs:attribute ref='t:a'/>"
+         "</xs:complexType>",
+         nullptr, "targetNamespace='urn:t' xmlns:t='urn:t'"},
+        {"two attributes of type ID", "<xs:complexType name='T'><xs:attribute name='a' type='xs:ID'/>"
+                                      "<xs:attribute name='b' type='xs:ID'/></xs:complexType>",
+         nullptr},
+        {"an attribute group holding itself",
+         "<xs:attributeGroup name='G'><xs:attribute name='a'/><xs:attributeGroup ref='G'/></xs:attributeGroup>",
+         nullptr},
+        {"a restriction in agreement",
+         restriction("<xs:attribute name='r' type='xs:short' use='required'/><xs:attribute name='f' type='xs:int' "
+                     "fixed='01'/><xs:attribute name='o' use='prohibited'/>"),
+         nullptr},
+        {"a required attribute made optional", restriction("<xs:attribute name='r' type='xs:integer'/>"),
+         "attribute 'r' is required in the base of complex type 'R' but not in the type"},
+        {"a required attribute prohibited", restriction("<xs:attribute name='r' use='prohibited'/>"),
+         "complex type 'R' prohibits attribute 'r', which its base requires"},
+        {"a fixed value changed", restriction("<xs:attribute name='f' type='xs:int' fixed='2'/>"),
+         "does not keep the fixed value '1' of the base's"},
+        {"a type not derived from the base's", restriction("<xs:attribute name='o' type='xs:int'/>"),
+         "the type of attribute 'o' of complex type 'R' is not derived from the type the base gives it"},
+        {"an attribute the base does not have", restriction("<xs:attribute name='n'/>"),
+         "attribute 'n' of complex type 'R' is neither in its base nor admitted by a wildcard of the base"},
+        {"an attribute under the base's wildcard",
+         "<xs:complexType name='W'><xs:anyAttribute namespace='##local'/></xs:complexType>" +
+             restriction_of("W", "<xs:attribute name='n'/>"),
+         nullptr},
+        {"an attribute outside the base's wildcard",
+         "<xs:complexType name='W'><xs:anyAttribute namespace='##other'/></xs:complexType>" +
+             restriction_of("W", "<xs:attribute name='n'/>"),
+         "its namespace is not admitted by the base's wildcard"},
+        {"a wildcard wider than the base's",
+         "<xs:complexType name='W'><xs:anyAttribute namespace='##other'/></xs:complexType>" +
+             restriction_of("W", "<xs:anyAttribute namespace='##any'/>"),
+         "the attribute wildcard is not a valid subset of the wildcard in the base complex type definition 'W'"},
+        {"uses inherited through an extension",
+         base + "<xs:complexType name='E'><xs:complexContent><xs:extension base='B'>"
+                "<xs:attribute name='x'/></xs:extension></xs:complexContent></xs:complexType>" +
+             restriction_of("E", "<xs:attribute name='x' use='prohibited'/><xs:attribute name='r' type='xs:integer'/>"),
+         "attribute 'r' is required in the base of complex type 'R' but not in the type"},
+    });
+}
+
+}  // namespace
