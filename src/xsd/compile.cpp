@@ -698,10 +698,13 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                 n->type = dup_normalised(ch, "type");
             } else if (name) {
                 char* synthetic = join("element:", name);
-                if (synthetic && capture_inline(c, ch, synthetic))
+                if (synthetic && capture_inline(c, ch, synthetic)) {
                     n->type = synthetic;
-                else
+                } else {
+                    // A local declaration without a type is of any type.
                     std::free(synthetic);
+                    n->type = dup("xs:anyType");
+                }
             }
         } else if (std::strcmp(l, "group") == 0) {
             if (!(n = new_cm(XSD_CM_GROUP_REF))) continue;

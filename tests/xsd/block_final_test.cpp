@@ -71,6 +71,8 @@ const std::string kTypes = xsdtest::schema(R"(
   <xs:element name="gone" type="base" abstract="true"/>
   <xs:element name="root"><xs:complexType><xs:sequence>
     <xs:element name="local" type="base" block="#all"/></xs:sequence></xs:complexType></xs:element>
+  <xs:element name="box"><xs:complexType><xs:sequence>
+    <xs:element name="untyped" block="restriction"/></xs:sequence></xs:complexType></xs:element>
 )");
 
 TEST(XsdBlockFinal, XsiTypeDerivation) {
@@ -95,6 +97,10 @@ TEST(XsdBlockFinal, XsiTypeDerivation) {
                     "element 's' @1:79: element 's': children do not match the content model (at 'b')"}},
                   {"block #all on a local element", "<root " XSI "><local xsi:type='res'><a>1</a></local></root>", 0,
                    {"element 'local' @1:83: element 'local': xsi:type 'res' derives from the declared type by a "
+                    "blocked derivation"}},
+                  {"a local declaration without a type is of any type, its block applies",
+                   "<box " XSI "><untyped xsi:type='ext'><a>1</a><b>2</b></untyped></box>", 0,
+                   {"element 'untyped' @1:84: element 'untyped': xsi:type 'ext' derives from the declared type by a "
                     "blocked derivation"}},
                   {"a type not derived", "<any " XSI " xsi:type='other'><a>1</a></any>", 0,
                    {"element 'any' @1:77: element 'any': xsi:type 'other' does not derive from the declared type"}},
