@@ -679,7 +679,9 @@ bool xsd_cm_run::close(quorvel_grow_array<uint32_t>& set) {
 bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const {
     if (p->kind == XSD_CM_ANY) return wildcard_matches(p, ns, unit);
     if (xsd_particle_name_matches(p, local, ns, unit)) return true;
-    return a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns);
+    // Only a reference to a global declaration stands for its substitution
+    // group; a local declaration of the same name does not.
+    return a->has_substitution && p->name && p->form == 0 && xsd_substitutes(schema, p->name, local, ns);
 }
 
 int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matched) {

@@ -163,6 +163,7 @@ const std::string kGroups = xsdtest::schema(R"(
   <xs:element name="m3" type="base" substitutionGroup="abstractHead"/>
   <xs:element name="m4" substitutionGroup="m1"/>
   <xs:element name="m5" type="leaf" substitutionGroup="head"/>
+  <xs:element name="localHead"><xs:complexType><xs:sequence><xs:element name="head" type="base"/></xs:sequence></xs:complexType></xs:element>
   <xs:element name="onlyHead"><xs:complexType><xs:sequence><xs:element ref="head"/></xs:sequence></xs:complexType></xs:element>
   <xs:element name="root"><xs:complexType><xs:choice maxOccurs="unbounded">
     <xs:element ref="head"/><xs:element ref="closed"/><xs:element ref="noExt"/><xs:element ref="abstractHead"/>
@@ -178,6 +179,9 @@ TEST(XsdBlockFinal, SubstitutionGroups) {
                   {"member of the first of two heads", "<root><m1/></root>", 1, {}},
                   {"member of the second of two heads", "<root><m2><b>1</b></m2></root>", 1, {}},
                   {"member through a member", "<root><m4/></root>", 1, {}},
+                  {"a local declaration named like a head has no substitutes", "<localHead><m1/></localHead>", 0,
+                   {"element 'localHead' @1:12: element 'localHead': children do not match the content model (at "
+                    "'m1')"}},
                   {"head blocking substitution", "<onlyClosed><m1/></onlyClosed>", 0,
                    {"element 'onlyClosed' @1:13: element 'onlyClosed': children do not match the content model (at "
                     "'m1')"}},
