@@ -160,6 +160,18 @@ bool walk_up(const quorvel_xsd* s, type_ref d, const type_ref& b, int32_t* metho
     return false;
 }
 
+// Whether the derivation chain of t is known all the way to xs:anyType.
+bool reaches_top(const quorvel_xsd* s, type_ref t) {
+    for (int i = 0; i < 256; i++) {
+        if (!t.complex && !t.simple && str_eq(t.name, "xs:anyType")) return true;
+        type_ref up{};
+        int32_t method = 0, block = 0;
+        if (!parent_of(s, t, &up, &method, &block)) return false;
+        t = up;
+    }
+    return false;
+}
+
 int derives(const quorvel_xsd* s, const type_ref& d, const type_ref& b, int32_t blocked, bool between_too,
             int depth) {
     int32_t methods = 0, between = 0;
@@ -376,14 +388,25 @@ int check_substitution_groups(quorvel_xsd* x) {
             const xsd_element_decl* h = nullptr;
             for (const xsd_element_decl* k = x->elements; k && !h; k = k->next)
                 if (k != m && k->name && std::strlen(k->name) == n && std::memcmp(k->name, start, n) == 0) h = k;
-            if (!h || !h->final_) continue;
+            if (!h) continue;
             type_ref mt = find_type(x, xsd_decl_type(x, m), m->target_namespace);
             type_ref ht = find_type(x, xsd_decl_type(x, h), h->target_namespace);
+            if (!mt.found() || !ht.found()) continue;
+            int r = derives(x, mt, ht, h->final_, false, 0);
+            if (r == 1) continue;
+            if (r < 0) {
+                // Refused only when the member's chain is known up to
+                // xs:anyType (a base the schema does not hold proves nothing).
+                if (!reaches_top(x, mt)) continue;
+                xsd_set_errorf(x,
+                               "e-props-correct: element '%s' cannot be in the substitution group of '%s': its type "
+                               "does not derive from the type of '%s'",
+                               m->name, h->name, h->name);
+                return -1;
+            }
             int32_t methods = 0, between = 0;
-            if (!mt.found() || !ht.found() || !walk_up(x, mt, ht, &methods, &between)) continue;
-            int32_t bad = methods & h->final_;
-            if (!bad) continue;
-            int32_t method = bad & kXsdDerivExtension ? kXsdDerivExtension : kXsdDerivRestriction;
+            walk_up(x, mt, ht, &methods, &between);
+            int32_t method = methods & h->final_ & kXsdDerivExtension ? kXsdDerivExtension : kXsdDerivRestriction;
             xsd_set_errorf(x,
                            "e-props-correct: element '%s' cannot be in the substitution group of '%s': its type "
                            "derives by %s and '%s' is final for %s",

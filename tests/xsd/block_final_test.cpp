@@ -250,6 +250,21 @@ TEST(XsdBlockFinal, FinalRefusesSchemas) {
              "<xs:element name='m' type='d' substitutionGroup='h'/>",
          "", "e-props-correct: element 'm' cannot be in the substitution group of 'h': its type derives by extension "
              "and 'h' is final for extension"},
+        {"substitution group member of a type not derived from the head's",
+         "<xs:element name='h' type='xs:integer'/><xs:element name='m' type='xs:string' substitutionGroup='h'/>", "",
+         "e-props-correct: element 'm' cannot be in the substitution group of 'h': its type does not derive from the "
+         "type of 'h'"},
+        {"the second of two heads of another type",
+         "<xs:element name='h1' type='xs:string'/><xs:element name='h2' type='xs:integer'/>"
+         "<xs:element name='m' type='xs:token' substitutionGroup='h1 h2'/>",
+         "", "e-props-correct: element 'm' cannot be in the substitution group of 'h2': its type does not derive from "
+             "the type of 'h2'"},
+        {"member typed by a member of the head's union",
+         "<xs:simpleType name='u'><xs:union memberTypes='xs:int xs:date'/></xs:simpleType>"
+         "<xs:element name='h' type='u'/><xs:element name='m' type='xs:short' substitutionGroup='h'/>",
+         "", nullptr},
+        {"member without a type takes the head's",
+         "<xs:element name='h' type='xs:int' final='#all'/><xs:element name='m' substitutionGroup='h'/>", "", nullptr},
         {"substitution group member of the same type",
          "<xs:element name='h' type='xs:int' final='#all'/><xs:element name='m' type='xs:int' substitutionGroup='h'/>",
          "", nullptr},
