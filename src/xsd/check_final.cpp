@@ -180,9 +180,13 @@ int derives(const quorvel_xsd* s, const type_ref& d, const type_ref& b, int32_t 
     int best = -1;
     if (b.simple && b.simple->variety == XSD_VARIETY_UNION && depth < 8) {
         for (int64_t i = 0; i < b.simple->member_count && best < 1; i++) {
+            // The normalised name lives in a ring the recursion reuses.
             const char* m = xsd_local_name(b.simple->member_names[i]);
-            if (!m) continue;
-            type_ref mt = find_type(s, m, b.simple->target_namespace);
+            char name[512];
+            size_t n = m ? std::strlen(m) : sizeof name;
+            if (n >= sizeof name) continue;
+            std::memcpy(name, m, n + 1);
+            type_ref mt = find_type(s, name, b.simple->target_namespace);
             if (!mt.found()) continue;
             int r = derives(s, d, mt, blocked, between_too, depth + 1);
             if (r > best) best = r;
