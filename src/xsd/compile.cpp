@@ -782,6 +782,8 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             n->name = name ? dup(name) : dup_normalised(ch, "ref");
             n->nillable = is_true(attr(ch, "nillable"));
             if (name) {
+                n->block = xsd_derivation_attr(ch, "block", "blockDefault",
+                                               kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution);
                 n->fixed = dup_attr(ch, "fixed");
                 n->default_value = dup_attr(ch, "default");
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
@@ -797,10 +799,13 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                 n->type = dup_normalised(ch, "type");
             } else if (name) {
                 char* synthetic = join("element:", name);
-                if (synthetic && capture_inline(c, ch, synthetic))
+                if (synthetic && capture_inline(c, ch, synthetic)) {
                     n->type = synthetic;
-                else
+                } else {
+                    // A local declaration without a type is of any type.
                     std::free(synthetic);
+                    n->type = dup("xs:anyType");
+                }
             }
         } else if (std::strcmp(l, "group") == 0) {
             if (!(n = new_cm(XSD_CM_GROUP_REF))) continue;
@@ -909,6 +914,21 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     if (!w->any.ns) any_attr_wild(c, d, &w->any);
 }
 
+// The base a complex type names and how it derives from it.
+void record_derivation(quorvel_element* content, xsd_cm_node* rec) {
+    for (quorvel_element* d = xsd_first_child_element(content); d; d = xsd_next_element(d)) {
+        if (!local_is(d, "extension") && !local_is(d, "restriction")) continue;
+        const char* ns = nullptr;
+        const char* local = nullptr;
+        const char* b = attr(d, "base");
+        if (!b || !xsd_resolve_qname(d, b, &ns, &local) || !*local) continue;
+        replace(&rec->derived_from, dup_normalised(d, "base"));
+        replace(&rec->derived_from_ns, *ns && std::strcmp(ns, kXsdNamespace) != 0 ? dup(ns) : nullptr);
+        rec->derivation = local_is(d, "extension") ? kXsdDerivExtension : kXsdDerivRestriction;
+        return;
+    }
+}
+
 xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
     quorvel_xsd* x = c->x;
     if (!enter(c)) return nullptr;
@@ -919,9 +939,12 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
     }
     ct_work w{};
     rec->mixed = is_true(attr(ct, "mixed"));
+    rec->abstract = is_true(attr(ct, "abstract"));
+    rec->block = xsd_derivation_attr(ct, "block", "blockDefault", kXsdDerivExtension | kXsdDerivRestriction);
     for (quorvel_element* ch = xsd_first_child_element(ct); ch; ch = xsd_next_element(ch)) {
         if (!in_schema_ns(ch)) continue;
         if (local_is(ch, "complexContent") && attr(ch, "mixed")) rec->mixed = is_true(attr(ch, "mixed"));
+        if (local_is(ch, "complexContent") || local_is(ch, "simpleContent")) record_derivation(ch, rec);
         if (local_is(ch, "simpleContent")) {
             for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
                 if (!local_is(d, "extension") && !local_is(d, "restriction")) continue;
@@ -1075,6 +1098,32 @@ int capture_inline(compiler* c, quorvel_element* decl, const char* synthetic) {
 
 // ---- Top-level components ------------------------------------------------------------
 
+// The local names of a substitutionGroup list, separated by one space.
+char* head_names(const char* list) {
+    size_t n = std::strlen(list);
+    auto* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    size_t len = 0;
+    const char* p = list;
+    while (*p) {
+        while (is_ws(*p)) p++;
+        const char* start = p;
+        while (*p && !is_ws(*p)) p++;
+        if (p == start) break;
+        const char* colon = static_cast<const char*>(std::memchr(start, ':', size_t(p - start)));
+        if (colon) start = colon + 1;
+        if (len) out[len++] = ' ';
+        std::memcpy(out + len, start, size_t(p - start));
+        len += size_t(p - start);
+    }
+    out[len] = 0;
+    if (len == 0) {
+        std::free(out);
+        return nullptr;
+    }
+    return out;
+}
+
 void capture_element_decl(compiler* c, quorvel_element* e) {
     quorvel_xsd* x = c->x;
     const char* name = attr(e, "name");
@@ -1106,10 +1155,11 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     d->fixed = dup_attr(e, "fixed");
     d->default_value = dup_attr(e, "default");
     d->nillable = is_true(attr(e, "nillable"));
-    if (const char* sg = attr(e, "substitutionGroup")) {
-        const char* colon = std::strchr(sg, ':');
-        d->substitution_group = dup(colon ? colon + 1 : sg);
-    }
+    d->block = xsd_derivation_attr(e, "block", "blockDefault",
+                                   kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution);
+    d->final_ = xsd_derivation_attr(e, "final", "finalDefault", kXsdDerivExtension | kXsdDerivRestriction);
+    d->abstract = is_true(attr(e, "abstract"));
+    if (const char* sg = attr(e, "substitutionGroup")) d->substitution_group = head_names(sg);
     d->next = x->elements;
     x->elements = d;
 }
@@ -1809,6 +1859,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         if (!c.failed) derivation_fixup(&c);
                         if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) check_group_cycles(&c);
+                        if (!c.failed && xsd_check_final(x)) c.failed = true;
                         ok = !c.failed;
                         if (!ok) xsd_free_components(x);
                     } else if (!x->compile_message) {

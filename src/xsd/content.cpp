@@ -364,24 +364,43 @@ bool xsd_particle_name_matches(const xsd_cm_node* p, const char* local, const ch
     return !empty_ns(unit) && std::strcmp(unit, ns) == 0;
 }
 
+// A member stands for a head named anywhere up its chain of heads (each
+// declaration may name several), unless the head blocks substitution or
+// the member's type derives from the head's type by a method the head (or
+// a type in between) blocks.
 bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns) {
-    const xsd_element_decl* d = nullptr;
-    for (const xsd_element_decl* e = schema->elements; e; e = e->next)
-        if (str_eq(e->name, local) && (empty_ns(ns) || empty_ns(e->target_namespace) || str_eq(e->target_namespace, ns))) {
-            d = e;
-            break;
-        }
-    for (int i = 0; d && d->substitution_group && i < 16; i++) {
-        if (std::strcmp(d->substitution_group, head) == 0) return true;
-        const char* next = d->substitution_group;
-        d = nullptr;
-        for (const xsd_element_decl* e = schema->elements; e; e = e->next)
-            if (str_eq(e->name, next)) {
-                d = e;
+    const xsd_element_decl* m = xsd_find_global_element(schema, local, ns);
+    if (!m || !m->substitution_group) return false;
+    constexpr size_t kMaxHeads = 64;
+    const xsd_element_decl* pending[kMaxHeads];
+    size_t count = 0;
+    pending[count++] = m;
+    const xsd_element_decl* h = nullptr;
+    bool named = false;  // the head is named, declared or not
+    for (size_t visits = 0; count && !h && !named && visits < kMaxHeads; visits++) {
+        const xsd_element_decl* d = pending[--count];
+        const char* p = d->substitution_group;
+        while (p && *p && !h) {
+            const char* start = p;
+            while (*p && *p != ' ') p++;
+            size_t n = size_t(p - start);
+            if (*p) p++;
+            bool is_head = std::strlen(head) == n && std::memcmp(head, start, n) == 0;
+            named = named || is_head;
+            for (const xsd_element_decl* e = schema->elements; e; e = e->next) {
+                if (e == d || !e->name || std::strlen(e->name) != n || std::memcmp(e->name, start, n) != 0) continue;
+                if (is_head)
+                    h = e;
+                else if (e->substitution_group && count < kMaxHeads)
+                    pending[count++] = e;
                 break;
             }
+        }
     }
-    return false;
+    if (!h) return named;
+    if (h->block & kXsdDerivSubstitution) return false;
+    return xsd_type_derives(schema, xsd_decl_type(schema, m), m->target_namespace, xsd_decl_type(schema, h),
+                            h->target_namespace, h->block & (kXsdDerivExtension | kXsdDerivRestriction), true) != 0;
 }
 
 // The built automaton: transitions grouped by source state, empty ones and
@@ -753,7 +772,9 @@ bool xsd_cm_run::close(quorvel_grow_array<uint32_t>& set) {
 bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const {
     if (p->kind == XSD_CM_ANY) return wildcard_matches(schema, a, p, local, ns, unit);
     if (xsd_particle_name_matches(p, local, ns, unit)) return true;
-    return a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns);
+    // Only a reference to a global declaration stands for its substitution
+    // group; a local declaration of the same name does not.
+    return a->has_substitution && p->name && p->form == 0 && xsd_substitutes(schema, p->name, local, ns);
 }
 
 int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matched) {

@@ -509,7 +509,7 @@ int xsd_simple_equal(const xsd_simple_type* types, const xsd_simple_type* type, 
         for (int64_t i = 0; i < top->member_count; i++) {
             const char* name = top->member_names ? top->member_names[i] : nullptr;
             if (!name) break;
-            bool ia = named_valid(types, name, a, depth + 1), ib = named_valid(types, name, b, depth + 1);
+            bool ia = named_valid(types, name, a, depth + 1, nullptr), ib = named_valid(types, name, b, depth + 1, nullptr);
             if (ia && ib) return named_equal(types, name, a, b, depth);
             if (ia || ib) return 0;
         }

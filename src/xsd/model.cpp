@@ -131,6 +131,8 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->simple_content);
         std::free(n->fixed);
         std::free(n->default_value);
+        std::free(n->derived_from);
+        std::free(n->derived_from_ns);
         std::free(n);
     }
 }
@@ -316,6 +318,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->nillable = s->nillable;
         n->fixed = dup_or_null(s->fixed);
         n->default_value = dup_or_null(s->default_value);
+        n->block = s->block;
         *f.tail = n;
         f.tail = &n->next;
         if (s->children && !stack.push({s->children, &n->children})) break;

@@ -702,6 +702,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                 if (str_eq(s->type_name, type)) found = s;
             return found;
         }));
+        if (ct->abstract) verrf_at(c, e, "element", local, "its type is abstract: an xsi:type must name a type derived from it");
         check_attributes(c, e, al, set);
         if (!ct->simple_content) check_fixed(c, e, local, fixed);
         if (nilled) {
@@ -745,46 +746,78 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
     return d;
 }
 
-// The type an xsi:type attribute names, when the schema knows it.
-const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf, size_t size) {
+// The type an xsi:type attribute names: NULL without the attribute; the
+// attribute itself (with *unknown set) when it names no type of the schema.
+// *type_ns gets the namespace the name is in.
+const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf, size_t size, bool* unknown,
+                          const char** type_ns) {
+    *unknown = false;
+    *type_ns = nullptr;
     if (!value) return nullptr;
-    while (is_space(*value)) value++;
-    size_t n = std::strlen(value);
-    while (n && is_space(value[n - 1])) n--;
-    if (n == 0 || n >= size) return nullptr;
+    const char* v = value;
+    while (is_space(*v)) v++;
+    size_t n = std::strlen(v);
+    while (n && is_space(v[n - 1])) n--;
     char qname[512];
-    if (n >= sizeof qname) return nullptr;
-    std::memcpy(qname, value, n);
+    *unknown = true;
+    if (n == 0 || n >= size || n >= sizeof qname) return value;
+    std::memcpy(qname, v, n);
     qname[n] = 0;
     const char* colon = std::strchr(qname, ':');
     const char* uri = nullptr;
     if (colon) {
         uri = c.ns.lookup(qname, size_t(colon - qname));
+        if (!uri) return value;  // an unbound prefix
     } else {
         uri = c.ns.lookup(nullptr, 0);
     }
     const char* local = colon ? colon + 1 : qname;
     if (str_eq(uri, kXsdNamespace)) {
+        if (!xsd_builtin_known(local) && std::strcmp(local, "anyType") != 0) return value;
+        *unknown = false;
         fmt(buf, size, "xs:%s", local);
         return buf;
     }
+    // The name is in exactly the namespace its prefix (or the default
+    // namespace) gives: no namespace for an unprefixed name without one.
+    (void)ns;
     fmt(buf, size, "%s", local);
-    if (ladder_complex(c.schema, buf, uri ? uri : ns) || ladder_simple(c.schema, buf, uri ? uri : ns)) return buf;
-    return nullptr;
+    *type_ns = uri;
+    auto same_ns = [&](const char* t) { return empty(uri) ? empty(t) : str_eq(t, uri); };
+    for (const xsd_cm_node* t = c.schema->complex_types; t && *unknown; t = t->next)
+        if (str_eq(t->name, buf) && same_ns(t->target_namespace)) *unknown = false;
+    for (const xsd_simple_type* t = c.schema->simple_types; t && *unknown; t = t->next)
+        if (str_eq(t->name, buf) && same_ns(t->target_namespace)) *unknown = false;
+    return *unknown ? value : buf;
 }
 
-// The type of a declaration that names none: its substitution group
-// head's (up the chain, at most 16 steps), else any type.
-const char* untyped_decl_type(const quorvel_xsd* s, const xsd_element_decl* d) {
-    for (int i = 0; d && i < 16; i++) {
-        if (d->type) return d->type;
-        if (!d->substitution_group) break;
-        const xsd_element_decl* head = nullptr;
-        for (const xsd_element_decl* h = s->elements; h && !head; h = h->next)
-            if (h != d && str_eq(h->name, d->substitution_group)) head = h;
-        d = head;
+// The type to check an element against when it carries xsi:type: that type
+// when it is known and derives from the declared type (its namespace
+// decl_ns) without a method the declaration blocks, else the declared type
+// after a message.
+const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, const char* ns, const attr_list& al,
+                             const char* declared, const char* decl_ns, int32_t block, char* buf, size_t size) {
+    const char* value = xsi_attr(al, "type");
+    if (!value) return declared;
+    bool unknown = false;
+    const char* type_ns = nullptr;
+    const char* xt = xsi_type_name(c, value, ns, buf, size, &unknown, &type_ns);
+    char text[320];
+    if (unknown) {
+        fmt(text, sizeof text, "xsi:type '%s' names no type of the schema", value);
+        verrf_at(c, e, "element", local, text);
+        return declared;
     }
-    return "xs:anyType";
+    if (!declared || str_eq(declared, xt)) return xt;
+    int r = xsd_type_derives(c.schema, xt, type_ns, declared, decl_ns,
+                             block & (kXsdDerivExtension | kXsdDerivRestriction), false);
+    if (r == 1) return xt;
+    if (r == 0)
+        fmt(text, sizeof text, "xsi:type '%s' derives from the declared type by a blocked derivation", value);
+    else
+        fmt(text, sizeof text, "xsi:type '%s' does not derive from the declared type", value);
+    verrf_at(c, e, "element", local, text);
+    return declared;
 }
 
 const char* choose_alternative(vctx& c, const xsd_element_decl* d, quorvel_element* e, char* buf, size_t size) {
@@ -812,19 +845,29 @@ descend validate_element(vctx& c, quorvel_element* e) {
     element_name(c, e, &local, &ns);
     if (empty(local)) return none;
     const xsd_element_decl* d = xsd_find_element(c.schema, local, ns);
-    if (!d) {
-        verrf_at(c, e, "element", local, "not declared (strict)");
-        return none;
-    }
     attr_list al;
     if (!al.load(e, c.ns)) {
         c.oom = true;
         return none;
     }
     char abuf[512], xbuf[512];
+    if (!d) {
+        // An undeclared element is checked against the type its xsi:type
+        // names, when that is a type of the schema.
+        bool unknown = false;
+        const char* type_ns = nullptr;
+        const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf, &unknown, &type_ns);
+        if (!xt || unknown) {
+            verrf_at(c, e, "element", local, "not declared (strict)");
+            return none;
+        }
+        c.scratch_type = xt;
+        return validate_local(c, e, local, ns, xt, al, false);
+    }
+    if (d->abstract) verrf_at(c, e, "element", local, "the declaration is abstract: only its substitutes may appear");
     const char* type = choose_alternative(c, d, e, abuf, sizeof abuf);
-    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
-    if (!type) type = untyped_decl_type(c.schema, d);
+    if (!type) type = xsd_decl_type(c.schema, d);
+    type = xsi_checked_type(c, e, local, ns, al, type, d->target_namespace, d->block, xbuf, sizeof xbuf);
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
         verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
@@ -848,8 +891,8 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
         return none;
     }
     char xbuf[512];
-    const char* type = p->type;
-    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) type = xt;
+    const char* type = xsi_checked_type(c, ch, local, ns, al, p->type, c.schema->target_namespace, p->block,
+                                        xbuf, sizeof xbuf);
     c.scratch_type = type == p->type ? nullptr : type;
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && !p->nillable)
@@ -943,7 +986,10 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, size
         return none;
     }
     char xbuf[512];
-    if (const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf)) {
+    bool unknown = false;
+    const char* type_ns = nullptr;
+    const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf, &unknown, &type_ns);
+    if (xt && !unknown) {
         c.scratch_type = xt;
         return validate_local(c, ch, local, ns, xt, al, false);
     }

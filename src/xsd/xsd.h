@@ -202,9 +202,17 @@ struct xsd_element_decl {
     xsd_type_alternative* alternatives;  // document order
     char* fixed;
     char* default_value;
-    char* substitution_group;
+    char* substitution_group;  // the heads' local names, separated by one space
     xsd_element_decl* next;
     int32_t nillable;  // 1 for nillable="true"
+    // Derivation flags (kXsdDeriv*): what the declaration blocks (its block
+    // attribute, else the blockDefault of its document) and whether it is
+    // abstract (it never stands in an instance, only its substitutes do).
+    int32_t block;
+    int32_t abstract;
+    // The derivation flags its final (or finalDefault) names: how the
+    // types of its substitution group members may not derive from its type.
+    int32_t final_;
 };
 
 struct xsd_assertion {
@@ -257,6 +265,15 @@ struct xsd_cm_node {
     // declaration (NULL for none and for a reference).
     char* fixed;
     char* default_value;
+    // Complex type: the type it derives from (normalised name and its
+    // namespace, NULL for none: xs:anyType) and how (kXsdDerivExtension or
+    // kXsdDerivRestriction, 0 for none); whether it is abstract. Complex
+    // type and local element declaration: the derivation flags it blocks.
+    char* derived_from;
+    char* derived_from_ns;
+    int32_t derivation;
+    int32_t abstract;
+    int32_t block;
 };
 
 struct xsd_model_group {
@@ -565,6 +582,43 @@ quorvel_element* xsd_find_any_attribute(quorvel_element* e);
 int xsd_upa_ns_covers(const char* list, const char* n, const char* t);
 // 1 when the particle can match nothing.
 int xsd_upa_nullable(quorvel_element* particle, int depth);
+
+// ---- Block, final and abstract (check_final.cpp) ------------------------------------------------
+
+// Derivation methods, as flags of block, final, blockDefault and finalDefault.
+constexpr int32_t kXsdDerivExtension = 1;
+constexpr int32_t kXsdDerivRestriction = 2;
+constexpr int32_t kXsdDerivSubstitution = 4;
+constexpr int32_t kXsdDerivList = 8;
+constexpr int32_t kXsdDerivUnion = 16;
+
+// The flags a block or final value names ("#all" names every allowed one),
+// kept to the allowed ones; NULL gives 0.
+int32_t xsd_derivation_flags(const char* value, int32_t allowed);
+// A block or final attribute of a schema element, else the schema
+// document's default of that kind (blockDefault or finalDefault), as flags
+// kept to the allowed ones.
+int32_t xsd_derivation_attr(quorvel_element* e, const char* attribute, const char* default_attribute,
+                            int32_t allowed);
+// Whether the type named derived (namespace derived_ns) is the type named
+// base or derives from it in the compiled schema (by extension,
+// restriction, or as a member of a union base): 1 valid, 0 derived only
+// through a method in `blocked` or in the base's own block (or, with
+// between_too, one that a type in between blocks), -1 not derived (or a
+// type not found). xsi:type is held to the declaration's and the declared
+// type's blocks; a substitution group member also to those in between.
+int xsd_type_derives(const quorvel_xsd* schema, const char* derived, const char* derived_ns, const char* base,
+                     const char* base_ns, int32_t blocked, bool between_too);
+// The global element declaration of that local name and namespace (any
+// when ns is NULL or empty), by exact name.
+const xsd_element_decl* xsd_find_global_element(const quorvel_xsd* schema, const char* name, const char* ns);
+// The type an element declaration stands for: its own, else the first
+// substitution group head's (up the chain), else xs:anyType.
+const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d);
+// Compile-time check: no derivation, list item type, union member or
+// substitution group member names a type or head whose final forbids it.
+// 0 when it passes, else nonzero after storing its message.
+int xsd_check_final(quorvel_xsd* xsd);
 
 // ---- Instance validation, content automaton, identity constraints, assertions -------------------
 

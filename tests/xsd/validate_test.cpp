@@ -521,14 +521,14 @@ TEST(XsdValidate, IdentityConstraintFormsAgree) {
     }
 }
 
-// Each element's xsi:type is looked up afresh: a run of elements naming
-// different types, simple and complex, each gets its own.
+// Each element's xsi:type is looked up afresh: a run of elements of any
+// type naming different types, simple and complex, each gets its own.
 TEST(XsdValidate, XsiTypeChangesFromElementToElement) {
     const std::string schema = "<xs:schema " XS R"(>
       <xs:simpleType name="Small"><xs:restriction base="xs:int"><xs:maxInclusive value="9"/></xs:restriction></xs:simpleType>
       <xs:complexType name="Pair"><xs:sequence><xs:element name="a"/><xs:element name="b"/></xs:sequence></xs:complexType>
       <xs:element name="doc"><xs:complexType><xs:sequence>
-        <xs:element name="v" type="xs:string" maxOccurs="unbounded"/>
+        <xs:element name="v" type="xs:anyType" maxOccurs="unbounded"/>
       </xs:sequence></xs:complexType></xs:element>
     </xs:schema>)";
     run_cases(schema,
