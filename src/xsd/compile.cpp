@@ -1601,6 +1601,7 @@ bool run_checks(compiler* c, quorvel_element* root) {
     if (xsd_check_structure(x, root, 0)) return false;
     if (xsd_check_derivation(x, root)) return false;
     if (xsd_check_refs(x, root)) return false;
+    if (xsd_check_components(x)) return false;
     for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
         if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
     // The schema-instance namespace may hold elements and unqualified

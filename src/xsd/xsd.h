@@ -449,6 +449,15 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* 
 int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const char* target_namespace,
                                const char* base_dir, int depth);
 
+// ---- Components, references and identity-constraint paths (check_components.cpp)
+
+// Over every document of the compilation (xsd->docs, xsd->decls): one name
+// per global component and identity constraint, type, base, item, member,
+// substitution group and keyref references resolved to their kind in a
+// namespace the document imports, the import rules, and the paths of
+// identity constraints. 0 when all pass, else -1 with the message stored.
+int xsd_check_components(quorvel_xsd* xsd);
+
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.
 bool xsd_declares_qualified_attribute(quorvel_element* root);

@@ -1,0 +1,514 @@
+// Checks over every schema document of a compilation, run once all of them
+// are read and before anything is captured: one name per global component
+// and identity constraint, references by type, base, item and member type,
+// substitution group and keyref naming a component of the right kind in a
+// namespace the document may use, the import rules, and the selector and
+// field paths of identity constraints. Each document is walked once.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dom/dom.h"
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+constexpr char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+
+// Identity constraints share one symbol space per namespace, apart from
+// the global components of the declaration table.
+constexpr int32_t kIdentityKind = 100;
+
+const char* schema_name(quorvel_element* e) {
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &uri);
+    if (!local || !*local || !uri || strcmp(uri, kXsdNamespace) != 0) return nullptr;
+    return local;
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fail(quorvel_xsd* xsd, const char* format, ...) {
+    char message[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(xsd, message);
+    return -1;
+}
+
+// Depth-first walk of the elements below top without recursion; annotation
+// content is passed over (it is opaque). visit answers 0 to go on, -1 to
+// stop the walk.
+template <typename Visit>
+int walk(quorvel_element* top, Visit&& visit) {
+    quorvel_element* e = xsd_first_child_element(top);
+    while (e) {
+        const char* x = schema_name(e);
+        if (x && visit(e, x) < 0) return -1;
+        quorvel_element* child = x && strcmp(x, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
+        if (child) {
+            e = child;
+            continue;
+        }
+        while (e && e != top) {
+            quorvel_element* next = xsd_next_element(e);
+            if (next) {
+                e = next;
+                break;
+            }
+            e = quorvel_element_parent(e);
+        }
+        if (e == top) break;
+    }
+    return 0;
+}
+
+// ---- One name per component ----------------------------------------------------------------
+
+const char* kind_word(int32_t kind) {
+    switch (kind) {
+    case XSD_DECL_ELEMENT: return "element";
+    case XSD_DECL_ATTRIBUTE: return "attribute";
+    case XSD_DECL_SIMPLE_TYPE:
+    case XSD_DECL_COMPLEX_TYPE: return "type";
+    case XSD_DECL_GROUP: return "group";
+    case XSD_DECL_ATTRIBUTE_GROUP: return "attribute group";
+    case XSD_DECL_NOTATION: return "notation";
+    default: return "identity constraint";
+    }
+}
+
+// The symbol space of a top-level schema element, -1 for none. Simple and
+// complex types share one.
+int32_t space_of(const char* x) {
+    static const struct {
+        const char* local;
+        int32_t kind;
+    } kSpaces[] = {{"element", XSD_DECL_ELEMENT},        {"attribute", XSD_DECL_ATTRIBUTE},
+                   {"simpleType", XSD_DECL_COMPLEX_TYPE}, {"complexType", XSD_DECL_COMPLEX_TYPE},
+                   {"group", XSD_DECL_GROUP},             {"attributeGroup", XSD_DECL_ATTRIBUTE_GROUP},
+                   {"notation", XSD_DECL_NOTATION}};
+    for (const auto& s : kSpaces)
+        if (!strcmp(s.local, x)) return s.kind;
+    return -1;
+}
+
+// Whether e or an element above it carries a version-control attribute
+// (vc:minVersion and the like). The compiler keeps such components
+// whatever their condition, so two of one name may be alternatives for
+// different processors, and are not compared.
+bool conditional(quorvel_element* e) {
+    static constexpr char kVersioning[] = "http://www.w3.org/2007/XMLSchema-versioning";
+    for (; e; e = quorvel_element_parent(e))
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+            const char* uri = quorvel_attribute_namespace_uri(a);
+            if (uri && !strcmp(uri, kVersioning)) return true;
+        }
+    return false;
+}
+
+// For each document, whether it is read only through a conditional
+// element or document (its components may not be in the schema at all).
+bool* conditional_docs(const quorvel_xsd* xsd) {
+    auto* out = static_cast<bool*>(calloc(xsd->doc_count ? xsd->doc_count : 1, sizeof(bool)));
+    if (!out) return nullptr;
+    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (!d.via) continue;
+        quorvel_element* top = d.via;
+        while (quorvel_element* up = quorvel_element_parent(top)) top = up;
+        for (uint64_t j = 0; j < i; j++)
+            if (xsd->docs[j].root == top) out[i] = out[j];
+        out[i] = out[i] || conditional(d.via) || conditional(d.root);
+    }
+    if (xsd->doc_count) out[0] = conditional(xsd->docs[0].root);
+    return out;
+}
+
+bool is_identity(const char* x) { return !strcmp(x, "key") || !strcmp(x, "unique") || !strcmp(x, "keyref"); }
+
+// Fills names with every global component and identity constraint of the
+// compilation; a second one of a space, namespace and name is an error.
+int collect_names(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condition) {
+    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip || in_condition[i]) continue;
+        for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
+            const char* x = schema_name(k);
+            const char* name = x ? attr(k, "name") : nullptr;
+            int32_t kind = name ? space_of(x) : -1;
+            if (kind < 0) continue;
+            quorvel_element* first = xsd_decl_find(names, kind, d.target_namespace, name);
+            if (first && !conditional(k) && !conditional(first))
+                return fail(xsd, "sch-props-correct: a second global %s is named '%s'", kind_word(kind), name);
+            if (!xsd_decl_add(names, kind, d.target_namespace, name, k, static_cast<int32_t>(i)))
+                return fail(xsd, "out of memory");
+        }
+        int r = walk(d.root, [&](quorvel_element* e, const char* x) {
+            const char* name = is_identity(x) ? attr(e, "name") : nullptr;
+            if (!name) return 0;
+            quorvel_element* first = xsd_decl_find(names, kIdentityKind, d.target_namespace, name);
+            if (first && !conditional(e) && !conditional(first))
+                return fail(xsd, "sch-props-correct: a second identity constraint is named '%s'", name);
+            if (!xsd_decl_add(names, kIdentityKind, d.target_namespace, name, e, static_cast<int32_t>(i)))
+                return fail(xsd, "out of memory");
+            return 0;
+        });
+        if (r) return r;
+    }
+    return 0;
+}
+
+// ---- Imports --------------------------------------------------------------------------------
+
+int check_imports(quorvel_xsd* xsd) {
+    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip) continue;
+        const char* own = attr(d.root, "targetNamespace");
+        for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
+            const char* x = schema_name(k);
+            if (!x || strcmp(x, "import") != 0) continue;
+            const char* ns = attr(k, "namespace");
+            if (ns && !*ns) return fail(xsd, "src-import.1: the namespace of an import must not be empty");
+            if (ns && own && !strcmp(ns, own))
+                return fail(xsd, "src-import.1.1: the import of '%s' names the target namespace of its own document", ns);
+            if (!ns && !own)
+                return fail(xsd,
+                            "src-import.1.2: an import without a namespace stands in a document without a target "
+                            "namespace");
+        }
+        // An imported document declares the namespace its import names.
+        if (d.how == 2 && d.via) {
+            const char* wanted = attr(d.via, "namespace");
+            const char* got = attr(d.root, "targetNamespace");
+            if ((wanted == nullptr) != (got == nullptr) || (wanted && strcmp(wanted, got) != 0))
+                return fail(xsd, "src-import.3: the document imported for namespace '%s' has target namespace '%s'",
+                            wanted ? wanted : "", got ? got : "");
+        }
+    }
+    return 0;
+}
+
+// Whether document d may refer to components of namespace ns ("" none):
+// its own, the schema namespace, or one it imports.
+bool may_use(const xsd_loaded_doc& d, const char* ns) {
+    const char* own = d.target_namespace ? d.target_namespace : "";
+    if (!strcmp(ns, own) || !strcmp(ns, kXsdNamespace) || !strcmp(ns, kXmlNamespace) ||
+        !strcmp(ns, kXsiNamespace))
+        return true;
+    for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
+        const char* x = schema_name(k);
+        if (!x || strcmp(x, "import") != 0) continue;
+        const char* imported = attr(k, "namespace");
+        if (!strcmp(imported ? imported : "", ns)) return true;
+    }
+    return false;
+}
+
+// ---- References -----------------------------------------------------------------------------
+
+enum class want { simple, complex, any_type, element, identity };
+
+// The schema element that holds e's type reference decides what it may
+// name: a base under simpleType a simple type, under complexContent a
+// complex one, under simpleContent either.
+want base_kind(quorvel_element* e) {
+    quorvel_element* p = quorvel_element_parent(e);
+    const char* px = p ? schema_name(p) : nullptr;
+    if (px && !strcmp(px, "simpleType")) return want::simple;
+    if (px && !strcmp(px, "complexContent")) return want::complex;
+    return want::any_type;
+}
+
+const char* want_word(want w) {
+    switch (w) {
+    case want::simple: return "simple type";
+    case want::complex: return "complex type";
+    case want::any_type: return "type";
+    case want::element: return "element declaration";
+    case want::identity: return "key or unique constraint";
+    }
+    return "";
+}
+
+struct ref_context {
+    quorvel_xsd* xsd;
+    const xsd_decl_table* names;
+    const xsd_loaded_doc* doc;
+    bool resolve;  // false when some document of the compilation is not read (an override)
+};
+
+bool builtin(want w, const char* local) {
+    // xs:error is the type of no value, used by type alternatives.
+    if (!strcmp(local, "error")) return w != want::complex;
+    bool any = !strcmp(local, "anyType");
+    if (w == want::complex) return any;
+    if (w == want::simple) return xsd_builtin_known(local);
+    return any || xsd_builtin_known(local);
+}
+
+uint64_t field_count(quorvel_element* ic) {
+    uint64_t n = 0;
+    for (quorvel_element* f = xsd_first_child_element(ic); f; f = xsd_next_element(f)) {
+        const char* x = schema_name(f);
+        if (x && !strcmp(x, "field")) n++;
+    }
+    return n;
+}
+
+// Resolves one QName written at e as a reference of kind w.
+int check_qname(const ref_context& c, quorvel_element* e, const char* attribute, const char* qname, size_t len,
+                want w) {
+    char text[256];
+    // QName values are read with surrounding space collapsed.
+    while (len && (*qname == ' ' || *qname == '\t' || *qname == '\n' || *qname == '\r')) qname++, len--;
+    while (len && (qname[len - 1] == ' ' || qname[len - 1] == '\t' || qname[len - 1] == '\n' || qname[len - 1] == '\r'))
+        len--;
+    if (len == 0) return 0;
+    if (len >= sizeof text) return fail(c.xsd, "src-resolve: the %s '%.64s...' is too long", attribute, qname);
+    memcpy(text, qname, len);
+    text[len] = '\0';
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(e, text, &ns, &local) || !*local)
+        return conditional(e) ? 0 : fail(c.xsd, "src-resolve: the %s '%s' has a prefix bound to no namespace", attribute, text);
+    // A document without a target namespace, included into one, refers
+    // to its own components in the includer's namespace.
+    if (!*ns && c.doc->target_namespace && !attr(c.doc->root, "targetNamespace")) ns = c.doc->target_namespace;
+    if (!may_use(*c.doc, ns))
+        return conditional(e) ? 0 : fail(c.xsd, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
+                    attribute, text, ns);
+    if (!c.resolve) return 0;
+    const char* key_ns = *ns ? ns : nullptr;
+    bool found = false;
+    switch (w) {
+    case want::simple:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_SIMPLE_TYPE, key_ns, local) != nullptr;
+        break;
+    case want::complex:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_COMPLEX_TYPE, key_ns, local) != nullptr;
+        break;
+    case want::any_type:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_COMPLEX_TYPE, key_ns, local) ||
+                xsd_decl_find(c.xsd->decls, XSD_DECL_SIMPLE_TYPE, key_ns, local);
+        break;
+    case want::element:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_ELEMENT, key_ns, local) != nullptr;
+        break;
+    case want::identity: {
+        quorvel_element* target = xsd_decl_find(c.names, kIdentityKind, key_ns, local);
+        const char* tx = target ? schema_name(target) : nullptr;
+        if (tx && strcmp(tx, "keyref") != 0) {
+            if (field_count(target) != field_count(e))
+                return conditional(e) ? 0 : fail(c.xsd, "c-props-correct.2: keyref '%s' has not as many fields as '%s' it refers to",
+                            attr(e, "name") ? attr(e, "name") : "", text);
+            return 0;
+        }
+        break;
+    }
+    }
+    if (found || (!strcmp(ns, kXsdNamespace) && builtin(w, local))) return 0;
+    return conditional(e) ? 0 : fail(c.xsd, "src-resolve: the %s '%s' does not name a %s", attribute, text, want_word(w));
+}
+
+// A whitespace-separated list of QNames.
+int check_qname_list(const ref_context& c, quorvel_element* e, const char* attribute, want w) {
+    const char* v = attr(e, attribute);
+    if (!v) return 0;
+    for (const char* p = v; *p;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        if (p > s && check_qname(c, e, attribute, s, static_cast<size_t>(p - s), w)) return -1;
+    }
+    return 0;
+}
+
+// ---- Identity-constraint paths --------------------------------------------------------------
+
+// A reader of the path subset identity constraints allow:
+//   selector: path ('|' path)*, path: ('.//')? step ('/' step)*,
+//   step: '.' | nametest | 'child::' nametest,
+//   a field's path may end in '@' nametest or 'attribute::' nametest;
+//   nametest: QName | '*' | NCName ':*' (no space inside), prefixes bound.
+// Space may stand between the other tokens.
+struct path_reader {
+    const char* p;
+    quorvel_element* at;
+
+    void space() {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+    }
+    static bool name_start(unsigned char ch) { return ch == '_' || ch >= 0x80 || static_cast<unsigned>((ch | 0x20) - 'a') < 26u; }
+    static bool name_char(unsigned char ch) {
+        return name_start(ch) || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9');
+    }
+    size_t ncname(const char* s) const {
+        if (!name_start(static_cast<unsigned char>(*s))) return 0;
+        size_t n = 1;
+        while (name_char(static_cast<unsigned char>(s[n]))) n++;
+        return n;
+    }
+    // nametest at p; false when there is none or its prefix is unbound.
+    bool nametest() {
+        if (*p == '*') {
+            p++;
+            return true;
+        }
+        size_t n = ncname(p);
+        if (!n) return false;
+        if (p[n] == ':' && p[n + 1] != ':') {
+            const char* prefix = p;
+            const char* bound = xsd_ns_for_prefix(at, prefix, n);
+            if (!bound || !*bound) return false;
+            p += n + 1;
+            if (*p == '*') {
+                p++;
+                return true;
+            }
+            size_t m = ncname(p);
+            if (!m) return false;
+            p += m;
+            return true;
+        }
+        p += n;
+        return true;
+    }
+    bool keyword(const char* word) {
+        size_t n = strlen(word);
+        if (strncmp(p, word, n) != 0) return false;
+        const char* q = p + n;
+        while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+        if (q[0] != ':' || q[1] != ':') return false;
+        p = q + 2;
+        space();
+        return true;
+    }
+    // One step; *attribute set when it was an attribute step (fields only).
+    bool step(bool field, bool* attribute) {
+        *attribute = false;
+        if (*p == '.') {
+            p++;
+            return true;
+        }
+        if (field && *p == '@') {
+            p++;
+            space();
+            *attribute = true;
+            return nametest();
+        }
+        if (field && keyword("attribute")) {
+            *attribute = true;
+            return nametest();
+        }
+        if (keyword("child")) return nametest();
+        return nametest();
+    }
+    bool path(bool field) {
+        space();
+        // './/' is the tokens '.' and '//': space may stand between them.
+        if (*p == '.') {
+            const char* q = p + 1;
+            while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+            if (q[0] == '/' && q[1] == '/') {
+                p = q + 2;
+                space();
+            }
+        }
+        for (;;) {
+            bool attribute = false;
+            if (!step(field, &attribute)) return false;
+            space();
+            if (attribute || *p != '/') return true;
+            p++;
+            if (*p == '/') return false;
+            space();
+        }
+    }
+    bool whole(bool field) {
+        for (;;) {
+            if (!path(field)) return false;
+            space();
+            if (*p == '\0') return true;
+            if (*p != '|') return false;
+            p++;
+        }
+    }
+};
+
+int check_path(quorvel_xsd* xsd, quorvel_element* e, bool field) {
+    const char* xpath = attr(e, "xpath");
+    if (!xpath) return 0;
+    path_reader r{xpath, e};
+    if (r.whole(field)) return 0;
+    return fail(xsd, "c-selector-xpath: the %s path '%.200s' is not one identity constraints allow",
+                field ? "field" : "selector", xpath);
+}
+
+int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* in_condition) {
+    // The compiler does not read the documents an override names, so a
+    // reference may name one of their components: only namespaces and
+    // imports are checked then.
+    bool resolve = true;
+    for (uint64_t i = 0; i < xsd->doc_count && resolve; i++)
+        for (quorvel_element* k = xsd_first_child_element(xsd->docs[i].root); k; k = xsd_next_element(k)) {
+            const char* x = schema_name(k);
+            if (x && !strcmp(x, "override")) resolve = false;
+        }
+    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip || in_condition[i]) continue;
+        ref_context c{xsd, names, &d, resolve};
+        int r = walk(d.root, [&](quorvel_element* e, const char* x) {
+            if (!strcmp(x, "element")) {
+                if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
+                    return -1;
+                return check_qname_list(c, e, "substitutionGroup", want::element);
+            }
+            if (!strcmp(x, "attribute")) {
+                const char* t = attr(e, "type");
+                return t ? check_qname(c, e, "type", t, strlen(t), want::simple) : 0;
+            }
+            if (!strcmp(x, "restriction") || !strcmp(x, "extension")) {
+                const char* b = attr(e, "base");
+                return b ? check_qname(c, e, "base", b, strlen(b), base_kind(e)) : 0;
+            }
+            // List item and union member types are resolved where the
+            // simple type is captured.
+            if (!strcmp(x, "keyref")) {
+                const char* refer = attr(e, "refer");
+                return refer ? check_qname(c, e, "refer", refer, strlen(refer), want::identity) : 0;
+            }
+            if (!strcmp(x, "selector") || !strcmp(x, "field")) return check_path(xsd, e, x[0] == 'f');
+            return 0;
+        });
+        if (r) return r;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int xsd_check_components(quorvel_xsd* xsd) {
+    if (!xsd || !xsd->docs || !xsd->decls) return 0;
+    auto* names = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    bool* in_condition = conditional_docs(xsd);
+    if (!names || !in_condition) {
+        free(names);
+        free(in_condition);
+        return fail(xsd, "out of memory");
+    }
+    int r = collect_names(xsd, names, in_condition);
+    if (!r) r = check_imports(xsd);
+    if (!r) r = check_references(xsd, names, in_condition);
+    xsd_decl_table_free(names);
+    free(in_condition);
+    return r;
+}
