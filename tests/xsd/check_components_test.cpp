@@ -188,6 +188,8 @@ TEST(XsdCheckComponents, AcrossDocuments) {
     xsdtest::temp_folder dir("components");
     dir.write("a.xsd", schema("<xs:element name='e'/>", kTns));
     dir.write("none.xsd", schema("<xs:element name='n'/>"));
+    dir.write("broken.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>");
+    dir.write("other.xml", "<notASchema/>");
     struct file_row {
         const char* label;
         std::string main;
@@ -207,6 +209,17 @@ TEST(XsdCheckComponents, AcrossDocuments) {
                 "<xs:element ref='n'/></xs:sequence></xs:complexType></xs:element>",
                 kTns),
          nullptr},
+        {"a missing include is a hint left unused", schema("<xs:include schemaLocation='missing.xsd'/>"), nullptr},
+        {"a missing import likewise", schema("<xs:import namespace='urn:o' schemaLocation='missing.xsd'/>"),
+         nullptr},
+        {"a missing redefine without redefinitions", schema("<xs:redefine schemaLocation='missing.xsd'/>"), nullptr},
+        {"a missing redefine with something to redefine",
+         schema("<xs:redefine schemaLocation='missing.xsd'><xs:complexType name='c'/></xs:redefine>"),
+         "src-redefine: the document 'missing.xsd' named by redefine cannot be read"},
+        {"an include that is not well-formed", schema("<xs:include schemaLocation='broken.xsd'/>"),
+         "src-include: the document 'broken.xsd' named by include is not well-formed XML"},
+        {"an import that is not a schema", schema("<xs:import namespace='urn:o' schemaLocation='other.xml'/>"),
+         "src-import: the document 'other.xml' named by import is not a schema document"},
     };
     for (const file_row& r : rows) {
         SCOPED_TRACE(r.label);
