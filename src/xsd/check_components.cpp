@@ -99,16 +99,66 @@ int32_t space_of(const char* x) {
     return -1;
 }
 
-// Whether e or an element above it carries a version-control attribute
-// (vc:minVersion and the like). The compiler keeps such components
-// whatever their condition, so two of one name may be alternatives for
-// different processors, and are not compared.
+// Version-control attributes: minVersion and maxVersion are decided for a
+// processor of version 1.1 (the compiler reads the constructs of both
+// versions); the type and facet conditions are not decided here, so an
+// element carrying one may or may not be in the schema.
+constexpr char kVersioning[] = "http://www.w3.org/2007/XMLSchema-versioning";
+
+// A version number as a decimal: the integer and fraction parts, each cut
+// at nine digits (version numbers are short). false when it is not one.
+bool read_version(const char* v, uint64_t* whole, uint64_t* fraction) {
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+    uint64_t w = 0, f = 0;
+    int wd = 0, fd = 0;
+    while (*v >= '0' && *v <= '9') {
+        if (wd < 9) w = w * 10 + static_cast<uint64_t>(*v - '0');
+        wd++;
+        v++;
+    }
+    if (*v == '.') {
+        v++;
+        while (*v >= '0' && *v <= '9') {
+            if (fd < 9) f = f * 10 + static_cast<uint64_t>(*v - '0'), fd++;
+            v++;
+        }
+    }
+    while (fd < 9) f *= 10, fd++;
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+    *whole = w;
+    *fraction = f;
+    return *v == '\0';
+}
+
+// -1, 0 or 1 for v below, at or above 1.1; 2 when v is not a version.
+int against_1_1(const char* v) {
+    uint64_t w, f;
+    if (!read_version(v, &w, &f)) return 2;
+    if (w != 1) return w < 1 ? -1 : 1;
+    return f < 100000000u ? -1 : f > 100000000u ? 1 : 0;
+}
+
+// Whether e or an element above it is left out by its version conditions,
+// or holds a condition not decided here.
 bool conditional(quorvel_element* e) {
-    static constexpr char kVersioning[] = "http://www.w3.org/2007/XMLSchema-versioning";
     for (; e; e = quorvel_element_parent(e))
         for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
             const char* uri = quorvel_attribute_namespace_uri(a);
-            if (uri && !strcmp(uri, kVersioning)) return true;
+            if (!uri || strcmp(uri, kVersioning) != 0) continue;
+            // The stored name carries the prefix.
+            const char* local = quorvel_attribute_get_name(a);
+            if (const char* colon = strchr(local, ':')) local = colon + 1;
+            const char* value = quorvel_attribute_get_value(e, a);
+            if (!strcmp(local, "minVersion")) {
+                int cmp = against_1_1(value);
+                if (cmp == 1 || cmp == 2) return true;
+            } else if (!strcmp(local, "maxVersion")) {
+                int cmp = against_1_1(value);
+                if (cmp != 1) return true;
+            } else if (!strcmp(local, "typeAvailable") || !strcmp(local, "typeUnavailable") ||
+                       !strcmp(local, "facetAvailable") || !strcmp(local, "facetUnavailable")) {
+                return true;
+            }
         }
     return false;
 }
@@ -143,18 +193,18 @@ int collect_names(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condit
             const char* x = schema_name(k);
             const char* name = x ? attr(k, "name") : nullptr;
             int32_t kind = name ? space_of(x) : -1;
-            if (kind < 0) continue;
-            quorvel_element* first = xsd_decl_find(names, kind, d.target_namespace, name);
-            if (first && !conditional(k) && !conditional(first))
+            // A component its version conditions leave out (or that holds
+            // a condition not decided here) is not counted.
+            if (kind < 0 || conditional(k)) continue;
+            if (xsd_decl_find(names, kind, d.target_namespace, name))
                 return fail(xsd, "sch-props-correct: a second global %s is named '%s'", kind_word(kind), name);
             if (!xsd_decl_add(names, kind, d.target_namespace, name, k, static_cast<int32_t>(i)))
                 return fail(xsd, "out of memory");
         }
         int r = walk(d.root, [&](quorvel_element* e, const char* x) {
             const char* name = is_identity(x) ? attr(e, "name") : nullptr;
-            if (!name) return 0;
-            quorvel_element* first = xsd_decl_find(names, kIdentityKind, d.target_namespace, name);
-            if (first && !conditional(e) && !conditional(first))
+            if (!name || conditional(e)) return 0;
+            if (xsd_decl_find(names, kIdentityKind, d.target_namespace, name))
                 return fail(xsd, "sch-props-correct: a second identity constraint is named '%s'", name);
             if (!xsd_decl_add(names, kIdentityKind, d.target_namespace, name, e, static_cast<int32_t>(i)))
                 return fail(xsd, "out of memory");
@@ -172,6 +222,7 @@ int check_imports(quorvel_xsd* xsd) {
         const xsd_loaded_doc& d = xsd->docs[i];
         if (d.skip) continue;
         const char* own = attr(d.root, "targetNamespace");
+        if (own && !*own) return fail(xsd, "src-schema: the targetNamespace of a schema document must not be empty");
         for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
             const char* x = schema_name(k);
             if (!x || strcmp(x, "import") != 0) continue;
@@ -214,7 +265,7 @@ bool may_use(const xsd_loaded_doc& d, const char* ns) {
 
 // ---- References -----------------------------------------------------------------------------
 
-enum class want { simple, complex, any_type, element, identity };
+enum class want { simple, complex, any_type, element, identity, unchecked };
 
 // The schema element that holds e's type reference decides what it may
 // name: a base under simpleType a simple type, under complexContent a
@@ -234,12 +285,16 @@ const char* want_word(want w) {
     case want::any_type: return "type";
     case want::element: return "element declaration";
     case want::identity: return "key or unique constraint";
+    case want::unchecked: return "component";
     }
     return "";
 }
 
 struct ref_context {
     quorvel_xsd* xsd;
+    // When set, every failure of the reference is told with this format
+    // (one %s: the name as written).
+    const char* message;
     const xsd_decl_table* names;
     const xsd_loaded_doc* doc;
     bool resolve;  // false when some document of the compilation is not read (an override)
@@ -266,22 +321,39 @@ uint64_t field_count(quorvel_element* ic) {
 // Resolves one QName written at e as a reference of kind w.
 int check_qname(const ref_context& c, quorvel_element* e, const char* attribute, const char* qname, size_t len,
                 want w) {
-    char text[256];
     // QName values are read with surrounding space collapsed.
     while (len && (*qname == ' ' || *qname == '\t' || *qname == '\n' || *qname == '\r')) qname++, len--;
     while (len && (qname[len - 1] == ' ' || qname[len - 1] == '\t' || qname[len - 1] == '\n' || qname[len - 1] == '\r'))
         len--;
     if (len == 0) return 0;
-    if (len >= sizeof text) return fail(c.xsd, "src-resolve: the %s '%.64s...' is too long", attribute, qname);
+    // The name as a string of its own: on the stack when short, else on
+    // the heap (names have no length limit).
+    struct name_copy {
+        char small[256];
+        char* text = small;
+        ~name_copy() {
+            if (text != small) free(text);
+        }
+    } copy;
+    if (len >= sizeof copy.small) {
+        copy.text = static_cast<char*>(malloc(len + 1));
+        if (!copy.text) {
+            copy.text = copy.small;
+            return fail(c.xsd, "out of memory");
+        }
+    }
+    char* text = copy.text;
     memcpy(text, qname, len);
     text[len] = '\0';
     const char* ns;
     const char* local;
+    if (c.message && (!xsd_resolve_qname(e, text, &ns, &local) || !*local)) return fail(c.xsd, c.message, text);
     if (!xsd_resolve_qname(e, text, &ns, &local) || !*local)
         return conditional(e) ? 0 : fail(c.xsd, "src-resolve: the %s '%s' has a prefix bound to no namespace", attribute, text);
     // A document without a target namespace, included into one, refers
     // to its own components in the includer's namespace.
     if (!*ns && c.doc->target_namespace && !attr(c.doc->root, "targetNamespace")) ns = c.doc->target_namespace;
+    if (!may_use(*c.doc, ns) && c.message && !conditional(e)) return fail(c.xsd, c.message, text);
     if (!may_use(*c.doc, ns))
         return conditional(e) ? 0 : fail(c.xsd, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
                     attribute, text, ns);
@@ -302,6 +374,8 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
     case want::element:
         found = xsd_decl_find(c.xsd->decls, XSD_DECL_ELEMENT, key_ns, local) != nullptr;
         break;
+    case want::unchecked:
+        return 0;
     case want::identity: {
         quorvel_element* target = xsd_decl_find(c.names, kIdentityKind, key_ns, local);
         const char* tx = target ? schema_name(target) : nullptr;
@@ -315,6 +389,7 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
     }
     }
     if (found || (!strcmp(ns, kXsdNamespace) && builtin(w, local))) return 0;
+    if (c.message && !conditional(e)) return fail(c.xsd, c.message, text);
     return conditional(e) ? 0 : fail(c.xsd, "src-resolve: the %s '%s' does not name a %s", attribute, text, want_word(w));
 }
 
@@ -465,8 +540,16 @@ int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* 
     for (uint64_t i = 0; i < xsd->doc_count; i++) {
         const xsd_loaded_doc& d = xsd->docs[i];
         if (d.skip || in_condition[i]) continue;
-        ref_context c{xsd, names, &d, resolve};
+        ref_context c{xsd, nullptr, names, &d, resolve};
+        ref_context item = c;
+        item.message = "list item type '%s' does not resolve to a simple type";
+        ref_context member = c;
+        member.message = "union member type '%s' does not resolve to a simple type";
         int r = walk(d.root, [&](quorvel_element* e, const char* x) {
+            if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
+                const char* r = attr(e, "ref");
+                if (r && check_qname(c, e, "ref", r, strlen(r), want::unchecked)) return -1;
+            }
             if (!strcmp(x, "element")) {
                 if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
                     return -1;
@@ -480,8 +563,18 @@ int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* 
                 const char* b = attr(e, "base");
                 return b ? check_qname(c, e, "base", b, strlen(b), base_kind(e)) : 0;
             }
-            // List item and union member types are resolved where the
-            // simple type is captured.
+            if (!strcmp(x, "list")) {
+                const char* t = attr(e, "itemType");
+                return t ? check_qname(item, e, "itemType", t, strlen(t), want::simple) : 0;
+            }
+            if (!strcmp(x, "union")) return check_qname_list(member, e, "memberTypes", want::simple);
+            // References to elements, attributes and groups are resolved
+            // by the reference check; their namespace must be one the
+            // document may use.
+            if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) {
+                const char* r = attr(e, "ref");
+                return r ? check_qname(c, e, "ref", r, strlen(r), want::unchecked) : 0;
+            }
             if (!strcmp(x, "keyref")) {
                 const char* refer = attr(e, "refer");
                 return refer ? check_qname(c, e, "refer", refer, strlen(refer), want::identity) : 0;

@@ -52,9 +52,15 @@ TEST(XsdCheckComponents, OneNamePerComponent) {
                 "<xs:field xpath='@x'/></xs:unique></xs:element>"),
          "sch-props-correct: a second identity constraint is named 'k'"},
         {"alternatives for different processor versions",
-         schema("<xs:element name='a' vc:minVersion='1.1'/><xs:element name='a' vc:maxVersion='1.1'/>",
+         schema("<xs:element name='a' vc:minVersion='1.1'/><xs:element name='a' vc:maxVersion='1.1'/>"
+                "<xs:element name='b' vc:minVersion='3.2'/><xs:element name='b'/>"
+                "<xs:element name='c' vc:typeAvailable='xs:int'/><xs:element name='c'/>",
                 "xmlns:vc='http://www.w3.org/2007/XMLSchema-versioning'"),
          nullptr},
+        {"both kept by their version conditions",
+         schema("<xs:element name='a' vc:maxVersion='3.2'/><xs:element name='a' vc:minVersion='1.0'/>",
+                "xmlns:vc='http://www.w3.org/2007/XMLSchema-versioning'"),
+         "sch-props-correct: a second global element is named 'a'"},
     });
 }
 
@@ -94,6 +100,17 @@ TEST(XsdCheckComponents, ReferencesNameComponentsOfTheirKind) {
          "src-resolve: the type 'p:c' has a prefix bound to no namespace"},
         {"no prefix in a document with a target namespace", schema(complex + "<xs:element name='e' type='c'/>", kTns),
          "src-resolve.4: the type 'c' names namespace '', which its document does not import"},
+        {"a long name", schema("<xs:attributeGroup name='" + std::string(300, 'g') + "'/>"
+                               "<xs:complexType name='c'><xs:attributeGroup ref='t:" + std::string(300, 'g') +
+                                   "'/></xs:complexType>",
+                               kTns),
+         nullptr},
+        {"a list item inside a restriction",
+         schema("<xs:simpleType name='u'><xs:restriction><xs:simpleType><xs:list itemType='Size'/></xs:simpleType>"
+                "</xs:restriction></xs:simpleType>"),
+         "list item type 'Size' does not resolve to a simple type"},
+        {"an empty target namespace", schema("", "targetNamespace=''"),
+         "src-schema: the targetNamespace of a schema document must not be empty"},
         {"a namespace not imported",
          schema("<xs:element name='e' type='o:c'/>", "xmlns:o='urn:other'"),
          "src-resolve.4: the type 'o:c' names namespace 'urn:other', which its document does not import"},
@@ -190,6 +207,8 @@ TEST(XsdCheckComponents, AcrossDocuments) {
     dir.write("none.xsd", schema("<xs:element name='n'/>"));
     dir.write("broken.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>");
     dir.write("other.xml", "<notASchema/>");
+    dir.write("o.xsd", schema("<xs:element name='e'/>", "targetNamespace='urn:o'"));
+    dir.write("imports.xsd", schema("<xs:import namespace='urn:o' schemaLocation='o.xsd'/>", kTns));
     struct file_row {
         const char* label;
         std::string main;
@@ -208,6 +227,16 @@ TEST(XsdCheckComponents, AcrossDocuments) {
          schema("<xs:import schemaLocation='none.xsd'/><xs:element name='r'><xs:complexType><xs:sequence>"
                 "<xs:element ref='n'/></xs:sequence></xs:complexType></xs:element>",
                 kTns),
+         nullptr},
+        {"a reference into a namespace only an included document imports",
+         schema("<xs:include schemaLocation='imports.xsd'/><xs:complexType name='c'><xs:sequence>"
+                "<xs:element ref='o:e'/></xs:sequence></xs:complexType>",
+                std::string(kTns) + " xmlns:o='urn:o'"),
+         "src-resolve.4: the ref 'o:e' names namespace 'urn:o', which its document does not import"},
+        {"the same reference with its own import",
+         schema("<xs:include schemaLocation='imports.xsd'/><xs:import namespace='urn:o'/><xs:complexType name='c'>"
+                "<xs:sequence><xs:element ref='o:e'/></xs:sequence></xs:complexType>",
+                std::string(kTns) + " xmlns:o='urn:o'"),
          nullptr},
         {"a missing include is a hint left unused", schema("<xs:include schemaLocation='missing.xsd'/>"), nullptr},
         {"a missing import likewise", schema("<xs:import namespace='urn:o' schemaLocation='missing.xsd'/>"),
