@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "dom/dom.h"
 #include "quorvel.h"
 #include "xsd/xsd.h"
@@ -587,6 +588,144 @@ int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* 
     return 0;
 }
 
+
+// ---- Element particles of one name in one content model -------------------------------------
+
+// The type of an element particle: a named type (namespace and local name)
+// or the particle's own inline type (anonymous: `inline_at` set).
+struct particle_type {
+    const char* ns;
+    const char* local;
+    quorvel_element* inline_at;
+};
+
+bool same_type(const particle_type& a, const particle_type& b) {
+    if (a.inline_at || b.inline_at) return a.inline_at == b.inline_at;
+    return !strcmp(a.ns, b.ns) && !strcmp(a.local, b.local);
+}
+
+// The type a declaration gives its elements (a global one for a reference).
+particle_type type_of(const xsd_loaded_doc& d, quorvel_element* decl) {
+    if (const char* t = attr(decl, "type")) {
+        const char* ns;
+        const char* local;
+        if (xsd_resolve_qname(decl, t, &ns, &local) && *local) {
+            if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+            return {ns, local, nullptr};
+        }
+        return {"", t, nullptr};
+    }
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        const char* x = schema_name(k);
+        if (x && (!strcmp(x, "complexType") || !strcmp(x, "simpleType"))) return {nullptr, nullptr, decl};
+    }
+    // No type: the type of the substitution group head, else anyType;
+    // a head is not followed, so the declaration stands for its own.
+    if (attr(decl, "substitutionGroup")) return {nullptr, nullptr, decl};
+    return {kXsdNamespace, "anyType", nullptr};
+}
+
+bool qualified_local(const xsd_loaded_doc& d, quorvel_element* e) {
+    const char* f = attr(e, "form");
+    if (!f) f = attr(d.root, "elementFormDefault");
+    return f && !strcmp(f, "qualified");
+}
+
+// Every complex type's content model, with the groups it references: two
+// element particles of one name and namespace must have one type. Each
+// type gets its own key space in one hash table.
+int check_consistent(quorvel_xsd* xsd, const bool* in_condition) {
+    auto* seen = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    if (!seen) return fail(xsd, "out of memory");
+    quorvel_grow_array<quorvel_element*> work;
+    quorvel_grow_array<quorvel_element*> groups;
+    int32_t space = 1000;
+    int result = 0;
+    for (uint64_t i = 0; i < xsd->doc_count && !result; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip || in_condition[i]) continue;
+        result = walk(d.root, [&](quorvel_element* type, const char* tx) {
+            if (strcmp(tx, "complexType") != 0 || conditional(type)) return 0;
+            space++;
+            work.count = 0;
+            groups.count = 0;
+            for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k))
+                if (!work.push(k)) return fail(xsd, "out of memory");
+            while (work.count) {
+                quorvel_element* e = work.data[--work.count];
+                const char* x = schema_name(e);
+                if (!x) continue;
+                if (!strcmp(x, "element")) {
+                    const char* ns = "";
+                    const char* local = attr(e, "name");
+                    particle_type t{};
+                    quorvel_element* decl = e;
+                    if (const char* ref = attr(e, "ref")) {
+                        if (!xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
+                        if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+                        int32_t at = 0;
+                        decl = xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &at);
+                        if (!decl) continue;
+                        t = type_of(xsd->docs[at], decl);
+                    } else {
+                        if (!local) continue;
+                        if (qualified_local(d, e) && d.target_namespace) ns = d.target_namespace;
+                        t = type_of(d, e);
+                    }
+                    int32_t at = 0;
+                    quorvel_element* first = xsd_decl_find_in(seen, space, *ns ? ns : nullptr, local, &at);
+                    if (!first) {
+                        if (!xsd_decl_add(seen, space, *ns ? ns : nullptr, local, e, static_cast<int32_t>(i)))
+                            return fail(xsd, "out of memory");
+                        continue;
+                    }
+                    particle_type other{};
+                    if (attr(first, "ref")) {
+                        // A reference was filed under its declaration's name.
+                        int32_t rat = 0;
+                        quorvel_element* rdecl =
+                            xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &rat);
+                        other = rdecl ? type_of(xsd->docs[rat], rdecl) : t;
+                    } else {
+                        other = type_of(xsd->docs[at], first);
+                    }
+                    if (!same_type(t, other) && !conditional(e) && !conditional(first))
+                        return fail(xsd,
+                                    "cos-element-consistent: two elements named '%s' in the content model of one "
+                                    "type have different types",
+                                    local);
+                    continue;
+                }
+                if (!strcmp(x, "group")) {
+                    const char* ref = attr(e, "ref");
+                    const char* ns;
+                    const char* local;
+                    if (!ref || !xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
+                    if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+                    quorvel_element* g = xsd_decl_find(xsd->decls, XSD_DECL_GROUP, *ns ? ns : nullptr, local);
+                    if (!g) continue;
+                    // Each group once per type: that also ends circles.
+                    bool done = false;
+                    for (size_t j = 0; j < groups.count && !done; j++) done = groups.data[j] == g;
+                    if (done || groups.count >= 64) continue;
+                    if (!groups.push(g)) return fail(xsd, "out of memory");
+                    e = g;
+                } else if (strcmp(x, "sequence") != 0 && strcmp(x, "choice") != 0 && strcmp(x, "all") != 0 &&
+                           strcmp(x, "complexContent") != 0 && strcmp(x, "extension") != 0 &&
+                           strcmp(x, "restriction") != 0) {
+                    continue;
+                }
+                for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
+                    if (!work.push(k)) return fail(xsd, "out of memory");
+            }
+            return 0;
+        });
+    }
+    work.release();
+    groups.release();
+    xsd_decl_table_free(seen);
+    return result;
+}
 }  // namespace
 
 int xsd_check_components(quorvel_xsd* xsd) {
@@ -601,6 +740,7 @@ int xsd_check_components(quorvel_xsd* xsd) {
     int r = collect_names(xsd, names, in_condition);
     if (!r) r = check_imports(xsd);
     if (!r) r = check_references(xsd, names, in_condition);
+    if (!r) r = check_consistent(xsd, in_condition);
     xsd_decl_table_free(names);
     free(in_condition);
     return r;

@@ -117,6 +117,42 @@ TEST(XsdCheckComponents, ReferencesNameComponentsOfTheirKind) {
     });
 }
 
+// Element particles of one name in one content model (its groups
+// included) have one type.
+TEST(XsdCheckComponents, ElementsOfOneNameHaveOneType) {
+    const std::string group = "<xs:group name='g'><xs:sequence><xs:element name='a' type='xs:int'/></xs:sequence>"
+                              "</xs:group>";
+    const char* kMessage =
+        "cos-element-consistent: two elements named 'a' in the content model of one type have different types";
+    run_rows({
+        {"two types", schema("<xs:complexType name='c'><xs:sequence><xs:element name='a' type='xs:int'/>"
+                             "<xs:element name='a' type='xs:string'/></xs:sequence></xs:complexType>"),
+         kMessage},
+        {"one type twice", schema("<xs:complexType name='c'><xs:sequence><xs:element name='a' type='xs:int'/>"
+                                  "<xs:sequence><xs:element name='a' type='xs:int'/></xs:sequence></xs:sequence>"
+                                  "</xs:complexType>"),
+         nullptr},
+        {"through a group", schema(group + "<xs:complexType name='c'><xs:sequence><xs:group ref='g'/>"
+                                           "<xs:element name='a' type='xs:long' minOccurs='0'/></xs:sequence>"
+                                           "</xs:complexType>"),
+         kMessage},
+        {"a reference and a local declaration of one type",
+         schema("<xs:element name='a' type='xs:int'/><xs:complexType name='c'><xs:sequence><xs:element ref='a'/>"
+                "<xs:element name='a' type='xs:int' minOccurs='0'/></xs:sequence></xs:complexType>"),
+         nullptr},
+        {"same name in another namespace",
+         schema("<xs:complexType name='c'><xs:sequence><xs:element name='a' type='xs:int' form='qualified'/>"
+                "<xs:element name='a' type='xs:string'/></xs:sequence></xs:complexType>",
+                kTns),
+         nullptr},
+        {"nested types are models of their own",
+         schema("<xs:complexType name='c'><xs:sequence><xs:element name='a' type='xs:int'/><xs:element name='b'>"
+                "<xs:complexType><xs:sequence><xs:element name='a' type='xs:string'/></xs:sequence></xs:complexType>"
+                "</xs:element></xs:sequence></xs:complexType>"),
+         nullptr},
+    });
+}
+
 TEST(XsdCheckComponents, KeyrefsAndImports) {
     const std::string key = "<xs:key name='k'><xs:selector xpath='i'/><xs:field xpath='@a'/><xs:field xpath='@b'/>"
                             "</xs:key>";
