@@ -230,7 +230,8 @@ int check_imports(quorvel_xsd* xsd) {
             const char* ns = attr(k, "namespace");
             if (ns && !*ns) return fail(xsd, "src-import.1: the namespace of an import must not be empty");
             if (ns && own && !strcmp(ns, own))
-                return fail(xsd, "src-import.1.1: the import of '%s' names the target namespace of its own document", ns);
+                return fail(xsd, "src-import.1.1: the import of '%s' names the target namespace of its own document",
+                            ns);
             if (!ns && !own)
                 return fail(xsd,
                             "src-import.1.2: an import without a namespace stands in a document without a target "
@@ -248,19 +249,30 @@ int check_imports(quorvel_xsd* xsd) {
     return 0;
 }
 
-// Whether document d may refer to components of namespace ns ("" none):
-// its own, the schema namespace, or one it imports.
-bool may_use(const xsd_loaded_doc& d, const char* ns) {
-    const char* own = d.target_namespace ? d.target_namespace : "";
-    if (!strcmp(ns, own) || !strcmp(ns, kXsdNamespace) || !strcmp(ns, kXmlNamespace) ||
-        !strcmp(ns, kXsiNamespace))
-        return true;
+// The namespaces a document imports ("" for an import without one),
+// gathered once per document.
+using import_list = quorvel_grow_array<const char*>;
+
+bool gather_imports(const xsd_loaded_doc& d, import_list* out) {
+    out->count = 0;
     for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
         const char* x = schema_name(k);
         if (!x || strcmp(x, "import") != 0) continue;
         const char* imported = attr(k, "namespace");
-        if (!strcmp(imported ? imported : "", ns)) return true;
+        if (!out->push(imported ? imported : "")) return false;
     }
+    return true;
+}
+
+// Whether document d may refer to components of namespace ns ("" none):
+// its own, the schema namespace, or one it imports.
+bool may_use(const xsd_loaded_doc& d, const import_list& imports, const char* ns) {
+    const char* own = d.target_namespace ? d.target_namespace : "";
+    if (!strcmp(ns, own) || !strcmp(ns, kXsdNamespace) || !strcmp(ns, kXmlNamespace) ||
+        !strcmp(ns, kXsiNamespace))
+        return true;
+    for (size_t i = 0; i < imports.count; i++)
+        if (!strcmp(imports.data[i], ns)) return true;
     return false;
 }
 
@@ -298,6 +310,7 @@ struct ref_context {
     const char* message;
     const xsd_decl_table* names;
     const xsd_loaded_doc* doc;
+    const import_list* imports;
     bool resolve;  // false when some document of the compilation is not read (an override)
 };
 
@@ -317,6 +330,23 @@ uint64_t field_count(quorvel_element* ic) {
         if (x && !strcmp(x, "field")) n++;
     }
     return n;
+}
+
+// A reference at e that fails: nothing when e's version conditions may
+// leave it out of the schema, else the context's message when it has one,
+// else the format's.
+int refuse(const ref_context& c, quorvel_element* e, const char* text, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+int refuse(const ref_context& c, quorvel_element* e, const char* text, const char* format, ...) {
+    if (conditional(e)) return 0;
+    if (c.message) return fail(c.xsd, c.message, text);
+    char message[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(c.xsd, message);
+    return -1;
 }
 
 // Resolves one QName written at e as a reference of kind w.
@@ -348,16 +378,14 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
     text[len] = '\0';
     const char* ns;
     const char* local;
-    if (c.message && (!xsd_resolve_qname(e, text, &ns, &local) || !*local)) return fail(c.xsd, c.message, text);
     if (!xsd_resolve_qname(e, text, &ns, &local) || !*local)
-        return conditional(e) ? 0 : fail(c.xsd, "src-resolve: the %s '%s' has a prefix bound to no namespace", attribute, text);
+        return refuse(c, e, text, "src-resolve: the %s '%s' has a prefix bound to no namespace", attribute, text);
     // A document without a target namespace, included into one, refers
     // to its own components in the includer's namespace.
     if (!*ns && c.doc->target_namespace && !attr(c.doc->root, "targetNamespace")) ns = c.doc->target_namespace;
-    if (!may_use(*c.doc, ns) && c.message && !conditional(e)) return fail(c.xsd, c.message, text);
-    if (!may_use(*c.doc, ns))
-        return conditional(e) ? 0 : fail(c.xsd, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
-                    attribute, text, ns);
+    if (!may_use(*c.doc, *c.imports, ns))
+        return refuse(c, e, text, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
+                      attribute, text, ns);
     if (!c.resolve) return 0;
     const char* key_ns = *ns ? ns : nullptr;
     bool found = false;
@@ -382,16 +410,15 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
         const char* tx = target ? schema_name(target) : nullptr;
         if (tx && strcmp(tx, "keyref") != 0) {
             if (field_count(target) != field_count(e))
-                return conditional(e) ? 0 : fail(c.xsd, "c-props-correct.2: keyref '%s' has not as many fields as '%s' it refers to",
-                            attr(e, "name") ? attr(e, "name") : "", text);
+                return refuse(c, e, text, "c-props-correct.2: keyref '%s' has not as many fields as '%s' it refers to",
+                              attr(e, "name") ? attr(e, "name") : "", text);
             return 0;
         }
         break;
     }
     }
     if (found || (!strcmp(ns, kXsdNamespace) && builtin(w, local))) return 0;
-    if (c.message && !conditional(e)) return fail(c.xsd, c.message, text);
-    return conditional(e) ? 0 : fail(c.xsd, "src-resolve: the %s '%s' does not name a %s", attribute, text, want_word(w));
+    return refuse(c, e, text, "src-resolve: the %s '%s' does not name a %s", attribute, text, want_word(w));
 }
 
 // A whitespace-separated list of QNames.
@@ -422,7 +449,9 @@ struct path_reader {
     void space() {
         while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
     }
-    static bool name_start(unsigned char ch) { return ch == '_' || ch >= 0x80 || static_cast<unsigned>((ch | 0x20) - 'a') < 26u; }
+    static bool name_start(unsigned char ch) {
+        return ch == '_' || ch >= 0x80 || static_cast<unsigned>((ch | 0x20) - 'a') < 26u;
+    }
     static bool name_char(unsigned char ch) {
         return name_start(ch) || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9');
     }
@@ -538,18 +567,24 @@ int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* 
             const char* x = schema_name(k);
             if (x && !strcmp(x, "override")) resolve = false;
         }
-    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+    import_list imports;
+    int r = 0;
+    for (uint64_t i = 0; i < xsd->doc_count && !r; i++) {
         const xsd_loaded_doc& d = xsd->docs[i];
         if (d.skip || in_condition[i]) continue;
-        ref_context c{xsd, nullptr, names, &d, resolve};
+        if (!gather_imports(d, &imports)) {
+            r = fail(xsd, "out of memory");
+            break;
+        }
+        ref_context c{xsd, nullptr, names, &d, &imports, resolve};
         ref_context item = c;
         item.message = "list item type '%s' does not resolve to a simple type";
         ref_context member = c;
         member.message = "union member type '%s' does not resolve to a simple type";
-        int r = walk(d.root, [&](quorvel_element* e, const char* x) {
+        r = walk(d.root, [&](quorvel_element* e, const char* x) {
             if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
-                const char* r = attr(e, "ref");
-                if (r && check_qname(c, e, "ref", r, strlen(r), want::unchecked)) return -1;
+                const char* ref = attr(e, "ref");
+                if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
             }
             if (!strcmp(x, "element")) {
                 if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
@@ -573,8 +608,8 @@ int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* 
             // by the reference check; their namespace must be one the
             // document may use.
             if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) {
-                const char* r = attr(e, "ref");
-                return r ? check_qname(c, e, "ref", r, strlen(r), want::unchecked) : 0;
+                const char* ref = attr(e, "ref");
+                return ref ? check_qname(c, e, "ref", ref, strlen(ref), want::unchecked) : 0;
             }
             if (!strcmp(x, "keyref")) {
                 const char* refer = attr(e, "refer");
@@ -583,11 +618,10 @@ int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* 
             if (!strcmp(x, "selector") || !strcmp(x, "field")) return check_path(xsd, e, x[0] == 'f');
             return 0;
         });
-        if (r) return r;
     }
-    return 0;
+    imports.release();
+    return r;
 }
-
 
 // ---- Element particles of one name in one content model -------------------------------------
 
