@@ -726,7 +726,7 @@ bool ns_token_covers(const char* token, size_t len, const char* n, const char* t
     auto is = [&](const char* word) { return strlen(word) == len && !memcmp(token, word, len); };
     if (is("##any")) return true;
     if (is("##other")) return *n && (!t || !*t || strcmp(n, t) != 0);
-    if (is("##targetNamespace")) return *n && t && !strcmp(n, t);
+    if (is("##targetNamespace")) return !strcmp(n, t ? t : "");
     if (is("##local")) return !*n;
     return *n && strlen(n) == len && !memcmp(token, n, len);
 }
@@ -747,12 +747,22 @@ int xsd_upa_ns_covers(const char* w, const char* n, const char* t) {
     return 0;
 }
 
+namespace {
+
+// A particle with maxOccurs 0 stands for nothing: it admits no element.
+bool never_occurs(quorvel_element* p) {
+    long max = 1;
+    return read_occurs(attr(p, "maxOccurs"), &max) && max == 0;
+}
+
+}  // namespace
+
 int xsd_upa_nullable(quorvel_element* p, int depth) {
     if (depth >= kUpaMaxDepth) return 0;
     const char* x = schema_name(p);
     if (!x) return 0;
     const char* min = attr(p, "minOccurs");
-    if (min && !strcmp(min, "0")) return 1;
+    if ((min && !strcmp(min, "0")) || never_occurs(p)) return 1;
     bool choice = !strcmp(x, "choice");
     if (!choice && strcmp(x, "sequence") != 0) return 0;
     for (quorvel_element* q = xsd_first_child_element(p); q; q = xsd_next_element(q)) {
@@ -772,7 +782,7 @@ void upa_add(upa_set* s, const upa_entry& e) {
 
 void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
     const char* x = schema_name(p);
-    if (!x) return;
+    if (!x || never_occurs(p)) return;
     if (!strcmp(x, "element")) {
         const char* ref = attr(p, "ref");
         if (non_empty(ref)) {
@@ -805,12 +815,61 @@ void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
     }
 }
 
+// Calls f(token, length) for each white-space separated member of list
+// until f answers true; answers whether one did.
+template <typename F>
+bool any_token(const char* list, F&& f) {
+    for (const char* p = list; *p;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* start = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        if (p > start && f(start, static_cast<size_t>(p - start))) return true;
+    }
+    return false;
+}
+
+bool token_is(const char* token, size_t len, const char* word) {
+    return strlen(word) == len && !memcmp(token, word, len);
+}
+
+// Whether two wildcard namespace lists admit a namespace in common,
+// compared by the namespaces they stand for, not by their text.
+bool wildcards_overlap(const char* a, const char* b, const char* t) {
+    auto open = [](const char* list, const char* word) {
+        return any_token(list, [word](const char* k, size_t n) { return token_is(k, n, word); });
+    };
+    auto non_empty_list = [](const char* list) { return any_token(list, [](const char*, size_t) { return true; }); };
+    if (open(a, "##any")) return non_empty_list(b);
+    if (open(b, "##any")) return non_empty_list(a);
+    if (open(a, "##other") && open(b, "##other")) return true;
+    // One list names its namespaces: one of them admitted by the other.
+    if (open(a, "##other")) {
+        const char* swap = a;
+        a = b;
+        b = swap;
+    }
+    return any_token(a, [b, t](const char* k, size_t n) {
+        char uri[512];
+        const char* ns;
+        if (token_is(k, n, "##local")) {
+            ns = "";
+        } else if (token_is(k, n, "##targetNamespace")) {
+            ns = t ? t : "";
+        } else {
+            if (n >= sizeof uri) return true;  // too long to compare: counted as shared
+            memcpy(uri, k, n);
+            uri[n] = '\0';
+            ns = uri;
+        }
+        return xsd_upa_ns_covers(b, ns, t) != 0;
+    });
+}
+
 // Under version 1.1 an element and a wildcard that both admit a name do
 // not compete: the element is chosen. Version 1.0 counts them as a
 // conflict.
 int xsd_upa_first_overlap(const upa_entry* a, const upa_entry* b, const char* t, bool element_wins) {
-    if (!a->name && !b->name)
-        return !strcmp(a->wildcard, "##any") || !strcmp(b->wildcard, "##any") || !strcmp(a->wildcard, b->wildcard);
+    if (!a->name && !b->name) return wildcards_overlap(a->wildcard, b->wildcard, t);
     if (element_wins && (!a->name || !b->name)) return 0;
     if (!a->name) return xsd_upa_ns_covers(a->wildcard, b->ns, t);
     if (!b->name) return xsd_upa_ns_covers(b->wildcard, a->ns, t);

@@ -1303,9 +1303,18 @@ void free_docs(compiler* c) {
     c->x->doc_count = 0;
 }
 
-// Reads every document the main one reaches, each once. Documents that
-// cannot be read, are not well-formed or have a foreign target namespace
-// are skipped silently; a path too long to name a file is an error.
+// Whether a redefine element holds redefinitions (more than annotations).
+bool has_redefinitions(quorvel_element* redefine) {
+    for (quorvel_element* k = xsd_first_child_element(redefine); k; k = xsd_next_element(k))
+        if (!local_is(k, "annotation")) return true;
+    return false;
+}
+
+// Reads every document the main one reaches, each once. A location that
+// names no readable file is skipped (unless a redefine needs it); a file
+// that is not well-formed or not a schema document, and a path too long to
+// name a file, are errors. Documents of a foreign target namespace are
+// skipped.
 bool load_closure(compiler* c) {
     quorvel_xsd* x = c->x;
     for (size_t i = 0; i < c->docs.count && !c->failed; i++) {
@@ -1346,8 +1355,25 @@ bool load_closure(compiler* c) {
             char* text = xsd_read_file(combined, &len);
             std::free(combined);
             quorvel_document* doc = text && len ? quorvel_parse_string(text, len, nullptr) : nullptr;
-            std::free(text);
             quorvel_element* lroot = doc ? quorvel_document_root(doc) : nullptr;
+            // A location that names no readable file is a hint left
+            // unused, but a file that is there must be a schema document;
+            // a redefine of a document that cannot be read has nothing to
+            // redefine.
+            const char* problem = nullptr;
+            if (!text)
+                problem = l[0] == 'r' && has_redefinitions(ch) ? "cannot be read" : nullptr;
+            else if (!lroot)
+                problem = "is not well-formed XML";
+            else if (!local_is(lroot, "schema") || !in_schema_ns(lroot))
+                problem = "is not a schema document";
+            std::free(text);
+            if (problem) {
+                fail(c, "src-%s: the document '%.200s' named by %s %s", l, location, l, problem);
+                if (doc) quorvel_document_free(doc);
+                std::free(path);
+                return false;
+            }
             if (!lroot) {
                 if (doc) quorvel_document_free(doc);
                 std::free(path);
@@ -1795,6 +1821,7 @@ bool run_checks(compiler* c, quorvel_element* root) {
     if (xsd_check_refs(x, root)) return false;
     if (xsd_check_facets(x, root)) return false;
     if (xsd_check_derive(x)) return false;
+    if (xsd_check_components(x)) return false;
     for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
         if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
     // The schema-instance namespace may hold elements and unqualified

@@ -547,6 +547,14 @@ int xsd_check_derive(quorvel_xsd* xsd);
 // is not compared (1).
 int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
                            const char* base_tns);
+// ---- Components, references and identity-constraint paths (check_components.cpp)
+
+// Over every document of the compilation (xsd->docs, xsd->decls): one name
+// per global component and identity constraint, type, base, item, member,
+// substitution group and keyref references resolved to their kind in a
+// namespace the document imports, the import rules, and the paths of
+// identity constraints. 0 when all pass, else -1 with the message stored.
+int xsd_check_components(quorvel_xsd* xsd);
 
 // Whether the document declares an attribute in its target namespace: a
 // global one, or a local one of qualified form.

@@ -621,4 +621,33 @@ TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
     EXPECT_EQ(xsd_upa_ns_covers("##targetNamespace", "urn:t", nullptr), 0);
 }
 
+// Two wildcards compete when their lists admit a namespace in common,
+// whatever their text; a particle that may occur no times admits nothing.
+TEST(XsdCheckUpa, WildcardsByTheirNamespacesAndAbsentParticles) {
+    const std::string tns = " targetNamespace='urn:t' xmlns:t='urn:t'";
+    run_cases(which::upa,
+              {
+                  {ct("<xs:choice><xs:any namespace='urn:a urn:b'/><xs:any namespace='urn:b urn:c'/></xs:choice>"),
+                   kChoice},
+                  {ct("<xs:choice><xs:any namespace='urn:a urn:b'/><xs:any namespace='urn:c'/></xs:choice>"), ""},
+                  {ct("<xs:choice><xs:any namespace='##other'/><xs:any namespace='urn:x'/></xs:choice>"), kChoice},
+                  {ct("<xs:choice><xs:any namespace='##other'/><xs:any namespace='urn:t ##local'/></xs:choice>"),
+                   ""},
+                  {ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:any namespace='urn:t'/></xs:choice>"),
+                   kChoice},
+                  {ct("<xs:choice><xs:any namespace='##other'/><xs:any namespace='##other'/></xs:choice>"), kChoice},
+                  {ct("<xs:choice><xs:any namespace='##any'/><xs:any namespace=''/></xs:choice>"), ""},
+                  {ct("<xs:sequence><xs:any minOccurs='0' maxOccurs='0'/><xs:element name='a'/></xs:sequence>"), ""},
+                  {ct("<xs:sequence><xs:element name='a' minOccurs='0'/><xs:any minOccurs='0' maxOccurs='0'/>"
+                      "<xs:element name='a'/></xs:sequence>"),
+                   kSeq},
+              },
+              tns);
+    // Without a target namespace, ##targetNamespace stands for no namespace.
+    run_cases(which::upa,
+              {{ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:any namespace='##local'/></xs:choice>"),
+                kChoice}});
+    EXPECT_EQ(xsd_upa_ns_covers("##targetNamespace", "", nullptr), 1);
+}
+
 }  // namespace

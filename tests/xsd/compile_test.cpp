@@ -243,13 +243,14 @@ TEST(XsdCompile, CapturesComponents) {
         "<xs:simpleType name='l'><xs:list><xs:simpleType><xs:restriction base='tns:code'/>"
         "</xs:simpleType></xs:list></xs:simpleType>"
         "<xs:element name='r' type='tns:rt' substitutionGroup='tns:head' fixed='f'/>"
+        "<xs:element name='head'/><xs:simpleType name='item'><xs:restriction base='xs:int'/></xs:simpleType>"
         "<xs:complexType name='rt' mixed='true'><xs:sequence><xs:annotation/><xs:element name='a' type='tns:item' minOccurs='0'"
         " maxOccurs='unbounded'/><xs:any processContents='lax' namespace='##other' minOccurs='0'/>"
         "</xs:sequence><xs:attribute name='id' type='xs:ID' use='required'/></xs:complexType>"
         "<xs:element name='anon'><xs:simpleType><xs:restriction base='xs:int'/></xs:simpleType></xs:element>",
         "targetNamespace='urn:t' xmlns:tns='urn:t' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"), &status);
     ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
-    EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 6u);
+    EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 8u);
     const xsd_simple_type* code = xsd_find_simple_type(h.get(), "code", "urn:t");
     ASSERT_NE(code, nullptr);
     EXPECT_STREQ(code->base, "xs:string");
@@ -319,12 +320,12 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
         "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='tns:t'/>"
         "<xs:alternative type='xs:string'/><xs:alternative test='(((' type='xs:int'/>"
         "<xs:key name='k'><xs:selector xpath='a'/>" + fields + "</xs:key>"
-        "<xs:keyref name='kr' refer='tns:k'><xs:selector xpath='c'/><xs:field xpath='d'/></xs:keyref></xs:element>"
+        "<xs:keyref name='kr' refer='tns:k'><xs:selector xpath='c'/>" + fields + "</xs:keyref></xs:element>"
         "<xs:complexType name='base'><xs:sequence/></xs:complexType>"
-        "<xs:complexType name='t'><xs:complexContent><xs:extension base='base'><xs:assert test='1'/>"
+        "<xs:complexType name='t'><xs:complexContent><xs:extension base='tns:base'><xs:assert test='1'/>"
         "<xs:assert test='2'/><xs:assert test='3'/></xs:extension></xs:complexContent></xs:complexType>",
         "version='1.1' targetNamespace='urn:t' xmlns:tns='urn:t'"));
-    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr) << quorvel_xsd_error(h.get());
     const xsd_ic_set* set = h->identity_constraints;
     ASSERT_NE(set, nullptr);
     EXPECT_STREQ(set->element_name, "r");
@@ -338,8 +339,8 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
     ASSERT_NE(kr, nullptr);
     EXPECT_EQ(kr->kind, XSD_IC_KEYREF);
     EXPECT_STREQ(kr->refer, "tns:k");
-    EXPECT_EQ(kr->field_count, 1u);
-    EXPECT_STREQ(kr->fields[0], "d");  // a field without a path is refused by the structure check
+    EXPECT_EQ(kr->field_count, 8u);  // as many fields as its key, of which eight are kept
+    EXPECT_STREQ(kr->fields[0], "f0");
     const xsd_element_decl* r = xsd_find_element(h.get(), "r", nullptr);
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(xsdtest::list_length(r->alternatives), 2u);  // the default alternative is left out

@@ -864,7 +864,9 @@ TEST(XsdValidate, IdentityConstraintsInATargetNamespace) {
               });
 }
 
-TEST(XsdValidate, IdentityConstraintXPathErrorIsReported) {
+// A selector outside the path subset is refused when the schema is
+// compiled, so validation never meets it.
+TEST(XsdValidate, IdentityConstraintPathErrorRefusedAtCompile) {
     const std::string schema = "<xs:schema " XS R"(>
       <xs:element name="r"><xs:complexType><xs:sequence>
         <xs:element name="i" type="xs:string" maxOccurs="unbounded"/>
@@ -872,15 +874,11 @@ TEST(XsdValidate, IdentityConstraintXPathErrorIsReported) {
       <xs:key name="k"><xs:selector xpath="i[@"/><xs:field xpath="."/></xs:key>
       </xs:element>
     </xs:schema>)";
-    quorvel_xsd* x = compile(schema);
+    int status = 0;
+    quorvel_xsd* x = quorvel_xsd_compile(schema.data(), schema.size(), &status);
     ASSERT_NE(x, nullptr);
-    const char* text = "<r><i>a</i><i>a</i></r>";
-    quorvel_document* doc = quorvel_parse_string(text, strlen(text), nullptr);
-    EXPECT_EQ(quorvel_xsd_validate(x, doc), 0);
-    ASSERT_EQ(quorvel_xsd_error_count(x), 1u);
-    EXPECT_EQ(std::string(quorvel_xsd_error_at(x, 0)).rfind("key 'k': XPath error in the selector: ", 0), 0u)
-        << quorvel_xsd_error_at(x, 0);
-    quorvel_document_free(doc);
+    EXPECT_NE(status, 0);
+    EXPECT_STREQ(quorvel_xsd_error(x), "c-selector-xpath: the selector path 'i[@' is not one identity constraints allow");
     quorvel_xsd_free(x);
 }
 

@@ -17,16 +17,15 @@ std::string schema_for(int t) {
     std::string body;
     for (int i = 0; i < 60; i++) {
         std::string k = n + "_" + std::to_string(i);
-        body += "<xsd:simpleType name='s" + k + "'><xsd:restriction base='xsd:string" + n +
-                "'><xsd:pattern value='[a-" + static_cast<char>('a' + t % 26) + "]+'/></xsd:restriction>"
-                "</xsd:simpleType>"
+        body += "<xsd:simpleType name='s" + k + "'><xsd:restriction base='xsd:string'><xsd:pattern value='[a-" +
+                static_cast<char>('a' + t % 26) + "]+'/></xsd:restriction></xsd:simpleType>"
                 "<xsd:complexType name='c" + k + "'><xsd:sequence><xsd:element name='e" + k +
-                "' type='xsd:int" + n + "' maxOccurs='" + std::to_string(t + 2) + "'/></xsd:sequence>"
+                "' type='xsd:int' maxOccurs='" + std::to_string(t + 2) + "'/></xsd:sequence>"
                 "<xsd:attributeGroup ref='p:g" + n + "'/></xsd:complexType>"
                 "<xsd:element name='r" + k + "' type='p:c" + k + "'/>";
     }
-    body += "<xsd:attributeGroup name='g" + n + "'><xsd:attribute name='a" + n + "' type='xsd:token" + n +
-            "'/></xsd:attributeGroup>";
+    body += "<xsd:attributeGroup name='g" + n + "'><xsd:attribute name='a" + n +
+            "' type='xsd:token'/></xsd:attributeGroup>";
     return "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:" + n +
            "' xmlns:p='urn:" + n + "'>" + body + "</xsd:schema>";
 }

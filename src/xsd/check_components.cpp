@@ -1,0 +1,781 @@
+// Checks over every schema document of a compilation, run once all of them
+// are read and before anything is captured: one name per global component
+// and identity constraint, references by type, base, item and member type,
+// substitution group and keyref naming a component of the right kind in a
+// namespace the document may use, the import rules, and the selector and
+// field paths of identity constraints. Each document is walked once.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "dom/dom.h"
+#include "quorvel.h"
+#include "xsd/xsd.h"
+
+namespace {
+
+constexpr char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+
+// Identity constraints share one symbol space per namespace, apart from
+// the global components of the declaration table.
+constexpr int32_t kIdentityKind = 100;
+
+const char* schema_name(quorvel_element* e) {
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &uri);
+    if (!local || !*local || !uri || strcmp(uri, kXsdNamespace) != 0) return nullptr;
+    return local;
+}
+
+const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fail(quorvel_xsd* xsd, const char* format, ...) {
+    char message[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(xsd, message);
+    return -1;
+}
+
+// Depth-first walk of the elements below top without recursion; annotation
+// content is passed over (it is opaque). visit answers 0 to go on, -1 to
+// stop the walk.
+template <typename Visit>
+int walk(quorvel_element* top, Visit&& visit) {
+    quorvel_element* e = xsd_first_child_element(top);
+    while (e) {
+        const char* x = schema_name(e);
+        if (x && visit(e, x) < 0) return -1;
+        quorvel_element* child = x && strcmp(x, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
+        if (child) {
+            e = child;
+            continue;
+        }
+        while (e && e != top) {
+            quorvel_element* next = xsd_next_element(e);
+            if (next) {
+                e = next;
+                break;
+            }
+            e = quorvel_element_parent(e);
+        }
+        if (e == top) break;
+    }
+    return 0;
+}
+
+// ---- One name per component ----------------------------------------------------------------
+
+const char* kind_word(int32_t kind) {
+    switch (kind) {
+    case XSD_DECL_ELEMENT: return "element";
+    case XSD_DECL_ATTRIBUTE: return "attribute";
+    case XSD_DECL_SIMPLE_TYPE:
+    case XSD_DECL_COMPLEX_TYPE: return "type";
+    case XSD_DECL_GROUP: return "group";
+    case XSD_DECL_ATTRIBUTE_GROUP: return "attribute group";
+    case XSD_DECL_NOTATION: return "notation";
+    default: return "identity constraint";
+    }
+}
+
+// The symbol space of a top-level schema element, -1 for none. Simple and
+// complex types share one.
+int32_t space_of(const char* x) {
+    static const struct {
+        const char* local;
+        int32_t kind;
+    } kSpaces[] = {{"element", XSD_DECL_ELEMENT},        {"attribute", XSD_DECL_ATTRIBUTE},
+                   {"simpleType", XSD_DECL_COMPLEX_TYPE}, {"complexType", XSD_DECL_COMPLEX_TYPE},
+                   {"group", XSD_DECL_GROUP},             {"attributeGroup", XSD_DECL_ATTRIBUTE_GROUP},
+                   {"notation", XSD_DECL_NOTATION}};
+    for (const auto& s : kSpaces)
+        if (!strcmp(s.local, x)) return s.kind;
+    return -1;
+}
+
+// Version-control attributes: minVersion and maxVersion are decided for a
+// processor of version 1.1 (the compiler reads the constructs of both
+// versions); the type and facet conditions are not decided here, so an
+// element carrying one may or may not be in the schema.
+constexpr char kVersioning[] = "http://www.w3.org/2007/XMLSchema-versioning";
+
+// A version number as a decimal: the integer and fraction parts, each cut
+// at nine digits (version numbers are short). false when it is not one.
+bool read_version(const char* v, uint64_t* whole, uint64_t* fraction) {
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+    uint64_t w = 0, f = 0;
+    int wd = 0, fd = 0;
+    while (*v >= '0' && *v <= '9') {
+        if (wd < 9) w = w * 10 + static_cast<uint64_t>(*v - '0');
+        wd++;
+        v++;
+    }
+    if (*v == '.') {
+        v++;
+        while (*v >= '0' && *v <= '9') {
+            if (fd < 9) f = f * 10 + static_cast<uint64_t>(*v - '0'), fd++;
+            v++;
+        }
+    }
+    while (fd < 9) f *= 10, fd++;
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
+    *whole = w;
+    *fraction = f;
+    return *v == '\0';
+}
+
+// -1, 0 or 1 for v below, at or above 1.1; 2 when v is not a version.
+int against_1_1(const char* v) {
+    uint64_t w, f;
+    if (!read_version(v, &w, &f)) return 2;
+    if (w != 1) return w < 1 ? -1 : 1;
+    return f < 100000000u ? -1 : f > 100000000u ? 1 : 0;
+}
+
+// Whether e or an element above it is left out by its version conditions,
+// or holds a condition not decided here.
+bool conditional(quorvel_element* e) {
+    for (; e; e = quorvel_element_parent(e))
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+            const char* uri = quorvel_attribute_namespace_uri(a);
+            if (!uri || strcmp(uri, kVersioning) != 0) continue;
+            // The stored name carries the prefix.
+            const char* local = quorvel_attribute_get_name(a);
+            if (const char* colon = strchr(local, ':')) local = colon + 1;
+            const char* value = quorvel_attribute_get_value(e, a);
+            if (!strcmp(local, "minVersion")) {
+                int cmp = against_1_1(value);
+                if (cmp == 1 || cmp == 2) return true;
+            } else if (!strcmp(local, "maxVersion")) {
+                int cmp = against_1_1(value);
+                if (cmp != 1) return true;
+            } else if (!strcmp(local, "typeAvailable") || !strcmp(local, "typeUnavailable") ||
+                       !strcmp(local, "facetAvailable") || !strcmp(local, "facetUnavailable")) {
+                return true;
+            }
+        }
+    return false;
+}
+
+// For each document, whether it is read only through a conditional
+// element or document (its components may not be in the schema at all).
+bool* conditional_docs(const quorvel_xsd* xsd) {
+    auto* out = static_cast<bool*>(calloc(xsd->doc_count ? xsd->doc_count : 1, sizeof(bool)));
+    if (!out) return nullptr;
+    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (!d.via) continue;
+        quorvel_element* top = d.via;
+        while (quorvel_element* up = quorvel_element_parent(top)) top = up;
+        for (uint64_t j = 0; j < i; j++)
+            if (xsd->docs[j].root == top) out[i] = out[j];
+        out[i] = out[i] || conditional(d.via) || conditional(d.root);
+    }
+    if (xsd->doc_count) out[0] = conditional(xsd->docs[0].root);
+    return out;
+}
+
+bool is_identity(const char* x) { return !strcmp(x, "key") || !strcmp(x, "unique") || !strcmp(x, "keyref"); }
+
+// Fills names with every global component and identity constraint of the
+// compilation; a second one of a space, namespace and name is an error.
+int collect_names(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condition) {
+    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip || in_condition[i]) continue;
+        for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
+            const char* x = schema_name(k);
+            const char* name = x ? attr(k, "name") : nullptr;
+            int32_t kind = name ? space_of(x) : -1;
+            // A component its version conditions leave out (or that holds
+            // a condition not decided here) is not counted.
+            if (kind < 0 || conditional(k)) continue;
+            if (xsd_decl_find(names, kind, d.target_namespace, name))
+                return fail(xsd, "sch-props-correct: a second global %s is named '%s'", kind_word(kind), name);
+            if (!xsd_decl_add(names, kind, d.target_namespace, name, k, static_cast<int32_t>(i)))
+                return fail(xsd, "out of memory");
+        }
+        int r = walk(d.root, [&](quorvel_element* e, const char* x) {
+            const char* name = is_identity(x) ? attr(e, "name") : nullptr;
+            if (!name || conditional(e)) return 0;
+            if (xsd_decl_find(names, kIdentityKind, d.target_namespace, name))
+                return fail(xsd, "sch-props-correct: a second identity constraint is named '%s'", name);
+            if (!xsd_decl_add(names, kIdentityKind, d.target_namespace, name, e, static_cast<int32_t>(i)))
+                return fail(xsd, "out of memory");
+            return 0;
+        });
+        if (r) return r;
+    }
+    return 0;
+}
+
+// ---- Imports --------------------------------------------------------------------------------
+
+int check_imports(quorvel_xsd* xsd) {
+    for (uint64_t i = 0; i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip) continue;
+        const char* own = attr(d.root, "targetNamespace");
+        if (own && !*own) return fail(xsd, "src-schema: the targetNamespace of a schema document must not be empty");
+        for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
+            const char* x = schema_name(k);
+            if (!x || strcmp(x, "import") != 0) continue;
+            const char* ns = attr(k, "namespace");
+            if (ns && !*ns) return fail(xsd, "src-import.1: the namespace of an import must not be empty");
+            if (ns && own && !strcmp(ns, own))
+                return fail(xsd, "src-import.1.1: the import of '%s' names the target namespace of its own document",
+                            ns);
+            if (!ns && !own)
+                return fail(xsd,
+                            "src-import.1.2: an import without a namespace stands in a document without a target "
+                            "namespace");
+        }
+        // An imported document declares the namespace its import names.
+        if (d.how == 2 && d.via) {
+            const char* wanted = attr(d.via, "namespace");
+            const char* got = attr(d.root, "targetNamespace");
+            if ((wanted == nullptr) != (got == nullptr) || (wanted && strcmp(wanted, got) != 0))
+                return fail(xsd, "src-import.3: the document imported for namespace '%s' has target namespace '%s'",
+                            wanted ? wanted : "", got ? got : "");
+        }
+    }
+    return 0;
+}
+
+// The namespaces a document imports ("" for an import without one),
+// gathered once per document.
+using import_list = quorvel_grow_array<const char*>;
+
+bool gather_imports(const xsd_loaded_doc& d, import_list* out) {
+    out->count = 0;
+    for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
+        const char* x = schema_name(k);
+        if (!x || strcmp(x, "import") != 0) continue;
+        const char* imported = attr(k, "namespace");
+        if (!out->push(imported ? imported : "")) return false;
+    }
+    return true;
+}
+
+// Whether document d may refer to components of namespace ns ("" none):
+// its own, the schema namespace, or one it imports.
+bool may_use(const xsd_loaded_doc& d, const import_list& imports, const char* ns) {
+    const char* own = d.target_namespace ? d.target_namespace : "";
+    if (!strcmp(ns, own) || !strcmp(ns, kXsdNamespace) || !strcmp(ns, kXmlNamespace) ||
+        !strcmp(ns, kXsiNamespace))
+        return true;
+    for (size_t i = 0; i < imports.count; i++)
+        if (!strcmp(imports.data[i], ns)) return true;
+    return false;
+}
+
+// ---- References -----------------------------------------------------------------------------
+
+enum class want { simple, complex, any_type, element, identity, unchecked };
+
+// The schema element that holds e's type reference decides what it may
+// name: a base under simpleType a simple type, under complexContent a
+// complex one, under simpleContent either.
+want base_kind(quorvel_element* e) {
+    quorvel_element* p = quorvel_element_parent(e);
+    const char* px = p ? schema_name(p) : nullptr;
+    if (px && !strcmp(px, "simpleType")) return want::simple;
+    if (px && !strcmp(px, "complexContent")) return want::complex;
+    return want::any_type;
+}
+
+const char* want_word(want w) {
+    switch (w) {
+    case want::simple: return "simple type";
+    case want::complex: return "complex type";
+    case want::any_type: return "type";
+    case want::element: return "element declaration";
+    case want::identity: return "key or unique constraint";
+    case want::unchecked: return "component";
+    }
+    return "";
+}
+
+struct ref_context {
+    quorvel_xsd* xsd;
+    // When set, every failure of the reference is told with this format
+    // (one %s: the name as written).
+    const char* message;
+    const xsd_decl_table* names;
+    const xsd_loaded_doc* doc;
+    const import_list* imports;
+    bool resolve;  // false when some document of the compilation is not read (an override)
+};
+
+bool builtin(want w, const char* local) {
+    // xs:error is the type of no value, used by type alternatives.
+    if (!strcmp(local, "error")) return w != want::complex;
+    bool any = !strcmp(local, "anyType");
+    if (w == want::complex) return any;
+    if (w == want::simple) return xsd_builtin_known(local);
+    return any || xsd_builtin_known(local);
+}
+
+uint64_t field_count(quorvel_element* ic) {
+    uint64_t n = 0;
+    for (quorvel_element* f = xsd_first_child_element(ic); f; f = xsd_next_element(f)) {
+        const char* x = schema_name(f);
+        if (x && !strcmp(x, "field")) n++;
+    }
+    return n;
+}
+
+// A reference at e that fails: nothing when e's version conditions may
+// leave it out of the schema, else the context's message when it has one,
+// else the format's.
+int refuse(const ref_context& c, quorvel_element* e, const char* text, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+int refuse(const ref_context& c, quorvel_element* e, const char* text, const char* format, ...) {
+    if (conditional(e)) return 0;
+    if (c.message) return fail(c.xsd, c.message, text);
+    char message[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(c.xsd, message);
+    return -1;
+}
+
+// Resolves one QName written at e as a reference of kind w.
+int check_qname(const ref_context& c, quorvel_element* e, const char* attribute, const char* qname, size_t len,
+                want w) {
+    // QName values are read with surrounding space collapsed.
+    while (len && (*qname == ' ' || *qname == '\t' || *qname == '\n' || *qname == '\r')) qname++, len--;
+    while (len && (qname[len - 1] == ' ' || qname[len - 1] == '\t' || qname[len - 1] == '\n' || qname[len - 1] == '\r'))
+        len--;
+    if (len == 0) return 0;
+    // The name as a string of its own: on the stack when short, else on
+    // the heap (names have no length limit).
+    struct name_copy {
+        char small[256];
+        char* text = small;
+        ~name_copy() {
+            if (text != small) free(text);
+        }
+    } copy;
+    if (len >= sizeof copy.small) {
+        copy.text = static_cast<char*>(malloc(len + 1));
+        if (!copy.text) {
+            copy.text = copy.small;
+            return fail(c.xsd, "out of memory");
+        }
+    }
+    char* text = copy.text;
+    memcpy(text, qname, len);
+    text[len] = '\0';
+    const char* ns;
+    const char* local;
+    if (!xsd_resolve_qname(e, text, &ns, &local) || !*local)
+        return refuse(c, e, text, "src-resolve: the %s '%s' has a prefix bound to no namespace", attribute, text);
+    // A document without a target namespace, included into one, refers
+    // to its own components in the includer's namespace.
+    if (!*ns && c.doc->target_namespace && !attr(c.doc->root, "targetNamespace")) ns = c.doc->target_namespace;
+    if (!may_use(*c.doc, *c.imports, ns))
+        return refuse(c, e, text, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
+                      attribute, text, ns);
+    if (!c.resolve) return 0;
+    const char* key_ns = *ns ? ns : nullptr;
+    bool found = false;
+    switch (w) {
+    case want::simple:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_SIMPLE_TYPE, key_ns, local) != nullptr;
+        break;
+    case want::complex:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_COMPLEX_TYPE, key_ns, local) != nullptr;
+        break;
+    case want::any_type:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_COMPLEX_TYPE, key_ns, local) ||
+                xsd_decl_find(c.xsd->decls, XSD_DECL_SIMPLE_TYPE, key_ns, local);
+        break;
+    case want::element:
+        found = xsd_decl_find(c.xsd->decls, XSD_DECL_ELEMENT, key_ns, local) != nullptr;
+        break;
+    case want::unchecked:
+        return 0;
+    case want::identity: {
+        quorvel_element* target = xsd_decl_find(c.names, kIdentityKind, key_ns, local);
+        const char* tx = target ? schema_name(target) : nullptr;
+        if (tx && strcmp(tx, "keyref") != 0) {
+            if (field_count(target) != field_count(e))
+                return refuse(c, e, text, "c-props-correct.2: keyref '%s' has not as many fields as '%s' it refers to",
+                              attr(e, "name") ? attr(e, "name") : "", text);
+            return 0;
+        }
+        break;
+    }
+    }
+    if (found || (!strcmp(ns, kXsdNamespace) && builtin(w, local))) return 0;
+    return refuse(c, e, text, "src-resolve: the %s '%s' does not name a %s", attribute, text, want_word(w));
+}
+
+// A whitespace-separated list of QNames.
+int check_qname_list(const ref_context& c, quorvel_element* e, const char* attribute, want w) {
+    const char* v = attr(e, attribute);
+    if (!v) return 0;
+    for (const char* p = v; *p;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        if (p > s && check_qname(c, e, attribute, s, static_cast<size_t>(p - s), w)) return -1;
+    }
+    return 0;
+}
+
+// ---- Identity-constraint paths --------------------------------------------------------------
+
+// A reader of the path subset identity constraints allow:
+//   selector: path ('|' path)*, path: ('.//')? step ('/' step)*,
+//   step: '.' | nametest | 'child::' nametest,
+//   a field's path may end in '@' nametest or 'attribute::' nametest;
+//   nametest: QName | '*' | NCName ':*' (no space inside), prefixes bound.
+// Space may stand between the other tokens.
+struct path_reader {
+    const char* p;
+    quorvel_element* at;
+
+    void space() {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+    }
+    static bool name_start(unsigned char ch) {
+        return ch == '_' || ch >= 0x80 || static_cast<unsigned>((ch | 0x20) - 'a') < 26u;
+    }
+    static bool name_char(unsigned char ch) {
+        return name_start(ch) || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9');
+    }
+    size_t ncname(const char* s) const {
+        if (!name_start(static_cast<unsigned char>(*s))) return 0;
+        size_t n = 1;
+        while (name_char(static_cast<unsigned char>(s[n]))) n++;
+        return n;
+    }
+    // nametest at p; false when there is none or its prefix is unbound.
+    bool nametest() {
+        if (*p == '*') {
+            p++;
+            return true;
+        }
+        size_t n = ncname(p);
+        if (!n) return false;
+        if (p[n] == ':' && p[n + 1] != ':') {
+            const char* prefix = p;
+            const char* bound = xsd_ns_for_prefix(at, prefix, n);
+            if (!bound || !*bound) return false;
+            p += n + 1;
+            if (*p == '*') {
+                p++;
+                return true;
+            }
+            size_t m = ncname(p);
+            if (!m) return false;
+            p += m;
+            return true;
+        }
+        p += n;
+        return true;
+    }
+    bool keyword(const char* word) {
+        size_t n = strlen(word);
+        if (strncmp(p, word, n) != 0) return false;
+        const char* q = p + n;
+        while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+        if (q[0] != ':' || q[1] != ':') return false;
+        p = q + 2;
+        space();
+        return true;
+    }
+    // One step; *attribute set when it was an attribute step (fields only).
+    bool step(bool field, bool* attribute) {
+        *attribute = false;
+        if (*p == '.') {
+            p++;
+            return true;
+        }
+        if (field && *p == '@') {
+            p++;
+            space();
+            *attribute = true;
+            return nametest();
+        }
+        if (field && keyword("attribute")) {
+            *attribute = true;
+            return nametest();
+        }
+        if (keyword("child")) return nametest();
+        return nametest();
+    }
+    bool path(bool field) {
+        space();
+        // './/' is the tokens '.' and '//': space may stand between them.
+        if (*p == '.') {
+            const char* q = p + 1;
+            while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+            if (q[0] == '/' && q[1] == '/') {
+                p = q + 2;
+                space();
+            }
+        }
+        for (;;) {
+            bool attribute = false;
+            if (!step(field, &attribute)) return false;
+            space();
+            if (attribute || *p != '/') return true;
+            p++;
+            if (*p == '/') return false;
+            space();
+        }
+    }
+    bool whole(bool field) {
+        for (;;) {
+            if (!path(field)) return false;
+            space();
+            if (*p == '\0') return true;
+            if (*p != '|') return false;
+            p++;
+        }
+    }
+};
+
+int check_path(quorvel_xsd* xsd, quorvel_element* e, bool field) {
+    const char* xpath = attr(e, "xpath");
+    if (!xpath) return 0;
+    path_reader r{xpath, e};
+    if (r.whole(field)) return 0;
+    return fail(xsd, "c-selector-xpath: the %s path '%.200s' is not one identity constraints allow",
+                field ? "field" : "selector", xpath);
+}
+
+int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* in_condition) {
+    // The compiler does not read the documents an override names, so a
+    // reference may name one of their components: only namespaces and
+    // imports are checked then.
+    bool resolve = true;
+    for (uint64_t i = 0; i < xsd->doc_count && resolve; i++)
+        for (quorvel_element* k = xsd_first_child_element(xsd->docs[i].root); k; k = xsd_next_element(k)) {
+            const char* x = schema_name(k);
+            if (x && !strcmp(x, "override")) resolve = false;
+        }
+    import_list imports;
+    int r = 0;
+    for (uint64_t i = 0; i < xsd->doc_count && !r; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip || in_condition[i]) continue;
+        if (!gather_imports(d, &imports)) {
+            r = fail(xsd, "out of memory");
+            break;
+        }
+        ref_context c{xsd, nullptr, names, &d, &imports, resolve};
+        ref_context item = c;
+        item.message = "list item type '%s' does not resolve to a simple type";
+        ref_context member = c;
+        member.message = "union member type '%s' does not resolve to a simple type";
+        r = walk(d.root, [&](quorvel_element* e, const char* x) {
+            if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
+                const char* ref = attr(e, "ref");
+                if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
+            }
+            if (!strcmp(x, "element")) {
+                if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
+                    return -1;
+                return check_qname_list(c, e, "substitutionGroup", want::element);
+            }
+            if (!strcmp(x, "attribute")) {
+                const char* t = attr(e, "type");
+                return t ? check_qname(c, e, "type", t, strlen(t), want::simple) : 0;
+            }
+            if (!strcmp(x, "restriction") || !strcmp(x, "extension")) {
+                const char* b = attr(e, "base");
+                return b ? check_qname(c, e, "base", b, strlen(b), base_kind(e)) : 0;
+            }
+            if (!strcmp(x, "list")) {
+                const char* t = attr(e, "itemType");
+                return t ? check_qname(item, e, "itemType", t, strlen(t), want::simple) : 0;
+            }
+            if (!strcmp(x, "union")) return check_qname_list(member, e, "memberTypes", want::simple);
+            // References to elements, attributes and groups are resolved
+            // by the reference check; their namespace must be one the
+            // document may use.
+            if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) {
+                const char* ref = attr(e, "ref");
+                return ref ? check_qname(c, e, "ref", ref, strlen(ref), want::unchecked) : 0;
+            }
+            if (!strcmp(x, "keyref")) {
+                const char* refer = attr(e, "refer");
+                return refer ? check_qname(c, e, "refer", refer, strlen(refer), want::identity) : 0;
+            }
+            if (!strcmp(x, "selector") || !strcmp(x, "field")) return check_path(xsd, e, x[0] == 'f');
+            return 0;
+        });
+    }
+    imports.release();
+    return r;
+}
+
+// ---- Element particles of one name in one content model -------------------------------------
+
+// The type of an element particle: a named type (namespace and local name)
+// or the particle's own inline type (anonymous: `inline_at` set).
+struct particle_type {
+    const char* ns;
+    const char* local;
+    quorvel_element* inline_at;
+};
+
+bool same_type(const particle_type& a, const particle_type& b) {
+    if (a.inline_at || b.inline_at) return a.inline_at == b.inline_at;
+    return !strcmp(a.ns, b.ns) && !strcmp(a.local, b.local);
+}
+
+// The type a declaration gives its elements (a global one for a reference).
+particle_type type_of(const xsd_loaded_doc& d, quorvel_element* decl) {
+    if (const char* t = attr(decl, "type")) {
+        const char* ns;
+        const char* local;
+        if (xsd_resolve_qname(decl, t, &ns, &local) && *local) {
+            if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+            return {ns, local, nullptr};
+        }
+        return {"", t, nullptr};
+    }
+    for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
+        const char* x = schema_name(k);
+        if (x && (!strcmp(x, "complexType") || !strcmp(x, "simpleType"))) return {nullptr, nullptr, decl};
+    }
+    // No type: the type of the substitution group head, else anyType;
+    // a head is not followed, so the declaration stands for its own.
+    if (attr(decl, "substitutionGroup")) return {nullptr, nullptr, decl};
+    return {kXsdNamespace, "anyType", nullptr};
+}
+
+bool qualified_local(const xsd_loaded_doc& d, quorvel_element* e) {
+    const char* f = attr(e, "form");
+    if (!f) f = attr(d.root, "elementFormDefault");
+    return f && !strcmp(f, "qualified");
+}
+
+// Every complex type's content model, with the groups it references: two
+// element particles of one name and namespace must have one type. Each
+// type gets its own key space in one hash table.
+int check_consistent(quorvel_xsd* xsd, const bool* in_condition) {
+    auto* seen = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    if (!seen) return fail(xsd, "out of memory");
+    quorvel_grow_array<quorvel_element*> work;
+    quorvel_grow_array<quorvel_element*> groups;
+    int32_t space = 1000;
+    int result = 0;
+    for (uint64_t i = 0; i < xsd->doc_count && !result; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip || in_condition[i]) continue;
+        result = walk(d.root, [&](quorvel_element* type, const char* tx) {
+            if (strcmp(tx, "complexType") != 0 || conditional(type)) return 0;
+            space++;
+            work.count = 0;
+            groups.count = 0;
+            for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k))
+                if (!work.push(k)) return fail(xsd, "out of memory");
+            while (work.count) {
+                quorvel_element* e = work.data[--work.count];
+                const char* x = schema_name(e);
+                if (!x) continue;
+                if (!strcmp(x, "element")) {
+                    const char* ns = "";
+                    const char* local = attr(e, "name");
+                    particle_type t{};
+                    quorvel_element* decl = e;
+                    if (const char* ref = attr(e, "ref")) {
+                        if (!xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
+                        if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+                        int32_t at = 0;
+                        decl = xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &at);
+                        if (!decl) continue;
+                        t = type_of(xsd->docs[at], decl);
+                    } else {
+                        if (!local) continue;
+                        if (qualified_local(d, e) && d.target_namespace) ns = d.target_namespace;
+                        t = type_of(d, e);
+                    }
+                    int32_t at = 0;
+                    quorvel_element* first = xsd_decl_find_in(seen, space, *ns ? ns : nullptr, local, &at);
+                    if (!first) {
+                        if (!xsd_decl_add(seen, space, *ns ? ns : nullptr, local, e, static_cast<int32_t>(i)))
+                            return fail(xsd, "out of memory");
+                        continue;
+                    }
+                    particle_type other{};
+                    if (attr(first, "ref")) {
+                        // A reference was filed under its declaration's name.
+                        int32_t rat = 0;
+                        quorvel_element* rdecl =
+                            xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &rat);
+                        other = rdecl ? type_of(xsd->docs[rat], rdecl) : t;
+                    } else {
+                        other = type_of(xsd->docs[at], first);
+                    }
+                    if (!same_type(t, other) && !conditional(e) && !conditional(first))
+                        return fail(xsd,
+                                    "cos-element-consistent: two elements named '%s' in the content model of one "
+                                    "type have different types",
+                                    local);
+                    continue;
+                }
+                if (!strcmp(x, "group")) {
+                    const char* ref = attr(e, "ref");
+                    const char* ns;
+                    const char* local;
+                    if (!ref || !xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
+                    if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+                    quorvel_element* g = xsd_decl_find(xsd->decls, XSD_DECL_GROUP, *ns ? ns : nullptr, local);
+                    if (!g) continue;
+                    // Each group once per type: that also ends circles.
+                    bool done = false;
+                    for (size_t j = 0; j < groups.count && !done; j++) done = groups.data[j] == g;
+                    if (done || groups.count >= 64) continue;
+                    if (!groups.push(g)) return fail(xsd, "out of memory");
+                    e = g;
+                } else if (strcmp(x, "sequence") != 0 && strcmp(x, "choice") != 0 && strcmp(x, "all") != 0 &&
+                           strcmp(x, "complexContent") != 0 && strcmp(x, "extension") != 0 &&
+                           strcmp(x, "restriction") != 0) {
+                    continue;
+                }
+                for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
+                    if (!work.push(k)) return fail(xsd, "out of memory");
+            }
+            return 0;
+        });
+    }
+    work.release();
+    groups.release();
+    xsd_decl_table_free(seen);
+    return result;
+}
+}  // namespace
+
+int xsd_check_components(quorvel_xsd* xsd) {
+    if (!xsd || !xsd->docs || !xsd->decls) return 0;
+    auto* names = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    bool* in_condition = conditional_docs(xsd);
+    if (!names || !in_condition) {
+        free(names);
+        free(in_condition);
+        return fail(xsd, "out of memory");
+    }
+    int r = collect_names(xsd, names, in_condition);
+    if (!r) r = check_imports(xsd);
+    if (!r) r = check_references(xsd, names, in_condition);
+    if (!r) r = check_consistent(xsd, in_condition);
+    xsd_decl_table_free(names);
+    free(in_condition);
+    return r;
+}
