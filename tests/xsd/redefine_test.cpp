@@ -1,0 +1,84 @@
+// Redefinitions: the children of a redefine element replace the components
+// of the document it names (for every reference, in either document), and
+// inside a redefinition its own name means the original.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xsd/xsd_support.h"
+
+namespace {
+
+struct vcase {
+    const char* name;
+    const char* instance;
+    int verdict;
+    std::vector<std::string> messages;
+};
+
+const char kBase[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+  <xs:simpleType name="Size"><xs:restriction base="xs:int"><xs:maxInclusive value="100"/></xs:restriction></xs:simpleType>
+  <xs:complexType name="Item"><xs:sequence><xs:element name="a" type="xs:string"/></xs:sequence>
+    <xs:attribute name="size" type="Size"/></xs:complexType>
+  <xs:group name="Tail"><xs:sequence><xs:element name="t1" type="xs:string"/></xs:sequence></xs:group>
+  <xs:attributeGroup name="Marks"><xs:attribute name="m1" type="xs:string"/></xs:attributeGroup>
+  <xs:element name="list"><xs:complexType><xs:sequence>
+    <xs:element name="item" type="Item" maxOccurs="unbounded"/>
+    <xs:group ref="Tail"/></xs:sequence>
+    <xs:attributeGroup ref="Marks"/></xs:complexType></xs:element>
+</xs:schema>)";
+
+const char kRedefining[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+  <xs:redefine schemaLocation="base.xsd">
+    <xs:simpleType name="Size"><xs:restriction base="Size"><xs:minInclusive value="10"/></xs:restriction></xs:simpleType>
+    <xs:complexType name="Item"><xs:complexContent><xs:extension base="Item">
+      <xs:sequence><xs:element name="b" type="xs:string"/></xs:sequence>
+      <xs:attribute name="extra" type="xs:int" use="required"/></xs:extension></xs:complexContent></xs:complexType>
+    <xs:group name="Tail"><xs:sequence><xs:group ref="Tail"/><xs:element name="t2" type="xs:string"/></xs:sequence></xs:group>
+    <xs:attributeGroup name="Marks"><xs:attributeGroup ref="Marks"/>
+      <xs:attribute name="m2" type="xs:int" use="required"/></xs:attributeGroup>
+  </xs:redefine>
+</xs:schema>)";
+
+TEST(XsdRedefine, RedefinitionsReplaceTheOriginals) {
+    xsdtest::temp_folder dir("redefine");
+    dir.write("base.xsd", kBase);
+    std::string main = dir.write("main.xsd", kRedefining);
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    const std::vector<vcase> cases = {
+        {"everything the redefinitions add", "<list m1='a' m2='1'><item extra='1' size='50'><a/><b/></item><t1/><t2/></list>", 1,
+         {}},
+        {"the original simple type's facet still holds", "<list m2='1'><item extra='1' size='200'><a/><b/></item><t1/><t2/></list>",
+         0, {"element 'item' @1:41: attribute 'size': lexical value does not match its type"}},
+        {"the added facet holds", "<list m2='1'><item extra='1' size='5'><a/><b/></item><t1/><t2/></list>", 0,
+         {"element 'item' @1:39: attribute 'size': lexical value does not match its type"}},
+        {"the extension's element is required", "<list m2='1'><item extra='1'><a/></item><t1/><t2/></list>", 0,
+         {"element 'item' @1:30: element 'item': children do not match the content model (at 'a')"}},
+        {"the extension's attribute is required", "<list m2='1'><item><a/><b/></item><t1/><t2/></list>", 0,
+         {"element 'item' @1:20: attribute 'extra': required but absent"}},
+        {"the group keeps its original particle", "<list m2='1'><item extra='1'><a/><b/></item><t2/></list>", 0,
+         {"element 'list' @1:14: element 'list': children do not match the content model (at 't2')"}},
+        {"the attribute group adds a required attribute", "<list><item extra='1'><a/><b/></item><t1/><t2/></list>", 0,
+         {"element 'list' @1:7: attribute 'm2': required but absent"}},
+    };
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ps = 0;
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &ps);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
+        std::vector<std::string> got;
+        for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) got.push_back(quorvel_xsd_error_at(x, i));
+        EXPECT_EQ(got, c.messages);
+        quorvel_document_free(doc);
+    }
+    quorvel_xsd_free(x);
+}
+
+}  // namespace
