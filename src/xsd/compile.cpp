@@ -1041,7 +1041,8 @@ bool counted(const char* l) {
 }
 
 bool is_load(const char* l) {
-    return std::strcmp(l, "include") == 0 || std::strcmp(l, "import") == 0 || std::strcmp(l, "redefine") == 0;
+    return std::strcmp(l, "include") == 0 || std::strcmp(l, "import") == 0 || std::strcmp(l, "redefine") == 0 ||
+           std::strcmp(l, "override") == 0;
 }
 
 // ---- Reading the documents -----------------------------------------------------------
@@ -1176,7 +1177,7 @@ bool load_closure(compiler* c) {
             d.path = path;
             d.via = ch;
             d.depth = c->docs.data[i].depth + 1;
-            d.how = l[1] == 'n' ? 1 : l[1] == 'm' ? 2 : 3;
+            d.how = l[0] == 'o' ? 4 : l[1] == 'n' ? 1 : l[1] == 'm' ? 2 : 3;
             if (const char* slash = std::strrchr(path, '/')) {
                 size_t n = static_cast<size_t>(slash - path);
                 d.base_dir = static_cast<char*>(std::malloc(n + 1));
@@ -1224,17 +1225,30 @@ bool build_decl_table(compiler* c) {
     for (size_t i = 0; i < c->docs.count; i++) {
         const xsd_loaded_doc& d = c->docs.data[i];
         if (d.skip) continue;
-        for (quorvel_element* ch = xsd_first_child_element(d.root); ch; ch = xsd_next_element(ch)) {
-            if (!in_schema_ns(ch)) continue;
-            const char* l = local_of(ch);
-            const char* name = attr(ch, "name");
-            if (!l || !name) continue;
-            for (const auto& k : kKinds)
-                if (std::strcmp(k.local, l) == 0) {
-                    if (!xsd_decl_add(table, k.kind, d.target_namespace, name, ch, static_cast<int32_t>(i)))
-                        return false;
-                    break;
-                }
+        // The children of an override come before the document it names
+        // (read later), so the first declaration of a name is the one that
+        // overrides it.
+        quorvel_element* over = nullptr;
+        for (quorvel_element* ch = xsd_first_child_element(d.root); ch;) {
+            quorvel_element* next = xsd_next_element(ch);
+            if (in_schema_ns(ch) && local_is(ch, "override") && !over) {
+                over = ch;
+                next = xsd_first_child_element(ch);
+            }
+            if (!next && over) {
+                next = xsd_next_element(over);
+                over = nullptr;
+            }
+            const char* l = in_schema_ns(ch) ? local_of(ch) : nullptr;
+            const char* name = l ? attr(ch, "name") : nullptr;
+            if (name)
+                for (const auto& k : kKinds)
+                    if (std::strcmp(k.local, l) == 0) {
+                        if (!xsd_decl_add(table, k.kind, d.target_namespace, name, ch, static_cast<int32_t>(i)))
+                            return false;
+                        break;
+                    }
+            ch = next;
         }
     }
     return true;
@@ -1323,8 +1337,19 @@ void capture_redefinitions(compiler* c, quorvel_element* redefine) {
     }
 }
 
-// Captures the main document and, at the place of each include, import or
-// redefine element, the document it loaded. An explicit stack stands for
+// Captures the children of an override element after the document it
+// names (and the documents that one reaches): being read last, each is the
+// one every lookup of its kind and name finds.
+void capture_overrides(compiler* c, quorvel_element* override) {
+    for (quorvel_element* e = xsd_first_child_element(override); e && !c->failed; e = xsd_next_element(e)) {
+        if (!in_schema_ns(e)) continue;
+        const char* l = local_of(e);
+        if (l && std::strcmp(l, "defaultOpenContent") != 0 && counted(l) && !is_load(l)) capture_component(c, e, l);
+    }
+}
+
+// Captures the main document and, at the place of each include, import,
+// redefine or override element, the document it loaded. An explicit stack stands for
 // the nesting of loads, however deep.
 void capture_all(compiler* c) {
     quorvel_xsd* x = c->x;
@@ -1345,14 +1370,17 @@ void capture_all(compiler* c) {
                 stack.count--;
                 if (stack.count) set_context(x, c->docs.data[stack.data[stack.count - 1].doc]);
                 if (done.how == 3 && done.via) capture_redefinitions(c, done.via);
+                if (done.how == 4 && done.via) capture_overrides(c, done.via);
                 continue;
             }
             f.child = xsd_next_element(e);
             const char* uri = quorvel_element_get_namespace_uri(e);
             if (uri && *uri && std::strcmp(uri, kXsdNamespace) != 0) continue;
             const char* l = local_of(e);
-            if (!l || !counted(l)) continue;
-            x->declaration_count++;
+            if (!l) continue;
+            bool override = std::strcmp(l, "override") == 0;
+            if (!override && !counted(l)) continue;
+            if (!override) x->declaration_count++;
             if (is_load(l)) {
                 bool pushed = false;
                 for (size_t i = 1; i < c->docs.count; i++) {
@@ -1367,6 +1395,7 @@ void capture_all(compiler* c) {
                 // Redefinitions of a document read elsewhere (or not at
                 // all) take effect here.
                 if (!pushed && l[0] == 'r' && uri && *uri) capture_redefinitions(c, e);
+                if (!pushed && override && uri && *uri) capture_overrides(c, e);
                 continue;
             }
             if (!uri || !*uri) continue;

@@ -1,6 +1,7 @@
-// Redefinitions: the children of a redefine element replace the components
-// of the document it names (for every reference, in either document), and
-// inside a redefinition its own name means the original.
+// Redefinitions and overrides: the children of a redefine or override
+// element replace the components of the document it names (for every
+// reference, in either document); inside a redefinition its own name means
+// the original.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +19,20 @@ struct vcase {
     int verdict;
     std::vector<std::string> messages;
 };
+
+void check_cases(quorvel_xsd* x, const std::vector<vcase>& cases) {
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ps = 0;
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &ps);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
+        std::vector<std::string> got;
+        for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) got.push_back(quorvel_xsd_error_at(x, i));
+        EXPECT_EQ(got, c.messages);
+        quorvel_document_free(doc);
+    }
+}
 
 const char kBase[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
   <xs:simpleType name="Size"><xs:restriction base="xs:int"><xs:maxInclusive value="100"/></xs:restriction></xs:simpleType>
@@ -67,17 +82,41 @@ TEST(XsdRedefine, RedefinitionsReplaceTheOriginals) {
         {"the attribute group adds a required attribute", "<list><item extra='1'><a/><b/></item><t1/><t2/></list>", 0,
          {"element 'list' @1:7: attribute 'm2': required but absent"}},
     };
-    for (const vcase& c : cases) {
-        SCOPED_TRACE(c.name);
-        int ps = 0;
-        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &ps);
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
-        std::vector<std::string> got;
-        for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) got.push_back(quorvel_xsd_error_at(x, i));
-        EXPECT_EQ(got, c.messages);
-        quorvel_document_free(doc);
-    }
+    check_cases(x, cases);
+    quorvel_xsd_free(x);
+}
+
+// The override's declarations win over those of the document it names and
+// of the documents that one includes; the rest of them stay.
+TEST(XsdRedefine, OverrideReplacesDeclarations) {
+    xsdtest::temp_folder dir("override");
+    dir.write("inner.xsd", R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+      <xs:simpleType name="Code"><xs:restriction base="xs:string"><xs:length value="2"/></xs:restriction></xs:simpleType>
+    </xs:schema>)");
+    dir.write("base.xsd", R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+      <xs:include schemaLocation="inner.xsd"/>
+      <xs:element name="doc"><xs:complexType><xs:sequence>
+        <xs:element ref="when"/><xs:element name="code" type="Code"/></xs:sequence></xs:complexType></xs:element>
+      <xs:element name="when" type="xs:string"/>
+    </xs:schema>)");
+    std::string main = dir.write("main.xsd", R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+      <xs:override schemaLocation="base.xsd">
+        <xs:element name="when" type="xs:date"/>
+        <xs:simpleType name="Code"><xs:restriction base="xs:string"><xs:length value="3"/></xs:restriction></xs:simpleType>
+      </xs:override>
+    </xs:schema>)");
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    const std::vector<vcase> cases = {
+        {"overriding types", "<doc><when>2020-01-02</when><code>abc</code></doc>", 1, {}},
+        {"the overridden element type is gone", "<doc><when>soon</when><code>abc</code></doc>", 0,
+         {"element 'when' @1:12: element 'when': lexical value does not match its type"}},
+        {"the included type is overridden too", "<doc><when>2020-01-02</when><code>ab</code></doc>", 0,
+         {"element 'code' @1:35: element 'code': lexical value does not match its type"}},
+    };
+    check_cases(x, cases);
     quorvel_xsd_free(x);
 }
 
