@@ -1726,6 +1726,7 @@ bool run_checks(compiler* c, quorvel_element* root) {
     }
     if (xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0))
         return false;
+    if (xsd_check_redefinitions(x)) return false;
     return true;
 }
 

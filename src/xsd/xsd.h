@@ -625,3 +625,12 @@ struct xsd_id_set {
     bool contains(const char* value, size_t len) const;
     void release();
 };
+
+// ---- Redefinitions (redefine_checks.cpp) ---------------------------------------------------------
+
+// Checks the children of every redefine element of the documents read
+// (x->docs and x->decls filled): each names a component of its kind that
+// the schema declares, a type derives from its own original, a group or
+// attribute group refers to itself at most once (a group with occurrence
+// 1). 0 when they pass, else nonzero after storing the message.
+int xsd_check_redefinitions(quorvel_xsd* x);

@@ -120,4 +120,59 @@ TEST(XsdRedefine, OverrideReplacesDeclarations) {
     quorvel_xsd_free(x);
 }
 
+// Each redefinition names a component of the redefined document and
+// derives from (types) or refers once to (groups) its original.
+TEST(XsdRedefine, RedefinitionsAreChecked) {
+    struct ccase {
+        const char* name;
+        const char* redefinition;
+        const char* message;  // NULL: compiles
+    };
+    const ccase cases[] = {
+        {"simple type restricting itself",
+         "<xs:simpleType name='Size'><xs:restriction base='Size'><xs:maxInclusive value='5'/></xs:restriction></xs:simpleType>",
+         nullptr},
+        {"simple type restricting a built-in",
+         "<xs:simpleType name='Size'><xs:restriction base='xs:int'/></xs:simpleType>",
+         "src-redefine.5: the redefined simple type 'Size' must derive from its own original definition"},
+        {"complex type deriving from another type",
+         "<xs:complexType name='Item'><xs:complexContent><xs:extension base='Other'/></xs:complexContent></xs:complexType>",
+         "src-redefine.5: the redefined complex type 'Item' must derive from its own original definition"},
+        {"complex type without a derivation", "<xs:complexType name='Item'/>",
+         "src-redefine.5: the redefined complex type 'Item' must derive from its own original definition"},
+        {"group referring to itself once",
+         "<xs:group name='Tail'><xs:sequence><xs:group ref='Tail'/><xs:element name='x'/></xs:sequence></xs:group>", nullptr},
+        {"group referring to itself twice",
+         "<xs:group name='Tail'><xs:sequence><xs:group ref='Tail'/><xs:group ref='Tail'/></xs:sequence></xs:group>",
+         "src-redefine: the redefined group 'Tail' refers to itself more than once"},
+        {"group referring to itself optionally",
+         "<xs:group name='Tail'><xs:sequence><xs:group ref='Tail' minOccurs='0'/></xs:sequence></xs:group>",
+         "src-redefine.6.1.2: the redefined group 'Tail' must refer to itself with minOccurs and maxOccurs 1"},
+        {"attribute group referring to itself twice",
+         "<xs:attributeGroup name='Marks'><xs:attributeGroup ref='Marks'/><xs:attributeGroup ref='Marks'/></xs:attributeGroup>",
+         "src-redefine: the redefined attribute group 'Marks' refers to itself more than once"},
+        {"a component the document does not declare",
+         "<xs:attributeGroup name='Nothing'><xs:attribute name='z'/></xs:attributeGroup>",
+         "src-redefine: the redefined attribute group 'Nothing' is not declared in the redefined schema"},
+    };
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-check");
+        dir.write("base.xsd", kBase);
+        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                                             "<xs:redefine schemaLocation='base.xsd'>") +
+                                                     c.redefinition + "</xs:redefine></xs:schema>");
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        ASSERT_NE(x, nullptr);
+        if (c.message) {
+            EXPECT_NE(status, 0);
+            EXPECT_STREQ(quorvel_xsd_error(x), c.message);
+        } else {
+            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
 }  // namespace
