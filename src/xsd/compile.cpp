@@ -432,6 +432,7 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                 else
                     row->type = dup(inline_attr_type(c, ch, name));
                 row->fixed = dup_attr(ch, "fixed");
+                row->default_value = dup_attr(ch, "default");
                 row->required = use_required(ch) ? 1 : 0;
                 row->prohibited = str_is(attr(ch, "use"), "prohibited");
                 row->ns_known = 1;
@@ -442,6 +443,7 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                 if (!(row = new_row())) continue;
                 row->pending_ref = dup(ref);
                 row->pending_kind = 1;
+                row->default_value = dup_attr(ch, "default");
                 const char* use = attr(ch, "use");
                 row->pending_use = !use                                   ? -1
                                    : std::strcmp(use, "required") == 0   ? 1
@@ -1176,6 +1178,7 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
         r->name = dup(name);
         r->type = dup_normalised(e, "type");
         r->fixed = dup_attr(e, "fixed");
+        r->default_value = dup_attr(e, "default");
         r->required = use_required(e) ? 1 : 0;
         r->ns_known = 1;
         r->ns = dup(x->target_namespace);
@@ -1224,7 +1227,8 @@ bool counted(const char* l) {
 }
 
 bool is_load(const char* l) {
-    return std::strcmp(l, "include") == 0 || std::strcmp(l, "import") == 0 || std::strcmp(l, "redefine") == 0;
+    return std::strcmp(l, "include") == 0 || std::strcmp(l, "import") == 0 || std::strcmp(l, "redefine") == 0 ||
+           std::strcmp(l, "override") == 0;
 }
 
 // ---- Reading the documents -----------------------------------------------------------
@@ -1385,7 +1389,7 @@ bool load_closure(compiler* c) {
             d.path = path;
             d.via = ch;
             d.depth = c->docs.data[i].depth + 1;
-            d.how = l[1] == 'n' ? 1 : l[1] == 'm' ? 2 : 3;
+            d.how = l[0] == 'o' ? 4 : l[1] == 'n' ? 1 : l[1] == 'm' ? 2 : 3;
             if (const char* slash = std::strrchr(path, '/')) {
                 size_t n = static_cast<size_t>(slash - path);
                 d.base_dir = static_cast<char*>(std::malloc(n + 1));
@@ -1433,17 +1437,30 @@ bool build_decl_table(compiler* c) {
     for (size_t i = 0; i < c->docs.count; i++) {
         const xsd_loaded_doc& d = c->docs.data[i];
         if (d.skip) continue;
-        for (quorvel_element* ch = xsd_first_child_element(d.root); ch; ch = xsd_next_element(ch)) {
-            if (!in_schema_ns(ch)) continue;
-            const char* l = local_of(ch);
-            const char* name = attr(ch, "name");
-            if (!l || !name) continue;
-            for (const auto& k : kKinds)
-                if (std::strcmp(k.local, l) == 0) {
-                    if (!xsd_decl_add(table, k.kind, d.target_namespace, name, ch, static_cast<int32_t>(i)))
-                        return false;
-                    break;
-                }
+        // The children of an override come before the document it names
+        // (read later), so the first declaration of a name is the one that
+        // overrides it.
+        quorvel_element* over = nullptr;
+        for (quorvel_element* ch = xsd_first_child_element(d.root); ch;) {
+            quorvel_element* next = xsd_next_element(ch);
+            if (in_schema_ns(ch) && local_is(ch, "override") && !over) {
+                over = ch;
+                next = xsd_first_child_element(ch);
+            }
+            if (!next && over) {
+                next = xsd_next_element(over);
+                over = nullptr;
+            }
+            const char* l = in_schema_ns(ch) ? local_of(ch) : nullptr;
+            const char* name = l ? attr(ch, "name") : nullptr;
+            if (name)
+                for (const auto& k : kKinds)
+                    if (std::strcmp(k.local, l) == 0) {
+                        if (!xsd_decl_add(table, k.kind, d.target_namespace, name, ch, static_cast<int32_t>(i)))
+                            return false;
+                        break;
+                    }
+            ch = next;
         }
     }
     return true;
@@ -1457,8 +1474,94 @@ void set_context(quorvel_xsd* x, const xsd_loaded_doc& d) {
     x->include_depth = d.depth;
 }
 
-// Captures the main document and, at the place of each include, import or
-// redefine element, the document it loaded. An explicit stack stands for
+// ---- Redefinitions ---------------------------------------------------------------------
+
+// The name an original definition keeps once a redefinition takes its own
+// name: the colon keeps it apart from every name a schema can declare.
+char* redefined_name(const char* name) { return join("redefined:", name); }
+
+// Group references named `from` inside a particle list now name `to`.
+void rename_group_refs(xsd_cm_node* list, const char* from, const char* to) {
+    quorvel_grow_array<xsd_cm_node*> work;
+    for (xsd_cm_node* n = list; n; n = n->next)
+        if (!work.push(n)) break;
+    while (work.count) {
+        xsd_cm_node* n = work.data[--work.count];
+        if (n->kind == XSD_CM_GROUP_REF && n->name && std::strcmp(n->name, from) == 0) replace(&n->name, dup(to));
+        for (xsd_cm_node* k = n->children; k; k = k->next)
+            if (!work.push(k)) break;
+    }
+    work.release();
+}
+
+// Captures the children of a redefine element after the document it names:
+// each replaces the component of its kind and name, and inside it that name
+// means the original (kept under redefined_name). A complex type finds its
+// original base at capture, before the new record is listed.
+void capture_redefinitions(compiler* c, quorvel_element* redefine) {
+    quorvel_xsd* x = c->x;
+    for (quorvel_element* e = xsd_first_child_element(redefine); e && !c->failed; e = xsd_next_element(e)) {
+        if (!in_schema_ns(e)) continue;
+        const char* l = local_of(e);
+        const char* name = attr(e, "name");
+        if (!l || !name) continue;
+        if (std::strcmp(l, "simpleType") == 0) {
+            xsd_simple_type* t = capture_simple(c, e);
+            if (!t) continue;
+            t->target_namespace = dup(x->target_namespace);
+            xsd_simple_type* original = xsd_find_simple_type(x, name, x->target_namespace);
+            if (original && original->name && std::strcmp(original->name, name) == 0) {
+                replace(&original->name, redefined_name(name));
+                if (t->base && std::strcmp(t->base, name) == 0) replace(&t->base, dup(original->name));
+            }
+            push_simple(x, t);
+        } else if (std::strcmp(l, "complexType") == 0) {
+            capture_component(c, e, l);
+        } else if (std::strcmp(l, "group") == 0) {
+            xsd_model_group* before = x->groups;
+            capture_component(c, e, l);
+            xsd_model_group* g = x->groups;
+            if (g == before) continue;
+            xsd_model_group* original = nullptr;
+            for (xsd_model_group* o = g->next; o && !original; o = o->next)
+                if (o->name && std::strcmp(o->name, name) == 0) original = o;
+            if (!original) continue;
+            char* old_name = redefined_name(name);
+            if (!old_name) continue;
+            rename_group_refs(g->particles, name, old_name);
+            replace(&original->name, old_name);
+        } else if (std::strcmp(l, "attributeGroup") == 0) {
+            xsd_attr_group* before = x->attribute_groups;
+            capture_component(c, e, l);
+            xsd_attr_group* g = x->attribute_groups;
+            if (g == before) continue;
+            xsd_attr_group* original = nullptr;
+            for (xsd_attr_group* o = g->next; o && !original; o = o->next)
+                if (o->name && std::strcmp(o->name, name) == 0) original = o;
+            if (!original) continue;
+            char* old_name = redefined_name(name);
+            if (!old_name) continue;
+            for (xsd_attr_row* r = g->rows; r; r = r->next)
+                if (r->pending_kind == 2 && r->pending_ref && std::strcmp(r->pending_ref, name) == 0)
+                    replace(&r->pending_ref, dup(old_name));
+            replace(&original->name, old_name);
+        }
+    }
+}
+
+// Captures the children of an override element after the document it
+// names (and the documents that one reaches): being read last, each is the
+// one every lookup of its kind and name finds.
+void capture_overrides(compiler* c, quorvel_element* override) {
+    for (quorvel_element* e = xsd_first_child_element(override); e && !c->failed; e = xsd_next_element(e)) {
+        if (!in_schema_ns(e)) continue;
+        const char* l = local_of(e);
+        if (l && std::strcmp(l, "defaultOpenContent") != 0 && counted(l) && !is_load(l)) capture_component(c, e, l);
+    }
+}
+
+// Captures the main document and, at the place of each include, import,
+// redefine or override element, the document it loaded. An explicit stack stands for
 // the nesting of loads, however deep.
 void capture_all(compiler* c) {
     quorvel_xsd* x = c->x;
@@ -1475,26 +1578,36 @@ void capture_all(compiler* c) {
             frame& f = stack.data[stack.count - 1];
             quorvel_element* e = f.child;
             if (!e) {
+                const xsd_loaded_doc& done = c->docs.data[f.doc];
                 stack.count--;
                 if (stack.count) set_context(x, c->docs.data[stack.data[stack.count - 1].doc]);
+                if (done.how == 3 && done.via) capture_redefinitions(c, done.via);
+                if (done.how == 4 && done.via) capture_overrides(c, done.via);
                 continue;
             }
             f.child = xsd_next_element(e);
             const char* uri = quorvel_element_get_namespace_uri(e);
             if (uri && *uri && std::strcmp(uri, kXsdNamespace) != 0) continue;
             const char* l = local_of(e);
-            if (!l || !counted(l)) continue;
-            x->declaration_count++;
+            if (!l) continue;
+            bool override = std::strcmp(l, "override") == 0;
+            if (!override && !counted(l)) continue;
+            if (!override) x->declaration_count++;
             if (is_load(l)) {
+                bool pushed = false;
                 for (size_t i = 1; i < c->docs.count; i++) {
                     xsd_loaded_doc& d = c->docs.data[i];
                     if (d.via != e || d.captured) continue;
                     d.captured = 1;
                     if (d.skip) break;
                     set_context(x, d);
-                    stack.push({i, xsd_first_child_element(d.root)});
+                    pushed = stack.push({i, xsd_first_child_element(d.root)});
                     break;
                 }
+                // Redefinitions of a document read elsewhere (or not at
+                // all) take effect here.
+                if (!pushed && l[0] == 'r' && uri && *uri) capture_redefinitions(c, e);
+                if (!pushed && override && uri && *uri) capture_overrides(c, e);
                 continue;
             }
             if (!uri || !*uri) continue;
@@ -1532,6 +1645,7 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
                 r->name = dup(decl->name);
                 r->type = dup(decl->type);
                 if (!r->fixed) r->fixed = dup(decl->fixed);
+                if (!r->default_value) r->default_value = dup(decl->default_value);
                 r->required = r->pending_use == -1 ? decl->required : r->pending_use == 1 ? 1 : 0;
                 r->prohibited = r->pending_use == 2 ? 1 : 0;
                 r->ns = dup(decl->ns);
@@ -1833,6 +1947,7 @@ bool run_checks(compiler* c, quorvel_element* root) {
     }
     if (xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0))
         return false;
+    if (xsd_check_redefinitions(x)) return false;
     return true;
 }
 

@@ -173,6 +173,7 @@ void xsd_attr_rows_free(xsd_attr_row* r) {
         std::free(r->name);
         std::free(r->type);
         std::free(r->fixed);
+        std::free(r->default_value);
         std::free(r->pending_ref);
         std::free(r->ns);
         std::free(r);
@@ -336,6 +337,7 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
         n->name = dup_or_null(r->name);
         n->type = dup_or_null(r->type);
         n->fixed = dup_or_null(r->fixed);
+        n->default_value = dup_or_null(r->default_value);
         n->required = r->required;
         n->pending_ref = dup_or_null(r->pending_ref);
         n->pending_kind = r->pending_kind;

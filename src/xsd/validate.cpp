@@ -17,6 +17,8 @@
 
 #include "core/core.h"
 #include "core/small_stack.h"
+#include "dom/dom.h"
+#include "xpath/xpath.h"
 #include "xsd/xsd.h"
 
 namespace {
@@ -34,6 +36,7 @@ __attribute__((format(printf, 3, 4))) void fmt(char* buf, size_t size, const cha
 
 bool str_eq(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 bool empty(const char* s) { return !s || !*s; }
+bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
 // ---- optional model fields ---------------------------------------------------
 
@@ -102,6 +105,14 @@ struct lookup_hit {
 };
 constexpr size_t kLookupSlots = 256;
 
+// An IDREF value met in the walk, resolved against the IDs when the walk is
+// done (an ID may come after the reference to it).
+struct idref_use {
+    const char* text;  // borrowed from the document, trimmed
+    size_t len;
+    quorvel_element* e;
+};
+
 struct vctx {
     lookup_hit hits[kLookupSlots];
     // The type name of the element being checked when it lives in a scratch
@@ -121,6 +132,12 @@ struct vctx {
     // path, in child order (NULL past a child the content model refused):
     // a stack of runs, one per element whose children are being visited.
     quorvel_grow_array<const xsd_cm_node*> taken;
+    // The built-in type of each simple value, kept only when the schema has
+    // identity constraints (their fields compare typed values).
+    bool track_types;
+    xsd_node_types types;
+    xsd_id_set ids;
+    quorvel_grow_array<idref_use> idrefs;
 };
 
 template <typename F>
@@ -320,11 +337,69 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
     if (!holds) verrf(c, kind, item, "assertion failed");
 }
 
+// What a simple value means beyond its own check: its built-in type for
+// the identity constraints, an ID that must be unique in the document, or
+// IDREFs that must name one.
+void note_value(vctx& c, const char* builtin, bool list, const char* value, const char* kind, const char* item,
+                quorvel_element* e) {
+    bool attribute = kind[0] == 'a';
+    builtin = xsd_builtin_interned(builtin);  // the name may live in a scratch buffer
+    if (c.track_types) {
+        const char* key = attribute && item ? item : nullptr;
+        if (key)
+            if (const char* colon = std::strchr(key, ':')) key = colon + 1;
+        if (!c.types.put(e, key, list ? nullptr : builtin, nullptr)) c.oom = true;
+    }
+    if (!builtin) return;
+    bool id = std::strcmp(builtin, "xs:ID") == 0;
+    bool refs = std::strcmp(builtin, "xs:IDREFS") == 0 || (std::strcmp(builtin, "xs:IDREF") == 0);
+    if (!id && !refs) return;
+    const char* p = value;
+    for (;;) {
+        while (is_space(*p)) p++;
+        if (!*p) break;
+        const char* s = p;
+        while (*p && !is_space(*p)) p++;
+        size_t n = size_t(p - s);
+        if (id) {
+            // An ID identifies the element that carries it as an
+            // attribute, or the parent of an element whose content it is;
+            // one element may be identified by a value twice, two elements
+            // may not share it.
+            quorvel_element* owner = attribute ? e : quorvel_node_parent(quorvel_element_as_node(e));
+            bool dup = false;
+            if (!c.ids.add(s, n, owner ? owner : e, &dup)) c.oom = true;
+            if (dup) {
+                char text[200];
+                fmt(text, sizeof text, "ID value '%.*s' is not unique in the document", int(n > 120 ? 120 : n), s);
+                verrf_at(c, e, kind, item, text);
+            }
+            continue;
+        }
+        if (!c.idrefs.push(idref_use{s, n, e})) c.oom = true;
+    }
+}
+
+// Every IDREF of the document must name an ID of it.
+void resolve_idrefs(vctx& c) {
+    for (size_t i = 0; i < c.idrefs.count; i++) {
+        const idref_use& u = c.idrefs.data[i];
+        if (c.ids.contains(u.text, u.len)) continue;
+        char text[200];
+        fmt(text, sizeof text, "IDREF '%.*s' does not match any ID in the document", int(u.len > 120 ? 120 : u.len),
+            u.text);
+        const char* local = nullptr;
+        quorvel_element_expanded_name(u.e, &local, nullptr, nullptr);
+        verrf_at(c, u.e, "element", local, text);
+    }
+}
+
 void text_valid(vctx& c, const char* type, const char* value, const char* ns, const char* kind, const char* item,
                 quorvel_element* e) {
     if (!type) return;
     if (!value) value = "";
     if (std::strncmp(type, "xs:", 3) == 0) {
+        note_value(c, type, false, value, kind, item, e);
         if (xsd_builtin_valid(type, value) == 0)
             verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;
@@ -336,6 +411,9 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     xsd_ns_resolver resolver{&c.ns, [](const void* scope, const char* prefix, size_t len) {
                                  return static_cast<const ns_scope*>(scope)->lookup(prefix, len);
                              }};
+    bool list = false;
+    const char* builtin = xsd_builtin_root(c.schema, t, value, &list);
+    note_value(c, builtin, list, value, kind, item, e);
     int ok = xsd_valid_chain_ns(c.schema->simple_types, t, value, 0, &resolver);
     if (ok == 0) {
         verrf_at(c, e, kind, item, "lexical value does not match its type");
@@ -508,6 +586,19 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
                 verrf_at(c, e, "attribute", r->name, "value does not match the fixed value");
         } else if (r->required) {
             verrf_at(c, e, "attribute", r->name, "required but absent");
+        } else if (const char* given = r->fixed ? r->fixed : r->default_value) {
+            // An absent attribute with a default or fixed value has that
+            // value: an ID or IDREF counts, and identity constraints read it.
+            const char* builtin = nullptr;
+            bool list = false;
+            if (r->type && std::strncmp(r->type, "xs:", 3) == 0)
+                builtin = r->type;
+            else if (const xsd_simple_type* t = r->type ? ladder_simple(c.schema, r->type, set->target_namespace) : nullptr)
+                builtin = xsd_builtin_root(c.schema, t, given, &list);
+            note_value(c, builtin, list, given, "attribute", r->name, e);
+            const char* colon = std::strchr(r->name, ':');
+            if (c.track_types && !c.types.put(e, colon ? colon + 1 : r->name, list ? nullptr : builtin, given))
+                c.oom = true;
         }
     }
     for (size_t i = 0; i < al.count; i++) {
@@ -557,8 +648,6 @@ void check_no_attributes(vctx& c, quorvel_element* e, const attr_list& al) {
 }
 
 // ---- character content --------------------------------------------------------
-
-bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
 // Whether the element has character content of its own (text or CDATA
 // children) other than white space.
@@ -1202,40 +1291,67 @@ void report_xpath_error(vctx& c, ic_compiled& k, const char* what) {
     verrf(c, ic_kind_name(k.ic->kind), k.ic->name, text);
 }
 
-// Builds the tuple of a selected element into buf; false when a field is
-// missing (or an expression failed).
-bool make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array<char>& buf) {
+// Builds the tuple of a selected element into buf, each field as the typed
+// value of the node it reads (so 1.0 and 1 of a decimal are one value, and
+// "1" of a string and of a decimal are two): 1 when complete, 0 when a
+// field is missing (or an expression failed), -1 when a field is in error
+// (reported here).
+int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array<char>& buf) {
     buf.count = 0;
     for (uint64_t i = 0; i < k.ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
+        const char* value = nullptr;
+        const xsd_node_type* nt = nullptr;
+        char* owned = nullptr;
         if (k.field_attr[i]) {
-            const char* v = quorvel_element_attribute(sel, k.field_attr[i]);
-            if (!v || !*v) return false;
-            if (i && !buf.push('\0')) c.oom = true;
-            for (const char* p = v; *p; p++)
-                if (!buf.push(*p)) c.oom = true;
-            continue;
+            value = quorvel_element_attribute(sel, k.field_attr[i]);
+            nt = c.types.get(sel, k.field_attr[i]);
+            if (!value && nt) value = nt->fallback;
+        } else {
+            if (!k.fields[i]) return 0;
+            quorvel_xpath_result* r =
+                quorvel_xpath_compiled_eval_ns(k.fields[i], c.doc, quorvel_element_as_node(sel), k.ns);
+            if (!r) {
+                report_xpath_error(c, k, "a field");
+                return 0;
+            }
+            if (quorvel_xpath_result_type(r) == QUORVEL_XPATH_RESULT_SEQUENCE) {
+                size_t n = quorvel_xpath_result_count(r);
+                const char* problem = n > 1 ? "a field selects more than one node" : nullptr;
+                if (n == 1) {
+                    const quorvel_node* node = quorvel_xpath_result_get_node(r, 0);
+                    int kind = quorvel_xpath_result_node_kind(r, 0);
+                    if (kind == QUORVEL_XPATH_ITEM_ELEMENT) {
+                        quorvel_element* fe = quorvel_xpath_result_get(r, 0);
+                        if (fe && quorvel_element_first_child_any(fe))
+                            problem = "a field selects an element with element content";
+                        nt = c.types.get(fe, nullptr);
+                    } else if (kind == QUORVEL_XPATH_ITEM_ATTRIBUTE && node && node->kind == kXpathAttributeNode) {
+                        const auto* an = reinterpret_cast<const quorvel_xpath_attribute_node*>(node);
+                        const char* local = an->name ? std::strchr(an->name, ':') : nullptr;
+                        nt = c.types.get(an->owner, local ? local + 1 : an->name);
+                    }
+                    if (!problem) owned = quorvel_xpath_result_string(r);
+                }
+                if (problem) {
+                    quorvel_xpath_result_free(r);
+                    verrf(c, ic_kind_name(k.ic->kind), k.ic->name, problem);
+                    return -1;
+                }
+            } else {
+                owned = quorvel_xpath_result_string(r);
+            }
+            quorvel_xpath_result_free(r);
+            value = owned;
         }
-        if (!k.fields[i]) return false;
-        quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns(k.fields[i], c.doc, quorvel_element_as_node(sel), k.ns);
-        if (!r) {
-            report_xpath_error(c, k, "a field");
-            return false;
-        }
-        bool present = quorvel_xpath_result_type(r) == QUORVEL_XPATH_RESULT_SEQUENCE
-                           ? quorvel_xpath_result_count(r) > 0
-                           : true;
-        char* s = present ? quorvel_xpath_result_string(r) : nullptr;
-        quorvel_xpath_result_free(r);
-        if (!s || !*s) {
-            if (s) quorvel_free_string(s);
-            return false;
+        if (!value || !*value) {
+            if (owned) quorvel_free_string(owned);
+            return 0;
         }
         if (i && !buf.push('\0')) c.oom = true;
-        for (const char* p = s; *p; p++)
-            if (!buf.push(*p)) c.oom = true;
-        quorvel_free_string(s);
+        if (!xsd_put_typed_value(buf, nt ? nt->builtin : nullptr, value)) c.oom = true;
+        if (owned) quorvel_free_string(owned);
     }
-    return true;
+    return 1;
 }
 
 struct ic_state {
@@ -1400,8 +1516,10 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                     for (size_t i = 0; i < n; i++) {
                         quorvel_element* sel = r ? quorvel_xpath_result_get(r, i) : picked.data[i];
                         if (!sel) continue;
-                        if (!make_tuple(c, *k, sel, buf)) {
-                            if (ic->kind == XSD_IC_KEY) verrf(c, "key", ic->name, "a selected node is missing a field value");
+                        int complete = make_tuple(c, *k, sel, buf);
+                        if (complete <= 0) {
+                            if (complete == 0 && ic->kind == XSD_IC_KEY)
+                                verrf(c, "key", ic->name, "a selected node is missing a field value");
                             continue;
                         }
                         uint64_t h = hash_bytes(buf.data ? buf.data : "", buf.count);
@@ -1466,6 +1584,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     c.list = list;
     c.run.schema = schema;
     c.run.unit = schema->target_namespace;
+    c.track_types = schema->identity_constraints != nullptr;
     quorvel_element* root = quorvel_document_root(doc);
     int result = -1;
     if (root) {
@@ -1500,12 +1619,16 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
             }
         }
         c.ns.b.count = 0;
+        resolve_idrefs(c);
         run_identity_constraints(c, root);
         result = list->count == 0 ? 1 : 0;
     }
     c.run.release();
     c.ns.b.release();
     c.taken.release();
+    c.types.release();
+    c.ids.release();
+    c.idrefs.release();
     pthread_mutex_lock(&g_list_lock);
     quorvel_xsd_error_list* old = schema->errors;
     schema->errors = list;

@@ -303,6 +303,9 @@ struct xsd_attr_row {
     // 1 for use="prohibited": the row takes the attribute out of the type
     // (and out of what a restriction inherits); it declares nothing.
     int32_t prohibited;
+    // The default value of the declaration or reference (NULL for none):
+    // what an element that does not carry the attribute has.
+    char* default_value;
 };
 
 struct xsd_attr_group {
@@ -728,3 +731,72 @@ struct xsd_cm_run {
 // the content model, 0 when not or when memory runs out.
 int xsd_content_valid(quorvel_xsd* schema, const xsd_cm_node* root, const char* unit_namespace, const char** names,
                       const char** namespaces, size_t n);
+
+// ---- Typed identity values and IDs (identity_values.cpp) ----------------------------------------
+
+// The process-lifetime copy of a built-in name ("xs:local"), NULL for a
+// name that is none.
+const char* xsd_builtin_interned(const char* name);
+// The built-in a value of the simple type is read as (for a union, that of
+// the first member that accepts the value), or NULL (no member does, a name
+// resolves to nothing); *list is set when the type is a list, the answer
+// then being its item type's.
+const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* type, const char* value, bool* list);
+// Appends the value in a form in which equal values of the built-in type
+// are equal bytes: a byte naming the type's primitive (text, decimal,
+// float, double, boolean, or another primitive by name), then the value in
+// its shortest form. A NULL built-in is text as written. False when memory
+// runs out.
+bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, const char* value);
+
+// The type each validated node with a simple value was read as: the
+// element's own text (attr NULL) or an attribute by local name. `fallback`
+// is the default or fixed value the schema gives an attribute the element
+// does not carry (NULL when it is written). Strings are borrowed from the
+// schema and the document.
+struct xsd_node_type {
+    quorvel_element* owner;  // NULL for an empty slot
+    const char* attr;
+    const char* builtin;  // NULL: no built-in (read as text)
+    const char* fallback;
+};
+
+struct xsd_node_types {
+    xsd_node_type* slots = nullptr;  // open addressing, at most three quarters full
+    size_t cap = 0;
+    size_t count = 0;
+    static uint64_t hash(const quorvel_element* owner, const char* attr);
+    // Records (or replaces) the entry of a node; false when memory runs out.
+    bool put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback);
+    const xsd_node_type* get(const quorvel_element* owner, const char* attr) const;
+    void release();
+};
+
+// The ID values of one document (borrowed from it, white space trimmed),
+// each with the element it identifies.
+struct xsd_id_entry {
+    const char* text;  // NULL for an empty slot
+    size_t len;
+    uint64_t hash;
+    const quorvel_element* owner;
+};
+
+struct xsd_id_set {
+    xsd_id_entry* slots = nullptr;
+    size_t cap = 0;
+    size_t count = 0;
+    // Adds a value; *duplicate when another element has it already. False
+    // when memory runs out.
+    bool add(const char* value, size_t len, const quorvel_element* owner, bool* duplicate);
+    bool contains(const char* value, size_t len) const;
+    void release();
+};
+
+// ---- Redefinitions (redefine_checks.cpp) ---------------------------------------------------------
+
+// Checks the children of every redefine element of the documents read
+// (x->docs and x->decls filled): each names a component of its kind that
+// the schema declares, a type derives from its own original, a group or
+// attribute group refers to itself at most once (a group with occurrence
+// 1). 0 when they pass, else nonzero after storing the message.
+int xsd_check_redefinitions(quorvel_xsd* x);

@@ -1,0 +1,348 @@
+// Typed values for identity constraints and ID/IDREF: the built-in type a
+// simple value was checked against, the form of a value that makes equal
+// values of one type equal bytes (so tuples can be hashed and compared as
+// bytes), and the per-document tables the validator fills while it walks:
+// the type of every node a field may read, the IDs seen, the IDREFs waiting
+// for the end of the document. Called from validate.cpp only.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "xsd/xsd.h"
+
+namespace {
+
+bool is_ws(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+
+bool starts_xs(const char* name) { return name && std::strncmp(name, "xs:", 3) == 0; }
+
+bool one_of(const char* name, const char* const* list, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (std::strcmp(name, list[i]) == 0) return true;
+    return false;
+}
+
+const char* const kDecimalFamily[] = {"decimal",       "integer",          "nonPositiveInteger", "negativeInteger",
+                                      "long",          "int",              "short",              "byte",
+                                      "nonNegativeInteger", "unsignedLong", "unsignedInt",       "unsignedShort",
+                                      "unsignedByte",  "positiveInteger"};
+const char* const kStringFamily[] = {"string", "normalizedString", "token", "language", "Name", "NCName", "ID",
+                                     "IDREF",  "ENTITY",           "NMTOKEN", "IDREFS", "NMTOKENS", "ENTITIES"};
+
+// Appends bytes; false when memory runs out.
+bool put(quorvel_grow_array<char>& out, const char* p, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (!out.push(p[i])) return false;
+    return true;
+}
+
+// The value with white space collapsed (runs to one space, none at the ends).
+bool put_collapsed(quorvel_grow_array<char>& out, const char* v) {
+    while (is_ws(*v)) v++;
+    bool space = false;
+    for (; *v; v++) {
+        if (is_ws(*v)) {
+            space = true;
+            continue;
+        }
+        if (space && !out.push(' ')) return false;
+        space = false;
+        if (!out.push(*v)) return false;
+    }
+    return true;
+}
+
+// A decimal in its shortest form: no '+', no leading zeros, no trailing
+// fraction zeros, no sign on zero. False when the text is no decimal.
+bool put_decimal(quorvel_grow_array<char>& out, const char* v) {
+    while (is_ws(*v)) v++;
+    bool negative = false;
+    if (*v == '+' || *v == '-') negative = *v++ == '-';
+    const char* int_start = v;
+    while (*v >= '0' && *v <= '9') v++;
+    const char* int_end = v;
+    const char* frac_start = v;
+    const char* frac_end = v;
+    if (*v == '.') {
+        frac_start = ++v;
+        while (*v >= '0' && *v <= '9') v++;
+        frac_end = v;
+    }
+    while (is_ws(*v)) v++;
+    if (*v || (int_start == int_end && frac_start == frac_end)) return false;
+    while (int_start < int_end && *int_start == '0') int_start++;
+    while (frac_end > frac_start && frac_end[-1] == '0') frac_end--;
+    bool zero = int_start == int_end && frac_start == frac_end;
+    if (negative && !zero && !out.push('-')) return false;
+    if (int_start == int_end) {
+        if (!out.push('0')) return false;
+    } else if (!put(out, int_start, size_t(int_end - int_start))) {
+        return false;
+    }
+    if (frac_end > frac_start && (!out.push('.') || !put(out, frac_start, size_t(frac_end - frac_start))))
+        return false;
+    return true;
+}
+
+// A float or double as the number it names, printed to round-trip.
+bool put_floating(quorvel_grow_array<char>& out, const char* v, bool single) {
+    while (is_ws(*v)) v++;
+    char text[128];
+    size_t n = 0;
+    while (v[n] && !is_ws(v[n]) && n + 1 < sizeof text) {
+        text[n] = v[n];
+        n++;
+    }
+    text[n] = 0;
+    double d;
+    if (std::strcmp(text, "INF") == 0 || std::strcmp(text, "+INF") == 0)
+        d = HUGE_VAL;
+    else if (std::strcmp(text, "-INF") == 0)
+        d = -HUGE_VAL;
+    else if (std::strcmp(text, "NaN") == 0)
+        d = NAN;
+    else {
+        char* end = nullptr;
+        d = std::strtod(text, &end);
+        if (n == 0 || !end || *end) return false;
+    }
+    char printed[64];
+    if (std::isnan(d))
+        std::snprintf(printed, sizeof printed, "NaN");
+    else if (single)
+        std::snprintf(printed, sizeof printed, "%.9g", double(float(d)) == 0 ? 0.0 : double(float(d)));
+    else
+        std::snprintf(printed, sizeof printed, "%.17g", d == 0 ? 0.0 : d);
+    return put(out, printed, std::strlen(printed));
+}
+
+uint64_t hash_text(const char* p, size_t n) {
+    uint64_t h = 0xcbf29ce484222325ull ^ quorvel_hash_seed();
+    for (size_t i = 0; i < n; i++) {
+        h ^= uint8_t(p[i]);
+        h *= 0x100000001b3ull;
+    }
+    return h ^ (h >> 31);
+}
+
+// Every built-in name, so that a name read from a scratch buffer can be
+// kept as a pointer that lives as long as the process.
+const char* const kBuiltinNames[] = {
+    "xs:anySimpleType", "xs:anyAtomicType", "xs:string", "xs:normalizedString", "xs:token", "xs:language",
+    "xs:Name", "xs:NCName", "xs:ID", "xs:IDREF", "xs:IDREFS", "xs:ENTITY", "xs:ENTITIES", "xs:NMTOKEN",
+    "xs:NMTOKENS", "xs:decimal", "xs:integer", "xs:nonPositiveInteger", "xs:negativeInteger", "xs:long", "xs:int",
+    "xs:short", "xs:byte", "xs:nonNegativeInteger", "xs:unsignedLong", "xs:unsignedInt", "xs:unsignedShort",
+    "xs:unsignedByte", "xs:positiveInteger", "xs:float", "xs:double", "xs:boolean", "xs:duration",
+    "xs:dayTimeDuration", "xs:yearMonthDuration", "xs:dateTime", "xs:dateTimeStamp", "xs:time", "xs:date",
+    "xs:gYearMonth", "xs:gYear", "xs:gMonthDay", "xs:gDay", "xs:gMonth", "xs:hexBinary", "xs:base64Binary",
+    "xs:anyURI", "xs:QName", "xs:NOTATION"};
+
+}  // namespace
+
+const char* xsd_builtin_interned(const char* name) {
+    if (!starts_xs(name)) return nullptr;
+    for (const char* n : kBuiltinNames)
+        if (std::strcmp(n, name) == 0) return n;
+    return nullptr;
+}
+
+const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t, const char* value, bool* list) {
+    *list = false;
+    for (int step = 0; t && step < 32; step++) {
+        if (t->variety == XSD_VARIETY_UNION) {
+            // The first member that accepts the value gives its type (a
+            // list item is not split further).
+            if (*list || !value) return nullptr;
+            const xsd_simple_type* chosen = nullptr;
+            for (int64_t i = 0; i < t->member_count && !chosen; i++) {
+                const char* name = t->member_names ? t->member_names[i] : nullptr;
+                const char* local = name ? xsd_local_name(name) : nullptr;
+                if (!local) return nullptr;
+                if (starts_xs(local)) {
+                    if (xsd_builtin_valid(local, value) == 1) return xsd_builtin_interned(local);
+                    continue;
+                }
+                const xsd_simple_type* m = xsd_find_simple(schema->simple_types, local);
+                if (m && xsd_valid_chain(schema->simple_types, m, value, 0) == 1) chosen = m;
+            }
+            for (int64_t i = 0; i < t->member_inline_count && !chosen; i++) {
+                const xsd_simple_type* m = t->member_inline ? t->member_inline[i] : nullptr;
+                if (m && xsd_valid_chain(schema->simple_types, m, value, 0) == 1) chosen = m;
+            }
+            t = chosen;
+            continue;
+        }
+        if (t->variety == XSD_VARIETY_LIST && !*list) {
+            *list = true;
+            if (t->item_inline) {
+                t = t->item_inline;
+                continue;
+            }
+            const char* item = t->item_type ? xsd_local_name(t->item_type) : nullptr;
+            if (!item) return nullptr;
+            if (starts_xs(item)) return xsd_builtin_interned(item);
+            t = xsd_find_simple(schema->simple_types, item);
+            if (!t && xsd_builtin_known(item)) {
+                // A built-in named through the default namespace.
+                char name[64];
+                std::snprintf(name, sizeof name, "xs:%s", item);
+                return xsd_builtin_interned(name);
+            }
+            continue;
+        }
+        if (!t->base) return nullptr;
+        if (starts_xs(t->base)) return t->base;
+        t = xsd_find_simple(schema->simple_types, t->base);
+    }
+    return nullptr;
+}
+
+bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, const char* value) {
+    if (!value) value = "";
+    const char* local = starts_xs(builtin) ? builtin + 3 : nullptr;
+    if (!local || one_of(local, kStringFamily, sizeof kStringFamily / sizeof *kStringFamily)) {
+        // Text, and values read without a type: as written, but with the
+        // white space of the token types collapsed.
+        if (!out.push('s')) return false;
+        if (!local || std::strcmp(local, "string") == 0 || std::strcmp(local, "normalizedString") == 0)
+            return put(out, value, std::strlen(value));
+        return put_collapsed(out, value);
+    }
+    size_t mark = out.count;
+    if (one_of(local, kDecimalFamily, sizeof kDecimalFamily / sizeof *kDecimalFamily)) {
+        if (out.push('d') && put_decimal(out, value)) return true;
+    } else if (std::strcmp(local, "float") == 0 || std::strcmp(local, "double") == 0) {
+        if (out.push(local[0]) && put_floating(out, value, local[0] == 'f')) return true;
+    } else if (std::strcmp(local, "boolean") == 0) {
+        const char* v = value;
+        while (is_ws(*v)) v++;
+        size_t n = 0;
+        while (v[n] && !is_ws(v[n])) n++;
+        bool yes = (n == 4 && std::memcmp(v, "true", 4) == 0) || (n == 1 && v[0] == '1');
+        bool no = (n == 5 && std::memcmp(v, "false", 5) == 0) || (n == 1 && v[0] == '0');
+        if ((yes || no) && out.push('b') && out.push(yes ? '1' : '0')) return true;
+    } else {
+        // Other types: their primitive's name, then the collapsed text (hex
+        // digits in one case).
+        const char* primitive = local;
+        if (std::strcmp(local, "dateTimeStamp") == 0) primitive = "dateTime";
+        if (std::strcmp(local, "dayTimeDuration") == 0 || std::strcmp(local, "yearMonthDuration") == 0)
+            primitive = "duration";
+        if (out.push('o') && put(out, primitive, std::strlen(primitive)) && out.push('\x01')) {
+            size_t start = out.count;
+            if (put_collapsed(out, value)) {
+                if (std::strcmp(local, "hexBinary") == 0)
+                    for (size_t i = start; i < out.count; i++)
+                        if (out.data[i] >= 'a' && out.data[i] <= 'f') out.data[i] = char(out.data[i] - 'a' + 'A');
+                return true;
+            }
+        }
+    }
+    // A value its type does not read (already reported as invalid): as text.
+    out.count = mark;
+    return out.push('x') && put(out, value, std::strlen(value));
+}
+
+// ---- node types ----------------------------------------------------------------
+
+uint64_t xsd_node_types::hash(const quorvel_element* owner, const char* attr) {
+    uint64_t h = uint64_t(uintptr_t(owner)) * 0x9E3779B97F4A7C15ull;
+    if (attr) h ^= hash_text(attr, std::strlen(attr));
+    return h ^ (h >> 29);
+}
+
+bool xsd_node_types::put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback) {
+    if ((count + 1) * 4 > cap * 3) {
+        size_t ncap = cap ? cap * 2 : 64;
+        auto* fresh = static_cast<xsd_node_type*>(quorvel_work_calloc(ncap * sizeof(xsd_node_type)));
+        if (!fresh) return false;
+        for (size_t i = 0; i < cap; i++) {
+            if (!slots[i].owner) continue;
+            size_t s = hash(slots[i].owner, slots[i].attr) & (ncap - 1);
+            while (fresh[s].owner) s = (s + 1) & (ncap - 1);
+            fresh[s] = slots[i];
+        }
+        quorvel_work_free(slots);
+        slots = fresh;
+        cap = ncap;
+    }
+    size_t s = hash(owner, attr) & (cap - 1);
+    while (slots[s].owner) {
+        if (slots[s].owner == owner && (attr ? slots[s].attr && std::strcmp(slots[s].attr, attr) == 0 : !slots[s].attr)) {
+            slots[s].builtin = builtin;
+            slots[s].fallback = fallback;
+            return true;
+        }
+        s = (s + 1) & (cap - 1);
+    }
+    slots[s] = xsd_node_type{owner, attr, builtin, fallback};
+    count++;
+    return true;
+}
+
+const xsd_node_type* xsd_node_types::get(const quorvel_element* owner, const char* attr) const {
+    if (!cap || !owner) return nullptr;
+    size_t s = hash(owner, attr) & (cap - 1);
+    while (slots[s].owner) {
+        if (slots[s].owner == owner && (attr ? slots[s].attr && std::strcmp(slots[s].attr, attr) == 0 : !slots[s].attr))
+            return &slots[s];
+        s = (s + 1) & (cap - 1);
+    }
+    return nullptr;
+}
+
+void xsd_node_types::release() {
+    quorvel_work_free(slots);
+    slots = nullptr;
+    cap = count = 0;
+}
+
+// ---- IDs -----------------------------------------------------------------------------
+
+bool xsd_id_set::add(const char* value, size_t len, const quorvel_element* owner, bool* duplicate) {
+    *duplicate = false;
+    if ((count + 1) * 4 > cap * 3) {
+        size_t ncap = cap ? cap * 2 : 64;
+        auto* fresh = static_cast<xsd_id_entry*>(quorvel_work_calloc(ncap * sizeof(xsd_id_entry)));
+        if (!fresh) return false;
+        for (size_t i = 0; i < cap; i++) {
+            if (!slots[i].text) continue;
+            size_t s = slots[i].hash & (ncap - 1);
+            while (fresh[s].text) s = (s + 1) & (ncap - 1);
+            fresh[s] = slots[i];
+        }
+        quorvel_work_free(slots);
+        slots = fresh;
+        cap = ncap;
+    }
+    uint64_t h = hash_text(value, len);
+    size_t s = h & (cap - 1);
+    while (slots[s].text) {
+        if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].text, value, len) == 0) {
+            *duplicate = slots[s].owner != owner;
+            return true;
+        }
+        s = (s + 1) & (cap - 1);
+    }
+    slots[s] = xsd_id_entry{value, len, h, owner};
+    count++;
+    return true;
+}
+
+bool xsd_id_set::contains(const char* value, size_t len) const {
+    if (!cap) return false;
+    uint64_t h = hash_text(value, len);
+    size_t s = h & (cap - 1);
+    while (slots[s].text) {
+        if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].text, value, len) == 0) return true;
+        s = (s + 1) & (cap - 1);
+    }
+    return false;
+}
+
+void xsd_id_set::release() {
+    quorvel_work_free(slots);
+    slots = nullptr;
+    cap = count = 0;
+}

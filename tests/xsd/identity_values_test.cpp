@@ -1,0 +1,164 @@
+// Identity constraints compared as typed values, fields that select more
+// than one node, attribute defaults seen by fields, and the document-wide
+// ID/IDREF rules: tables of (instance, verdict, messages) per schema.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xsd/xsd_support.h"
+
+namespace {
+
+struct vcase {
+    const char* name;
+    const char* instance;
+    int verdict;
+    std::vector<std::string> messages;
+};
+
+void run_cases(const std::string& schema, const std::vector<vcase>& cases) {
+    int status = 99;
+    xsdtest::handle x = xsdtest::compile(schema, &status);
+    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int parse_status = 0;
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &parse_status);
+        ASSERT_NE(doc, nullptr) << c.instance;
+        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), c.verdict);
+        std::vector<std::string> got;
+        for (size_t i = 0; i < quorvel_xsd_error_count(x.get()); i++) got.push_back(quorvel_xsd_error_at(x.get(), i));
+        EXPECT_EQ(got, c.messages);
+        quorvel_document_free(doc);
+    }
+}
+
+#define XSI "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:xs='http://www.w3.org/2001/XMLSchema'"
+
+// Field values are equal when they are one value of one type: decimal
+// spellings of a number, float and boolean forms, token types with white
+// space around them; the same text read as two types is two values.
+TEST(XsdIdentityValues, FieldsCompareTypedValues) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="v" type="xs:anySimpleType" minOccurs="0" maxOccurs="unbounded"/>
+        <xs:element name="i" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="n" type="xs:decimal"/><xs:attribute name="f" type="xs:float"/>
+          <xs:attribute name="b" type="xs:boolean"/><xs:attribute name="t" type="xs:token"/>
+          <xs:attribute name="s" type="xs:string"/></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType>
+      <xs:unique name="byValue"><xs:selector xpath="v"/><xs:field xpath="."/></xs:unique>
+      <xs:unique name="byNumber"><xs:selector xpath="i"/><xs:field xpath="@n"/></xs:unique>
+      <xs:unique name="byFloat"><xs:selector xpath="i"/><xs:field xpath="@f"/></xs:unique>
+      <xs:unique name="byFlag"><xs:selector xpath="i"/><xs:field xpath="@b"/></xs:unique>
+      <xs:unique name="byToken"><xs:selector xpath="i"/><xs:field xpath="@t"/></xs:unique>
+      <xs:unique name="byText"><xs:selector xpath="i"/><xs:field xpath="@s"/></xs:unique>
+      </xs:element>)");
+    run_cases(schema,
+              {
+                  {"decimal spellings of one number", "<r><i n='3.0'/><i n='+003'/></r>", 0,
+                   {"unique 'byNumber': duplicate key tuple"}},
+                  {"negative zero is zero", "<r><i n='-0.00'/><i n='0'/></r>", 0,
+                   {"unique 'byNumber': duplicate key tuple"}},
+                  {"different numbers", "<r><i n='3.01'/><i n='3.1'/><i n='30'/></r>", 1, {}},
+                  {"float spellings", "<r><i f='1.5e0'/><i f='15E-1'/></r>", 0, {"unique 'byFloat': duplicate key tuple"}},
+                  {"boolean forms", "<r><i b='1'/><i b='true'/></r>", 0, {"unique 'byFlag': duplicate key tuple"}},
+                  {"token white space", "<r><i t=' a  b '/><i t='a b'/></r>", 0, {"unique 'byToken': duplicate key tuple"}},
+                  {"string white space counts", "<r><i s=' a'/><i s='a'/></r>", 1, {}},
+                  {"one text as two types", "<r " XSI "><v xsi:type='xs:string'>3.0</v><v xsi:type='xs:decimal'>3.0</v></r>", 1,
+                   {}},
+                  {"one text as two types, other order",
+                   "<r " XSI "><v xsi:type='xs:decimal'>1</v><v xsi:type='xs:boolean'>1</v><v xsi:type='xs:string'>1</v></r>", 1,
+                   {}},
+                  {"one value written twice in one type",
+                   "<r " XSI "><v xsi:type='xs:decimal'>1.0</v><v xsi:type='xs:integer'>1</v></r>", 0,
+                   {"unique 'byValue': duplicate key tuple"}},
+              });
+}
+
+// A field must select at most one node, and not an element with element
+// children; the tuple of that element is dropped after the message.
+TEST(XsdIdentityValues, FieldSelectingSeveralNodesIsAnError) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="p" maxOccurs="unbounded"><xs:complexType><xs:sequence>
+          <xs:element name="c" minOccurs="0" maxOccurs="unbounded"><xs:complexType mixed="true"><xs:sequence>
+            <xs:element name="d" type="xs:string" minOccurs="0"/></xs:sequence></xs:complexType></xs:element>
+        </xs:sequence></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType>
+      <xs:key name="k"><xs:selector xpath="p"/><xs:field xpath="c"/></xs:key>
+      </xs:element>)");
+    run_cases(schema, {
+                          {"one node each", "<r><p><c>a</c></p><p><c>b</c></p></r>", 1, {}},
+                          {"two nodes", "<r><p><c>a</c><c>b</c></p></r>", 0, {"key 'k': a field selects more than one node"}},
+                          {"element content", "<r><p><c>a<d>x</d></c></p></r>", 0,
+                           {"key 'k': a field selects an element with element content"}},
+                          {"no node", "<r><p/></r>", 0, {"key 'k': a selected node is missing a field value"}},
+                      });
+}
+
+// An attribute the element does not carry has the default or fixed value
+// of its declaration, for fields as for everything else.
+TEST(XsdIdentityValues, FieldsSeeAttributeDefaults) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element name="i" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="d" type="xs:int" default="7"/>
+          <xs:attribute name="f" type="xs:string" fixed="x"/>
+          <xs:attribute name="g" type="xs:string"/></xs:complexType></xs:element>
+      </xs:sequence></xs:complexType>
+      <xs:unique name="byDefault"><xs:selector xpath="i"/><xs:field xpath="@d"/></xs:unique>
+      <xs:key name="byFixed"><xs:selector xpath="i"/><xs:field xpath="@f"/><xs:field xpath="@g"/></xs:key>
+      </xs:element>)");
+    run_cases(schema,
+              {
+                  {"default equals a written value", "<r><i g='1'/><i d='07' g='2'/></r>", 0,
+                   {"unique 'byDefault': duplicate key tuple"}},
+                  {"fixed value completes the key", "<r><i d='1' g='1'/><i d='2' g='1'/></r>", 0,
+                   {"key 'byFixed': duplicate key tuple"}},
+                  {"distinct", "<r><i d='1' g='1'/><i d='2' g='2'/></r>", 1, {}},
+              });
+}
+
+// IDs are unique in the document (an element may be identified twice by one
+// value: an attribute and ID children of its own), IDREF and IDREFS values
+// name an ID, wherever it stands; lists, unions and defaults count.
+TEST(XsdIdentityValues, IdsAreUniqueAndReferencesResolve) {
+    const std::string schema = xsdtest::schema(R"(
+      <xs:simpleType name="ids"><xs:list itemType="xs:ID"/></xs:simpleType>
+      <xs:simpleType name="numberOrId"><xs:union memberTypes="xs:integer xs:ID"/></xs:simpleType>
+      <xs:element name="r"><xs:complexType><xs:choice maxOccurs="unbounded">
+        <xs:element name="n"><xs:complexType><xs:sequence>
+          <xs:element name="id" type="xs:ID" minOccurs="0" maxOccurs="unbounded"/></xs:sequence>
+          <xs:attribute name="a" type="xs:ID"/><xs:attribute name="b" type="xs:ID"/></xs:complexType></xs:element>
+        <xs:element name="ref" type="xs:IDREF"/>
+        <xs:element name="refs" type="xs:IDREFS"/>
+        <xs:element name="many" type="ids"/>
+        <xs:element name="u" type="numberOrId"/>
+        <xs:element name="d"><xs:complexType><xs:attribute name="a" type="xs:ID" default="dflt"/></xs:complexType></xs:element>
+      </xs:choice></xs:complexType></xs:element>)");
+    run_cases(schema,
+              {
+                  {"references before and after their IDs",
+                   "<r><ref>x</ref><n a='x'/><refs> x  y </refs><n b='y'/></r>", 1, {}},
+                  {"one element, one value twice", "<r><n a='x' b='x'><id>x</id></n></r>", 1, {}},
+                  {"two elements share an ID", "<r><n a='x'/><n b='x'/></r>", 0,
+                   {"element 'n' @1:24: attribute 'b': ID value 'x' is not unique in the document"}},
+                  {"ID child of another element", "<r><n a='x'/><n><id>x</id></n></r>", 0,
+                   {"element 'id' @1:21: element 'id': ID value 'x' is not unique in the document"}},
+                  {"dangling reference", "<r><n a='x'/><refs>x z</refs></r>", 0,
+                   {"element 'refs' @1:20: element 'refs': IDREF 'z' does not match any ID in the document"}},
+                  {"IDs from a list", "<r><many>p q</many><ref>q</ref></r>", 1, {}},
+                  {"a list repeats an ID", "<r><many>p p</many><n a='p'/></r>", 0,
+                   {"element 'n' @1:30: attribute 'a': ID value 'p' is not unique in the document"}},
+                  {"union member that is an ID", "<r><u>12</u><u>k</u><ref>k</ref></r>", 1, {}},
+                  {"a number of a union is no ID", "<r><u>12</u><ref>a12</ref></r>", 0,
+                   {"element 'ref' @1:18: element 'ref': IDREF 'a12' does not match any ID in the document"}},
+                  {"default value is an ID", "<r><d/><ref>dflt</ref></r>", 1, {}},
+              });
+}
+
+}  // namespace

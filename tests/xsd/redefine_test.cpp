@@ -1,0 +1,178 @@
+// Redefinitions and overrides: the children of a redefine or override
+// element replace the components of the document it names (for every
+// reference, in either document); inside a redefinition its own name means
+// the original.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "xsd/xsd_support.h"
+
+namespace {
+
+struct vcase {
+    const char* name;
+    const char* instance;
+    int verdict;
+    std::vector<std::string> messages;
+};
+
+void check_cases(quorvel_xsd* x, const std::vector<vcase>& cases) {
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ps = 0;
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &ps);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
+        std::vector<std::string> got;
+        for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) got.push_back(quorvel_xsd_error_at(x, i));
+        EXPECT_EQ(got, c.messages);
+        quorvel_document_free(doc);
+    }
+}
+
+const char kBase[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+  <xs:simpleType name="Size"><xs:restriction base="xs:int"><xs:maxInclusive value="100"/></xs:restriction></xs:simpleType>
+  <xs:complexType name="Item"><xs:sequence><xs:element name="a" type="xs:string"/></xs:sequence>
+    <xs:attribute name="size" type="Size"/></xs:complexType>
+  <xs:group name="Tail"><xs:sequence><xs:element name="t1" type="xs:string"/></xs:sequence></xs:group>
+  <xs:attributeGroup name="Marks"><xs:attribute name="m1" type="xs:string"/></xs:attributeGroup>
+  <xs:element name="list"><xs:complexType><xs:sequence>
+    <xs:element name="item" type="Item" maxOccurs="unbounded"/>
+    <xs:group ref="Tail"/></xs:sequence>
+    <xs:attributeGroup ref="Marks"/></xs:complexType></xs:element>
+</xs:schema>)";
+
+const char kRedefining[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+  <xs:redefine schemaLocation="base.xsd">
+    <xs:simpleType name="Size"><xs:restriction base="Size"><xs:minInclusive value="10"/></xs:restriction></xs:simpleType>
+    <xs:complexType name="Item"><xs:complexContent><xs:extension base="Item">
+      <xs:sequence><xs:element name="b" type="xs:string"/></xs:sequence>
+      <xs:attribute name="extra" type="xs:int" use="required"/></xs:extension></xs:complexContent></xs:complexType>
+    <xs:group name="Tail"><xs:sequence><xs:group ref="Tail"/><xs:element name="t2" type="xs:string"/></xs:sequence></xs:group>
+    <xs:attributeGroup name="Marks"><xs:attributeGroup ref="Marks"/>
+      <xs:attribute name="m2" type="xs:int" use="required"/></xs:attributeGroup>
+  </xs:redefine>
+</xs:schema>)";
+
+TEST(XsdRedefine, RedefinitionsReplaceTheOriginals) {
+    xsdtest::temp_folder dir("redefine");
+    dir.write("base.xsd", kBase);
+    std::string main = dir.write("main.xsd", kRedefining);
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    const std::vector<vcase> cases = {
+        {"everything the redefinitions add", "<list m1='a' m2='1'><item extra='1' size='50'><a/><b/></item><t1/><t2/></list>", 1,
+         {}},
+        {"the original simple type's facet still holds", "<list m2='1'><item extra='1' size='200'><a/><b/></item><t1/><t2/></list>",
+         0, {"element 'item' @1:41: attribute 'size': lexical value does not match its type"}},
+        {"the added facet holds", "<list m2='1'><item extra='1' size='5'><a/><b/></item><t1/><t2/></list>", 0,
+         {"element 'item' @1:39: attribute 'size': lexical value does not match its type"}},
+        {"the extension's element is required", "<list m2='1'><item extra='1'><a/></item><t1/><t2/></list>", 0,
+         {"element 'item' @1:30: element 'item': children do not match the content model (at 'a')"}},
+        {"the extension's attribute is required", "<list m2='1'><item><a/><b/></item><t1/><t2/></list>", 0,
+         {"element 'item' @1:20: attribute 'extra': required but absent"}},
+        {"the group keeps its original particle", "<list m2='1'><item extra='1'><a/><b/></item><t2/></list>", 0,
+         {"element 'list' @1:14: element 'list': children do not match the content model (at 't2')"}},
+        {"the attribute group adds a required attribute", "<list><item extra='1'><a/><b/></item><t1/><t2/></list>", 0,
+         {"element 'list' @1:7: attribute 'm2': required but absent"}},
+    };
+    check_cases(x, cases);
+    quorvel_xsd_free(x);
+}
+
+// The override's declarations win over those of the document it names and
+// of the documents that one includes; the rest of them stay.
+TEST(XsdRedefine, OverrideReplacesDeclarations) {
+    xsdtest::temp_folder dir("override");
+    dir.write("inner.xsd", R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+      <xs:simpleType name="Code"><xs:restriction base="xs:string"><xs:length value="2"/></xs:restriction></xs:simpleType>
+    </xs:schema>)");
+    dir.write("base.xsd", R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+      <xs:include schemaLocation="inner.xsd"/>
+      <xs:element name="doc"><xs:complexType><xs:sequence>
+        <xs:element ref="when"/><xs:element name="code" type="Code"/></xs:sequence></xs:complexType></xs:element>
+      <xs:element name="when" type="xs:string"/>
+    </xs:schema>)");
+    std::string main = dir.write("main.xsd", R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+      <xs:override schemaLocation="base.xsd">
+        <xs:element name="when" type="xs:date"/>
+        <xs:simpleType name="Code"><xs:restriction base="xs:string"><xs:length value="3"/></xs:restriction></xs:simpleType>
+      </xs:override>
+    </xs:schema>)");
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    const std::vector<vcase> cases = {
+        {"overriding types", "<doc><when>2020-01-02</when><code>abc</code></doc>", 1, {}},
+        {"the overridden element type is gone", "<doc><when>soon</when><code>abc</code></doc>", 0,
+         {"element 'when' @1:12: element 'when': lexical value does not match its type"}},
+        {"the included type is overridden too", "<doc><when>2020-01-02</when><code>ab</code></doc>", 0,
+         {"element 'code' @1:35: element 'code': lexical value does not match its type"}},
+    };
+    check_cases(x, cases);
+    quorvel_xsd_free(x);
+}
+
+// Each redefinition names a component of the redefined document and
+// derives from (types) or refers once to (groups) its original.
+TEST(XsdRedefine, RedefinitionsAreChecked) {
+    struct ccase {
+        const char* name;
+        const char* redefinition;
+        const char* message;  // NULL: compiles
+    };
+    const ccase cases[] = {
+        {"simple type restricting itself",
+         "<xs:simpleType name='Size'><xs:restriction base='Size'><xs:maxInclusive value='5'/></xs:restriction></xs:simpleType>",
+         nullptr},
+        {"simple type restricting a built-in",
+         "<xs:simpleType name='Size'><xs:restriction base='xs:int'/></xs:simpleType>",
+         "src-redefine.5: the redefined simple type 'Size' must derive from its own original definition"},
+        {"complex type deriving from another type",
+         "<xs:complexType name='Item'><xs:complexContent><xs:extension base='Other'/></xs:complexContent></xs:complexType>",
+         "src-redefine.5: the redefined complex type 'Item' must derive from its own original definition"},
+        {"complex type without a derivation", "<xs:complexType name='Item'/>",
+         "src-redefine.5: the redefined complex type 'Item' must derive from its own original definition"},
+        {"group referring to itself once",
+         "<xs:group name='Tail'><xs:sequence><xs:group ref='Tail'/><xs:element name='x'/></xs:sequence></xs:group>", nullptr},
+        {"group referring to itself twice",
+         "<xs:group name='Tail'><xs:sequence><xs:group ref='Tail'/><xs:group ref='Tail'/></xs:sequence></xs:group>",
+         "src-redefine: the redefined group 'Tail' refers to itself more than once"},
+        {"group referring to itself optionally",
+         "<xs:group name='Tail'><xs:sequence><xs:group ref='Tail' minOccurs='0'/></xs:sequence></xs:group>",
+         "src-redefine.6.1.2: the redefined group 'Tail' must refer to itself with minOccurs and maxOccurs 1"},
+        {"attribute group referring to itself twice",
+         "<xs:attributeGroup name='Marks'><xs:attributeGroup ref='Marks'/><xs:attributeGroup ref='Marks'/></xs:attributeGroup>",
+         "src-redefine: the redefined attribute group 'Marks' refers to itself more than once"},
+        {"a component the document does not declare",
+         "<xs:attributeGroup name='Nothing'><xs:attribute name='z'/></xs:attributeGroup>",
+         "src-redefine: the redefined attribute group 'Nothing' is not declared in the redefined schema"},
+    };
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-check");
+        dir.write("base.xsd", kBase);
+        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                                             "<xs:redefine schemaLocation='base.xsd'>") +
+                                                     c.redefinition + "</xs:redefine></xs:schema>");
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        ASSERT_NE(x, nullptr);
+        if (c.message) {
+            EXPECT_NE(status, 0);
+            EXPECT_STREQ(quorvel_xsd_error(x), c.message);
+        } else {
+            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
+}  // namespace
