@@ -132,16 +132,19 @@ bool among(const char* words, view word) {
     return found;
 }
 
-bool is_ncname(view v) { return v.n && xsd_builtin_valid_n("xs:NCName", v.p, v.n) == 1; }
+bool is_ncname(view v) { return xsd_is_ncname_n(v.p, v.n) == 1; }
 bool is_uri(view v) { return xsd_builtin_valid_n("xs:anyURI", v.p, v.n) == 1; }
 
+struct walk_state;
+const char* prefix_uri(walk_state* w, quorvel_element* e, const char* prefix, size_t n);
+
 // A QName whose prefix, when it has one, is bound at e.
-bool bound_qname(quorvel_element* e, view v) {
-    if (!v.n || xsd_builtin_valid_n("xs:QName", v.p, v.n) != 1) return false;
+bool bound_qname(walk_state* w, quorvel_element* e, view v) {
     const char* colon = static_cast<const char*>(memchr(v.p, ':', v.n));
-    if (!colon) return true;
+    if (!colon) return is_ncname(v);
     size_t plen = static_cast<size_t>(colon - v.p);
-    if (*xsd_ns_for_prefix(e, v.p, plen)) return true;
+    if (!is_ncname({v.p, plen}) || !is_ncname({colon + 1, v.n - plen - 1})) return false;
+    if (*prefix_uri(w, e, v.p, plen)) return true;
     return plen == 3 && !memcmp(v.p, "xml", 3);
 }
 
@@ -152,15 +155,15 @@ bool uri_or_keyword(view w, const char* keywords) {
     return is_uri(w);
 }
 
-bool value_ok(quorvel_element* e, const value_rule& r, const char* v) {
+bool value_ok(walk_state* w, quorvel_element* e, const value_rule& r, const char* v) {
     view t = trimmed(v);
     switch (r.kind) {
     case value_kind::name:
         return is_ncname(t);
     case value_kind::qname:
-        return bound_qname(e, t);
+        return bound_qname(w, e, t);
     case value_kind::qname_list:
-        return each_word(v, [e](view w) { return bound_qname(e, w); });
+        return each_word(v, [w, e](view q) { return bound_qname(w, e, q); });
     case value_kind::uri:
         return is_uri(t);
     case value_kind::boolean:
@@ -176,8 +179,8 @@ bool value_ok(quorvel_element* e, const value_rule& r, const char* v) {
     case value_kind::excluded_uris:
         return each_word(v, [](view w) { return uri_or_keyword(w, "##targetNamespace ##local"); });
     case value_kind::excluded_qnames:
-        return each_word(v, [e, &r](view w) {
-            return w.n >= 2 && w.p[0] == '#' && w.p[1] == '#' ? among(r.words, w) : bound_qname(e, w);
+        return each_word(v, [w, e, &r](view q) {
+            return q.n >= 2 && q.p[0] == '#' && q.p[1] == '#' ? among(r.words, q) : bound_qname(w, e, q);
         });
     case value_kind::xpath_namespace:
         return t.n >= 2 && t.p[0] == '#' && t.p[1] == '#' ? among(r.words, t) : is_uri(t);
@@ -187,7 +190,7 @@ bool value_ok(quorvel_element* e, const value_rule& r, const char* v) {
 
 const value_rule* rule_for(const char* element, const char* attribute) {
     for (const value_rule& r : kValueRules) {
-        if (strcmp(r.attribute, attribute) != 0) continue;
+        if (r.attribute[0] != attribute[0] || strcmp(r.attribute, attribute) != 0) continue;
         if (!r.element) return &r;
         if (r.element == kFacets) {
             size_t n = strlen(element);
@@ -262,17 +265,86 @@ struct walk_state {
     quorvel_grow_array<id_entry> ids;
     quorvel_grow_array<constraint_entry> constraints;
     quorvel_grow_array<constraint_entry> constraint_refs;
+    // Elements on the path from below the root to the one checked that
+    // declare namespaces; while there are none, a prefix means what it
+    // means at the root, and the root's answers are kept.
+    size_t path_declarations;
+    quorvel_grow_array<uint8_t> path;  // per level below the root: 1 when it declares
+    struct binding {
+        const char* prefix;
+        size_t n;
+        const char* uri;
+    };
+    binding root_bindings[8];
+    size_t root_binding_count;
+    const char* schema_uri;  // the document's copy of the schema namespace, once met
 };
+
+// schema_name with the document's copy of the schema namespace remembered:
+// a document keeps one copy of each namespace URI, so most elements
+// compare by address.
+const char* walk_schema_name(walk_state* w, quorvel_element* e) {
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &uri);
+    if (!local || !*local || !uri) return nullptr;
+    if (uri != w->schema_uri) {
+        if (strcmp(uri, kXsdNamespace) != 0) return nullptr;
+        w->schema_uri = uri;
+    }
+    return local;
+}
+
+const char* prefix_uri(walk_state* w, quorvel_element* e, const char* prefix, size_t n) {
+    if (w->path_declarations) return xsd_ns_for_prefix(e, prefix, n);
+    for (size_t i = 0; i < w->root_binding_count; i++) {
+        const walk_state::binding& b = w->root_bindings[i];
+        if (b.n == n && !memcmp(b.prefix, prefix, n)) return b.uri;
+    }
+    const char* uri = xsd_ns_for_prefix(w->root, prefix, n);
+    if (w->root_binding_count < sizeof w->root_bindings / sizeof *w->root_bindings)
+        w->root_bindings[w->root_binding_count++] = {prefix, n, uri};
+    return uri;
+}
+
+// The attributes the placement rules read, taken in the one pass over an
+// element's attributes (NULL when absent).
+enum placed : uint8_t {
+    kTargetNamespace,
+    kForm,
+    kName,
+    kRef,
+    kRefer,
+    kMinOccurs,
+    kMaxOccurs,
+    kNamespace,
+    kNotNamespace,
+    kNotQName,
+    kPublic,
+    kSystem,
+    kPlacedCount
+};
+constexpr const char* kPlacedNames[] = {"targetNamespace", "form",      "name",      "ref",
+                                        "refer",           "minOccurs", "maxOccurs", "namespace",
+                                        "notNamespace",    "notQName",  "public",    "system"};
+static_assert(sizeof kPlacedNames / sizeof *kPlacedNames == kPlacedCount, "ORDER: placed");
+
+int placed_index(const char* name) {
+    for (int i = 0; i < kPlacedCount; i++)
+        if (kPlacedNames[i][0] == name[0] && !strcmp(kPlacedNames[i], name)) return i;
+    return -1;
+}
 
 // xml:lang is a language tag, or empty for none.
 bool language_ok(const char* v) { return !*v || xsd_builtin_valid_n("xs:language", v, strlen(v)) == 1; }
 
-int check_placement(walk_state* w, quorvel_element* e, const char* x);
+int check_placement(walk_state* w, quorvel_element* e, const char* x, const char* const* at);
 int check_constraint_refs(walk_state* w);
 
 int check_element(walk_state* w, quorvel_element* e, const char* x) {
     quorvel_xsd* xsd = w->xsd;
     quorvel_grow_array<id_entry>* ids = &w->ids;
+    const char* at[kPlacedCount] = {};
     for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
         const char* name = quorvel_attribute_get_name(a);
         const char* v = quorvel_attribute_get_value(e, a);
@@ -284,20 +356,22 @@ int check_element(walk_state* w, quorvel_element* e, const char* x) {
                 return fail(xsd, "xs:%s: the value '%.60s' of '%s' is not a language tag", x, v, name);
             continue;
         }
-        if (!strcmp(name, "id")) {
+        if (name[0] == 'i' && name[1] == 'd' && !name[2]) {
             view t = trimmed(v);
             if (!is_ncname(t)) return fail(xsd, "xs:%s: the id '%.60s' is not a name", x, v);
             if (!ids->push({t.p, t.n, ids->count, x})) return fail(xsd, "out of memory while compiling the schema");
             continue;
         }
+        int i = placed_index(name);
+        if (i >= 0) at[i] = v;
         const value_rule* r = rule_for(x, name);
-        if (r && !value_ok(e, *r, v)) {
+        if (r && !value_ok(w, e, *r, v)) {
             if (r->kind == value_kind::qname || r->kind == value_kind::qname_list)
                 return fail(xsd, "xs:%s: the value '%.60s' of '%s' is not a QName with a declared prefix", x, v, name);
             return fail(xsd, "xs:%s: '%.60s' is not a valid value of '%s'", x, v, name);
         }
     }
-    return check_placement(w, e, x);
+    return check_placement(w, e, x, at);
 }
 
 // Depth-first over the schema elements below root, not entering the
@@ -307,22 +381,42 @@ int check_document(walk_state* w, quorvel_element* root) {
     quorvel_grow_array<id_entry>* ids = &w->ids;
     ids->count = 0;
     w->root = root;
-    quorvel_element* e = root;
+    w->path_declarations = 0;
+    w->path.count = 0;
+    w->root_binding_count = 0;
+    w->schema_uri = nullptr;
+    const char* rx = walk_schema_name(w, root);
+    if (rx && check_element(w, root, rx) < 0) return -1;
+    quorvel_element* e = rx ? xsd_first_child_element(root) : nullptr;
     while (e) {
-        const char* x = schema_name(e);
+        uint8_t declares = quorvel_element_namespace_count(e) ? 1 : 0;
+        w->path_declarations += declares;
+        const char* x = walk_schema_name(w, e);
         if (x && check_element(w, e, x) < 0) return -1;
         quorvel_element* child =
-            x && strcmp(x, "appinfo") != 0 && strcmp(x, "documentation") != 0 ? xsd_first_child_element(e) : nullptr;
+            x && !((x[0] == 'a' && !strcmp(x, "appinfo")) || (x[0] == 'd' && !strcmp(x, "documentation")))
+                ? xsd_first_child_element(e)
+                : nullptr;
         if (child) {
+            if (!w->path.push(declares)) return fail(xsd, "out of memory while compiling the schema");
             e = child;
             continue;
         }
-        while (e && e != root) {
+        w->path_declarations -= declares;
+        // Up to the nearest level with a next sibling, leaving each level.
+        for (;;) {
             quorvel_element* next = xsd_next_element(e);
-            if (next) break;
+            if (next) {
+                e = next;
+                break;
+            }
             e = quorvel_element_parent(e);
+            if (!e || e == root || !w->path.count) {
+                e = nullptr;
+                break;
+            }
+            w->path_declarations -= w->path.data[--w->path.count];
         }
-        e = e && e != root ? xsd_next_element(e) : nullptr;
     }
     std::sort(ids->data, ids->data + ids->count, id_before);
     for (size_t i = 1; i < ids->count; i++) {
@@ -343,10 +437,10 @@ bool list_names(view token, const char* n, const char* t) {
     return *n && strlen(n) == token.n && !memcmp(token.p, n, token.n);
 }
 
-bool wildcard_admits(quorvel_element* e, const char* n, const char* t) {
-    const char* not_ns = quorvel_element_attribute(e, "notNamespace");
+bool wildcard_admits(const char* const* at, const char* n, const char* t) {
+    const char* not_ns = at[kNotNamespace];
     if (not_ns) return each_word(not_ns, [n, t](view w) { return !list_names(w, n, t); });
-    const char* ns = quorvel_element_attribute(e, "namespace");
+    const char* ns = at[kNamespace];
     view all = trimmed(ns ? ns : "##any");
     if (all.is("##any")) return true;
     if (all.is("##other")) return *n && strcmp(n, t) != 0;
@@ -384,46 +478,71 @@ bool in_restriction(quorvel_element* e) {
 
 // The rules that tie an attribute to its element's place or to the other
 // attributes beside it.
-int check_placement(walk_state* w, quorvel_element* e, const char* x) {
+// The schema elements the placement rules concern, found by their first
+// two letters before any whole comparison: the check runs on every element.
+enum class placed_on : uint8_t { none, schema, notation, compositor, all, declaration, wildcard, constraint };
+
+struct placed_rule {
+    const char* element;
+    placed_on kind;
+};
+
+constexpr placed_rule kPlacedOn[] = {
+    {"schema", placed_on::schema},          {"notation", placed_on::notation},
+    {"sequence", placed_on::compositor},    {"choice", placed_on::compositor},
+    {"all", placed_on::all},                {"element", placed_on::declaration},
+    {"attribute", placed_on::declaration},  {"any", placed_on::wildcard},
+    {"anyAttribute", placed_on::wildcard},  {"unique", placed_on::constraint},
+    {"key", placed_on::constraint},         {"keyref", placed_on::constraint},
+};
+
+placed_on placed_kind(const char* x) {
+    for (const placed_rule& r : kPlacedOn)
+        if (r.element[0] == x[0] && r.element[1] == x[1] && !strcmp(r.element, x)) return r.kind;
+    return placed_on::none;
+}
+
+int check_placement(walk_state* w, quorvel_element* e, const char* x, const char* const* at) {
     quorvel_xsd* xsd = w->xsd;
-    auto has = [e](const char* name) { return quorvel_element_attribute(e, name) != nullptr; };
-    if (!strcmp(x, "schema")) {
-        const char* tns = quorvel_element_attribute(e, "targetNamespace");
+    placed_on kind = placed_kind(x);
+    if (kind == placed_on::none) return 0;
+    if (kind == placed_on::schema) {
+        const char* tns = at[kTargetNamespace];
         if (tns && !*tns) return fail(xsd, "xs:schema: the targetNamespace must not be empty; leave it out for none");
         return 0;
     }
-    if (!strcmp(x, "notation")) {
-        if (!has("public") && !has("system"))
-            return fail(xsd, "xs:notation: '%s' needs a 'public' or a 'system' identifier",
-                        quorvel_element_attribute(e, "name") ? quorvel_element_attribute(e, "name") : "");
+    if (kind == placed_on::notation) {
+        if (!at[kPublic] && !at[kSystem])
+            return fail(xsd, "xs:notation: '%.60s' needs a 'public' or a 'system' identifier",
+                        at[kName] ? at[kName] : "");
         return 0;
     }
-    if (!strcmp(x, "sequence") || !strcmp(x, "choice") || !strcmp(x, "all")) {
+    if (kind == placed_on::compositor || kind == placed_on::all) {
         // The compositor of a named group stands once in it: the group's
         // references say how often it occurs.
-        quorvel_element* group = quorvel_element_parent(e);
-        const char* gx = group ? schema_name(group) : nullptr;
+        const char* bound = at[kMinOccurs] ? "minOccurs" : at[kMaxOccurs] ? "maxOccurs" : nullptr;
+        quorvel_element* group = bound ? quorvel_element_parent(e) : nullptr;
+        // The local name first: it is read in place, the namespace is not.
+        const char* gx = group && !strcmp(quorvel_element_name(group), "group") ? schema_name(group) : nullptr;
         quorvel_element* top = gx && !strcmp(gx, "group") ? quorvel_element_parent(group) : nullptr;
         const char* tx = top ? schema_name(top) : nullptr;
-        if (tx && (!strcmp(tx, "schema") || !strcmp(tx, "redefine") || !strcmp(tx, "override"))) {
-            const char* bound = has("minOccurs") ? "minOccurs" : has("maxOccurs") ? "maxOccurs" : nullptr;
-            if (bound) return fail(xsd, "xs:%s: the compositor of a named group cannot carry '%s'", x, bound);
-        }
+        if (tx && (!strcmp(tx, "schema") || !strcmp(tx, "redefine") || !strcmp(tx, "override")))
+            return fail(xsd, "xs:%s: the compositor of a named group cannot carry '%s'", x, bound);
     }
-    if (!strcmp(x, "all")) {
+    if (kind == placed_on::all) {
         // An all group stands once or not at all (a maximum of 0 is an
         // all group that never stands).
-        const char* min = quorvel_element_attribute(e, "minOccurs");
-        const char* max = quorvel_element_attribute(e, "maxOccurs");
+        const char* min = at[kMinOccurs];
+        const char* max = at[kMaxOccurs];
         if (min && !occurs_is(min, "0 1")) return fail(xsd, "xs:all: minOccurs must be 0 or 1, not '%.60s'", min);
         if (max && !occurs_is(max, "0 1")) return fail(xsd, "xs:all: maxOccurs must be 0 or 1, not '%.60s'", max);
         return 0;
     }
-    if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
-        const char* tns = quorvel_element_attribute(e, "targetNamespace");
+    if (kind == placed_on::declaration) {
+        const char* tns = at[kTargetNamespace];
         if (!tns) return 0;
-        if (!has("name")) return fail(xsd, "xs:%s: 'targetNamespace' needs a 'name'", x);
-        if (has("form")) return fail(xsd, "xs:%s: 'form' and 'targetNamespace' cannot stand together", x);
+        if (!at[kName]) return fail(xsd, "xs:%s: 'targetNamespace' needs a 'name'", x);
+        if (at[kForm]) return fail(xsd, "xs:%s: 'form' and 'targetNamespace' cannot stand together", x);
         view t = trimmed(tns);
         bool same = strlen(w->document_ns) == t.n && !memcmp(w->document_ns, t.p, t.n);
         if (!same && !in_restriction(e))
@@ -432,28 +551,28 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x) {
                         x, tns);
         return 0;
     }
-    if (!strcmp(x, "any") || !strcmp(x, "anyAttribute")) {
-        if (has("namespace") && has("notNamespace"))
+    if (kind == placed_on::wildcard) {
+        if (at[kNamespace] && at[kNotNamespace])
             return fail(xsd, "xs:%s: 'namespace' and 'notNamespace' cannot stand together", x);
-        const char* not_qname = quorvel_element_attribute(e, "notQName");
+        const char* not_qname = at[kNotQName];
         if (!not_qname) return 0;
         const char* tns = w->components_ns;
-        bool ok = each_word(not_qname, [e, tns](view q) {
+        bool ok = each_word(not_qname, [e, at, tns](view q) {
             if (q.n >= 2 && q.p[0] == '#' && q.p[1] == '#') return true;
             const char* colon = static_cast<const char*>(memchr(q.p, ':', q.n));
             const char* n = colon ? xsd_ns_for_prefix(e, q.p, static_cast<size_t>(colon - q.p))
                                   : xsd_ns_for_prefix(e, nullptr, 0);
             if (colon && !*n && colon - q.p == 3 && !memcmp(q.p, "xml", 3)) n = kXmlNamespace;
-            return wildcard_admits(e, n, tns);
+            return wildcard_admits(at, n, tns);
         });
         if (!ok)
             return fail(xsd, "xs:%s: a name of notQName '%.60s' is in a namespace the wildcard does not admit", x,
                         not_qname);
         return 0;
     }
-    if (!strcmp(x, "unique") || !strcmp(x, "key") || !strcmp(x, "keyref")) {
-        const char* name = quorvel_element_attribute(e, "name");
-        const char* ref = quorvel_element_attribute(e, "ref");
+    if (kind == placed_on::constraint) {
+        const char* name = at[kName];
+        const char* ref = at[kRef];
         if (!name == !ref) return fail(xsd, "xs:%s: needs either a 'name' or a 'ref', and not both", x);
         if (name) {
             view n = trimmed(name);
@@ -461,7 +580,7 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x) {
                 return fail(xsd, "out of memory while compiling the schema");
         } else {
             // A reference takes everything from the constraint it names.
-            if (has("refer")) return fail(xsd, "xs:%s: 'ref' and 'refer' cannot stand together", x);
+            if (at[kRefer]) return fail(xsd, "xs:%s: 'ref' and 'refer' cannot stand together", x);
             for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
                 const char* kx = schema_name(k);
                 if (kx && (!strcmp(kx, "selector") || !strcmp(kx, "field")))
@@ -522,5 +641,6 @@ int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root) {
     w.ids.release();
     w.constraints.release();
     w.constraint_refs.release();
+    w.path.release();
     return r;
 }

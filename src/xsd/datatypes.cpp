@@ -731,6 +731,11 @@ int xsd_is_ncname(const char* s) {
     return ncname(p, p + strlen(s));
 }
 
+int xsd_is_ncname_n(const char* s, size_t n) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    return s && ncname(p, p + n);
+}
+
 bool xsd_builtin_known(const char* local) {
     static const char* const kUnchecked[] = {"anySimpleType", "anyAtomicType", "NOTATION"};
     if (!local) return false;

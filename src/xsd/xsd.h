@@ -123,6 +123,8 @@ int xsd_builtin_equal(const char* type_name, const char* a, const char* b);
 // not read as one of the type.
 int xsd_builtin_order(const char* type_name, const char* a, const char* b);
 int xsd_is_ncname(const char* s);
+// The same for n bytes at s, which need not end there.
+int xsd_is_ncname_n(const char* s, size_t n);
 // Whether a local name is one of the built-in simple types of the schema
 // namespace, checked here or not (xs:anySimpleType, xs:IDREFS, ...).
 bool xsd_builtin_known(const char* local);

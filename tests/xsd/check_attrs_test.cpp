@@ -51,6 +51,15 @@ TEST(XsdCheckAttributeValues, ValuesReadAsTheirTypes) {
          "<xs:restriction base='xs:string'/></xs:simpleType>", "targetNamespace='urn:q'", ""},
         {"<xs:element name='e' type='u:t'/>", "",
          "xs:element: the value 'u:t' of 'type' is not a QName with a declared prefix"},
+        // A prefix declared inside the document binds only below that point.
+        {"<xs:complexType name='t' xmlns:q='urn:q'><xs:sequence><xs:element name='a' type='q:x'/></xs:sequence>"
+         "</xs:complexType><xs:element name='b' type='xs:int'/>", "", ""},
+        {"<xs:complexType name='t' xmlns:q='urn:q'><xs:sequence><xs:element name='a' type='q:x'/></xs:sequence>"
+         "</xs:complexType><xs:element name='b' type='q:x'/>", "",
+         "xs:element: the value 'q:x' of 'type' is not a QName with a declared prefix"},
+        {"<xs:element name='b' type='q:x'/><xs:complexType name='t' xmlns:q='urn:q'><xs:sequence>"
+         "<xs:element name='a' type='q:x'/></xs:sequence></xs:complexType>", "",
+         "xs:element: the value 'q:x' of 'type' is not a QName with a declared prefix"},
         {"<xs:attribute name='a' type=':_'/>", "",
          "xs:attribute: the value ':_' of 'type' is not a QName with a declared prefix"},
         {"<xs:simpleType name='u'><xs:union memberTypes='xs:int  xs:date'/></xs:simpleType>", "", ""},
