@@ -9,7 +9,10 @@
 // One pass over the document: every schema element's children are read
 // once against its model, and the walk then enters its schema children
 // (never the content of appinfo and documentation, which belongs to
-// applications and readers).
+// applications and readers). Beside the models: facets given twice in one
+// restriction, and where an all group may stand, which needs the groups
+// and base types that references name (found in the compiler's
+// declaration table; a name it does not hold leaves the rule unjudged).
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>

@@ -443,11 +443,6 @@ quorvel_element* xsd_next_element(quorvel_element* e);
 // before capture; each answers 0 when it passes, else nonzero after storing
 // its message.
 int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth);
-// ---- The children of schema elements ----
-// Which child elements each schema element holds, how many and in what
-// order, that none holds text (appinfo and documentation aside), and the
-// occurrence bounds of all groups and of the compositor of a named group.
-int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* target_namespace, int depth);
@@ -488,6 +483,17 @@ quorvel_element* xsd_find_any_attribute(quorvel_element* e);
 int xsd_upa_ns_covers(const char* list, const char* n, const char* t);
 // 1 when the particle can match nothing.
 int xsd_upa_nullable(quorvel_element* particle, int depth);
+
+// ---- The children of schema elements ------------------------------------------------------------
+
+// Run after the structure check: which child elements each schema element
+// of the document holds, how many and in what order; that none holds text
+// (appinfo and documentation aside, whose content is not read); that a
+// facet other than enumeration, pattern and assertion is given once per
+// restriction; and where an all group may stand (its bounds, the groups it
+// references or is referenced from, the content an extension joins it to).
+// 0 when all is well, else -1 after storing the first fault's message.
+int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root);
 
 // ---- Instance validation, content automaton, identity constraints, assertions -------------------
 
