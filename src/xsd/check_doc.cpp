@@ -9,10 +9,14 @@
 // One pass over the document: every schema element's children are read
 // once against its model, and the walk then enters its schema children
 // (never the content of appinfo and documentation, which belongs to
-// applications and readers).
+// applications and readers). Beside the models: facets given twice in one
+// restriction, and where an all group may stand, which needs the groups
+// and base types that references name (found in the compiler's
+// declaration table; a name it does not hold leaves the rule unjudged).
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "quorvel.h"
@@ -292,7 +296,9 @@ void describe(name_set s, char* out, size_t size) {
 struct doc_view {
     quorvel_element* root;
     bool no_namespace;
-    bool redefines;  // the root holds a redefine or an override
+    // The groups the document redefines or overrides, by local name; NULL
+    // when there are none.
+    xsd_decl_table* redefined;
 };
 
 constexpr char kVersioningNamespace[] = "http://www.w3.org/2007/XMLSchema-versioning";
@@ -358,18 +364,8 @@ kid referenced_compositor(quorvel_xsd* xsd, const doc_view& v, quorvel_element* 
     const char* l = nullptr;
     const char* u = nullptr;
     // A group the document redefines or overrides is read in its new form.
-    // Those stand among the leading directives (the schema element's own
-    // children were checked first), so only these are read.
-    if (v.redefines)
-        for (quorvel_element* r = xsd_first_child_element(v.root); r; r = xsd_next_element(r)) {
-            int rk = kind_of(v, r, &l, &u);
-            if (rk == K_include || rk == K_import || rk == K_annotation) continue;
-            if (rk != K_redefine && rk != K_override) break;
-            for (quorvel_element* d = xsd_first_child_element(r); d; d = xsd_next_element(d)) {
-                const char* name = quorvel_element_attribute(d, "name");
-                if (kind_of(v, d, &l, &u) == K_group && name && !std::strcmp(name, local)) g = d;
-            }
-        }
+    if (v.redefined)
+        if (quorvel_element* d = xsd_decl_find(v.redefined, XSD_DECL_GROUP, nullptr, local)) g = d;
     for (quorvel_element* c = xsd_first_child_element(g); c; c = xsd_next_element(c)) {
         int ck = kind_of(v, c, &l, &u);
         if (ck == K_all || ck == K_choice || ck == K_sequence) return static_cast<kid>(ck);
@@ -624,25 +620,33 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
     return fail(xsd, "s4s-elt-must-match: xs:%s must contain %s", kNames[k], names);
 }
 
-}  // namespace
+// Files the groups that the document's redefines and overrides define.
+// -1 when memory runs out.
+int collect_redefined(quorvel_xsd* xsd, doc_view* v) {
+    const char* l = nullptr;
+    const char* u = nullptr;
+    for (quorvel_element* r = xsd_first_child_element(v->root); r; r = xsd_next_element(r)) {
+        int rk = kind_of(*v, r, &l, &u);
+        if (rk != K_redefine && rk != K_override) continue;
+        for (quorvel_element* d = xsd_first_child_element(r); d; d = xsd_next_element(d)) {
+            const char* name = quorvel_element_attribute(d, "name");
+            if (kind_of(*v, d, &l, &u) != K_group || !name || !*name) continue;
+            if (!v->redefined) v->redefined = static_cast<xsd_decl_table*>(std::calloc(1, sizeof(xsd_decl_table)));
+            if (!v->redefined || !xsd_decl_add(v->redefined, XSD_DECL_GROUP, nullptr, name, d, 0))
+                return fail(xsd, "out of memory while checking the schema");
+        }
+    }
+    return 0;
+}
 
-int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root) {
-    doc_view v{};
+// Reads the children of the schema element and of every schema element
+// below it, depth first without recursion; `top` marks the global
+// components (children of the schema element, a redefine or an override).
+int walk(quorvel_xsd* xsd, const doc_view& v) {
+    quorvel_element* root = v.root;
     const char* local = nullptr;
     const char* uri = nullptr;
-    quorvel_element_expanded_name(root, &local, nullptr, &uri);
-    v.root = root;
-    v.no_namespace = !uri || !*uri;
-    int rk = kind_of(v, root, &local, &uri);
-    if (rk != K_schema) return 0;
-    for (quorvel_element* r = xsd_first_child_element(root); r && !v.redefines; r = xsd_next_element(r)) {
-        int k = kind_of(v, r, &local, &uri);
-        v.redefines = k == K_redefine || k == K_override;
-    }
     if (check_children(xsd, v, root, K_schema, model_for(K_schema, true, K_unknown, false, false)) < 0) return -1;
-    // Depth-first over the schema elements below the root, without
-    // recursion; `top` marks the global components (children of the
-    // schema element, a redefine or an override).
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
         quorvel_element* parent = quorvel_element_parent(e);
@@ -683,4 +687,21 @@ int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root) {
+    doc_view v{};
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(root, &local, nullptr, &uri);
+    v.root = root;
+    v.no_namespace = !uri || !*uri;
+    int rk = kind_of(v, root, &local, &uri);
+    if (rk != K_schema) return 0;
+    int r = collect_redefined(xsd, &v);
+    if (r == 0) r = walk(xsd, v);
+    xsd_decl_table_free(v.redefined);
+    return r;
 }

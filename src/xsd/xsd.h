@@ -515,11 +515,6 @@ quorvel_element* xsd_next_element(quorvel_element* e);
 // before capture; each answers 0 when it passes, else nonzero after storing
 // its message.
 int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth);
-// ---- The children of schema elements ----
-// Which child elements each schema element holds, how many and in what
-// order, that none holds text (appinfo and documentation aside), and the
-// occurrence bounds of all groups and of the compositor of a named group.
-int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root);
 int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* particle, const char* target_namespace, int depth);
@@ -632,6 +627,16 @@ const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d);
 // substitution group member names a type or head whose final forbids it.
 // 0 when it passes, else nonzero after storing its message.
 int xsd_check_final(quorvel_xsd* xsd);
+// ---- The children of schema elements ------------------------------------------------------------
+
+// Run after the structure check: which child elements each schema element
+// of the document holds, how many and in what order; that none holds text
+// (appinfo and documentation aside, whose content is not read); that a
+// facet other than enumeration, pattern and assertion is given once per
+// restriction; and where an all group may stand (its bounds, the groups it
+// references or is referenced from, the content an extension joins it to).
+// 0 when all is well, else -1 after storing the first fault's message.
+int xsd_check_children(quorvel_xsd* xsd, quorvel_element* root);
 
 // ---- Instance validation, content automaton, identity constraints, assertions -------------------
 
