@@ -294,7 +294,15 @@ struct checker {
     const char* tns;  // the main document's target namespace, NULL for none
     pattern_slot cache[16];
     unsigned next_slot;
+    // Steps of type descriptions and value checks left for the whole
+    // schema: unions of unions can branch at every level, and past the
+    // budget a value is taken as fitting rather than checked on.
+    int64_t budget;
 };
+
+constexpr int64_t kStepBudget = 1 << 20;
+
+bool spend(checker* c) { return c->budget-- > 0; }
 
 // The compiled pattern of a pattern facet, valid until the next call.
 const rre_program* pattern_for(checker* c, quorvel_element* facet) {
@@ -394,7 +402,7 @@ void apply_facets(quorvel_element* restriction, type_info* t) {
 }
 
 bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth) {
-    if (depth > kMaxChain) return false;
+    if (depth > kMaxChain || !spend(c)) return false;
     for (quorvel_element* ch = xsd_first_child_element(simple_type); ch; ch = xsd_next_element(ch)) {
         const char* l = schema_name(ch);
         if (!l) continue;
@@ -422,7 +430,7 @@ bool mixed(quorvel_element* e) { return is_true(attr(e, "mixed")); }
 // A complex type as the holder of a value: its simple content, or the
 // kind content when its content is elements or empty.
 bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, int depth) {
-    if (depth > kMaxChain) return false;
+    if (depth > kMaxChain || !spend(c)) return false;
     if (mixed(complex_type)) return false;
     for (quorvel_element* ch = xsd_first_child_element(complex_type); ch; ch = xsd_next_element(ch)) {
         const char* l = schema_name(ch);
@@ -610,7 +618,7 @@ const char* misfit_variety(checker* c, const type_info& t, const char* value, qu
 // Why value is not one of type t (written at e), or NULL when it is or
 // when the check cannot tell.
 const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
-    if (depth > kMaxChain) return nullptr;
+    if (depth > kMaxChain || !spend(c)) return nullptr;
     switch (t.k) {
         case kind::unknown:
         case kind::any:
@@ -938,9 +946,12 @@ int check_value_constraint(checker* c, quorvel_element* decl) {
         if (const char* fixed = attr(target, "fixed")) {
             if (which[0] == 'd')
                 return fail(c->x, "attribute '%.100s' has a default although its declaration fixes its value", ref);
+            // Without a type the values are of xs:anySimpleType and compare
+            // as written; a type that cannot be followed leaves them alone.
             type_info t;
-            if (!describe_declared(c, target, &t, 0)) t = type_info{};
-            if (!same_value(t, v, fixed))
+            bool typed = attr(target, "type") || xsd_find_child(target, "simpleType");
+            bool known = describe_declared(c, target, &t, 0);
+            if ((known || !typed) && !same_value(t, v, fixed))
                 return fail(c->x, "fixed value '%.100s' of attribute '%.100s' differs from its declaration's '%.100s'",
                             v, ref, fixed);
         }
@@ -1038,7 +1049,7 @@ int visit(checker* c, quorvel_element* e) {
 }  // namespace
 
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
-    checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0};
+    checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0, kStepBudget};
     int result = walk(&c, root);
     for (pattern_slot& slot : c.cache) rre_free(slot.program);
     return result;

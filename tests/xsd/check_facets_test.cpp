@@ -244,4 +244,24 @@ TEST(XsdCheckFacets, SimpleTypesHaveAVariety) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// Unions of unions branch at every level: the value check of a default
+// stops after a fixed number of steps and lets the value pass, so such a
+// schema compiles instead of running for ever.
+TEST(XsdCheckFacets, NestedUnionsEndTheirCheck) {
+    std::string body;
+    for (int i = 0; i < 30; i++) {
+        std::string next = "t:u" + std::to_string(i + 1);
+        body += "<xs:simpleType name='u" + std::to_string(i) + "'><xs:union memberTypes='" + next + " " + next +
+                "'/></xs:simpleType>";
+    }
+    body += "<xs:simpleType name='u30'><xs:restriction base='xs:int'/></xs:simpleType>";
+    body += "<xs:element name='e' type='t:u0' default='x'/>";
+    std::string text = schema(body.c_str());
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+    quorvel_xsd_free(x);
+}
+
 }  // namespace
