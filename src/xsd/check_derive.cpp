@@ -403,6 +403,34 @@ int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extens
     return answer;
 }
 
+// The built-in type a simple type restricts, or NULL (a list, a union, a
+// chain not followed here).
+const char* builtin_root(const ctx* c, tref t) {
+    for (int step = 0; step < kMaxChain && t.known(); step++) {
+        if (t.builtin) return std::strcmp(t.builtin, "anyType") && std::strcmp(t.builtin, "anySimpleType") ? t.builtin
+                                                                                                              : nullptr;
+        bool simple_restriction = is(t.type, "simpleType") && xsd_find_child(t.type, "restriction");
+        if (!simple_restriction && !(is(t.type, "complexType") && xsd_find_child(t.type, "simpleContent")))
+            return nullptr;
+        bool ext = false, unknown = false;
+        t = base_of(c, t, &ext, &unknown);
+        if (unknown) return nullptr;
+    }
+    return nullptr;
+}
+
+// Whether two fixed values name one value of the type: compared as values
+// of the built-in type it restricts. Lists, unions and types not followed
+// here are not compared (taken as the same).
+bool same_fixed(const ctx* c, const tref& type, const char* a, const char* b) {
+    if (!std::strcmp(a, b)) return true;
+    const char* root = builtin_root(c, type);
+    if (!root) return true;
+    char name[96];
+    snprintf(name, sizeof name, "xs:%s", root);
+    return xsd_builtin_equal(name, a, b) != 0;
+}
+
 // The type of an element declaration: its type attribute, its anonymous
 // type, its substitution group head's type, else xs:anyType.
 tref element_type(const ctx* c, quorvel_element* decl, int depth) {
@@ -850,14 +878,7 @@ bool element_restricts(ctx* c, const pnode* r, const pnode* b) {
     const char* bf = attr(b->decl, "fixed");
     if (bf) {
         const char* rf = attr(r->decl, "fixed");
-        bool same = rf && !std::strcmp(rf, bf);
-        tref bt = element_type(c, b->decl, 0);
-        if (rf && !same && bt.builtin) {
-            char name[96];
-            snprintf(name, sizeof name, "xs:%s", bt.builtin);
-            same = xsd_builtin_equal(name, rf, bf) != 0;
-        }
-        if (rf && !same && !bt.builtin) same = true;  // compared by value only for built-in types
+        bool same = rf && same_fixed(c, element_type(c, b->decl, 0), rf, bf);
         if (!same) {
             note(c, "element '%.60s' does not keep the fixed value '%.40s' of the base's", r->local, bf);
             return false;
@@ -1248,6 +1269,46 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
     return result;
 }
 
+// An extension keeps its base's kind of content: mixed stays mixed and
+// element-only stays element-only, unless the base has no content at all.
+// An extension adding no particle takes its base's content, so it may
+// only say mixed when the base is.
+int check_extension_mixed(ctx* c, quorvel_element* type) {
+    quorvel_element* content = nullptr;
+    bool ext = false;
+    quorvel_element* d = derivation_of(type, &ext, &content);
+    if (!d || !ext || !is(content, "complexContent")) return 0;
+    const char* q = attr(d, "base");
+    const char* local;
+    if (!q || !*q || builtin_name(d, q, &local)) return 0;
+    int bd = 0;
+    quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &bd);
+    if (!base || c->x->docs[bd].how == 3 || xsd_find_child(base, "simpleContent")) return 0;
+    bool mixed = type_mixed(type);
+    bool base_mixed = type_mixed(base);
+    if (mixed == base_mixed) return 0;
+    arena a;
+    c->nodes = 0;
+    c->gave_up = false;
+    pnode* own = nullptr;
+    for (quorvel_element* k = xsd_first_child_element(d); k && !c->gave_up; k = xsd_next_element(k))
+        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+            own = build(c, &a, k, 0);
+            break;
+        }
+    bool simple = false;
+    pnode* inherited = c->gave_up ? nullptr : effective_content(c, &a, base, &simple, 0);
+    int result = 0;
+    bool base_has_content = inherited || base_mixed;
+    bool judged = !c->gave_up && !simple && base_has_content && (own || mixed);
+    if (judged)
+        result = fail(c, "derivation-ok-extension: complex type '%.200s' is %s but its base '%.200s' is %s; an "
+                         "extension keeps the base's kind of content", type_label(type).text,
+                      mixed ? "mixed" : "element-only", q, base_mixed ? "mixed" : "element-only");
+    a.release();
+    return result;
+}
+
 // A substitution group member's type is derived from its head's.
 int check_substitution(ctx* c, quorvel_element* e) {
     const char* head = attr(e, "substitutionGroup");
@@ -1449,14 +1510,7 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
             if (bf) {
                 const char* rf = attr(u.decl, "fixed");
                 if (!rf) rf = attr(u.use, "fixed");
-                tref bt = attribute_type(c, b->decl);
-                bool same = rf && !std::strcmp(rf, bf);
-                if (rf && !same && bt.builtin) {
-                    char name[96];
-                    snprintf(name, sizeof name, "xs:%s", bt.builtin);
-                    same = xsd_builtin_equal(name, rf, bf) != 0;
-                }
-                if (rf && !same && !bt.builtin) same = true;  // compared by value only for built-in types
+                bool same = rf && same_fixed(c, attribute_type(c, b->decl), rf, bf);
                 if (!same) {
                     result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' does not "
                                      "keep the fixed value '%.60s' of the base's", u.local, label.text, bf);
@@ -1759,6 +1813,7 @@ int xsd_check_derive(quorvel_xsd* x) {
             if (!std::strcmp(l, "simpleType") || !std::strcmp(l, "complexType")) {
                 if (check_base_kind(&c, e)) result = -1;
                 else if (!std::strcmp(l, "complexType") && check_content_restriction(&c, e)) result = -1;
+                else if (!std::strcmp(l, "complexType") && check_extension_mixed(&c, e)) result = -1;
                 else if (!std::strcmp(l, "complexType") && check_attribute_uses(&c, e, true)) result = -1;
             } else if (!std::strcmp(l, "attributeGroup") && quorvel_element_parent(e) == x->docs[d].root) {
                 if (check_attribute_uses(&c, e, false)) result = -1;
