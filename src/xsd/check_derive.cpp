@@ -15,11 +15,12 @@
 //   expanded, pointless groups removed) and compared particle by particle.
 //
 // Each walk visits a schema element once; the particle comparison is
-// linear in the two trees but for the order-preserving maps, which try
-// each derived particle against the base particles after the last one
-// taken. What cannot be decided here (a base in a redefined document, a
-// chain through a type the table does not know, a model past the size or
-// depth caps) is passed.
+// linear in the two trees but for the maps, which try each derived
+// particle against the base particles still free, and it stops at a fixed
+// number of comparisons per restriction. What cannot be decided here (a
+// base in a redefined document, a chain through a type the table does not
+// know, a model past the size, depth or comparison caps, and the shapes
+// the particle map cannot follow, named where they are passed) is passed.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@ namespace {
 constexpr int kMaxDepth = 48;              // nesting of particles and group references
 constexpr size_t kMaxNodes = size_t(1) << 16;  // particles of one model
 constexpr int kMaxChain = 256;             // steps up a derivation chain
+constexpr size_t kMaxSteps = size_t(1) << 18;  // particle comparisons for one restriction
 
 const char* schema_local(quorvel_element* e) {
     const char* local = nullptr;
@@ -121,6 +123,7 @@ struct ctx {
     quorvel_xsd* x;
     const xsd_decl_table* decls;
     size_t nodes;
+    size_t steps;  // particle comparisons made for the restriction under way
     bool gave_up;  // a cap was passed: the comparison under way is not judged
     char detail[200];
 };
@@ -1036,7 +1039,7 @@ bool restricts(ctx* c, const pnode* r, const pnode* b, int depth) {
 }
 
 bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
-    if (depth > kMaxDepth * 2) {
+    if (depth > kMaxDepth * 2 || ++c->steps > kMaxSteps) {
         c->gave_up = true;
         return true;
     }
@@ -1240,6 +1243,7 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
                     type_label(type).text, q);
     arena a;
     c->nodes = 0;
+    c->steps = 0;
     c->gave_up = false;
     c->detail[0] = '\0';
     pnode* r = nullptr;
