@@ -383,4 +383,55 @@ TEST(XsdCheckDerive, ExtensionKeepsTheKindOfContent) {
     });
 }
 
+// A base in another document of the compilation is found through the
+// declaration table: an included document, and a chameleon one whose
+// unprefixed names take the including namespace.
+TEST(XsdCheckDerive, BasesInOtherDocuments) {
+    xsdtest::temp_folder dir("derive");
+    dir.write("base.xsd", schema("<xs:complexType name='B'><xs:sequence><xs:element name='a'/></xs:sequence>"
+                                 "<xs:anyAttribute namespace='##other'/></xs:complexType>",
+                                 "targetNamespace='urn:t'"));
+    dir.write("chameleon.xsd", schema("<xs:complexType name='C'><xs:sequence><xs:element name='a'/></xs:sequence>"
+                                      "</xs:complexType><xs:complexType name='D'><xs:complexContent>"
+                                      "<xs:restriction base='C'><xs:sequence><xs:element name='b'/></xs:sequence>"
+                                      "</xs:restriction></xs:complexContent></xs:complexType>"));
+    struct row {
+        const char* what;
+        std::string body;
+        const char* message;
+    };
+    const std::string head = "targetNamespace='urn:t' xmlns:t='urn:t'";
+    const row rows[] = {
+        {"a wildcard wider than an included base's",
+         "<xs:include schemaLocation='base.xsd'/>" +
+             restriction_of("t:B", "<xs:sequence><xs:element name='a'/></xs:sequence><xs:anyAttribute/>"),
+         "the attribute wildcard of complex type 'R' admits namespaces the wildcard of its base does not"},
+        {"a content model against an included base's",
+         "<xs:include schemaLocation='base.xsd'/>" +
+             restriction_of("t:B", "<xs:sequence><xs:element name='x'/></xs:sequence>"),
+         "the content model of complex type 'R' is not a restriction of its base 't:B'"},
+        {"a restriction in agreement with an included base",
+         "<xs:include schemaLocation='base.xsd'/>" +
+             restriction_of("t:B", "<xs:sequence><xs:element name='a'/></xs:sequence>"
+                                   "<xs:anyAttribute namespace='urn:o'/>"),
+         nullptr},
+        {"a restriction inside a chameleon document", "<xs:include schemaLocation='chameleon.xsd'/>",
+         "the content model of complex type 'D' is not a restriction of its base 'C'"},
+    };
+    for (const row& r : rows) {
+        std::string path = dir.write("main.xsd", schema(r.body, head));
+        int status = 99;
+        xsdtest::handle h(quorvel_xsd_compile_file(path.c_str(), &status));
+        ASSERT_NE(h, nullptr) << r.what;
+        const char* m = quorvel_xsd_error(h.get());
+        std::string message = m ? m : "";
+        if (!r.message) {
+            EXPECT_EQ(status, 0) << r.what << ": " << message;
+        } else {
+            EXPECT_NE(status, 0) << r.what;
+            EXPECT_NE(message.find(r.message), std::string::npos) << r.what << ": " << message;
+        }
+    }
+}
+
 }  // namespace
