@@ -15,11 +15,12 @@
 //   expanded, pointless groups removed) and compared particle by particle.
 //
 // Each walk visits a schema element once; the particle comparison is
-// linear in the two trees but for the order-preserving maps, which try
-// each derived particle against the base particles after the last one
-// taken. What cannot be decided here (a base in a redefined document, a
-// chain through a type the table does not know, a model past the size or
-// depth caps) is passed.
+// linear in the two trees but for the maps, which try each derived
+// particle against the base particles still free, and it stops at a fixed
+// number of comparisons per restriction. What cannot be decided here (a
+// base in a redefined document, a chain through a type the table does not
+// know, a model past the size, depth or comparison caps, and the shapes
+// the particle map cannot follow, named where they are passed) is passed.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@ namespace {
 constexpr int kMaxDepth = 48;              // nesting of particles and group references
 constexpr size_t kMaxNodes = size_t(1) << 16;  // particles of one model
 constexpr int kMaxChain = 256;             // steps up a derivation chain
+constexpr size_t kMaxSteps = size_t(1) << 18;  // particle comparisons for one restriction
 
 const char* schema_local(quorvel_element* e) {
     const char* local = nullptr;
@@ -121,6 +123,7 @@ struct ctx {
     quorvel_xsd* x;
     const xsd_decl_table* decls;
     size_t nodes;
+    size_t steps;  // particle comparisons made for the restriction under way
     bool gave_up;  // a cap was passed: the comparison under way is not judged
     char detail[200];
 };
@@ -401,6 +404,34 @@ int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extens
         if (r < 0) answer = -1;
     }
     return answer;
+}
+
+// The built-in type a simple type restricts, or NULL (a list, a union, a
+// chain not followed here).
+const char* builtin_root(const ctx* c, tref t) {
+    for (int step = 0; step < kMaxChain && t.known(); step++) {
+        if (t.builtin) return std::strcmp(t.builtin, "anyType") && std::strcmp(t.builtin, "anySimpleType") ? t.builtin
+                                                                                                              : nullptr;
+        bool simple_restriction = is(t.type, "simpleType") && xsd_find_child(t.type, "restriction");
+        if (!simple_restriction && !(is(t.type, "complexType") && xsd_find_child(t.type, "simpleContent")))
+            return nullptr;
+        bool ext = false, unknown = false;
+        t = base_of(c, t, &ext, &unknown);
+        if (unknown) return nullptr;
+    }
+    return nullptr;
+}
+
+// Whether two fixed values name one value of the type: compared as values
+// of the built-in type it restricts. Lists, unions and types not followed
+// here are not compared (taken as the same).
+bool same_fixed(const ctx* c, const tref& type, const char* a, const char* b) {
+    if (!std::strcmp(a, b)) return true;
+    const char* root = builtin_root(c, type);
+    if (!root) return true;
+    char name[96];
+    snprintf(name, sizeof name, "xs:%s", root);
+    return xsd_builtin_equal(name, a, b) != 0;
 }
 
 // The type of an element declaration: its type attribute, its anonymous
@@ -850,14 +881,7 @@ bool element_restricts(ctx* c, const pnode* r, const pnode* b) {
     const char* bf = attr(b->decl, "fixed");
     if (bf) {
         const char* rf = attr(r->decl, "fixed");
-        bool same = rf && !std::strcmp(rf, bf);
-        tref bt = element_type(c, b->decl, 0);
-        if (rf && !same && bt.builtin) {
-            char name[96];
-            snprintf(name, sizeof name, "xs:%s", bt.builtin);
-            same = xsd_builtin_equal(name, rf, bf) != 0;
-        }
-        if (rf && !same && !bt.builtin) same = true;  // compared by value only for built-in types
+        bool same = rf && same_fixed(c, element_type(c, b->decl, 0), rf, bf);
         if (!same) {
             note(c, "element '%.60s' does not keep the fixed value '%.40s' of the base's", r->local, bf);
             return false;
@@ -1015,7 +1039,7 @@ bool restricts(ctx* c, const pnode* r, const pnode* b, int depth) {
 }
 
 bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
-    if (depth > kMaxDepth * 2) {
+    if (depth > kMaxDepth * 2 || ++c->steps > kMaxSteps) {
         c->gave_up = true;
         return true;
     }
@@ -1219,6 +1243,7 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
                     type_label(type).text, q);
     arena a;
     c->nodes = 0;
+    c->steps = 0;
     c->gave_up = false;
     c->detail[0] = '\0';
     pnode* r = nullptr;
@@ -1244,6 +1269,46 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
                              "restriction of its base '%.200s': %s", type_label(type).text, q, c->detail);
         }
     }
+    a.release();
+    return result;
+}
+
+// An extension keeps its base's kind of content: mixed stays mixed and
+// element-only stays element-only, unless the base has no content at all.
+// An extension adding no particle takes its base's content, so it may
+// only say mixed when the base is.
+int check_extension_mixed(ctx* c, quorvel_element* type) {
+    quorvel_element* content = nullptr;
+    bool ext = false;
+    quorvel_element* d = derivation_of(type, &ext, &content);
+    if (!d || !ext || !is(content, "complexContent")) return 0;
+    const char* q = attr(d, "base");
+    const char* local;
+    if (!q || !*q || builtin_name(d, q, &local)) return 0;
+    int bd = 0;
+    quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, &bd);
+    if (!base || c->x->docs[bd].how == 3 || xsd_find_child(base, "simpleContent")) return 0;
+    bool mixed = type_mixed(type);
+    bool base_mixed = type_mixed(base);
+    if (mixed == base_mixed) return 0;
+    arena a;
+    c->nodes = 0;
+    c->gave_up = false;
+    pnode* own = nullptr;
+    for (quorvel_element* k = xsd_first_child_element(d); k && !c->gave_up; k = xsd_next_element(k))
+        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+            own = build(c, &a, k, 0);
+            break;
+        }
+    bool simple = false;
+    pnode* inherited = c->gave_up ? nullptr : effective_content(c, &a, base, &simple, 0);
+    int result = 0;
+    bool base_has_content = inherited || base_mixed;
+    bool judged = !c->gave_up && !simple && base_has_content && (own || mixed);
+    if (judged)
+        result = fail(c, "derivation-ok-extension: complex type '%.200s' is %s but its base '%.200s' is %s; an "
+                         "extension keeps the base's kind of content", type_label(type).text,
+                      mixed ? "mixed" : "element-only", q, base_mixed ? "mixed" : "element-only");
     a.release();
     return result;
 }
@@ -1449,14 +1514,7 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
             if (bf) {
                 const char* rf = attr(u.decl, "fixed");
                 if (!rf) rf = attr(u.use, "fixed");
-                tref bt = attribute_type(c, b->decl);
-                bool same = rf && !std::strcmp(rf, bf);
-                if (rf && !same && bt.builtin) {
-                    char name[96];
-                    snprintf(name, sizeof name, "xs:%s", bt.builtin);
-                    same = xsd_builtin_equal(name, rf, bf) != 0;
-                }
-                if (rf && !same && !bt.builtin) same = true;  // compared by value only for built-in types
+                bool same = rf && same_fixed(c, attribute_type(c, b->decl), rf, bf);
                 if (!same) {
                     result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' does not "
                                      "keep the fixed value '%.60s' of the base's", u.local, label.text, bf);
@@ -1759,6 +1817,7 @@ int xsd_check_derive(quorvel_xsd* x) {
             if (!std::strcmp(l, "simpleType") || !std::strcmp(l, "complexType")) {
                 if (check_base_kind(&c, e)) result = -1;
                 else if (!std::strcmp(l, "complexType") && check_content_restriction(&c, e)) result = -1;
+                else if (!std::strcmp(l, "complexType") && check_extension_mixed(&c, e)) result = -1;
                 else if (!std::strcmp(l, "complexType") && check_attribute_uses(&c, e, true)) result = -1;
             } else if (!std::strcmp(l, "attributeGroup") && quorvel_element_parent(e) == x->docs[d].root) {
                 if (check_attribute_uses(&c, e, false)) result = -1;

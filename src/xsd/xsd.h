@@ -535,10 +535,12 @@ int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
 // ---- Derivation of complex types (check_derive.cpp)
 
 // Runs over every document of the compilation with the declaration table
-// built: the kind of each derivation's base, circles among types,
-// attribute groups and substitution groups, substitution group members'
-// types, and that the content model of each complex-content restriction
-// restricts its base's. 0 when all pass, else -1 after storing the message.
+// built: the kind of each derivation's base, circles among types and among
+// substitution groups, substitution group members' types, the attribute
+// uses of types and attribute groups, that an extension keeps its base's
+// kind of content, and that the content model of each complex-content
+// restriction restricts its base's. 0 when all pass, else -1 after storing
+// the message.
 int xsd_check_derive(quorvel_xsd* xsd);
 // 1 when every namespace the derived wildcard (xs:any or xs:anyAttribute)
 // admits, the base wildcard admits, each read as a set of namespaces

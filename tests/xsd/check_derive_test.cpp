@@ -190,6 +190,18 @@ TEST(XsdCheckDerive, ContentModelRestriction) {
          "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:int'/>"
                                                    "</xs:sequence>"),
          "does not keep the fixed value '1'"},
+        {"a fixed value changed under a user type",
+         "<xs:simpleType name='S'><xs:restriction base='xs:string'/></xs:simpleType>"
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='S' fixed='xyz'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='S' fixed='abc'/>"
+                                                   "</xs:sequence>"),
+         "does not keep the fixed value 'xyz'"},
+        {"a list's fixed value written with other spaces",
+         "<xs:simpleType name='L'><xs:list itemType='xs:int'/></xs:simpleType>"
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='L' fixed='1 2'/></xs:sequence>"
+         "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='L' fixed='1   2'/>"
+                                                   "</xs:sequence>"),
+         nullptr},
         {"a fixed value kept in another form",
          "<xs:complexType name='B'><xs:sequence><xs:element name='a' type='xs:int' fixed='1'/></xs:sequence>"
          "</xs:complexType>" + restriction_of("B", "<xs:sequence><xs:element name='a' type='xs:int' "
@@ -344,6 +356,82 @@ TEST(XsdCheckDerive, AttributeUses) {
              restriction_of("E", "<xs:attribute name='x' use='prohibited'/><xs:attribute name='r' type='xs:integer'/>"),
          "attribute 'r' is required in the base of complex type 'R' but not in the type"},
     });
+}
+
+TEST(XsdCheckDerive, ExtensionKeepsTheKindOfContent) {
+    const std::string element_only = "<xs:complexType name='B'><xs:sequence><xs:element name='a' minOccurs='0'/>"
+                                     "</xs:sequence></xs:complexType>";
+    const std::string mixed = "<xs:complexType name='M' mixed='true'><xs:sequence><xs:element name='a' "
+                              "minOccurs='0'/></xs:sequence></xs:complexType>";
+    auto anonymous = [](const char* type_attrs, const char* base, const char* particle) {
+        return std::string("<xs:element name='e'><xs:complexType") + type_attrs +
+               "><xs:complexContent><xs:extension base='" + base + "'>" + particle +
+               "</xs:extension></xs:complexContent></xs:complexType></xs:element>";
+    };
+    const char* added = "<xs:sequence><xs:element name='b'/></xs:sequence>";
+    run_cases({
+        {"an anonymous mixed extension of an element-only base", element_only + anonymous(" mixed='true'", "B", added),
+         "complex type '(anonymous type of 'e')' is mixed but its base 'B' is element-only"},
+        {"an anonymous element-only extension of a mixed base", mixed + anonymous("", "M", added),
+         "is element-only but its base 'M' is mixed"},
+        {"a mixed extension adding nothing to an element-only base", element_only + anonymous(" mixed='true'", "B", ""),
+         "is mixed but its base 'B' is element-only"},
+        {"an extension adding nothing takes the mixed base's content", mixed + anonymous("", "M", ""), nullptr},
+        {"mixed on both", mixed + anonymous(" mixed='true'", "M", added), nullptr},
+        {"a base without content",
+         "<xs:complexType name='E'/>" + anonymous(" mixed='true'", "E", added), nullptr},
+    });
+}
+
+// A base in another document of the compilation is found through the
+// declaration table: an included document, and a chameleon one whose
+// unprefixed names take the including namespace.
+TEST(XsdCheckDerive, BasesInOtherDocuments) {
+    xsdtest::temp_folder dir("derive");
+    dir.write("base.xsd", schema("<xs:complexType name='B'><xs:sequence><xs:element name='a'/></xs:sequence>"
+                                 "<xs:anyAttribute namespace='##other'/></xs:complexType>",
+                                 "targetNamespace='urn:t'"));
+    dir.write("chameleon.xsd", schema("<xs:complexType name='C'><xs:sequence><xs:element name='a'/></xs:sequence>"
+                                      "</xs:complexType><xs:complexType name='D'><xs:complexContent>"
+                                      "<xs:restriction base='C'><xs:sequence><xs:element name='b'/></xs:sequence>"
+                                      "</xs:restriction></xs:complexContent></xs:complexType>"));
+    struct row {
+        const char* what;
+        std::string body;
+        const char* message;
+    };
+    const std::string head = "targetNamespace='urn:t' xmlns:t='urn:t'";
+    const row rows[] = {
+        {"a wildcard wider than an included base's",
+         "<xs:include schemaLocation='base.xsd'/>" +
+             restriction_of("t:B", "<xs:sequence><xs:element name='a'/></xs:sequence><xs:anyAttribute/>"),
+         "the attribute wildcard of complex type 'R' admits namespaces the wildcard of its base does not"},
+        {"a content model against an included base's",
+         "<xs:include schemaLocation='base.xsd'/>" +
+             restriction_of("t:B", "<xs:sequence><xs:element name='x'/></xs:sequence>"),
+         "the content model of complex type 'R' is not a restriction of its base 't:B'"},
+        {"a restriction in agreement with an included base",
+         "<xs:include schemaLocation='base.xsd'/>" +
+             restriction_of("t:B", "<xs:sequence><xs:element name='a'/></xs:sequence>"
+                                   "<xs:anyAttribute namespace='urn:o'/>"),
+         nullptr},
+        {"a restriction inside a chameleon document", "<xs:include schemaLocation='chameleon.xsd'/>",
+         "the content model of complex type 'D' is not a restriction of its base 'C'"},
+    };
+    for (const row& r : rows) {
+        std::string path = dir.write("main.xsd", schema(r.body, head));
+        int status = 99;
+        xsdtest::handle h(quorvel_xsd_compile_file(path.c_str(), &status));
+        ASSERT_NE(h, nullptr) << r.what;
+        const char* m = quorvel_xsd_error(h.get());
+        std::string message = m ? m : "";
+        if (!r.message) {
+            EXPECT_EQ(status, 0) << r.what << ": " << message;
+        } else {
+            EXPECT_NE(status, 0) << r.what;
+            EXPECT_NE(message.find(r.message), std::string::npos) << r.what << ": " << message;
+        }
+    }
 }
 
 }  // namespace
