@@ -327,14 +327,14 @@ int check_base(quorvel_xsd* x, quorvel_element* d, const char* qname, int32_t me
     return refuse(x, t, is_schema(t, "complexType") ? "complex type" : "simple type", qname, method);
 }
 
-// One derivation element of a schema document.
-int check_derivation_element(quorvel_xsd* x, quorvel_element* e) {
-    if (is_schema(e, "restriction") || is_schema(e, "extension")) {
-        int32_t m = is_schema(e, "extension") ? kXsdDerivExtension : kXsdDerivRestriction;
+// One derivation element of a schema document (local name l).
+int check_derivation_element(quorvel_xsd* x, quorvel_element* e, const char* l) {
+    if (std::strcmp(l, "restriction") == 0 || std::strcmp(l, "extension") == 0) {
+        int32_t m = l[0] == 'e' ? kXsdDerivExtension : kXsdDerivRestriction;
         return check_base(x, e, quorvel_element_attribute(e, "base"), m);
     }
-    if (is_schema(e, "list")) return check_base(x, e, quorvel_element_attribute(e, "itemType"), kXsdDerivList);
-    if (is_schema(e, "union")) {
+    if (std::strcmp(l, "list") == 0) return check_base(x, e, quorvel_element_attribute(e, "itemType"), kXsdDerivList);
+    if (std::strcmp(l, "union") == 0) {
         const char* v = quorvel_element_attribute(e, "memberTypes");
         if (!v) return 0;
         char name[512];
@@ -354,13 +354,17 @@ int check_derivation_element(quorvel_xsd* x, quorvel_element* e) {
 }
 
 // Every derivation element of one schema document, in document order,
-// without recursion.
+// without recursion. Only schema elements are entered (annotations and
+// foreign elements hold none).
 int check_document(quorvel_xsd* x, quorvel_element* root) {
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
-        if (check_derivation_element(x, e)) return -1;
+        const char* uri = quorvel_element_get_namespace_uri(e);
+        const char* l = quorvel_element_get_name(e);
+        bool schema = uri && l && std::strcmp(uri, kXsdNamespace) == 0;
+        if (schema && check_derivation_element(x, e, l)) return -1;
         quorvel_element* down =
-            is_schema(e, nullptr) && !is_schema(e, "annotation") ? xsd_first_child_element(e) : nullptr;
+            schema && std::strcmp(l, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
         if (down) {
             e = down;
             continue;
@@ -423,9 +427,35 @@ int check_substitution_groups(quorvel_xsd* x) {
 
 }  // namespace
 
+namespace {
+
+// Whether any type of the compilation is final for something: a
+// finalDefault on a schema document or a final on a global type (only
+// global types can be named as a base, item or member type).
+bool any_final_type(const quorvel_xsd* x) {
+    for (uint64_t i = 0; i < x->doc_count; i++) {
+        const xsd_loaded_doc& d = x->docs[i];
+        if (d.skip || !d.root) continue;
+        const char* fd = quorvel_element_attribute(d.root, "finalDefault");
+        if (fd && *fd) return true;
+        for (quorvel_element* t = xsd_first_child_element(d.root); t; t = xsd_next_element(t)) {
+            // Types a redefine replaces stand one level down.
+            bool redefine = is_schema(t, "redefine");
+            for (quorvel_element* k = redefine ? xsd_first_child_element(t) : t; k;
+                 k = redefine ? xsd_next_element(k) : nullptr) {
+                const char* f = quorvel_element_attribute(k, "final");
+                if (f && *f && (is_schema(k, "simpleType") || is_schema(k, "complexType"))) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int xsd_check_final(quorvel_xsd* xsd) {
     if (!xsd) return 0;
-    if (xsd->decls) {
+    if (xsd->decls && any_final_type(xsd)) {
         for (uint64_t i = 0; i < xsd->doc_count; i++) {
             const xsd_loaded_doc& d = xsd->docs[i];
             if (d.skip || !d.root) continue;

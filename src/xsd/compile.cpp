@@ -35,6 +35,10 @@ struct compiler {
     int depth;
     uintptr_t stack_floor;
     quorvel_grow_array<xsd_loaded_doc> docs;
+    // The blockDefault and finalDefault of the document being captured,
+    // read once per document (every derivation flag kept).
+    int32_t block_default;
+    int32_t final_default;
 };
 
 // ---- Small helpers -------------------------------------------------------------------
@@ -760,6 +764,25 @@ xsd_cm_node* capture_any(compiler* c, quorvel_element* e) {
     return n;
 }
 
+constexpr int32_t kAllDerivations =
+    kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution | kXsdDerivList | kXsdDerivUnion;
+
+void read_defaults(compiler* c, quorvel_element* root) {
+    c->block_default = xsd_derivation_flags(quorvel_element_attribute(root, "blockDefault"), kAllDerivations);
+    c->final_default = xsd_derivation_flags(quorvel_element_attribute(root, "finalDefault"), kAllDerivations);
+}
+
+// The block (or final) flags of a declaration or type: its own attribute,
+// else its document's default, kept to the allowed ones.
+int32_t block_flags(compiler* c, quorvel_element* e, int32_t allowed) {
+    const char* v = quorvel_element_attribute(e, "block");
+    return v ? xsd_derivation_flags(v, allowed) : c->block_default & allowed;
+}
+int32_t final_flags(compiler* c, quorvel_element* e, int32_t allowed) {
+    const char* v = quorvel_element_attribute(e, "final");
+    return v ? xsd_derivation_flags(v, allowed) : c->final_default & allowed;
+}
+
 // "true" or "1" (the boolean attributes read for the validator).
 int32_t is_true(const char* v) { return v && (std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0) ? 1 : 0; }
 
@@ -784,8 +807,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
             n->name = name ? dup(name) : dup_normalised(ch, "ref");
             n->nillable = is_true(attr(ch, "nillable"));
             if (name) {
-                n->block = xsd_derivation_attr(ch, "block", "blockDefault",
-                                               kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution);
+                n->block = block_flags(c, ch, kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution);
                 n->fixed = dup_attr(ch, "fixed");
                 n->default_value = dup_attr(ch, "default");
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
@@ -924,8 +946,9 @@ void record_derivation(quorvel_element* content, xsd_cm_node* rec) {
         const char* local = nullptr;
         const char* b = attr(d, "base");
         if (!b || !xsd_resolve_qname(d, b, &ns, &local) || !*local) continue;
-        replace(&rec->derived_from, dup_normalised(d, "base"));
-        replace(&rec->derived_from_ns, *ns && std::strcmp(ns, kXsdNamespace) != 0 ? dup(ns) : nullptr);
+        bool builtin = std::strcmp(ns, kXsdNamespace) == 0;
+        replace(&rec->derived_from, builtin ? join("xs:", local) : dup(xsd_local_name(b)));
+        replace(&rec->derived_from_ns, *ns && !builtin ? dup(ns) : nullptr);
         rec->derivation = local_is(d, "extension") ? kXsdDerivExtension : kXsdDerivRestriction;
         return;
     }
@@ -942,7 +965,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
     ct_work w{};
     rec->mixed = is_true(attr(ct, "mixed"));
     rec->abstract = is_true(attr(ct, "abstract"));
-    rec->block = xsd_derivation_attr(ct, "block", "blockDefault", kXsdDerivExtension | kXsdDerivRestriction);
+    rec->block = block_flags(c, ct, kXsdDerivExtension | kXsdDerivRestriction);
     for (quorvel_element* ch = xsd_first_child_element(ct); ch; ch = xsd_next_element(ch)) {
         if (!in_schema_ns(ch)) continue;
         if (local_is(ch, "complexContent") && attr(ch, "mixed")) rec->mixed = is_true(attr(ch, "mixed"));
@@ -1157,9 +1180,8 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
     d->fixed = dup_attr(e, "fixed");
     d->default_value = dup_attr(e, "default");
     d->nillable = is_true(attr(e, "nillable"));
-    d->block = xsd_derivation_attr(e, "block", "blockDefault",
-                                   kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution);
-    d->final_ = xsd_derivation_attr(e, "final", "finalDefault", kXsdDerivExtension | kXsdDerivRestriction);
+    d->block = block_flags(c, e, kXsdDerivExtension | kXsdDerivRestriction | kXsdDerivSubstitution);
+    d->final_ = final_flags(c, e, kXsdDerivExtension | kXsdDerivRestriction);
     d->abstract = is_true(attr(e, "abstract"));
     if (const char* sg = attr(e, "substitutionGroup")) d->substitution_group = head_names(sg);
     d->next = x->elements;
@@ -1573,6 +1595,7 @@ void capture_all(compiler* c) {
     };
     quorvel_grow_array<frame> stack;
     c->docs.data[0].captured = 1;
+    read_defaults(c, c->docs.data[0].root);
     if (stack.push({0, xsd_first_child_element(c->docs.data[0].root)})) {
         while (stack.count && !c->failed) {
             frame& f = stack.data[stack.count - 1];
@@ -1580,7 +1603,10 @@ void capture_all(compiler* c) {
             if (!e) {
                 const xsd_loaded_doc& done = c->docs.data[f.doc];
                 stack.count--;
-                if (stack.count) set_context(x, c->docs.data[stack.data[stack.count - 1].doc]);
+                if (stack.count) {
+                    set_context(x, c->docs.data[stack.data[stack.count - 1].doc]);
+                    read_defaults(c, c->docs.data[stack.data[stack.count - 1].doc].root);
+                }
                 if (done.how == 3 && done.via) capture_redefinitions(c, done.via);
                 if (done.how == 4 && done.via) capture_overrides(c, done.via);
                 continue;
@@ -1601,6 +1627,7 @@ void capture_all(compiler* c) {
                     d.captured = 1;
                     if (d.skip) break;
                     set_context(x, d);
+                    read_defaults(c, d.root);
                     pushed = stack.push({i, xsd_first_child_element(d.root)});
                     break;
                 }

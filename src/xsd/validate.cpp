@@ -791,7 +791,8 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                 if (str_eq(s->type_name, type)) found = s;
             return found;
         }));
-        if (ct->abstract) verrf_at(c, e, "element", local, "its type is abstract: an xsi:type must name a type derived from it");
+        if (ct->abstract)
+            verrf_at(c, e, "element", local, "its type is abstract: an xsi:type must name a type derived from it");
         check_attributes(c, e, al, set);
         if (!ct->simple_content) check_fixed(c, e, local, fixed);
         if (nilled) {
@@ -838,8 +839,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
 // The type an xsi:type attribute names: NULL without the attribute; the
 // attribute itself (with *unknown set) when it names no type of the schema.
 // *type_ns gets the namespace the name is in.
-const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf, size_t size, bool* unknown,
-                          const char** type_ns) {
+const char* xsi_type_name(vctx& c, const char* value, char* buf, size_t size, bool* unknown, const char** type_ns) {
     *unknown = false;
     *type_ns = nullptr;
     if (!value) return nullptr;
@@ -869,7 +869,6 @@ const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf,
     }
     // The name is in exactly the namespace its prefix (or the default
     // namespace) gives: no namespace for an unprefixed name without one.
-    (void)ns;
     fmt(buf, size, "%s", local);
     *type_ns = uri;
     auto same_ns = [&](const char* t) { return empty(uri) ? empty(t) : str_eq(t, uri); };
@@ -884,13 +883,13 @@ const char* xsi_type_name(vctx& c, const char* value, const char* ns, char* buf,
 // when it is known and derives from the declared type (its namespace
 // decl_ns) without a method the declaration blocks, else the declared type
 // after a message.
-const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, const char* ns, const attr_list& al,
-                             const char* declared, const char* decl_ns, int32_t block, char* buf, size_t size) {
+const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, const attr_list& al, const char* declared,
+                             const char* decl_ns, int32_t block, char* buf, size_t size) {
     const char* value = xsi_attr(al, "type");
     if (!value) return declared;
     bool unknown = false;
     const char* type_ns = nullptr;
-    const char* xt = xsi_type_name(c, value, ns, buf, size, &unknown, &type_ns);
+    const char* xt = xsi_type_name(c, value, buf, size, &unknown, &type_ns);
     char text[320];
     if (unknown) {
         fmt(text, sizeof text, "xsi:type '%s' names no type of the schema", value);
@@ -945,7 +944,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
         // names, when that is a type of the schema.
         bool unknown = false;
         const char* type_ns = nullptr;
-        const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf, &unknown, &type_ns);
+        const char* xt = xsi_type_name(c, xsi_attr(al, "type"), xbuf, sizeof xbuf, &unknown, &type_ns);
         if (!xt || unknown) {
             verrf_at(c, e, "element", local, "not declared (strict)");
             return none;
@@ -956,7 +955,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
     if (d->abstract) verrf_at(c, e, "element", local, "the declaration is abstract: only its substitutes may appear");
     const char* type = choose_alternative(c, d, e, abuf, sizeof abuf);
     if (!type) type = xsd_decl_type(c.schema, d);
-    type = xsi_checked_type(c, e, local, ns, al, type, d->target_namespace, d->block, xbuf, sizeof xbuf);
+    type = xsi_checked_type(c, e, local, al, type, d->target_namespace, d->block, xbuf, sizeof xbuf);
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
         verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
@@ -980,8 +979,8 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
         return none;
     }
     char xbuf[512];
-    const char* type = xsi_checked_type(c, ch, local, ns, al, p->type, c.schema->target_namespace, p->block,
-                                        xbuf, sizeof xbuf);
+    const char* type =
+        xsi_checked_type(c, ch, local, al, p->type, c.schema->target_namespace, p->block, xbuf, sizeof xbuf);
     c.scratch_type = type == p->type ? nullptr : type;
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && !p->nillable)
@@ -1077,7 +1076,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, size
     char xbuf[512];
     bool unknown = false;
     const char* type_ns = nullptr;
-    const char* xt = xsi_type_name(c, xsi_attr(al, "type"), ns, xbuf, sizeof xbuf, &unknown, &type_ns);
+    const char* xt = xsi_type_name(c, xsi_attr(al, "type"), xbuf, sizeof xbuf, &unknown, &type_ns);
     if (xt && !unknown) {
         c.scratch_type = xt;
         return validate_local(c, ch, local, ns, xt, al, false);
