@@ -574,6 +574,26 @@ bool has_own_text(quorvel_element* e) {
     return false;
 }
 
+// Whether the element has any character content at all (white space too).
+bool has_any_text(quorvel_element* e) {
+    for (quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(e)); n; n = quorvel_node_next_sibling(n)) {
+        int kind = quorvel_node_get_type(n);
+        const char* t = kind == 1 ? quorvel_text_node_get_content(n) : kind == 3 ? quorvel_cdata_node_get_content(n) : nullptr;
+        if (t && *t) return true;
+    }
+    return false;
+}
+
+// Whether a content model admits no child at all: compositors (to any
+// depth) without element particles, wildcards or open content.
+bool empty_model(const xsd_cm_node* p) {
+    if (!p || p->open_content) return p == nullptr;
+    if (p->kind != XSD_CM_SEQUENCE && p->kind != XSD_CM_CHOICE && p->kind != XSD_CM_ALL) return false;
+    for (const xsd_cm_node* k = p->children; k; k = k->next)
+        if (!empty_model(k)) return false;
+    return true;
+}
+
 // ---- content models ---------------------------------------------------------------
 
 // Names the first child that a walk of the root sequence beside the
@@ -712,13 +732,15 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             if (d.a) d.ct = ct;
             if (type_mixed(ct) == 0 && has_own_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in element-only content");
+            else if (type_mixed(ct) == 0 && empty_model(ct->children) && has_any_text(e))
+                verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         } else if (ct->simple_content) {
             if (quorvel_element_first_child_any(e))
                 verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
         } else {
             if (quorvel_element_first_child_any(e))
                 verrf_at(c, e, "element", local, "children do not match the content model");
-            if (type_mixed(ct) == 0 && has_own_text(e))
+            if (type_mixed(ct) == 0 && has_any_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         }
         check_type_assertions(c, ct, e, local);

@@ -69,6 +69,7 @@ const std::string kBasic = "<xs:schema " XS R"(>
   </xs:element>
   <xs:element name="v" type="xs:int"/>
   <xs:element name="e"><xs:complexType/></xs:element>
+  <xs:element name="es"><xs:complexType><xs:sequence/></xs:complexType></xs:element>
   <xs:element name="a" nillable="true"/>
 </xs:schema>)";
 
@@ -121,6 +122,11 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
                    {"element 'e' @1:4: element 'e': children do not match the content model"}},
                   {"text of empty content", "<e>t</e>", 0,
                    {"element 'e' @1:4: element 'e': character content is not allowed in empty content"}},
+                  {"white space of empty content", "<e>\n</e>", 0,
+                   {"element 'e' @1:4: element 'e': character content is not allowed in empty content"}},
+                  {"white space of an empty sequence", "<es> </es>", 0,
+                   {"element 'es' @1:5: element 'es': character content is not allowed in empty content"}},
+                  {"an empty sequence without text", "<es><!-- c --></es>", 1, {}},
                   {"content model diagnosis", "<root><x/></root>", 0,
                    {"element 'root' @1:7: element 'root': children do not match the content model (at 'x')"}},
               });
