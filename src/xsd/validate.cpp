@@ -718,7 +718,10 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
                 if (str_eq(s->type_name, type)) found = s;
             return found;
         }));
-        check_attributes(c, e, al, set);
+        if (set)
+            check_attributes(c, e, al, set);
+        else
+            check_no_attributes(c, e, al);  // a complex type without attribute declarations admits none
         if (!ct->simple_content) check_fixed(c, e, local, fixed);
         if (nilled) {
             if (quorvel_element_first_child_any(e) || has_own_text(e))

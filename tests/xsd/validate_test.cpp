@@ -247,6 +247,40 @@ TEST(XsdValidate, ProhibitedRestrictedAndReferencedAttributes) {
               });
 }
 
+// A complex type without attribute declarations admits no attribute. Under
+// version 1.1 the schema's defaultAttributes group joins every complex type
+// that does not say defaultAttributesApply="false"; a restriction keeps the
+// attributes of a base written after it.
+TEST(XsdValidate, DefaultAttributesAndTypesWithoutAttributes) {
+    const std::string body = R"( defaultAttributes="common">
+      <xs:attributeGroup name="common"><xs:attribute name="id" type="xs:int"/></xs:attributeGroup>
+      <xs:element name="r"><xs:complexType><xs:choice maxOccurs="unbounded">
+        <xs:element name="plain"><xs:complexType/></xs:element>
+        <xs:element name="off"><xs:complexType defaultAttributesApply="false"/></xs:element>
+        <xs:element name="s"><xs:complexType><xs:simpleContent><xs:restriction base="later"/></xs:simpleContent></xs:complexType></xs:element>
+      </xs:choice></xs:complexType></xs:element>
+      <xs:complexType name="later"><xs:simpleContent><xs:extension base="xs:int">
+        <xs:attribute name="unit" type="xs:string" use="required"/></xs:extension></xs:simpleContent></xs:complexType>
+    </xs:schema>)";
+    run_cases("<xs:schema " XS + body,
+              {
+                  {"no attribute declared: none admitted", "<r><plain x='1'/></r>", 0,
+                   {"element 'plain' @1:18: attribute 'x': not declared (strict)"}},
+                  {"1.0: the default group is not read", "<r><plain id='1'/></r>", 0,
+                   {"element 'plain' @1:19: attribute 'id': not declared (strict)"}},
+                  {"the restriction keeps the later base's attribute", "<r><s unit='m'>3</s></r>", 1, {}},
+                  {"and its required use", "<r><s>3</s></r>", 0, {"element 's' @1:7: attribute 'unit': required but absent"}},
+              });
+    run_cases("<xs:schema " XS " version='1.1'" + body,
+              {
+                  {"1.1: the default group joins the type", "<r><plain id='1'/></r>", 1, {}},
+                  {"1.1: with its types", "<r><plain id='x'/></r>", 0,
+                   {"element 'plain' @1:19: attribute 'id': lexical value does not match its type"}},
+                  {"1.1: not where the type says so", "<r><off id='1'/></r>", 0,
+                   {"element 'off' @1:17: attribute 'id': not declared (strict)"}},
+              });
+}
+
 // Value constraints at validation: an empty element takes its
 // declaration's default or fixed value (which its type then checks), and a
 // written value equals the fixed one in the type's value space.
