@@ -510,7 +510,8 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const attr_view& a = al.data[i];
         if (is_xmlns(a.name) || is_xsi(a)) continue;
         bool declared = false;
-        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = !r->prohibited && row_matches(r, a);
+        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next)
+            declared = !r->prohibited && row_matches(r, a);
         if (declared) continue;
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;
@@ -578,7 +579,9 @@ bool has_own_text(quorvel_element* e) {
 bool has_any_text(quorvel_element* e) {
     for (quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(e)); n; n = quorvel_node_next_sibling(n)) {
         int kind = quorvel_node_get_type(n);
-        const char* t = kind == 1 ? quorvel_text_node_get_content(n) : kind == 3 ? quorvel_cdata_node_get_content(n) : nullptr;
+        const char* t = kind == 1   ? quorvel_text_node_get_content(n)
+                        : kind == 3 ? quorvel_cdata_node_get_content(n)
+                                    : nullptr;
         if (t && *t) return true;
     }
     return false;
@@ -899,7 +902,8 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, size
     element_name(c, ch, &local, &ns);
     if (empty(local)) return none;
     const xsd_cm_node* took = index < parent.taken_count ? c.taken.data[parent.taken_at + index] : nullptr;
-    if (took && took->kind == XSD_CM_ELEMENT && took->type) return validate_as_local(c, ch, local, ns, took, parent, true);
+    if (took && took->kind == XSD_CM_ELEMENT && took->type)
+        return validate_as_local(c, ch, local, ns, took, parent, true);
     if (!took) {
         size_t n = xsd_cm_automaton_local_count(parent.a);
         for (size_t i = 0; i < n; i++) {
