@@ -908,28 +908,7 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
         if (extension && b && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
         w->model = own;
         w->rows = own_rows;
-        // A restriction keeps the base's attributes it does not write again
-        // (a use="prohibited" row takes one out).
-        const xsd_type_attrs* bs = !extension && base ? xsd_find_type_attrs(x, b, x->target_namespace) : nullptr;
-        for (const xsd_attr_row* r = bs ? bs->rows : nullptr; r; r = r->next) {
-            if (!r->name) continue;
-            bool written = false;
-            for (const xsd_attr_row* o = own_rows; o && !written; o = o->next) {
-                const char* on = o->name ? o->name : o->pending_kind == 1 ? o->pending_ref : nullptr;
-                written = on && std::strcmp(xsd_local_name(on), r->name) == 0;
-            }
-            if (written) continue;
-            xsd_attr_row* copy = new_row();
-            if (!copy) break;
-            copy->name = dup(r->name);
-            copy->type = dup(r->type);
-            copy->fixed = dup(r->fixed);
-            copy->required = r->required;
-            copy->prohibited = r->prohibited;
-            copy->ns = dup(r->ns);
-            copy->ns_known = r->ns_known;
-            append_rows(&w->rows, copy);
-        }
+        if (!extension && b && std::strncmp(b, "xs:", 3) != 0) replace(&rec->restriction_base, dup(b));
     }
     w->has_model = true;
     w->has_rows = true;
@@ -952,6 +931,32 @@ void record_derivation(quorvel_element* content, xsd_cm_node* rec) {
         rec->derivation = local_is(d, "extension") ? kXsdDerivExtension : kXsdDerivRestriction;
         return;
     }
+}
+
+// Version 1.1: the attribute group that the schema document's
+// defaultAttributes names joins every complex type of the document that
+// does not say defaultAttributesApply="false" (its attributes as a group
+// reference resolved with the others, its wildcard when the type has none).
+void apply_default_attributes(compiler* c, quorvel_element* ct, ct_work* w) {
+    const char* apply = attr(ct, "defaultAttributesApply");
+    if (apply && (std::strcmp(apply, "false") == 0 || std::strcmp(apply, "0") == 0)) return;
+    quorvel_element* root = ct;
+    while (root && !local_is(root, "schema")) root = quorvel_element_parent(root);
+    const char* name = root ? attr(root, "defaultAttributes") : nullptr;
+    if (!name) return;
+    const char* ref = xsd_local_name(name);
+    if (!ref) return;
+    xsd_attr_row* row = new_row();
+    if (!row) return;
+    row->pending_ref = dup(ref);
+    row->pending_kind = 2;
+    row->pending_use = -1;
+    append_rows(&w->rows, row);
+    const char* ns = nullptr;
+    const char* local = nullptr;
+    if (w->any.ns || !c->x->decls || !xsd_resolve_qname(root, name, &ns, &local)) return;
+    quorvel_element* g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, *ns ? ns : nullptr, local);
+    if (g && any_attr_wild(c, g, &w->any) && !w->unit_ns) w->unit_ns = unit_tns(g);
 }
 
 xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
@@ -1003,6 +1008,8 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 xsd_attr_rows_free(w.rows);
                 w.rows = capture_attr_rows(c, d);
                 w.has_rows = true;
+                if (b && local_is(d, "restriction") && std::strncmp(b, "xs:", 3) != 0)
+                    replace(&rec->restriction_base, dup(b));
                 if (!w.any.ns && any_attr_wild(c, d, &w.any) && !w.unit_ns) w.unit_ns = unit_tns(d);
             }
         } else if (local_is(ch, "complexContent")) {
@@ -1024,6 +1031,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         if (!w.unit_ns) w.unit_ns = unit_tns(ct);
         if (!w.any.ns) any_attr_wild(c, ct, &w.any);
     }
+    if (x->is_1_1) apply_default_attributes(c, ct, &w);
     if (x->is_1_1) {
         for (quorvel_element* oc = xsd_first_child_element(ct); oc; oc = xsd_next_element(oc)) {
             if (!local_is(oc, "openContent")) continue;
@@ -1686,9 +1694,20 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
         } else {
             xsd_attr_group* g = xsd_find_attr_group(c->x, r->pending_ref);
             if (g && g != self && g->mark != 1 && g->rows) {
+                // A prohibited use inside an attribute group takes nothing
+                // out of the types that refer to the group.
                 xsd_attr_row* copy = xsd_copy_attr_rows(g->rows);
-                *tail = copy;
-                while (*tail) tail = &(*tail)->next;
+                while (copy) {
+                    xsd_attr_row* next = copy->next;
+                    copy->next = nullptr;
+                    if (copy->prohibited) {
+                        xsd_attr_rows_free(copy);
+                    } else {
+                        *tail = copy;
+                        tail = &copy->next;
+                    }
+                    copy = next;
+                }
             }
         }
         xsd_attr_rows_free(r);
@@ -1805,6 +1824,50 @@ void derivation_fixup(compiler* c) {
             }
             replace(&t->base, nullptr);
             changed = true;
+        }
+    }
+}
+
+// Types derived by restriction keep the attributes of their base that they
+// do not write again (a use="prohibited" row of their own takes one out).
+// Run once every type is read, so the base may come later in the documents.
+void inherit_restricted_attributes(compiler* c) {
+    quorvel_xsd* x = c->x;
+    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+        if (!t->restriction_base) continue;
+        const xsd_type_attrs* bs = xsd_find_type_attrs(x, t->restriction_base, t->target_namespace);
+        replace(&t->restriction_base, nullptr);
+        if (!bs || !bs->rows) continue;
+        xsd_type_attrs* own = nullptr;
+        for (xsd_type_attrs* s = x->type_attrs; s && !own; s = s->next)
+            if (s != bs && s->type_name && t->name && std::strcmp(s->type_name, t->name) == 0 &&
+                (t->target_namespace ? s->target_namespace && std::strcmp(s->target_namespace, t->target_namespace) == 0
+                                     : !s->target_namespace))
+                own = s;
+        if (!own) {
+            own = static_cast<xsd_type_attrs*>(std::calloc(1, sizeof(xsd_type_attrs)));
+            if (!own) return;
+            own->type_name = dup(t->name);
+            own->target_namespace = dup(t->target_namespace);
+            own->next = x->type_attrs;
+            x->type_attrs = own;
+        }
+        for (const xsd_attr_row* r = bs->rows; r; r = r->next) {
+            if (!r->name) continue;
+            bool written = false;
+            for (const xsd_attr_row* o = own->rows; o && !written; o = o->next)
+                written = o->name && std::strcmp(o->name, r->name) == 0;
+            if (written) continue;
+            xsd_attr_row* copy = new_row();
+            if (!copy) return;
+            copy->name = dup(r->name);
+            copy->type = dup(r->type);
+            copy->fixed = dup(r->fixed);
+            copy->required = r->required;
+            copy->prohibited = r->prohibited;
+            copy->ns = dup(r->ns);
+            copy->ns_known = r->ns_known;
+            append_rows(&own->rows, copy);
         }
     }
 }
@@ -2026,6 +2089,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         capture_all(&c);
                         if (!c.failed) resolve_attribute_refs(&c);
                         if (!c.failed) derivation_fixup(&c);
+                        if (!c.failed) inherit_restricted_attributes(&c);
                         if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) check_group_cycles(&c);
                         if (!c.failed && xsd_check_final(x)) c.failed = true;

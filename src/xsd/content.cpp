@@ -334,7 +334,8 @@ bool xsd_wildcard_excludes(const quorvel_xsd* schema, const char* not_ns, const 
                 return false;
             }
             for (const xsd_element_decl* d = schema->elements; d; d = d->next)
-                if (str_eq(d->name, local) && (empty_ns(ns) ? empty_ns(d->target_namespace) : str_eq(d->target_namespace, ns)))
+                if (str_eq(d->name, local) &&
+                    (empty_ns(ns) ? empty_ns(d->target_namespace) : str_eq(d->target_namespace, ns)))
                     return true;
             return false;
         }

@@ -124,6 +124,7 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->type);
         std::free(n->target_namespace);
         std::free(n->base);
+        std::free(n->restriction_base);
         std::free(n->namespace_);
         std::free(n->unit_namespace);
         std::free(n->not_namespace);

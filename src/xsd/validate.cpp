@@ -605,7 +605,8 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const attr_view& a = al.data[i];
         if (is_xmlns(a.name) || is_xsi(a)) continue;
         bool declared = false;
-        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next) declared = !r->prohibited && row_matches(r, a);
+        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next)
+            declared = !r->prohibited && row_matches(r, a);
         if (declared) continue;
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;
@@ -665,6 +666,28 @@ bool has_own_text(quorvel_element* e) {
             if (!is_space(*t)) return true;
     }
     return false;
+}
+
+// Whether the element has any character content at all (white space too).
+bool has_any_text(quorvel_element* e) {
+    for (quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(e)); n; n = quorvel_node_next_sibling(n)) {
+        int kind = quorvel_node_get_type(n);
+        const char* t = kind == 1   ? quorvel_text_node_get_content(n)
+                        : kind == 3 ? quorvel_cdata_node_get_content(n)
+                                    : nullptr;
+        if (t && *t) return true;
+    }
+    return false;
+}
+
+// Whether a content model admits no child at all: compositors (to any
+// depth) without element particles, wildcards or open content.
+bool empty_model(const xsd_cm_node* p) {
+    if (!p || p->open_content) return p == nullptr;
+    if (p->kind != XSD_CM_SEQUENCE && p->kind != XSD_CM_CHOICE && p->kind != XSD_CM_ALL) return false;
+    for (const xsd_cm_node* k = p->children; k; k = k->next)
+        if (!empty_model(k)) return false;
+    return true;
 }
 
 // ---- content models ---------------------------------------------------------------
@@ -793,7 +816,10 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
         }));
         if (ct->abstract)
             verrf_at(c, e, "element", local, "its type is abstract: an xsi:type must name a type derived from it");
-        check_attributes(c, e, al, set);
+        if (set)
+            check_attributes(c, e, al, set);
+        else
+            check_no_attributes(c, e, al);  // a complex type without attribute declarations admits none
         if (!ct->simple_content) check_fixed(c, e, local, fixed);
         if (nilled) {
             if (quorvel_element_first_child_any(e) || has_own_text(e))
@@ -807,13 +833,15 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             if (d.a) d.ct = ct;
             if (type_mixed(ct) == 0 && has_own_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in element-only content");
+            else if (type_mixed(ct) == 0 && empty_model(ct->children) && has_any_text(e))
+                verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         } else if (ct->simple_content) {
             if (quorvel_element_first_child_any(e))
                 verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
         } else {
             if (quorvel_element_first_child_any(e))
                 verrf_at(c, e, "element", local, "children do not match the content model");
-            if (type_mixed(ct) == 0 && has_own_text(e))
+            if (type_mixed(ct) == 0 && has_any_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         }
         check_type_assertions(c, ct, e, local);
@@ -1009,7 +1037,8 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, size
     element_name(c, ch, &local, &ns);
     if (empty(local)) return none;
     const xsd_cm_node* took = index < parent.taken_count ? c.taken.data[parent.taken_at + index] : nullptr;
-    if (took && took->kind == XSD_CM_ELEMENT && took->type) return validate_as_local(c, ch, local, ns, took, parent, true);
+    if (took && took->kind == XSD_CM_ELEMENT && took->type)
+        return validate_as_local(c, ch, local, ns, took, parent, true);
     if (!took) {
         size_t n = xsd_cm_automaton_local_count(parent.a);
         for (size_t i = 0; i < n; i++) {

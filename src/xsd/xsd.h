@@ -232,6 +232,9 @@ struct xsd_cm_node {
     char* type;
     char* target_namespace;
     char* base;  // complex type: an extension base not resolved yet
+    // Complex type derived by restriction: its base, until the compile pass
+    // that copies the base's attributes (NULL afterwards).
+    char* restriction_base;
     char* namespace_;  // wildcard: the namespace attribute as written
     char* unit_namespace;
     int32_t process_lax;

@@ -70,6 +70,7 @@ const std::string kBasic = "<xs:schema " XS R"(>
   </xs:element>
   <xs:element name="v" type="xs:int"/>
   <xs:element name="e"><xs:complexType/></xs:element>
+  <xs:element name="es"><xs:complexType><xs:sequence/></xs:complexType></xs:element>
   <xs:element name="a" nillable="true"/>
 </xs:schema>)";
 
@@ -122,6 +123,11 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
                    {"element 'e' @1:4: element 'e': children do not match the content model"}},
                   {"text of empty content", "<e>t</e>", 0,
                    {"element 'e' @1:4: element 'e': character content is not allowed in empty content"}},
+                  {"white space of empty content", "<e>\n</e>", 0,
+                   {"element 'e' @1:4: element 'e': character content is not allowed in empty content"}},
+                  {"white space of an empty sequence", "<es> </es>", 0,
+                   {"element 'es' @1:5: element 'es': character content is not allowed in empty content"}},
+                  {"an empty sequence without text", "<es><!-- c --></es>", 1, {}},
                   {"content model diagnosis", "<root><x/></root>", 0,
                    {"element 'root' @1:7: element 'root': children do not match the content model (at 'x')"}},
               });
@@ -239,6 +245,40 @@ TEST(XsdValidate, ProhibitedRestrictedAndReferencedAttributes) {
                   {"the reference's fixed value holds", "<root><f g='5'/></root>", 1, {}},
                   {"and refuses another", "<root><f g='6'/></root>", 0,
                    {"element 'f' @1:17: attribute 'g': value does not match the fixed value"}},
+              });
+}
+
+// A complex type without attribute declarations admits no attribute. Under
+// version 1.1 the schema's defaultAttributes group joins every complex type
+// that does not say defaultAttributesApply="false"; a restriction keeps the
+// attributes of a base written after it.
+TEST(XsdValidate, DefaultAttributesAndTypesWithoutAttributes) {
+    const std::string body = R"( defaultAttributes="common">
+      <xs:attributeGroup name="common"><xs:attribute name="id" type="xs:int"/></xs:attributeGroup>
+      <xs:element name="r"><xs:complexType><xs:choice maxOccurs="unbounded">
+        <xs:element name="plain"><xs:complexType/></xs:element>
+        <xs:element name="off"><xs:complexType defaultAttributesApply="false"/></xs:element>
+        <xs:element name="s"><xs:complexType><xs:simpleContent><xs:restriction base="later"/></xs:simpleContent></xs:complexType></xs:element>
+      </xs:choice></xs:complexType></xs:element>
+      <xs:complexType name="later"><xs:simpleContent><xs:extension base="xs:int">
+        <xs:attribute name="unit" type="xs:string" use="required"/></xs:extension></xs:simpleContent></xs:complexType>
+    </xs:schema>)";
+    run_cases("<xs:schema " XS + body,
+              {
+                  {"no attribute declared: none admitted", "<r><plain x='1'/></r>", 0,
+                   {"element 'plain' @1:18: attribute 'x': not declared (strict)"}},
+                  {"1.0: the default group is not read", "<r><plain id='1'/></r>", 0,
+                   {"element 'plain' @1:19: attribute 'id': not declared (strict)"}},
+                  {"the restriction keeps the later base's attribute", "<r><s unit='m'>3</s></r>", 1, {}},
+                  {"and its required use", "<r><s>3</s></r>", 0, {"element 's' @1:7: attribute 'unit': required but absent"}},
+              });
+    run_cases("<xs:schema " XS " version='1.1'" + body,
+              {
+                  {"1.1: the default group joins the type", "<r><plain id='1'/></r>", 1, {}},
+                  {"1.1: with its types", "<r><plain id='x'/></r>", 0,
+                   {"element 'plain' @1:19: attribute 'id': lexical value does not match its type"}},
+                  {"1.1: not where the type says so", "<r><off id='1'/></r>", 0,
+                   {"element 'off' @1:17: attribute 'id': not declared (strict)"}},
               });
 }
 
