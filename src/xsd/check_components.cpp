@@ -184,8 +184,9 @@ bool* conditional_docs(const quorvel_xsd* xsd) {
 
 bool is_identity(const char* x) { return !strcmp(x, "key") || !strcmp(x, "unique") || !strcmp(x, "keyref"); }
 
-// Fills names with every global component and identity constraint of the
-// compilation; a second one of a space, namespace and name is an error.
+// Fills names with every global component of the compilation; a second
+// one of a space, namespace and name is an error. Identity constraints are
+// added by the reference walk.
 int collect_names(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condition) {
     for (uint64_t i = 0; i < xsd->doc_count; i++) {
         const xsd_loaded_doc& d = xsd->docs[i];
@@ -202,16 +203,6 @@ int collect_names(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condit
             if (!xsd_decl_add(names, kind, d.target_namespace, name, k, static_cast<int32_t>(i)))
                 return fail(xsd, "out of memory");
         }
-        int r = walk(d.root, [&](quorvel_element* e, const char* x) {
-            const char* name = is_identity(x) ? attr(e, "name") : nullptr;
-            if (!name || conditional(e)) return 0;
-            if (xsd_decl_find(names, kIdentityKind, d.target_namespace, name))
-                return fail(xsd, "sch-props-correct: a second identity constraint is named '%s'", name);
-            if (!xsd_decl_add(names, kIdentityKind, d.target_namespace, name, e, static_cast<int32_t>(i)))
-                return fail(xsd, "out of memory");
-            return 0;
-        });
-        if (r) return r;
     }
     return 0;
 }
@@ -557,72 +548,6 @@ int check_path(quorvel_xsd* xsd, quorvel_element* e, bool field) {
                 field ? "field" : "selector", xpath);
 }
 
-int check_references(quorvel_xsd* xsd, const xsd_decl_table* names, const bool* in_condition) {
-    // The compiler does not read the documents an override names, so a
-    // reference may name one of their components: only namespaces and
-    // imports are checked then.
-    bool resolve = true;
-    for (uint64_t i = 0; i < xsd->doc_count && resolve; i++)
-        for (quorvel_element* k = xsd_first_child_element(xsd->docs[i].root); k; k = xsd_next_element(k)) {
-            const char* x = schema_name(k);
-            if (x && !strcmp(x, "override")) resolve = false;
-        }
-    import_list imports;
-    int r = 0;
-    for (uint64_t i = 0; i < xsd->doc_count && !r; i++) {
-        const xsd_loaded_doc& d = xsd->docs[i];
-        if (d.skip || in_condition[i]) continue;
-        if (!gather_imports(d, &imports)) {
-            r = fail(xsd, "out of memory");
-            break;
-        }
-        ref_context c{xsd, nullptr, names, &d, &imports, resolve};
-        ref_context item = c;
-        item.message = "list item type '%s' does not resolve to a simple type";
-        ref_context member = c;
-        member.message = "union member type '%s' does not resolve to a simple type";
-        r = walk(d.root, [&](quorvel_element* e, const char* x) {
-            if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
-                const char* ref = attr(e, "ref");
-                if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
-            }
-            if (!strcmp(x, "element")) {
-                if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
-                    return -1;
-                return check_qname_list(c, e, "substitutionGroup", want::element);
-            }
-            if (!strcmp(x, "attribute")) {
-                const char* t = attr(e, "type");
-                return t ? check_qname(c, e, "type", t, strlen(t), want::simple) : 0;
-            }
-            if (!strcmp(x, "restriction") || !strcmp(x, "extension")) {
-                const char* b = attr(e, "base");
-                return b ? check_qname(c, e, "base", b, strlen(b), base_kind(e)) : 0;
-            }
-            if (!strcmp(x, "list")) {
-                const char* t = attr(e, "itemType");
-                return t ? check_qname(item, e, "itemType", t, strlen(t), want::simple) : 0;
-            }
-            if (!strcmp(x, "union")) return check_qname_list(member, e, "memberTypes", want::simple);
-            // References to elements, attributes and groups are resolved
-            // by the reference check; their namespace must be one the
-            // document may use.
-            if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) {
-                const char* ref = attr(e, "ref");
-                return ref ? check_qname(c, e, "ref", ref, strlen(ref), want::unchecked) : 0;
-            }
-            if (!strcmp(x, "keyref")) {
-                const char* refer = attr(e, "refer");
-                return refer ? check_qname(c, e, "refer", refer, strlen(refer), want::identity) : 0;
-            }
-            if (!strcmp(x, "selector") || !strcmp(x, "field")) return check_path(xsd, e, x[0] == 'f');
-            return 0;
-        });
-    }
-    imports.release();
-    return r;
-}
-
 // ---- Element particles of one name in one content model -------------------------------------
 
 // The type of an element particle: a named type (namespace and local name)
@@ -668,98 +593,195 @@ bool qualified_local(const xsd_loaded_doc& d, quorvel_element* e) {
 // Every complex type's content model, with the groups it references: two
 // element particles of one name and namespace must have one type. Each
 // type gets its own key space in one hash table.
-int check_consistent(quorvel_xsd* xsd, const bool* in_condition) {
-    auto* seen = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
-    if (!seen) return fail(xsd, "out of memory");
+struct consistency {
+    quorvel_xsd* xsd;
+    xsd_decl_table* seen;
     quorvel_grow_array<quorvel_element*> work;
     quorvel_grow_array<quorvel_element*> groups;
     int32_t space = 1000;
-    int result = 0;
-    for (uint64_t i = 0; i < xsd->doc_count && !result; i++) {
+
+    void release() {
+        work.release();
+        groups.release();
+        xsd_decl_table_free(seen);
+    }
+
+    int check_type(const xsd_loaded_doc& d, uint64_t i, quorvel_element* type) {
+        space++;
+        work.count = 0;
+        groups.count = 0;
+        for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k))
+            if (!work.push(k)) return fail(xsd, "out of memory");
+        while (work.count) {
+            quorvel_element* e = work.data[--work.count];
+            const char* x = schema_name(e);
+            if (!x) continue;
+            if (!strcmp(x, "element")) {
+                const char* ns = "";
+                const char* local = attr(e, "name");
+                // The declaration (and its document) that gives the type:
+                // the particle itself or the global one it refers to. The
+                // types are read only when a second particle of the name
+                // comes, which is rare.
+                quorvel_element* decl = e;
+                int32_t decl_doc = static_cast<int32_t>(i);
+                if (const char* ref = attr(e, "ref")) {
+                    if (!xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
+                    if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+                    decl = xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &decl_doc);
+                    if (!decl) continue;
+                } else {
+                    if (!local) continue;
+                    if (qualified_local(d, e) && d.target_namespace) ns = d.target_namespace;
+                }
+                int32_t at = 0;
+                quorvel_element* first = xsd_decl_find_in(seen, space, *ns ? ns : nullptr, local, &at);
+                if (!first) {
+                    if (!xsd_decl_add(seen, space, *ns ? ns : nullptr, local, e, static_cast<int32_t>(i)))
+                        return fail(xsd, "out of memory");
+                    continue;
+                }
+                particle_type t = type_of(xsd->docs[decl_doc], decl);
+                particle_type other{};
+                if (attr(first, "ref")) {
+                    // A reference was filed under its declaration's name.
+                    int32_t rat = 0;
+                    quorvel_element* rdecl =
+                        xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &rat);
+                    other = rdecl ? type_of(xsd->docs[rat], rdecl) : t;
+                } else {
+                    other = type_of(xsd->docs[at], first);
+                }
+                if (!same_type(t, other) && !conditional(e) && !conditional(first))
+                    return fail(xsd,
+                                "cos-element-consistent: two elements named '%s' in the content model of one "
+                                "type have different types",
+                                local);
+                continue;
+            }
+            if (!strcmp(x, "group")) {
+                const char* ref = attr(e, "ref");
+                const char* ns;
+                const char* local;
+                if (!ref || !xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
+                if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
+                quorvel_element* g = xsd_decl_find(xsd->decls, XSD_DECL_GROUP, *ns ? ns : nullptr, local);
+                if (!g) continue;
+                // Each group once per type: that also ends circles.
+                bool done = false;
+                for (size_t j = 0; j < groups.count && !done; j++) done = groups.data[j] == g;
+                if (done || groups.count >= 64) continue;
+                if (!groups.push(g)) return fail(xsd, "out of memory");
+                e = g;
+            } else if (strcmp(x, "sequence") != 0 && strcmp(x, "choice") != 0 && strcmp(x, "all") != 0 &&
+                       strcmp(x, "complexContent") != 0 && strcmp(x, "extension") != 0 &&
+                       strcmp(x, "restriction") != 0) {
+                continue;
+            }
+            for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
+                if (!work.push(k)) return fail(xsd, "out of memory");
+        }
+        return 0;
+    }
+};
+
+// One walk of each document: identity-constraint names, the references of
+// every schema element, identity-constraint paths and the content models
+// of complex types. Keyrefs are resolved at the end, once every identity
+// constraint of the compilation is known.
+int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condition) {
+    // The compiler does not read the documents an override names, so a
+    // reference may name one of their components: only namespaces and
+    // imports are checked then.
+    bool resolve = true;
+    for (uint64_t i = 0; i < xsd->doc_count && resolve; i++)
+        for (quorvel_element* k = xsd_first_child_element(xsd->docs[i].root); k; k = xsd_next_element(k)) {
+            const char* x = schema_name(k);
+            if (x && !strcmp(x, "override")) resolve = false;
+        }
+    struct keyref_at {
+        quorvel_element* keyref;
+        uint64_t doc;
+    };
+    quorvel_grow_array<keyref_at> keyrefs;
+    import_list imports;
+    consistency types{xsd, static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table))), {}, {}};
+    int r = types.seen ? 0 : fail(xsd, "out of memory");
+    for (uint64_t i = 0; i < xsd->doc_count && !r; i++) {
         const xsd_loaded_doc& d = xsd->docs[i];
         if (d.skip || in_condition[i]) continue;
-        result = walk(d.root, [&](quorvel_element* type, const char* tx) {
-            if (strcmp(tx, "complexType") != 0 || conditional(type)) return 0;
-            space++;
-            work.count = 0;
-            groups.count = 0;
-            for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k))
-                if (!work.push(k)) return fail(xsd, "out of memory");
-            while (work.count) {
-                quorvel_element* e = work.data[--work.count];
-                const char* x = schema_name(e);
-                if (!x) continue;
-                if (!strcmp(x, "element")) {
-                    const char* ns = "";
-                    const char* local = attr(e, "name");
-                    particle_type t{};
-                    quorvel_element* decl = e;
-                    if (const char* ref = attr(e, "ref")) {
-                        if (!xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
-                        if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
-                        int32_t at = 0;
-                        decl = xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &at);
-                        if (!decl) continue;
-                        t = type_of(xsd->docs[at], decl);
-                    } else {
-                        if (!local) continue;
-                        if (qualified_local(d, e) && d.target_namespace) ns = d.target_namespace;
-                        t = type_of(d, e);
-                    }
-                    int32_t at = 0;
-                    quorvel_element* first = xsd_decl_find_in(seen, space, *ns ? ns : nullptr, local, &at);
-                    if (!first) {
-                        if (!xsd_decl_add(seen, space, *ns ? ns : nullptr, local, e, static_cast<int32_t>(i)))
-                            return fail(xsd, "out of memory");
-                        continue;
-                    }
-                    particle_type other{};
-                    if (attr(first, "ref")) {
-                        // A reference was filed under its declaration's name.
-                        int32_t rat = 0;
-                        quorvel_element* rdecl =
-                            xsd_decl_find_in(xsd->decls, XSD_DECL_ELEMENT, *ns ? ns : nullptr, local, &rat);
-                        other = rdecl ? type_of(xsd->docs[rat], rdecl) : t;
-                    } else {
-                        other = type_of(xsd->docs[at], first);
-                    }
-                    if (!same_type(t, other) && !conditional(e) && !conditional(first))
-                        return fail(xsd,
-                                    "cos-element-consistent: two elements named '%s' in the content model of one "
-                                    "type have different types",
-                                    local);
-                    continue;
-                }
-                if (!strcmp(x, "group")) {
-                    const char* ref = attr(e, "ref");
-                    const char* ns;
-                    const char* local;
-                    if (!ref || !xsd_resolve_qname(e, ref, &ns, &local) || !*local) continue;
-                    if (!*ns && d.target_namespace && !attr(d.root, "targetNamespace")) ns = d.target_namespace;
-                    quorvel_element* g = xsd_decl_find(xsd->decls, XSD_DECL_GROUP, *ns ? ns : nullptr, local);
-                    if (!g) continue;
-                    // Each group once per type: that also ends circles.
-                    bool done = false;
-                    for (size_t j = 0; j < groups.count && !done; j++) done = groups.data[j] == g;
-                    if (done || groups.count >= 64) continue;
-                    if (!groups.push(g)) return fail(xsd, "out of memory");
-                    e = g;
-                } else if (strcmp(x, "sequence") != 0 && strcmp(x, "choice") != 0 && strcmp(x, "all") != 0 &&
-                           strcmp(x, "complexContent") != 0 && strcmp(x, "extension") != 0 &&
-                           strcmp(x, "restriction") != 0) {
-                    continue;
-                }
-                for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
-                    if (!work.push(k)) return fail(xsd, "out of memory");
+        if (!gather_imports(d, &imports)) {
+            r = fail(xsd, "out of memory");
+            break;
+        }
+        ref_context c{xsd, nullptr, names, &d, &imports, resolve};
+        ref_context item = c;
+        item.message = "list item type '%s' does not resolve to a simple type";
+        ref_context member = c;
+        member.message = "union member type '%s' does not resolve to a simple type";
+        r = walk(d.root, [&](quorvel_element* e, const char* x) {
+            if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
+                const char* ref = attr(e, "ref");
+                if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
             }
+            if (!strcmp(x, "element")) {
+                if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
+                    return -1;
+                return check_qname_list(c, e, "substitutionGroup", want::element);
+            }
+            if (!strcmp(x, "attribute")) {
+                const char* t = attr(e, "type");
+                return t ? check_qname(c, e, "type", t, strlen(t), want::simple) : 0;
+            }
+            if (!strcmp(x, "complexType")) return conditional(e) ? 0 : types.check_type(d, i, e);
+            if (!strcmp(x, "restriction") || !strcmp(x, "extension")) {
+                const char* b = attr(e, "base");
+                return b ? check_qname(c, e, "base", b, strlen(b), base_kind(e)) : 0;
+            }
+            if (!strcmp(x, "list")) {
+                const char* t = attr(e, "itemType");
+                return t ? check_qname(item, e, "itemType", t, strlen(t), want::simple) : 0;
+            }
+            if (!strcmp(x, "union")) return check_qname_list(member, e, "memberTypes", want::simple);
+            // References to elements, attributes and groups are resolved
+            // by the reference check; their namespace must be one the
+            // document may use.
+            if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) {
+                const char* ref = attr(e, "ref");
+                return ref ? check_qname(c, e, "ref", ref, strlen(ref), want::unchecked) : 0;
+            }
+            if (is_identity(x)) {
+                const char* name = attr(e, "name");
+                if (name && !conditional(e)) {
+                    if (xsd_decl_find(names, kIdentityKind, d.target_namespace, name))
+                        return fail(xsd, "sch-props-correct: a second identity constraint is named '%s'", name);
+                    if (!xsd_decl_add(names, kIdentityKind, d.target_namespace, name, e, static_cast<int32_t>(i)))
+                        return fail(xsd, "out of memory");
+                }
+                if (x[3] == 'r' && attr(e, "refer") && !keyrefs.push({e, i})) return fail(xsd, "out of memory");
+                return 0;
+            }
+            if (!strcmp(x, "selector") || !strcmp(x, "field")) return check_path(xsd, e, x[0] == 'f');
             return 0;
         });
     }
-    work.release();
-    groups.release();
-    xsd_decl_table_free(seen);
-    return result;
+    for (size_t k = 0; k < keyrefs.count && !r; k++) {
+        const xsd_loaded_doc& d = xsd->docs[keyrefs.data[k].doc];
+        if (!gather_imports(d, &imports)) {
+            r = fail(xsd, "out of memory");
+            break;
+        }
+        ref_context c{xsd, nullptr, names, &d, &imports, resolve};
+        quorvel_element* e = keyrefs.data[k].keyref;
+        const char* refer = attr(e, "refer");
+        r = check_qname(c, e, "refer", refer, strlen(refer), want::identity);
+    }
+    keyrefs.release();
+    imports.release();
+    types.release();
+    return r;
 }
+
 }  // namespace
 
 int xsd_check_components(quorvel_xsd* xsd) {
@@ -774,7 +796,6 @@ int xsd_check_components(quorvel_xsd* xsd) {
     int r = collect_names(xsd, names, in_condition);
     if (!r) r = check_imports(xsd);
     if (!r) r = check_references(xsd, names, in_condition);
-    if (!r) r = check_consistent(xsd, in_condition);
     xsd_decl_table_free(names);
     free(in_condition);
     return r;

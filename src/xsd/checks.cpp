@@ -726,7 +726,7 @@ bool ns_token_covers(const char* token, size_t len, const char* n, const char* t
     auto is = [&](const char* word) { return strlen(word) == len && !memcmp(token, word, len); };
     if (is("##any")) return true;
     if (is("##other")) return *n && (!t || !*t || strcmp(n, t) != 0);
-    if (is("##targetNamespace")) return !strcmp(n, t ? t : "");
+    if (is("##targetNamespace")) return *n && t && !strcmp(n, t);
     if (is("##local")) return !*n;
     return *n && strlen(n) == len && !memcmp(token, n, len);
 }
@@ -848,7 +848,7 @@ bool wildcards_overlap(const char* a, const char* b, const char* t) {
         a = b;
         b = swap;
     }
-    return any_token(a, [b, t](const char* k, size_t n) {
+    return any_token(a, [b, t, &open](const char* k, size_t n) {
         char uri[512];
         const char* ns;
         if (token_is(k, n, "##local")) {
@@ -861,7 +861,8 @@ bool wildcards_overlap(const char* a, const char* b, const char* t) {
             uri[n] = '\0';
             ns = uri;
         }
-        return xsd_upa_ns_covers(b, ns, t) != 0;
+        // ##targetNamespace of a schema without one stands for no namespace.
+        return xsd_upa_ns_covers(b, ns, t) != 0 || (!*ns && (!t || !*t) && open(b, "##targetNamespace"));
     });
 }
 

@@ -643,11 +643,13 @@ TEST(XsdCheckUpa, WildcardsByTheirNamespacesAndAbsentParticles) {
                    kSeq},
               },
               tns);
-    // Without a target namespace, ##targetNamespace stands for no namespace.
+    // Without a target namespace, ##targetNamespace stands for no namespace
+    // when two wildcards are compared.
     run_cases(which::upa,
               {{ct("<xs:choice><xs:any namespace='##targetNamespace'/><xs:any namespace='##local'/></xs:choice>"),
+                kChoice},
+               {ct("<xs:choice><xs:any namespace='##local'/><xs:any namespace='##targetNamespace'/></xs:choice>"),
                 kChoice}});
-    EXPECT_EQ(xsd_upa_ns_covers("##targetNamespace", "", nullptr), 1);
 }
 
 }  // namespace
