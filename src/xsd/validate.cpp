@@ -1110,6 +1110,7 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
         const char* value = nullptr;
         const xsd_node_type* nt = nullptr;
         char* owned = nullptr;
+        quorvel_element* context = sel;  // where a QName value's prefix is bound
         if (k.field_attr[i]) {
             value = quorvel_element_attribute(sel, k.field_attr[i]);
             nt = c.types.get(sel, k.field_attr[i]);
@@ -1133,10 +1134,12 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
                         if (fe && quorvel_element_first_child_any(fe))
                             problem = "a field selects an element with element content";
                         nt = c.types.get(fe, nullptr);
+                        context = fe;
                     } else if (kind == QUORVEL_XPATH_ITEM_ATTRIBUTE && node && node->kind == kXpathAttributeNode) {
                         const auto* an = reinterpret_cast<const quorvel_xpath_attribute_node*>(node);
                         const char* local = an->name ? std::strchr(an->name, ':') : nullptr;
                         nt = c.types.get(an->owner, local ? local + 1 : an->name);
+                        context = an->owner;
                     }
                     if (!problem) owned = quorvel_xpath_result_string(r);
                 }
@@ -1151,12 +1154,37 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
             quorvel_xpath_result_free(r);
             value = owned;
         }
-        if (!value || !*value) {
+        // No node is a missing field; so is an empty text that no simple
+        // type was read from (an empty string of a simple type is a value).
+        if (!value || (!*value && !(nt && nt->builtin))) {
             if (owned) quorvel_free_string(owned);
             return 0;
         }
         if (i && !buf.push('\0')) c.oom = true;
-        if (!xsd_put_typed_value(buf, nt ? nt->builtin : nullptr, value)) c.oom = true;
+        const char* builtin = nt ? nt->builtin : nullptr;
+        if (builtin && std::strcmp(builtin, "xs:QName") == 0 && context) {
+            // A QName is its namespace and local name, whatever the prefix.
+            const char* p = value;
+            while (is_space(*p)) p++;
+            size_t n = std::strlen(p);
+            while (n && is_space(p[n - 1])) n--;
+            const char* colon = static_cast<const char*>(std::memchr(p, ':', n));
+            char prefix[128];
+            size_t plen = colon ? size_t(colon - p) : 0;
+            if (plen < sizeof prefix) {
+                std::memcpy(prefix, p, plen);
+                prefix[plen] = 0;
+                const char* uri = quorvel_element_namespace_for_prefix(context, colon ? prefix : nullptr);
+                bool ok = buf.push('q');
+                for (const char* u = uri ? uri : ""; *u && ok; u++) ok = buf.push(*u);
+                ok = ok && buf.push('\x01');
+                for (const char* l = colon ? colon + 1 : p; l < p + n && ok; l++) ok = buf.push(*l);
+                if (!ok) c.oom = true;
+                if (owned) quorvel_free_string(owned);
+                continue;
+            }
+        }
+        if (!xsd_put_typed_value(buf, builtin, value)) c.oom = true;
         if (owned) quorvel_free_string(owned);
     }
     return 1;
