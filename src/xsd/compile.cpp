@@ -1337,6 +1337,53 @@ void capture_redefinitions(compiler* c, quorvel_element* redefine) {
     }
 }
 
+// Whether the redefined document declares every component its redefine
+// element redefines at its top level (not in documents it reads in turn).
+bool redefined_at_top(quorvel_element* root, quorvel_element* redefine) {
+    for (quorvel_element* e = xsd_first_child_element(redefine); e; e = xsd_next_element(e)) {
+        const char* el = in_schema_ns(e) ? local_of(e) : nullptr;
+        const char* en = el ? attr(e, "name") : nullptr;
+        if (!en) continue;
+        bool found = false;
+        for (quorvel_element* r = xsd_first_child_element(root); r && !found; r = xsd_next_element(r)) {
+            const char* l = in_schema_ns(r) ? local_of(r) : nullptr;
+            const char* name = l ? attr(r, "name") : nullptr;
+            found = name && std::strcmp(el, l) == 0 && std::strcmp(en, name) == 0;
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+// Captures, ahead of the rest of a redefined document, the components its
+// redefine element redefines, then the redefinitions themselves. Only when
+// the document declares them all itself; otherwise (false) the
+// redefinitions wait for the end of the document and what it reads.
+bool capture_redefined_first(compiler* c, quorvel_element* root, quorvel_element* redefine,
+                             quorvel_grow_array<quorvel_element*>* early) {
+    if (!redefined_at_top(root, redefine)) return false;
+    for (quorvel_element* r = xsd_first_child_element(root); r && !c->failed; r = xsd_next_element(r)) {
+        if (!in_schema_ns(r)) continue;
+        const char* l = local_of(r);
+        const char* name = attr(r, "name");
+        if (!l || !name) continue;
+        bool redefined = false;
+        for (quorvel_element* e = xsd_first_child_element(redefine); e && !redefined; e = xsd_next_element(e)) {
+            const char* el = in_schema_ns(e) ? local_of(e) : nullptr;
+            const char* en = el ? attr(e, "name") : nullptr;
+            redefined = en && std::strcmp(el, l) == 0 && std::strcmp(en, name) == 0;
+        }
+        if (!redefined) continue;
+        capture_component(c, r, l);
+        if (!early->push(r)) {
+            fail(c, "out of memory while compiling the schema");
+            return true;
+        }
+    }
+    capture_redefinitions(c, redefine);
+    return true;
+}
+
 // Captures the children of an override element after the document it
 // names (and the documents that one reaches): being read last, each is the
 // one every lookup of its kind and name finds.
@@ -1360,6 +1407,11 @@ void capture_all(compiler* c) {
         quorvel_element* child;
     };
     quorvel_grow_array<frame> stack;
+    // Components of a redefined document captured ahead of it: the ones
+    // redefined, so that their redefinitions come next and the rest of the
+    // document (types derived from a redefined one, say) sees those.
+    quorvel_grow_array<quorvel_element*> early;
+    quorvel_grow_array<size_t> late;  // redefined documents whose redefinitions come after them
     c->docs.data[0].captured = 1;
     if (stack.push({0, xsd_first_child_element(c->docs.data[0].root)})) {
         while (stack.count && !c->failed) {
@@ -1369,7 +1421,9 @@ void capture_all(compiler* c) {
                 const xsd_loaded_doc& done = c->docs.data[f.doc];
                 stack.count--;
                 if (stack.count) set_context(x, c->docs.data[stack.data[stack.count - 1].doc]);
-                if (done.how == 3 && done.via) capture_redefinitions(c, done.via);
+                if (done.how == 3 && done.via)
+                    for (size_t k = 0; k < late.count; k++)
+                        if (&c->docs.data[late.data[k]] == &done) capture_redefinitions(c, done.via);
                 if (done.how == 4 && done.via) capture_overrides(c, done.via);
                 continue;
             }
@@ -1389,6 +1443,8 @@ void capture_all(compiler* c) {
                     d.captured = 1;
                     if (d.skip) break;
                     set_context(x, d);
+                    if (d.how == 3 && !capture_redefined_first(c, d.root, e, &early) && !late.push(i))
+                        fail(c, "out of memory while compiling the schema");
                     pushed = stack.push({i, xsd_first_child_element(d.root)});
                     break;
                 }
@@ -1399,11 +1455,15 @@ void capture_all(compiler* c) {
                 continue;
             }
             if (!uri || !*uri) continue;
-            capture_component(c, e, l);
+            bool done = false;
+            for (size_t k = 0; k < early.count && !done; k++) done = early.data[k] == e;
+            if (!done) capture_component(c, e, l);
         }
     } else {
         fail(c, "out of memory while compiling the schema");
     }
+    early.release();
+    late.release();
     stack.release();
     x->target_namespace = own_tns;
     x->base_dir = own_base;
