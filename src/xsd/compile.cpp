@@ -1337,50 +1337,44 @@ void capture_redefinitions(compiler* c, quorvel_element* redefine) {
     }
 }
 
-// Whether the redefined document declares every component its redefine
-// element redefines at its top level (not in documents it reads in turn).
-bool redefined_at_top(quorvel_element* root, quorvel_element* redefine) {
-    for (quorvel_element* e = xsd_first_child_element(redefine); e; e = xsd_next_element(e)) {
-        const char* el = in_schema_ns(e) ? local_of(e) : nullptr;
-        const char* en = el ? attr(e, "name") : nullptr;
-        if (!en) continue;
-        bool found = false;
-        for (quorvel_element* r = xsd_first_child_element(root); r && !found; r = xsd_next_element(r)) {
-            const char* l = in_schema_ns(r) ? local_of(r) : nullptr;
-            const char* name = l ? attr(r, "name") : nullptr;
-            found = name && std::strcmp(el, l) == 0 && std::strcmp(en, name) == 0;
-        }
-        if (!found) return false;
-    }
-    return true;
+int compare_pointers(const void* a, const void* b) {
+    uintptr_t x = uintptr_t(*static_cast<quorvel_element* const*>(a));
+    uintptr_t y = uintptr_t(*static_cast<quorvel_element* const*>(b));
+    return x < y ? -1 : x > y ? 1 : 0;
 }
 
 // Captures, ahead of the rest of a redefined document, the components its
-// redefine element redefines, then the redefinitions themselves. Only when
-// the document declares them all itself; otherwise (false) the
-// redefinitions wait for the end of the document and what it reads.
-bool capture_redefined_first(compiler* c, quorvel_element* root, quorvel_element* redefine,
+// redefine element redefines (found through the declaration table), then
+// the redefinitions themselves; `early` gets the captured ones, sorted.
+// Only when the document declares them all at its top level; otherwise
+// (false) the redefinitions wait for the end of the document and of what
+// it reads in turn.
+bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_element* redefine,
                              quorvel_grow_array<quorvel_element*>* early) {
-    if (!redefined_at_top(root, redefine)) return false;
-    for (quorvel_element* r = xsd_first_child_element(root); r && !c->failed; r = xsd_next_element(r)) {
-        if (!in_schema_ns(r)) continue;
-        const char* l = local_of(r);
-        const char* name = attr(r, "name");
-        if (!l || !name) continue;
-        bool redefined = false;
-        for (quorvel_element* e = xsd_first_child_element(redefine); e && !redefined; e = xsd_next_element(e)) {
-            const char* el = in_schema_ns(e) ? local_of(e) : nullptr;
-            const char* en = el ? attr(e, "name") : nullptr;
-            redefined = en && std::strcmp(el, l) == 0 && std::strcmp(en, name) == 0;
-        }
-        if (!redefined) continue;
-        capture_component(c, r, l);
-        if (!early->push(r)) {
-            fail(c, "out of memory while compiling the schema");
-            return true;
+    static const struct {
+        const char* local;
+        int32_t kind;
+    } kKinds[] = {{"simpleType", XSD_DECL_SIMPLE_TYPE},
+                  {"complexType", XSD_DECL_COMPLEX_TYPE},
+                  {"group", XSD_DECL_GROUP},
+                  {"attributeGroup", XSD_DECL_ATTRIBUTE_GROUP}};
+    size_t mark = early->count;
+    for (quorvel_element* e = xsd_first_child_element(redefine); e; e = xsd_next_element(e)) {
+        const char* l = in_schema_ns(e) ? local_of(e) : nullptr;
+        const char* name = l ? attr(e, "name") : nullptr;
+        if (!name) continue;
+        quorvel_element* original = nullptr;
+        for (const auto& k : kKinds)
+            if (std::strcmp(k.local, l) == 0) original = xsd_decl_find(c->x->decls, k.kind, d.target_namespace, name);
+        if (!original || quorvel_node_parent(quorvel_element_as_node(original)) != d.root || !early->push(original)) {
+            early->count = mark;
+            return false;
         }
     }
+    for (size_t k = mark; k < early->count && !c->failed; k++)
+        capture_component(c, early->data[k], local_of(early->data[k]));
     capture_redefinitions(c, redefine);
+    std::qsort(early->data, early->count, sizeof(quorvel_element*), compare_pointers);
     return true;
 }
 
@@ -1443,7 +1437,7 @@ void capture_all(compiler* c) {
                     d.captured = 1;
                     if (d.skip) break;
                     set_context(x, d);
-                    if (d.how == 3 && !capture_redefined_first(c, d.root, e, &early) && !late.push(i))
+                    if (d.how == 3 && !capture_redefined_first(c, d, e, &early) && !late.push(i))
                         fail(c, "out of memory while compiling the schema");
                     pushed = stack.push({i, xsd_first_child_element(d.root)});
                     break;
@@ -1455,8 +1449,8 @@ void capture_all(compiler* c) {
                 continue;
             }
             if (!uri || !*uri) continue;
-            bool done = false;
-            for (size_t k = 0; k < early.count && !done; k++) done = early.data[k] == e;
+            bool done = early.count &&
+                        std::bsearch(&e, early.data, early.count, sizeof(quorvel_element*), compare_pointers);
             if (!done) capture_component(c, e, l);
         }
     } else {
