@@ -336,9 +336,15 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
 // ---- node types ----------------------------------------------------------------
 
 uint64_t xsd_node_types::hash(const quorvel_element* owner, const char* attr) {
-    uint64_t h = uint64_t(uintptr_t(owner)) * 0x9E3779B97F4A7C15ull;
+    // Records are aligned, so the address's low bits say nothing: every bit
+    // is mixed into every other before the table takes the low ones.
+    uint64_t h = uint64_t(uintptr_t(owner));
     if (attr) h ^= hash_text(attr, std::strlen(attr));
-    return h ^ (h >> 29);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
 }
 
 bool xsd_node_types::put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback) {
