@@ -1374,7 +1374,7 @@ bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_eleme
     for (size_t k = mark; k < early->count && !c->failed; k++)
         capture_component(c, early->data[k], local_of(early->data[k]));
     capture_redefinitions(c, redefine);
-    std::qsort(early->data, early->count, sizeof(quorvel_element*), compare_pointers);
+    if (early->count > 1) std::qsort(early->data, early->count, sizeof(quorvel_element*), compare_pointers);
     return true;
 }
 
