@@ -1579,6 +1579,47 @@ void capture_redefinitions(compiler* c, quorvel_element* redefine) {
     }
 }
 
+int compare_pointers(const void* a, const void* b) {
+    uintptr_t x = uintptr_t(*static_cast<quorvel_element* const*>(a));
+    uintptr_t y = uintptr_t(*static_cast<quorvel_element* const*>(b));
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// Captures, ahead of the rest of a redefined document, the components its
+// redefine element redefines (found through the declaration table), then
+// the redefinitions themselves; `early` gets the captured ones, sorted.
+// Only when the document declares them all at its top level; otherwise
+// (false) the redefinitions wait for the end of the document and of what
+// it reads in turn.
+bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_element* redefine,
+                             quorvel_grow_array<quorvel_element*>* early) {
+    static const struct {
+        const char* local;
+        int32_t kind;
+    } kKinds[] = {{"simpleType", XSD_DECL_SIMPLE_TYPE},
+                  {"complexType", XSD_DECL_COMPLEX_TYPE},
+                  {"group", XSD_DECL_GROUP},
+                  {"attributeGroup", XSD_DECL_ATTRIBUTE_GROUP}};
+    size_t mark = early->count;
+    for (quorvel_element* e = xsd_first_child_element(redefine); e; e = xsd_next_element(e)) {
+        const char* l = in_schema_ns(e) ? local_of(e) : nullptr;
+        const char* name = l ? attr(e, "name") : nullptr;
+        if (!name) continue;
+        quorvel_element* original = nullptr;
+        for (const auto& k : kKinds)
+            if (std::strcmp(k.local, l) == 0) original = xsd_decl_find(c->x->decls, k.kind, d.target_namespace, name);
+        if (!original || quorvel_node_parent(quorvel_element_as_node(original)) != d.root || !early->push(original)) {
+            early->count = mark;
+            return false;
+        }
+    }
+    for (size_t k = mark; k < early->count && !c->failed; k++)
+        capture_component(c, early->data[k], local_of(early->data[k]));
+    capture_redefinitions(c, redefine);
+    if (early->count > 1) std::qsort(early->data, early->count, sizeof(quorvel_element*), compare_pointers);
+    return true;
+}
+
 // Captures the children of an override element after the document it
 // names (and the documents that one reaches): being read last, each is the
 // one every lookup of its kind and name finds.
@@ -1602,6 +1643,11 @@ void capture_all(compiler* c) {
         quorvel_element* child;
     };
     quorvel_grow_array<frame> stack;
+    // Components of a redefined document captured ahead of it: the ones
+    // redefined, so that their redefinitions come next and the rest of the
+    // document (types derived from a redefined one, say) sees those.
+    quorvel_grow_array<quorvel_element*> early;
+    quorvel_grow_array<size_t> late;  // redefined documents whose redefinitions come after them
     c->docs.data[0].captured = 1;
     read_defaults(c, c->docs.data[0].root);
     if (stack.push({0, xsd_first_child_element(c->docs.data[0].root)})) {
@@ -1615,7 +1661,9 @@ void capture_all(compiler* c) {
                     set_context(x, c->docs.data[stack.data[stack.count - 1].doc]);
                     read_defaults(c, c->docs.data[stack.data[stack.count - 1].doc].root);
                 }
-                if (done.how == 3 && done.via) capture_redefinitions(c, done.via);
+                if (done.how == 3 && done.via)
+                    for (size_t k = 0; k < late.count; k++)
+                        if (&c->docs.data[late.data[k]] == &done) capture_redefinitions(c, done.via);
                 if (done.how == 4 && done.via) capture_overrides(c, done.via);
                 continue;
             }
@@ -1636,6 +1684,8 @@ void capture_all(compiler* c) {
                     if (d.skip) break;
                     set_context(x, d);
                     read_defaults(c, d.root);
+                    if (d.how == 3 && !capture_redefined_first(c, d, e, &early) && !late.push(i))
+                        fail(c, "out of memory while compiling the schema");
                     pushed = stack.push({i, xsd_first_child_element(d.root)});
                     break;
                 }
@@ -1646,11 +1696,15 @@ void capture_all(compiler* c) {
                 continue;
             }
             if (!uri || !*uri) continue;
-            capture_component(c, e, l);
+            bool done = early.count &&
+                        std::bsearch(&e, early.data, early.count, sizeof(quorvel_element*), compare_pointers);
+            if (!done) capture_component(c, e, l);
         }
     } else {
         fail(c, "out of memory while compiling the schema");
     }
+    early.release();
+    late.release();
     stack.release();
     x->target_namespace = own_tns;
     x->base_dir = own_base;

@@ -117,6 +117,90 @@ bool put_floating(quorvel_grow_array<char>& out, const char* v, bool single) {
     return put(out, printed, std::strlen(printed));
 }
 
+// Reads digits (with an optional fraction when allowed) into *out.
+const char* read_number(const char* p, double* out, bool fraction) {
+    const char* start = p;
+    double v = 0;
+    while (*p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+    if (fraction && *p == '.') {
+        double scale = 0.1;
+        for (p++; *p >= '0' && *p <= '9'; p++, scale /= 10) v += (*p - '0') * scale;
+    }
+    *out = v;
+    return p == start ? nullptr : p;
+}
+
+// A duration as its months and seconds, the two parts that decide its value.
+bool put_duration(quorvel_grow_array<char>& out, const char* v) {
+    while (is_ws(*v)) v++;
+    bool negative = *v == '-';
+    if (negative) v++;
+    if (*v++ != 'P') return false;
+    double months = 0, seconds = 0;
+    bool time = false, any = false;
+    while (*v && !is_ws(*v)) {
+        if (*v == 'T') {
+            time = true;
+            v++;
+            continue;
+        }
+        double n;
+        const char* end = read_number(v, &n, true);
+        if (!end) return false;
+        switch (*end) {
+        case 'Y': months += 12 * n; break;
+        case 'M': time ? seconds += 60 * n : months += n; break;
+        case 'D': seconds += 86400 * n; break;
+        case 'H': seconds += 3600 * n; break;
+        case 'S': seconds += n; break;
+        default: return false;
+        }
+        any = true;
+        v = end + 1;
+    }
+    if (!any) return false;
+    if (negative) {
+        months = -months;
+        seconds = -seconds;
+    }
+    char printed[80];
+    std::snprintf(printed, sizeof printed, "%.17gM%.17gS", months == 0 ? 0.0 : months, seconds == 0 ? 0.0 : seconds);
+    return put(out, printed, std::strlen(printed));
+}
+
+// A time with a zone as its second in UTC from the start of its day;
+// without a zone, as written (it is no instant).
+bool put_time(quorvel_grow_array<char>& out, const char* v) {
+    while (is_ws(*v)) v++;
+    double h, m, s;
+    const char* p = read_number(v, &h, false);
+    if (!p || *p != ':' || !(p = read_number(p + 1, &m, false)) || *p != ':' || !(p = read_number(p + 1, &s, true)))
+        return false;
+    double offset = 0;
+    if (*p == 'Z') {
+        p++;
+    } else if (*p == '+' || *p == '-') {
+        double zh, zm;
+        int sign = *p == '-' ? -1 : 1;
+        const char* z = read_number(p + 1, &zh, false);
+        if (!z || *z != ':' || !(z = read_number(z + 1, &zm, false))) return false;
+        offset = sign * (zh * 3600 + zm * 60);
+        p = z;
+    } else {
+        return put_collapsed(out, v);
+    }
+    while (is_ws(*p)) p++;
+    if (*p) return false;
+    // 24:00:00 is the midnight that starts the day; a zone that moves the
+    // time past midnight moves it to another day (times are compared as
+    // instants of one reference day), so the sum is not wrapped.
+    if (h == 24) h = 0;
+    double t = h * 3600 + m * 60 + s - offset;
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "Z%.17g", t);
+    return put(out, printed, std::strlen(printed));
+}
+
 uint64_t hash_text(const char* p, size_t n) {
     uint64_t h = 0xcbf29ce484222325ull ^ quorvel_hash_seed();
     for (size_t i = 0; i < n; i++) {
@@ -214,6 +298,11 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
         if (out.push('d') && put_decimal(out, value)) return true;
     } else if (std::strcmp(local, "float") == 0 || std::strcmp(local, "double") == 0) {
         if (out.push(local[0]) && put_floating(out, value, local[0] == 'f')) return true;
+    } else if (std::strcmp(local, "duration") == 0 || std::strcmp(local, "dayTimeDuration") == 0 ||
+               std::strcmp(local, "yearMonthDuration") == 0) {
+        if (out.push('P') && put_duration(out, value)) return true;
+    } else if (std::strcmp(local, "time") == 0) {
+        if (out.push('t') && put_time(out, value)) return true;
     } else if (std::strcmp(local, "boolean") == 0) {
         const char* v = value;
         while (is_ws(*v)) v++;
@@ -247,9 +336,15 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
 // ---- node types ----------------------------------------------------------------
 
 uint64_t xsd_node_types::hash(const quorvel_element* owner, const char* attr) {
-    uint64_t h = uint64_t(uintptr_t(owner)) * 0x9E3779B97F4A7C15ull;
+    // Records are aligned, so the address's low bits say nothing: every bit
+    // is mixed into every other before the table takes the low ones.
+    uint64_t h = uint64_t(uintptr_t(owner));
     if (attr) h ^= hash_text(attr, std::strlen(attr));
-    return h ^ (h >> 29);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
 }
 
 bool xsd_node_types::put(quorvel_element* owner, const char* attr, const char* builtin, const char* fallback) {

@@ -135,6 +135,11 @@ struct vctx {
     // The built-in type of each simple value, kept only when the schema has
     // identity constraints (their fields compare typed values).
     bool track_types;
+    // The names the constraints' selectors and fields mention: only nodes
+    // of these names are kept (all when a path has a wildcard).
+    quorvel_grow_array<const char*> ic_names;
+    quorvel_grow_array<uint32_t> ic_name_lengths;
+    bool ic_any_name;
     xsd_node_types types;
     xsd_id_set ids;
     quorvel_grow_array<idref_use> idrefs;
@@ -337,6 +342,36 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
     if (!holds) verrf(c, kind, item, "assertion failed");
 }
 
+// Collects the names in the constraints' selectors and fields (every run
+// of name characters), or notes that one of them has a wildcard.
+void collect_ic_names(vctx& c) {
+    for (const xsd_ic_set* set = c.schema->identity_constraints; set; set = set->next)
+        for (const xsd_ic* ic = set->constraints; ic; ic = ic->next)
+            for (uint64_t i = 0; i <= ic->field_count && i <= XSD_MAX_IC_FIELDS; i++) {
+                const char* text = i == 0 ? ic->selector : ic->fields[i - 1];
+                for (const char* p = text; p && *p;) {
+                    if (*p == '*' || std::strncmp(p, "node()", 6) == 0) c.ic_any_name = true;
+                    if (!(std::isalnum(uint8_t(*p)) || *p == '_' || *p == '-' || *p == '.' || uint8_t(*p) >= 0x80)) {
+                        p++;
+                        continue;
+                    }
+                    const char* s = p;
+                    while (std::isalnum(uint8_t(*p)) || *p == '_' || *p == '-' || *p == '.' || uint8_t(*p) >= 0x80) p++;
+                    if (!c.ic_names.push(s) || !c.ic_name_lengths.push(uint32_t(p - s))) c.ic_any_name = true;
+                }
+            }
+}
+
+// Whether a node of that local name may be read by a field.
+bool ic_may_read(const vctx& c, const char* local) {
+    if (c.ic_any_name) return true;
+    if (!local) return false;
+    size_t n = std::strlen(local);
+    for (size_t i = 0; i < c.ic_names.count; i++)
+        if (c.ic_name_lengths.data[i] == n && std::memcmp(c.ic_names.data[i], local, n) == 0) return true;
+    return false;
+}
+
 // What a simple value means beyond its own check: its built-in type for
 // the identity constraints, an ID that must be unique in the document, or
 // IDREFs that must name one.
@@ -348,7 +383,8 @@ void note_value(vctx& c, const char* builtin, bool list, const char* value, cons
         const char* key = attribute && item ? item : nullptr;
         if (key)
             if (const char* colon = std::strchr(key, ':')) key = colon + 1;
-        if (!c.types.put(e, key, list ? nullptr : builtin, nullptr)) c.oom = true;
+        if (ic_may_read(c, key ? key : quorvel_element_name(e)) && !c.types.put(e, key, list ? nullptr : builtin, nullptr))
+            c.oom = true;
     }
     if (!builtin) return;
     bool id = std::strcmp(builtin, "xs:ID") == 0;
@@ -597,7 +633,8 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
                 builtin = xsd_builtin_root(c.schema, t, given, &list);
             note_value(c, builtin, list, given, "attribute", r->name, e);
             const char* colon = std::strchr(r->name, ':');
-            if (c.track_types && !c.types.put(e, colon ? colon + 1 : r->name, list ? nullptr : builtin, given))
+            const char* key = colon ? colon + 1 : r->name;
+            if (c.track_types && ic_may_read(c, key) && !c.types.put(e, key, list ? nullptr : builtin, given))
                 c.oom = true;
         }
     }
@@ -1330,6 +1367,7 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
         const char* value = nullptr;
         const xsd_node_type* nt = nullptr;
         char* owned = nullptr;
+        quorvel_element* context = sel;  // where a QName value's prefix is bound
         if (k.field_attr[i]) {
             value = quorvel_element_attribute(sel, k.field_attr[i]);
             nt = c.types.get(sel, k.field_attr[i]);
@@ -1353,10 +1391,12 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
                         if (fe && quorvel_element_first_child_any(fe))
                             problem = "a field selects an element with element content";
                         nt = c.types.get(fe, nullptr);
+                        context = fe;
                     } else if (kind == QUORVEL_XPATH_ITEM_ATTRIBUTE && node && node->kind == kXpathAttributeNode) {
                         const auto* an = reinterpret_cast<const quorvel_xpath_attribute_node*>(node);
                         const char* local = an->name ? std::strchr(an->name, ':') : nullptr;
                         nt = c.types.get(an->owner, local ? local + 1 : an->name);
+                        context = an->owner;
                     }
                     if (!problem) owned = quorvel_xpath_result_string(r);
                 }
@@ -1371,12 +1411,37 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
             quorvel_xpath_result_free(r);
             value = owned;
         }
-        if (!value || !*value) {
+        // No node is a missing field; so is an empty text that no simple
+        // type was read from (an empty string of a simple type is a value).
+        if (!value || (!*value && !(nt && nt->builtin))) {
             if (owned) quorvel_free_string(owned);
             return 0;
         }
         if (i && !buf.push('\0')) c.oom = true;
-        if (!xsd_put_typed_value(buf, nt ? nt->builtin : nullptr, value)) c.oom = true;
+        const char* builtin = nt ? nt->builtin : nullptr;
+        if (builtin && std::strcmp(builtin, "xs:QName") == 0 && context) {
+            // A QName is its namespace and local name, whatever the prefix.
+            const char* p = value;
+            while (is_space(*p)) p++;
+            size_t n = std::strlen(p);
+            while (n && is_space(p[n - 1])) n--;
+            const char* colon = static_cast<const char*>(std::memchr(p, ':', n));
+            char prefix[128];
+            size_t plen = colon ? size_t(colon - p) : 0;
+            if (plen < sizeof prefix) {
+                std::memcpy(prefix, p, plen);
+                prefix[plen] = 0;
+                const char* uri = quorvel_element_namespace_for_prefix(context, colon ? prefix : nullptr);
+                bool ok = buf.push('q');
+                for (const char* u = uri ? uri : ""; *u && ok; u++) ok = buf.push(*u);
+                ok = ok && buf.push('\x01');
+                for (const char* l = colon ? colon + 1 : p; l < p + n && ok; l++) ok = buf.push(*l);
+                if (!ok) c.oom = true;
+                if (owned) quorvel_free_string(owned);
+                continue;
+            }
+        }
+        if (!xsd_put_typed_value(buf, builtin, value)) c.oom = true;
         if (owned) quorvel_free_string(owned);
     }
     return 1;
@@ -1613,6 +1678,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     c.run.schema = schema;
     c.run.unit = schema->target_namespace;
     c.track_types = schema->identity_constraints != nullptr;
+    if (c.track_types) collect_ic_names(c);
     quorvel_element* root = quorvel_document_root(doc);
     int result = -1;
     if (root) {
@@ -1655,6 +1721,8 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     c.ns.b.release();
     c.taken.release();
     c.types.release();
+    c.ic_names.release();
+    c.ic_name_lengths.release();
     c.ids.release();
     c.idrefs.release();
     pthread_mutex_lock(&g_list_lock);

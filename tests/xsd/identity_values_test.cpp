@@ -48,7 +48,9 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
         <xs:element name="i" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
           <xs:attribute name="n" type="xs:decimal"/><xs:attribute name="f" type="xs:float"/>
           <xs:attribute name="b" type="xs:boolean"/><xs:attribute name="t" type="xs:token"/>
-          <xs:attribute name="s" type="xs:string"/></xs:complexType></xs:element>
+          <xs:attribute name="s" type="xs:string"/><xs:attribute name="tm" type="xs:time"/>
+          <xs:attribute name="d" type="xs:dayTimeDuration"/><xs:attribute name="q" type="xs:QName"/>
+          </xs:complexType></xs:element>
       </xs:sequence></xs:complexType>
       <xs:unique name="byValue"><xs:selector xpath="v"/><xs:field xpath="."/></xs:unique>
       <xs:unique name="byNumber"><xs:selector xpath="i"/><xs:field xpath="@n"/></xs:unique>
@@ -56,6 +58,9 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
       <xs:unique name="byFlag"><xs:selector xpath="i"/><xs:field xpath="@b"/></xs:unique>
       <xs:unique name="byToken"><xs:selector xpath="i"/><xs:field xpath="@t"/></xs:unique>
       <xs:unique name="byText"><xs:selector xpath="i"/><xs:field xpath="@s"/></xs:unique>
+      <xs:unique name="byTime"><xs:selector xpath="i"/><xs:field xpath="@tm"/></xs:unique>
+      <xs:unique name="byDuration"><xs:selector xpath="i"/><xs:field xpath="@d"/></xs:unique>
+      <xs:unique name="byName"><xs:selector xpath="i"/><xs:field xpath="@q"/></xs:unique>
       </xs:element>)");
     run_cases(schema,
               {
@@ -68,6 +73,18 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                   {"boolean forms", "<r><i b='1'/><i b='true'/></r>", 0, {"unique 'byFlag': duplicate key tuple"}},
                   {"token white space", "<r><i t=' a  b '/><i t='a b'/></r>", 0, {"unique 'byToken': duplicate key tuple"}},
                   {"string white space counts", "<r><i s=' a'/><i s='a'/></r>", 1, {}},
+                  {"the empty string is a value", "<r><i s=''/><i s=''/></r>", 0, {"unique 'byText': duplicate key tuple"}},
+                  {"one instant in two zones", "<r><i tm='02:00:00-05:00'/><i tm='07:00:00.000Z'/></r>", 0,
+                   {"unique 'byTime': duplicate key tuple"}},
+                  {"times without a zone", "<r><i tm='07:00:00'/><i tm='07:00:00Z'/></r>", 1, {}},
+                  {"a zone that moves the time to another day", "<r><i tm='02:00:00+14:00'/><i tm='12:00:00Z'/></r>", 1, {}},
+                  {"midnight written as 24:00", "<r><i tm='24:00:00Z'/><i tm='05:00:00+05:00'/></r>", 0,
+                   {"unique 'byTime': duplicate key tuple"}},
+                  {"one duration written twice", "<r><i d='PT36H'/><i d='P1DT12H'/></r>", 0,
+                   {"unique 'byDuration': duplicate key tuple"}},
+                  {"QNames with two prefixes for one namespace", "<r xmlns:p='urn:a' xmlns:q='urn:a'><i q='p:x'/><i q=' q:x '/></r>",
+                   0, {"unique 'byName': duplicate key tuple"}},
+                  {"QNames of two namespaces", "<r xmlns:p='urn:a' xmlns:q='urn:b'><i q='p:x'/><i q='q:x'/></r>", 1, {}},
                   {"one text as two types", "<r " XSI "><v xsi:type='xs:string'>3.0</v><v xsi:type='xs:decimal'>3.0</v></r>", 1,
                    {}},
                   {"one text as two types, other order",

@@ -40,6 +40,9 @@ const char kBase[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
     <xs:attribute name="size" type="Size"/></xs:complexType>
   <xs:group name="Tail"><xs:sequence><xs:element name="t1" type="xs:string"/></xs:sequence></xs:group>
   <xs:attributeGroup name="Marks"><xs:attribute name="m1" type="xs:string"/></xs:attributeGroup>
+  <xs:complexType name="Special"><xs:complexContent><xs:extension base="Item">
+    <xs:sequence><xs:element name="c"/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>
+  <xs:element name="special" type="Special"/>
   <xs:element name="list"><xs:complexType><xs:sequence>
     <xs:element name="item" type="Item" maxOccurs="unbounded"/>
     <xs:group ref="Tail"/></xs:sequence>
@@ -69,6 +72,7 @@ TEST(XsdRedefine, RedefinitionsReplaceTheOriginals) {
     const std::vector<vcase> cases = {
         {"everything the redefinitions add", "<list m1='a' m2='1'><item extra='1' size='50'><a/><b/></item><t1/><t2/></list>", 1,
          {}},
+        {"a type the redefined document derives from a redefined one", "<special extra='2'><a/><b/><c/></special>", 1, {}},
         {"the original simple type's facet still holds", "<list m2='1'><item extra='1' size='200'><a/><b/></item><t1/><t2/></list>",
          0, {"element 'item' @1:41: attribute 'size': lexical value does not match its type"}},
         {"the added facet holds", "<list m2='1'><item extra='1' size='5'><a/><b/></item><t1/><t2/></list>", 0,
