@@ -53,7 +53,8 @@ TEST(XsdCheckAttributeValues, ValuesReadAsTheirTypes) {
          "xs:element: the value 'u:t' of 'type' is not a QName with a declared prefix"},
         // A prefix declared inside the document binds only below that point.
         {"<xs:complexType name='t' xmlns:q='urn:q'><xs:sequence><xs:element name='a' type='q:x'/></xs:sequence>"
-         "</xs:complexType><xs:element name='b' type='xs:int'/>", "", ""},
+         "</xs:complexType><xs:element name='b' type='xs:int'/><xs:simpleType name='x'>"
+         "<xs:restriction base='xs:int'/></xs:simpleType>", "targetNamespace='urn:q'", ""},
         {"<xs:complexType name='t' xmlns:q='urn:q'><xs:sequence><xs:element name='a' type='q:x'/></xs:sequence>"
          "</xs:complexType><xs:element name='b' type='q:x'/>", "",
          "xs:element: the value 'q:x' of 'type' is not a QName with a declared prefix"},
@@ -160,9 +161,9 @@ TEST(XsdCheckAttributeValues, PlacementRules) {
         {"<xs:complexType name='t'><xs:all minOccurs='0' maxOccurs='0'><xs:element name='a'/></xs:all>"
          "</xs:complexType>", "", ""},
         {"<xs:complexType name='t'><xs:all maxOccurs='2'><xs:element name='a'/></xs:all></xs:complexType>", "",
-         "xs:all: maxOccurs must be 0 or 1, not '2'"},
+         "cos-all-limited: xs:all must have minOccurs 0 or 1 and maxOccurs 0 or 1"},
         {"<xs:group name='g'><xs:choice maxOccurs='2'><xs:element name='a'/></xs:choice></xs:group>", "",
-         "xs:choice: the compositor of a named group cannot carry 'maxOccurs'"},
+         "s4s-att-not-allowed: xs:choice directly in a named xs:group cannot carry minOccurs or maxOccurs"},
         {"<xs:group name='g'><xs:sequence><xs:choice minOccurs='0' maxOccurs='2'><xs:element name='a'/></xs:choice>"
          "</xs:sequence></xs:group><xs:complexType name='t'><xs:group ref='g' minOccurs='0'/></xs:complexType>",
          "", ""},
@@ -198,16 +199,16 @@ TEST(XsdCheckAttributeValues, PlacementRules) {
         // Identity constraints: a name or a reference to one of their kind.
         {keyed + "<xs:unique ref='u'/></xs:element><xs:element name='s'><xs:complexType/><xs:unique name='u'>" +
              sel + "</xs:unique></xs:element>", "", ""},
-        {keyed + "<xs:key/></xs:element>", "", "xs:key: needs either a 'name' or a 'ref', and not both"},
+        {keyed + "<xs:key/></xs:element>", "", "s4s-elt-must-match: xs:key must contain xs:selector"},
         {keyed + "<xs:key name='k' ref='k'>" + sel + "</xs:key></xs:element>", "",
-         "xs:key: needs either a 'name' or a 'ref', and not both"},
+         "s4s-elt-invalid-content: xs:key cannot hold xs:selector here"},
         {keyed + "<xs:unique name='u'>" + sel + "</xs:unique><xs:key ref='u'/></xs:element>", "",
          "xs:key: ref 'u' names no key declared in the schema"},
         {keyed + "<xs:key name='k'>" + sel + "</xs:key><xs:keyref name='f' refer='k'>" + sel +
              "</xs:keyref><xs:keyref ref='f' refer='k'/></xs:element>", "",
          "xs:keyref: 'ref' and 'refer' cannot stand together"},
         {keyed + "<xs:unique name='u'>" + sel + "</xs:unique><xs:unique ref='u'>" + sel + "</xs:unique></xs:element>",
-         "", "xs:unique: a constraint with 'ref' has no xs:selector"},
+         "", "s4s-elt-invalid-content: xs:unique cannot hold xs:selector here"},
     };
     for (const auto& c : cases) {
         const value_case v{c[0].c_str(), c[1].c_str(), c[2].c_str()};

@@ -108,7 +108,7 @@ TEST(XsdCheckDerive, Circles) {
          "<xs:simpleType name='U'><xs:union memberTypes='xs:int U'/></xs:simpleType>", "type 'U' derives from itself"},
         {"a restriction of a union holding it",
          "<xs:simpleType name='U'><xs:union memberTypes='xs:boolean R'/></xs:simpleType>"
-         "<xs:simpleType name='R'><xs:restriction base='U'><xs:minLength value='5'/></xs:restriction>"
+         "<xs:simpleType name='R'><xs:restriction base='U'><xs:pattern value='t.*'/></xs:restriction>"
          "</xs:simpleType>",
          "derives from itself"},
         {"an anonymous list item type deriving from its holder",
