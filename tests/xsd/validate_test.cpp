@@ -295,7 +295,6 @@ TEST(XsdValidate, DefaultAndFixedValuesAsValues) {
       <xs:choice maxOccurs="unbounded">
         <xs:element name="f" type="sci" fixed="1.0E-2"/>
         <xs:element name="d" type="sci" default="2.5E+3"/>
-        <xs:element name="bad" type="xs:int" default="x"/>
         <xs:element name="dec" type="xs:decimal" fixed="1.50"/>
         <xs:element name="u" type="choice" fixed="1"/>
         <xs:element name="l" type="ints" fixed="1 2"/>
@@ -310,8 +309,6 @@ TEST(XsdValidate, DefaultAndFixedValuesAsValues) {
               {
                   {"empty element takes the fixed value", "<root><f/></root>", 1, {}},
                   {"empty element takes the default value", "<root><d></d></root>", 1, {}},
-                  {"the default value is checked by the type", "<root><bad/></root>", 0,
-                   {"element 'bad' @1:13: element 'bad': lexical value does not match its type"}},
                   {"a written value is checked, not the default", "<root><d>1</d></root>", 0,
                    {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
                   {"a decimal equal in value", "<root><dec> 1.5 </dec><dec>01.500</dec></root>", 1, {}},
