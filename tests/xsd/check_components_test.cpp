@@ -70,7 +70,7 @@ TEST(XsdCheckComponents, ReferencesNameComponentsOfTheirKind) {
     run_rows({
         {"every kind resolved",
          schema(simple + complex +
-                    "<xs:element name='h' type='t:c'/><xs:element name='e' type='t:s' substitutionGroup='t:h'/>"
+                    "<xs:element name='h' type='t:s'/><xs:element name='e' type='t:s' substitutionGroup='t:h'/>"
                     "<xs:attribute name='a' type='t:s'/>"
                     "<xs:complexType name='d'><xs:complexContent><xs:extension base='t:c'/></xs:complexContent>"
                     "</xs:complexType><xs:complexType name='f'><xs:simpleContent><xs:extension base='t:s'/>"
@@ -85,19 +85,19 @@ TEST(XsdCheckComponents, ReferencesNameComponentsOfTheirKind) {
          "src-resolve: the type 't:c' does not name a simple type"},
         {"a simple type restricting a complex one",
          schema(complex + "<xs:simpleType name='u'><xs:restriction base='t:c'/></xs:simpleType>", kTns),
-         "src-resolve: the base 't:c' does not name a simple type"},
+         "st-props-correct: simple type 'u' has the complex type 't:c' as its base"},
         {"complex content extending a simple type",
          schema(simple + "<xs:complexType name='d'><xs:complexContent><xs:extension base='t:s'/>"
                          "</xs:complexContent></xs:complexType>",
                 kTns),
-         "src-resolve: the base 't:s' does not name a complex type"},
+         "ct-props-correct: complex type 'd' has complex content derived from the simple type 't:s'"},
         {"an unknown built-in", schema("<xs:element name='e' type='xs:integr'/>"),
          "src-resolve: the type 'xs:integr' does not name a type"},
         {"a substitution group head that is a type",
          schema(complex + "<xs:element name='e' substitutionGroup='t:c'/>", kTns),
          "src-resolve: the substitutionGroup 't:c' does not name a element declaration"},
         {"an unbound prefix", schema("<xs:element name='e' type='p:c'/>"),
-         "src-resolve: the type 'p:c' has a prefix bound to no namespace"},
+         "xs:element: the value 'p:c' of 'type' is not a QName with a declared prefix"},
         {"no prefix in a document with a target namespace", schema(complex + "<xs:element name='e' type='c'/>", kTns),
          "src-resolve.4: the type 'c' names namespace '', which its document does not import"},
         {"a long name", schema("<xs:attributeGroup name='" + std::string(300, 'g') + "'/>"
@@ -110,7 +110,7 @@ TEST(XsdCheckComponents, ReferencesNameComponentsOfTheirKind) {
                 "</xs:restriction></xs:simpleType>"),
          "list item type 'Size' does not resolve to a simple type"},
         {"an empty target namespace", schema("", "targetNamespace=''"),
-         "src-schema: the targetNamespace of a schema document must not be empty"},
+         "xs:schema: the targetNamespace must not be empty; leave it out for none"},
         {"a namespace not imported",
          schema("<xs:element name='e' type='o:c'/>", "xmlns:o='urn:other'"),
          "src-resolve.4: the type 'o:c' names namespace 'urn:other', which its document does not import"},
