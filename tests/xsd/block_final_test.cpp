@@ -252,8 +252,7 @@ TEST(XsdBlockFinal, FinalRefusesSchemas) {
              "and 'h' is final for extension"},
         {"substitution group member of a type not derived from the head's",
          "<xs:element name='h' type='xs:integer'/><xs:element name='m' type='xs:string' substitutionGroup='h'/>", "",
-         "e-props-correct: element 'm' cannot be in the substitution group of 'h': its type does not derive from the "
-         "type of 'h'"},
+         "e-props-correct: the type of element 'm' is not derived from the type of its substitution group head 'h'"},
         {"the second of two heads of another type",
          "<xs:element name='h1' type='xs:string'/><xs:element name='h2' type='xs:integer'/>"
          "<xs:element name='m' type='xs:token' substitutionGroup='h1 h2'/>",
