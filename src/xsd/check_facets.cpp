@@ -1022,9 +1022,31 @@ int walk(checker* c, quorvel_element* root);
 
 // ---- The walk --------------------------------------------------------------------------------
 
-int visit(checker* c, quorvel_element* e) {
-    const char* l = schema_name(e);
-    if (!l) return 0;
+// The schema elements the walk looks at, by local name: the namespace of
+// an element is resolved only when its local name is one of these.
+bool interesting(const char* local) {
+    switch (local[0]) {
+        case 'a':
+            return !std::strcmp(local, "attribute") || !std::strcmp(local, "annotation");
+        case 'e':
+            return !std::strcmp(local, "element");
+        case 'l':
+            return !std::strcmp(local, "list");
+        case 'o':
+            return !std::strcmp(local, "override");
+        case 'r':
+            return !std::strcmp(local, "restriction");
+        case 's':
+            return !std::strcmp(local, "simpleType");
+        case 'u':
+            return !std::strcmp(local, "union");
+        default:
+            return false;
+    }
+}
+
+// l is e's local name in the schema namespace.
+int visit(checker* c, quorvel_element* e, const char* l) {
     if (!std::strcmp(l, "restriction") || !std::strcmp(l, "list") || !std::strcmp(l, "union"))
         if (check_variety(c, e, l)) return -1;
     if (!std::strcmp(l, "restriction")) {
@@ -1062,10 +1084,11 @@ int walk(checker* c, quorvel_element* root) {
     // by nothing else. appinfo and documentation are not entered.
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
-        if (visit(c, e)) return -1;
+        const char* l = interesting(quorvel_element_name(e)) ? schema_name(e) : nullptr;
+        if (l && visit(c, e, l)) return -1;
         // The components of an override are not in the declaration table:
         // their references could not be followed.
-        bool skip = named(e, "annotation") || named(e, "override");
+        bool skip = l && (!std::strcmp(l, "annotation") || !std::strcmp(l, "override"));
         quorvel_element* child = skip ? nullptr : xsd_first_child_element(e);
         if (child) {
             e = child;
