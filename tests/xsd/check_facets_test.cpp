@@ -58,7 +58,7 @@ TEST(XsdCheckFacets, FacetValuesHaveTheirFacetsForm) {
         {"enumeration not of the base type", ST("xs:float", "<xs:enumeration value=''/>"),
          "enumeration value '' does not fit the base type"},
         {"facet given twice", ST("xs:string", "<xs:length value='1'/><xs:length value='1'/>"),
-         "facet length is given twice in one restriction"},
+         "src-single-facet-value: xs:length is given more than once in one xs:restriction"},
         {"length with white space around it", ST("xs:string", "<xs:length value=' 3 '/>"), nullptr},
         {"date bounds and enumeration", ST("xs:date", "<xs:minInclusive value='2000-01-01'/><xs:enumeration value='2001-02-03'/>"),
          nullptr},
@@ -226,7 +226,7 @@ TEST(XsdCheckFacets, DefaultAndFixedValuesFitTheirTypes) {
 
 TEST(XsdCheckFacets, SimpleTypesHaveAVariety) {
     const facet_row rows[] = {
-        {"no variety", "<xs:simpleType name='s'><xs:annotation/></xs:simpleType>", "simpleType 's' has no restriction, list or union"},
+        {"no variety", "<xs:simpleType name='s'><xs:annotation/></xs:simpleType>", "s4s-elt-must-match: xs:simpleType must contain xs:list, xs:restriction or xs:union"},
         {"restriction of anySimpleType", ST("xs:anySimpleType", ""), "a simple type cannot restrict xs:anySimpleType directly"},
         {"union with anySimpleType", "<xs:simpleType name='u'><xs:union memberTypes='xs:int xs:anySimpleType'/></xs:simpleType>",
          "union member type cannot be xs:anySimpleType"},

@@ -140,7 +140,7 @@ TEST(XsdRedefine, RedefinitionsAreChecked) {
          "<xs:simpleType name='Size'><xs:restriction base='xs:int'/></xs:simpleType>",
          "src-redefine.5: the redefined simple type 'Size' must derive from its own original definition"},
         {"complex type deriving from another type",
-         "<xs:complexType name='Item'><xs:complexContent><xs:extension base='Other'/></xs:complexContent></xs:complexType>",
+         "<xs:complexType name='Item'><xs:complexContent><xs:extension base='Special'/></xs:complexContent></xs:complexType>",
          "src-redefine.5: the redefined complex type 'Item' must derive from its own original definition"},
         {"complex type without a derivation", "<xs:complexType name='Item'/>",
          "src-redefine.5: the redefined complex type 'Item' must derive from its own original definition"},
