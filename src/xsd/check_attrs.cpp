@@ -203,17 +203,6 @@ const value_rule* rule_for(const char* element, const char* attribute) {
     return nullptr;
 }
 
-int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int fail(quorvel_xsd* xsd, const char* format, ...) {
-    char message[160];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(message, sizeof message, format, ap);
-    va_end(ap);
-    xsd_set_error(xsd, message);
-    return -1;
-}
-
 // Local name of a schema element (in the XML Schema namespace), else NULL.
 const char* schema_name(quorvel_element* e) {
     const char* local = nullptr;
@@ -353,13 +342,13 @@ int check_element(walk_state* w, quorvel_element* e, const char* x) {
         if (ns && *ns) {
             const char* colon = strchr(name, ':');
             if (!strcmp(ns, kXmlNamespace) && colon && !strcmp(colon + 1, "lang") && !language_ok(v))
-                return fail(xsd, "xs:%s: the value '%.60s' of '%s' is not a language tag", x, v, name);
+                return xsd_check_fail(xsd, "xs:%s: the value '%.60s' of '%s' is not a language tag", x, v, name);
             continue;
         }
         if (name[0] == 'i' && name[1] == 'd' && !name[2]) {
             view t = trimmed(v);
-            if (!is_ncname(t)) return fail(xsd, "xs:%s: the id '%.60s' is not a name", x, v);
-            if (!ids->push({t.p, t.n, ids->count, x})) return fail(xsd, "out of memory while compiling the schema");
+            if (!is_ncname(t)) return xsd_check_fail(xsd, "xs:%s: the id '%.60s' is not a name", x, v);
+            if (!ids->push({t.p, t.n, ids->count, x})) return xsd_check_fail(xsd, "out of memory while compiling the schema");
             continue;
         }
         int i = placed_index(name);
@@ -367,8 +356,8 @@ int check_element(walk_state* w, quorvel_element* e, const char* x) {
         const value_rule* r = rule_for(x, name);
         if (r && !value_ok(w, e, *r, v)) {
             if (r->kind == value_kind::qname || r->kind == value_kind::qname_list)
-                return fail(xsd, "xs:%s: the value '%.60s' of '%s' is not a QName with a declared prefix", x, v, name);
-            return fail(xsd, "xs:%s: '%.60s' is not a valid value of '%s'", x, v, name);
+                return xsd_check_fail(xsd, "xs:%s: the value '%.60s' of '%s' is not a QName with a declared prefix", x, v, name);
+            return xsd_check_fail(xsd, "xs:%s: '%.60s' is not a valid value of '%s'", x, v, name);
         }
     }
     return check_placement(w, e, x, at);
@@ -398,7 +387,7 @@ int check_document(walk_state* w, quorvel_element* root) {
                 ? xsd_first_child_element(e)
                 : nullptr;
         if (child) {
-            if (!w->path.push(declares)) return fail(xsd, "out of memory while compiling the schema");
+            if (!w->path.push(declares)) return xsd_check_fail(xsd, "out of memory while compiling the schema");
             e = child;
             continue;
         }
@@ -423,7 +412,7 @@ int check_document(walk_state* w, quorvel_element* root) {
         const id_entry& a = ids->data[i - 1];
         const id_entry& b = ids->data[i];
         if (a.n == b.n && !memcmp(a.p, b.p, a.n))
-            return fail(xsd, "xs:%s: the id '%.*s' is used twice in one schema document", b.element,
+            return xsd_check_fail(xsd, "xs:%s: the id '%.*s' is used twice in one schema document", b.element,
                         static_cast<int>(std::min<size_t>(b.n, 60)), b.p);
     }
     return 0;
@@ -508,12 +497,12 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x, const char
     if (kind == placed_on::none) return 0;
     if (kind == placed_on::schema) {
         const char* tns = at[kTargetNamespace];
-        if (tns && !*tns) return fail(xsd, "xs:schema: the targetNamespace must not be empty; leave it out for none");
+        if (tns && !*tns) return xsd_check_fail(xsd, "xs:schema: the targetNamespace must not be empty; leave it out for none");
         return 0;
     }
     if (kind == placed_on::notation) {
         if (!at[kPublic] && !at[kSystem])
-            return fail(xsd, "xs:notation: '%.60s' needs a 'public' or a 'system' identifier",
+            return xsd_check_fail(xsd, "xs:notation: '%.60s' needs a 'public' or a 'system' identifier",
                         at[kName] ? at[kName] : "");
         return 0;
     }
@@ -527,33 +516,33 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x, const char
         quorvel_element* top = gx && !strcmp(gx, "group") ? quorvel_element_parent(group) : nullptr;
         const char* tx = top ? schema_name(top) : nullptr;
         if (tx && (!strcmp(tx, "schema") || !strcmp(tx, "redefine") || !strcmp(tx, "override")))
-            return fail(xsd, "xs:%s: the compositor of a named group cannot carry '%s'", x, bound);
+            return xsd_check_fail(xsd, "xs:%s: the compositor of a named group cannot carry '%s'", x, bound);
     }
     if (kind == placed_on::all) {
         // An all group stands once or not at all (a maximum of 0 is an
         // all group that never stands).
         const char* min = at[kMinOccurs];
         const char* max = at[kMaxOccurs];
-        if (min && !occurs_is(min, "0 1")) return fail(xsd, "xs:all: minOccurs must be 0 or 1, not '%.60s'", min);
-        if (max && !occurs_is(max, "0 1")) return fail(xsd, "xs:all: maxOccurs must be 0 or 1, not '%.60s'", max);
+        if (min && !occurs_is(min, "0 1")) return xsd_check_fail(xsd, "xs:all: minOccurs must be 0 or 1, not '%.60s'", min);
+        if (max && !occurs_is(max, "0 1")) return xsd_check_fail(xsd, "xs:all: maxOccurs must be 0 or 1, not '%.60s'", max);
         return 0;
     }
     if (kind == placed_on::declaration) {
         const char* tns = at[kTargetNamespace];
         if (!tns) return 0;
-        if (!at[kName]) return fail(xsd, "xs:%s: 'targetNamespace' needs a 'name'", x);
-        if (at[kForm]) return fail(xsd, "xs:%s: 'form' and 'targetNamespace' cannot stand together", x);
+        if (!at[kName]) return xsd_check_fail(xsd, "xs:%s: 'targetNamespace' needs a 'name'", x);
+        if (at[kForm]) return xsd_check_fail(xsd, "xs:%s: 'form' and 'targetNamespace' cannot stand together", x);
         view t = trimmed(tns);
         bool same = strlen(w->document_ns) == t.n && !memcmp(w->document_ns, t.p, t.n);
         if (!same && !in_restriction(e))
-            return fail(xsd,
+            return xsd_check_fail(xsd,
                         "xs:%s: a declaration in namespace '%.60s' needs a complex type restriction around it",
                         x, tns);
         return 0;
     }
     if (kind == placed_on::wildcard) {
         if (at[kNamespace] && at[kNotNamespace])
-            return fail(xsd, "xs:%s: 'namespace' and 'notNamespace' cannot stand together", x);
+            return xsd_check_fail(xsd, "xs:%s: 'namespace' and 'notNamespace' cannot stand together", x);
         const char* not_qname = at[kNotQName];
         if (!not_qname) return 0;
         const char* tns = w->components_ns;
@@ -566,25 +555,25 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x, const char
             return wildcard_admits(at, n, tns);
         });
         if (!ok)
-            return fail(xsd, "xs:%s: a name of notQName '%.60s' is in a namespace the wildcard does not admit", x,
+            return xsd_check_fail(xsd, "xs:%s: a name of notQName '%.60s' is in a namespace the wildcard does not admit", x,
                         not_qname);
         return 0;
     }
     if (kind == placed_on::constraint) {
         const char* name = at[kName];
         const char* ref = at[kRef];
-        if (!name == !ref) return fail(xsd, "xs:%s: needs either a 'name' or a 'ref', and not both", x);
+        if (!name == !ref) return xsd_check_fail(xsd, "xs:%s: needs either a 'name' or a 'ref', and not both", x);
         if (name) {
             view n = trimmed(name);
             if (!w->constraints.push({w->components_ns, n.p, n.n, x, nullptr}))
-                return fail(xsd, "out of memory while compiling the schema");
+                return xsd_check_fail(xsd, "out of memory while compiling the schema");
         } else {
             // A reference takes everything from the constraint it names.
-            if (at[kRefer]) return fail(xsd, "xs:%s: 'ref' and 'refer' cannot stand together", x);
+            if (at[kRefer]) return xsd_check_fail(xsd, "xs:%s: 'ref' and 'refer' cannot stand together", x);
             for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
                 const char* kx = schema_name(k);
                 if (kx && (!strcmp(kx, "selector") || !strcmp(kx, "field")))
-                    return fail(xsd, "xs:%s: a constraint with 'ref' has no xs:%s", x, kx);
+                    return xsd_check_fail(xsd, "xs:%s: a constraint with 'ref' has no xs:%s", x, kx);
             }
             const char* ns;
             const char* local;
@@ -592,7 +581,7 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x, const char
             // The value was read above: a QName with a bound prefix.
             if (!xsd_resolve_qname(e, r.p, &ns, &local)) return 0;
             if (!w->constraint_refs.push({ns, local, trimmed(local).n, x, ref}))
-                return fail(xsd, "out of memory while compiling the schema");
+                return xsd_check_fail(xsd, "out of memory while compiling the schema");
         }
     }
     return 0;
@@ -611,7 +600,7 @@ int check_constraint_refs(walk_state* w) {
         bool found = false;
         for (; hit < last && !constraint_before(r, *hit); hit++)
             if (!strcmp(hit->kind, r.kind)) found = true;
-        if (!found) return fail(w->xsd, "xs:%s: ref '%.60s' names no %s declared in the schema", r.kind, r.text, r.kind);
+        if (!found) return xsd_check_fail(w->xsd, "xs:%s: ref '%.60s' names no %s declared in the schema", r.kind, r.text, r.kind);
     }
     return 0;
 }

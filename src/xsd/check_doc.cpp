@@ -261,17 +261,6 @@ const model* model_for(kid k, bool top, kid parent, bool has_ref, bool open_none
     }
 }
 
-int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int fail(quorvel_xsd* xsd, const char* format, ...) {
-    char message[160];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(message, sizeof message, format, ap);
-    va_end(ap);
-    xsd_set_error(xsd, message);
-    return -1;
-}
-
 // The names of a set as "xs:a, xs:b or xs:c" in out.
 void describe(name_set s, char* out, size_t size) {
     size_t used = 0;
@@ -481,12 +470,12 @@ int check_extension(quorvel_xsd* xsd, const doc_view& v, quorvel_element* ext) {
     if (own.kind == content_shape::all && inherited.kind == content_shape::all) {
         long a = read_bound(own.all_group, "minOccurs"), b = read_bound(inherited.all_group, "minOccurs");
         if (a != b && a != -2 && b != -2)
-            return fail(xsd, "cos-all-limited: the all group of an extension of '%s' must have the minOccurs of its base's",
+            return xsd_check_fail(xsd, "cos-all-limited: the all group of an extension of '%s' must have the minOccurs of its base's",
                         name);
         return 0;
     }
     if (own.kind == content_shape::all || inherited.kind == content_shape::all)
-        return fail(xsd, "cos-all-limited: an extension of '%s' cannot join an all group to other content", name);
+        return xsd_check_fail(xsd, "cos-all-limited: an extension of '%s' cannot join an all group to other content", name);
     return 0;
 }
 
@@ -500,18 +489,18 @@ int check_context(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid k
         long min = read_bound(e, "minOccurs"), max = read_bound(e, "maxOccurs");
         if (parent == K_all) {
             if (target != K_all && target != K_unknown)
-                return fail(xsd, "cos-all-limited: a group referenced in xs:all must be an xs:all group, not xs:%s",
+                return xsd_check_fail(xsd, "cos-all-limited: a group referenced in xs:all must be an xs:all group, not xs:%s",
                             kNames[target]);
             if ((min != 1 && min != -2) || (max != 1 && max != -2))
-                return fail(xsd, "cos-all-limited: a group referenced in xs:all must have minOccurs and maxOccurs 1");
+                return xsd_check_fail(xsd, "cos-all-limited: a group referenced in xs:all must have minOccurs and maxOccurs 1");
             return 0;
         }
         if (target != K_all) return 0;
         if (parent == K_sequence || parent == K_choice)
-            return fail(xsd, "cos-all-limited: the all group '%s' cannot stand inside xs:%s",
+            return xsd_check_fail(xsd, "cos-all-limited: the all group '%s' cannot stand inside xs:%s",
                         quorvel_element_attribute(e, "ref"), kNames[parent]);
         if ((min != 0 && min != 1 && min != -2) || (max != 0 && max != 1 && max != -2))
-            return fail(xsd, "cos-all-limited: a reference to the all group '%s' must have minOccurs 0 or 1 and "
+            return xsd_check_fail(xsd, "cos-all-limited: a reference to the all group '%s' must have minOccurs 0 or 1 and "
                              "maxOccurs 0 or 1",
                         quorvel_element_attribute(e, "ref"));
         return 0;
@@ -519,7 +508,7 @@ int check_context(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid k
     bool compositor = k == K_all || k == K_choice || k == K_sequence;
     if (compositor && parent == K_group && parent_top) {
         if (quorvel_element_attribute(e, "minOccurs") || quorvel_element_attribute(e, "maxOccurs"))
-            return fail(xsd, "s4s-att-not-allowed: xs:%s directly in a named xs:group cannot carry minOccurs or maxOccurs",
+            return xsd_check_fail(xsd, "s4s-att-not-allowed: xs:%s directly in a named xs:group cannot carry minOccurs or maxOccurs",
                         kNames[k]);
         return 0;
     }
@@ -528,7 +517,7 @@ int check_context(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid k
         long min = read_bound(e, "minOccurs"), max = read_bound(e, "maxOccurs");
         // A bound that is not a number has its own message elsewhere.
         if ((min != 0 && min != 1 && min != -2) || (max != 0 && max != 1 && max != -2))
-            return fail(xsd, "cos-all-limited: xs:all must have minOccurs 0 or 1 and maxOccurs 0 or 1");
+            return xsd_check_fail(xsd, "cos-all-limited: xs:all must have minOccurs 0 or 1 and maxOccurs 0 or 1");
     }
     return 0;
 }
@@ -549,7 +538,7 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
         int type = quorvel_node_get_type(n);
         if (type == QUORVEL_NODE_TEXT || type == QUORVEL_NODE_CDATA) {
             const char* text = quorvel_text_node_get_content(n);
-            if (!blank(text)) return fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
+            if (!blank(text)) return xsd_check_fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
             continue;
         }
         if (type != QUORVEL_NODE_ELEMENT) continue;
@@ -561,13 +550,13 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
         name_set b = ck < K_count ? bit(static_cast<kid>(ck)) : 0;
         if (ck == kForeign && k == K_restriction && uri && *uri) b = kOtherFacet;
         if (!b && ck == kForeign)
-            return fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold the element '%s'%s%s%s", kNames[k],
+            return xsd_check_fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold the element '%s'%s%s%s", kNames[k],
                         local ? local : "", uri && *uri ? " of namespace '" : "", uri && *uri ? uri : "",
                         uri && *uri ? "'" : "");
-        if (ck == K_unknown) return fail(xsd, "s4s-elt-invalid: xs:%s is not an element of schema documents", local);
+        if (ck == K_unknown) return xsd_check_fail(xsd, "s4s-elt-invalid: xs:%s is not an element of schema documents", local);
         if ((b & kFacets & ~kRepeatable & ~kOtherFacet) && k == K_restriction) {
             if (facets_seen & b)
-                return fail(xsd, "src-single-facet-value: xs:%s is given more than once in one xs:restriction", local);
+                return xsd_check_fail(xsd, "src-single-facet-value: xs:%s is given more than once in one xs:restriction", local);
             facets_seen |= b;
         }
         bool any = false;
@@ -595,9 +584,9 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
             any = true;
         }
         if (!any && b == kOtherFacet)
-            return fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold the element '%s' of namespace '%s' here",
+            return xsd_check_fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold the element '%s' of namespace '%s' here",
                         kNames[k], local, uri);
-        if (!any) return fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold xs:%s here", kNames[k], local);
+        if (!any) return xsd_check_fail(xsd, "s4s-elt-invalid-content: xs:%s cannot hold xs:%s here", kNames[k], local);
     }
     // Some alternative must have every remaining slot's minimum met.
     name_set missing = 0;
@@ -617,7 +606,7 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
     }
     char names[120];
     describe(missing, names, sizeof names);
-    return fail(xsd, "s4s-elt-must-match: xs:%s must contain %s", kNames[k], names);
+    return xsd_check_fail(xsd, "s4s-elt-must-match: xs:%s must contain %s", kNames[k], names);
 }
 
 // Files the groups that the document's redefines and overrides define.
@@ -633,7 +622,7 @@ int collect_redefined(quorvel_xsd* xsd, doc_view* v) {
             if (kind_of(*v, d, &l, &u) != K_group || !name || !*name) continue;
             if (!v->redefined) v->redefined = static_cast<xsd_decl_table*>(std::calloc(1, sizeof(xsd_decl_table)));
             if (!v->redefined || !xsd_decl_add(v->redefined, XSD_DECL_GROUP, nullptr, name, d, 0))
-                return fail(xsd, "out of memory while checking the schema");
+                return xsd_check_fail(xsd, "out of memory while checking the schema");
         }
     }
     return 0;

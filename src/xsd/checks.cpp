@@ -39,16 +39,6 @@ bool named(quorvel_element* e, const char* local) {
 const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
 bool non_empty(const char* v) { return v && *v; }
 
-int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int fail(quorvel_xsd* xsd, const char* format, ...) {
-    char message[160];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(message, sizeof message, format, ap);
-    va_end(ap);
-    xsd_set_error(xsd, message);
-    return -1;
-}
 
 // Depth-first walk over the elements below top, in document order, with
 // no recursion: the depth of a schema document is not bounded by anything
@@ -229,7 +219,7 @@ int check_occurs(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
     if (!read_occurs(max_text, &max)) max = 1;
     bool unbounded = max_text && !strcmp(max_text, "unbounded");
     // Compared whole: a bound past 32 bits is large, not negative.
-    if (!unbounded && max < min) return fail(xsd, "occurrence: xs:%s minOccurs (%ld) exceeds maxOccurs (%ld)", x, min, max);
+    if (!unbounded && max < min) return xsd_check_fail(xsd, "occurrence: xs:%s minOccurs (%ld) exceeds maxOccurs (%ld)", x, min, max);
     return 0;
 }
 
@@ -260,7 +250,7 @@ int check_type_or_inline(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
         for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
             const char* kx = schema_name(k);
             if (kx && in_list(r.children, kx))
-                return fail(xsd, "%s: xs:%s cannot carry both a '%s' attribute and an inline type child", r.code, x,
+                return xsd_check_fail(xsd, "%s: xs:%s cannot carry both a '%s' attribute and an inline type child", r.code, x,
                             r.attribute);
         }
     }
@@ -278,33 +268,33 @@ int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
         const char* ns = quorvel_attribute_namespace_uri(a);
         if (ns && *ns && strcmp(ns, kXsdNamespace) != 0) continue;
         if (!attr_allowed(x, top, name))
-            return fail(xsd, "src-%s: The attribute '%s' is not allowed on xs:%s", x, name, x);
+            return xsd_check_fail(xsd, "src-%s: The attribute '%s' is not allowed on xs:%s", x, name, x);
         // A reference carries no part of the declaration it names (a name
         // is told apart below, with its own message).
         if (companions && strcmp(name, "ref") != 0 && strcmp(name, "id") != 0 && strcmp(name, "name") != 0 &&
             !in_list(companions, name))
-            return fail(xsd, "src-%s: xs:%s with 'ref' cannot carry '%s'", x, x, name);
+            return xsd_check_fail(xsd, "src-%s: xs:%s with 'ref' cannot carry '%s'", x, x, name);
     }
     bool is_element = !strcmp(x, "element");
     if (is_element || !strcmp(x, "attribute")) {
         const char* name = attr(e, "name");
-        if (non_empty(name) && non_empty(ref)) return fail(xsd, "src-attribute.1: xs:%s cannot carry both 'name' and 'ref'", x);
+        if (non_empty(name) && non_empty(ref)) return xsd_check_fail(xsd, "src-attribute.1: xs:%s cannot carry both 'name' and 'ref'", x);
         if (non_empty(name) && !is_element && !strcmp(name, "xmlns"))
-            return fail(xsd, "scc-no-xmlns: an attribute declaration must not be named 'xmlns'");
-        if (!non_empty(name) && !non_empty(ref)) return fail(xsd, "src-attribute.1: xs:%s requires 'name' or 'ref'", x);
+            return xsd_check_fail(xsd, "scc-no-xmlns: an attribute declaration must not be named 'xmlns'");
+        if (!non_empty(name) && !non_empty(ref)) return xsd_check_fail(xsd, "src-attribute.1: xs:%s requires 'name' or 'ref'", x);
         if (non_empty(attr(e, "default")) && non_empty(attr(e, "fixed")))
-            return fail(xsd, "src-element.1: xs:%s cannot carry both 'default' and 'fixed'", x);
+            return xsd_check_fail(xsd, "src-element.1: xs:%s cannot carry both 'default' and 'fixed'", x);
         // A default applies when the attribute is absent, which only an
         // optional attribute may be.
         const char* use = attr(e, "use");
         if (!is_element && attr(e, "default") && use && strcmp(use, "optional") != 0)
-            return fail(xsd, "src-attribute.2: xs:attribute with a 'default' must have use 'optional', not '%s'", use);
+            return xsd_check_fail(xsd, "src-attribute.2: xs:attribute with a 'default' must have use 'optional', not '%s'", use);
         if (check_type_or_inline(xsd, e, x) < 0) return -1;
         return is_element ? check_occurs(xsd, e, x) : 0;
     }
     if (check_type_or_inline(xsd, e, x) < 0) return -1;
     const char* required = required_attr(x, top);
-    if (*required && !attr(e, required)) return fail(xsd, "src-%s: xs:%s requires '%s'", x, x, required);
+    if (*required && !attr(e, required)) return xsd_check_fail(xsd, "src-%s: xs:%s requires '%s'", x, x, required);
     if (!strcmp(x, "sequence") || !strcmp(x, "choice") || !strcmp(x, "all") || !strcmp(x, "group") ||
         !strcmp(x, "any"))
         return check_occurs(xsd, e, x);
@@ -955,4 +945,14 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* e, const char* target_
     for (int i = 0; i < n; i++)
         if (xsd_upa_check_node(xsd, particles[i], target_namespace, depth + 1) < 0) return -1;
     return 0;
+}
+
+int xsd_check_fail(quorvel_xsd* xsd, const char* format, ...) {
+    char message[160];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(message, sizeof message, format, ap);
+    va_end(ap);
+    xsd_set_error(xsd, message);
+    return -1;
 }

@@ -468,6 +468,9 @@ char* xsd_read_file(const char* path, size_t* out_len);
 // Replaces the compile message with a copy of message.
 void xsd_set_error(quorvel_xsd* xsd, const char* message);
 void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The compile checks' message: formatted and cut to 159 bytes, stored as the
+// handle's message; returns -1, the checks' answer for a violation.
+int xsd_check_fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 void xsd_cm_free(xsd_cm_node* list);
 void xsd_free_simple_one(xsd_simple_type* type);
