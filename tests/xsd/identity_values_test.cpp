@@ -12,29 +12,10 @@
 
 namespace {
 
-struct vcase {
-    const char* name;
-    const char* instance;
-    int verdict;
-    std::vector<std::string> messages;
-};
-
-void run_cases(const std::string& schema, const std::vector<vcase>& cases) {
-    int status = 99;
-    xsdtest::handle x = xsdtest::compile(schema, &status);
-    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
-    for (const vcase& c : cases) {
-        SCOPED_TRACE(c.name);
-        int parse_status = 0;
-        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &parse_status);
-        ASSERT_NE(doc, nullptr) << c.instance;
-        EXPECT_EQ(quorvel_xsd_validate(x.get(), doc), c.verdict);
-        std::vector<std::string> got;
-        for (size_t i = 0; i < quorvel_xsd_error_count(x.get()); i++) got.push_back(quorvel_xsd_error_at(x.get(), i));
-        EXPECT_EQ(got, c.messages);
-        quorvel_document_free(doc);
-    }
-}
+using xsdtest::check_cases;
+using xsdtest::messages;
+using xsdtest::run_cases;
+using xsdtest::vcase;
 
 #define XSI "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns:xs='http://www.w3.org/2001/XMLSchema'"
 

@@ -13,26 +13,10 @@
 
 namespace {
 
-struct vcase {
-    const char* name;
-    const char* instance;
-    int verdict;
-    std::vector<std::string> messages;
-};
-
-void check_cases(quorvel_xsd* x, const std::vector<vcase>& cases) {
-    for (const vcase& c : cases) {
-        SCOPED_TRACE(c.name);
-        int ps = 0;
-        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &ps);
-        ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
-        std::vector<std::string> got;
-        for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) got.push_back(quorvel_xsd_error_at(x, i));
-        EXPECT_EQ(got, c.messages);
-        quorvel_document_free(doc);
-    }
-}
+using xsdtest::check_cases;
+using xsdtest::messages;
+using xsdtest::run_cases;
+using xsdtest::vcase;
 
 const char kBase[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
   <xs:simpleType name="Size"><xs:restriction base="xs:int"><xs:maxInclusive value="100"/></xs:restriction></xs:simpleType>

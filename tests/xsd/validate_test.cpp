@@ -15,39 +15,16 @@
 
 namespace {
 
-struct vcase {
-    const char* name;
-    const char* instance;
-    int verdict;
-    std::vector<std::string> messages;
-};
+using xsdtest::check_cases;
+using xsdtest::messages;
+using xsdtest::run_cases;
+using xsdtest::vcase;
 
 quorvel_xsd* compile(const std::string& text) {
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
     EXPECT_EQ(status, 0) << (x && quorvel_xsd_error(x) ? quorvel_xsd_error(x) : "");
     return x;
-}
-
-std::vector<std::string> messages(quorvel_xsd* x) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) out.push_back(quorvel_xsd_error_at(x, i));
-    return out;
-}
-
-void run_cases(const std::string& schema, const std::vector<vcase>& cases) {
-    quorvel_xsd* x = compile(schema);
-    ASSERT_NE(x, nullptr);
-    for (const vcase& c : cases) {
-        SCOPED_TRACE(c.name);
-        int status = 0;
-        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), &status);
-        ASSERT_NE(doc, nullptr) << c.instance;
-        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
-        EXPECT_EQ(messages(x), c.messages);
-        quorvel_document_free(doc);
-    }
-    quorvel_xsd_free(x);
 }
 
 #define XS "xmlns:xs='http://www.w3.org/2001/XMLSchema'"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quorvel.h"
 #include "xsd/xsd.h"
@@ -26,6 +27,40 @@ inline handle compile(const std::string& text, int* status = nullptr) {
     handle h(quorvel_xsd_compile(text.data(), text.size(), &s));
     if (status) *status = s;
     return h;
+}
+
+// One row of a validation table: an instance, its verdict and its messages.
+struct vcase {
+    const char* name;
+    const char* instance;
+    int verdict;
+    std::vector<std::string> messages;
+};
+
+inline std::vector<std::string> messages(quorvel_xsd* x) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) out.push_back(quorvel_xsd_error_at(x, i));
+    return out;
+}
+
+// Validates each row's instance with the compiled schema x.
+inline void check_cases(quorvel_xsd* x, const std::vector<vcase>& cases) {
+    for (const vcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvel_document* doc = quorvel_parse_string(c.instance, std::strlen(c.instance), nullptr);
+        ASSERT_NE(doc, nullptr) << c.instance;
+        EXPECT_EQ(quorvel_xsd_validate(x, doc), c.verdict);
+        EXPECT_EQ(messages(x), c.messages);
+        quorvel_document_free(doc);
+    }
+}
+
+// Compiles schema (which must compile) and checks every row against it.
+inline void run_cases(const std::string& schema, const std::vector<vcase>& cases) {
+    int status = 99;
+    handle x = compile(schema, &status);
+    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+    check_cases(x.get(), cases);
 }
 
 // A schema document in the schema namespace (prefix xs) around body.
