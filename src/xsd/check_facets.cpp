@@ -542,6 +542,31 @@ bool patterns_match(checker* c, const type_info& t, const char* value) {
     return ok;
 }
 
+// A list value item by item (bad(item) says an item is no value of the
+// item type; items too long to copy are passed over), then its item count
+// against the type's length facets.
+template <typename Bad>
+const char* misfit_items(const type_info& t, const char* value, Bad&& bad) {
+    int64_t items = 0;
+    char buffer[256];
+    for (const char* p = value; *p;) {
+        while (xml_space(static_cast<unsigned char>(*p))) p++;
+        if (!*p) break;
+        const char* start = p;
+        while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
+        items++;
+        size_t n = static_cast<size_t>(p - start);
+        if (n >= sizeof buffer) continue;
+        std::memcpy(buffer, start, n);
+        buffer[n] = '\0';
+        if (bad(buffer)) return "an item is not a value of the item type";
+    }
+    if (t.value[F_LENGTH] && items != t.count[F_LENGTH]) return "its item count differs from the length";
+    if (t.value[F_MIN_LENGTH] && items < t.count[F_MIN_LENGTH]) return "it has fewer items than the minLength";
+    if (t.value[F_MAX_LENGTH] && items > t.count[F_MAX_LENGTH]) return "it has more items than the maxLength";
+    return nullptr;
+}
+
 const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth);
 
 // A list or union value against the members of its variety element.
@@ -560,25 +585,7 @@ const char* misfit_variety(checker* c, const type_info& t, const char* value, qu
                 }
         }
         if (!known) return nullptr;
-        int64_t items = 0;
-        const char* p = value;
-        char buffer[256];
-        while (*p) {
-            while (xml_space(static_cast<unsigned char>(*p))) p++;
-            if (!*p) break;
-            const char* start = p;
-            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
-            items++;
-            size_t n = static_cast<size_t>(p - start);
-            if (n >= sizeof buffer) continue;
-            std::memcpy(buffer, start, n);
-            buffer[n] = '\0';
-            if (misfit(c, item, buffer, e, depth + 1)) return "an item is not a value of the item type";
-        }
-        if (t.value[F_LENGTH] && items != t.count[F_LENGTH]) return "its item count differs from the length";
-        if (t.value[F_MIN_LENGTH] && items < t.count[F_MIN_LENGTH]) return "it has fewer items than the minLength";
-        if (t.value[F_MAX_LENGTH] && items > t.count[F_MAX_LENGTH]) return "it has more items than the maxLength";
-        return nullptr;
+        return misfit_items(t, value, [&](const char* v) { return misfit(c, item, v, e, depth + 1) != nullptr; });
     }
     // A union: the value of one member.
     bool judged = true;
@@ -638,24 +645,7 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
     if (!patterns_match(c, t, value)) return "it does not match the pattern";
     if (t.k == kind::list) {
         if (t.variety) return nullptr;
-        int64_t items = 0;
-        char buffer[256];
-        for (const char* p = value; *p;) {
-            while (xml_space(static_cast<unsigned char>(*p))) p++;
-            if (!*p) break;
-            const char* start = p;
-            while (*p && !xml_space(static_cast<unsigned char>(*p))) p++;
-            items++;
-            size_t n = static_cast<size_t>(p - start);
-            if (n >= sizeof buffer) continue;
-            std::memcpy(buffer, start, n);
-            buffer[n] = '\0';
-            if (xsd_builtin_valid(t.item_builtin, buffer) == 0) return "an item is not a value of the item type";
-        }
-        if (t.value[F_LENGTH] && items != t.count[F_LENGTH]) return "its item count differs from the length";
-        if (t.value[F_MIN_LENGTH] && items < t.count[F_MIN_LENGTH]) return "it has fewer items than the minLength";
-        if (t.value[F_MAX_LENGTH] && items > t.count[F_MAX_LENGTH]) return "it has more items than the maxLength";
-        return nullptr;
+        return misfit_items(t, value, [&](const char* v) { return xsd_builtin_valid(t.item_builtin, v) == 0; });
     }
     if (!t.builtin[0]) return nullptr;
     // NOTATION values are read as QNames naming a declared notation.
