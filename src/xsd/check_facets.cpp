@@ -844,6 +844,19 @@ int check_restriction(checker* c, quorvel_element* restriction, bool simple_cont
     // White space may only tighten: preserve, then replace, then collapse.
     if (own[F_WHITE_SPACE] && b.white_space >= 0 && white_space_of(attr(own[F_WHITE_SPACE], "value")) < b.white_space)
         return fail(c->x, "whiteSpace '%.20s' is weaker than the base type's", attr(own[F_WHITE_SPACE], "value"));
+    // A zone the base requires or prohibits stays so; only an optional one
+    // may be narrowed.
+    if (own[F_EXPLICIT_TIMEZONE] && b.value[F_EXPLICIT_TIMEZONE]) {
+        auto word = [](const char* v) {
+            while (xml_space(static_cast<unsigned char>(*v))) v++;
+            return v[0] == 'r' ? 'r' : v[0] == 'p' ? 'p' : 'o';
+        };
+        char base_zone = word(b.value[F_EXPLICIT_TIMEZONE]);
+        const char* v = attr(own[F_EXPLICIT_TIMEZONE], "value");
+        if (v && base_zone != 'o' && word(v) != base_zone)
+            return xsd_check_fail(c->x, "explicitTimezone '%.20s' loosens the base type's '%.20s'", v,
+                                  b.value[F_EXPLICIT_TIMEZONE]);
+    }
     // Lengths: within this restriction and against the base.
     int64_t min_len = own[F_MIN_LENGTH] ? n[F_MIN_LENGTH] : b.value[F_MIN_LENGTH] ? b.count[F_MIN_LENGTH] : -1;
     int64_t max_len = own[F_MAX_LENGTH] ? n[F_MAX_LENGTH] : b.value[F_MAX_LENGTH] ? b.count[F_MAX_LENGTH] : -1;

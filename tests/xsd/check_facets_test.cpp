@@ -133,6 +133,16 @@ TEST(XsdCheckFacets, FacetsAgreeWithEachOtherAndTheBase) {
          ST("xs:string", "<xs:maxLength value='4' fixed='true'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
                                                                    "<xs:maxLength value='3'/></xs:restriction></xs:simpleType>",
          "facet maxLength is fixed in the base type and cannot change"},
+        {"a prohibited zone made optional",
+         ST("xs:time", "<xs:explicitTimezone value='prohibited'/>") "<xs:simpleType name='d'><xs:restriction "
+                                                                    "base='t:s'><xs:explicitTimezone value='optional'/>"
+                                                                    "</xs:restriction></xs:simpleType>",
+         "explicitTimezone 'optional' loosens the base type's 'prohibited'"},
+        {"an optional zone made required",
+         ST("xs:time", "<xs:explicitTimezone value='optional'/>") "<xs:simpleType name='d'><xs:restriction "
+                                                                  "base='t:s'><xs:explicitTimezone value='required'/>"
+                                                                  "</xs:restriction></xs:simpleType>",
+         nullptr},
         {"fixed facet repeated",
          ST("xs:string", "<xs:maxLength value='4' fixed='true'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
                                                                    "<xs:maxLength value='4'/></xs:restriction></xs:simpleType>",
