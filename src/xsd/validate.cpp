@@ -430,13 +430,23 @@ void resolve_idrefs(vctx& c) {
     }
 }
 
+// A QName or NOTATION value's prefix must be bound where the value stands
+// ("xmlns" never is); other values, and lists, pass.
+bool qname_prefix_bound(vctx& c, const char* builtin, bool list, const char* value) {
+    if (list || !builtin || (std::strcmp(builtin, "xs:QName") != 0 && std::strcmp(builtin, "xs:NOTATION") != 0))
+        return true;
+    while (is_space(*value)) value++;
+    const char* colon = std::strchr(value, ':');
+    return !colon || c.ns.lookup(value, size_t(colon - value)) != nullptr;
+}
+
 void text_valid(vctx& c, const char* type, const char* value, const char* ns, const char* kind, const char* item,
                 quorvel_element* e) {
     if (!type) return;
     if (!value) value = "";
     if (std::strncmp(type, "xs:", 3) == 0) {
         note_value(c, type, false, value, kind, item, e);
-        if (xsd_builtin_valid(type, value) == 0)
+        if (xsd_builtin_valid(type, value) == 0 || !qname_prefix_bound(c, type, false, value))
             verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;
     }
@@ -451,6 +461,7 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     const char* builtin = xsd_builtin_root(c.schema, t, value, &list);
     note_value(c, builtin, list, value, kind, item, e);
     int ok = xsd_valid_chain_ns(c.schema->simple_types, t, value, 0, &resolver);
+    if (ok != 0 && !qname_prefix_bound(c, builtin, list, value)) ok = 0;
     if (ok == 0) {
         verrf_at(c, e, kind, item, "lexical value does not match its type");
         return;

@@ -336,6 +336,24 @@ TEST(XsdValidate, DateTimeStampNeedsAZone) {
 // prefixes are resolved where the enumeration is written, the instance's
 // where the value stands, so the same name under another prefix is one of
 // them and the same prefix bound elsewhere is not.
+// A QName value's prefix must be bound where the value stands; "xmlns" is
+// bound by no declaration.
+TEST(XsdValidate, QNamePrefixesAreBound) {
+    const std::string schema = "<xs:schema " XS R"(>
+  <xs:simpleType name="q"><xs:restriction base="xs:QName"/></xs:simpleType>
+  <xs:element name="r"><xs:complexType><xs:choice maxOccurs="unbounded">
+    <xs:element name="b" type="xs:QName"/><xs:element name="d" type="q"/>
+  </xs:choice></xs:complexType></xs:element>
+</xs:schema>)";
+    run_cases(schema, {
+                          {"bound and unprefixed", "<r xmlns:p='urn:p'><b>p:x</b><d> p:y </d><b>z</b></r>", 1, {}},
+                          {"unbound prefix", "<r><b>u:x</b></r>", 0,
+                           {"element 'b' @1:7: element 'b': lexical value does not match its type"}},
+                          {"xmlns as a prefix of a derived type", "<r><d>xmlns:x</d></r>", 0,
+                           {"element 'd' @1:7: element 'd': lexical value does not match its type"}},
+                      });
+}
+
 TEST(XsdValidate, QNameEnumerationsCompareNamespaces) {
     const std::string schema = "<xs:schema " XS R"( xmlns:p="urn:colours" xmlns="urn:default">
   <xs:element name="c">
