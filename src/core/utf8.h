@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // Length of the well-formed UTF-8 sequence at p (n >= 1 bytes left), or 0
@@ -57,4 +58,28 @@ inline char* quorvel_copy_replacing(char* out, const unsigned char* s, size_t n,
         }
     }
     return out;
+}
+
+// The code point of the well-formed sequence of len bytes at p (len from
+// quorvel_utf8_sequence).
+inline uint32_t quorvel_utf8_decode(const unsigned char* p, size_t len) {
+    if (len == 1) return p[0];
+    uint32_t c = p[0] & (0x7F >> len);
+    for (size_t i = 1; i < len; i++) c = (c << 6) | (p[i] & 0x3F);
+    return c;
+}
+
+// Characters that may begin an XML name, and those that may stand in one
+// (fifth edition of XML 1.0; the colon is left to the caller).
+inline bool quorvel_xml_name_start(uint32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+inline bool quorvel_xml_name_char(uint32_t c) {
+    return quorvel_xml_name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }

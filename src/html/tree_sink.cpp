@@ -4,6 +4,7 @@
 // document records.
 #include <cstring>
 
+#include "core/utf8.h"
 #include "dom/dom.h"
 #include "dom/record_builder.h"
 #include "html/html.h"
@@ -36,19 +37,6 @@ struct sink {
 // with name characters on both sides ("o:p", "xlink:href"); any other
 // colon ("rdar:", ":a", "a:b:c") is written as U00003A. A processing
 // instruction's target holds no colon at all, and is never "xml".
-
-bool name_start(uint32_t c) {
-    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) ||
-           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
-           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
-           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool name_char(uint32_t c) {
-    return name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
 
 // Code point at p (n bytes, n >= 1); *used gets its length. A byte that
 // starts no valid sequence reads as itself, which no name may hold.
@@ -84,7 +72,7 @@ size_t prefix_colon(const char* name, size_t length) {
 inline bool fits(uint32_t c, size_t i, size_t colon) {
     if (c == ':') return colon && i == colon;
     bool start = i == 0 || (colon && i == colon + 1);
-    return start ? name_start(c) : name_char(c);
+    return start ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c);
 }
 
 bool is_xml_name(const char* name, size_t length, size_t colon) {

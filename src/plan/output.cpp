@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/utf8.h"
 #include "plan/plan.h"
 
 namespace {
@@ -58,19 +59,6 @@ bool xml_char(uint32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool name_start(uint32_t c) {
-    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
-           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
-           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
-           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool name_char(uint32_t c) {
-    return name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
 }  // namespace
 
 bool plan_is_ncname(const char* s, size_t n) {
@@ -79,7 +67,7 @@ bool plan_is_ncname(const char* s, size_t n) {
     for (size_t i = 0; i < n;) {
         uint32_t c;
         size_t len = utf8_next(p + i, n - i, &c);
-        if (!len || !(i == 0 ? name_start(c) : name_char(c))) return false;
+        if (!len || !(i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c))) return false;
         i += len;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/utf8.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
 #include "xpath_functions/functions.h"
@@ -740,19 +741,6 @@ size_t utf8_char(const unsigned char* p, const unsigned char* end, uint32_t* cp)
     return n;
 }
 
-bool name_start(uint32_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
-           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
-           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
-           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool name_char(uint32_t c) {
-    return name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
 // Whether s[0, n) is a run of name characters, the first a name start
 // (unless any_start), with colons allowed where colons is set.
 bool name_run(const char* s, size_t n, bool any_start, bool colons) {
@@ -764,7 +752,7 @@ bool name_run(const char* s, size_t n, bool any_start, bool colons) {
         uint32_t c;
         size_t k = utf8_char(p, end, &c);
         if (!k) return false;
-        bool ok = c == ':' ? colons : first && !any_start ? name_start(c) : name_char(c);
+        bool ok = c == ':' ? colons : first && !any_start ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c);
         if (!ok) return false;
         first = false;
         p += k;

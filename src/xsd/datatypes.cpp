@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/utf8.h"
 #include "quorvel.h"
 #include "xsd/xsd.h"
 
@@ -168,15 +169,31 @@ int64_t instant_seconds(const moment& m) {
            static_cast<int64_t>(m.zone) * 60;
 }
 
-bool ncname(const unsigned char* p, const unsigned char* end) {
+// Whether [p, end) is an XML name: the first character a name start (or
+// any name character when !first_start), the rest name characters, a
+// colon anywhere only when colons is set. Characters are read as code
+// points; ill-formed UTF-8 is no name.
+bool xml_name(const unsigned char* p, const unsigned char* end, bool colons, bool first_start) {
     if (p == end) return false;
-    if (!(alpha(*p) || *p == '_' || *p >= 0x80)) return false;
-    for (p++; p < end; p++)
-        if (!(alnum(*p) || *p == '_' || *p == '-' || *p == '.' || *p >= 0x80)) return false;
+    bool first = true;
+    while (p < end) {
+        uint32_t c = *p;
+        size_t len = 1;
+        if (c >= 0x80) {
+            size_t bad;
+            len = quorvel_utf8_sequence(p, static_cast<size_t>(end - p), &bad);
+            if (!len) return false;
+            c = quorvel_utf8_decode(p, len);
+        }
+        bool ok = c == ':' ? colons : first && first_start ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c);
+        if (!ok) return false;
+        first = false;
+        p += len;
+    }
     return true;
 }
 
-bool name_char(unsigned char c) { return alnum(c) || c == '-' || c == '.' || c == ':' || c == '_' || c >= 0x80; }
+bool ncname(const unsigned char* p, const unsigned char* end) { return xml_name(p, end, false, true); }
 
 bool check_token(const unsigned char*, const unsigned char*) {
     // After collapse every value is a token: no leading, trailing or
@@ -184,20 +201,9 @@ bool check_token(const unsigned char*, const unsigned char*) {
     return true;
 }
 
-bool check_name(const unsigned char* p, const unsigned char* end) {
-    if (p == end) return false;
-    if (!(alpha(*p) || *p == '_' || *p == ':' || *p >= 0x80)) return false;
-    for (p++; p < end; p++)
-        if (!name_char(*p)) return false;
-    return true;
-}
+bool check_name(const unsigned char* p, const unsigned char* end) { return xml_name(p, end, true, true); }
 
-bool check_nmtoken(const unsigned char* p, const unsigned char* end) {
-    if (p == end) return false;
-    for (; p < end; p++)
-        if (!name_char(*p)) return false;
-    return true;
-}
+bool check_nmtoken(const unsigned char* p, const unsigned char* end) { return xml_name(p, end, true, false); }
 
 // IDREFS, NMTOKENS, ENTITIES: one or more items separated by white space
 // (the value is collapsed), each a name of the item type.

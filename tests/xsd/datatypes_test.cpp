@@ -67,6 +67,14 @@ TEST(XsdBuiltin, StringsNamesAndTokens) {
         {"xs:NMTOKEN", "1-a.b:c_", 1},
         {"xs:NMTOKEN", "", 0},
         {"xs:NMTOKEN", "a/b", 0},
+        // Characters beyond ASCII are name characters only where XML says so.
+        {"xs:NMTOKEN", "ABC\xc2\x85" "DEF", 0},     // U+0085, a control
+        {"xs:NMTOKEN", "a\xe2\x80\xa8" "b", 0},      // U+2028, a line separator
+        {"xs:NCName", "\xc3\x97", 0},               // U+00D7, the multiplication sign
+        {"xs:NMTOKEN", "\xcc\x80" "a\xc2\xb7", 1},  // a combining grave and a middle dot
+        {"xs:NCName", "\xcc\x80" "a", 0},           // which cannot begin a name
+        {"xs:Name", "a\xff", 0},                    // a byte no UTF-8 text holds
+        {"xs:NCName", "\xf0\x90\x80\x80", 1},      // U+10000
         {"xs:NCName", "a:b", 0},
         {"xs:NCName", "_x.1-", 1},
         {"xs:NCName", "-x", 0},
