@@ -685,6 +685,40 @@ struct consistency {
     }
 };
 
+// What the reference walk does at a schema element, told by its local
+// name. Facets and particles, the bulk of a schema, are "other": the first
+// letter sends most of them away after one comparison at most.
+enum class site { other, element, attribute, complex_type, derivation, list, member_union, group_ref, identity, path };
+
+site site_of(const char* x) {
+    switch (x[0]) {
+    case 'a':  // attribute, attributeGroup
+        if (!strcmp(x, "attribute")) return site::attribute;
+        return !strcmp(x, "attributeGroup") ? site::group_ref : site::other;
+    case 'c':  // complexType
+        return !strcmp(x, "complexType") ? site::complex_type : site::other;
+    case 'e':  // element, extension
+        if (!strcmp(x, "element")) return site::element;
+        return !strcmp(x, "extension") ? site::derivation : site::other;
+    case 'f':  // field
+        return !strcmp(x, "field") ? site::path : site::other;
+    case 'g':  // group
+        return !strcmp(x, "group") ? site::group_ref : site::other;
+    case 'k':  // key, keyref
+    case 'u':  // unique, union
+        if (!strcmp(x, "union")) return site::member_union;
+        return is_identity(x) ? site::identity : site::other;
+    case 'l':  // list
+        return !strcmp(x, "list") ? site::list : site::other;
+    case 'r':  // restriction
+        return !strcmp(x, "restriction") ? site::derivation : site::other;
+    case 's':  // selector
+        return !strcmp(x, "selector") ? site::path : site::other;
+    default:
+        return site::other;
+    }
+}
+
 // One walk of each document: identity-constraint names, the references of
 // every schema element, identity-constraint paths and the content models
 // of complex types. Keyrefs are resolved at the end, once every identity
@@ -720,37 +754,42 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
         ref_context member = c;
         member.message = "union member type '%s' does not resolve to a simple type";
         r = walk(d.root, [&](quorvel_element* e, const char* x) {
-            if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
+            switch (site_of(x)) {
+            case site::other:
+                return 0;
+            case site::element: {
                 const char* ref = attr(e, "ref");
                 if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
-            }
-            if (!strcmp(x, "element")) {
                 if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
                     return -1;
                 return check_qname_list(c, e, "substitutionGroup", want::element);
             }
-            if (!strcmp(x, "attribute")) {
+            case site::attribute: {
+                const char* ref = attr(e, "ref");
+                if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
                 const char* t = attr(e, "type");
                 return t ? check_qname(c, e, "type", t, strlen(t), want::simple) : 0;
             }
-            if (!strcmp(x, "complexType")) return conditional(e) ? 0 : types.check_type(d, i, e);
-            if (!strcmp(x, "restriction") || !strcmp(x, "extension")) {
+            case site::complex_type:
+                return conditional(e) ? 0 : types.check_type(d, i, e);
+            case site::derivation: {
                 const char* b = attr(e, "base");
                 return b ? check_qname(c, e, "base", b, strlen(b), base_kind(e)) : 0;
             }
-            if (!strcmp(x, "list")) {
+            case site::list: {
                 const char* t = attr(e, "itemType");
                 return t ? check_qname(item, e, "itemType", t, strlen(t), want::simple) : 0;
             }
-            if (!strcmp(x, "union")) return check_qname_list(member, e, "memberTypes", want::simple);
+            case site::member_union:
+                return check_qname_list(member, e, "memberTypes", want::simple);
             // References to elements, attributes and groups are resolved
             // by the reference check; their namespace must be one the
             // document may use.
-            if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) {
+            case site::group_ref: {
                 const char* ref = attr(e, "ref");
                 return ref ? check_qname(c, e, "ref", ref, strlen(ref), want::unchecked) : 0;
             }
-            if (is_identity(x)) {
+            case site::identity: {
                 const char* name = attr(e, "name");
                 if (name && !conditional(e)) {
                     if (xsd_decl_find(names, kIdentityKind, d.target_namespace, name))
@@ -761,7 +800,9 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
                 if (x[3] == 'r' && attr(e, "refer") && !keyrefs.push({e, i})) return fail(xsd, "out of memory");
                 return 0;
             }
-            if (!strcmp(x, "selector") || !strcmp(x, "field")) return check_path(xsd, e, x[0] == 'f');
+            case site::path:
+                return check_path(xsd, e, x[0] == 'f');
+            }
             return 0;
         });
     }
