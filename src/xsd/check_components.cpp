@@ -606,8 +606,26 @@ struct consistency {
         xsd_decl_table_free(seen);
     }
 
+    // Empties the table between types, so that it stays the size of one
+    // content model (small, in cache) instead of holding every particle of
+    // the schema: a table much larger than what the last type used is
+    // dropped rather than cleared, which keeps the clearing linear.
+    void clear_seen() {
+        if (!seen->count) return;
+        uint64_t capacity = seen->mask + 1;
+        if (capacity <= seen->count * 8 + 64) {
+            memset(seen->entries, 0, capacity * sizeof(xsd_decl_entry));
+        } else {
+            free(seen->entries);
+            seen->entries = nullptr;
+            seen->mask = 0;
+        }
+        seen->count = 0;
+    }
+
     int check_type(const xsd_loaded_doc& d, uint64_t i, quorvel_element* type) {
         space++;
+        clear_seen();
         work.count = 0;
         groups.count = 0;
         for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k))
@@ -834,6 +852,12 @@ int xsd_check_components(quorvel_xsd* xsd) {
         free(in_condition);
         return fail(xsd, "out of memory");
     }
+    // The names are about as many as the declarations the compiler holds:
+    // sized for them once, the table is not grown and rehashed on the way.
+    uint64_t capacity = 64;
+    while (capacity < (xsd->decls->count + 1) * 2) capacity *= 2;
+    names->entries = static_cast<xsd_decl_entry*>(calloc(capacity, sizeof(xsd_decl_entry)));
+    if (names->entries) names->mask = capacity - 1;
     int r = collect_names(xsd, names, in_condition);
     if (!r) r = check_imports(xsd);
     if (!r) r = check_references(xsd, names, in_condition);
