@@ -378,6 +378,9 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
         return refuse(c, e, text, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
                       attribute, text, ns);
     if (!c.resolve) return 0;
+    // A built-in type or xs:error is taken whatever the table holds; most
+    // type references name one, so they need no table search.
+    if (w != want::identity && !strcmp(ns, kXsdNamespace) && builtin(w, local)) return 0;
     const char* key_ns = *ns ? ns : nullptr;
     bool found = false;
     switch (w) {
@@ -590,6 +593,31 @@ bool qualified_local(const xsd_loaded_doc& d, quorvel_element* e) {
     return f && !strcmp(f, "qualified");
 }
 
+// What the content-model walk does at a schema element, told by its local
+// name with one comparison at most: compare an element particle, follow a
+// group reference, enter a model group or derivation, or pass it by.
+enum class particle_site { other, element, group_ref, enter };
+
+particle_site particle_site_of(const char* x) {
+    switch (x[0]) {
+    case 'e':  // element, extension
+        if (!strcmp(x, "element")) return particle_site::element;
+        return !strcmp(x, "extension") ? particle_site::enter : particle_site::other;
+    case 'g':  // group
+        return !strcmp(x, "group") ? particle_site::group_ref : particle_site::other;
+    case 's':  // sequence
+        return !strcmp(x, "sequence") ? particle_site::enter : particle_site::other;
+    case 'c':  // choice, complexContent
+        return !strcmp(x, "choice") || !strcmp(x, "complexContent") ? particle_site::enter : particle_site::other;
+    case 'a':  // all
+        return !strcmp(x, "all") ? particle_site::enter : particle_site::other;
+    case 'r':  // restriction
+        return !strcmp(x, "restriction") ? particle_site::enter : particle_site::other;
+    default:
+        return particle_site::other;
+    }
+}
+
 // Every complex type's content model, with the groups it references: two
 // element particles of one name and namespace must have one type. Each
 // type gets its own key space in one hash table.
@@ -634,7 +662,9 @@ struct consistency {
             quorvel_element* e = work.data[--work.count];
             const char* x = schema_name(e);
             if (!x) continue;
-            if (!strcmp(x, "element")) {
+            particle_site site = particle_site_of(x);
+            if (site == particle_site::other) continue;
+            if (site == particle_site::element) {
                 const char* ns = "";
                 const char* local = attr(e, "name");
                 // The declaration (and its document) that gives the type:
@@ -677,7 +707,7 @@ struct consistency {
                                 local);
                 continue;
             }
-            if (!strcmp(x, "group")) {
+            if (site == particle_site::group_ref) {
                 const char* ref = attr(e, "ref");
                 const char* ns;
                 const char* local;
@@ -691,10 +721,6 @@ struct consistency {
                 if (done || groups.count >= 64) continue;
                 if (!groups.push(g)) return fail(xsd, "out of memory");
                 e = g;
-            } else if (strcmp(x, "sequence") != 0 && strcmp(x, "choice") != 0 && strcmp(x, "all") != 0 &&
-                       strcmp(x, "complexContent") != 0 && strcmp(x, "extension") != 0 &&
-                       strcmp(x, "restriction") != 0) {
-                continue;
             }
             for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
                 if (!work.push(k)) return fail(xsd, "out of memory");

@@ -296,17 +296,28 @@ bool is_simple(const tref& t) {
 // under its simpleContent or complexContent), or NULL.
 quorvel_element* derivation_of(quorvel_element* type, bool* extension, quorvel_element** content) {
     for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k)) {
-        if (!is(k, "simpleContent") && !is(k, "complexContent")) continue;
+        const char* l = schema_local(k);
+        if (!l || (std::strcmp(l, "simpleContent") != 0 && std::strcmp(l, "complexContent") != 0)) continue;
         if (content) *content = k;
         for (quorvel_element* d = xsd_first_child_element(k); d; d = xsd_next_element(d)) {
-            if (is(d, "restriction") || is(d, "extension")) {
-                if (extension) *extension = is(d, "extension");
+            const char* dl = schema_local(d);
+            bool ext = dl && !std::strcmp(dl, "extension");
+            if (ext || (dl && !std::strcmp(dl, "restriction"))) {
+                if (extension) *extension = ext;
                 return d;
             }
         }
         return nullptr;
     }
     return nullptr;
+}
+
+// Whether a child of a complex type or derivation holds its content model:
+// a model group or a group reference.
+bool is_model_holder(quorvel_element* k) {
+    const char* l = schema_local(k);
+    return l && (!std::strcmp(l, "sequence") || !std::strcmp(l, "choice") || !std::strcmp(l, "all") ||
+                 !std::strcmp(l, "group"));
 }
 
 // One step up: the base of t. Sets *extension when the step is an
@@ -1203,7 +1214,7 @@ pnode* effective_content(ctx* c, arena* a, quorvel_element* type, bool* simple, 
     }
     pnode* own = nullptr;
     for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+        if (is_model_holder(k)) {
             own = build(c, a, k, 0);
             break;
         }
@@ -1255,7 +1266,7 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
     c->detail[0] = '\0';
     pnode* r = nullptr;
     for (quorvel_element* k = xsd_first_child_element(d); k; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+        if (is_model_holder(k)) {
             r = build(c, &a, k, 0);
             break;
         }
@@ -1303,7 +1314,7 @@ int check_extension_mixed(ctx* c, quorvel_element* type) {
     c->gave_up = false;
     pnode* own = nullptr;
     for (quorvel_element* k = xsd_first_child_element(d); k && !c->gave_up; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+        if (is_model_holder(k)) {
             own = build(c, &a, k, 0);
             break;
         }
@@ -1568,7 +1579,7 @@ bool mixed_and_emptiable(ctx* c, quorvel_element* type) {
         if (!holder || ext) return true;  // not followed: passed
     }
     for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group"))
+        if (is_model_holder(k))
             return particle_emptiable(c, k);
     return true;
 }
