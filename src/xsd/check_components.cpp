@@ -620,7 +620,7 @@ particle_site particle_site_of(const char* x) {
 
 // Every complex type's content model, with the groups it references: two
 // element particles of one name and namespace must have one type. Each
-// type gets its own key space in one hash table.
+// type gets its own key space in one hash table, emptied between types.
 struct consistency {
     quorvel_xsd* xsd;
     xsd_decl_table* seen;
@@ -730,8 +730,8 @@ struct consistency {
 };
 
 // What the reference walk does at a schema element, told by its local
-// name. Facets and particles, the bulk of a schema, are "other": the first
-// letter sends most of them away after one comparison at most.
+// name. Facets and model groups, the bulk of a schema, are "other": the
+// first letter sends most of them away after one comparison at most.
 enum class site { other, element, attribute, complex_type, derivation, list, member_union, group_ref, identity, path };
 
 site site_of(const char* x) {
