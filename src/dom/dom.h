@@ -637,6 +637,12 @@ const char* quorvel_element_get_name(const quorvel_element* e);
 const char* quorvel_element_lookup_namespace(const quorvel_element* e, const char* prefix);
 // The same for a prefix given by pointer and length (not NUL-terminated).
 const char* quorvel_element_lookup_namespace_n(const quorvel_element* e, const char* prefix, size_t length);
+// The URI the declarations made on e itself bind to prefix (length 0: the
+// default namespace), met in the order of the namespace count and index
+// readers (declaration list, then "xmlns" attributes), "" for a matching
+// declaration without one; NULL when none matches. One pass, where reading
+// by index costs a pass per declaration.
+const char* quorvel_element_own_namespace_n(const quorvel_element* e, const char* prefix, size_t length);
 
 // The element's namespace URI: NULL when it is in no namespace. Resolved on
 // first use and cached in the extension record (ns_uri), pointing at the

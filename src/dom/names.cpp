@@ -125,6 +125,25 @@ const char* quorvel_element_lookup_namespace_n(const quorvel_element* e, const c
     return resolve(e, prefix, length);
 }
 
+const char* quorvel_element_own_namespace_n(const quorvel_element* e, const char* prefix, size_t length) {
+    if (!is_element(e)) return nullptr;
+    auto matches = [&](const char* p) {
+        if (length == 0) return !p || !*p;
+        return p && std::strlen(p) == length && std::memcmp(p, prefix, length) == 0;
+    };
+    if (const quorvel_element_ext* ext = quorvel_elem_ext(e))
+        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next)
+            if (matches(d->prefix)) return d->uri ? d->uri : "";
+    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+        const char* p;
+        if (declaration_attribute(a, &p) && matches(p)) {
+            const char* uri = quorvel_attribute_stored_value(a);
+            return uri ? uri : "";
+        }
+    }
+    return nullptr;
+}
+
 const char* quorvel_element_get_namespace_uri(quorvel_element* e) {
     if (!is_element(e)) return nullptr;
     quorvel_element_ext* ext = quorvel_elem_ext(e);

@@ -378,6 +378,9 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
         return refuse(c, e, text, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
                       attribute, text, ns);
     if (!c.resolve) return 0;
+    // A built-in type or xs:error is taken whatever the table holds; most
+    // type references name one, so they need no table search.
+    if (w != want::identity && !strcmp(ns, kXsdNamespace) && builtin(w, local)) return 0;
     const char* key_ns = *ns ? ns : nullptr;
     bool found = false;
     switch (w) {
@@ -590,9 +593,34 @@ bool qualified_local(const xsd_loaded_doc& d, quorvel_element* e) {
     return f && !strcmp(f, "qualified");
 }
 
+// What the content-model walk does at a schema element, told by its local
+// name with one comparison at most: compare an element particle, follow a
+// group reference, enter a model group or derivation, or pass it by.
+enum class particle_site { other, element, group_ref, enter };
+
+particle_site particle_site_of(const char* x) {
+    switch (x[0]) {
+    case 'e':  // element, extension
+        if (!strcmp(x, "element")) return particle_site::element;
+        return !strcmp(x, "extension") ? particle_site::enter : particle_site::other;
+    case 'g':  // group
+        return !strcmp(x, "group") ? particle_site::group_ref : particle_site::other;
+    case 's':  // sequence
+        return !strcmp(x, "sequence") ? particle_site::enter : particle_site::other;
+    case 'c':  // choice, complexContent
+        return !strcmp(x, "choice") || !strcmp(x, "complexContent") ? particle_site::enter : particle_site::other;
+    case 'a':  // all
+        return !strcmp(x, "all") ? particle_site::enter : particle_site::other;
+    case 'r':  // restriction
+        return !strcmp(x, "restriction") ? particle_site::enter : particle_site::other;
+    default:
+        return particle_site::other;
+    }
+}
+
 // Every complex type's content model, with the groups it references: two
 // element particles of one name and namespace must have one type. Each
-// type gets its own key space in one hash table.
+// type gets its own key space in one hash table, emptied between types.
 struct consistency {
     quorvel_xsd* xsd;
     xsd_decl_table* seen;
@@ -606,8 +634,26 @@ struct consistency {
         xsd_decl_table_free(seen);
     }
 
+    // Empties the table between types, so that it stays the size of one
+    // content model (small, in cache) instead of holding every particle of
+    // the schema: a table much larger than what the last type used is
+    // dropped rather than cleared, which keeps the clearing linear.
+    void clear_seen() {
+        if (!seen->count) return;
+        uint64_t capacity = seen->mask + 1;
+        if (capacity <= seen->count * 8 + 64) {
+            memset(seen->entries, 0, capacity * sizeof(xsd_decl_entry));
+        } else {
+            free(seen->entries);
+            seen->entries = nullptr;
+            seen->mask = 0;
+        }
+        seen->count = 0;
+    }
+
     int check_type(const xsd_loaded_doc& d, uint64_t i, quorvel_element* type) {
         space++;
+        clear_seen();
         work.count = 0;
         groups.count = 0;
         for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k))
@@ -616,7 +662,9 @@ struct consistency {
             quorvel_element* e = work.data[--work.count];
             const char* x = schema_name(e);
             if (!x) continue;
-            if (!strcmp(x, "element")) {
+            particle_site site = particle_site_of(x);
+            if (site == particle_site::other) continue;
+            if (site == particle_site::element) {
                 const char* ns = "";
                 const char* local = attr(e, "name");
                 // The declaration (and its document) that gives the type:
@@ -659,7 +707,7 @@ struct consistency {
                                 local);
                 continue;
             }
-            if (!strcmp(x, "group")) {
+            if (site == particle_site::group_ref) {
                 const char* ref = attr(e, "ref");
                 const char* ns;
                 const char* local;
@@ -673,10 +721,6 @@ struct consistency {
                 if (done || groups.count >= 64) continue;
                 if (!groups.push(g)) return fail(xsd, "out of memory");
                 e = g;
-            } else if (strcmp(x, "sequence") != 0 && strcmp(x, "choice") != 0 && strcmp(x, "all") != 0 &&
-                       strcmp(x, "complexContent") != 0 && strcmp(x, "extension") != 0 &&
-                       strcmp(x, "restriction") != 0) {
-                continue;
             }
             for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
                 if (!work.push(k)) return fail(xsd, "out of memory");
@@ -684,6 +728,40 @@ struct consistency {
         return 0;
     }
 };
+
+// What the reference walk does at a schema element, told by its local
+// name. Facets and model groups, the bulk of a schema, are "other": the
+// first letter sends most of them away after one comparison at most.
+enum class site { other, element, attribute, complex_type, derivation, list, member_union, group_ref, identity, path };
+
+site site_of(const char* x) {
+    switch (x[0]) {
+    case 'a':  // attribute, attributeGroup
+        if (!strcmp(x, "attribute")) return site::attribute;
+        return !strcmp(x, "attributeGroup") ? site::group_ref : site::other;
+    case 'c':  // complexType
+        return !strcmp(x, "complexType") ? site::complex_type : site::other;
+    case 'e':  // element, extension
+        if (!strcmp(x, "element")) return site::element;
+        return !strcmp(x, "extension") ? site::derivation : site::other;
+    case 'f':  // field
+        return !strcmp(x, "field") ? site::path : site::other;
+    case 'g':  // group
+        return !strcmp(x, "group") ? site::group_ref : site::other;
+    case 'k':  // key, keyref
+    case 'u':  // unique, union
+        if (!strcmp(x, "union")) return site::member_union;
+        return is_identity(x) ? site::identity : site::other;
+    case 'l':  // list
+        return !strcmp(x, "list") ? site::list : site::other;
+    case 'r':  // restriction
+        return !strcmp(x, "restriction") ? site::derivation : site::other;
+    case 's':  // selector
+        return !strcmp(x, "selector") ? site::path : site::other;
+    default:
+        return site::other;
+    }
+}
 
 // One walk of each document: identity-constraint names, the references of
 // every schema element, identity-constraint paths and the content models
@@ -720,37 +798,42 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
         ref_context member = c;
         member.message = "union member type '%s' does not resolve to a simple type";
         r = walk(d.root, [&](quorvel_element* e, const char* x) {
-            if (!strcmp(x, "element") || !strcmp(x, "attribute")) {
+            switch (site_of(x)) {
+            case site::other:
+                return 0;
+            case site::element: {
                 const char* ref = attr(e, "ref");
                 if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
-            }
-            if (!strcmp(x, "element")) {
                 if (const char* t = attr(e, "type"); t && check_qname(c, e, "type", t, strlen(t), want::any_type))
                     return -1;
                 return check_qname_list(c, e, "substitutionGroup", want::element);
             }
-            if (!strcmp(x, "attribute")) {
+            case site::attribute: {
+                const char* ref = attr(e, "ref");
+                if (ref && check_qname(c, e, "ref", ref, strlen(ref), want::unchecked)) return -1;
                 const char* t = attr(e, "type");
                 return t ? check_qname(c, e, "type", t, strlen(t), want::simple) : 0;
             }
-            if (!strcmp(x, "complexType")) return conditional(e) ? 0 : types.check_type(d, i, e);
-            if (!strcmp(x, "restriction") || !strcmp(x, "extension")) {
+            case site::complex_type:
+                return conditional(e) ? 0 : types.check_type(d, i, e);
+            case site::derivation: {
                 const char* b = attr(e, "base");
                 return b ? check_qname(c, e, "base", b, strlen(b), base_kind(e)) : 0;
             }
-            if (!strcmp(x, "list")) {
+            case site::list: {
                 const char* t = attr(e, "itemType");
                 return t ? check_qname(item, e, "itemType", t, strlen(t), want::simple) : 0;
             }
-            if (!strcmp(x, "union")) return check_qname_list(member, e, "memberTypes", want::simple);
+            case site::member_union:
+                return check_qname_list(member, e, "memberTypes", want::simple);
             // References to elements, attributes and groups are resolved
             // by the reference check; their namespace must be one the
             // document may use.
-            if (!strcmp(x, "group") || !strcmp(x, "attributeGroup")) {
+            case site::group_ref: {
                 const char* ref = attr(e, "ref");
                 return ref ? check_qname(c, e, "ref", ref, strlen(ref), want::unchecked) : 0;
             }
-            if (is_identity(x)) {
+            case site::identity: {
                 const char* name = attr(e, "name");
                 if (name && !conditional(e)) {
                     if (xsd_decl_find(names, kIdentityKind, d.target_namespace, name))
@@ -761,7 +844,9 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
                 if (x[3] == 'r' && attr(e, "refer") && !keyrefs.push({e, i})) return fail(xsd, "out of memory");
                 return 0;
             }
-            if (!strcmp(x, "selector") || !strcmp(x, "field")) return check_path(xsd, e, x[0] == 'f');
+            case site::path:
+                return check_path(xsd, e, x[0] == 'f');
+            }
             return 0;
         });
     }
@@ -793,6 +878,12 @@ int xsd_check_components(quorvel_xsd* xsd) {
         free(in_condition);
         return fail(xsd, "out of memory");
     }
+    // The names are about as many as the declarations the compiler holds:
+    // sized for them once, the table is not grown and rehashed on the way.
+    uint64_t capacity = 64;
+    while (capacity < (xsd->decls->count + 1) * 2) capacity *= 2;
+    names->entries = static_cast<xsd_decl_entry*>(calloc(capacity, sizeof(xsd_decl_entry)));
+    if (names->entries) names->mask = capacity - 1;
     int r = collect_names(xsd, names, in_condition);
     if (!r) r = check_imports(xsd);
     if (!r) r = check_references(xsd, names, in_condition);

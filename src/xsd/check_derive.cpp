@@ -296,17 +296,28 @@ bool is_simple(const tref& t) {
 // under its simpleContent or complexContent), or NULL.
 quorvel_element* derivation_of(quorvel_element* type, bool* extension, quorvel_element** content) {
     for (quorvel_element* k = xsd_first_child_element(type); k; k = xsd_next_element(k)) {
-        if (!is(k, "simpleContent") && !is(k, "complexContent")) continue;
+        const char* l = schema_local(k);
+        if (!l || (std::strcmp(l, "simpleContent") != 0 && std::strcmp(l, "complexContent") != 0)) continue;
         if (content) *content = k;
         for (quorvel_element* d = xsd_first_child_element(k); d; d = xsd_next_element(d)) {
-            if (is(d, "restriction") || is(d, "extension")) {
-                if (extension) *extension = is(d, "extension");
+            const char* dl = schema_local(d);
+            bool ext = dl && !std::strcmp(dl, "extension");
+            if (ext || (dl && !std::strcmp(dl, "restriction"))) {
+                if (extension) *extension = ext;
                 return d;
             }
         }
         return nullptr;
     }
     return nullptr;
+}
+
+// Whether a child of a complex type or derivation holds its content model:
+// a model group or a group reference.
+bool is_model_holder(quorvel_element* k) {
+    const char* l = schema_local(k);
+    return l && (!std::strcmp(l, "sequence") || !std::strcmp(l, "choice") || !std::strcmp(l, "all") ||
+                 !std::strcmp(l, "group"));
 }
 
 // One step up: the base of t. Sets *extension when the step is an
@@ -462,6 +473,13 @@ bool conditional(quorvel_element* e) {
     static const char kVc[] = "http://www.w3.org/2007/XMLSchema-versioning";
     static const char* const kNames[] = {"minVersion", "maxVersion", "typeAvailable", "typeUnavailable",
                                          "facetAvailable", "facetUnavailable"};
+    // Most schema elements carry no prefixed attribute, and only a prefixed
+    // one can be in that namespace: one pass over the names settles them
+    // without resolving a prefix per condition name.
+    bool prefixed = false;
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a && !prefixed; a = quorvel_attribute_next(a))
+        prefixed = std::strchr(quorvel_attribute_get_name(a), ':') != nullptr;
+    if (!prefixed) return false;
     for (const char* n : kNames)
         if (quorvel_element_attribute_ns(e, kVc, n)) return true;
     return false;
@@ -1196,7 +1214,7 @@ pnode* effective_content(ctx* c, arena* a, quorvel_element* type, bool* simple, 
     }
     pnode* own = nullptr;
     for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+        if (is_model_holder(k)) {
             own = build(c, a, k, 0);
             break;
         }
@@ -1248,7 +1266,7 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
     c->detail[0] = '\0';
     pnode* r = nullptr;
     for (quorvel_element* k = xsd_first_child_element(d); k; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+        if (is_model_holder(k)) {
             r = build(c, &a, k, 0);
             break;
         }
@@ -1296,7 +1314,7 @@ int check_extension_mixed(ctx* c, quorvel_element* type) {
     c->gave_up = false;
     pnode* own = nullptr;
     for (quorvel_element* k = xsd_first_child_element(d); k && !c->gave_up; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group")) {
+        if (is_model_holder(k)) {
             own = build(c, &a, k, 0);
             break;
         }
@@ -1457,14 +1475,14 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
     quorvel_element* d = is_type ? derivation_of(holder, &extension, nullptr) : nullptr;
     bool ok = (is_type || seen.push(holder)) && collect_uses(c, d ? d : holder, &own, &seen, 0);
     seen.release();
-    type_label label(holder);
+    // The label is written only for a message: most types pass.
     const char* what = is_type ? "complex type" : "attribute group";
     int result = 0;
     for (size_t i = 0; ok && i < own.count && !result; i++) {
         const ause& u = own.data[i];
         for (size_t j = 0; j < i && !result; j++)
             if (!std::strcmp(own.data[j].local, u.local) && !std::strcmp(own.data[j].ns, u.ns))
-                result = fail(c, "ct-props-correct: %s '%.150s' uses attribute '%.150s' twice", what, label.text,
+                result = fail(c, "ct-props-correct: %s '%.150s' uses attribute '%.150s' twice", what, type_label(holder).text,
                               u.local);
     }
     if (!ok || result || !d || extension) {
@@ -1486,26 +1504,26 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
             if (u.prohibited) {
                 if (b && b->required)
                     result = fail(c, "derivation-ok-restriction: complex type '%.150s' prohibits attribute '%.120s', "
-                                     "which its base requires", label.text, u.local);
+                                     "which its base requires", type_label(holder).text, u.local);
                 continue;
             }
             if (!b) {
                 if (!base_wildcard) {
                     result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
-                                     "neither in its base nor admitted by a wildcard of the base", u.local, label.text);
+                                     "neither in its base nor admitted by a wildcard of the base", u.local, type_label(holder).text);
                 } else {
                     int bdoc = doc_of(c, base_wildcard);
                     ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, bdoc));
                     if (!ns_admits(bn, u.ns))
                         result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
                                          "not in the base and its namespace is not admitted by the base's wildcard",
-                                      u.local, label.text);
+                                      u.local, type_label(holder).text);
                 }
                 continue;
             }
             if (b->required && !u.required) {
                 result = fail(c, "derivation-ok-restriction: attribute '%.120s' is required in the base of complex "
-                                 "type '%.150s' but not in the type", u.local, label.text);
+                                 "type '%.150s' but not in the type", u.local, type_label(holder).text);
                 continue;
             }
             if (!u.decl || !b->decl || u.decl == b->decl) continue;
@@ -1517,13 +1535,13 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
                 bool same = rf && same_fixed(c, attribute_type(c, b->decl), rf, bf);
                 if (!same) {
                     result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' does not "
-                                     "keep the fixed value '%.60s' of the base's", u.local, label.text, bf);
+                                     "keep the fixed value '%.60s' of the base's", u.local, type_label(holder).text, bf);
                     continue;
                 }
             }
             if (derives_from(c, attribute_type(c, u.decl), attribute_type(c, b->decl), false) == 0)
                 result = fail(c, "derivation-ok-restriction: the type of attribute '%.120s' of complex type '%.150s' "
-                                 "is not derived from the type the base gives it", u.local, label.text);
+                                 "is not derived from the type the base gives it", u.local, type_label(holder).text);
         }
         quorvel_element* w = xsd_find_any_attribute(d);
         if (!result && w && base_wildcard) {
@@ -1531,10 +1549,10 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
             ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, doc_of(c, base_wildcard)));
             if (!ns_subset(rn, bn))
                 result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' admits "
-                                 "namespaces the wildcard of its base does not", label.text);
+                                 "namespaces the wildcard of its base does not", type_label(holder).text);
             else if (process_strength(w) < process_strength(base_wildcard))
                 result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' has a "
-                                 "weaker processContents than its base's", label.text);
+                                 "weaker processContents than its base's", type_label(holder).text);
         }
     }
     inherited.release();
@@ -1561,7 +1579,7 @@ bool mixed_and_emptiable(ctx* c, quorvel_element* type) {
         if (!holder || ext) return true;  // not followed: passed
     }
     for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k))
-        if (is(k, "sequence") || is(k, "choice") || is(k, "all") || is(k, "group"))
+        if (is_model_holder(k))
             return particle_emptiable(c, k);
     return true;
 }
@@ -1627,6 +1645,32 @@ struct edge {
     quorvel_element* to;
 };
 
+// What a schema element is to the circle walk, told by its local name
+// with one comparison at most: the walk meets every element of every type.
+enum class edge_site { other, closed, group_ref, derivation, list, member_union };
+
+edge_site edge_site_of(const char* l) {
+    switch (l[0]) {
+        case 'a':  // attribute, assert, alternative, annotation: not entered; attributeGroup
+            if (!std::strcmp(l, "attributeGroup")) return edge_site::group_ref;
+            return !std::strcmp(l, "attribute") || !std::strcmp(l, "assert") || !std::strcmp(l, "alternative") ||
+                           !std::strcmp(l, "annotation")
+                       ? edge_site::closed
+                       : edge_site::other;
+        case 'e':  // element: not entered; extension
+            if (!std::strcmp(l, "element")) return edge_site::closed;
+            return !std::strcmp(l, "extension") ? edge_site::derivation : edge_site::other;
+        case 'r':  // restriction
+            return !std::strcmp(l, "restriction") ? edge_site::derivation : edge_site::other;
+        case 'l':  // list
+            return !std::strcmp(l, "list") ? edge_site::list : edge_site::other;
+        case 'u':  // union
+            return !std::strcmp(l, "union") ? edge_site::member_union : edge_site::other;
+        default:
+            return edge_site::other;
+    }
+}
+
 // The global declarations a declaration leads to for the circle walk.
 // Types: their base, and the list item and union member types of the
 // simple types they hold (anonymous ones included), not element types.
@@ -1664,21 +1708,20 @@ bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_gr
         quorvel_element* e = stack.data[--stack.count];
         const char* l = schema_local(e);
         if (!l) continue;
-        if (e != decl && (!std::strcmp(l, "element") || !std::strcmp(l, "attribute") || !std::strcmp(l, "assert") ||
-                          !std::strcmp(l, "alternative") || !std::strcmp(l, "annotation")))
-            continue;
+        edge_site site = edge_site_of(l);
+        if (e != decl && site == edge_site::closed) continue;
         if (kind == XSD_DECL_ATTRIBUTE_GROUP) {
-            const char* r = !std::strcmp(l, "attributeGroup") && e != decl ? attr(e, "ref") : nullptr;
+            const char* r = site == edge_site::group_ref && e != decl ? attr(e, "ref") : nullptr;
             if (r && *r) {
                 quorvel_element* g = lookup(c, e, r, XSD_DECL_ATTRIBUTE_GROUP, nullptr);
                 if (g && !out->push({g})) ok = false;
             }
         } else {
-            const char* b = (!std::strcmp(l, "restriction") || !std::strcmp(l, "extension")) ? attr(e, "base") : nullptr;
+            const char* b = site == edge_site::derivation ? attr(e, "base") : nullptr;
             if (b && *b && !add_type(e, b)) ok = false;
-            const char* it = !std::strcmp(l, "list") ? attr(e, "itemType") : nullptr;
+            const char* it = site == edge_site::list ? attr(e, "itemType") : nullptr;
             if (it && *it && !add_type(e, it)) ok = false;
-            const char* mt = !std::strcmp(l, "union") ? attr(e, "memberTypes") : nullptr;
+            const char* mt = site == edge_site::member_union ? attr(e, "memberTypes") : nullptr;
             if (mt) {
                 const char* p = mt;
                 char name[512];
@@ -1770,6 +1813,31 @@ int check_circles(ctx* c, const int32_t* kinds, size_t nkinds, int32_t word_kind
     return result;
 }
 
+// What the walk over every document does at a schema element, told by its
+// local name with one comparison at most. Redefinitions, overrides and
+// annotations are passed with all they hold.
+enum class type_site { other, passed, simple_type, complex_type, attribute_group, element };
+
+type_site type_site_of(const char* l) {
+    switch (l[0]) {
+        case 'r':  // redefine
+            return !std::strcmp(l, "redefine") ? type_site::passed : type_site::other;
+        case 'o':  // override
+            return !std::strcmp(l, "override") ? type_site::passed : type_site::other;
+        case 'a':  // annotation, attributeGroup
+            if (!std::strcmp(l, "annotation")) return type_site::passed;
+            return !std::strcmp(l, "attributeGroup") ? type_site::attribute_group : type_site::other;
+        case 's':  // simpleType
+            return !std::strcmp(l, "simpleType") ? type_site::simple_type : type_site::other;
+        case 'c':  // complexType
+            return !std::strcmp(l, "complexType") ? type_site::complex_type : type_site::other;
+        case 'e':  // element
+            return !std::strcmp(l, "element") ? type_site::element : type_site::other;
+        default:
+            return type_site::other;
+    }
+}
+
 }  // namespace
 
 int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
@@ -1811,17 +1879,17 @@ int xsd_check_derive(quorvel_xsd* x) {
         while (stack.count && !result) {
             quorvel_element* e = stack.data[--stack.count];
             const char* l = schema_local(e);
-            if (!l || !std::strcmp(l, "redefine") || !std::strcmp(l, "override") || !std::strcmp(l, "annotation") ||
-                conditional(e))
-                continue;
-            if (!std::strcmp(l, "simpleType") || !std::strcmp(l, "complexType")) {
+            type_site site = l ? type_site_of(l) : type_site::passed;
+            if (site == type_site::passed || conditional(e)) continue;
+            if (site == type_site::simple_type || site == type_site::complex_type) {
+                bool complex = site == type_site::complex_type;
                 if (check_base_kind(&c, e)) result = -1;
-                else if (!std::strcmp(l, "complexType") && check_content_restriction(&c, e)) result = -1;
-                else if (!std::strcmp(l, "complexType") && check_extension_mixed(&c, e)) result = -1;
-                else if (!std::strcmp(l, "complexType") && check_attribute_uses(&c, e, true)) result = -1;
-            } else if (!std::strcmp(l, "attributeGroup") && quorvel_element_parent(e) == x->docs[d].root) {
+                else if (complex && check_content_restriction(&c, e)) result = -1;
+                else if (complex && check_extension_mixed(&c, e)) result = -1;
+                else if (complex && check_attribute_uses(&c, e, true)) result = -1;
+            } else if (site == type_site::attribute_group && quorvel_element_parent(e) == x->docs[d].root) {
                 if (check_attribute_uses(&c, e, false)) result = -1;
-            } else if (!std::strcmp(l, "element") && quorvel_element_parent(e) == x->docs[d].root) {
+            } else if (site == type_site::element && quorvel_element_parent(e) == x->docs[d].root) {
                 if (check_substitution(&c, e)) result = -1;
             }
             for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "dom/dom.h"
 #include "quorvel.h"
 #include "xsd/xsd.h"
 
@@ -341,19 +342,12 @@ int xsd_attr_allowed(const char* local_name, int top, const char* attribute_name
 
 // ---- QName resolution ------------------------------------------------------------------------
 
+// Every reference of a schema is resolved here, from its element up to the
+// root: each element's declarations are read in one pass.
 const char* xsd_ns_for_prefix(quorvel_element* e, const char* prefix, size_t prefix_len) {
-    bool want_default = !prefix || prefix_len == 0;
-    for (; e; e = quorvel_element_parent(e)) {
-        size_t n = quorvel_element_namespace_count(e);
-        for (size_t i = 0; i < n; i++) {
-            const char* p = quorvel_element_namespace_decl_prefix(e, i);
-            bool match = want_default ? (!p || !*p) : (p && strlen(p) == prefix_len && !memcmp(p, prefix, prefix_len));
-            if (match) {
-                const char* uri = quorvel_element_namespace_decl_uri(e, i);
-                return uri ? uri : "";
-            }
-        }
-    }
+    size_t length = prefix ? prefix_len : 0;
+    for (; e; e = quorvel_element_parent(e))
+        if (const char* uri = quorvel_element_own_namespace_n(e, prefix, length)) return uri;
     return "";
 }
 

@@ -542,9 +542,8 @@ const type_row k_types[] = {
     {"yearMonthDuration", check_duration, family::duration, 0, 0, 0},
 };
 
-const type_row* find_type(const char* type) {
-    if (strncmp(type, "xs:", 3) != 0) return nullptr;
-    const char* t = type + 3;
+// The row of a built-in type by its local name, NULL when none.
+const type_row* find_local(const char* t) {
     size_t lo = 0, hi = sizeof k_types / sizeof k_types[0];
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
@@ -556,6 +555,11 @@ const type_row* find_type(const char* type) {
             lo = mid + 1;
     }
     return nullptr;
+}
+
+const type_row* find_type(const char* type) {
+    if (strncmp(type, "xs:", 3) != 0) return nullptr;
+    return find_local(type + 3);
 }
 
 // A value with the collapse of the ends applied: inner runs only matter to
@@ -747,9 +751,7 @@ bool xsd_builtin_known(const char* local) {
     if (!local) return false;
     for (const char* name : kUnchecked)
         if (!strcmp(local, name)) return true;
-    for (const type_row& row : k_types)
-        if (!strcmp(local, row.local)) return true;
-    return false;
+    return find_local(local) != nullptr;
 }
 
 int xsd_builtin_valid_n(const char* type_name, const char* value, size_t length) {

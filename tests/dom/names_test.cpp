@@ -213,6 +213,52 @@ TEST_F(NamesTest, DeclarationsByIndexIncludeDeclarationAttributes) {
     EXPECT_EQ(quorvel_element_lookup_namespace(root, nullptr), nullptr);
 }
 
+// The one-pass reader of an element's own declarations gives what reading
+// them by index gives: the first match in list-then-attribute order, the
+// prefix taken by length, the default namespace for length 0.
+TEST_F(NamesTest, OwnDeclarationsInOnePassAgreeWithIndexReaders) {
+    tree_builder b(doc);
+    quorvel_element* root = b.root(b.element("root"));
+    b.declare(root, "p", "urn:p");
+    b.declare(root, "p", "urn:p-later");
+    b.attribute(root, "xmlns:q", "urn:q");
+    b.attribute(root, "xmlns:p", "urn:p-attr");
+    b.attribute(root, "xmlnsfoo", "urn:not-a-declaration");
+    b.attribute(root, "xmlns", "urn:default-attr");
+    quorvel_element* bare = b.append(root, b.element("bare"));
+
+    auto by_index = [](const quorvel_element* e, const char* prefix, size_t length) -> const char* {
+        for (size_t i = 0; i < quorvel_element_namespace_count(e); i++) {
+            const char* p = quorvel_element_namespace_decl_prefix(e, i);
+            bool match = length == 0 ? (!p || !*p) : (p && std::strlen(p) == length && !std::memcmp(p, prefix, length));
+            if (match) return quorvel_element_namespace_decl_uri(e, i);
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* prefix;
+        size_t length;
+        const char* want;
+    } cases[] = {
+        {"p", 1, "urn:p"},          {"q", 1, "urn:q"},         {"qx", 1, "urn:q"},
+        {nullptr, 0, "urn:default-attr"}, {"xmlnsfoo", 8, nullptr}, {"pq", 2, nullptr},
+        {"x", 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix ? c.prefix : "(default)");
+        const char* got = quorvel_element_own_namespace_n(root, c.prefix, c.length);
+        if (c.want) {
+            EXPECT_STREQ(got, c.want);
+        } else {
+            EXPECT_EQ(got, nullptr);
+        }
+        const char* ref = by_index(root, c.prefix, c.length);
+        EXPECT_TRUE(got == ref || (got && ref && !std::strcmp(got, ref)));
+        EXPECT_EQ(quorvel_element_own_namespace_n(bare, c.prefix, c.length), nullptr);
+    }
+    EXPECT_EQ(quorvel_element_own_namespace_n(nullptr, "p", 1), nullptr);
+}
+
 TEST_F(NamesTest, AddAndRemoveStatuses) {
     tree_builder b(doc);
     quorvel_element* root = b.root(b.element("root"));
