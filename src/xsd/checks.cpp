@@ -618,19 +618,32 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
         if (!x || (strcmp(x, "include") && strcmp(x, "redefine") && strcmp(x, "import"))) continue;
         const char* location = attr(k, "schemaLocation");
         if (!location) continue;
-        // A path that would be cut names another file: it is not read.
-        if (!join_path(path, 4096, base_dir, location)) continue;
-        size_t len = 0;
-        char* text = xsd_read_file(path, &len);
-        if (!text) continue;
-        int status = 0;
-        quorvel_document* doc = len ? quorvel_parse_string(text, len, &status) : nullptr;
-        free(text);
-        if (!doc) continue;
-        quorvel_element* r = quorvel_document_root(doc);
+        // The compiler has usually loaded the document this element names
+        // already; only one it has not (a second include of a file it read
+        // through another element) is read again here.
+        quorvel_element* r = nullptr;
+        const char* loaded_dir = nullptr;
+        for (size_t i = 0; i < xsd->doc_count && !r; i++)
+            if (xsd->docs[i].via == k) {
+                r = xsd->docs[i].root;
+                loaded_dir = xsd->docs[i].base_dir;
+            }
+        quorvel_document* doc = nullptr;
         if (!r) {
-            quorvel_document_free(doc);
-            continue;
+            // A path that would be cut names another file: it is not read.
+            if (!join_path(path, 4096, base_dir, location)) continue;
+            size_t len = 0;
+            char* text = xsd_read_file(path, &len);
+            if (!text) continue;
+            int status = 0;
+            doc = len ? quorvel_parse_string(text, len, &status) : nullptr;
+            free(text);
+            if (!doc) continue;
+            r = quorvel_document_root(doc);
+            if (!r) {
+                quorvel_document_free(doc);
+                continue;
+            }
         }
         const char* t2 = attr(r, "targetNamespace");
         if (strcmp(x, "import") != 0 && non_empty(t2)) {
@@ -650,11 +663,18 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
                 fails = true;
             }
             if (fails) {
-                quorvel_document_free(doc);
+                if (doc) quorvel_document_free(doc);
                 xsd_set_error(xsd, message);
                 result = -1;
                 break;
             }
+        }
+        if (loaded_dir) {
+            if (xsd_check_include_tns_pass(xsd, r, t2, loaded_dir, depth + 1) < 0) {
+                result = -1;
+                break;
+            }
+            continue;
         }
         const char* slash = strrchr(path, '/');
         const char* back = strrchr(path, '\\');
