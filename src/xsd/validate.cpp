@@ -37,6 +37,7 @@ __attribute__((format(printf, 3, 4))) void fmt(char* buf, size_t size, const cha
 bool str_eq(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 bool empty(const char* s) { return !s || !*s; }
 bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+bool starts_xs(const char* name) { return name && std::strncmp(name, "xs:", 3) == 0; }
 
 // ---- optional model fields ---------------------------------------------------
 
@@ -372,21 +373,49 @@ bool ic_may_read(const vctx& c, const char* local) {
     return false;
 }
 
+// Whether a field reading the node needs its type: a value read without
+// one compares as written, and so does a list, a written attribute of the
+// string types that keep white space, and one of the token types with no
+// white space to collapse. An empty value needs its type (an empty string
+// of a simple type is a value, an empty text without one is none), and so
+// does an element's own value (the value checked may be its default, not
+// the text a field reads).
+bool type_matters(const char* builtin, bool list, const char* value, bool written_attribute) {
+    if (list || !starts_xs(builtin)) return false;
+    if (!written_attribute || !value || !*value) return true;
+    const char* local = builtin + 3;
+    if (std::strcmp(local, "string") == 0 || std::strcmp(local, "normalizedString") == 0) return false;
+    static const char* const kTokens[] = {"token", "language", "Name",   "NCName",   "ID",      "IDREF",
+                                          "ENTITY", "NMTOKEN", "IDREFS", "NMTOKENS", "ENTITIES"};
+    bool token = false;
+    for (const char* t : kTokens) token = token || std::strcmp(local, t) == 0;
+    if (!token) return true;
+    for (const char* p = value; *p; p++)
+        if (is_space(*p)) return true;
+    return false;
+}
+
 // What a simple value means beyond its own check: its built-in type for
 // the identity constraints, an ID that must be unique in the document, or
 // IDREFs that must name one.
 void note_value(vctx& c, const char* builtin, bool list, const char* value, const char* kind, const char* item,
                 quorvel_element* e) {
     bool attribute = kind[0] == 'a';
-    builtin = xsd_builtin_interned(builtin);  // the name may live in a scratch buffer
     if (c.track_types) {
         const char* key = attribute && item ? item : nullptr;
         if (key)
             if (const char* colon = std::strchr(key, ':')) key = colon + 1;
-        if (ic_may_read(c, key ? key : quorvel_element_name(e)) && !c.types.put(e, key, list ? nullptr : builtin, nullptr))
-            c.oom = true;
+        if (ic_may_read(c, key ? key : quorvel_element_name(e))) {
+            if (type_matters(builtin, list, value, attribute)) {
+                // The name may live in a scratch buffer.
+                if (!c.types.put(e, key, xsd_builtin_interned(builtin), nullptr)) c.oom = true;
+            } else if (c.types.count && c.types.get(e, key)) {
+                // A node read again as text drops what an earlier reading kept.
+                if (!c.types.put(e, key, nullptr, nullptr)) c.oom = true;
+            }
+        }
     }
-    if (!builtin) return;
+    if (!starts_xs(builtin)) return;
     bool id = std::strcmp(builtin, "xs:ID") == 0;
     bool refs = std::strcmp(builtin, "xs:IDREFS") == 0 || (std::strcmp(builtin, "xs:IDREF") == 0);
     if (!id && !refs) return;
@@ -1714,6 +1743,9 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         }
         c.ns.b.count = 0;
         resolve_idrefs(c);
+        // The IDs are done with: their table goes before the key tables come.
+        c.ids.release();
+        c.idrefs.release();
         run_identity_constraints(c, root);
         result = list->count == 0 ? 1 : 0;
     }
