@@ -2,8 +2,8 @@
 // simple value was checked against, the form of a value that makes equal
 // values of one type equal bytes (so tuples can be hashed and compared as
 // bytes), and the per-document tables the validator fills while it walks:
-// the type of every node a field may read, the IDs seen, the IDREFs waiting
-// for the end of the document. Called from validate.cpp only.
+// the type of the nodes a field would read differently without it, the IDs
+// seen, the IDREFs waiting for the end of the document. Called from validate.cpp only.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
