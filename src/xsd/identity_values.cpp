@@ -2,8 +2,8 @@
 // simple value was checked against, the form of a value that makes equal
 // values of one type equal bytes (so tuples can be hashed and compared as
 // bytes), and the per-document tables the validator fills while it walks:
-// the type of every node a field may read, the IDs seen, the IDREFs waiting
-// for the end of the document. Called from validate.cpp only.
+// the type of the nodes a field would read differently without it, the IDs
+// seen, the IDREFs waiting for the end of the document. Called from validate.cpp only.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -395,6 +395,21 @@ void xsd_node_types::release() {
 
 // ---- IDs -----------------------------------------------------------------------------
 
+namespace {
+
+// The length of a stored ID: up to the white space or NUL that ends it.
+size_t token_length(const char* p) {
+    size_t n = 0;
+    while (p[n] && !is_ws(p[n])) n++;
+    return n;
+}
+
+bool same_token(const char* stored, const char* value, size_t len) {
+    return std::memcmp(stored, value, len) == 0 && (!stored[len] || is_ws(stored[len]));
+}
+
+}  // namespace
+
 bool xsd_id_set::add(const char* value, size_t len, const quorvel_element* owner, bool* duplicate) {
     *duplicate = false;
     if ((count + 1) * 4 > cap * 3) {
@@ -402,8 +417,9 @@ bool xsd_id_set::add(const char* value, size_t len, const quorvel_element* owner
         auto* fresh = static_cast<xsd_id_entry*>(quorvel_work_calloc(ncap * sizeof(xsd_id_entry)));
         if (!fresh) return false;
         for (size_t i = 0; i < cap; i++) {
-            if (!slots[i].text) continue;
-            size_t s = slots[i].hash & (ncap - 1);
+            const char* t = slots[i].text;
+            if (!t) continue;
+            size_t s = hash_text(t, token_length(t)) & (ncap - 1);
             while (fresh[s].text) s = (s + 1) & (ncap - 1);
             fresh[s] = slots[i];
         }
@@ -411,26 +427,24 @@ bool xsd_id_set::add(const char* value, size_t len, const quorvel_element* owner
         slots = fresh;
         cap = ncap;
     }
-    uint64_t h = hash_text(value, len);
-    size_t s = h & (cap - 1);
+    size_t s = hash_text(value, len) & (cap - 1);
     while (slots[s].text) {
-        if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].text, value, len) == 0) {
+        if (same_token(slots[s].text, value, len)) {
             *duplicate = slots[s].owner != owner;
             return true;
         }
         s = (s + 1) & (cap - 1);
     }
-    slots[s] = xsd_id_entry{value, len, h, owner};
+    slots[s] = xsd_id_entry{value, owner};
     count++;
     return true;
 }
 
 bool xsd_id_set::contains(const char* value, size_t len) const {
     if (!cap) return false;
-    uint64_t h = hash_text(value, len);
-    size_t s = h & (cap - 1);
+    size_t s = hash_text(value, len) & (cap - 1);
     while (slots[s].text) {
-        if (slots[s].hash == h && slots[s].len == len && std::memcmp(slots[s].text, value, len) == 0) return true;
+        if (same_token(slots[s].text, value, len)) return true;
         s = (s + 1) & (cap - 1);
     }
     return false;

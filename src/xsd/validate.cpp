@@ -37,6 +37,7 @@ __attribute__((format(printf, 3, 4))) void fmt(char* buf, size_t size, const cha
 bool str_eq(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 bool empty(const char* s) { return !s || !*s; }
 bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+bool starts_xs(const char* name) { return name && std::strncmp(name, "xs:", 3) == 0; }
 
 // ---- optional model fields ---------------------------------------------------
 
@@ -113,6 +114,12 @@ struct idref_use {
     quorvel_element* e;
 };
 
+// Consecutive children taken by one particle.
+struct taken_run {
+    const xsd_cm_node* particle;
+    size_t count;
+};
+
 struct vctx {
     lookup_hit hits[kLookupSlots];
     // The type name of the element being checked when it lives in a scratch
@@ -128,10 +135,12 @@ struct vctx {
     // validate_local checks next (set just before it, taken by it).
     const char* vc_fixed;
     const char* vc_default;
-    // The particle that took each child of the elements on the walk's
-    // path, in child order (NULL past a child the content model refused):
-    // a stack of runs, one per element whose children are being visited.
-    quorvel_grow_array<const xsd_cm_node*> taken;
+    // The particles that took the children of the elements on the walk's
+    // path, in child order (NULL past a child the content model refused),
+    // as runs of children taken by one particle: a long list of records
+    // costs a few runs, not an entry per child. One region per element
+    // whose children are being visited.
+    quorvel_grow_array<taken_run> taken;
     // The built-in type of each simple value, kept only when the schema has
     // identity constraints (their fields compare typed values).
     bool track_types;
@@ -372,21 +381,49 @@ bool ic_may_read(const vctx& c, const char* local) {
     return false;
 }
 
+// Whether a field reading the node needs its type: a value read without
+// one compares as written, and so does a list, a written attribute of the
+// string types that keep white space, and one of the token types with no
+// white space to collapse. An empty value needs its type (an empty string
+// of a simple type is a value, an empty text without one is none), and so
+// does an element's own value (the value checked may be its default, not
+// the text a field reads).
+bool type_matters(const char* builtin, bool list, const char* value, bool written_attribute) {
+    if (list || !starts_xs(builtin)) return false;
+    if (!written_attribute || !value || !*value) return true;
+    const char* local = builtin + 3;
+    if (std::strcmp(local, "string") == 0 || std::strcmp(local, "normalizedString") == 0) return false;
+    static const char* const kTokens[] = {"token", "language", "Name",   "NCName",   "ID",      "IDREF",
+                                          "ENTITY", "NMTOKEN", "IDREFS", "NMTOKENS", "ENTITIES"};
+    bool token = false;
+    for (const char* t : kTokens) token = token || std::strcmp(local, t) == 0;
+    if (!token) return true;
+    for (const char* p = value; *p; p++)
+        if (is_space(*p)) return true;
+    return false;
+}
+
 // What a simple value means beyond its own check: its built-in type for
 // the identity constraints, an ID that must be unique in the document, or
 // IDREFs that must name one.
 void note_value(vctx& c, const char* builtin, bool list, const char* value, const char* kind, const char* item,
                 quorvel_element* e) {
     bool attribute = kind[0] == 'a';
-    builtin = xsd_builtin_interned(builtin);  // the name may live in a scratch buffer
     if (c.track_types) {
         const char* key = attribute && item ? item : nullptr;
         if (key)
             if (const char* colon = std::strchr(key, ':')) key = colon + 1;
-        if (ic_may_read(c, key ? key : quorvel_element_name(e)) && !c.types.put(e, key, list ? nullptr : builtin, nullptr))
-            c.oom = true;
+        if (ic_may_read(c, key ? key : quorvel_element_name(e))) {
+            if (type_matters(builtin, list, value, attribute)) {
+                // The name may live in a scratch buffer.
+                if (!c.types.put(e, key, xsd_builtin_interned(builtin), nullptr)) c.oom = true;
+            } else if (c.types.count && c.types.get(e, key)) {
+                // A node read again as text drops what an earlier reading kept.
+                if (!c.types.put(e, key, nullptr, nullptr)) c.oom = true;
+            }
+        }
     }
-    if (!builtin) return;
+    if (!starts_xs(builtin)) return;
     bool id = std::strcmp(builtin, "xs:ID") == 0;
     bool refs = std::strcmp(builtin, "xs:IDREFS") == 0 || (std::strcmp(builtin, "xs:IDREF") == 0);
     if (!id && !refs) return;
@@ -778,6 +815,7 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
         return;
     }
     *out = a;
+    size_t runs_at = c.taken.count;  // this element's runs start here
     bool ok = c.run.init(a);
     if (!ok) {
         if (c.run.overflow)
@@ -804,7 +842,10 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
             return;
         }
         ok = r == 1;
-        if (!c.taken.push(ok ? took : nullptr)) {
+        if (!ok) took = nullptr;
+        if (c.taken.count > runs_at && c.taken.data[c.taken.count - 1].particle == took) {
+            c.taken.data[c.taken.count - 1].count++;
+        } else if (!c.taken.push(taken_run{took, 1})) {
             c.oom = true;
             return;
         }
@@ -828,8 +869,8 @@ struct descend {
     const xsd_cm_node* ct;
     const xsd_cm_automaton* a;
     bool any;  // any type: children with a global declaration are checked against it
-    size_t taken_at;     // where the particles that took its children start in c.taken
-    size_t taken_count;  // how many there are
+    size_t taken_at;     // where the runs of particles that took its children start in c.taken
+    size_t taken_count;  // how many runs there are
 };
 
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
@@ -1075,16 +1116,15 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
     return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
 }
 
-// A child inside a complex type (the index-th child element): the particle
-// that took it when the content model accepted it so far, else its local
-// declaration in the content model by name, then a global declaration.
-descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, size_t index) {
+// A child inside a complex type: the particle that took it when the
+// content model accepted it so far (`took`), else its local declaration in
+// the content model by name, then a global declaration.
+descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, const xsd_cm_node* took) {
     descend none{nullptr, nullptr, false, 0, 0};
     const char* local = nullptr;
     const char* ns = nullptr;
     element_name(c, ch, &local, &ns);
     if (empty(local)) return none;
-    const xsd_cm_node* took = index < parent.taken_count ? c.taken.data[parent.taken_at + index] : nullptr;
     if (took && took->kind == XSD_CM_ELEMENT && took->type)
         return validate_as_local(c, ch, local, ns, took, parent, true);
     if (!took) {
@@ -1670,7 +1710,8 @@ struct frame {
     quorvel_element* next;  // the next child element to visit
     descend d;
     size_t ns_mark;     // bindings in scope above the parent's own
-    size_t index;       // position of `next` among the child elements
+    size_t run;         // the run of c.taken that took `next` (past the parent's runs: none)
+    size_t run_used;    // the children of that run already visited
     size_t taken_mark;  // c.taken above the parent's own runs
 };
 
@@ -1697,7 +1738,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         if (!c.ns.push_decls(root)) c.oom = true;
         descend d = validate_element(c, root);
         if ((d.ct || d.any) && quorvel_element_first_child_any(root)) {
-            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0, 0, 0})) c.oom = true;
+            if (!stack.push(frame{quorvel_element_first_child_any(root), d, 0, d.taken_at, 0, 0})) c.oom = true;
         }
         while (!stack.empty()) {
             frame& f = stack.top();
@@ -1709,15 +1750,22 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
                 continue;
             }
             f.next = quorvel_element_next_sibling_any(ch);
-            size_t index = f.index++;
+            const xsd_cm_node* took = nullptr;
+            if (f.run < f.d.taken_at + f.d.taken_count) {
+                took = c.taken.data[f.run].particle;
+                if (++f.run_used == c.taken.data[f.run].count) {
+                    f.run++;
+                    f.run_used = 0;
+                }
+            }
             descend parent = f.d;
             size_t mark = c.ns.b.count;
             size_t taken_mark = c.taken.count;
             if (!c.ns.push_decls(ch)) c.oom = true;
-            descend cd = validate_child(c, ch, parent, index);
+            descend cd = validate_child(c, ch, parent, took);
             quorvel_element* first = cd.ct || cd.any ? quorvel_element_first_child_any(ch) : nullptr;
             if (first) {
-                if (!stack.push(frame{first, cd, mark, 0, taken_mark})) c.oom = true;
+                if (!stack.push(frame{first, cd, mark, cd.taken_at, 0, taken_mark})) c.oom = true;
             } else {
                 c.ns.b.count = mark;
                 c.taken.count = taken_mark;
@@ -1725,6 +1773,9 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         }
         c.ns.b.count = 0;
         resolve_idrefs(c);
+        // The IDs are done with: their table goes before the key tables come.
+        c.ids.release();
+        c.idrefs.release();
         run_identity_constraints(c, root);
         result = list->count == 0 ? 1 : 0;
     }

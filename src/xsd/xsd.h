@@ -787,12 +787,13 @@ struct xsd_node_types {
     void release();
 };
 
-// The ID values of one document (borrowed from it, white space trimmed),
-// each with the element it identifies.
+// The ID values of one document, each with the element it identifies. A
+// value is borrowed from the document (or the schema, for a default) and
+// is one token: it ends at the first white space or NUL there, so an entry
+// needs no length or hash of its own (two words per slot, as IDs may be
+// as many as the elements).
 struct xsd_id_entry {
     const char* text;  // NULL for an empty slot
-    size_t len;
-    uint64_t hash;
     const quorvel_element* owner;
 };
 
@@ -800,8 +801,8 @@ struct xsd_id_set {
     xsd_id_entry* slots = nullptr;
     size_t cap = 0;
     size_t count = 0;
-    // Adds a value; *duplicate when another element has it already. False
-    // when memory runs out.
+    // Adds a value (len bytes, followed by white space or NUL); *duplicate
+    // when another element has it already. False when memory runs out.
     bool add(const char* value, size_t len, const quorvel_element* owner, bool* duplicate);
     bool contains(const char* value, size_t len) const;
     void release();

@@ -55,6 +55,9 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                   {"token white space", "<r><i t=' a  b '/><i t='a b'/></r>", 0, {"unique 'byToken': duplicate key tuple"}},
                   {"string white space counts", "<r><i s=' a'/><i s='a'/></r>", 1, {}},
                   {"the empty string is a value", "<r><i s=''/><i s=''/></r>", 0, {"unique 'byText': duplicate key tuple"}},
+                  {"the empty token is a value", "<r><i t=''/><i t=''/></r>", 0, {"unique 'byToken': duplicate key tuple"}},
+                  {"a token without white space", "<r><i t='a'/><i t='a'/><i t='ab'/></r>", 0,
+                   {"unique 'byToken': duplicate key tuple"}},
                   {"one instant in two zones", "<r><i tm='02:00:00-05:00'/><i tm='07:00:00.000Z'/></r>", 0,
                    {"unique 'byTime': duplicate key tuple"}},
                   {"times without a zone", "<r><i tm='07:00:00'/><i tm='07:00:00Z'/></r>", 1, {}},
@@ -138,6 +141,14 @@ TEST(XsdIdentityValues, IdsAreUniqueAndReferencesResolve) {
         <xs:element name="u" type="numberOrId"/>
         <xs:element name="d"><xs:complexType><xs:attribute name="a" type="xs:ID" default="dflt"/></xs:complexType></xs:element>
       </xs:choice></xs:complexType></xs:element>)");
+    // Enough IDs to grow the table several times, each referred to from a
+    // list, then one written again.
+    std::string many = "<r><refs>";
+    for (int i = 0; i < 300; i++) many += " v" + std::to_string(i);
+    many += "</refs>";
+    for (int i = 0; i < 300; i++) many += "<n a='v" + std::to_string(i) + "'/>";
+    std::string many_dup = many + "<n b='v299'/></r>";
+    many += "</r>";
     run_cases(schema,
               {
                   {"references before and after their IDs",
@@ -156,6 +167,15 @@ TEST(XsdIdentityValues, IdsAreUniqueAndReferencesResolve) {
                   {"a number of a union is no ID", "<r><u>12</u><ref>a12</ref></r>", 0,
                    {"element 'ref' @1:18: element 'ref': IDREF 'a12' does not match any ID in the document"}},
                   {"default value is an ID", "<r><d/><ref>dflt</ref></r>", 1, {}},
+                  {"IDs that begin alike", "<r><many>ab abc</many><n a='a'/><refs>a ab abc</refs></r>", 1, {}},
+                  {"a reference to the start of an ID", "<r><n a='abc'/><refs>abc ab</refs></r>", 0,
+                   {"element 'refs' @1:22: element 'refs': IDREF 'ab' does not match any ID in the document"}},
+                  {"an ID repeated where it ends a list", "<r><many>ab a</many><n b='a'/></r>", 0,
+                   {"element 'n' @1:31: attribute 'b': ID value 'a' is not unique in the document"}},
+                  {"many IDs", many.c_str(), 1, {}},
+                  {"many IDs, the last one repeated", many_dup.c_str(), 0,
+                   {"element 'n' @1:" + std::to_string(many_dup.size() - 3) +
+                    ": attribute 'b': ID value 'v299' is not unique in the document"}},
               });
 }
 

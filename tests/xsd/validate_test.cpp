@@ -699,8 +699,9 @@ TEST(XsdValidate, WildcardProcessContents) {
               });
 }
 
-// A child is checked as the particle that took it: a skip wildcard after a
-// local declaration of the same name checks nothing, and an element
+// A child is checked as the particle that took it (also when one particle
+// takes several children in a row, around a nested element): a skip
+// wildcard after a local declaration of the same name checks nothing, and an element
 // particle of the child's very name wins over a substitution group. Under
 // version 1.1 an element a wildcard takes must have the type of the
 // content model's declaration of its name.
@@ -718,6 +719,13 @@ TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
       <xs:element name="sub"><xs:complexType><xs:choice>
         <xs:element ref="h"/><xs:element name="m" type="xs:integer"/>
       </xs:choice></xs:complexType></xs:element>
+      <xs:complexType name="R"><xs:sequence>
+        <xs:element name="a" type="xs:integer" minOccurs="2" maxOccurs="2"/>
+        <xs:element name="in" type="R" minOccurs="0"/>
+        <xs:element name="b" type="xs:boolean" minOccurs="0" maxOccurs="unbounded"/>
+        <xs:any namespace="urn:w" processContents="skip" minOccurs="0" maxOccurs="unbounded"/>
+      </xs:sequence></xs:complexType>
+      <xs:element name="runs" type="R"/>
     </xs:schema>)";
     run_cases("<xs:schema " XS ">" + body,
               {
@@ -729,6 +737,15 @@ TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
                   {"lax: and refused by it", "<lax><a>1</a><a>2</a></lax>", 0,
                    {"element 'a' @1:17: element 'a': lexical value does not match its type"}},
                   {"the particle of the very name wins", "<sub><m>7</m></sub>", 1, {}},
+                  {"several children per particle, nested",
+                   "<runs xmlns:w='urn:w'><a>1</a><a>2</a><in><a>3</a><a>4</a><b>true</b></in><b>1</b><b>false</b>"
+                   "<w:a>x</w:a><w:b>y</w:b></runs>",
+                   1, {}},
+                  {"each child of a run is checked by its particle",
+                   "<runs><a>1</a><a>x</a><in><a>3</a><a>4</a><b>5</b></in><b>true</b><b>2</b></runs>", 0,
+                   {"element 'a' @1:18: element 'a': lexical value does not match its type",
+                    "element 'b' @1:46: element 'b': lexical value does not match its type",
+                    "element 'b' @1:70: element 'b': lexical value does not match its type"}},
                   {"so its type checks the child", "<sub><m>text</m></sub>", 0,
                    {"element 'm' @1:9: element 'm': lexical value does not match its type"}},
               });
