@@ -550,7 +550,10 @@ bool is_particle_name(const char* l) {
            !std::strcmp(l, "choice") || !std::strcmp(l, "all") || !std::strcmp(l, "group");
 }
 
-const char* element_ns(const ctx* c, quorvel_element* e, bool global) {
+// The namespace of a declaration: its document's target namespace for a
+// global one; for a local one its own targetNamespace, else by its form or
+// the document's default of that kind ("" for none).
+const char* declaration_ns(const ctx* c, quorvel_element* e, bool global, const char* form_default) {
     int d = doc_of(c, e);
     const char* t = doc_tns(c, d);
     if (!t) t = "";
@@ -558,8 +561,12 @@ const char* element_ns(const ctx* c, quorvel_element* e, bool global) {
     const char* tns_attr = attr(e, "targetNamespace");
     if (tns_attr) return tns_attr;
     const char* form = attr(e, "form");
-    if (!form) form = attr(c->x->docs[d].root, "elementFormDefault");
+    if (!form) form = attr(c->x->docs[d].root, form_default);
     return form && !std::strcmp(form, "qualified") ? t : "";
+}
+
+const char* element_ns(const ctx* c, quorvel_element* e, bool global) {
+    return declaration_ns(c, e, global, "elementFormDefault");
 }
 
 pnode* build(ctx* c, arena* a, quorvel_element* e, int depth);
@@ -1358,15 +1365,7 @@ struct ause {
 };
 
 const char* attribute_ns(const ctx* c, quorvel_element* e, bool global) {
-    int d = doc_of(c, e);
-    const char* t = doc_tns(c, d);
-    if (!t) t = "";
-    if (global) return t;
-    const char* tns_attr = attr(e, "targetNamespace");
-    if (tns_attr) return tns_attr;
-    const char* form = attr(e, "form");
-    if (!form) form = attr(c->x->docs[d].root, "attributeFormDefault");
-    return form && !std::strcmp(form, "qualified") ? t : "";
+    return declaration_ns(c, e, global, "attributeFormDefault");
 }
 
 tref attribute_type(const ctx* c, quorvel_element* decl) {

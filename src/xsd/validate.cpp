@@ -1127,7 +1127,10 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
     if (empty(local)) return none;
     if (took && took->kind == XSD_CM_ELEMENT && took->type)
         return validate_as_local(c, ch, local, ns, took, parent, true);
-    if (!took) {
+    // The content model's local declaration of the child's name checks it,
+    // when there is one (a global declaration of another type is reported).
+    descend found = none;
+    auto by_local_declaration = [&]() {
         size_t n = xsd_cm_automaton_local_count(parent.a);
         for (size_t i = 0; i < n; i++) {
             const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
@@ -1136,9 +1139,12 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
             if (g && g->type && !str_eq(g->type, p->type))
                 verrf_at(c, ch, "element", local,
                          "the wildcard takes it with a type other than the content model's declaration of its name");
-            return validate_as_local(c, ch, local, ns, p, parent, false);
+            found = validate_as_local(c, ch, local, ns, p, parent, false);
+            return true;
         }
-    }
+        return false;
+    };
+    if (!took && by_local_declaration()) return found;
     if (parent.any) {
         // Below any type only a declaration of exactly this name and
         // namespace applies.
@@ -1165,20 +1171,9 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
         }
     }
     if (w && w->process_skip) return none;
-    if (w && c.schema->is_1_1) {
-        // Version 1.1: an element a wildcard takes must have the type of the
-        // content model's declaration of the same name, when there is one.
-        size_t n = xsd_cm_automaton_local_count(parent.a);
-        for (size_t i = 0; i < n; i++) {
-            const xsd_cm_node* p = xsd_cm_automaton_local_at(parent.a, i);
-            if (!xsd_particle_name_matches(p, local, ns, c.schema->target_namespace)) continue;
-            const xsd_element_decl* g = xsd_find_element(c.schema, local, ns);
-            if (g && g->type && !str_eq(g->type, p->type))
-                verrf_at(c, ch, "element", local,
-                         "the wildcard takes it with a type other than the content model's declaration of its name");
-            return validate_as_local(c, ch, local, ns, p, parent, false);
-        }
-    }
+    // Version 1.1: an element a wildcard takes must have the type of the
+    // content model's declaration of the same name, when there is one.
+    if (w && c.schema->is_1_1 && by_local_declaration()) return found;
     if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
     if (!w) return none;
     // Undeclared: an xsi:type the schema knows gives the type; else a
