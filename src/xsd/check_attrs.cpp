@@ -203,15 +203,6 @@ const value_rule* rule_for(const char* element, const char* attribute) {
     return nullptr;
 }
 
-// Local name of a schema element (in the XML Schema namespace), else NULL.
-const char* schema_name(quorvel_element* e) {
-    const char* local = nullptr;
-    const char* uri = nullptr;
-    quorvel_element_expanded_name(e, &local, nullptr, &uri);
-    if (!local || !*local || !uri || strcmp(uri, kXsdNamespace) != 0) return nullptr;
-    return local;
-}
-
 // An id of the document: its collapsed text and the element that carries it.
 struct id_entry {
     const char* p;
@@ -452,12 +443,12 @@ bool names_any_type(quorvel_element* restriction) {
 // restricts a declaration of that namespace.
 bool in_restriction(quorvel_element* e) {
     for (quorvel_element* p = quorvel_element_parent(e); p; p = quorvel_element_parent(p)) {
-        const char* px = schema_name(p);
+        const char* px = xsd_schema_local_name(p);
         if (!px || strcmp(px, "restriction") != 0) continue;
         quorvel_element* content = quorvel_element_parent(p);
-        const char* cx = content ? schema_name(content) : nullptr;
+        const char* cx = content ? xsd_schema_local_name(content) : nullptr;
         quorvel_element* type = content ? quorvel_element_parent(content) : nullptr;
-        const char* tx = type ? schema_name(type) : nullptr;
+        const char* tx = type ? xsd_schema_local_name(type) : nullptr;
         if (cx && (!strcmp(cx, "complexContent") || !strcmp(cx, "simpleContent")) && tx &&
             !strcmp(tx, "complexType") && !names_any_type(p))
             return true;
@@ -512,9 +503,9 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x, const char
         const char* bound = at[kMinOccurs] ? "minOccurs" : at[kMaxOccurs] ? "maxOccurs" : nullptr;
         quorvel_element* group = bound ? quorvel_element_parent(e) : nullptr;
         // The local name first: it is read in place, the namespace is not.
-        const char* gx = group && !strcmp(quorvel_element_name(group), "group") ? schema_name(group) : nullptr;
+        const char* gx = group && !strcmp(quorvel_element_name(group), "group") ? xsd_schema_local_name(group) : nullptr;
         quorvel_element* top = gx && !strcmp(gx, "group") ? quorvel_element_parent(group) : nullptr;
-        const char* tx = top ? schema_name(top) : nullptr;
+        const char* tx = top ? xsd_schema_local_name(top) : nullptr;
         if (tx && (!strcmp(tx, "schema") || !strcmp(tx, "redefine") || !strcmp(tx, "override")))
             return xsd_check_fail(xsd, "xs:%s: the compositor of a named group cannot carry '%s'", x, bound);
     }
@@ -571,7 +562,7 @@ int check_placement(walk_state* w, quorvel_element* e, const char* x, const char
             // A reference takes everything from the constraint it names.
             if (at[kRefer]) return xsd_check_fail(xsd, "xs:%s: 'ref' and 'refer' cannot stand together", x);
             for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
-                const char* kx = schema_name(k);
+                const char* kx = xsd_schema_local_name(k);
                 if (kx && (!strcmp(kx, "selector") || !strcmp(kx, "field")))
                     return xsd_check_fail(xsd, "xs:%s: a constraint with 'ref' has no xs:%s", x, kx);
             }

@@ -22,14 +22,6 @@ constexpr char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
 // the global components of the declaration table.
 constexpr int32_t kIdentityKind = 100;
 
-const char* schema_name(quorvel_element* e) {
-    const char* local = nullptr;
-    const char* uri = nullptr;
-    quorvel_element_expanded_name(e, &local, nullptr, &uri);
-    if (!local || !*local || !uri || strcmp(uri, kXsdNamespace) != 0) return nullptr;
-    return local;
-}
-
 const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
 
 int fail(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -50,7 +42,7 @@ template <typename Visit>
 int walk(quorvel_element* top, Visit&& visit) {
     quorvel_element* e = xsd_first_child_element(top);
     while (e) {
-        const char* x = schema_name(e);
+        const char* x = xsd_schema_local_name(e);
         if (x && visit(e, x) < 0) return -1;
         quorvel_element* child = x && strcmp(x, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
         if (child) {
@@ -192,7 +184,7 @@ int collect_names(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condit
         const xsd_loaded_doc& d = xsd->docs[i];
         if (d.skip || in_condition[i]) continue;
         for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
-            const char* x = schema_name(k);
+            const char* x = xsd_schema_local_name(k);
             const char* name = x ? attr(k, "name") : nullptr;
             int32_t kind = name ? space_of(x) : -1;
             // A component its version conditions leave out (or that holds
@@ -216,7 +208,7 @@ int check_imports(quorvel_xsd* xsd) {
         const char* own = attr(d.root, "targetNamespace");
         if (own && !*own) return fail(xsd, "src-schema: the targetNamespace of a schema document must not be empty");
         for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
-            const char* x = schema_name(k);
+            const char* x = xsd_schema_local_name(k);
             if (!x || strcmp(x, "import") != 0) continue;
             const char* ns = attr(k, "namespace");
             if (ns && !*ns) return fail(xsd, "src-import.1: the namespace of an import must not be empty");
@@ -247,7 +239,7 @@ using import_list = quorvel_grow_array<const char*>;
 bool gather_imports(const xsd_loaded_doc& d, import_list* out) {
     out->count = 0;
     for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
-        const char* x = schema_name(k);
+        const char* x = xsd_schema_local_name(k);
         if (!x || strcmp(x, "import") != 0) continue;
         const char* imported = attr(k, "namespace");
         if (!out->push(imported ? imported : "")) return false;
@@ -276,7 +268,7 @@ enum class want { simple, complex, any_type, element, identity, unchecked };
 // complex one, under simpleContent either.
 want base_kind(quorvel_element* e) {
     quorvel_element* p = quorvel_element_parent(e);
-    const char* px = p ? schema_name(p) : nullptr;
+    const char* px = p ? xsd_schema_local_name(p) : nullptr;
     if (px && !strcmp(px, "simpleType")) return want::simple;
     if (px && !strcmp(px, "complexContent")) return want::complex;
     return want::any_type;
@@ -317,7 +309,7 @@ bool builtin(want w, const char* local) {
 uint64_t field_count(quorvel_element* ic) {
     uint64_t n = 0;
     for (quorvel_element* f = xsd_first_child_element(ic); f; f = xsd_next_element(f)) {
-        const char* x = schema_name(f);
+        const char* x = xsd_schema_local_name(f);
         if (x && !strcmp(x, "field")) n++;
     }
     return n;
@@ -401,7 +393,7 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
         return 0;
     case want::identity: {
         quorvel_element* target = xsd_decl_find(c.names, kIdentityKind, key_ns, local);
-        const char* tx = target ? schema_name(target) : nullptr;
+        const char* tx = target ? xsd_schema_local_name(target) : nullptr;
         if (tx && strcmp(tx, "keyref") != 0) {
             if (field_count(target) != field_count(e))
                 return refuse(c, e, text, "c-props-correct.2: keyref '%s' has not as many fields as '%s' it refers to",
@@ -578,7 +570,7 @@ particle_type type_of(const xsd_loaded_doc& d, quorvel_element* decl) {
         return {"", t, nullptr};
     }
     for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k)) {
-        const char* x = schema_name(k);
+        const char* x = xsd_schema_local_name(k);
         if (x && (!strcmp(x, "complexType") || !strcmp(x, "simpleType"))) return {nullptr, nullptr, decl};
     }
     // No type: the type of the substitution group head, else anyType;
@@ -660,7 +652,7 @@ struct consistency {
             if (!work.push(k)) return fail(xsd, "out of memory");
         while (work.count) {
             quorvel_element* e = work.data[--work.count];
-            const char* x = schema_name(e);
+            const char* x = xsd_schema_local_name(e);
             if (!x) continue;
             particle_site site = particle_site_of(x);
             if (site == particle_site::other) continue;
@@ -774,7 +766,7 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
     bool resolve = true;
     for (uint64_t i = 0; i < xsd->doc_count && resolve; i++)
         for (quorvel_element* k = xsd_first_child_element(xsd->docs[i].root); k; k = xsd_next_element(k)) {
-            const char* x = schema_name(k);
+            const char* x = xsd_schema_local_name(k);
             if (x && !strcmp(x, "override")) resolve = false;
         }
     struct keyref_at {

@@ -27,16 +27,8 @@ namespace {
 // unknown (this also ends cycles, which another check names).
 constexpr int kMaxChain = 32;
 
-const char* schema_name(quorvel_element* e) {
-    const char* local = nullptr;
-    const char* uri = nullptr;
-    quorvel_element_expanded_name(e, &local, nullptr, &uri);
-    if (!local || !*local || !uri || std::strcmp(uri, kXsdNamespace) != 0) return nullptr;
-    return local;
-}
-
 bool named(quorvel_element* e, const char* local) {
-    const char* n = schema_name(e);
+    const char* n = xsd_schema_local_name(e);
     return n && !std::strcmp(n, local);
 }
 
@@ -366,7 +358,7 @@ bool describe_base(checker* c, quorvel_element* restriction, type_info* t, int d
 void apply_facets(quorvel_element* restriction, type_info* t) {
     bool enumerated = false, patterned = false;
     for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
-        const char* l = schema_name(f);
+        const char* l = xsd_schema_local_name(f);
         int id = l ? facet_of(l) : -1;
         if (id < 0 || id == F_ASSERTION) continue;
         if (id == F_ENUMERATION) {
@@ -404,7 +396,7 @@ void apply_facets(quorvel_element* restriction, type_info* t) {
 bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth) {
     if (depth > kMaxChain || !spend(c)) return false;
     for (quorvel_element* ch = xsd_first_child_element(simple_type); ch; ch = xsd_next_element(ch)) {
-        const char* l = schema_name(ch);
+        const char* l = xsd_schema_local_name(ch);
         if (!l) continue;
         if (!std::strcmp(l, "restriction")) {
             if (!describe_base(c, ch, t, depth, false)) return false;
@@ -433,7 +425,7 @@ bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, i
     if (depth > kMaxChain || !spend(c)) return false;
     if (mixed(complex_type)) return false;
     for (quorvel_element* ch = xsd_first_child_element(complex_type); ch; ch = xsd_next_element(ch)) {
-        const char* l = schema_name(ch);
+        const char* l = xsd_schema_local_name(ch);
         if (!l || !std::strcmp(l, "annotation")) continue;
         if (!std::strcmp(l, "simpleContent")) {
             for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
@@ -792,7 +784,7 @@ int check_bounds(checker* c, const type_info& b, quorvel_element* const own[F_CO
 int check_restriction(checker* c, quorvel_element* restriction, bool simple_content) {
     quorvel_element* own[F_COUNT] = {};
     for (quorvel_element* f = xsd_first_child_element(restriction); f; f = xsd_next_element(f)) {
-        const char* l = schema_name(f);
+        const char* l = xsd_schema_local_name(f);
         int id = l ? facet_of(l) : -1;
         if (id < 0) continue;
         if (own[id] && !repeatable(id)) return fail(c->x, "facet %s is given twice in one restriction", l);
@@ -963,7 +955,7 @@ int check_value_constraint(checker* c, quorvel_element* decl) {
     if (!describe_declared(c, target, &t, 0)) return 0;
     if (named(decl, "attribute") && t.k == kind::content) return 0;
     if (const char* why = misfit(c, t, v, decl, 0))
-        return fail(c->x, "%s value '%.100s' of %s '%.100s' does not fit its type: %s", which, v, schema_name(decl),
+        return fail(c->x, "%s value '%.100s' of %s '%.100s' does not fit its type: %s", which, v, xsd_schema_local_name(decl),
                     name ? name : "", why);
     return 0;
 }
@@ -1087,7 +1079,7 @@ int walk(checker* c, quorvel_element* root) {
     // by nothing else. appinfo and documentation are not entered.
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
-        const char* l = interesting(quorvel_element_name(e)) ? schema_name(e) : nullptr;
+        const char* l = interesting(quorvel_element_name(e)) ? xsd_schema_local_name(e) : nullptr;
         if (l && visit(c, e, l)) return -1;
         // The components of an override are not in the declaration table:
         // their references could not be followed.

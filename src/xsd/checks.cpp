@@ -23,17 +23,8 @@ namespace {
 constexpr char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
 constexpr char kXmlnsNamespace[] = "http://www.w3.org/2000/xmlns/";
 
-// Local name of a schema element (in the XML Schema namespace), else NULL.
-const char* schema_name(quorvel_element* e) {
-    const char* local = nullptr;
-    const char* uri = nullptr;
-    quorvel_element_expanded_name(e, &local, nullptr, &uri);
-    if (!local || !*local || !uri || strcmp(uri, kXsdNamespace) != 0) return nullptr;
-    return local;
-}
-
 bool named(quorvel_element* e, const char* local) {
-    const char* n = schema_name(e);
+    const char* n = xsd_schema_local_name(e);
     return n && !strcmp(n, local);
 }
 
@@ -249,7 +240,7 @@ int check_type_or_inline(quorvel_xsd* xsd, quorvel_element* e, const char* x) {
         if (strcmp(r.element, x) != 0 || !non_empty(attr(e, r.attribute))) continue;
         if (r.parent && !named(quorvel_element_parent(e), r.parent)) continue;
         for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
-            const char* kx = schema_name(k);
+            const char* kx = xsd_schema_local_name(k);
             if (kx && in_list(r.children, kx))
                 return xsd_check_fail(xsd, "%s: xs:%s cannot carry both a '%s' attribute and an inline type child", r.code, x,
                             r.attribute);
@@ -307,14 +298,14 @@ int check_one(quorvel_xsd* xsd, quorvel_element* e, const char* x, int top) {
 int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) {
     (void)depth;
     // The schema element's own attributes first.
-    const char* rx = schema_name(root);
+    const char* rx = xsd_schema_local_name(root);
     if (rx && check_one(xsd, root, rx, 1) < 0) return -1;
     return walk_below(root, [xsd](quorvel_element* e, int d) {
-        const char* x = schema_name(e);
+        const char* x = xsd_schema_local_name(e);
         if (!x) return 1;
         // The children of a redefine or override are global components
         // like those of the schema element.
-        const char* parent = d == 1 ? schema_name(quorvel_element_parent(e)) : nullptr;
+        const char* parent = d == 1 ? xsd_schema_local_name(quorvel_element_parent(e)) : nullptr;
         int top = d == 0 || (parent && (!strcmp(parent, "redefine") || !strcmp(parent, "override")));
         if (check_one(xsd, e, x, top) < 0) return -1;
         // The content of appinfo and documentation belongs to applications
@@ -327,7 +318,7 @@ bool xsd_declares_qualified_attribute(quorvel_element* root) {
     const char* default_form = attr(root, "attributeFormDefault");
     bool qualified_default = default_form && !strcmp(default_form, "qualified");
     return walk_below(root, [qualified_default](quorvel_element* e, int d) {
-        const char* x = schema_name(e);
+        const char* x = xsd_schema_local_name(e);
         if (!x) return 0;
         if (strcmp(x, "attribute") != 0 || !non_empty(attr(e, "name"))) return 1;
         const char* form = attr(e, "form");
@@ -405,7 +396,7 @@ const ref_kind* ref_kind_of(const char* x) {
 bool collect_own(xsd_decl_table* table, quorvel_element* root) {
     const char* tns = attr(root, "targetNamespace");
     for (quorvel_element* k = xsd_first_child_element(root); k; k = xsd_next_element(k)) {
-        const char* x = schema_name(k);
+        const char* x = xsd_schema_local_name(k);
         if (!x) continue;
         const ref_kind* kind = ref_kind_of(x);
         const char* name = attr(k, "name");
@@ -417,7 +408,7 @@ bool collect_own(xsd_decl_table* table, quorvel_element* root) {
 
 int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* table) {
     return walk_below(top, [xsd, table](quorvel_element* e, int) {
-        const char* x = schema_name(e);
+        const char* x = xsd_schema_local_name(e);
         if (!x) return 0;
         const ref_kind* kind = ref_kind_of(x);
         const char* ref = kind ? attr(e, "ref") : nullptr;
@@ -475,7 +466,7 @@ quorvel_element* xsd_find_any_attribute(quorvel_element* top) {
     // Depth first, document order, entering schema elements only.
     quorvel_element* found = nullptr;
     walk_below(top, [&found](quorvel_element* e, int) {
-        const char* x = schema_name(e);
+        const char* x = xsd_schema_local_name(e);
         if (x && !strcmp(x, "anyAttribute")) {
             found = e;
             return -1;
@@ -501,13 +492,13 @@ bool type_is_mixed(quorvel_element* type, quorvel_element* cc) {
 // that can occur no times count as none.
 quorvel_element* content_particle(quorvel_element* e) {
     for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
-        const char* x = schema_name(k);
+        const char* x = xsd_schema_local_name(k);
         if (!x || (strcmp(x, "group") && strcmp(x, "sequence") && strcmp(x, "choice") && strcmp(x, "all"))) continue;
         const char* max = attr(k, "maxOccurs");
         if (max && !strcmp(max, "0")) return nullptr;
         if (!strcmp(x, "group")) return k;
         for (quorvel_element* q = xsd_first_child_element(k); q; q = xsd_next_element(q))
-            if (schema_name(q) && !named(q, "annotation")) return k;
+            if (xsd_schema_local_name(q) && !named(q, "annotation")) return k;
         return nullptr;
     }
     return nullptr;
@@ -614,7 +605,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
     char* dir = buffers + 4096;
     int result = 0;
     for (quorvel_element* k = xsd_first_child_element(root); k; k = xsd_next_element(k)) {
-        const char* x = schema_name(k);
+        const char* x = xsd_schema_local_name(k);
         if (!x || (strcmp(x, "include") && strcmp(x, "redefine") && strcmp(x, "import"))) continue;
         const char* location = attr(k, "schemaLocation");
         if (!location) continue;
@@ -717,7 +708,7 @@ struct upa_set {
 };
 
 bool is_particle(quorvel_element* e) {
-    const char* x = schema_name(e);
+    const char* x = xsd_schema_local_name(e);
     return x && strcmp(x, "annotation") != 0;
 }
 
@@ -763,7 +754,7 @@ bool never_occurs(quorvel_element* p) {
 
 int xsd_upa_nullable(quorvel_element* p, int depth) {
     if (depth >= kUpaMaxDepth) return 0;
-    const char* x = schema_name(p);
+    const char* x = xsd_schema_local_name(p);
     if (!x) return 0;
     const char* min = attr(p, "minOccurs");
     if ((min && !strcmp(min, "0")) || never_occurs(p)) return 1;
@@ -785,7 +776,7 @@ void upa_add(upa_set* s, const upa_entry& e) {
 }
 
 void xsd_upa_first(quorvel_element* p, upa_set* s, const char* t, int depth) {
-    const char* x = schema_name(p);
+    const char* x = xsd_schema_local_name(p);
     if (!x || never_occurs(p)) return;
     if (!strcmp(x, "element")) {
         const char* ref = attr(p, "ref");
@@ -947,7 +938,7 @@ int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n
 
 int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* e, const char* target_namespace, int depth) {
     if (depth >= kUpaMaxDepth) return 0;
-    const char* x = schema_name(e);
+    const char* x = xsd_schema_local_name(e);
     if (!x) return 0;
     quorvel_element* particles[kUpaMaxParticles];
     int n = 0;

@@ -553,6 +553,14 @@ void xsd_decl_table_free(xsd_decl_table* table) {
 
 // ---- Element helpers ------------------------------------------------------------------
 
+const char* xsd_schema_local_name(quorvel_element* e) {
+    const char* local = nullptr;
+    const char* uri = nullptr;
+    quorvel_element_expanded_name(e, &local, nullptr, &uri);
+    if (!local || !*local || !uri || std::strcmp(uri, kXsdNamespace) != 0) return nullptr;
+    return local;
+}
+
 bool xsd_is_schema_element(quorvel_element* e, const char* local, bool none_too) {
     if (!e) return false;
     const char* uri = quorvel_element_get_namespace_uri(e);

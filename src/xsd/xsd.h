@@ -514,6 +514,8 @@ void xsd_decl_table_free(xsd_decl_table* table);
 // Element helpers of the compiler and the checks: true when e is in the
 // schema namespace (or, with none_too, in no namespace) with that local name.
 bool xsd_is_schema_element(quorvel_element* e, const char* local, bool none_too);
+// The local name of an element of the schema namespace, else NULL.
+const char* xsd_schema_local_name(quorvel_element* e);
 quorvel_element* xsd_first_child_element(quorvel_element* e);
 quorvel_element* xsd_next_element(quorvel_element* e);
 
