@@ -206,7 +206,6 @@ int check_imports(quorvel_xsd* xsd) {
         const xsd_loaded_doc& d = xsd->docs[i];
         if (d.skip) continue;
         const char* own = attr(d.root, "targetNamespace");
-        if (own && !*own) return fail(xsd, "src-schema: the targetNamespace of a schema document must not be empty");
         for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
             const char* x = xsd_schema_local_name(k);
             if (!x || strcmp(x, "import") != 0) continue;
