@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: the normal build's suite, then the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), then the
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, at -O1), then the
 # tests that share documents and caches between threads under
 # ThreadSanitizer (build-tsan/).
 #   ./run_tests.sh            all three
@@ -16,13 +16,19 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 if [ "${1:-}" != "--fast" ]; then
   data_option=()
   [ -n "${QUORVEL_TESTDATA_DIR:-}" ] && data_option=(-DQUORVEL_TESTDATA_DIR="$QUORVEL_TESTDATA_DIR")
+  # Optimised a little (-O1, frame pointers kept by the sanitizer option)
+  # and with line tables only: the sanitizers' reports keep their file and
+  # line, the tests run about three times as fast as unoptimised, and the
+  # tree builds faster than with full debug information.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DQUORVEL_SANITIZE=address,undefined "${data_option[@]}" >/dev/null
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
     -DQUORVEL_SANITIZE=thread "${data_option[@]}" >/dev/null
   # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
   cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests

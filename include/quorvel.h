@@ -10,7 +10,8 @@
  * Ownership of returned pointers: a const char* result belongs to the
  * library (the document, handle or static storage it comes from) and is
  * never freed by the caller; a char* result is a fresh copy to release with
- * quorvel_free_string unless its comment says otherwise. Node, element and
+ * quorvel_free_string unless its comment says otherwise (one does:
+ * quorvel_load_file's buffer goes back with free()). Node, element and
  * attribute pointers belong to their document, including those of new
  * nodes. A document goes back with quorvel_document_free, a DTD, parser,
  * recorder, reader or record handle with its own _free function.
@@ -792,7 +793,8 @@ QUORVEL_API quorvel_document* quorvel_parse_string_inplace(char* buffer, size_t 
    encoding is converted from Latin-1; the document's encoding then reads
    "ISO-8859-1". */
 QUORVEL_API quorvel_document* quorvel_parse_string_with_encoding(const char* text, size_t length, int* status);
-/* Whole file, NUL-terminated, malloc'd (free with free); NULL on failure,
+/* Whole file, NUL-terminated, malloc'd: the one buffer of this library
+   that is freed with free() (not quorvel_free_string); NULL on failure,
    *length_out 0. A file that cannot be opened, and a folder, leave
    "cannot open file '<path>': <system reason>" in the thread's last error. */
 QUORVEL_API char* quorvel_load_file(const char* path, size_t* length_out);
@@ -999,8 +1001,12 @@ typedef struct quorvel_iterparse quorvel_iterparse;
 
 /* mode QUORVEL_ITERPARSE_ROOT_CHILDREN (0): each child of the root element,
    built into a document of its own that lives until the next call; memory
-   stays bounded by the largest child. mode QUORVEL_ITERPARSE_ALL_ELEMENTS
-   (1): every element of one document, children before parents. */
+   stays bounded by the largest child, whatever the input's size: the mode
+   for streaming large files of records. mode QUORVEL_ITERPARSE_ALL_ELEMENTS
+   (1): every element of one document, children before parents; that
+   document keeps every element until quorvel_iterparse_free (a parent
+   needs its children), so memory grows with the input as for a whole
+   parse (about 3.5 times a file of small records). */
 enum { QUORVEL_ITERPARSE_ROOT_CHILDREN = 0, QUORVEL_ITERPARSE_ALL_ELEMENTS = 1 };
 /* Over a text in memory, read where it lies and never copied whole: it must
    stay unchanged until quorvel_iterparse_free. NULL for NULL text, length 0

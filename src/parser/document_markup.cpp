@@ -45,45 +45,45 @@ void xml_declaration(dp_state* s, char* data) {
 bool dp_comment(dp_state* s, char* lt) {
     char* c = lt + 4;
     ptrdiff_t f = g_find3_fn(c, static_cast<size_t>(s->end - c), '-', '-', '>');
-    if (f < 0) DP_FAIL(s, c);
+    if (f < 0) DP_FAIL_WHY(s, c, quorvel_dp_why::kUnclosedComment);
     c[f] = '\0';
     s->cur = c + f + 3;
     auto* node = static_cast<quorvel_comment*>(dp_take_markup(s));
-    if (!node) DP_FAIL(s, c);
+    if (!node) DP_FAIL_WHY(s, c, quorvel_dp_why::kMemory);
     node->head.kind = QUORVEL_NODE_COMMENT;
     node->head.flags = kNodeFrozen;
     node->head.source_pos = position_of(s, lt);
     node->content = c;
     if (s->depth == 0) node->owner = s->doc;
-    if (!dp_place_leaf(s, &node->head)) DP_FAIL(s, c);
+    if (!dp_place_leaf(s, &node->head)) DP_FAIL_WHY(s, c, quorvel_dp_why::kMemory);
     return true;
 }
 
 bool dp_cdata(dp_state* s, char* lt) {
     char* c = lt + 9;
     ptrdiff_t f = g_find3_fn(c, static_cast<size_t>(s->end - c), ']', ']', '>');
-    if (f < 0) DP_FAIL(s, c);
+    if (f < 0) DP_FAIL_WHY(s, c, quorvel_dp_why::kUnclosedCdata);
     c[f] = '\0';
     s->cur = c + f + 3;
     if (s->depth == 0) return true;
     dp_normalise_lines(c, static_cast<size_t>(f));
     auto* node = static_cast<quorvel_comment*>(dp_take_markup(s));
-    if (!node) DP_FAIL(s, c);
+    if (!node) DP_FAIL_WHY(s, c, quorvel_dp_why::kMemory);
     node->head.kind = QUORVEL_NODE_CDATA;
     node->head.flags = kNodeFrozen;
     node->head.source_pos = position_of(s, lt);
     node->content = c;
-    if (!dp_place_leaf(s, &node->head)) DP_FAIL(s, c);
+    if (!dp_place_leaf(s, &node->head)) DP_FAIL_WHY(s, c, quorvel_dp_why::kMemory);
     return true;
 }
 
 bool dp_processing_instruction(dp_state* s, char* lt) {
     char* target = lt + 2;
-    if (!dp_is_name_start(static_cast<unsigned char>(*target))) DP_FAIL(s, target);
+    if (!dp_is_name_start(static_cast<unsigned char>(*target))) DP_FAIL_WHY(s, target, quorvel_dp_why::kPiTarget);
     char* p = target;
     while (dp_is_name_char(static_cast<unsigned char>(*p))) p++;
     char* target_end = p;
-    if (p >= s->end) DP_FAIL(s, s->end);
+    if (p >= s->end) DP_FAIL_WHY(s, s->end, quorvel_dp_why::kUnclosedPi);
     bool target_terminated = false;
     char* data = p;
     if (*p != '?') {
@@ -94,7 +94,7 @@ bool dp_processing_instruction(dp_state* s, char* lt) {
     char* close = data;
     for (;;) {
         close = static_cast<char*>(std::memchr(close, '?', static_cast<size_t>(s->end - close)));
-        if (!close || close + 1 >= s->end) DP_FAIL(s, data);
+        if (!close || close + 1 >= s->end) DP_FAIL_WHY(s, data, quorvel_dp_why::kUnclosedPi);
         if (close[1] == '>') break;
         close++;
     }
@@ -110,17 +110,17 @@ bool dp_processing_instruction(dp_state* s, char* lt) {
     if (!target_terminated) {
         // "<?t?x?>": the '?' after the target is data, so the target needs a copy.
         target_text = quorvel_pool_strndup(s->pool, target, target_len);
-        if (!target_text) DP_FAIL(s, target);
+        if (!target_text) DP_FAIL_WHY(s, target, quorvel_dp_why::kMemory);
     }
     auto* node = static_cast<quorvel_pi*>(dp_take_markup(s));
-    if (!node) DP_FAIL(s, target);
+    if (!node) DP_FAIL_WHY(s, target, quorvel_dp_why::kMemory);
     node->head.kind = QUORVEL_NODE_PI;
     node->head.flags = kNodeFrozen;
     node->head.source_pos = position_of(s, lt);
     node->target = const_cast<char*>(target_text);
     node->data = close > data ? data : nullptr;
     if (s->depth == 0) node->owner = s->doc;
-    if (!dp_place_leaf(s, &node->head)) DP_FAIL(s, target);
+    if (!dp_place_leaf(s, &node->head)) DP_FAIL_WHY(s, target, quorvel_dp_why::kMemory);
     return true;
 }
 
@@ -142,7 +142,7 @@ bool dp_declaration(dp_state* s, char* lt) {
         std::snprintf(s->message, sizeof s->message, "%s", refused_why);
         DP_FAIL(s, refused_at);
     }
-    if (!well_formed && !s->recover) DP_FAIL(s, lt + 9);
+    if (!well_formed && !s->recover) DP_FAIL_WHY(s, lt + 9, quorvel_dp_why::kDoctype);
     if (misplaced || !well_formed)
         dp_emit_dropped(s, misplaced ? "Misplaced DOCTYPE" : "Malformed DOCTYPE");
     else if (doctype)

@@ -247,15 +247,15 @@ bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t positi
     } else if (cr) {
         len = dp_normalise_lines(a, len);
     }
-    if (len > UINT32_MAX) DP_FAIL(s, b);
+    if (len > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
     quorvel_text* t = take_text(s);
-    if (!t) DP_FAIL(s, a);
+    if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
     t->head.kind = QUORVEL_NODE_TEXT;
     t->head.flags = kTextCounted;
     t->head.source_pos = position;
     t->length = static_cast<uint32_t>(len);
     t->next_sibling = t->parent = t->owner = 0;
-    if (!quorvel_text_link_set_inline(t, &t->content, content, s->doc)) DP_FAIL(s, a);
+    if (!quorvel_text_link_set_inline(t, &t->content, content, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
     return place_text(s, t);
 }
 
@@ -281,7 +281,7 @@ bool split_references(dp_state* s, char* run, char* stop) {
         }
         *amp = '\0';
         quorvel_comment* ref = quorvel_entity_ref_create(name, static_cast<size_t>(n - name), s->pool);
-        if (!ref) DP_FAIL(s, amp);
+        if (!ref) DP_FAIL_WHY(s, amp, quorvel_dp_why::kMemory);
         ref->head.source_pos = position_of(s, run);
         DP_TRY(place_leaf(s, &ref->head));
         piece = q = n + 1;
@@ -316,11 +316,11 @@ bool text_run(dp_state* s) {
         // Plain text: a view, the common case.
         size_t len = static_cast<size_t>(p - run);
         quorvel_text* t = take_text(s);
-        if (!t || len > UINT32_MAX) DP_FAIL(s, t ? p : run);
+        if (!t || len > UINT32_MAX) DP_FAIL_WHY(s, t ? p : run, quorvel_dp_why::kTooLarge);
         t->head = quorvel_node{QUORVEL_NODE_TEXT, kTextCounted, position_of(s, run)};
         t->length = static_cast<uint32_t>(len);
         t->next_sibling = t->parent = t->owner = 0;
-        if (!quorvel_text_link_set_inline(t, &t->content, run, s->doc)) DP_FAIL(s, run);
+        if (!quorvel_text_link_set_inline(t, &t->content, run, s->doc)) DP_FAIL_WHY(s, run, quorvel_dp_why::kMemory);
         return place_text(s, t);
     }
     if (s->keep_refs && (seen & 1)) return split_references(s, run, p);
@@ -335,15 +335,15 @@ bool top_whitespace(dp_state* s, char* a, char* b) {
     if (!keep) return true;
     size_t len = static_cast<size_t>(b - a);
     if (std::memchr(a, '\r', len)) len = dp_normalise_lines(a, len);
-    if (len > UINT32_MAX) DP_FAIL(s, b);
+    if (len > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
     quorvel_text* t = take_text(s);
-    if (!t) DP_FAIL(s, a);
+    if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
     t->head.kind = QUORVEL_NODE_TEXT;
     t->head.flags = kTextCounted;
     t->head.source_pos = 0;
     t->length = static_cast<uint32_t>(len);
     t->next_sibling = t->parent = t->owner = 0;
-    if (!quorvel_text_link_set(t, &t->content, a, s->doc)) DP_FAIL(s, a);
+    if (!quorvel_text_link_set(t, &t->content, a, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
     return top_append(s, &t->head);
 }
 
@@ -354,7 +354,7 @@ bool top_whitespace(dp_state* s, char* a, char* b) {
 // At a '<' of markup; overwrites it with NUL (ending any text view before
 // it) and dispatches on the next byte.
 inline bool markup(dp_state* s, char* lt) {
-    if (lt + 1 >= s->end) DP_FAIL(s, lt);
+    if (lt + 1 >= s->end) DP_FAIL_WHY(s, lt, quorvel_dp_why::kLtAtEnd);
     *lt = '\0';
     unsigned char next = static_cast<unsigned char>(lt[1]);
     if (dp_is_name_start(next)) return dp_start_tag(s, lt);
@@ -365,7 +365,7 @@ inline bool markup(dp_state* s, char* lt) {
             if (std::memcmp(lt + 2, "[CDATA[", 7) == 0) return dp_cdata(s, lt);
             return dp_declaration(s, lt);
         case '?': return dp_processing_instruction(s, lt);  // '?' a PI or the XML declaration
-        default: DP_FAIL(s, lt);
+        default: DP_FAIL_WHY(s, lt, quorvel_dp_why::kLtInText);
     }
 }
 
@@ -530,7 +530,7 @@ bool general_step(dp_state* s) {
         char* q = skip_space(p);
         if (q < end && *q != '<') {
             unsigned seen = 0;
-            DP_FAIL(s, scan_text(q, end, &seen));
+            DP_FAIL_WHY(s, scan_text(q, end, &seen), quorvel_dp_why::kTextOutsideRoot);
         }
         if (q > p) DP_TRY(top_whitespace(s, p, q));
         p = q;
@@ -729,6 +729,7 @@ bool fast_run(dp_state* s) {
         if (!ok || !append(&e->head, &e->parent, &e->next_sibling)) {
             write_back();
             s->fail_at = after;
+            s->fail_why = quorvel_dp_why::kMemory;
             return false;
         }
         uint32_t* pos_end = element_placed(after);
@@ -770,6 +771,7 @@ bool fast_run(dp_state* s) {
                     !append(&t->head, &t->parent, &t->next_sibling)) {
                     write_back();
                     s->fail_at = p;
+                    s->fail_why = quorvel_dp_why::kMemory;
                     return false;
                 }
                 p = q;
@@ -852,6 +854,7 @@ bool fast_run(dp_state* s) {
                 if (!put(e, &e->name, name) || !append(&e->head, &e->parent, &e->next_sibling)) {
                     write_back();
                     s->fail_at = after;
+                    s->fail_why = quorvel_dp_why::kMemory;
                     return false;
                 }
                 uint32_t* pos_end = element_placed(after);
@@ -903,6 +906,7 @@ bool fast_run(dp_state* s) {
                         !append(&e->head, &e->parent, &e->next_sibling)) {
                         write_back();
                         s->fail_at = after;
+                        s->fail_why = quorvel_dp_why::kMemory;
                         return false;
                     }
                     uint32_t* pos_end = element_placed(after);
@@ -964,18 +968,25 @@ bool parse_content(dp_state* s) {
 
 bool finish(dp_state* s) {
     if (s->depth > 0) {
-        if (!s->recover) DP_FAIL(s, s->end);
+        if (!s->recover) {
+            const dp_open& open = s->stack[s->depth - 1];
+            int pm = static_cast<int>(open.prefix_length > 64 ? 64 : open.prefix_length);
+            int m = static_cast<int>(open.name_length > 64 ? 64 : open.name_length);
+            std::snprintf(s->message, sizeof s->message, "unexpected end of input: element <%.*s%s%.*s> is not closed",
+                          pm, open.name - 1 - open.prefix_length, pm ? ":" : "", m, open.name);
+            DP_FAIL(s, s->end);
+        }
         while (s->depth > 0) {
             dp_emit(s, 11, "Element %s still open at end of document", s->stack[s->depth - 1].name);
             close_open(s, offset_of(s, s->end));
         }
     }
-    if (!s->root) DP_FAIL(s, s->end);
+    if (!s->root) DP_FAIL_WHY(s, s->end, quorvel_dp_why::kNoRoot);
     quorvel_document* doc = s->doc;
     doc->root = s->root;
     quorvel_root_doc_register(s->root, doc);
     if (!s->root_linked) {
-        if (!top_link(s, &s->root->head)) DP_FAIL(s, s->end);
+        if (!top_link(s, &s->root->head)) DP_FAIL_WHY(s, s->end, quorvel_dp_why::kMemory);
         s->root_linked = 1;
     }
     // Trailing top-level text goes: the list ends with its last other node.

@@ -151,6 +151,10 @@ struct dp_state {
     // kElemRawInSource, and no raw list is made.
     int raw_in_source;
     char message[192];
+    // Why the parse failed, when no message was written: a fixed text set at
+    // the failing check (the first one set stays; callers that fail after a
+    // callee failed keep the callee's cause).
+    const char* fail_why;
     int has_declaration;
     int doctype_seen;  // the document's DOCTYPE has been read
 
@@ -271,6 +275,38 @@ inline uint32_t offset_of(const dp_state* s, const char* p) { return static_cast
         (s)->fail_at = (at); \
         return false;     \
     } while (0)
+
+// A failure with its cause, for the report ("XML parse error at byte N: why").
+#define DP_FAIL_WHY(s, at, why)                  \
+    do {                                         \
+        (s)->fail_at = (at);                     \
+        if (!(s)->fail_why) (s)->fail_why = (why); \
+        return false;                            \
+    } while (0)
+
+// The causes the document parser names.
+namespace quorvel_dp_why {
+inline constexpr const char kMemory[] = "out of memory";
+inline constexpr const char kUnclosedComment[] = "comment not closed ('-->' missing)";
+inline constexpr const char kUnclosedCdata[] = "CDATA section not closed (']]>' missing)";
+inline constexpr const char kPiTarget[] = "processing instruction without a target name";
+inline constexpr const char kUnclosedPi[] = "processing instruction not closed ('?>' missing)";
+inline constexpr const char kDoctype[] = "malformed DOCTYPE declaration";
+inline constexpr const char kLtAtEnd[] = "'<' at the end of the input";
+inline constexpr const char kLtInText[] = "'<' not followed by a name, '/', '!' or '?' (write '&lt;' in text)";
+inline constexpr const char kTextOutsideRoot[] = "text outside the root element";
+inline constexpr const char kUnclosedElement[] = "unexpected end of input: an element is not closed";
+inline constexpr const char kNoRoot[] = "no root element";
+inline constexpr const char kSecondRoot[] = "content after the root element (a second root element)";
+inline constexpr const char kAttributeEquals[] = "attribute name not followed by '='";
+inline constexpr const char kAttributeQuote[] = "attribute value not in quotes";
+inline constexpr const char kAttributeUnclosed[] = "attribute value not closed (quote missing)";
+inline constexpr const char kTagSyntax[] = "malformed start tag (expected an attribute name, '>' or '/>')";
+inline constexpr const char kEndTagSyntax[] = "malformed end tag (expected '>')";
+inline constexpr const char kStrayEndTag[] = "end tag without a matching start tag";
+inline constexpr const char kTooLarge[] = "text or document too large";
+inline constexpr const char kEntity[] = "undefined or refused entity reference";
+}  // namespace quorvel_dp_why
 
 #define DP_TRY(expr)         \
     do {                     \

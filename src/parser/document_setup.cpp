@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <strings.h>
 
 #include "parser/document_parser.h"
 
@@ -36,12 +37,6 @@ size_t attributes_taken(const dp_state* s) {
 
 void report_failure(dp_state* s, const char* input) {
     long at = static_cast<long>(s->fail_at ? s->fail_at - s->start : 0);
-    char text[256];
-    if (s->message[0])
-        std::snprintf(text, sizeof text, "XML parse error at byte %ld: %s", at, s->message);
-    else
-        std::snprintf(text, sizeof text, "XML parse error at byte %ld: malformed input", at);
-    quorvel_set_last_error(text);
     // Lines count LF only; the column counts bytes from the last LF.
     int line = 1;
     const char* line_start = input;
@@ -52,8 +47,20 @@ void report_failure(dp_state* s, const char* input) {
         line++;
         line_start = p = lf + 1;
     }
+    int column = static_cast<int>(stop - line_start) + 1;
+    const char* cause = s->message[0] ? s->message : s->fail_why ? s->fail_why : "malformed input";
+    // A tag check that ran into the end of the input met a truncated
+    // document, whatever it was looking for.
+    const char* why = s->fail_why;
+    bool truncated = !s->message[0] && s->fail_at && s->fail_at >= s->end &&
+                     (why == quorvel_dp_why::kAttributeEquals || why == quorvel_dp_why::kAttributeQuote ||
+                      why == quorvel_dp_why::kTagSyntax || why == quorvel_dp_why::kEndTagSyntax);
+    char text[384];
+    std::snprintf(text, sizeof text, "XML parse error at byte %ld: %s%s (line %d, column %d)", at,
+                  truncated ? "unexpected end of input: " : "", cause, line, column);
+    quorvel_set_last_error(text);
     last_error_line = line;
-    last_error_column = static_cast<int>(stop - line_start) + 1;
+    last_error_column = column;
     if (debug_switch(dbg) == 1) {
         quorvel_arena* a = s->pool ? s->pool->arena : nullptr;
         std::fprintf(stderr,
@@ -61,6 +68,25 @@ void report_failure(dp_state* s, const char* input) {
                      "q=%zu est=%zu attrcap=%zu\n",
                      at, static_cast<long>(s->end - s->start) - at, static_cast<int>(s->depth), a ? a->used : 0,
                      a ? a->capacity : 0, static_cast<size_t>(s->elem_next - s->elem_area), attributes_taken(s), s->lt, s->quotes, s->lt + 8, s->attr_capacity);
+    }
+}
+
+// A document that declares an encoding this parser does not convert reads
+// as invalid UTF-8: the message says which encoding it declared and where
+// ISO-8859-1 is read, so the fix is plain.
+void declared_encoding_hint(dp_state* s, const char* what) {
+    const char* e = s->encoding;
+    auto is = [e](const char* name) { return strcasecmp(e, name) == 0; };
+    if (!e || is("UTF-8") || is("UTF8") || is("UTF-16") || is("UTF-16LE") || is("UTF-16BE")) {
+        std::snprintf(s->message, sizeof s->message, "%s", what);
+    } else if (is("ISO-8859-1") || is("ISO8859-1") || is("latin1")) {
+        std::snprintf(s->message, sizeof s->message,
+                      "%s (the document declares encoding \"%.40s\": read it with "
+                      "quorvel_parse_string_with_encoding)", what, e);
+    } else {
+        std::snprintf(s->message, sizeof s->message,
+                      "%s (the document declares encoding \"%.40s\", which is not converted: "
+                      "give it as UTF-8 or UTF-16)", what, e);
     }
 }
 
@@ -350,7 +376,7 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         if (bad < length && (ok || (s->fail_at && static_cast<size_t>(s->fail_at - s->start) >= bad))) {
             ok = false;
             s->fail_at = s->start + bad;
-            std::snprintf(s->message, sizeof s->message, "%s", text[bad] ? "invalid UTF-8" : "NUL character");
+            declared_encoding_hint(s, text[bad] ? "invalid UTF-8" : "NUL character");
         }
     }
     if (ok) {
@@ -363,11 +389,12 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
     }
     if (!ok) {
         if (s->dup_failed) std::snprintf(s->message, sizeof s->message, "out of memory");
+        bool memory = s->dup_failed || (!s->message[0] && s->fail_why == quorvel_dp_why::kMemory);
         report_failure(s, text);
         quorvel_dtd_free(s->dtd);
         release_scratch(s);
         quorvel_document_free(doc);
-        if (status) *status = s->dup_failed ? QUORVEL_ERR_MEMORY : QUORVEL_ERR_PARSE;
+        if (status) *status = memory ? QUORVEL_ERR_MEMORY : QUORVEL_ERR_PARSE;
         return nullptr;
     }
     if (debug_switch(dbg_ok) == 1)

@@ -124,7 +124,7 @@ __attribute__((noinline)) bool attribute_value(dp_state* s, quorvel_attribute* a
     }
     if (seen & 2) {
         normalised = dp_normalise_value(s->pool, value, value_len, &len);
-        if (!normalised) DP_FAIL(s, at);
+        if (!normalised) DP_FAIL_WHY(s, at, quorvel_dp_why::kMemory);
         stored = normalised;
     }
     if ((seen & 1) && len) {
@@ -184,7 +184,7 @@ __attribute__((always_inline)) inline bool attribute(dp_state* s, tag_scan& t, u
         uint64_t bit = uint64_t(1) << (key & 63);
         uint64_t& word = filter[key >> 6];
         if ((word & bit) && is_duplicate(s, t.first_attr, t.kept, name, name_len)) [[unlikely]] {
-            if (s->dup_failed) DP_FAIL(s, name);
+            if (s->dup_failed) DP_FAIL_WHY(s, name, quorvel_dp_why::kMemory);
             dp_emit(s, 9, "Attribute %.129s redefined", name);
             return true;
         }
@@ -192,7 +192,7 @@ __attribute__((always_inline)) inline bool attribute(dp_state* s, tag_scan& t, u
     }
     quorvel_element* e = t.element;
     quorvel_attribute* a;
-    if (!take_attribute(s, t, &a)) DP_FAIL(s, name);
+    if (!take_attribute(s, t, &a)) DP_FAIL_WHY(s, name, quorvel_dp_why::kMemory);
     a->name = name;
     a->name_length = name_len;
     a->ns = 0;
@@ -205,11 +205,11 @@ __attribute__((always_inline)) inline bool attribute(dp_state* s, tag_scan& t, u
     if (last_colon && !dp_attribute_namespace(s, t, a, name, last_colon, name_word)) DP_FAIL(s, name);
     bool linked = t.last_attr ? quorvel_link16_set_inline(t.last_attr, &t.last_attr->next, a, s->doc)
                               : tag_link(s, t, e, &e->first_attr, a);
-    if (!linked) DP_FAIL(s, name);
+    if (!linked) DP_FAIL_WHY(s, name, quorvel_dp_why::kMemory);
     if (!t.first_attr) t.first_attr = a;
     t.last_attr = a;
     if (t.kept >= kDupLinearLimit && check && s->dup_mask) [[unlikely]]
-        if (!remember_attribute(s, t.kept, a)) DP_FAIL(s, name);
+        if (!remember_attribute(s, t.kept, a)) DP_FAIL_WHY(s, name, quorvel_dp_why::kMemory);
     t.kept++;
     return true;
 }
@@ -281,21 +281,21 @@ inline bool plain_start_tag(dp_state* s, quorvel_element* e, char* name, char* n
     size_t len = static_cast<size_t>(name_end - name);
     e->name_length = static_cast<uint8_t>(len < 255 ? len : 255);
     e->name_hash = static_cast<uint16_t>(hash & 0xFFFFu);
-    if (!quorvel_build_link(s->doc, e, &e->name, name)) DP_FAIL(s, p);
+    if (!quorvel_build_link(s->doc, e, &e->name, name)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     uint32_t* pos_end = s->record_positions ? record_position(s, e, p) : &s->pos_sink;
     size_t depth = s->depth;
     if (depth == 0) {
-        if (s->root) DP_FAIL(s, p);
+        if (s->root) DP_FAIL_WHY(s, p, quorvel_dp_why::kSecondRoot);
         s->root = e;
     } else {
         dp_open* parent = &s->stack[depth - 1];
-        if (!wire(s, parent, &e->head, &e->parent, &e->next_sibling)) DP_FAIL(s, p);
+        if (!wire(s, parent, &e->head, &e->parent, &e->next_sibling)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
         if (parent->element->child_count < kChildCountCap) parent->element->child_count++;
     }
     s->cur = p;
     if (empty) return true;
     if (depth > 0 && depth >= s->max_depth) return too_deep(s, p);
-    if (!push_open(s, e, name, len, 0, pos_end, qname_word)) DP_FAIL(s, p);
+    if (!push_open(s, e, name, len, 0, pos_end, qname_word)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     return true;
 }
 
@@ -339,17 +339,17 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         p = an_end;
         if (*p != '=') {
             p = dp_skip_space(p);
-            if (*p != '=') DP_FAIL(s, p);
+            if (*p != '=') DP_FAIL_WHY(s, p, quorvel_dp_why::kAttributeEquals);
         }
         *an_end = '\0';
         p++;
         if (is_space_byte(static_cast<unsigned char>(*p))) p = dp_skip_space(p + 1);
         char quote = *p;
-        if (quote != '"' && quote != '\'') DP_FAIL(s, p);
+        if (quote != '"' && quote != '\'') DP_FAIL_WHY(s, p, quorvel_dp_why::kAttributeQuote);
         char* v = p + 1;
         unsigned seen = 0;
         char* close = const_cast<char*>(dp_scan_value<dp_reach::padded>(v, end, quote, &seen));
-        if (close >= end) DP_FAIL(s, v);
+        if (close >= end) DP_FAIL_WHY(s, v, quorvel_dp_why::kAttributeUnclosed);
         *close = '\0';
         p = close + 1;
         size_t alen = static_cast<size_t>(an_end - an);
@@ -362,7 +362,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         } else {
             DP_TRY(attribute(s, t, filter, check, an, alen, an_colon, v, vlen, seen, an_word));
         }
-        if (eager_raw && !append_raw(s, t, an, v)) DP_FAIL(s, an);
+        if (eager_raw && !append_raw(s, t, an, v)) DP_FAIL_WHY(s, an, quorvel_dp_why::kMemory);
     }
     if (*p == '>') {
         *empty = false;
@@ -371,7 +371,7 @@ __attribute__((always_inline)) inline bool tag_attributes(dp_state* s, tag_scan&
         *empty = true;
         p += 2;
     } else {
-        DP_FAIL(s, p);
+        DP_FAIL_WHY(s, p, quorvel_dp_why::kTagSyntax);
     }
     t.element->attr_count = static_cast<uint8_t>(t.kept < kAttrCountCap ? t.kept : kAttrCountCap);
     // Only a tag with that many attributes can have built the probe set or
@@ -397,7 +397,7 @@ namespace quorvel_dp {
 
 bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* scanned_end, char* scanned_colon) {
     quorvel_element* e = take_element(s);
-    if (!e) DP_FAIL(s, lt);
+    if (!e) DP_FAIL_WHY(s, lt, quorvel_dp_why::kMemory);
     e->head.kind = QUORVEL_NODE_ELEMENT;
     e->head.flags = kNodeFrozen;
     e->head.source_pos = position_of(s, lt);
@@ -451,20 +451,20 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
         prefix_length = static_cast<size_t>(last_colon - name);
     }
     size_t local_len = static_cast<size_t>(name_end - local);
-    if (!tag_link(s, t, e, &e->name, local)) DP_FAIL(s, p);
+    if (!tag_link(s, t, e, &e->name, local)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     e->name_length = static_cast<uint8_t>(local_len < 255 ? local_len : 255);
     e->name_hash = static_cast<uint16_t>(hash & 0xFFFFu);
 
     uint32_t* pos_end = s->record_positions ? record_position(s, e, p) : &s->pos_sink;
 
     if (s->depth == 0) {
-        if (s->root) DP_FAIL(s, p);
+        if (s->root) DP_FAIL_WHY(s, p, quorvel_dp_why::kSecondRoot);
         s->root = e;
     } else {
         dp_open* parent = &s->stack[s->depth - 1];
         if (!tag_link(s, t, &e->head, &e->parent, parent->element) ||
             !tag_link(s, t, parent->last_holder, parent->last_link, &e->head))
-            DP_FAIL(s, p);
+            DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
         parent->last_holder = &e->head;
         parent->last_link = &e->next_sibling;
         if (parent->element->child_count < kChildCountCap) parent->element->child_count++;
@@ -472,7 +472,7 @@ bool dp_start_tag_from(dp_state* s, char* lt, char* stop, uint32_t hash, char* s
     s->cur = p;
     if (empty) return true;
     if (s->depth > 0 && s->depth >= s->max_depth) return too_deep(s, p);
-    if (!push_open(s, e, local, local_len, prefix_length, pos_end, qname_word)) DP_FAIL(s, p);
+    if (!push_open(s, e, local, local_len, prefix_length, pos_end, qname_word)) DP_FAIL_WHY(s, p, quorvel_dp_why::kMemory);
     return true;
 }
 
@@ -523,10 +523,10 @@ bool dp_end_tag(dp_state* s, char* lt) {
     while (dp_is_name_char(static_cast<unsigned char>(*p))) p++;
     char* name_end = p;
     p = dp_skip_space(p);
-    if (*p != '>') DP_FAIL(s, p);
+    if (*p != '>') DP_FAIL_WHY(s, p, quorvel_dp_why::kEndTagSyntax);
     p++;
     s->cur = p;
-    if (s->depth == 0) DP_FAIL(s, p);
+    if (s->depth == 0) DP_FAIL_WHY(s, p, quorvel_dp_why::kStrayEndTag);
     size_t len = static_cast<size_t>(name_end - name);
     uint32_t end_offset = offset_of(s, p);
     dp_open& top = s->stack[s->depth - 1];

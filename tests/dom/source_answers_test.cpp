@@ -209,8 +209,8 @@ TEST(SourceAnswers, ParsedDocuments) {
 }
 
 TEST(SourceAnswers, FailureReports) {
-    EXPECT_EQ(run_all(way::copy, true), 12100864216376955990ull);
-    EXPECT_EQ(run_all(way::in_place, true), 12100864216376955990ull);
+    EXPECT_EQ(run_all(way::copy, true), 18295885540800149031ull);
+    EXPECT_EQ(run_all(way::in_place, true), 18295885540800149031ull);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dom/dom.h"
 #include "parser/parser.h"
 #include "quorvel.h"
+#include "support/parse_error.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(PeExpansion, NestsPastTheAllowanceAreRefusedBeforeTheyAreBuilt) {
             doc_ptr doc(quorvel_parse_string(text.data(), text.size(), &status));
             ASSERT_EQ(doc, nullptr);
             ASSERT_EQ(status, QUORVEL_ERR_PARSE);
-            ASSERT_EQ(std::string(quorvel_last_error()), expected);
+            ASSERT_EQ(parse_error_head(), expected);
         }
     }
 }

@@ -19,6 +19,7 @@
 
 #include "parser/parser.h"
 #include "quorvel.h"
+#include "support/parse_error.h"
 #include "support/doc_holder.h"
 #include "support/fast_mode.h"
 
@@ -67,7 +68,7 @@ void expect_copy_parses_refuse(const std::string& text, std::initializer_list<in
         doc_holder d(quorvel_parse_string_flags(text.data(), text.size(), flags, &status));
         EXPECT_EQ(d.doc, nullptr) << "copy parse, flags " << flags;
         EXPECT_EQ(status, QUORVEL_ERR_PARSE) << "flags " << flags;
-        EXPECT_EQ(std::string(quorvel_last_error() ? quorvel_last_error() : ""), expected) << "flags " << flags;
+        EXPECT_EQ(parse_error_head(), expected) << "flags " << flags;
     }
 }
 
@@ -95,7 +96,7 @@ TEST(CharRefRefusals, EveryEntryRefusesEveryMalformedReference) {
                 doc_holder d(quorvel_parse_string_inplace(buffer.data(), text.size(), &status));
                 EXPECT_EQ(d.doc, nullptr) << "in-place parse";
                 EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-                EXPECT_EQ(std::string(quorvel_last_error() ? quorvel_last_error() : ""), expected) << "in-place";
+                EXPECT_EQ(parse_error_head(), expected) << "in-place";
             }
             {
                 fast_mode forced(1);
@@ -226,7 +227,7 @@ TEST(CharRefRefusals, DtdValuesAndDefaultsAreRefused) {
                 int status = 0;
                 doc_holder d(quorvel_parse_string_inplace(buffer.data(), text.size(), &status));
                 EXPECT_EQ(d.doc, nullptr) << "in-place parse";
-                EXPECT_EQ(std::string(quorvel_last_error() ? quorvel_last_error() : ""), expected) << "in-place";
+                EXPECT_EQ(parse_error_head(), expected) << "in-place";
             }
             {
                 fast_mode forced(1);
@@ -239,7 +240,7 @@ TEST(CharRefRefusals, DtdValuesAndDefaultsAreRefused) {
             std::string subset = text.substr(open, text.rfind(']') - open);
             quorvel_dtd* dtd = quorvel_dtd_parse(subset.data(), subset.size());
             EXPECT_EQ(dtd, nullptr) << "DTD parse";
-            EXPECT_STREQ(quorvel_last_error(), "Malformed character reference in DTD");
+            EXPECT_EQ(parse_error_head(), "Malformed character reference in DTD");
             quorvel_dtd_free(dtd);
         }
     }

@@ -14,6 +14,7 @@
 #include "dom/dom.h"
 #include "dtd/dtd.h"
 #include "parser/parser.h"
+#include "support/parse_error.h"
 #include "parser/tree_dump.h"
 #include "support/failing_alloc.h"
 
@@ -110,18 +111,16 @@ TEST(DocumentParserFailures, ReportByteLineAndColumn) {
 TEST(DocumentParserFailures, MessagesNameTheTags) {
     {
         parsed p("<a><b></a>");
-        EXPECT_STREQ(quorvel_last_error(),
-                     "XML parse error at byte 10: Opening and ending tag mismatch: expected </b>, got </a>");
+        EXPECT_EQ(parse_error_head(), "XML parse error at byte 10: Opening and ending tag mismatch: expected </b>, got </a>");
     }
     {
         parsed p("<a/>text");
-        EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 8: malformed input");
+        EXPECT_EQ(parse_error_head(), "XML parse error at byte 8: text outside the root element");
     }
     {
         // End tags are compared and named with their prefix.
         parsed p("<p:a xmlns:p='u'><p:b></q:c></p:a>");
-        EXPECT_STREQ(quorvel_last_error(),
-                     "XML parse error at byte 28: Opening and ending tag mismatch: expected </p:b>, got </q:c>");
+        EXPECT_EQ(parse_error_head(), "XML parse error at byte 28: Opening and ending tag mismatch: expected </p:b>, got </q:c>");
     }
 }
 
@@ -242,8 +241,7 @@ TEST(DocumentParserShape, MalformedCharacterReferencesAreRefused) {
         parsed p(std::string("<a>") + text + "</a>");
         EXPECT_EQ(p.doc, nullptr);
         size_t at = 3 + std::string(text).find("&#");
-        EXPECT_STREQ(quorvel_last_error(),
-                     ("XML parse error at byte " + std::to_string(at) + ": malformed character reference").c_str());
+        EXPECT_EQ(parse_error_head(), ("XML parse error at byte " + std::to_string(at) + ": malformed character reference").c_str());
     }
     // The longest code point is still accepted.
     parsed p("<a>&#x10FFFF;&#x1F600;</a>");
@@ -449,7 +447,7 @@ TEST(DocumentParserLimits, MaximumDepthCountsOpenElements) {
     {
         parsed p("<a><b><c></c></b></a>");
         EXPECT_EQ(p.doc, nullptr);
-        EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 9: malformed input: nesting deeper than 2");
+        EXPECT_EQ(parse_error_head(), "XML parse error at byte 9: malformed input: nesting deeper than 2");
     }
     quorvel_set_max_depth(saved);
 }
@@ -469,7 +467,7 @@ TEST(DocumentParserLimits, DeepNestingFailsCleanlyOrParsesWhenAllowed) {
         EXPECT_EQ(p.doc, nullptr);
         EXPECT_EQ(p.status, QUORVEL_ERR_PARSE);
         // The 257th start tag is the one too many.
-        EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 771: malformed input: nesting deeper than 256");
+        EXPECT_EQ(parse_error_head(), "XML parse error at byte 771: malformed input: nesting deeper than 256");
     }
     int saved = quorvel_get_max_depth();
     quorvel_set_max_depth(200000);
@@ -915,8 +913,7 @@ TEST(DocumentParserDtdReferences, TextsAndValuesMatchTheDtdExpansion) {
                                            : quorvel_parse_string_flags(doc.data(), doc.size(), 0, &status);
                 EXPECT_EQ(d, nullptr) << (mode ? "in place" : "copy");
                 EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-                EXPECT_STREQ(quorvel_last_error(),
-                             ("XML parse error at byte " + std::to_string(at) + ": malformed character reference").c_str());
+                EXPECT_EQ(parse_error_head(), ("XML parse error at byte " + std::to_string(at) + ": malformed character reference").c_str());
                 quorvel_document_free(d);
             }
         }
@@ -932,8 +929,7 @@ TEST(DocumentParserDtdReferences, TextsAndValuesMatchTheDtdExpansion) {
             size_t at = doc.find('\0');
             parsed p(doc);
             EXPECT_EQ(p.doc, nullptr);
-            EXPECT_STREQ(quorvel_last_error(),
-                         ("XML parse error at byte " + std::to_string(at) + ": NUL character").c_str());
+            EXPECT_EQ(parse_error_head(), ("XML parse error at byte " + std::to_string(at) + ": NUL character").c_str());
         }
     }
     dtd_oracle oracle(subset);

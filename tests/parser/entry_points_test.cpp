@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "parser/parser.h"
+#include "support/parse_error.h"
 #include "parser/tree_dump.h"
 #include "support/doc_holder.h"
 
@@ -177,7 +178,7 @@ TEST(ParseEntryPoints, NulBeforeByte64SendsTextThroughTheUtf16Check) {
     doc_holder d(quorvel_parse_string(text.data(), text.size(), &status));
     EXPECT_EQ(d.doc, nullptr);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-    EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 4: NUL character");
+    EXPECT_EQ(parse_error_head(), "XML parse error at byte 4: NUL character");
 }
 
 TEST(ParseEntryPoints, Files) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "parser/parser.h"
+#include "support/parse_error.h"
 #include "parser/tree_dump.h"
 #include "support/failing_alloc.h"
 #include "support/fast_mode.h"
@@ -436,7 +437,7 @@ TEST(FastPath, EmptyPrefixOrLocalPartIsRefused) {
         int status = 0;
         EXPECT_EQ(quorvel_parse_string(r.text.data(), r.text.size(), &status), nullptr);
         EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        EXPECT_STREQ(quorvel_last_error(), ("XML parse error at byte " + std::to_string(r.byte) +
+        EXPECT_EQ(parse_error_head(), ("XML parse error at byte " + std::to_string(r.byte) +
                                             ": empty prefix or local part in a name").c_str());
     }
 }

@@ -11,6 +11,7 @@
 
 #include "parser/parser.h"
 #include "quorvel.h"
+#include "support/parse_error.h"
 #include "support/doc_holder.h"
 
 namespace {
@@ -34,14 +35,14 @@ void expect_refused(const std::string& text, size_t byte, const char* what) {
         doc_holder d(quorvel_parse_string_flags(text.data(), text.size(), flags, &status));
         EXPECT_EQ(d.doc, nullptr) << "flags " << flags << ": " << serialize(d.doc);
         EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        EXPECT_STREQ(quorvel_last_error(), expected.c_str());
+        EXPECT_EQ(parse_error_head(), expected.c_str());
     }
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     int status = 0;
     doc_holder d(quorvel_parse_string_inplace(buffer.data(), text.size(), &status));
     EXPECT_EQ(d.doc, nullptr);
-    EXPECT_STREQ(quorvel_last_error(), expected.c_str());
+    EXPECT_EQ(parse_error_head(), expected.c_str());
 }
 
 std::string nul(const std::string& with_bar) {
@@ -126,7 +127,7 @@ TEST(ParseRefusals, TheFirstFaultIsReported) {
     std::string early = nul("<d>|<e></d>");
     doc_holder b(quorvel_parse_string(early.data(), early.size(), &status));
     EXPECT_EQ(b.doc, nullptr);
-    EXPECT_STREQ(quorvel_last_error(), "XML parse error at byte 3: NUL character");
+    EXPECT_EQ(parse_error_head(), "XML parse error at byte 3: NUL character");
 }
 
 // Large plain documents go down the fast path when it is on: a bad byte
@@ -156,8 +157,7 @@ TEST(ParseRefusals, FastPathDeclinesWhatTheParserRefuses) {
         doc_holder d(quorvel_parse_string(text.data(), text.size(), &status));
         EXPECT_EQ(d.doc, nullptr);
         EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        EXPECT_STREQ(quorvel_last_error(),
-                     ("XML parse error at byte " + std::to_string(at) + ": " + r.what).c_str());
+        EXPECT_EQ(parse_error_head(), ("XML parse error at byte " + std::to_string(at) + ": " + r.what).c_str());
     }
     dp_il_set_test_mode(-1);
 }
