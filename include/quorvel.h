@@ -1438,7 +1438,10 @@ QUORVEL_API int quorvel_xpath_function_supported(const char* name);
    str:split, str:concat, str:padding, set:distinct, set:intersection,
    set:difference, set:leading, set:trailing, math:max, math:min, math:abs,
    math:sqrt, math:power) available to every later evaluation on doc,
-   called with those prefixes. There is no call that turns them off again.
+   called with those prefixes (str:padding makes at most 1,000,000
+   characters; a longer length fails the evaluation). Where the evaluation
+   has namespace declarations, a prefix must be bound to the EXSLT
+   namespace of the function. There is no call that turns them off again.
    0; -4 NULL document. Not to be called while another thread evaluates on
    doc. */
 QUORVEL_API int quorvel_exslt_enable(quorvel_document* doc);
@@ -1520,7 +1523,11 @@ typedef struct quorvel_xslt_param {
    stored as made and escaped when written. NULL for NULL arguments and a
    failed run (an XPath error, on-no-match="fail", runaway template
    recursion, a circular global variable, an instruction this library does
-   not implement), with the reason in the thread's last-error text. */
+   not implement), with the reason in the thread's last-error text.
+   What a run writes to the process's stderr: one line
+   "xslt:message: TEXT" per xsl:message, with line breaks, other control
+   characters and the backslash in TEXT written as escapes (\n, \r, \t,
+   \\, \xHH); nothing else. */
 QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source);
 /* As quorvel_xslt_apply with count global parameters; a parameter named
    like a global xsl:param or xsl:variable replaces it. NULL also for a

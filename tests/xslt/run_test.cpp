@@ -121,8 +121,8 @@ TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
 TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
     const row rows[] = {
         {"1.0: children processed and text copied", "1.0", "", "<a><b>x</b><c>y</c></a>", "xy"},
-        {"3.0 without on-no-match: elements shallow-copied", "3.0", "<xsl:template match='c'/>",
-         "<a><b>x</b><c>y</c></a>", "<a><b>x</b></a>"},
+        {"3.0 without on-no-match: text only, as in 1.0", "3.0", "<xsl:template match='c'/>",
+         "<a><b>x</b><c>y</c></a>", "x"},
         {"shallow-copy keeps attributes and namespaces", "3.0", "<xsl:mode on-no-match='shallow-copy'/>",
          "<p:a xmlns:p='urn:p' xmlns='urn:d' k='v'><b p:c='d'>x</b></p:a>",
          "<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\" k=\"v\"><b p:c=\"d\">x</b></p:a>"},
@@ -146,10 +146,10 @@ TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
         {"fail names the element", "3.0", "<xsl:mode on-no-match='fail'/>", "<x/>",
          "ERROR: XTDE0500: no template rule matches x in the unnamed mode (on-no-match=fail)"},
         {"next-match with no further template: the built-in rule of the node itself", "3.0",
-         "<xsl:template match='b' priority='2'><xsl:next-match/></xsl:template>", "<a><b>x</b><c>y</c></a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='b' priority='2'><xsl:next-match/></xsl:template>", "<a><b>x</b><c>y</c></a>",
          "<a><b>x</b><c>y</c></a>"},
         {"apply-imports with no imported template: the built-in rule of the node", "3.0",
-         "<xsl:template match='b'><xsl:apply-imports/></xsl:template>", "<a><b k='1'>x</b></a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='b'><xsl:apply-imports/></xsl:template>", "<a><b k='1'>x</b></a>",
          "<a><b k=\"1\">x</b></a>"},
         {"built-in rule for attributes writes their value", "1.0",
          "<xsl:template match='/'><xsl:apply-templates select='a/@k'/></xsl:template>", "<a k='v'/>", "v"},
@@ -467,6 +467,42 @@ TEST(XsltRunFailure, RunawayRecursionFailsWithinASmallStack) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
     EXPECT_TRUE(starts_with(out, "ERROR: template recursion too deep")) << out;
+}
+
+struct deep_source_run {
+    std::string xsl, xml, out;
+};
+
+void* deep_source_on_small_stack(void* arg) {
+    auto* r = static_cast<deep_source_run*>(arg);
+    quorvel_set_max_depth(100000);
+    r->out = run(r->xsl, r->xml);
+    return nullptr;
+}
+
+// The built-in rules recurse once per level of the source: deep sources
+// stop at the same depth limit and stack check as templates do.
+TEST(XsltRunFailure, BuiltInRulesOverADeepSourceStopCleanly) {
+    const int kLevels = 20000;
+    std::string xml;
+    for (int i = 0; i < kLevels; i++) xml += "<e>";
+    xml += "x";
+    for (int i = 0; i < kLevels; i++) xml += "</e>";
+    const char* modes[] = {"", "<xsl:mode on-no-match='shallow-copy'/>", "<xsl:mode on-no-match='shallow-skip'/>"};
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
+        deep_source_run r{sheet(mode, "3.0"), xml, ""};
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 512 * 1024);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(&thread, &attr, deep_source_on_small_stack, &r), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attr);
+        EXPECT_TRUE(starts_with(r.out, "ERROR: template recursion too deep")) << r.out.substr(0, 200);
+    }
+    // A 3.0 stylesheet without on-no-match writes the text only, like 1.0.
+    EXPECT_EQ(run(sheet("", "3.0"), "<a><b>x</b>y</a>"), "xy");
 }
 
 TEST(XsltRunFailure, DeepButFiniteRecursionRuns) {
