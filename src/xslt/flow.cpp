@@ -443,8 +443,9 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
         std::memcpy(t->message, saved_message, sizeof saved_message);
         return result;
     }
-    // A terminating xsl:message is no error to recover from.
-    if (!catcher || t->terminated) return result;
+    // A terminating xsl:message is no error to recover from, and neither is
+    // memory running out: the run fails whatever the catch would make.
+    if (!catcher || t->terminated || strcasestr(t->message, "out of memory")) return result;
     // What the body wrote before it failed is not part of the result.
     rollback_output(t, mark);
     char description[kXsltMessageSize];
@@ -453,7 +454,10 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     t->message[0] = '\0';
     quorvel_xslt_binding* bindings_mark = t->bindings;
     quorvel_xpath_result* value = string_result(description);
-    if (value) xslt_push_binding(t, "err:description", value);
+    if (!value || !xslt_push_binding(t, "err:description", value)) {
+        xslt_fail(t, "out of memory in xsl:catch");
+        return -1;
+    }
     result = xslt_exec_instrs(t, catcher->children, node);
     xslt_pop_bindings(t, bindings_mark);
     return result;

@@ -91,7 +91,7 @@ TEST(XsltExtensions, FoundByNamespaceNotByPrefix) {
         {"s:padding(2, 'ab')", " xmlns:s='http://exslt.org/strings'", "ab"},
         {"re:test('abc', 'B', 'i')", " xmlns:re='http://exslt.org/regular-expressions'", "true"},
         {"d:add('2020-01-01', 'P1D')", " xmlns:d='http://exslt.org/dates-and-times'", "2020-01-02"},
-        {"m:max(//a)", " xmlns:m='http://exslt.org/math'", "NaN"},
+        {"m:abs(-2)", " xmlns:m='http://exslt.org/math'", "2"},
         {"str:padding(2)", " xmlns:str='urn:other'", "ERROR"},
         {"str:padding(2)", "", "ERROR"},
         {"regexp:test('a', 'a')", " xmlns:regexp='urn:other'", "ERROR"},

@@ -112,7 +112,8 @@ TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
                                                        "<xsl:template match='other' priority='10'>O</xsl:template>",
                                                        "3.0"));
     std::string main_text = sheet("<xsl:import href='" + imported +
-                                      "'/><xsl:template match='item' priority='-1'>M<xsl:apply-imports/></xsl:template>"
+                                      "'/><xsl:mode on-no-match='shallow-copy'/>"
+                                      "<xsl:template match='item' priority='-1'>M<xsl:apply-imports/></xsl:template>"
                                       "<xsl:template match='b'>[<xsl:apply-imports/>]</xsl:template>",
                                   "3.0");
     EXPECT_EQ(run(main_text, "<r><item/><other/><b c='1'>x</b></r>"), "<r>MIO[<b c=\"1\">x</b>]</r>");
@@ -183,7 +184,8 @@ TEST(XsltRunSort, ApplyTemplatesSorted) {
                                    "<i k='a' m='1' n='4'/></r>"),
               "2431");
     // The shallow-copy acceptance case: sorted children under the copied root.
-    EXPECT_EQ(run(sheet("<xsl:template match='a'><xsl:apply-templates select='i'><xsl:sort select='.'/>"
+    EXPECT_EQ(run(sheet("<xsl:mode on-no-match='shallow-copy'/>"
+                        "<xsl:template match='a'><xsl:apply-templates select='i'><xsl:sort select='.'/>"
                         "</xsl:apply-templates></xsl:template>",
                         "3.0"),
                   "<r><a><i>c</i><i>a</i><i>b</i></a></r>"),
@@ -216,22 +218,57 @@ TEST(XsltRunSort, LargeSelectionIsSortedAndStable) {
 
 TEST(XsltRunWhitespace, StripAndPreserveSpace) {
     const row rows[] = {
-        {"strip-space removes whitespace text", "3.0", "<xsl:strip-space elements='*'/>", "<a> <b>x</b> </a>",
+        {"strip-space removes whitespace text", "3.0", "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/>", "<a> <b>x</b> </a>",
          "<a><b>x</b></a>"},
-        {"without it the blanks stay", "3.0", "", "<a> <b>x</b> </a>", "<a> <b>x</b> </a>"},
+        {"without it the blanks stay", "3.0", "<xsl:mode on-no-match='shallow-copy'/>", "<a> <b>x</b> </a>", "<a> <b>x</b> </a>"},
         {"preserve-space after strip-space wins for pre", "3.0",
-         "<xsl:strip-space elements='*'/><xsl:preserve-space elements='pre'/>", "<a> <pre> </pre> </a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/><xsl:preserve-space elements='pre'/>", "<a> <pre> </pre> </a>",
          "<a><pre> </pre></a>"},
         {"strip-space after preserve-space wins", "3.0",
-         "<xsl:preserve-space elements='pre'/><xsl:strip-space elements='*'/>", "<a> <pre> </pre> </a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:preserve-space elements='pre'/><xsl:strip-space elements='*'/>", "<a> <pre> </pre> </a>",
          "<a><pre/></a>"},
-        {"xml:space on an ancestor keeps whitespace", "3.0", "<xsl:strip-space elements='*'/>",
+        {"xml:space on an ancestor keeps whitespace", "3.0", "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/>",
          "<a xml:space='preserve'> <b> </b> </a>", "<a xml:space=\"preserve\"> <b> </b> </a>"},
         {"position() skips stripped text", "1.0",
          "<xsl:strip-space elements='*'/><xsl:template match='b'><xsl:value-of select='position()'/></xsl:template>",
          "<a> <b/> <b/> </a>", "12"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A run sees its stripping and the source's attributes as parsed; the
+// caller's document is left as it was for what comes after the run.
+TEST(XsltRunWhitespace, TheSourceIsLeftAsItWas) {
+    const char* xml = "<!DOCTYPE a [<!ATTLIST b d CDATA 'dflt'>]><a> <b>x</b> </a>";
+    quorvel_document* src = quorvel_parse_string(xml, std::strlen(xml), nullptr);
+    ASSERT_NE(src, nullptr);
+    std::string before = show(src);
+    std::string strip = sheet("<xsl:strip-space elements='*'/><xsl:template match='/'>"
+                              "<o n='{count(a/text()[string-length() > 0])}' d='{a/b/@d}'/></xsl:template>");
+    quorvel_xslt* x = quorvel_xslt_parse(strip.data(), strip.size());
+    ASSERT_NE(x, nullptr);
+    for (int run_number = 0; run_number < 2; run_number++) {
+        quorvel_document* out = quorvel_xslt_apply(x, src);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(show(out), "<o n=\"0\" d=\"\"/>");
+        quorvel_document_free(out);
+        EXPECT_EQ(show(src), before);
+        quorvel_xpath_result* r = quorvel_xpath_eval(src, nullptr, "count(/a/text()[string-length() > 0])");
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(quorvel_xpath_result_number(r), 2);
+        quorvel_xpath_result_free(r);
+    }
+    // A stylesheet without strip-space sees the whitespace.
+    std::string keep = sheet("<xsl:template match='/'><o n='{count(a/text()[string-length() > 0])}'/></xsl:template>");
+    quorvel_xslt* y = quorvel_xslt_parse(keep.data(), keep.size());
+    ASSERT_NE(y, nullptr);
+    quorvel_document* out = quorvel_xslt_apply(y, src);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(show(out), "<o n=\"2\"/>");
+    quorvel_document_free(out);
+    quorvel_xslt_free(y);
+    quorvel_xslt_free(x);
+    quorvel_document_free(src);
 }
 
 TEST(XsltRunParams, PassedAndGlobalParameters) {
