@@ -167,7 +167,8 @@ QUORVEL_API int quorvel_get_max_depth(void);
    document: the XPath and XQuery functions doc, doc-available,
    unparsed-text, unparsed-text-lines, unparsed-text-available and json-doc
    (so also Schematron rules), RELAX NG include and externalRef, and
-   XInclude when it reads files itself (no loader given); also whether
+   XInclude when it reads files itself (no loader given), XSLT document()
+   (from xsl:evaluate too) and xsl:include / xsl:import; also whether
    environment-variable and available-environment-variables see the process
    environment. Files the caller names itself (quorvel_parse_file and the
    other *_file functions, an XInclude catalog) are read whatever the
@@ -180,8 +181,9 @@ QUORVEL_API int quorvel_get_max_depth(void);
    NONE: no file is read and the environment looks empty.
    A refused path fails as an unreadable one does (doc FODC0002, the text
    functions and json-doc FOUT1170, the -available forms false; RELAX NG -2,
-   XInclude its fallback or -7), with a message naming the policy. Only
-   regular files are read, by every policy. */
+   XInclude its fallback or -7, XSLT a failed run or compile), with a
+   message naming the policy. Only regular files are read, by every policy,
+   and at most 1 GiB of one. */
 typedef enum quorvel_resource_policy {
     QUORVEL_RESOURCES_ALL = 0,
     QUORVEL_RESOURCES_CONFINED = 1,

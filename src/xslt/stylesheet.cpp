@@ -159,29 +159,33 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         xslt_compile_fail(c, element, "modules nested more than %zu deep", kMaxModuleDepth);
         return;
     }
-    // Many import paths may lead to one module: it is compiled once per
-    // depth it is first reached at, never again at that depth or deeper
-    // (where all it declares is already there with at least that precedence).
-    size_t seen = c->compiled_count;
-    for (size_t i = 0; i < c->compiled_count && seen == c->compiled_count; ++i)
-        if (!std::strcmp(c->compiled_modules[i], module)) seen = i;
-    if (seen < c->compiled_count && c->compiled_depths[seen] <= c->import_depth + (is_import ? 1 : 0)) return;
-    if (seen == c->compiled_count) {
-        char* copy = xsd_strdup(module);
-        auto* names = copy ? static_cast<char**>(std::realloc(c->compiled_modules, (seen + 1) * sizeof(char*))) : nullptr;
-        if (names) c->compiled_modules = names;
-        auto* depths = names ? static_cast<int32_t*>(std::realloc(c->compiled_depths, (seen + 1) * sizeof(int32_t)))
-                             : nullptr;
-        if (depths) c->compiled_depths = depths;
-        if (!depths) {
-            std::free(copy);
-            xslt_compile_fail(c, element, "out of memory compiling '%s'", href);
+    // Many import paths may lead to one module. Precedence here is the
+    // import depth: a module compiled at a depth already, from another
+    // module, adds copies that change nothing, and is not compiled again.
+    // Repeated imports within one module still each count (next-match and
+    // apply-imports run through every copy).
+    const int32_t depth = c->import_depth + (is_import ? 1 : 0);
+    for (size_t i = 0; i < c->compiled_count; ++i)
+        if (c->compiled_depths[i] == depth && c->compiled_parents[i] != c->module_instance &&
+            !std::strcmp(c->compiled_modules[i], module))
             return;
-        }
-        c->compiled_modules[seen] = copy;
-        c->compiled_count++;
+    char* copy = xsd_strdup(module);
+    const size_t grown = c->compiled_count + 1;
+    auto* names = copy ? static_cast<char**>(std::realloc(c->compiled_modules, grown * sizeof(char*))) : nullptr;
+    if (names) c->compiled_modules = names;
+    auto* depths = names ? static_cast<int32_t*>(std::realloc(c->compiled_depths, grown * sizeof(int32_t))) : nullptr;
+    if (depths) c->compiled_depths = depths;
+    auto* parents = depths ? static_cast<size_t*>(std::realloc(c->compiled_parents, grown * sizeof(size_t))) : nullptr;
+    if (parents) c->compiled_parents = parents;
+    if (!parents) {
+        std::free(copy);
+        xslt_compile_fail(c, element, "out of memory compiling '%s'", href);
+        return;
     }
-    c->compiled_depths[seen] = c->import_depth + (is_import ? 1 : 0);
+    c->compiled_modules[c->compiled_count] = copy;
+    c->compiled_depths[c->compiled_count] = depth;
+    c->compiled_parents[c->compiled_count] = c->module_instance;
+    c->compiled_count++;
     size_t length = 0;
     quorvel_resource_read outcome;
     char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &length, &outcome);
@@ -208,7 +212,10 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
     } else if (chain_push(c, module)) {
         if (is_import) ++c->import_depth;
+        const size_t parent_instance = c->module_instance;
+        c->module_instance = ++c->module_instances;
         parse_top_level(c, root);
+        c->module_instance = parent_instance;
         if (is_import) --c->import_depth;
         chain_pop(c);
     } else {
@@ -1038,6 +1045,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     for (size_t i = 0; i < compiler.compiled_count; ++i) std::free(compiler.compiled_modules[i]);
     std::free(compiler.compiled_modules);
     std::free(compiler.compiled_depths);
+    std::free(compiler.compiled_parents);
     if (compiler.failed) {
         if (compiler.message[0]) quorvel_set_last_error(compiler.message);
         xslt_stylesheet_free(s);

@@ -395,12 +395,15 @@ struct quorvel_xslt_compiler {
     size_t chain_capacity;
     int32_t depth;                     // element nesting of the content being compiled
     quorvel_xslt_template** template_tail;  // where the next template is linked
-    // Modules compiled so far with the import depth they were compiled at:
-    // a module reached again by another path at that depth or deeper adds
-    // nothing its first compile did not, and is not compiled again.
+    // Modules compiled so far, each with an import depth it was compiled
+    // at and the compile of the module that named it: a module reached
+    // again at one of its depths from another module is not compiled again.
     char** compiled_modules;
     int32_t* compiled_depths;
+    size_t* compiled_parents;
     size_t compiled_count;
+    size_t module_instance;   // the compile of the module being read (0: the principal one)
+    size_t module_instances;  // compiles of modules so far
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];

@@ -193,8 +193,8 @@ TEST_F(XsltModules, IncludeOfAStylesheetEmbeddedInAnotherFile) {
 
 // Module i imports i+1 and includes a module that imports i+2: the paths
 // to the last module double with every level. Each module is compiled
-// once per depth it is first reached at, and keeps the precedence of its
-// shallowest path.
+// once per import depth it is reached at, so it keeps every precedence it
+// has, the one of its shallowest path included.
 TEST_F(XsltModules, AModuleReachedByManyPathsIsCompiledOnce) {
     const int kLevels = 40;
     for (int i = 0; i <= kLevels; i++) {
