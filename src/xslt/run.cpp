@@ -406,13 +406,18 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     if (bind_globals(t)) {
         t->global_bindings = t->bindings;
         if (!t->terminated && !t->failed) {
+            int32_t status;
             if (quorvel_xslt_template* tpl = xslt_select_template(t, document_node, nullptr, 0)) {
-                xslt_invoke_template(t, tpl, document_node, nullptr);
+                status = xslt_invoke_template(t, tpl, document_node, nullptr);
             } else {
                 quorvel_xslt_instr builtin{};
                 builtin.kind = XSLT_OP_APPLY_TEMPLATES;
-                op_apply_templates(t, &builtin, document_node);
+                status = op_apply_templates(t, &builtin, document_node);
             }
+            // A run cut short always fails, with a message: one that stopped
+            // without naming why ran out of something on the way.
+            if (status && !t->failed && !t->terminated && !t->direct_abandoned)
+                xslt_fail(t, "out of memory: the transform stopped before its end");
         }
     } else if (!t->failed) {
         xslt_fail(t, "out of memory binding the global variables");
