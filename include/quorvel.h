@@ -168,7 +168,8 @@ QUORVEL_API int quorvel_get_max_depth(void);
    document: the XPath and XQuery functions doc, doc-available,
    unparsed-text, unparsed-text-lines, unparsed-text-available and json-doc
    (so also Schematron rules), RELAX NG include and externalRef, and
-   XInclude when it reads files itself (no loader given); also whether
+   XInclude when it reads files itself (no loader given), XSLT document()
+   (from xsl:evaluate too) and xsl:include / xsl:import; also whether
    environment-variable and available-environment-variables see the process
    environment. Files the caller names itself (quorvel_parse_file and the
    other *_file functions, an XInclude catalog) are read whatever the
@@ -181,8 +182,9 @@ QUORVEL_API int quorvel_get_max_depth(void);
    NONE: no file is read and the environment looks empty.
    A refused path fails as an unreadable one does (doc FODC0002, the text
    functions and json-doc FOUT1170, the -available forms false; RELAX NG -2,
-   XInclude its fallback or -7), with a message naming the policy. Only
-   regular files are read, by every policy. */
+   XInclude its fallback or -7, XSLT a failed run or compile), with a
+   message naming the policy. Only regular files are read, by every policy,
+   and at most 1 GiB of one. */
 typedef enum quorvel_resource_policy {
     QUORVEL_RESOURCES_ALL = 0,
     QUORVEL_RESOURCES_CONFINED = 1,
@@ -1444,7 +1446,10 @@ QUORVEL_API int quorvel_xpath_function_supported(const char* name);
    str:split, str:concat, str:padding, set:distinct, set:intersection,
    set:difference, set:leading, set:trailing, math:max, math:min, math:abs,
    math:sqrt, math:power) available to every later evaluation on doc,
-   called with those prefixes. There is no call that turns them off again.
+   called with those prefixes (str:padding makes at most 1,000,000
+   characters; a longer length fails the evaluation). Where the evaluation
+   has namespace declarations, a prefix must be bound to the EXSLT
+   namespace of the function. There is no call that turns them off again.
    0; -4 NULL document. Not to be called while another thread evaluates on
    doc. */
 QUORVEL_API int quorvel_exslt_enable(quorvel_document* doc);
@@ -1526,7 +1531,11 @@ typedef struct quorvel_xslt_param {
    stored as made and escaped when written. NULL for NULL arguments and a
    failed run (an XPath error, on-no-match="fail", runaway template
    recursion, a circular global variable, an instruction this library does
-   not implement), with the reason in the thread's last-error text. */
+   not implement), with the reason in the thread's last-error text.
+   What a run writes to the process's stderr: one line
+   "xslt:message: TEXT" per xsl:message, with line breaks, other control
+   characters and the backslash in TEXT written as escapes (\n, \r, \t,
+   \\, \xHH); nothing else. */
 QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source);
 /* As quorvel_xslt_apply with count global parameters; a parameter named
    like a global xsl:param or xsl:variable replaces it. NULL also for a

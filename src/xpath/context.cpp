@@ -436,8 +436,96 @@ const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* pr
     return uri && uri[0] ? uri : nullptr;
 }
 
+namespace {
+
+// The EXSLT modules whose functions are registered under their usual
+// prefix ("str:padding"): a call finds them through the namespace its
+// prefix is bound to, whatever the prefix.
+constexpr const char* kExsltModules[][2] = {
+    {"str", "http://exslt.org/strings"},
+    {"set", "http://exslt.org/sets"},
+    {"math", "http://exslt.org/math"},
+    {"date", "http://exslt.org/dates-and-times"},
+    {"regexp", "http://exslt.org/regular-expressions"},
+};
+
+// The names this library registers under those prefixes.
+constexpr const char* kExsltNames[] = {
+    "str:replace",  "str:tokenize",     "str:split",        "str:concat",   "str:padding",   "set:distinct",
+    "set:intersection", "set:difference", "set:leading",    "set:trailing", "math:max",      "math:min",
+    "math:abs",     "math:sqrt",        "math:power",       "date:date-time", "date:add",    "regexp:test",
+    "regexp:match", "regexp:replace",
+};
+
+// The namespace a function-name prefix is declared for in the evaluation
+// (NULL when it is not declared there), and whether the evaluation has
+// declarations at all.
+const char* declared_prefix_uri(const quorvel_xpath_context* context, const char* prefix, size_t length,
+                                bool* has_declarations) {
+    *has_declarations = context->namespaces != nullptr || context->query_ns_count;
+    if (const quorvel_xpath_ns_set* set = context->namespaces)
+        for (size_t i = 0; i < set->count; i++)
+            if (std::strlen(set->prefixes[i]) == length && !std::memcmp(set->prefixes[i], prefix, length))
+                return set->uris[i] && set->uris[i][0] ? set->uris[i] : "";
+    for (size_t i = 0; i < context->query_ns_count; i++) {
+        const quorvel_xpath_query_ns& d = context->query_ns[i];
+        if (d.prefix && std::strlen(d.prefix) == length && !std::memcmp(d.prefix, prefix, length))
+            return d.uri ? d.uri : "";
+    }
+    return nullptr;
+}
+
+// An EXSLT function by namespace: `found` is set when the call's prefix is
+// one of the EXSLT modules' usual prefixes or is bound to an EXSLT module,
+// and the answer is then the only one (NULL: no such function here).
+const quorvel_xpath_registry_entry* resolve_exslt(quorvel_xpath_context* context, const char* name, bool* decided) {
+    *decided = false;
+    const char* colon = std::strchr(name, ':');
+    if (!colon || colon == name || !colon[1]) return nullptr;
+    size_t plen = static_cast<size_t>(colon - name);
+    bool has_declarations = false;
+    const char* uri = declared_prefix_uri(context, name, plen, &has_declarations);
+    const char* module = nullptr;  // the usual prefix of the module uri names
+    for (const auto& m : kExsltModules)
+        if (uri && !std::strcmp(uri, m[1])) module = m[0];
+    bool usual_prefix = false;
+    for (const auto& m : kExsltModules)
+        if (std::strlen(m[0]) == plen && !std::memcmp(m[0], name, plen)) usual_prefix = true;
+    if (!module && !usual_prefix) return nullptr;
+    if (!module) {
+        bool exslt_name = false;
+        for (const char* n : kExsltNames) exslt_name = exslt_name || !std::strcmp(n, name);
+        if (!exslt_name) return nullptr;
+        // A usual prefix bound elsewhere, or not declared where declarations
+        // exist, does not name the EXSLT function. Evaluations without any
+        // declarations (plain XPath with EXSLT switched on) take the usual
+        // prefixes as written. math: bound to the standard math namespace
+        // is left to the standard lookup.
+        if (uri && !std::strcmp(uri, "http://www.w3.org/2005/xpath-functions/math")) return nullptr;
+        if (uri || has_declarations) {
+            *decided = true;
+            return nullptr;
+        }
+        return registry_find(context->registry, name, std::strlen(name));
+    }
+    char full[160];
+    size_t module_length = std::strlen(module);
+    size_t local_length = std::strlen(colon + 1);
+    if (local_length > 127) return nullptr;
+    std::memcpy(full, module, module_length);
+    full[module_length] = ':';
+    std::memcpy(full + module_length + 1, colon + 1, local_length);
+    *decided = true;
+    return registry_find(context->registry, full, module_length + 1 + local_length);
+}
+
+}  // namespace
+
 const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context* context, const char* name) {
     if (!context || !context->registry || !name) return nullptr;
+    bool decided = false;
+    if (const quorvel_xpath_registry_entry* exslt = resolve_exslt(context, name, &decided)) return exslt;
+    if (decided) return nullptr;
     const quorvel_xpath_registry_entry* entry = registry_find(context->registry, name, std::strlen(name));
     if (!entry) {
         const char* colon = std::strchr(name, ':');

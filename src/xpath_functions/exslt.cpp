@@ -15,6 +15,9 @@
 
 namespace {
 
+// The longest string str:padding makes, in characters.
+constexpr size_t kExsltPaddingMax = 1000000;
+
 quorvel_xpath_result* oom(quorvel_xpath_context* c) {
     xpath_context_fail(c, "Out of memory");
     return nullptr;
@@ -309,18 +312,39 @@ quorvel_xpath_result* exslt_str_padding(quorvel_xpath_context* c, quorvel_xpath_
     double d = 0;
     if (count >= 1 && !arg_number(c, args, count, 0, &d)) return nullptr;
     size_t length = 0;
-    if (d == d && d > 0) length = d > 1000000 ? 1000000 : static_cast<size_t>(d);
-    char fill = ' ';
-    if (count >= 2) {
-        char* chars = arg_text(c, args, count, 1);
-        if (!chars) return oom(c);
-        if (chars[0]) fill = chars[0];
-        std::free(chars);
+    if (d == d && d > 0) {
+        if (d > static_cast<double>(kExsltPaddingMax)) {
+            xpath_context_fail(c, "str:padding: a length of more than %zu characters is refused",
+                               static_cast<size_t>(kExsltPaddingMax));
+            return nullptr;
+        }
+        length = static_cast<size_t>(d);
     }
-    char* out = static_cast<char*>(std::malloc(length + 1));
-    if (!out) return oom(c);
-    std::memset(out, fill, length);
-    out[length] = '\0';
+    char* chars = nullptr;
+    if (count >= 2) {
+        chars = arg_text(c, args, count, 1);
+        if (!chars) return oom(c);
+    }
+    // The padding string is repeated whole, character by character, and cut
+    // after length characters; an empty one pads with spaces.
+    const char* fill = chars && chars[0] ? chars : " ";
+    size_t fill_bytes = std::strlen(fill);
+    char* out = static_cast<char*>(std::malloc(length * (fill_bytes < 4 ? fill_bytes : 4) + 1));
+    if (!out) {
+        std::free(chars);
+        return oom(c);
+    }
+    size_t used = 0;
+    const char* p = fill;
+    for (size_t i = 0; i < length; i++) {
+        if (!*p) p = fill;
+        size_t n = utf8_length(p);
+        std::memcpy(out + used, p, n);
+        used += n;
+        p += n;
+    }
+    out[used] = '\0';
+    std::free(chars);
     return text_result(c, out);
 }
 

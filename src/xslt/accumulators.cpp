@@ -114,7 +114,8 @@ const quorvel_xslt_accumulator_rule* acc_rule_for(quorvel_xslt_transform* t, con
         if (r->end_phase != phase || !r->match) continue;
         quorvel_xslt_pattern pattern{};
         pattern.compiled = r->match;
-        if (xslt_pattern_matches_ex(&pattern, node, doc, nullptr, t)) found = r;
+        // The fold walks doc itself: no climb to find each node's document.
+        if (xslt_pattern_matches_in(&pattern, node, doc, nullptr, t)) found = r;
     }
     return found;
 }

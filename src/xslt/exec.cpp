@@ -198,8 +198,11 @@ const char* xslt_avt_value(quorvel_xslt_transform* t, const char* written, quorv
 }
 
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) {
-    if (!text) return copy_of("");
-    if (!std::strchr(text, '{') && !std::strchr(text, '}')) return copy_of(text);
+    if (!text || (!std::strchr(text, '{') && !std::strchr(text, '}'))) {
+        char* copy = copy_of(text ? text : "");
+        if (!copy) xslt_fail(t, "out of memory evaluating an attribute value template");
+        return copy;
+    }
     fn_text out;
     const char* p = text;
     while (*p && !out.failed) {
@@ -230,25 +233,35 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             p++;
             continue;
         }
-        if (q > p + 1)
-            if (const quorvel_xpath_compiled* c = avt_expression(t, p + 1, static_cast<size_t>(q - p - 1)))
-                if (quorvel_xpath_result* r = xslt_eval(t, c, node)) {
-                    // A sequence gives every item, parted by spaces, from
-                    // version 2 on; a version 1 stylesheet takes the first.
-                    if (t->stylesheet && t->stylesheet->version >= 2) {
-                        if (char* s = value_of_string(t, r)) {
-                            out.append(s, std::strlen(s));
-                            std::free(s);
-                        }
-                    } else if (char* s = quorvel_xpath_result_string(r)) {
-                        out.append(s, std::strlen(s));
-                        quorvel_free_string(s);
-                    }
-                    quorvel_xpath_result_free(r);
-                }
+        if (q > p + 1) {
+            // A part that cannot be compiled, evaluated or turned into text
+            // fails the run: an empty part would be a wrong value.
+            const quorvel_xpath_compiled* c = avt_expression(t, p + 1, static_cast<size_t>(q - p - 1));
+            quorvel_xpath_result* r = c ? xslt_eval(t, c, node) : nullptr;
+            if (!c && !t->failed) {
+                const char* why = quorvel_last_error();
+                xslt_fail(t, "attribute value template {%.*s} does not compile: %s", static_cast<int>(q - p - 1),
+                          p + 1, why && *why ? why : "out of memory");
+            }
+            if (!r) return nullptr;
+            // A sequence gives every item, parted by spaces, from version 2
+            // on; a version 1 stylesheet takes the first.
+            bool sequence = t->stylesheet && t->stylesheet->version >= 2;
+            char* s = sequence ? value_of_string(t, r) : quorvel_xpath_result_string(r);
+            quorvel_xpath_result_free(r);
+            if (!s) {
+                xslt_fail(t, "out of memory evaluating an attribute value template");
+                return nullptr;
+            }
+            out.append(s, std::strlen(s));
+            if (sequence) std::free(s);
+            else quorvel_free_string(s);
+        }
         p = q + 1;
     }
-    return out.take();
+    char* value = out.take();
+    if (!value) xslt_fail(t, "out of memory evaluating an attribute value template");
+    return value;
 }
 
 char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* r) {
@@ -314,7 +327,16 @@ int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     else if (instr->children && instr->children->kind == XSLT_OP_MAP && !instr->children->next)
         value = xslt_build_map(t, instr->children, node);
     else if (instr->children) value = xslt_capture_content(t, instr->children, node);
-    return xslt_push_binding(t, instr->name, value) ? 0 : -1;
+    // A value that could not be made fails the run, never binds as empty.
+    if (!value && (instr->select || instr->children)) {
+        if (!t->failed) xslt_fail(t, "out of memory making the value of $%s", instr->name);
+        return -1;
+    }
+    if (!xslt_push_binding(t, instr->name, value)) {
+        xslt_fail(t, "out of memory binding $%s", instr->name);
+        return -1;
+    }
+    return 0;
 }
 
 int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node) {

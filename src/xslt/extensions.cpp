@@ -36,11 +36,12 @@ xslt_regex_cache* cache_of(quorvel_xslt_transform* t) {
     return t->regex_cache;
 }
 
-xslt_regex_entry* regex_for(quorvel_xslt_transform* t, const char* pattern, xslt_regex_entry* local) {
-    return xslt_regex_for(t, pattern, "", local);
-}
-
 void release_local(xslt_regex_entry* e, xslt_regex_entry* local) { xslt_regex_release(e, local); }
+
+quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
+    xpath_context_fail(context, "Out of memory");
+    return nullptr;
+}
 
 quorvel_xpath_result* empty_set_result(quorvel_xpath_context* context) {
     quorvel_xpath_node_set* set = xpath_nodeset_new();
@@ -109,95 +110,181 @@ quorvel_xpath_result* xslt_fn_node_set(quorvel_xpath_context* context, quorvel_x
     return value;
 }
 
+namespace {
+
+// The EXSLT flags of a regexp: call: 'g' (every match) is the call's own;
+// 'i' goes to the matcher; other letters are ignored.
+struct regexp_flags {
+    bool global = false;
+    char matcher[2] = "";
+};
+
+// Reads the flags argument at index (absent: no flags); false when its
+// evaluation failed.
+bool read_flags(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count, size_t index,
+                regexp_flags* flags) {
+    if (index >= count) return true;
+    char* text = fn_arg_string(context, arguments[index]);
+    if (!text) return false;
+    for (const char* p = text; *p; p++) {
+        if (*p == 'g') flags->global = true;
+        else if (*p == 'i') flags->matcher[0] = 'i';
+    }
+    std::free(text);
+    return true;
+}
+
+// A text node holding input[from, to) in the run's scratch document, added
+// to set; false when memory ran out.
+bool add_match_text(quorvel_xslt_transform* t, quorvel_xpath_node_set* set, const char* input, int64_t from,
+                    int64_t to) {
+    // The text node lives in the run's own scratch document, not in whatever
+    // result document is being built now: a stylesheet function's output
+    // document, for one, is gone when it returns.
+    quorvel_document* doc = xslt_run_scratch_document(t);
+    size_t length = from >= 0 && to >= from ? static_cast<size_t>(to - from) : 0;
+    char* text = static_cast<char*>(std::malloc(length + 1));
+    quorvel_node* node = nullptr;
+    if (doc && text) {
+        if (length) std::memcpy(text, input + from, length);
+        text[length] = '\0';
+        node = quorvel_text_node_create(doc, text);
+    }
+    std::free(text);
+    return node && xpath_nodeset_add(set, node);
+}
+
+// Where the next search starts after a match [from, to): past an empty
+// match by one character.
+size_t next_start(const char* input, size_t length, int64_t from, int64_t to) {
+    size_t at = static_cast<size_t>(to);
+    if (to == from && at < length) {
+        at++;
+        while (at < length && (static_cast<unsigned char>(input[at]) & 0xC0) == 0x80) at++;
+    }
+    return at;
+}
+
+}  // namespace
+
+// regexp:test(string, regex, flags?)
 quorvel_xpath_result* xslt_fn_regexp_test(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                           size_t count) {
     char *input, *pattern;
     if (!two_texts(context, arguments, count, &input, &pattern)) return count < 2 ? fn_boolean_result(context, false) : nullptr;
+    regexp_flags flags;
+    if (!read_flags(context, arguments, count, 2, &flags)) {
+        std::free(input);
+        std::free(pattern);
+        return nullptr;
+    }
     xslt_regex_entry local{};
-    xslt_regex_entry* e = regex_for(transform_of(context), pattern, &local);
+    xslt_regex_entry* e = xslt_regex_for(transform_of(context), pattern, flags.matcher, &local);
     bool found = false;
+    bool failed = !e;
     if (e && e->program) {
         int32_t groups = xre_group_count(e->program);
         auto* offsets = static_cast<int64_t*>(std::malloc(2 * (static_cast<size_t>(groups) + 1) * sizeof(int64_t)));
         xre_status status = XRE_OK;
-        found = offsets && xre_search(e->matcher, input, std::strlen(input), 0, offsets, &status) == 1;
+        int r = offsets ? xre_search(e->matcher, input, std::strlen(input), 0, offsets, &status) : -1;
+        found = r == 1;
+        failed = r < 0 && (!offsets || status == XRE_NO_MEMORY);
         std::free(offsets);
     }
     if (e) release_local(e, &local);
     std::free(input);
     std::free(pattern);
+    if (failed) return out_of_memory(context);
     return fn_boolean_result(context, found);
 }
 
+// regexp:match(string, regex, flags?): without 'g' the whole match then
+// each group's text; with 'g' every match.
 quorvel_xpath_result* xslt_fn_regexp_match_v1(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                               size_t count) {
     char *input, *pattern;
     if (!two_texts(context, arguments, count, &input, &pattern)) return count < 2 ? empty_set_result(context) : nullptr;
+    regexp_flags flags;
+    if (!read_flags(context, arguments, count, 2, &flags)) {
+        std::free(input);
+        std::free(pattern);
+        return nullptr;
+    }
     quorvel_xslt_transform* t = transform_of(context);
     quorvel_xpath_result* result = empty_set_result(context);
     xslt_regex_entry local{};
-    xslt_regex_entry* e = result && t ? regex_for(t, pattern, &local) : nullptr;
+    xslt_regex_entry* e = result && t ? xslt_regex_for(t, pattern, flags.matcher, &local) : nullptr;
+    bool failed = result && t && !e;
     if (e && e->program) {
         int32_t groups = xre_group_count(e->program);
         auto* offsets = static_cast<int64_t*>(std::malloc(2 * (static_cast<size_t>(groups) + 1) * sizeof(int64_t)));
-        xre_status status = XRE_OK;
-        if (offsets && xre_search(e->matcher, input, std::strlen(input), 0, offsets, &status) == 1) {
-            // The text node lives in the run's own scratch document, not in
-            // whatever result document is being built now: a stylesheet
-            // function's output document, for one, is gone when it returns.
-            quorvel_document* doc = xslt_run_scratch_document(t);
-            size_t length = static_cast<size_t>(offsets[1] - offsets[0]);
-            char* text = static_cast<char*>(std::malloc(length + 1));
-            quorvel_node* node = nullptr;
-            if (doc && text) {
-                std::memcpy(text, input + offsets[0], length);
-                text[length] = '\0';
-                node = quorvel_text_node_create(doc, text);
+        failed = !offsets;
+        const size_t length = std::strlen(input);
+        size_t at = 0;
+        while (offsets && !failed && at <= length) {
+            xre_status status = XRE_OK;
+            int r = xre_search(e->matcher, input, length, at, offsets, &status);
+            if (r != 1) {
+                failed = r < 0 && status == XRE_NO_MEMORY;
+                break;
             }
-            std::free(text);
-            if (!node || !xpath_nodeset_add(result->value.nodeset, node)) {
-                xpath_result_free(result);
-                result = nullptr;
-                xpath_context_fail(context, "Out of memory");
+            failed = !add_match_text(t, result->value.nodeset, input, offsets[0], offsets[1]);
+            if (!flags.global) {
+                for (int32_t g = 1; g <= groups && !failed; g++)
+                    failed = !add_match_text(t, result->value.nodeset, input, offsets[2 * g], offsets[2 * g + 1]);
+                break;
             }
+            at = next_start(input, length, offsets[0], offsets[1]);
+            if (offsets[1] == offsets[0] && static_cast<size_t>(offsets[1]) >= length) break;
         }
         std::free(offsets);
     }
     if (e) release_local(e, &local);
     std::free(input);
     std::free(pattern);
+    if (failed) {
+        if (result) xpath_result_free(result);
+        return out_of_memory(context);
+    }
     return result;
 }
 
+// regexp:replace(string, regex, flags, replacement): the first match, or
+// with 'g' every match, replaced; $N in the replacement is group N.
 quorvel_xpath_result* xslt_fn_regexp_replace_v1(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                 size_t count) {
-    if (count < 3) return fn_string_result_copy(context, "", 0);
+    if (count < 4) return fn_string_result_copy(context, "", 0);
     char *input, *pattern;
     if (!two_texts(context, arguments, count, &input, &pattern)) return nullptr;
-    char* replacement = fn_arg_string(context, arguments[2]);
+    regexp_flags flags;
+    char* replacement = read_flags(context, arguments, count, 2, &flags) ? fn_arg_string(context, arguments[3]) : nullptr;
     if (!replacement) {
         std::free(input);
         std::free(pattern);
         return nullptr;
     }
     xslt_regex_entry local{};
-    xslt_regex_entry* e = regex_for(transform_of(context), pattern, &local);
+    xslt_regex_entry* e = xslt_regex_for(transform_of(context), pattern, flags.matcher, &local);
     quorvel_xpath_result* result = nullptr;
-    if (!e || !e->program) {
+    bool failed = !e;
+    if (e && !e->program) {
         result = fn_string_result_copy(context, "", 0);
-    } else {
+    } else if (e) {
         int32_t groups = xre_group_count(e->program);
         size_t slots = 2 * (static_cast<size_t>(groups) + 1);
         auto* offsets = static_cast<int64_t*>(std::malloc(slots * sizeof(int64_t)));
-        xre_status status = XRE_OK;
         size_t length = std::strlen(input);
-        int found = offsets ? xre_search(e->matcher, input, length, 0, offsets, &status) : -1;
-        if (found != 1) {
-            result = found == 0 ? fn_string_result_copy(context, input, length) : nullptr;
-            if (found < 0) xpath_context_fail(context, "Out of memory");
-        } else {
-            fn_text out;
-            out.append(input, static_cast<size_t>(offsets[0]));
+        fn_text out;
+        size_t at = 0, copied = 0;
+        failed = !offsets;
+        while (offsets && !failed && at <= length) {
+            xre_status status = XRE_OK;
+            int found = xre_search(e->matcher, input, length, at, offsets, &status);
+            if (found != 1) {
+                failed = found < 0;
+                break;
+            }
+            out.append(input + copied, static_cast<size_t>(offsets[0]) - copied);
             for (const char* r = replacement; *r; r++) {
                 if (r[0] == '$' && r[1] >= '0' && r[1] <= '9') {
                     int32_t g = r[1] - '0';
@@ -208,10 +295,20 @@ quorvel_xpath_result* xslt_fn_regexp_replace_v1(quorvel_xpath_context* context, 
                 }
                 out.append(*r);
             }
-            out.append(input + offsets[1], length - static_cast<size_t>(offsets[1]));
+            copied = static_cast<size_t>(offsets[1]);
+            if (!flags.global) break;
+            at = next_start(input, length, offsets[0], offsets[1]);
+            if (at > copied) {
+                out.append(input + copied, at - copied);
+                copied = at;
+            }
+            if (offsets[1] == offsets[0] && static_cast<size_t>(offsets[1]) >= length) break;
+        }
+        if (!failed) {
+            out.append(input + copied, length - copied);
             char* text = out.take();
-            result = text ? fn_string_result_take(context, text) : nullptr;
-            if (!text) xpath_context_fail(context, "Out of memory");
+            failed = !text;
+            if (text) result = fn_string_result_take(context, text);
         }
         std::free(offsets);
     }
@@ -219,6 +316,7 @@ quorvel_xpath_result* xslt_fn_regexp_replace_v1(quorvel_xpath_context* context, 
     std::free(input);
     std::free(pattern);
     std::free(replacement);
+    if (failed && !result) return out_of_memory(context);
     return result;
 }
 

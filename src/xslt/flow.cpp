@@ -372,12 +372,44 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     return result;
 }
 
+namespace {
+
+// Writes one message to stderr as one line "xslt:message: TEXT": line
+// breaks, other control characters (C0, DEL, C1) and the backslash are
+// written as escapes, so a message cannot forge further lines or drive
+// the terminal.
+void xslt_write_message(const char* text) {
+    fn_text line;
+    line.append("xslt:message: ", 14);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; p++) {
+        unsigned c = *p;
+        if (c == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) c = *++p;  // C1 control in UTF-8
+        else if (c >= 0x20 && c != 0x7F && c != '\\') {
+            line.append(static_cast<char>(c));
+            continue;
+        }
+        char escape[8];
+        if (c == '\n') std::memcpy(escape, "\\n", 3);
+        else if (c == '\r') std::memcpy(escape, "\\r", 3);
+        else if (c == '\t') std::memcpy(escape, "\\t", 3);
+        else if (c == '\\') std::memcpy(escape, "\\\\", 3);
+        else std::snprintf(escape, sizeof escape, "\\x%02X", c);
+        line.append(escape, std::strlen(escape));
+    }
+    line.append('\n');
+    char* s = line.take();
+    if (s) std::fputs(s, stderr);
+    std::free(s);
+}
+
+}  // namespace
+
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node*) {
     fn_text text;
     for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
         if (c->kind == XSLT_OP_TEXT && c->text) text.append(c->text, std::strlen(c->text));
     char* s = text.take();
-    std::fprintf(stderr, "xslt:message: %s\n", s ? s : "");
+    xslt_write_message(s);
     if (instr->terminate) {
         // The run ends as a failure that carries the message: its partial
         // result is never handed out as if it were complete.
@@ -411,8 +443,9 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
         std::memcpy(t->message, saved_message, sizeof saved_message);
         return result;
     }
-    // A terminating xsl:message is no error to recover from.
-    if (!catcher || t->terminated) return result;
+    // A terminating xsl:message is no error to recover from, and neither is
+    // memory running out: the run fails whatever the catch would make.
+    if (!catcher || t->terminated || strcasestr(t->message, "out of memory")) return result;
     // What the body wrote before it failed is not part of the result.
     rollback_output(t, mark);
     char description[kXsltMessageSize];
@@ -421,7 +454,10 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     t->message[0] = '\0';
     quorvel_xslt_binding* bindings_mark = t->bindings;
     quorvel_xpath_result* value = string_result(description);
-    if (value) xslt_push_binding(t, "err:description", value);
+    if (!value || !xslt_push_binding(t, "err:description", value)) {
+        xslt_fail(t, "out of memory in xsl:catch");
+        return -1;
+    }
     result = xslt_exec_instrs(t, catcher->children, node);
     xslt_pop_bindings(t, bindings_mark);
     return result;

@@ -3,12 +3,12 @@
 // error() ...) and the bridge that puts them, and the stylesheet's own
 // func:function functions, into the registry of the source document while
 // a run lasts, with the run as every entry's user data.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
 #include "xpath/xpath.h"
@@ -243,9 +243,9 @@ const bridge_row* bridge_rows(size_t* count) {
         {"document", 1, 2, xslt_fn_document},
         {"exslt:node-set", 1, 1, xslt_fn_node_set},
         {"node-set", 1, 1, xslt_fn_node_set},
-        {"regexp:test", 2, 2, xslt_fn_regexp_test},
-        {"regexp:match", 2, 2, xslt_fn_regexp_match_v1},
-        {"regexp:replace", 3, 3, xslt_fn_regexp_replace_v1},
+        {"regexp:test", 2, 3, xslt_fn_regexp_test},
+        {"regexp:match", 2, 3, xslt_fn_regexp_match_v1},
+        {"regexp:replace", 4, 4, xslt_fn_regexp_replace_v1},
         {"date:date-time", 0, 0, xslt_fn_date_datetime},
         {"date:add", 2, 2, xslt_fn_date_add},
         {"unparsed-entity-uri", 1, 1, xslt_fn_unparsed_entity_uri},
@@ -398,24 +398,48 @@ quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quor
 namespace {
 
 // The document a path names, read once per run ("" is the stylesheet).
-// NULL when it cannot be read; *failed set when memory ran out.
-quorvel_document* document_at(quorvel_xslt_transform* t, char* path, bool* failed) {
+// NULL when it cannot be read: a missing or unreadable file or text that is
+// not XML gives nothing (the empty node-set); a read the thread's resource
+// policy refuses, a file that is not a regular one (a pipe or a device
+// could block the run for ever) or one past the size cap fails the run with
+// *failed set and the message in context. Memory running out sets
+// *failed too.
+quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_transform* t, char* path, bool* failed) {
     if (!path[0]) return t->stylesheet_doc;
     for (xslt_doc_entry* e = t->doc_cache; e; e = e->next)
         if (!std::strcmp(e->path, path)) return e->document;
-    // Only plain files are read: a device or a pipe named by a stylesheet
-    // could block the run for ever.
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    size_t size = 0;
+    quorvel_resource_read outcome = kResourceRead;
+    char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &size, &outcome);
+    if (!text) {
+        const char* why = outcome == kResourceRefused      ? "refused by the resource policy"
+                          : outcome == kResourceNotRegular ? "not a regular file"
+                          : outcome == kResourceTooLarge   ? "larger than the size cap of resource reads"
+                          : outcome == kResourceNoMemory   ? "out of memory"
+                                                           : nullptr;
+        if (why) {
+            xpath_context_fail(context, "document(): %s: cannot read '%.200s'", why, path);
+            *failed = true;
+        }
+        return nullptr;
+    }
     int status = 0;
-    quorvel_document* loaded = quorvel_parse_file(path, &status);
-    if (!loaded) return nullptr;
+    quorvel_document* loaded = quorvel_parse_string(text, size, &status);
+    std::free(text);
+    if (!loaded) {
+        if (status == QUORVEL_ERR_MEMORY) {
+            xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
+            *failed = true;
+        }
+        return nullptr;
+    }
     auto* e = static_cast<xslt_doc_entry*>(std::malloc(sizeof(xslt_doc_entry)));
     size_t length = std::strlen(path);
     char* copy = e ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
     if (!copy) {
         std::free(e);
         quorvel_document_free(loaded);
+        xpath_context_fail(context, "Out of memory");
         *failed = true;
         return nullptr;
     }
@@ -445,8 +469,15 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     bool failed = false;
     for (size_t i = 0; i < paths && !failed; i++) {
         char* path = set ? get_node_text(set->items[i]) : xpath_to_string(value);
-        quorvel_document* doc = path ? document_at(t, path, &failed) : nullptr;
-        failed = failed || !path;
+        bool read_failed = false;
+        quorvel_document* doc = path ? document_at(context, t, path, &read_failed) : nullptr;
+        if (read_failed) {
+            std::free(path);
+            xpath_result_free(value);
+            xpath_result_free(r);
+            return nullptr;
+        }
+        failed = !path;
         std::free(path);
         quorvel_node* node = doc ? xslt_document_node(doc) : nullptr;
         if (doc && !node) failed = true;

@@ -301,6 +301,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         items = static_cast<quorvel_node**>(std::malloc(set->count * sizeof(quorvel_node*)));
         if (!items) {
             quorvel_xpath_result_free(selected);
+            xslt_fail(t, "out of memory grouping items");
             return -1;
         }
         for (size_t i = 0; i < set->count; i++)
@@ -399,7 +400,10 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     // Each source's selection stays alive until the end: it owns the
     // attribute and atomic items among the entries.
     auto* selections = static_cast<quorvel_xpath_result**>(std::calloc(source_count, sizeof(quorvel_xpath_result*)));
-    if (!selections) return 0;
+    if (!selections) {
+        xslt_fail(t, "out of memory in xsl:merge");
+        return -1;
+    }
     bool failed = false;
     size_t source_index = 0;
     for (const quorvel_xslt_instr* src = instr->children; src && !failed; src = src->next) {
@@ -435,13 +439,17 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
             }
             if (failed) break;
             char* text = key.take();
-            if (!text) continue;
+            if (!text) {
+                failed = true;
+                break;
+            }
             if (entry_count == entry_capacity) {
                 size_t grown = entry_capacity ? entry_capacity * 2 : 16;
                 void* p = std::realloc(entries, grown * sizeof(merge_entry));
                 if (!p) {
                     std::free(text);
-                    continue;
+                    failed = true;
+                    break;
                 }
                 entries = static_cast<merge_entry*>(p);
                 entry_capacity = grown;
@@ -452,7 +460,11 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     }
     int32_t status = failed ? -1 : 0;
     auto* groups = status ? nullptr : static_cast<xslt_merge_group*>(std::calloc(source_count, sizeof(xslt_merge_group)));
-    if (!status && groups && quorvel_merge_sort(entries, entry_count, cmp)) {
+    if (!status && (!groups || !quorvel_merge_sort(entries, entry_count, cmp))) status = -1;
+    // Every failure on the way fails the run: a merge with items left out
+    // is no result.
+    if (status && !t->failed) xslt_fail(t, "out of memory in xsl:merge");
+    if (!status) {
         size_t s = 0;
         for (const quorvel_xslt_instr* src = instr->children; src; src = src->next)
             if (src->kind == XSLT_OP_MERGE_SOURCE) groups[s++].name = src->name;
@@ -463,10 +475,14 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
             size_t end = i + 1;
             while (end < entry_count && !std::strcmp(entries[end].key, entries[i].key)) end++;
             for (size_t g = 0; g < source_count; g++) groups[g].count = 0;
-            for (size_t j = i; j < end; j++) {
+            for (size_t j = i; j < end && !status; j++) {
                 xslt_merge_group& g = groups[entries[j].source];
-                push_item(&g.items, &g.count, &g.capacity, entries[j].item);
+                if (!push_item(&g.items, &g.count, &g.capacity, entries[j].item)) {
+                    xslt_fail(t, "out of memory in xsl:merge");
+                    status = -1;
+                }
             }
+            if (status) break;
             quorvel_node* context = node;
             for (size_t g = 0; g < source_count; g++)
                 if (groups[g].count) {

@@ -209,9 +209,11 @@ bool token_listed(const char* list, const char* prefix) {
 void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, quorvel_element* element) {
     const quorvel_xslt_stylesheet* s = compiler->stylesheet;
     size_t capacity = 0;
+    bool all_excluded = false;  // "#all" on this element or one inside it
     for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
         const char* local_exclude = attr(e, "xsl:exclude-result-prefixes");
         if (!nonempty(local_exclude)) local_exclude = attr(e, "exclude-result-prefixes");
+        if (token_listed(local_exclude, "#all")) all_excluded = true;
         size_t count = quorvel_element_namespace_count(e);
         for (size_t i = 0; i < count; ++i) {
             const char* prefix = quorvel_element_namespace_decl_prefix(e, i);
@@ -221,8 +223,8 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
             const char* p = prefix ? prefix : "";
             bool excluded = false;
             for (size_t k = 0; k < s->excluded_count && !excluded; ++k)
-                excluded = std::strcmp(s->excluded_prefixes[k], p) == 0;
-            if (excluded || token_listed(local_exclude, p)) continue;
+                excluded = std::strcmp(s->excluded_prefixes[k], *p ? p : "#default") == 0;
+            if (excluded || all_excluded || token_listed(local_exclude, *p ? p : "#default")) continue;
             if (!*p) {
                 if (instr->copy_default_ns || instr->copy_default_index >= 0) continue;
                 instr->copy_default_ns = xsd_strdup(uri);

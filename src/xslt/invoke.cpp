@@ -234,8 +234,16 @@ int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node
                 result = xslt_invoke_template(t, tpl, n, nullptr);
             else if (t->failed)
                 result = -1;
-            else if (n->kind != QUORVEL_NODE_COMMENT && n->kind != QUORVEL_NODE_PI)
+            else if (n->kind != QUORVEL_NODE_COMMENT && n->kind != QUORVEL_NODE_PI) {
+                // The built-in rule recurses into the children: it counts as a
+                // nested invocation like a template does.
+                if (!enter(t, nullptr)) {
+                    result = -1;
+                    break;
+                }
                 result = process_unmatched(t, mode, n);
+                t->template_depth--;
+            }
             break;
         default: break;
         }
@@ -364,7 +372,6 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
     if (mode && mode[0]) return -1;
     bool element = node && node->kind == QUORVEL_NODE_ELEMENT;
     int32_t rule = t->stylesheet->on_no_match;
-    if (rule == XSLT_NO_MATCH_NOT_GIVEN) rule = t->stylesheet->version >= 3 ? XSLT_NO_MATCH_SHALLOW_COPY : -1;
     switch (rule) {
     case XSLT_NO_MATCH_DEEP_COPY: return element ? deep_copy(t, node) : -1;
     case XSLT_NO_MATCH_SHALLOW_COPY: return element ? shallow_copy(t, node) : -1;

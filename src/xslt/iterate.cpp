@@ -115,7 +115,11 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_xslt_binding** tail = &params;
     for (const quorvel_xslt_instr* c = instr->children; c && c->kind == XSLT_OP_VARIABLE && c->is_param; c = c->next) {
         quorvel_xslt_binding* b = xslt_binding_new(c->name, param_value(t, c, node));
-        if (!b) break;
+        if (!b) {
+            // A parameter left out would read as another one's value.
+            xslt_fail(t, "out of memory binding the parameters of xsl:iterate");
+            break;
+        }
         *tail = b;
         tail = &b->next;
     }
@@ -184,7 +188,10 @@ int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
         if (c->kind != XSLT_OP_WITH_PARAM || !c->name) continue;
         quorvel_xslt_binding* b = xslt_binding_new(c->name, param_value(t, c, node));
-        if (!b) continue;
+        if (!b) {
+            xslt_fail(t, "out of memory in xsl:next-iteration");
+            return -1;
+        }
         b->next = t->next_iteration_params;
         t->next_iteration_params = b;
     }

@@ -247,7 +247,10 @@ quorvel_node* item_node(quorvel_node* item) {
 
 // Places a leaf node made in the result document under parent or at the top.
 void place_leaf(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* n) {
-    if (!n) return;
+    if (!n) {
+        xslt_fail(t, "out of memory building the result");
+        return;
+    }
     if (parent) out_append_child(t, parent, n);
     else xslt_append_fragment_node(t, n);
 }
@@ -264,7 +267,10 @@ void copy_leaf(quorvel_xslt_transform* t, quorvel_element* parent, const quorvel
                 return;
             }
             quorvel_text* n = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
-            if (!n) return;
+            if (!n) {
+                xslt_fail(t, "out of memory building the result");
+                return;
+            }
             n->head.flags |= kTextNoEscape;
             place_leaf(t, parent, &n->head);
             return;
@@ -330,12 +336,14 @@ bool is_namespace_attribute(const char* name) {
 // Inside a deep copy (`nested`) the copy's ancestors mirror the source's,
 // so only src's own declarations are wanted, and its own namespace needs a
 // look only where it differs from its parent's: no climb per element.
+// src_doc, when given, is src's document (see out_copy_elem).
 quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* src,
-                            bool attributes, bool nested = false) {
-    quorvel_element* copy = out_copy_elem(t, parent, src);
+                            bool attributes, bool nested = false, const quorvel_document* src_doc = nullptr) {
+    quorvel_element* copy = out_copy_elem(t, parent, src, src_doc);
     if (!copy) return nullptr;
+    const bool no_namespaces = src_doc && !src_doc->namespaces_in_use;
     const char* prefix = quorvel_element_prefix(src);
-    const char* uri = quorvel_element_get_namespace_uri(src);
+    const char* uri = no_namespaces ? nullptr : quorvel_element_get_namespace_uri(src);
     if (!nested) {
         copy_namespaces(src, copy);
         xslt_fix_own_namespace(copy, prefix, uri);
@@ -349,7 +357,8 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
         quorvel_node* up = quorvel_node_parent_raw(&src->head);
         auto* source_parent = up && up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<quorvel_element*>(up) : nullptr;
         const char* parent_prefix = source_parent ? quorvel_element_prefix(source_parent) : nullptr;
-        const char* parent_uri = source_parent ? quorvel_element_get_namespace_uri(source_parent) : nullptr;
+        const char* parent_uri =
+            source_parent && !no_namespaces ? quorvel_element_get_namespace_uri(source_parent) : nullptr;
         bool same_prefix = !std::strcmp(prefix ? prefix : "", parent_prefix ? parent_prefix : "");
         bool same_uri = !std::strcmp(uri ? uri : "", parent_uri ? parent_uri : "");
         if (!same_prefix || !same_uri) xslt_fix_own_namespace(copy, prefix, uri);
@@ -360,7 +369,10 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
         const char* name = quorvel_element_attribute_name_at(src, i);
         const char* value = quorvel_element_attribute_value_at(src, i);
         if (!name || !value || is_namespace_attribute(name)) continue;
-        (void)quorvel_element_set_attribute(copy, name, value);
+        if (quorvel_element_set_attribute(copy, name, value) != QUORVEL_OK) {
+            xslt_fail(t, "out of memory copying attributes");
+            return nullptr;
+        }
     }
     return copy;
 }
@@ -451,7 +463,9 @@ char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* fir
 
 void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* parent) {
     if (!src || src->head.kind != QUORVEL_NODE_ELEMENT || !quorvel_element_get_name(src)) return;
-    quorvel_element* top = copy_shell(t, parent, src, true);
+    // The document is found once for the whole subtree.
+    const quorvel_document* src_doc = quorvel_element_get_document(src);
+    quorvel_element* top = copy_shell(t, parent, src, true, false, src_doc);
     if (!top) return;
     // Down to first children, across to siblings, up to parents: `at` is
     // the copy of the parent of n.
@@ -460,7 +474,7 @@ void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* src, quorvel_ele
     while (n) {
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             auto* e = reinterpret_cast<quorvel_element*>(n);
-            quorvel_element* c = quorvel_element_get_name(e) ? copy_shell(t, at, e, true, true) : nullptr;
+            quorvel_element* c = quorvel_element_get_name(e) ? copy_shell(t, at, e, true, true, src_doc) : nullptr;
             if (quorvel_node* child = c ? quorvel_elem_first_child_raw(e) : nullptr) {
                 at = c;
                 n = child;

@@ -19,11 +19,16 @@ bool link_top(quorvel_document* doc, quorvel_node* node) {
     return tree_append_top(doc, node);
 }
 
-void record_namespace(quorvel_document* doc, quorvel_element* e, const char* uri) {
-    if (!uri || !uri[0]) return;
+// Memory ran out building the result: the run fails, never hands out a
+// result with parts missing.
+void result_out_of_memory(quorvel_xslt_transform* t) { xslt_fail(t, "out of memory building the result"); }
+
+bool record_namespace(quorvel_document* doc, quorvel_element* e, const char* uri) {
+    if (!uri || !uri[0]) return true;
     quorvel_element_ext* ext = tree_ext(e, doc);
-    if (!ext) return;
+    if (!ext) return false;
     ext->ns_uri = quorvel_pool_strdup(doc->pool, uri);
+    return ext->ns_uri != nullptr;
 }
 
 void place(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* e) {
@@ -37,24 +42,33 @@ quorvel_element* out_append_elem(quorvel_xslt_transform* t, quorvel_element* par
                                  const char* uri) {
     quorvel_document* doc = t->out.result_doc;
     quorvel_element* e = quorvel_element_create(doc, qname);
-    if (!e) return nullptr;
-    record_namespace(doc, e, uri);
+    if (!e || !record_namespace(doc, e, uri)) {
+        result_out_of_memory(t);
+        return nullptr;
+    }
     place(t, parent, e);
     return e;
 }
 
-quorvel_element* out_copy_elem(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* source) {
+quorvel_element* out_copy_elem(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* source,
+                               const quorvel_document* source_doc) {
     quorvel_document* doc = t->out.result_doc;
     const char* local = quorvel_element_get_name(source);
     if (!local) return nullptr;
     quorvel_element* e = quorvel_element_create(doc, local);
-    if (!e) return nullptr;
+    bool ok = e != nullptr;
     quorvel_element_ext* src_ext = quorvel_elem_ext(source);
-    if (src_ext && src_ext->prefix && src_ext->prefix[0]) {
+    if (ok && src_ext && src_ext->prefix && src_ext->prefix[0]) {
         quorvel_element_ext* ext = tree_ext(e, doc);
         if (ext) ext->prefix = quorvel_pool_strdup(doc->pool, src_ext->prefix);
+        ok = ext && ext->prefix;
     }
-    record_namespace(doc, e, quorvel_element_get_namespace_uri(source));
+    const char* uri =
+        source_doc && !source_doc->namespaces_in_use ? nullptr : quorvel_element_get_namespace_uri(source);
+    if (!ok || !record_namespace(doc, e, uri)) {
+        result_out_of_memory(t);
+        return nullptr;
+    }
     place(t, parent, e);
     return e;
 }
@@ -76,14 +90,17 @@ void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element) {
     quorvel_document* doc = o.result_doc;
     if (!doc->root) {
         if (quorvel_document_set_root(doc, element) == QUORVEL_OK) o.last_top_node = &element->head;
+        else result_out_of_memory(t);
         return;
     }
     // A further top-level element: the result is a fragment.
     if (link_top(doc, &element->head)) o.last_top_node = &element->head;
+    else result_out_of_memory(t);
 }
 
 void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node) {
     if (link_top(t->out.result_doc, node)) t->out.last_top_node = node;
+    else result_out_of_memory(t);
 }
 
 void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {
@@ -95,7 +112,10 @@ void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const c
     }
     quorvel_document* doc = o.result_doc;
     quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
-    if (!node) return;
+    if (!node) {
+        result_out_of_memory(t);
+        return;
+    }
     if (parent) out_append_child(t, parent, &node->head);
     else xslt_append_fragment_node(t, &node->head);
 }

@@ -106,7 +106,12 @@ bool write_all(int fd, const char* text, size_t n) {
     return true;
 }
 
-// Writes text to path (normalized, relative) below base; 0 or the errno.
+// What write_confined answers for a target that exists and is not a
+// regular file.
+constexpr int kNotRegularFile = -1;
+
+// Writes text to path (normalized, relative) below base; 0, the errno or
+// kNotRegularFile.
 int write_confined(const char* base, char* path, const char* text) {
     int dir = open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return errno;
@@ -126,10 +131,23 @@ int write_confined(const char* base, char* path, const char* text) {
         if (next < 0) return e;
         dir = next;
     }
-    int fd = openat(dir, segment, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Only a regular file is written: an existing pipe would block the run
+    // until a reader came (O_NONBLOCK refuses that open at once), a device
+    // is no output file. The type is checked before and after the open.
+    struct stat info;
+    if (fstatat(dir, segment, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) {
+        close(dir);
+        return kNotRegularFile;
+    }
+    int fd = openat(dir, segment, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     int e = errno;
     close(dir);
-    if (fd < 0) return e;
+    if (fd < 0) return e == ENXIO ? kNotRegularFile : e;
+    e = fstat(fd, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? kNotRegularFile : ftruncate(fd, 0) != 0 ? errno : 0;
+    if (e) {
+        close(fd);
+        return e;
+    }
     bool ok = write_all(fd, text, std::strlen(text));
     e = errno;
     if (close(fd) != 0 && ok) {
@@ -203,7 +221,8 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     int error = write_confined(base, t->written_hrefs[t->written_count - 1], text);
     quorvel_free_string(text);
     if (error) {
-        xslt_fail(t, "xsl:result-document href=\"%.80s\" cannot be written: %s", href, std::strerror(error));
+        xslt_fail(t, "xsl:result-document href=\"%.80s\" cannot be written: %s", href,
+                  error == kNotRegularFile ? "not a regular file" : std::strerror(error));
         return -1;
     }
     return 0;

@@ -12,6 +12,13 @@
 #include "xpath/xpath.h"
 #include "xslt/xslt.h"
 
+struct xslt_stripped_text {
+    quorvel_text* text;
+    int32_t content;
+    uint32_t length;
+    quorvel_element* parent;  // to tell of the change, once per element
+};
+
 namespace {
 
 int32_t op_unknown_xsl(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -31,10 +38,25 @@ void drop_registry(quorvel_document* doc) {
     doc->function_registry = nullptr;
 }
 
-// Puts the source document's running-transform pointer back and drops the
-// registry that was built for this run. Safe to call more than once.
+// Gives the stripped whitespace text back to the source document.
+void restore_stripped(quorvel_xslt_transform* t) {
+    for (size_t i = t->stripped_count; i-- > 0;) {
+        xslt_stripped_text& s = t->stripped[i];
+        s.text->content = s.content;
+        s.text->length = s.length;
+        if (s.parent) tree_structure_changed(s.parent, t->source_doc);
+    }
+    std::free(t->stripped);
+    t->stripped = nullptr;
+    t->stripped_count = t->stripped_capacity = 0;
+}
+
+// Puts the source document's running-transform pointer back, gives back
+// the text whitespace stripping emptied and drops the registry that was
+// built for this run. Safe to call more than once.
 void detach(quorvel_xslt_transform* t) {
     if (!t->attached) return;
+    restore_stripped(t);
     t->source_doc->running_transform = t->saved_running_transform;
     drop_registry(t->source_doc);
     t->attached = 0;
@@ -81,10 +103,13 @@ bool blank_text(const quorvel_text* text) {
     return true;
 }
 
-void strip_space(quorvel_xslt_transform* t) {
+// Empties the whitespace text xsl:strip-space takes away, for this run
+// only: each text is recorded first and put back when the run detaches.
+// False when memory ran out (the run fails; what was emptied is put back).
+bool strip_space(quorvel_xslt_transform* t) {
     quorvel_document* doc = t->source_doc;
     quorvel_element* root = doc->root;
-    if (!root) return;
+    if (!root) return true;
     // Document order by links: down, across, up.
     quorvel_node* n = &root->head;
     while (n) {
@@ -95,6 +120,19 @@ void strip_space(quorvel_xslt_transform* t) {
                 for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c)) {
                     auto* text = reinterpret_cast<quorvel_text*>(c);
                     if (c->kind != QUORVEL_NODE_TEXT || !text->length || !blank_text(text)) continue;
+                    if (t->stripped_count == t->stripped_capacity) {
+                        size_t grown = t->stripped_capacity ? t->stripped_capacity * 2 : 16;
+                        auto* fresh = static_cast<xslt_stripped_text*>(
+                            std::realloc(t->stripped, grown * sizeof(xslt_stripped_text)));
+                        if (!fresh) {
+                            if (changed) tree_structure_changed(e, doc);
+                            return false;
+                        }
+                        t->stripped = fresh;
+                        t->stripped_capacity = grown;
+                    }
+                    // The parent is named once per element, on its first text.
+                    t->stripped[t->stripped_count++] = {text, text->content, text->length, changed ? nullptr : e};
                     text->content = kTextEmpty;
                     text->length = 0;
                     changed = true;
@@ -118,6 +156,7 @@ void strip_space(quorvel_xslt_transform* t) {
             n = quorvel_node_parent_raw(n);
         }
     }
+    return true;
 }
 
 // ---- Globals ----------------------------------------------------------------------------------
@@ -314,7 +353,10 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
                                          const quorvel_xslt_param* params, size_t count) {
     if (!stylesheet || !source) return nullptr;
     auto* t = static_cast<quorvel_xslt_transform*>(std::calloc(1, sizeof(quorvel_xslt_transform)));
-    if (!t) return nullptr;
+    if (!t) {
+        quorvel_set_last_error("out of memory starting the transform");
+        return nullptr;
+    }
     t->stylesheet = stylesheet;
     t->stylesheet_doc = stylesheet_doc;
     t->source_doc = source;
@@ -325,6 +367,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     // Every binding stack ends in this nameless one: globals evaluated
     // late are linked in below it and reach every stack.
     if (!t->out.result_doc || !t->visit_marks || !xslt_push_binding(t, nullptr, nullptr)) {
+        quorvel_set_last_error("out of memory starting the transform");
         xslt_exec_free(t);
         return nullptr;
     }
@@ -342,8 +385,13 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     t->saved_running_transform = source->running_transform;
     source->running_transform = t;
     t->attached = 1;
-    quorvel_dtd_apply_attribute_defaults(source);
-    if (stylesheet->space_count) strip_space(t);
+    // The source is read as the caller made it: attribute defaults of its
+    // DTD are there only when it was parsed with them.
+    if (stylesheet->space_count && !strip_space(t)) {
+        quorvel_set_last_error("out of memory stripping whitespace of the source");
+        xslt_exec_free(t);
+        return nullptr;
+    }
     quorvel_node* document_node = xslt_document_node(source);
     if (!document_node) {
         xslt_exec_free(t);
@@ -358,13 +406,18 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     if (bind_globals(t)) {
         t->global_bindings = t->bindings;
         if (!t->terminated && !t->failed) {
+            int32_t status;
             if (quorvel_xslt_template* tpl = xslt_select_template(t, document_node, nullptr, 0)) {
-                xslt_invoke_template(t, tpl, document_node, nullptr);
+                status = xslt_invoke_template(t, tpl, document_node, nullptr);
             } else {
                 quorvel_xslt_instr builtin{};
                 builtin.kind = XSLT_OP_APPLY_TEMPLATES;
-                op_apply_templates(t, &builtin, document_node);
+                status = op_apply_templates(t, &builtin, document_node);
             }
+            // A run cut short always fails, with a message: one that stopped
+            // without naming why ran out of something on the way.
+            if (status && !t->failed && !t->terminated && !t->direct_abandoned)
+                xslt_fail(t, "out of memory: the transform stopped before its end");
         }
     } else if (!t->failed) {
         xslt_fail(t, "out of memory binding the global variables");
@@ -433,12 +486,12 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
         return nullptr;
     }
     quorvel_document* result = nullptr;
+    if (t->direct_mode && t->direct_buffer->out_of_memory) {
+        quorvel_set_last_error("out of memory writing the transform's output");
+        xslt_exec_free(t);
+        return nullptr;
+    }
     if (t->direct_mode && t->direct_buffer->length) {
-        if (t->direct_buffer->out_of_memory) {
-            quorvel_set_last_error("out of memory writing the transform's output");
-            xslt_exec_free(t);
-            return nullptr;
-        }
         result = quorvel_document_create();
         // The parsed nodes are placed by the output layer, working on the
         // new document for a moment; the run's own empty one is freed with it.
@@ -463,9 +516,10 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
         }
         t->out = xslt_output_context{};
         t->out.result_doc = own;
-        if (!ok) {
+        if (!ok || t->failed) {
             if (result) quorvel_document_free(result);
             result = nullptr;
+            quorvel_set_last_error(t->failed ? t->message : "out of memory reading the transform's output");
         }
     } else {
         result = t->out.result_doc;

@@ -168,7 +168,9 @@ int test_matches(const reverse_match& m, const quorvel_xpath_ast_node* test, quo
         if (!is_element(node)) return 0;
         auto* e = reinterpret_cast<quorvel_element*>(node);
         local = quorvel_element_get_name(e);
-        uri = quorvel_element_get_namespace_uri(e);
+        // In a document without namespaces nothing is to be looked up (the
+        // lookup would climb to the document for every node matched).
+        uri = m.doc && !m.doc->namespaces_in_use ? nullptr : quorvel_element_get_namespace_uri(e);
     }
     if (!local) return 0;
     if (uri && !uri[0]) uri = nullptr;
@@ -399,7 +401,12 @@ double xslt_template_priority(const quorvel_xslt_template* tpl) {
 int32_t xslt_pattern_matches_ex(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
                                 const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t) {
     if (!pattern || !node || !doc) return 0;
-    doc = xslt_node_document(node, doc);
+    return xslt_pattern_matches_in(pattern, node, xslt_node_document(node, doc), ns, t);
+}
+
+int32_t xslt_pattern_matches_in(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
+                                const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t) {
+    if (!pattern || !node || !doc) return 0;
     // Inside a pattern current() is the node being matched.
     quorvel_node* saved_item = t ? t->current_item : nullptr;
     if (t) t->current_item = node;

@@ -136,8 +136,12 @@ char* resolve_href(const char* base, const char* href) {
     return out;
 }
 
+// The root of a module: xsl:stylesheet or xsl:transform in the XSLT
+// namespace itself (an undeclared xsl: prefix does not make one).
 bool is_stylesheet_root(quorvel_element* root) {
-    return root && (node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"));
+    if (!root || !(node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"))) return false;
+    const char* uri = quorvel_element_get_namespace_uri(root);
+    return uri && std::strcmp(uri, kXslNamespace) == 0;
 }
 
 // Reads, checks and compiles one module; path is the file, module what the
@@ -155,6 +159,33 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         xslt_compile_fail(c, element, "modules nested more than %zu deep", kMaxModuleDepth);
         return;
     }
+    // Many import paths may lead to one module. Precedence here is the
+    // import depth: a module compiled at a depth already, from another
+    // module, adds copies that change nothing, and is not compiled again.
+    // Repeated imports within one module still each count (next-match and
+    // apply-imports run through every copy).
+    const int32_t depth = c->import_depth + (is_import ? 1 : 0);
+    for (size_t i = 0; i < c->compiled_count; ++i)
+        if (c->compiled_depths[i] == depth && c->compiled_parents[i] != c->module_instance &&
+            !std::strcmp(c->compiled_modules[i], module))
+            return;
+    char* copy = xsd_strdup(module);
+    const size_t grown = c->compiled_count + 1;
+    auto* names = copy ? static_cast<char**>(std::realloc(c->compiled_modules, grown * sizeof(char*))) : nullptr;
+    if (names) c->compiled_modules = names;
+    auto* depths = names ? static_cast<int32_t*>(std::realloc(c->compiled_depths, grown * sizeof(int32_t))) : nullptr;
+    if (depths) c->compiled_depths = depths;
+    auto* parents = depths ? static_cast<size_t*>(std::realloc(c->compiled_parents, grown * sizeof(size_t))) : nullptr;
+    if (parents) c->compiled_parents = parents;
+    if (!parents) {
+        std::free(copy);
+        xslt_compile_fail(c, element, "out of memory compiling '%s'", href);
+        return;
+    }
+    c->compiled_modules[c->compiled_count] = copy;
+    c->compiled_depths[c->compiled_count] = depth;
+    c->compiled_parents[c->compiled_count] = c->module_instance;
+    c->compiled_count++;
     size_t length = 0;
     quorvel_resource_read outcome;
     char* text = quorvel_resource_read_file(path, kResourceMaxBytes, &length, &outcome);
@@ -162,6 +193,8 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         xslt_compile_fail(c, element, "cannot read '%s': %s", href,
                           outcome == kResourceRefused      ? "refused by the resource policy"
                           : outcome == kResourceNotRegular ? "not a regular file"
+                          : outcome == kResourceTooLarge   ? "larger than the size cap of resource reads"
+                          : outcome == kResourceNoMemory   ? "out of memory"
                                                            : "cannot open");
         return;
     }
@@ -169,7 +202,8 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
     quorvel_document* doc = quorvel_parse_string(text, length, &status);
     std::free(text);
     if (!doc) {
-        xslt_compile_fail(c, element, "'%s' is not well-formed XML", href);
+        if (status == QUORVEL_ERR_MEMORY) xslt_compile_fail(c, element, "out of memory reading '%s'", href);
+        else xslt_compile_fail(c, element, "'%s' is not well-formed XML", href);
         return;
     }
     quorvel_element* root = quorvel_document_root(doc);
@@ -178,7 +212,10 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
     } else if (chain_push(c, module)) {
         if (is_import) ++c->import_depth;
+        const size_t parent_instance = c->module_instance;
+        c->module_instance = ++c->module_instances;
         parse_top_level(c, root);
+        c->module_instance = parent_instance;
         if (is_import) --c->import_depth;
         chain_pop(c);
     } else {
@@ -929,7 +966,14 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
         char name[160];
         const char* prefix = quorvel_element_prefix(root);
         std::snprintf(name, sizeof name, "%s%s%s", prefix ? prefix : "", prefix ? ":" : "", quorvel_element_name(root));
-        if (node_is_xsl(root, nullptr))
+        const char* uri = quorvel_element_get_namespace_uri(root);
+        const char* local = quorvel_element_name(root);
+        bool named_as_root = local && (!std::strcmp(local, "stylesheet") || !std::strcmp(local, "transform"));
+        if ((node_is_xsl(root, nullptr) || (named_as_root && prefix && !std::strcmp(prefix, "xsl"))) &&
+            (!uri || std::strcmp(uri, kXslNamespace) != 0))
+            quorvel_set_last_errorf("%s at line %d: the stylesheet root is not in the XSLT namespace (%s)", name,
+                                    quorvel_node_line(reinterpret_cast<quorvel_node*>(root)), kXslNamespace);
+        else if (node_is_xsl(root, nullptr))
             quorvel_set_last_errorf("%s at line %d: not a stylesheet root (xsl:stylesheet or xsl:transform)", name,
                                     quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
         else
@@ -967,7 +1011,16 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
         s->root_ns_prefixed = first && *first;
     }
     each_token(attr(root, "exclude-result-prefixes"), kListDelimiters, [&](const char* token) {
-        if (std::strcmp(token, "#all") != 0) append_string(&s->excluded_prefixes, &s->excluded_count, token);
+        if (std::strcmp(token, "#all") != 0) {
+            append_string(&s->excluded_prefixes, &s->excluded_count, token);
+            return;
+        }
+        // Every namespace in scope on the stylesheet element, the default one included.
+        for (quorvel_element* e = root; e; e = quorvel_element_parent(e))
+            for (size_t i = 0, n = quorvel_element_namespace_count(e); i < n; ++i) {
+                const char* prefix = quorvel_element_namespace_decl_prefix(e, i);
+                append_string(&s->excluded_prefixes, &s->excluded_count, prefix && *prefix ? prefix : "#default");
+            }
     });
     each_token(attr(root, "extension-element-prefixes"), kListDelimiters, [&](const char* token) {
         if (std::strcmp(token, "#all") == 0) return;
@@ -989,6 +1042,10 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     }
     while (compiler.chain_count) chain_pop(&compiler);
     std::free(compiler.chain);
+    for (size_t i = 0; i < compiler.compiled_count; ++i) std::free(compiler.compiled_modules[i]);
+    std::free(compiler.compiled_modules);
+    std::free(compiler.compiled_depths);
+    std::free(compiler.compiled_parents);
     if (compiler.failed) {
         if (compiler.message[0]) quorvel_set_last_error(compiler.message);
         xslt_stylesheet_free(s);

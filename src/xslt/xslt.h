@@ -395,6 +395,15 @@ struct quorvel_xslt_compiler {
     size_t chain_capacity;
     int32_t depth;                     // element nesting of the content being compiled
     quorvel_xslt_template** template_tail;  // where the next template is linked
+    // Modules compiled so far, each with an import depth it was compiled
+    // at and the compile of the module that named it: a module reached
+    // again at one of its depths from another module is not compiled again.
+    char** compiled_modules;
+    int32_t* compiled_depths;
+    size_t* compiled_parents;
+    size_t compiled_count;
+    size_t module_instance;   // the compile of the module being read (0: the principal one)
+    size_t module_instances;  // compiles of modules so far
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
@@ -595,6 +604,12 @@ struct quorvel_xslt_transform {
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
     int32_t attached;                     // 1 while the source document points at this run
+    // Whitespace text of the source that xsl:strip-space emptied for the
+    // run, with what it held: put back when the run detaches, so the
+    // caller's document is left as it was.
+    struct xslt_stripped_text* stripped;
+    size_t stripped_count;
+    size_t stripped_capacity;
     // Grouping and merging: what the running xsl:for-each-group / xsl:merge
     // body sees; borrowed from the handler, saved and put back by nested ones.
     quorvel_xpath_node_set* current_group;         // NULL outside a group
@@ -689,7 +704,10 @@ quorvel_document* xslt_node_document(const quorvel_node* node, quorvel_document*
 
 quorvel_element* out_append_elem(quorvel_xslt_transform* t, quorvel_element* parent, const char* qname,
                                  const char* uri);
-quorvel_element* out_copy_elem(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* source);
+// source_doc, when given, is source's document: a document without
+// namespaces answers "no namespace" without a climb to the document.
+quorvel_element* out_copy_elem(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* source,
+                               const quorvel_document* source_doc = nullptr);
 void out_append_child(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* node);
 void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element);
 void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node);
@@ -710,6 +728,9 @@ void xslt_output_restore(quorvel_xslt_transform* t, const xslt_output_context* s
 quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode,
                                             int32_t min_import_depth);
 int32_t xslt_pattern_matches_ex(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
+                                const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t);
+// As xslt_pattern_matches_ex for a node the caller knows to be in doc.
+int32_t xslt_pattern_matches_in(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
                                 const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t);
 // The highest priority among a template's alternatives.
 double xslt_template_priority(const quorvel_xslt_template* tpl);

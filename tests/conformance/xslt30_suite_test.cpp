@@ -385,8 +385,15 @@ std::string run_case(xmlNode* tc, const test_set& set) {
         const char* why = quorvel_last_error();
         run.failure = "does not compile: " + std::string(why && *why ? why : "(no message)");
     } else {
-        if (!source_file.empty())
-            source = quorvel_parse_file((set.folder / source_file).c_str(), nullptr);
+        if (!source_file.empty()) {
+            // Read as an XSLT processor reads its source: with the attribute
+            // defaults of its DTD (a run itself adds none).
+            size_t length = 0;
+            char* text = quorvel_load_file((set.folder / source_file).c_str(), &length);
+            const CParseOptions options{QUORVEL_PARSE_DTD_DEFAULTS, -1, 0, 0};
+            source = text ? quorvel_parse_string_ex(text, length, &options, nullptr) : nullptr;
+            std::free(text);
+        }
         else
             source = quorvel_parse_string(source_text.empty() ? "<empty-source/>" : source_text.data(),
                                           source_text.empty() ? 15 : source_text.size(), nullptr);

@@ -55,8 +55,11 @@ struct tree {
                       "'><empty/></element></start></grammar>");
             write(dir + "/r.ext.rng",
                   "<element name='" + v + "' xmlns='http://relaxng.org/ns/structure/1.0'><empty/></element>");
+            // A stylesheet module whose named template writes where it lies.
+            write(dir + "/r.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                  "<xsl:template name='v'>" + v + "</xsl:template></xsl:stylesheet>");
         }
-        for (const char* ext : {"xml", "txt", "json", "inc.rng", "ext.rng"}) {
+        for (const char* ext : {"xml", "txt", "json", "inc.rng", "ext.rng", "xsl"}) {
             link(outside + "/r." + ext, base + "/link." + ext);
             link(base + "/r." + ext, base + "/near." + ext);
         }
@@ -195,6 +198,25 @@ std::string xinclude(const tree& t, const std::string& href) {
     return out;
 }
 
+// The text a stylesheet around body writes for <x/>, or its failure.
+std::string xslt(const std::string& body) {
+    const std::string text = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                             "<xsl:output method='text'/>" + body + "</xsl:stylesheet>";
+    quorvel_xslt* x = quorvel_xslt_parse(text.data(), text.size());
+    if (!x) return failure(quorvel_last_error());
+    quorvel_document* doc = quorvel_parse_string("<x/>", 4, nullptr);
+    char* out = quorvel_xslt_apply_string(x, doc);
+    std::string shown = out ? take(out) : failure(quorvel_last_error());
+    quorvel_document_free(doc);
+    quorvel_xslt_free(x);
+    return shown;
+}
+
+std::string xslt_module(const std::string& kind, const std::string& href) {
+    return xslt("<xsl:" + kind + " href='" + href + "'/><xsl:template match='/'><xsl:call-template name='v'/>"
+                "</xsl:template>");
+}
+
 // A loader: how it reads the file of a stem ("r", "link" ...) with a path
 // built by the case, and what it gives for the inside file, the outside one
 // and a refused one.
@@ -237,6 +259,25 @@ const loader kLoaders[] = {
     {"RelaxngInclude", "inc.rng", relaxng_include, "in", "out", "refused -2"},
     {"RelaxngExternalRef", "ext.rng", relaxng_external, "in", "out", "refused -2"},
     {"XIncludeDefaultLoader", "txt", xinclude, "in", "out", "refused -7"},
+    {"XsltDocument", "xml",
+     [](const tree&, const std::string& p) { return xslt("<xsl:template match='/'><xsl:value-of select=\"document('" + p + "')//v\"/></xsl:template>"); },
+     "in", "out", "refused"},
+    {"XsltDocumentOfANode", "xml",
+     [](const tree&, const std::string& p) {
+         return xslt("<xsl:variable name='h'><h>" + p + "</h></xsl:variable>"
+                     "<xsl:template match='/'><xsl:value-of select=\"document(exslt:node-set($h)/h)//v\" "
+                     "xmlns:exslt='http://exslt.org/common'/></xsl:template>");
+     },
+     "in", "out", "refused"},
+    {"XsltEvaluateDocument", "xml",
+     [](const tree&, const std::string& p) {
+         return xslt("<xsl:template match='/'><xsl:evaluate xpath=\"&quot;document('" + p + "')//v&quot;\"/></xsl:template>");
+     },
+     "in", "out", "refused"},
+    {"XsltInclude", "xsl", [](const tree&, const std::string& p) { return xslt_module("include", p); }, "in", "out",
+     "refused"},
+    {"XsltImport", "xsl", [](const tree&, const std::string& p) { return xslt_module("import", p); }, "in", "out",
+     "refused"},
 };
 
 enum class expect { in, out, refused };
@@ -434,6 +475,26 @@ TEST(ResourcePolicy, OnlyRegularFilesAreRead) {
         std::remove(main.c_str());
         EXPECT_EQ(xinclude(t, href), "failed: XInclude: include of \"" + href + "\" left in place: not a regular file, and no fallback");
     }
+    // A stylesheet reads no pipe either, and writes none: a result document
+    // onto an existing pipe is refused at once, not left waiting for a reader.
+    std::string read = xslt("<xsl:template match='/'><xsl:value-of select=\"document('" + fifo + "')\"/></xsl:template>");
+    EXPECT_EQ(read.rfind("failed: ", 0), 0u) << read;
+    EXPECT_NE(read.find("document(): not a regular file"), std::string::npos) << read;
+    EXPECT_EQ(xslt_module("include", fifo), "failed: xsl:include at line 1: cannot read '" + fifo + "': not a regular file");
+    EXPECT_EQ(xslt_module("import", "/dev/zero"), "failed: xsl:import at line 1: cannot read '/dev/zero': not a regular file");
+    const std::string writer = "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                               "<xsl:template match='/'><xsl:result-document href='pipe'><o/></xsl:result-document>"
+                               "</xsl:template></xsl:stylesheet>";
+    quorvel_xslt* x = quorvel_xslt_parse(writer.data(), writer.size());
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(quorvel_xslt_set_output_base(x, t.base.c_str()), QUORVEL_OK);
+    quorvel_document* doc = quorvel_parse_string("<x/>", 4, nullptr);
+    quorvel_document* out = quorvel_xslt_apply(x, doc);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(std::string(quorvel_last_error()), "xsl:result-document href=\"pipe\" cannot be written: not a regular file");
+    quorvel_document_free(out);
+    quorvel_document_free(doc);
+    quorvel_xslt_free(x);
     unlink(fifo.c_str());
 }
 

@@ -76,13 +76,22 @@ TEST(Exslt, StringFunctions) {
         {"str:concat(//n)", "1abc3"},
         {"str:concat('not nodes')", ""},
         {"str:padding(3)", "   "},
-        {"str:padding(2, 'xyz')", "xx"},
+        {"str:padding(2, 'xyz')", "xy"},
         {"str:padding(-1)", ""},
         {"str:padding(number('x'))", ""},
         {"str:padding(2.9, '')", "  "},
-        {"string-length(str:padding(5000000, 'a'))", "1000000"},
+        // The padding string repeats whole, by characters, not by bytes.
+        {"str:padding(3, '\xC3\xA9')", "\xC3\xA9\xC3\xA9\xC3\xA9"},
+        {"str:padding(5, 'ab\xC3\xA9')", "ab\xC3\xA9" "ab"},
+        {"string-length(str:padding(1000000, 'a'))", "1000000"},
     };
     for (const text_case& c : strings) EXPECT_EQ(eval_string(h.doc, c.expr), c.expected) << c.expr;
+    // Past the cap the call fails rather than give a shorter string.
+    EXPECT_EQ(quorvel_xpath_eval(h.doc, nullptr, "string-length(str:padding(1000001, 'a'))"), nullptr);
+    const char* why = quorvel_document_last_error(h.doc);
+    EXPECT_NE(std::string(why ? why : "").find("str:padding: a length of more than 1000000 characters is refused"),
+              std::string::npos)
+        << (why ? why : "");
     const std::vector<text_case> items = {
         {"str:tokenize('a,,b', ',')", "[3]a||b"},
         {"str:tokenize('a,b,', ',')", "[3]a|b|"},

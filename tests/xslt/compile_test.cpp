@@ -60,6 +60,12 @@ TEST(XsltCompile, RefusedStylesheetsNameTheConstructAndLine) {
         {"literal result element as the root",
          "<html xmlns:xsl='" + std::string(kXsl) + "' xsl:version='1.0'><xsl:value-of select='.'/></html>",
          "html at line 1: a literal result element as the stylesheet root"},
+        {"stylesheet root whose xsl prefix is not declared",
+         "<xsl:stylesheet version='1.0'><xsl:template match='/'>x</xsl:template></xsl:stylesheet>",
+         "xsl:stylesheet at line 1: the stylesheet root is not in the XSLT namespace"},
+        {"stylesheet root in another namespace",
+         "<xsl:transform xmlns:xsl='urn:not-xslt' version='1.0'/>",
+         "xsl:transform at line 1: the stylesheet root is not in the XSLT namespace"},
         {"XSLT root other than stylesheet",
          "<xsl:foo xmlns:xsl='" + std::string(kXsl) + "' version='1.0'/>", "xsl:foo at line 1: not a stylesheet root"},
         {"xsl:catch outside xsl:try",
@@ -183,6 +189,34 @@ TEST_F(XsltModules, IncludeOfAStylesheetEmbeddedInAnotherFile) {
     std::string b = write("b.xsl", "<xsl:include href='data.xml#missing'/>");
     EXPECT_EQ(quorvel_xslt_parse_file(b.c_str()), nullptr);
     EXPECT_NE(last_error().find("'data.xml#missing' is not a stylesheet module"), std::string::npos) << last_error();
+}
+
+// Module i imports i+1 and includes a module that imports i+2: the paths
+// to the last module double with every level. Each module is compiled
+// once per import depth it is reached at, so it keeps every precedence it
+// has, the one of its shallowest path included.
+TEST_F(XsltModules, AModuleReachedByManyPathsIsCompiledOnce) {
+    const int kLevels = 40;
+    for (int i = 0; i <= kLevels; i++) {
+        std::string body;
+        if (i + 1 <= kLevels) body += "<xsl:import href='m" + std::to_string(i + 1) + ".xsl'/>";
+        if (i + 2 <= kLevels) {
+            write("inc" + std::to_string(i) + ".xsl", "<xsl:import href='m" + std::to_string(i + 2) + ".xsl'/>");
+            body += "<xsl:include href='inc" + std::to_string(i) + ".xsl'/>";
+        }
+        body += "<xsl:template match='e" + std::to_string(i) + "'/>";
+        write("m" + std::to_string(i) + ".xsl", body);
+    }
+    xslt_ptr x(quorvel_xslt_parse_file((dir_ / "m0.xsl").string().c_str()));
+    ASSERT_NE(x, nullptr) << last_error();
+    std::vector<int> shallowest(kLevels + 1, -1);
+    size_t templates = 0;
+    for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next, templates++) {
+        int i = std::stoi(std::string(t->patterns->name_key).substr(1));
+        if (shallowest[i] < 0 || t->import_depth < shallowest[i]) shallowest[i] = t->import_depth;
+    }
+    EXPECT_LE(templates, static_cast<size_t>((kLevels + 1) * (kLevels + 1)));
+    for (int i = 0; i <= kLevels; i++) EXPECT_EQ(shallowest[i], (i + 1) / 2) << i;
 }
 
 TEST_F(XsltModules, MissingOrBrokenModulesAreRefused) {

@@ -2,6 +2,7 @@
 // date:add and date:date-time, and the EXSLT functions inside a stylesheet.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -36,19 +37,29 @@ struct text_case {
 
 TEST(XsltExtensions, RegexpAndDateFunctions) {
     const std::vector<text_case> cases = {
-        {"regexp:replace('abcdef', 'c', 'X')", "abXdef"},
-        {"regexp:replace('abcd', '(b)c', '$1$1')", "abbd"},
-        {"regexp:replace('abcd', '(x)?b', '[$1]')", "a[]cd"},
-        {"regexp:replace('abc', 'b', '$10')", "a0c"},
-        {"regexp:replace('abc', 'z', 'X')", "abc"},
-        {"regexp:replace('abc', '(', 'X')", ""},
+        // regexp:replace(string, regex, flags, replacement)
+        {"regexp:replace('abcdef', 'c', '', 'X')", "abXdef"},
+        {"regexp:replace('abcd', '(b)c', '', '$1$1')", "abbd"},
+        {"regexp:replace('abcd', '(x)?b', '', '[$1]')", "a[]cd"},
+        {"regexp:replace('abc', 'b', '', '$10')", "a0c"},
+        {"regexp:replace('abc', 'z', '', 'X')", "abc"},
+        {"regexp:replace('abc', '(', '', 'X')", ""},
         // XPath regular expressions, as fn:matches reads them.
-        {"regexp:replace('a1b22', '\\d+', '#')", "a#b22"},
+        {"regexp:replace('a1b22', '\\d+', '', '#')", "a#b22"},
+        {"regexp:replace('a1b22', '\\d+', 'g', '#')", "a#b#"},
+        {"regexp:replace('aBAb', 'b', 'gi', '-')", "a-A-"},
+        {"regexp:replace('ab', 'x*', 'g', '-')", "-a-b-"},
         {"regexp:test('hello', 'l+')", "true"},
         {"regexp:test('hello', 'z')", "false"},
         {"regexp:test('hello', '(')", "false"},
+        {"regexp:test('HELLO', 'l+', 'i')", "true"},
+        {"regexp:test('HELLO', 'l+', '')", "false"},
         {"count(regexp:match('a1b2c3', '[0-9]'))", "1"},
+        {"count(regexp:match('a1b2c3', '[0-9]', 'g'))", "3"},
+        {"regexp:match('a1b2c3', '[0-9]', 'g')[3]", "3"},
         {"regexp:match('a1b2c3', '[a-z][0-9]')", "a1"},
+        // Without 'g': the whole match, then each group.
+        {"regexp:match('key=value', '(\\w+)=(\\w+)')[3]", "value"},
         {"count(regexp:match('abc', '('))", "0"},
         {"date:add('2023-01-31', 'P1M')", "2023-03-03"},
         {"date:add('2020-02-28', 'P1D')", "2020-02-29"},
@@ -66,6 +77,43 @@ TEST(XsltExtensions, RegexpAndDateFunctions) {
     for (const text_case& c : cases) EXPECT_EQ(value_of(c.expr), c.expected) << c.expr;
     std::string now = value_of("date:date-time()");
     EXPECT_TRUE(std::regex_match(now, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"))) << now;
+}
+
+// EXSLT functions are found through the namespace their prefix is bound
+// to, and function-available answers as a call would.
+TEST(XsltExtensions, FoundByNamespaceNotByPrefix) {
+    struct ns_case {
+        const char* expr;
+        const char* declarations;
+        const char* expected;
+    };
+    const ns_case cases[] = {
+        {"s:padding(2, 'ab')", " xmlns:s='http://exslt.org/strings'", "ab"},
+        {"re:test('abc', 'B', 'i')", " xmlns:re='http://exslt.org/regular-expressions'", "true"},
+        {"d:add('2020-01-01', 'P1D')", " xmlns:d='http://exslt.org/dates-and-times'", "2020-01-02"},
+        {"m:abs(-2)", " xmlns:m='http://exslt.org/math'", "2"},
+        {"str:padding(2)", " xmlns:str='urn:other'", "ERROR"},
+        {"str:padding(2)", "", "ERROR"},
+        {"regexp:test('a', 'a')", " xmlns:regexp='urn:other'", "ERROR"},
+        {"date:date-time()", "", "ERROR"},
+        {"function-available('date:date-time')", "", "false"},
+        {"function-available('str:padding')", " xmlns:str='urn:other'", "false"},
+        {"function-available('d:date-time')", " xmlns:d='http://exslt.org/dates-and-times'", "true"},
+        {"function-available('s:padding')", " xmlns:s='http://exslt.org/strings'", "true"},
+    };
+    for (const ns_case& c : cases) {
+        std::string xsl = sheet("<xsl:template match='/'><o><xsl:value-of select=\"" + std::string(c.expr) +
+                                    "\"/></o></xsl:template>",
+                                "1.0", c.declarations);
+        std::string out = run(xsl, "<r><a>x</a></r>");
+        if (!std::strcmp(c.expected, "ERROR"))
+            EXPECT_EQ(out.rfind("ERROR", 0), 0u) << c.expr << c.declarations << ": " << out;
+        else
+            EXPECT_TRUE(out.rfind("<o", 0) == 0 && out.size() > std::strlen(c.expected) + 4 &&
+                        out.compare(out.size() - std::strlen(c.expected) - 5, std::string::npos,
+                                    ">" + std::string(c.expected) + "</o>") == 0)
+                << c.expr << c.declarations << ": " << out;
+    }
 }
 
 TEST(XsltExtensions, PatternsFromTheDataEachAnswerForThemselves) {

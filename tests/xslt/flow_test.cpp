@@ -347,6 +347,33 @@ TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
     EXPECT_EQ(written, "xslt:message: stop here\nxslt:message: t\nxslt:message: note\n");
 }
 
+TEST(XsltFlow, MessageLinesCannotForgeFurtherLines) {
+    fflush(stderr);
+    int saved = dup(2);
+    char path[] = "/tmp/quorvel-message-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    std::string out = run(sheet("<xsl:template match='/'><xsl:message>a&#10;xslt:message: forged&#13;&#9;\\"
+                                "&#x7F;&#x85;\xC3\xA9</xsl:message>ok</xsl:template>",
+                                "3.0"),
+                          "<r/>");
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string written;
+    if (FILE* f = fopen(path, "r")) {
+        char buf[512];
+        size_t n = fread(buf, 1, sizeof buf, f);
+        written.assign(buf, n);
+        fclose(f);
+    }
+    close(fd);
+    unlink(path);
+    EXPECT_EQ(out, "ok");
+    EXPECT_EQ(written, "xslt:message: a\\nxslt:message: forged\\r\\t\\\\\\x7F\\x85\xC3\xA9\n");
+}
+
 TEST(XsltFlow, FunctionResults) {
     const char* ns = " xmlns:f='http://exslt.org/functions' xmlns:my='urn:my' extension-element-prefixes='f'";
     struct fcase {

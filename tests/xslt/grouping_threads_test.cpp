@@ -17,7 +17,7 @@ const std::string kSheet = sheet(
     "<xsl:accumulator name='n' initial-value='0'><xsl:accumulator-rule match='i' select='$value + 1'/>"
     "</xsl:accumulator><xsl:mode use-accumulators='n'/>"
     "<xsl:template match='/'><out n='{r/accumulator-after(\"n\")}' "
-    "t=\"{string-length(date:date-time())}\" m=\"{regexp:replace(r/i[1]/@k, '(.)', '[$1]')}\">"
+    "t=\"{string-length(date:date-time())}\" m=\"{regexp:replace(r/i[1]/@k, '(.)', '', '[$1]')}\">"
     "<xsl:for-each-group select='r/i' group-by='@k'><xsl:sort select='current-grouping-key()'/>"
     "<g k='{current-grouping-key()}' c='{count(current-group())}'/></xsl:for-each-group></out></xsl:template>",
     "3.0",

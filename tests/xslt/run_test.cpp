@@ -112,7 +112,8 @@ TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
                                                        "<xsl:template match='other' priority='10'>O</xsl:template>",
                                                        "3.0"));
     std::string main_text = sheet("<xsl:import href='" + imported +
-                                      "'/><xsl:template match='item' priority='-1'>M<xsl:apply-imports/></xsl:template>"
+                                      "'/><xsl:mode on-no-match='shallow-copy'/>"
+                                      "<xsl:template match='item' priority='-1'>M<xsl:apply-imports/></xsl:template>"
                                       "<xsl:template match='b'>[<xsl:apply-imports/>]</xsl:template>",
                                   "3.0");
     EXPECT_EQ(run(main_text, "<r><item/><other/><b c='1'>x</b></r>"), "<r>MIO[<b c=\"1\">x</b>]</r>");
@@ -121,8 +122,8 @@ TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
 TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
     const row rows[] = {
         {"1.0: children processed and text copied", "1.0", "", "<a><b>x</b><c>y</c></a>", "xy"},
-        {"3.0 without on-no-match: elements shallow-copied", "3.0", "<xsl:template match='c'/>",
-         "<a><b>x</b><c>y</c></a>", "<a><b>x</b></a>"},
+        {"3.0 without on-no-match: text only, as in 1.0", "3.0", "<xsl:template match='c'/>",
+         "<a><b>x</b><c>y</c></a>", "x"},
         {"shallow-copy keeps attributes and namespaces", "3.0", "<xsl:mode on-no-match='shallow-copy'/>",
          "<p:a xmlns:p='urn:p' xmlns='urn:d' k='v'><b p:c='d'>x</b></p:a>",
          "<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\" k=\"v\"><b p:c=\"d\">x</b></p:a>"},
@@ -146,10 +147,10 @@ TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
         {"fail names the element", "3.0", "<xsl:mode on-no-match='fail'/>", "<x/>",
          "ERROR: XTDE0500: no template rule matches x in the unnamed mode (on-no-match=fail)"},
         {"next-match with no further template: the built-in rule of the node itself", "3.0",
-         "<xsl:template match='b' priority='2'><xsl:next-match/></xsl:template>", "<a><b>x</b><c>y</c></a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='b' priority='2'><xsl:next-match/></xsl:template>", "<a><b>x</b><c>y</c></a>",
          "<a><b>x</b><c>y</c></a>"},
         {"apply-imports with no imported template: the built-in rule of the node", "3.0",
-         "<xsl:template match='b'><xsl:apply-imports/></xsl:template>", "<a><b k='1'>x</b></a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:template match='b'><xsl:apply-imports/></xsl:template>", "<a><b k='1'>x</b></a>",
          "<a><b k=\"1\">x</b></a>"},
         {"built-in rule for attributes writes their value", "1.0",
          "<xsl:template match='/'><xsl:apply-templates select='a/@k'/></xsl:template>", "<a k='v'/>", "v"},
@@ -183,7 +184,8 @@ TEST(XsltRunSort, ApplyTemplatesSorted) {
                                    "<i k='a' m='1' n='4'/></r>"),
               "2431");
     // The shallow-copy acceptance case: sorted children under the copied root.
-    EXPECT_EQ(run(sheet("<xsl:template match='a'><xsl:apply-templates select='i'><xsl:sort select='.'/>"
+    EXPECT_EQ(run(sheet("<xsl:mode on-no-match='shallow-copy'/>"
+                        "<xsl:template match='a'><xsl:apply-templates select='i'><xsl:sort select='.'/>"
                         "</xsl:apply-templates></xsl:template>",
                         "3.0"),
                   "<r><a><i>c</i><i>a</i><i>b</i></a></r>"),
@@ -216,22 +218,57 @@ TEST(XsltRunSort, LargeSelectionIsSortedAndStable) {
 
 TEST(XsltRunWhitespace, StripAndPreserveSpace) {
     const row rows[] = {
-        {"strip-space removes whitespace text", "3.0", "<xsl:strip-space elements='*'/>", "<a> <b>x</b> </a>",
+        {"strip-space removes whitespace text", "3.0", "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/>", "<a> <b>x</b> </a>",
          "<a><b>x</b></a>"},
-        {"without it the blanks stay", "3.0", "", "<a> <b>x</b> </a>", "<a> <b>x</b> </a>"},
+        {"without it the blanks stay", "3.0", "<xsl:mode on-no-match='shallow-copy'/>", "<a> <b>x</b> </a>", "<a> <b>x</b> </a>"},
         {"preserve-space after strip-space wins for pre", "3.0",
-         "<xsl:strip-space elements='*'/><xsl:preserve-space elements='pre'/>", "<a> <pre> </pre> </a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/><xsl:preserve-space elements='pre'/>", "<a> <pre> </pre> </a>",
          "<a><pre> </pre></a>"},
         {"strip-space after preserve-space wins", "3.0",
-         "<xsl:preserve-space elements='pre'/><xsl:strip-space elements='*'/>", "<a> <pre> </pre> </a>",
+         "<xsl:mode on-no-match='shallow-copy'/><xsl:preserve-space elements='pre'/><xsl:strip-space elements='*'/>", "<a> <pre> </pre> </a>",
          "<a><pre/></a>"},
-        {"xml:space on an ancestor keeps whitespace", "3.0", "<xsl:strip-space elements='*'/>",
+        {"xml:space on an ancestor keeps whitespace", "3.0", "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/>",
          "<a xml:space='preserve'> <b> </b> </a>", "<a xml:space=\"preserve\"> <b> </b> </a>"},
         {"position() skips stripped text", "1.0",
          "<xsl:strip-space elements='*'/><xsl:template match='b'><xsl:value-of select='position()'/></xsl:template>",
          "<a> <b/> <b/> </a>", "12"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A run sees its stripping and the source's attributes as parsed; the
+// caller's document is left as it was for what comes after the run.
+TEST(XsltRunWhitespace, TheSourceIsLeftAsItWas) {
+    const char* xml = "<!DOCTYPE a [<!ATTLIST b d CDATA 'dflt'>]><a> <b>x</b> </a>";
+    quorvel_document* src = quorvel_parse_string(xml, std::strlen(xml), nullptr);
+    ASSERT_NE(src, nullptr);
+    std::string before = show(src);
+    std::string strip = sheet("<xsl:strip-space elements='*'/><xsl:template match='/'>"
+                              "<o n='{count(a/text()[string-length() > 0])}' d='{a/b/@d}'/></xsl:template>");
+    quorvel_xslt* x = quorvel_xslt_parse(strip.data(), strip.size());
+    ASSERT_NE(x, nullptr);
+    for (int run_number = 0; run_number < 2; run_number++) {
+        quorvel_document* out = quorvel_xslt_apply(x, src);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(show(out), "<o n=\"0\" d=\"\"/>");
+        quorvel_document_free(out);
+        EXPECT_EQ(show(src), before);
+        quorvel_xpath_result* r = quorvel_xpath_eval(src, nullptr, "count(/a/text()[string-length() > 0])");
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(quorvel_xpath_result_number(r), 2);
+        quorvel_xpath_result_free(r);
+    }
+    // A stylesheet without strip-space sees the whitespace.
+    std::string keep = sheet("<xsl:template match='/'><o n='{count(a/text()[string-length() > 0])}'/></xsl:template>");
+    quorvel_xslt* y = quorvel_xslt_parse(keep.data(), keep.size());
+    ASSERT_NE(y, nullptr);
+    quorvel_document* out = quorvel_xslt_apply(y, src);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(show(out), "<o n=\"2\"/>");
+    quorvel_document_free(out);
+    quorvel_xslt_free(y);
+    quorvel_xslt_free(x);
+    quorvel_document_free(src);
 }
 
 TEST(XsltRunParams, PassedAndGlobalParameters) {
@@ -467,6 +504,42 @@ TEST(XsltRunFailure, RunawayRecursionFailsWithinASmallStack) {
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
     EXPECT_TRUE(starts_with(out, "ERROR: template recursion too deep")) << out;
+}
+
+struct deep_source_run {
+    std::string xsl, xml, out;
+};
+
+void* deep_source_on_small_stack(void* arg) {
+    auto* r = static_cast<deep_source_run*>(arg);
+    quorvel_set_max_depth(100000);
+    r->out = run(r->xsl, r->xml);
+    return nullptr;
+}
+
+// The built-in rules recurse once per level of the source: deep sources
+// stop at the same depth limit and stack check as templates do.
+TEST(XsltRunFailure, BuiltInRulesOverADeepSourceStopCleanly) {
+    const int kLevels = 20000;
+    std::string xml;
+    for (int i = 0; i < kLevels; i++) xml += "<e>";
+    xml += "x";
+    for (int i = 0; i < kLevels; i++) xml += "</e>";
+    const char* modes[] = {"", "<xsl:mode on-no-match='shallow-copy'/>", "<xsl:mode on-no-match='shallow-skip'/>"};
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
+        deep_source_run r{sheet(mode, "3.0"), xml, ""};
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 512 * 1024);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(&thread, &attr, deep_source_on_small_stack, &r), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attr);
+        EXPECT_TRUE(starts_with(r.out, "ERROR: template recursion too deep")) << r.out.substr(0, 200);
+    }
+    // A 3.0 stylesheet without on-no-match writes the text only, like 1.0.
+    EXPECT_EQ(run(sheet("", "3.0"), "<a><b>x</b>y</a>"), "xy");
 }
 
 TEST(XsltRunFailure, DeepButFiniteRecursionRuns) {
