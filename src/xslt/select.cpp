@@ -236,16 +236,25 @@ int match_from(const reverse_match& m, int i, quorvel_node* node) {
     return 0;
 }
 
-int reverse_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,
-                    const quorvel_xpath_ns_set* ns) {
-    const quorvel_xpath_tree* tree = p->compiled->tree;
-    if (!tree || !tree->root) return kUndecided;
+int reverse_matches_expr(const quorvel_xpath_tree* tree, const quorvel_xpath_ast_node* root, quorvel_node* node,
+                         quorvel_document* doc, const quorvel_xpath_ns_set* ns, int depth = 0) {
+    // A union matches where one of its sides does (a pattern kept whole,
+    // as xsl:number's count and from are). Past a few hundred alternatives
+    // the general test decides.
+    if (root->type == AST_OPERATOR && static_cast<int32_t>(root->number) == OP_UNION && root->count == 2) {
+        if (depth >= 256) return kUndecided;
+        int left = reverse_matches_expr(tree, root->children[0], node, doc, ns, depth + 1);
+        if (left == 1) return 1;
+        int right = reverse_matches_expr(tree, root->children[1], node, doc, ns, depth + 1);
+        if (right == 1) return 1;
+        return left == kUndecided || right == kUndecided ? kUndecided : 0;
+    }
     reverse_match m;
     m.doc = doc;
     m.ns = ns;
     m.tree = const_cast<quorvel_xpath_tree*>(tree);
-    m.absolute = tree->root->type == AST_ABSOLUTE_PATH;
-    if (!collect_steps(m, tree->root) || !m.count) return kUndecided;
+    m.absolute = root->type == AST_ABSOLUTE_PATH;
+    if (!collect_steps(m, root) || !m.count) return kUndecided;
     // "//" may stand first or between steps, never last; no other axis
     // but child and attribute.
     for (int i = 0; i < m.count; i++) {
@@ -255,6 +264,13 @@ int reverse_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_d
     }
     if (is_any_depth(m.steps[0]) && m.count == 2) m.absolute = false;
     return match_from(m, m.count - 1, node);
+}
+
+int reverse_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,
+                    const quorvel_xpath_ns_set* ns) {
+    const quorvel_xpath_tree* tree = p->compiled->tree;
+    if (!tree || !tree->root) return kUndecided;
+    return reverse_matches_expr(tree, tree->root, node, doc, ns);
 }
 
 bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,
