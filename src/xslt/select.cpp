@@ -159,7 +159,13 @@ int test_matches(const reverse_match& m, const quorvel_xpath_ast_node* test, quo
         if (test->type == AST_KIND_TEST) {
             const char* kind = test->text ? test->text : "";
             if (!std::strcmp(kind, "node")) return 1;
-            if (test->local_name && test->local_name[0]) return kUndecided;
+            if (test->local_name && test->local_name[0]) {
+                // processing-instruction('target'): a PI of that target.
+                if (std::strcmp(kind, "processing-instruction") != 0) return kUndecided;
+                if (node->kind != QUORVEL_NODE_PI) return 0;
+                const char* target = quorvel_pi_node_get_target(node);
+                return target && !std::strcmp(target, test->local_name);
+            }
             if (!std::strcmp(kind, "text")) return node->kind == QUORVEL_NODE_TEXT || node->kind == QUORVEL_NODE_CDATA;
             if (!std::strcmp(kind, "comment")) return node->kind == QUORVEL_NODE_COMMENT;
             if (!std::strcmp(kind, "processing-instruction")) return node->kind == QUORVEL_NODE_PI;
@@ -207,14 +213,28 @@ int predicate_holds(const reverse_match& m, const quorvel_xpath_ast_node* predic
     return holds;
 }
 
+// A first predicate [1] on a child step: no earlier sibling passes the
+// node test.
+bool is_first_position(const quorvel_xpath_ast_node* p) {
+    return p->type == AST_NUMBER && p->number == 1.0;
+}
+
 int step_matches(const reverse_match& m, const quorvel_xpath_ast_node* step, quorvel_node* node) {
     if (step->axis != AXIS_CHILD && step->axis != AXIS_ATTRIBUTE) return kUndecided;
     if (!step->count) return kUndecided;
     int verdict = test_matches(m, step->children[0], node, step->axis == AXIS_ATTRIBUTE);
     if (verdict != 1) return verdict;
-    for (size_t i = 1; i < step->count; i++)
+    size_t first = 1;
+    if (step->count > 1 && step->axis == AXIS_CHILD && is_first_position(step->children[1])) first = 2;
+    for (size_t i = first; i < step->count; i++)
         if (!positionless(step->children[i])) return kUndecided;
-    for (size_t i = 1; i < step->count; i++)
+    if (first == 2) {
+        for (quorvel_node* s = quorvel_node_previous_sibling(node); s; s = quorvel_node_previous_sibling(s)) {
+            int earlier = test_matches(m, step->children[0], s, false);
+            if (earlier != 0) return earlier == 1 ? 0 : kUndecided;
+        }
+    }
+    for (size_t i = first; i < step->count; i++)
         if (!predicate_holds(m, step->children[i], node)) return 0;
     return 1;
 }
