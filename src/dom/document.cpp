@@ -212,14 +212,19 @@ void quorvel_document_init(quorvel_document* doc, quorvel_pool* pool) {
     doc->strict = g_quorvel_strict_mode;
 }
 
-quorvel_document* quorvel_document_new(int html) {
-    quorvel_arena* arena = quorvel_arena_create(0x10080);
+quorvel_document* quorvel_document_new(int html) { return quorvel_document_new_sized(html, 0x10080); }
+
+quorvel_document* quorvel_document_new_sized(int html, size_t arena_capacity) {
+    quorvel_arena* arena = quorvel_arena_create(arena_capacity);
     if (!arena) return nullptr;
     quorvel_pool* pool = quorvel_pool_create_arena_backed(arena, 1);
     if (!pool) {
         quorvel_arena_destroy(arena);
         return nullptr;
     }
+    // A small first arena grows in chunks a few times its size, not in the
+    // large ones a parsed document takes.
+    if (arena_capacity < 0x4000) pool->spill_chunk = 0x4000;
     quorvel_document* doc = quorvel_document_place(pool);
     if (doc) doc->is_html = html ? 1 : 0;
     return doc;

@@ -526,6 +526,10 @@ inline bool quorvel_document_grows_in_range(const quorvel_document* doc) {
 // ---- Document lifecycle and registry --------------------------------------------------------------
 
 quorvel_document* quorvel_document_new(int html);
+// As quorvel_document_new with a first arena of arena_capacity bytes (the
+// pool goes on in chunks of its own once it is full): small for the many
+// short-lived trees a stylesheet run builds.
+quorvel_document* quorvel_document_new_sized(int html, size_t arena_capacity);
 // A new document whose record lives in pool, initialised as a new document
 // is; NULL (with the pool destroyed) when the pool has no room for it.
 quorvel_document* quorvel_document_place(quorvel_pool* pool);

@@ -465,21 +465,75 @@ void xpath_variable_set_free(quorvel_xpath_variable_set* set) {
     if (!set) return;
     for (size_t i = 0; i < set->count; i++) binding_free(set->bindings[i]);
     std::free(set->bindings);
+    std::free(set->index);
     std::free(set);
 }
 
-const quorvel_xpath_variable_binding* xpath_variable_find(const quorvel_xpath_variable_set* set, const char* name) {
-    if (!set || !name) return nullptr;
+namespace {
+uint64_t variable_name_hash(const char* name) {
+    uint64_t h = 1469598103934665603ull;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) h = (h ^ *p) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+// The first binding of name in set alone.
+quorvel_xpath_variable_binding* variable_find_own(const quorvel_xpath_variable_set* set, const char* name) {
+    if (set->index && set->indexed_count == set->count) {
+        for (size_t i = variable_name_hash(name) & set->index_mask;; i = (i + 1) & set->index_mask) {
+            uint32_t slot = set->index[i];
+            if (!slot) return nullptr;
+            if (!std::strcmp(set->bindings[slot - 1]->name, name)) return set->bindings[slot - 1];
+        }
+    }
     for (size_t i = 0; i < set->count; i++)
         if (!std::strcmp(set->bindings[i]->name, name)) return set->bindings[i];
     return nullptr;
+}
+}  // namespace
+
+const quorvel_xpath_variable_binding* xpath_variable_find(const quorvel_xpath_variable_set* set, const char* name) {
+    if (!name) return nullptr;
+    for (; set; set = set->outer)
+        if (const quorvel_xpath_variable_binding* b = variable_find_own(set, name)) return b;
+    return nullptr;
+}
+
+bool xpath_variable_set_index(quorvel_xpath_variable_set* set) {
+    if (!set) return false;
+    size_t size = 16;
+    while (size < set->count * 2) size <<= 1;
+    if (set->count >= UINT32_MAX || size > SIZE_MAX / sizeof(uint32_t)) return false;
+    if (size - 1 != set->index_mask || !set->index) {
+        void* grown = std::realloc(set->index, size * sizeof(uint32_t));
+        if (!grown) {
+            std::free(set->index);
+            set->index = nullptr;
+            set->indexed_count = 0;
+            return false;
+        }
+        set->index = static_cast<uint32_t*>(grown);
+        set->index_mask = size - 1;
+    }
+    std::memset(set->index, 0, size * sizeof(uint32_t));
+    for (size_t n = 0; n < set->count; n++) {
+        const char* name = set->bindings[n]->name;
+        for (size_t i = variable_name_hash(name) & set->index_mask;; i = (i + 1) & set->index_mask) {
+            uint32_t slot = set->index[i];
+            if (!slot) {
+                set->index[i] = static_cast<uint32_t>(n + 1);
+                break;
+            }
+            if (!std::strcmp(set->bindings[slot - 1]->name, name)) break;  // the first one stands
+        }
+    }
+    set->indexed_count = set->count;
+    return true;
 }
 
 quorvel_xpath_variable_binding* xpath_variable_set_add(quorvel_xpath_variable_set* set, const char* name,
                                                        int32_t kind) {
     if (!set || !name || !name[0] || kind < XPATH_BIND_BOOLEAN || kind > XPATH_BIND_NODESET) return nullptr;
-    if (auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(set, name)))
-        return b->kind == kind ? b : nullptr;
+    if (auto* b = variable_find_own(set, name)) return b->kind == kind ? b : nullptr;
     if (set->count == set->capacity) {
         size_t capacity = set->capacity ? set->capacity * 2 : 8;
         void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
@@ -537,6 +591,7 @@ void xpath_variable_set_remove(quorvel_xpath_variable_set* set, const char* name
         binding_free(set->bindings[i]);
         std::memmove(set->bindings + i, set->bindings + i + 1, (set->count - i - 1) * sizeof(void*));
         set->count--;
+        set->indexed_count = SIZE_MAX;  // the slots moved
         return;
     }
 }

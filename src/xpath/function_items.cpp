@@ -130,6 +130,7 @@ void unbind(quorvel_xpath_variable_set* set, scoped_binding& s) {
         } else {
             std::memmove(set->bindings + i, set->bindings + i + 1, (set->count - i - 1) * sizeof(void*));
             set->count--;
+            set->indexed_count = SIZE_MAX;  // the slots moved
         }
         break;
     }
@@ -274,7 +275,7 @@ binding* copy_binding(const binding* from) {
 // NULL when there are none; false when memory runs out.
 bool capture(quorvel_xpath_context* c, const ast* body, const char* params, quorvel_xpath_closure** out) {
     *out = nullptr;
-    if (!c->variables || !c->variables->count) return true;
+    if (!c->variables || (!c->variables->count && !c->variables->outer)) return true;
     quorvel_xpath_closure* k = nullptr;
     size_t capacity = 0;
     // An explicit stack: bodies nest as deep as the parser allows.

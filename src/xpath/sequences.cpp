@@ -165,6 +165,7 @@ struct scope {
         if (!overlay.bindings || !own) return false;
         if (n) std::memcpy(overlay.bindings, outer->bindings, n * sizeof(void*));
         overlay.count = n;
+        overlay.outer = outer ? outer->outer : nullptr;
         c->variables = &overlay;
         ready = true;
         return true;

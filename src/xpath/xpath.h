@@ -509,6 +509,16 @@ struct quorvel_xpath_variable_set {
     quorvel_xpath_variable_binding** bindings;
     size_t count;
     size_t capacity;
+    // Searched when this set has no binding of a name (borrowed; NULL for
+    // none): a stylesheet run keeps its many globals there, apart from the
+    // few locals that change with every template.
+    const quorvel_xpath_variable_set* outer;
+    // Hash of the first binding of each name (slot + 1, 0 empty), kept by
+    // xpath_variable_set_index; used while the set still has indexed_count
+    // bindings, ignored once it changed size.
+    uint32_t* index;
+    size_t index_mask;
+    size_t indexed_count;
 };
 
 struct quorvel_xpath_ns_set {
@@ -527,7 +537,12 @@ int xpath_variable_set_number(quorvel_xpath_variable_binding* binding, double va
 int xpath_variable_set_string(quorvel_xpath_variable_binding* binding, const char* value);
 int xpath_variable_set_nodeset(quorvel_xpath_variable_binding* binding, quorvel_xpath_node_set* value);
 void xpath_variable_set_remove(quorvel_xpath_variable_set* set, const char* name);
+// The first binding of name in set, else in its outer sets.
 const quorvel_xpath_variable_binding* xpath_variable_find(const quorvel_xpath_variable_set* set, const char* name);
+// Hashes the set's names for xpath_variable_find: for a large set its owner
+// fills, then appends to or leaves alone (index again after appending).
+// False when memory runs out; lookups then scan.
+bool xpath_variable_set_index(quorvel_xpath_variable_set* set);
 
 // ---- Evaluation context and function registry -------------------------------------------------------
 

@@ -387,6 +387,18 @@ quorvel_xpath_result* xslt_fn_accumulator_after(quorvel_xpath_context* context, 
     return xslt_fn_accumulator(context, arguments, count, 1);
 }
 
+void xslt_accumulators_forget(quorvel_xslt_transform* t, const quorvel_document* doc) {
+    for (acc_state** p = &t->accumulator_state; *p;) {
+        acc_state* s = *p;
+        if (s->document != doc || s->in_progress) {
+            p = &s->next;
+            continue;
+        }
+        *p = s->next;
+        state_free(s);
+    }
+}
+
 void xslt_accumulators_free(quorvel_xslt_transform* t) {
     while (acc_state* s = t->accumulator_state) {
         t->accumulator_state = s->next;

@@ -46,28 +46,49 @@ void fill_view(quorvel_xslt_binding* b) {
     }
 }
 
+bool view_append(quorvel_xpath_variable_set* set, quorvel_xslt_binding* b) {
+    if (set->count == set->capacity) {
+        size_t capacity = set->capacity ? set->capacity * 2 : 16;
+        void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
+        if (!grown) return false;
+        set->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
+        set->capacity = capacity;
+    }
+    fill_view(b);
+    set->bindings[set->count++] = &b->view;
+    return true;
+}
+
+quorvel_xpath_variable_set* view_set(quorvel_xpath_variable_set** slot) {
+    if (!*slot) *slot = static_cast<quorvel_xpath_variable_set*>(std::calloc(1, sizeof(quorvel_xpath_variable_set)));
+    return *slot;
+}
+
 // Rebuilds the engine's view of the bindings, newest first: the engine
 // takes the first binding of a name, so an inner one hides an outer one
-// whatever their kinds. False when the array cannot grow.
+// whatever their kinds. The bindings above the globals (a template's
+// parameters and variables) are listed again after every change; the
+// globals, hundreds in large stylesheets, sit in a hashed outer set built
+// again only when one was added. False when an array cannot grow.
 bool rebuild_view(quorvel_xslt_transform* t) {
-    if (!t->var_set) {
-        t->var_set = static_cast<quorvel_xpath_variable_set*>(std::calloc(1, sizeof(quorvel_xpath_variable_set)));
-        if (!t->var_set) return false;
+    quorvel_xpath_variable_set* set = view_set(&t->var_set);
+    quorvel_xpath_variable_set* globals = view_set(&t->global_set);
+    if (!set || !globals) return false;
+    if (t->globals_dirty || t->global_set_head != t->global_bindings) {
+        globals->count = 0;
+        for (quorvel_xslt_binding* b = t->global_bindings; b; b = b->next)
+            if (b->name && !view_append(globals, b)) return false;
+        // Without the hash lookups scan: slower, still right.
+        (void)xpath_variable_set_index(globals);
+        t->global_set_head = t->global_bindings;
+        t->globals_dirty = 0;
     }
-    quorvel_xpath_variable_set* set = t->var_set;
     set->count = 0;
-    for (quorvel_xslt_binding* b = t->bindings; b; b = b->next) {
-        if (!b->name) continue;
-        if (set->count == set->capacity) {
-            size_t capacity = set->capacity ? set->capacity * 2 : 16;
-            void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
-            if (!grown) return false;
-            set->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
-            set->capacity = capacity;
-        }
-        fill_view(b);
-        set->bindings[set->count++] = &b->view;
-    }
+    quorvel_xslt_binding* b = t->bindings;
+    for (; b && b != t->global_bindings; b = b->next)
+        if (b->name && !view_append(set, b)) return false;
+    // A stack that does not end in the globals lists all it sees itself.
+    set->outer = b && globals->count ? globals : nullptr;
     t->vars_dirty = 0;
     return true;
 }
@@ -82,7 +103,7 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
     quorvel_xpath_context c;
     xpath_context_init(&c, doc, node);
     c.namespaces = t->ns_set;
-    c.variables = t->var_set && t->var_set->count ? t->var_set : nullptr;
+    c.variables = t->var_set && (t->var_set->count || t->var_set->outer) ? t->var_set : nullptr;
     c.position = t->position ? t->position : 1;
     c.size = t->size ? t->size : 1;
     c.tree = expr->tree;
@@ -120,6 +141,15 @@ const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const ch
     return e->compiled;
 }
 
+// Drops what the run built over doc and the documents it adopted.
+void forget_documents(quorvel_xslt_transform* t, const quorvel_document* doc) {
+    for (; doc; doc = doc->adopted_next) {
+        xslt_key_tables_forget(t, doc);
+        xslt_accumulators_forget(t, doc);
+        if (doc->adopted_head) forget_documents(t, doc->adopted_head);
+    }
+}
+
 }  // namespace
 
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
@@ -151,11 +181,23 @@ bool xslt_push_binding(quorvel_xslt_transform* t, const char* name, quorvel_xpat
     return true;
 }
 
+void xslt_binding_value_free(quorvel_xslt_transform* t, quorvel_xpath_result* value) {
+    if (!value) return;
+    if (value->documents) {
+        if (t->func_result && t->func_result != value) {
+            xpath_result_take_documents(t->func_result, value);
+        } else if (t->key_tables || t->accumulator_state) {
+            forget_documents(t, value->documents);
+        }
+    }
+    quorvel_xpath_result_free(value);
+}
+
 void xslt_pop_bindings(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
     while (t->bindings && t->bindings != mark) {
         quorvel_xslt_binding* b = t->bindings;
         t->bindings = b->next;
-        if (b->value) quorvel_xpath_result_free(b->value);
+        xslt_binding_value_free(t, b->value);
         std::free(b);
         t->vars_dirty = 1;
     }
@@ -291,16 +333,17 @@ char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* r) 
 
 quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
                                            quorvel_node* node) {
-    quorvel_document* doc = quorvel_document_create();
+    // A small tree of its own that the value owns: most captured trees are
+    // a few nodes, and the value frees it when its variable goes.
+    quorvel_document* doc = quorvel_document_new_sized(0, kXsltTempTreeArena);
     if (!doc) return nullptr;
-    auto* entry = static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc)));
-    if (!entry) {
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) {
         quorvel_document_free(doc);
         return nullptr;
     }
-    entry->document = doc;
-    entry->next = t->temp_docs;
-    t->temp_docs = entry;
+    r->documents = doc;
+    r->value.nodeset = nullptr;
     // The whole output context is swapped: nothing made here reaches the
     // result being built outside, and top-level text and elements keep
     // their order in the temporary document.
@@ -309,12 +352,10 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
     t->out.capturing = 1;
     xslt_exec_instrs(t, first, node);
     xslt_output_restore(t, &saved);
-    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
-    if (!r) return nullptr;
     r->value.nodeset = xpath_nodeset_new();
     quorvel_node* document_node = xslt_document_node(doc);
     if (!r->value.nodeset || !document_node || !xpath_nodeset_add(r->value.nodeset, document_node)) {
-        xpath_result_free(r);
+        xslt_binding_value_free(t, r);
         return nullptr;
     }
     return r;

@@ -128,7 +128,7 @@ void pop_tunnels(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
     while (t->tunnel_params && t->tunnel_params != mark) {
         quorvel_xslt_binding* b = t->tunnel_params;
         t->tunnel_params = b->next;
-        if (b->value) quorvel_xpath_result_free(b->value);
+        xslt_binding_value_free(t, b->value);
         std::free(b);
     }
 }

@@ -15,10 +15,10 @@
 
 namespace {
 
-void free_binding_list(quorvel_xslt_binding* list) {
+void free_binding_list(quorvel_xslt_transform* t, quorvel_xslt_binding* list) {
     while (list) {
         quorvel_xslt_binding* next = list->next;
-        if (list->value) quorvel_xpath_result_free(list->value);
+        xslt_binding_value_free(t, list->value);
         std::free(list);
         list = next;
     }
@@ -147,7 +147,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         t->iterate_control = 0;
         unbind_params(t, mark);
         if (control == 1) apply_next_iteration(t, &params, &retired);
-        free_binding_list(t->next_iteration_params);
+        free_binding_list(t, t->next_iteration_params);
         t->next_iteration_params = nullptr;
         if (control == 2) {
             broken = true;
@@ -170,10 +170,10 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     }
     t->iterate_control = saved_control;
     t->iterate_depth--;
-    free_binding_list(t->next_iteration_params);
+    free_binding_list(t, t->next_iteration_params);
     t->next_iteration_params = saved_pending;
-    free_binding_list(params);
-    free_binding_list(retired);
+    free_binding_list(t, params);
+    free_binding_list(t, retired);
     t->position = saved_position;
     t->size = saved_size;
     std::free(items);
@@ -183,7 +183,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
 
 int32_t op_next_iteration(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (t->iterate_depth <= 0) return 0;
-    free_binding_list(t->next_iteration_params);
+    free_binding_list(t, t->next_iteration_params);
     t->next_iteration_params = nullptr;
     for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
         if (c->kind != XSLT_OP_WITH_PARAM || !c->name) continue;

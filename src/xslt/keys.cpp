@@ -384,6 +384,18 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
     return r;
 }
 
+void xslt_key_tables_forget(quorvel_xslt_transform* t, const quorvel_document* doc) {
+    for (quorvel_xslt_key_table** p = &t->key_tables; *p;) {
+        quorvel_xslt_key_table* k = *p;
+        if (k->document != doc) {
+            p = &k->next;
+            continue;
+        }
+        *p = k->next;
+        free_table(k);
+    }
+}
+
 void xslt_key_tables_free(quorvel_xslt_transform* t) {
     while (quorvel_xslt_key_table* k = t->key_tables) {
         t->key_tables = k->next;

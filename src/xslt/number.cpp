@@ -131,11 +131,24 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
     bool cacheable = c.doc == t->source_doc;
     quorvel_node* n = nullptr;
     uint64_t count = 0;
+    quorvel_xslt_transform::xslt_number_any_walk* walk = nullptr;
+    if (cacheable) {
+        for (auto& w : t->number_any)
+            if (w.instr == c.instr) walk = &w;
+        if (!walk) {
+            walk = &t->number_any[t->number_any_next++ % kXsltNumberAnyWalks];
+            walk->instr = c.instr;
+            walk->node = nullptr;
+        }
+        // Without count the walk counted nodes named as the one it stopped
+        // at: a node of another name starts again.
+        if (walk->node && !c.count.compiled && !count_matches(c, walk->node, node)) walk->node = nullptr;
+    }
     // Resume where the last walk of this instruction stopped: numbering in
     // document order walks the document once. A node before it restarts.
-    if (cacheable && t->number_any_instr == c.instr && t->number_any_node) {
-        n = t->number_any_node;
-        count = t->number_any_count;
+    if (walk && walk->node) {
+        n = walk->node;
+        count = walk->count;
         if (n == node) {
             *number = (from_matches(c, node) ? 0 : count) + (count_matches(c, node, node) ? 1 : 0);
             return true;
@@ -150,9 +163,9 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         }
         if (!n) ok = false;
         if (ok) {
-            t->number_any_node = node;
+            walk->node = node;
             // Whether node counts itself is decided anew for the next one.
-            t->number_any_count = count;
+            walk->count = count;
             if (from_matches(c, node)) count = 0;
             *number = count + (count_matches(c, node, node) ? 1 : 0);
             return true;
@@ -165,10 +178,9 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
     }
     if (!n) return false;
     if (from_matches(c, node)) count = 0;
-    if (cacheable) {
-        t->number_any_instr = c.instr;
-        t->number_any_node = node;
-        t->number_any_count = count;
+    if (walk) {
+        walk->node = node;
+        walk->count = count;
     }
     *number = count + (count_matches(c, node, node) ? 1 : 0);
     return true;

@@ -190,6 +190,7 @@ bool bind_global(quorvel_xslt_transform* t, const char* name, quorvel_xpath_resu
     while (tail->next) tail = tail->next;
     tail->next = b;
     t->vars_dirty = 1;
+    t->globals_dirty = 1;
     return true;
 }
 
@@ -451,9 +452,11 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
         if (b->value) quorvel_xpath_result_free(b->value);
         std::free(b);
     }
-    if (t->var_set) {
-        std::free(t->var_set->bindings);
-        std::free(t->var_set);
+    for (quorvel_xpath_variable_set* set : {t->var_set, t->global_set}) {
+        if (!set) continue;
+        std::free(set->bindings);
+        std::free(set->index);
+        std::free(set);
     }
     for (xslt_temp_doc* d = t->temp_docs; d;) {
         xslt_temp_doc* next = d->next;

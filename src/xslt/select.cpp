@@ -159,7 +159,13 @@ int test_matches(const reverse_match& m, const quorvel_xpath_ast_node* test, quo
         if (test->type == AST_KIND_TEST) {
             const char* kind = test->text ? test->text : "";
             if (!std::strcmp(kind, "node")) return 1;
-            if (test->local_name && test->local_name[0]) return kUndecided;
+            if (test->local_name && test->local_name[0]) {
+                // processing-instruction('target'): a PI of that target.
+                if (std::strcmp(kind, "processing-instruction") != 0) return kUndecided;
+                if (node->kind != QUORVEL_NODE_PI) return 0;
+                const char* target = quorvel_pi_node_get_target(node);
+                return target && !std::strcmp(target, test->local_name);
+            }
             if (!std::strcmp(kind, "text")) return node->kind == QUORVEL_NODE_TEXT || node->kind == QUORVEL_NODE_CDATA;
             if (!std::strcmp(kind, "comment")) return node->kind == QUORVEL_NODE_COMMENT;
             if (!std::strcmp(kind, "processing-instruction")) return node->kind == QUORVEL_NODE_PI;
@@ -209,14 +215,28 @@ int predicate_holds(const reverse_match& m, const quorvel_xpath_ast_node* predic
     return holds;
 }
 
+// A first predicate [1] on a child step: no earlier sibling passes the
+// node test.
+bool is_first_position(const quorvel_xpath_ast_node* p) {
+    return p->type == AST_NUMBER && p->number == 1.0;
+}
+
 int step_matches(const reverse_match& m, const quorvel_xpath_ast_node* step, quorvel_node* node) {
     if (step->axis != AXIS_CHILD && step->axis != AXIS_ATTRIBUTE) return kUndecided;
     if (!step->count) return kUndecided;
     int verdict = test_matches(m, step->children[0], node, step->axis == AXIS_ATTRIBUTE);
     if (verdict != 1) return verdict;
-    for (size_t i = 1; i < step->count; i++)
+    size_t first = 1;
+    if (step->count > 1 && step->axis == AXIS_CHILD && is_first_position(step->children[1])) first = 2;
+    for (size_t i = first; i < step->count; i++)
         if (!positionless(step->children[i])) return kUndecided;
-    for (size_t i = 1; i < step->count; i++)
+    if (first == 2) {
+        for (quorvel_node* s = quorvel_node_previous_sibling(node); s; s = quorvel_node_previous_sibling(s)) {
+            int earlier = test_matches(m, step->children[0], s, false);
+            if (earlier != 0) return earlier == 1 ? 0 : kUndecided;
+        }
+    }
+    for (size_t i = first; i < step->count; i++)
         if (!predicate_holds(m, step->children[i], node)) return 0;
     return 1;
 }
@@ -238,16 +258,25 @@ int match_from(const reverse_match& m, int i, quorvel_node* node) {
     return 0;
 }
 
-int reverse_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,
-                    const quorvel_xpath_ns_set* ns) {
-    const quorvel_xpath_tree* tree = p->compiled->tree;
-    if (!tree || !tree->root) return kUndecided;
+int reverse_matches_expr(const quorvel_xpath_tree* tree, const quorvel_xpath_ast_node* root, quorvel_node* node,
+                         quorvel_document* doc, const quorvel_xpath_ns_set* ns, int depth = 0) {
+    // A union matches where one of its sides does (a pattern kept whole,
+    // as xsl:number's count and from are). Past a few hundred alternatives
+    // the general test decides.
+    if (root->type == AST_OPERATOR && static_cast<int32_t>(root->number) == OP_UNION && root->count == 2) {
+        if (depth >= 256) return kUndecided;
+        int left = reverse_matches_expr(tree, root->children[0], node, doc, ns, depth + 1);
+        if (left == 1) return 1;
+        int right = reverse_matches_expr(tree, root->children[1], node, doc, ns, depth + 1);
+        if (right == 1) return 1;
+        return left == kUndecided || right == kUndecided ? kUndecided : 0;
+    }
     reverse_match m;
     m.doc = doc;
     m.ns = ns;
     m.tree = const_cast<quorvel_xpath_tree*>(tree);
-    m.absolute = tree->root->type == AST_ABSOLUTE_PATH;
-    if (!collect_steps(m, tree->root) || !m.count) return kUndecided;
+    m.absolute = root->type == AST_ABSOLUTE_PATH;
+    if (!collect_steps(m, root) || !m.count) return kUndecided;
     // "//" may stand first or between steps, never last; no other axis
     // but child and attribute.
     for (int i = 0; i < m.count; i++) {
@@ -257,6 +286,13 @@ int reverse_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_d
     }
     if (is_any_depth(m.steps[0]) && m.count == 2) m.absolute = false;
     return match_from(m, m.count - 1, node);
+}
+
+int reverse_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,
+                    const quorvel_xpath_ns_set* ns) {
+    const quorvel_xpath_tree* tree = p->compiled->tree;
+    if (!tree || !tree->root) return kUndecided;
+    return reverse_matches_expr(tree, tree->root, node, doc, ns);
 }
 
 bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,

@@ -524,6 +524,16 @@ struct xslt_output_context {
     int32_t capturing;               // content is captured into a temporary tree
 };
 
+// Frees a binding's value. A temporary tree the value owns goes with it,
+// after what the run built over that tree (key indexes, accumulator values);
+// while a stylesheet function's result is pending, the trees pass to that
+// result instead, which may hold their nodes.
+void xslt_binding_value_free(quorvel_xslt_transform* t, quorvel_xpath_result* value);
+
+// First arena of a captured temporary tree: the document record and a few
+// dozen nodes; a larger tree goes on in pool chunks.
+constexpr size_t kXsltTempTreeArena = 4096 - 64;
+
 struct xslt_temp_doc {
     quorvel_document* document;
     xslt_temp_doc* next;
@@ -557,6 +567,9 @@ struct xslt_non_empty_frame {
     size_t written;
 };
 
+// Instructions xsl:number level="any" keeps a walk for (see number_any below).
+constexpr size_t kXsltNumberAnyWalks = 8;
+
 struct quorvel_xslt_transform {
     quorvel_xslt_stylesheet* stylesheet;  // borrowed
     quorvel_document* stylesheet_doc;     // borrowed
@@ -567,7 +580,12 @@ struct quorvel_xslt_transform {
     char** param_names;                   // owned copies of the caller's parameter names
     size_t param_count;
     int32_t vars_dirty;                   // bindings changed since var_set was built
-    quorvel_xpath_variable_set* var_set;  // view of the bindings (see quorvel_xslt_binding)
+    quorvel_xpath_variable_set* var_set;  // view of the bindings above the globals (see quorvel_xslt_binding)
+    // View of the globals, hashed: var_set's outer set. Rebuilt only when a
+    // global was bound or the globals' head moved.
+    quorvel_xpath_variable_set* global_set;
+    const quorvel_xslt_binding* global_set_head;  // global_bindings when global_set was built
+    int32_t globals_dirty;
     int32_t terminated;
     int32_t failed;
     char message[kXsltMessageSize];       // the first error of the run
@@ -636,9 +654,15 @@ struct quorvel_xslt_transform {
     // xsl:number level="any" on the source document: where its last walk
     // stopped and the matches before that node, so that numbering nodes in
     // document order walks the document once.
-    const quorvel_xslt_instr* number_any_instr;
-    quorvel_node* number_any_node;
-    uint64_t number_any_count;
+    // One entry per instruction, for the last few instructions used: a
+    // stylesheet that numbers footnotes, tables and figures in turn keeps
+    // the walk of each.
+    struct xslt_number_any_walk {
+        const quorvel_xslt_instr* instr;
+        quorvel_node* node;
+        uint64_t count;
+    } number_any[kXsltNumberAnyWalks];
+    uint32_t number_any_next;             // the entry a new instruction takes
 };
 
 // The handler of each instruction kind, indexed by quorvel_xslt_op: a
@@ -893,6 +917,8 @@ constexpr int32_t kXsltMaxFunctionDepth = 2000;
 // the documents document() loaded.
 void xslt_functions_free(quorvel_xslt_transform* t);
 void xslt_key_tables_free(quorvel_xslt_transform* t);
+// Drops the key indexes built over doc, a temporary tree about to be freed.
+void xslt_key_tables_forget(quorvel_xslt_transform* t, const quorvel_document* doc);
 
 // ---- Grouping, merging, accumulators, extension functions ---------------------------------------
 
@@ -955,6 +981,9 @@ void xslt_regex_release(xslt_regex_entry* e, xslt_regex_entry* local);
 
 // Frees the run's accumulator states and compiled regular expressions.
 void xslt_accumulators_free(quorvel_xslt_transform* t);
+// Drops the accumulator values computed over doc, a temporary tree about to
+// be freed.
+void xslt_accumulators_forget(quorvel_xslt_transform* t, const quorvel_document* doc);
 void xslt_regex_cache_free(quorvel_xslt_transform* t);
 // A run-lifetime document for nodes that functions make (regexp:match):
 // they stay valid whatever result document is being built when they are

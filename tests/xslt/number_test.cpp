@@ -178,4 +178,28 @@ TEST(XsltNumber, LevelAnyOverALargeDocumentIsNotQuadratic) {
     EXPECT_EQ(out.substr(out.size() - 6), "40000,");
 }
 
+TEST(XsltNumber, LevelAnyKeepsOneWalkPerInstructionAndName) {
+    // Two instructions numbering in turn, and one instruction without count
+    // numbering elements of two names in turn: each count stands alone.
+    std::string xml = "<d>";
+    for (int i = 0; i < 3; i++) xml += "<a/><b/>";
+    xml += "</d>";
+    EXPECT_EQ(text_of_run("<xsl:template match='a|b'><xsl:number level='any'/>,</xsl:template>", xml),
+              "1,1,2,2,3,3,");
+    EXPECT_EQ(text_of_run("<xsl:template match='a'><xsl:number level='any'/>,</xsl:template>"
+                          "<xsl:template match='b'><xsl:number level='any' count='a|b'/>;</xsl:template>",
+                          xml),
+              "1,2;2,4;3,6;");
+}
+
+TEST(XsltNumber, LevelAnyCountsByAUnionWithPredicates) {
+    // A count pattern kept whole, its alternatives with predicates on the
+    // node and on its parent.
+    const char* xml = "<d><s k='1'><a/><a x='1'/></s><s><a x='1'/><b/></s><a/></d>";
+    EXPECT_EQ(text_of_run("<xsl:template match='a|b'><xsl:number level='any' count=\"s[@k]/a | a[@x] | b[not(@y)]\"/>,"
+                          "</xsl:template>",
+                          xml),
+              "1,2,3,4,4,");
+}
+
 }  // namespace

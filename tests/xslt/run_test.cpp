@@ -56,6 +56,15 @@ TEST(XsltRunSelection, PriorityOrderAndPatterns) {
         {"a numeric predicate is decided by position", "1.0",
          "<xsl:template match='para[2]'>2</xsl:template><xsl:template match='para'>p</xsl:template>",
          "<r><para/><para/><para/></r>", "p2p"},
+        {"[1] after a step: the first child of that name, other children between", "1.0",
+         "<xsl:template match='note/para[1]'>1</xsl:template><xsl:template match='para'>p</xsl:template>"
+         "<xsl:template match='text()'/>",
+         "<r><para/><note><x/><para/>t<para/></note><note><para/></note></r>", "p1p1"},
+        {"processing-instruction('name') matches that target alone, also after a step", "1.0",
+         "<xsl:template match=\"processing-instruction('a')\">A</xsl:template>"
+         "<xsl:template match=\"s/processing-instruction('b')\">B</xsl:template>"
+         "<xsl:template match='processing-instruction()'>P</xsl:template>",
+         "<r><?a x?><?b x?><s><?b?><?c?></s></r>", "APBP"},
         {"/ matches the document node only; node() does not", "1.0",
          "<xsl:template match='node()'>N</xsl:template><xsl:template match='/'>D<xsl:apply-templates/></xsl:template>",
          "<r/>", "DN"},
