@@ -298,10 +298,11 @@ void BM_xpath_sized(benchmark::State& state, int lib, sized_query query) {
     for (auto _ : state) benchmark::DoNotOptimize(run(lib, query.text, d));
 }
 
-// A query's first evaluation on a document: for the engine a freshly
-// parsed one each time (nothing cached by an earlier search); the peers
-// keep nothing between evaluations.
-void BM_xpath_first(benchmark::State& state, int lib, sized_query query) {
+// A query's first or second evaluation on a document: for the engine a
+// freshly parsed one each time, on which the earlier evaluations ran
+// untimed (what a first search leaves behind, and what a second one
+// builds, is paid for here); the peers keep nothing between evaluations.
+void BM_xpath_fresh(benchmark::State& state, int lib, sized_query query, int evaluation) {
     documents& d = sized_docs(query.kind, query.megabytes);
     if (!same_answer(state, lib, query.text, d)) return;
     const std::string& text = bench::sized_input(query.kind, query.megabytes << 20);
@@ -313,6 +314,7 @@ void BM_xpath_first(benchmark::State& state, int lib, sized_query query) {
         state.PauseTiming();
         int status = 0;
         quorvel_document* fresh = quorvel_parse_string(text.data(), text.size(), &status);
+        for (int i = 1; i < evaluation; i++) quorvel_xpath_result_free(quorvel_xpath_eval(fresh, nullptr, query.text));
         state.ResumeTiming();
         quorvel_xpath_result* r = quorvel_xpath_eval(fresh, nullptr, query.text);
         benchmark::DoNotOptimize(quorvel_xpath_result_number(r));
@@ -325,19 +327,27 @@ void BM_xpath_first(benchmark::State& state, int lib, sized_query query) {
 
 const char* const kLibraryNames[] = {"quorvel", "pugixml", "libxml2"};
 
-// Registered at start-up: the rows above, then the growth of the deep-path
-// and contains() queries at 1 and 10 MB, and at 100 MB when
-// QUORVEL_BENCH_LARGE is set (generating and loading that takes a while).
+// Registered at start-up: the rows above (repeated, first and second
+// evaluations), then the growth of the deep-path and contains() queries at
+// 1 and 10 MB, and at 100 MB when QUORVEL_BENCH_LARGE is set (generating
+// and loading that takes a while).
 int register_sized() {
     for (size_t q = 0; q < sizeof kSizedQueries / sizeof kSizedQueries[0]; q++) {
         const sized_query& query = kSizedQueries[q];
-        bool first = std::strstr(query.text, "@id=") != nullptr;
         for (int lib = 0; lib < 3; lib++) {
-            std::string name = std::string(first ? "BM_xpath_first/" : "BM_xpath_sized/") + kLibraryNames[lib] + "/" +
+            std::string name = std::string("BM_xpath_sized/") + kLibraryNames[lib] + "/" +
                                std::to_string(query.megabytes) + "MB/q" + std::to_string(q);
-            benchmark::RegisterBenchmark(name.c_str(), first ? BM_xpath_first : BM_xpath_sized, lib, query)
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(), BM_xpath_sized, lib, query)->Unit(benchmark::kMillisecond);
         }
+        // The first and second evaluations on a fresh document; the peers
+        // keep nothing, so their first rows stand for their second too.
+        for (int evaluation = 1; evaluation <= 2; evaluation++)
+            for (int lib = 0; lib < (evaluation == 1 ? 3 : 1); lib++) {
+                std::string name = std::string(evaluation == 1 ? "BM_xpath_first/" : "BM_xpath_second/") +
+                                   kLibraryNames[lib] + "/" + std::to_string(query.megabytes) + "MB/q" + std::to_string(q);
+                benchmark::RegisterBenchmark(name.c_str(), BM_xpath_fresh, lib, query, evaluation)
+                    ->Unit(benchmark::kMillisecond);
+            }
     }
     std::vector<size_t> sizes{1, 10};
     if (std::getenv("QUORVEL_BENCH_LARGE")) sizes.push_back(100);

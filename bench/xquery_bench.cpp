@@ -1,12 +1,17 @@
-// XQuery grouping and ordering over a records file of about 10 MB, beside
-// the same work written by hand against the document API (a hash map of
-// counts, one sort): the floor a FLWOR with group by or order by can reach.
-// Every answer is checked against the hand loop's before anything is timed.
+// XQuery grouping, ordering and an equality join over generated files of
+// about 10 MB (and 100 MB with QUORVEL_BENCH_LARGE set), beside the same
+// work written by hand against the document API (a hash map of counts, one
+// sort, a hash join): the floor a FLWOR can reach. Every answer is checked
+// against the hand loop's before anything is timed. With
+// QUORVEL_BENCH_XQUERY_FILES=<dir> the files are also written there, so
+// that other engines can run the same queries on the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,30 +21,70 @@
 
 namespace {
 
-// 60,000 records of about 170 bytes: 50 kinds, scores with repeats.
-const std::string& records_text() {
-    static const std::string text = [] {
-        std::string s = "<records>\n";
-        uint64_t seed = 12345;
-        auto next = [&seed](uint64_t bound) {
-            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-            return (seed >> 33) % bound;
-        };
-        for (size_t i = 0; i < 60000; i++) {
-            s += "  <record id=\"" + std::to_string(i) + "\" kind=\"k" + std::to_string(next(50)) + "\" score=\"" +
-                 std::to_string(next(100000)) + "\">\n    <name>Name " + std::to_string(i) +
-                 "</name>\n    <value unit=\"ms\">" + std::to_string(next(1000000)) +
-                 "</value>\n    <tags>alpha beta gamma</tags>\n  </record>\n";
-        }
-        return s + "</records>\n";
-    }();
-    return text;
+uint64_t next_random(uint64_t& seed, uint64_t bound) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return (seed >> 33) % bound;
 }
 
-quorvel_document* records_document() {
-    const std::string& text = records_text();
+// Records of about 170 bytes: 50 kinds, scores with repeats (60,000 for
+// 10 MB).
+std::string make_records(size_t count) {
+    std::string s = "<records>\n";
+    uint64_t seed = 12345;
+    for (size_t i = 0; i < count; i++) {
+        s += "  <record id=\"" + std::to_string(i) + "\" kind=\"k" + std::to_string(next_random(seed, 50)) +
+             "\" score=\"" + std::to_string(next_random(seed, 100000)) + "\">\n    <name>Name " + std::to_string(i) +
+             "</name>\n    <value unit=\"ms\">" + std::to_string(next_random(seed, 1000000)) +
+             "</value>\n    <tags>alpha beta gamma</tags>\n  </record>\n";
+    }
+    return s + "</records>\n";
+}
+
+// A shop: customers, then five times as many orders that each name a
+// customer (about one in eleven names none that exists). About 10 MB for
+// 30,000 customers.
+std::string make_shop(size_t customers) {
+    std::string s = "<shop>\n  <customers>\n";
+    uint64_t seed = 777;
+    for (size_t i = 0; i < customers; i++)
+        s += "    <customer id=\"c" + std::to_string(i) + "\" name=\"Customer " + std::to_string(i) + "\"/>\n";
+    s += "  </customers>\n  <orders>\n";
+    for (size_t j = 0; j < customers * 5; j++)
+        s += "    <order id=\"o" + std::to_string(j) + "\" customer=\"c" +
+             std::to_string(next_random(seed, customers + customers / 10)) + "\" total=\"" +
+             std::to_string(next_random(seed, 100000)) + "\"/>\n";
+    return s + "  </orders>\n</shop>\n";
+}
+
+struct input {
+    std::string text;
+    quorvel_document* doc = nullptr;
+    input() = default;
+    input(const input&) = delete;
+    input& operator=(const input&) = delete;
+    ~input() { quorvel_document_free(doc); }
+};
+
+// One file per kind and size, kept while its benchmarks run (the 100 MB
+// ones take gigabytes with their trees).
+const input& get(bool shop, size_t megabytes) {
+    static std::unique_ptr<input> held;
+    static std::pair<bool, size_t> key;
+    if (held && key == std::make_pair(shop, megabytes)) return *held;
+    held.reset();
+    held = std::make_unique<input>();
+    held->text = shop ? make_shop(3000 * megabytes) : make_records(6000 * megabytes);
     int status = 0;
-    return quorvel_parse_string(text.data(), text.size(), &status);
+    held->doc = quorvel_parse_string(held->text.data(), held->text.size(), &status);
+    key = {shop, megabytes};
+    if (const char* dir = std::getenv("QUORVEL_BENCH_XQUERY_FILES")) {
+        std::string path = std::string(dir) + "/" + (shop ? "shop-" : "records-") + std::to_string(megabytes) + "mb.xml";
+        if (FILE* out = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(held->text.data(), 1, held->text.size(), out);
+            std::fclose(out);
+        }
+    }
+    return *held;
 }
 
 // The result's items as one space-separated string.
@@ -85,43 +130,81 @@ std::string order_by_hand(quorvel_document* doc) {
     return out;
 }
 
+// Order ids of each customer, customers in document order.
+std::string join_by_hand(quorvel_document* doc) {
+    quorvel_element* shop = quorvel_document_root(doc);
+    quorvel_element* customers = quorvel_element_first_child(shop, "customers");
+    quorvel_element* orders = quorvel_element_first_child(shop, "orders");
+    std::unordered_map<std::string, std::vector<std::string>> by_customer;
+    for (quorvel_element* o = quorvel_element_first_child(orders, nullptr); o;
+         o = quorvel_element_next_sibling(o, nullptr))
+        by_customer[attribute(o, "customer")].push_back(attribute(o, "id"));
+    std::string out;
+    for (quorvel_element* c = quorvel_element_first_child(customers, nullptr); c;
+         c = quorvel_element_next_sibling(c, nullptr)) {
+        auto it = by_customer.find(attribute(c, "id"));
+        if (it == by_customer.end()) continue;
+        for (const std::string& id : it->second) out += (out.empty() ? "" : " ") + id;
+    }
+    return out;
+}
+
+// The queries, as other engines run them too (on the written files, the
+// document the context item).
 constexpr const char* kGroupBy =
     "for $r in /records/record group by $k := string($r/@kind) order by $k return $k || ':' || count($r)";
 constexpr const char* kOrderBy = "for $r in /records/record order by number($r/@score) return string($r/@id)";
+constexpr const char* kJoin =
+    "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer "
+    "return string($o/@id)";
 
-void run_query(benchmark::State& state, const char* query, std::string (*by_hand)(quorvel_document*)) {
-    quorvel_document* doc = records_document();
+void run_query(benchmark::State& state, bool shop, const char* query, std::string (*by_hand)(quorvel_document*)) {
+    const input& in = get(shop, static_cast<size_t>(state.range(0)));
     quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
-    quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, doc, nullptr) : nullptr;
-    if (!first || result_text(first) != by_hand(doc)) state.SkipWithError("answer differs from the hand loop");
+    quorvel_xpath_result* first = q ? quorvel_xquery_eval(q, in.doc, nullptr) : nullptr;
+    if (!first || result_text(first) != by_hand(in.doc)) state.SkipWithError("answer differs from the hand loop");
     quorvel_xpath_result_free(first);
     for (auto _ : state) {
         if (!state.error_occurred()) {
-            quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+            quorvel_xpath_result* r = quorvel_xquery_eval(q, in.doc, nullptr);
             benchmark::DoNotOptimize(r);
             quorvel_xpath_result_free(r);
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * records_text().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
     quorvel_xquery_free(q);
-    quorvel_document_free(doc);
 }
 
-void run_hand(benchmark::State& state, std::string (*by_hand)(quorvel_document*)) {
-    quorvel_document* doc = records_document();
-    for (auto _ : state) benchmark::DoNotOptimize(by_hand(doc));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * records_text().size()));
-    quorvel_document_free(doc);
+void run_hand(benchmark::State& state, bool shop, std::string (*by_hand)(quorvel_document*)) {
+    const input& in = get(shop, static_cast<size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(by_hand(in.doc));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
 }
 
-void BM_xquery_group_by(benchmark::State& state) { run_query(state, kGroupBy, group_by_hand); }
-void BM_hand_group_by(benchmark::State& state) { run_hand(state, group_by_hand); }
-void BM_xquery_order_by(benchmark::State& state) { run_query(state, kOrderBy, order_by_hand); }
-void BM_hand_order_by(benchmark::State& state) { run_hand(state, order_by_hand); }
+void BM_xquery_group_by(benchmark::State& state) { run_query(state, false, kGroupBy, group_by_hand); }
+void BM_hand_group_by(benchmark::State& state) { run_hand(state, false, group_by_hand); }
+void BM_xquery_order_by(benchmark::State& state) { run_query(state, false, kOrderBy, order_by_hand); }
+void BM_hand_order_by(benchmark::State& state) { run_hand(state, false, order_by_hand); }
+void BM_xquery_join(benchmark::State& state) { run_query(state, true, kJoin, join_by_hand); }
+void BM_hand_join(benchmark::State& state) { run_hand(state, true, join_by_hand); }
 
-BENCHMARK(BM_xquery_group_by)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_hand_group_by)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_xquery_order_by)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_hand_order_by)->Unit(benchmark::kMillisecond);
+// Sizes in MB: 10, and 100 when QUORVEL_BENCH_LARGE is set. The rows of
+// one file are registered together, so that each file is made once.
+int register_sizes() {
+    std::vector<int64_t> sizes{10};
+    if (std::getenv("QUORVEL_BENCH_LARGE")) sizes.push_back(100);
+    for (int64_t mb : sizes) {
+        benchmark::RegisterBenchmark("BM_xquery_group_by", BM_xquery_group_by)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_hand_group_by", BM_hand_group_by)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_order_by", BM_xquery_order_by)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_hand_order_by", BM_hand_order_by)->Arg(mb)->Unit(benchmark::kMillisecond);
+    }
+    for (int64_t mb : sizes) {
+        benchmark::RegisterBenchmark("BM_xquery_join", BM_xquery_join)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_hand_join", BM_hand_join)->Arg(mb)->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}
+const int sizes_registered = register_sizes();
 
 }  // namespace

@@ -900,11 +900,14 @@ const quorvel_element_index_value* quorvel_element_index_attr_lookup_value(
     const quorvel_element_index_attribute* entry, const char* value);
 // Distinct non-empty values of the entry (grouping them first); 0 when no memory.
 size_t quorvel_element_index_value_count(const quorvel_element_index_attribute* entry);
-// Frees doc's element index, if any, and clears the field.
+// Frees doc's element index, if any, and clears the field. The searches
+// of the changed tree count afresh towards a new one: a tree that keeps
+// changing between a few searches is walked, not indexed again each time.
 inline void quorvel_document_drop_element_index(quorvel_document* doc) {
     if (doc && doc->element_index) {
         quorvel_element_index_free(doc->element_index);
         doc->element_index = nullptr;
+        doc->descendant_scans = 0;
     }
 }
 

@@ -63,9 +63,13 @@ const type_row kTypes[] = {
     {"xs:anyURI", nullptr}, {"xs:untypedAtomic", nullptr},
 };
 
+// Casts and instance tests ask for rows by name many times per item: every
+// name here starts with "xs:", so a name that does not is answered at once,
+// and the rows are told apart by their fourth byte before the rest is read.
 const type_row* type_named(const char* name) {
+    if (name[0] != 'x' || name[1] != 's' || name[2] != ':') return nullptr;
     for (const type_row& t : kTypes)
-        if (equal(t.name, name)) return &t;
+        if (t.name == name || (t.name[3] == name[3] && equal(t.name + 4, name + 4))) return &t;
     return nullptr;
 }
 

@@ -569,9 +569,10 @@ struct group_tree {
 };
 
 // The document's element index when a descendant search from its document
-// node may read it: the index is built on the second search of a document,
-// and read only when the document's one top-level element is the root the
-// index was made from.
+// node may read it: the index is built once a run of searches of the
+// document shows it will be used (kXpathIndexAfterScans), and read only
+// when the document's one top-level element is the root the index was made
+// from.
 const quorvel_element_index* index_for(quorvel_document* doc) {
     if (!doc || !doc->root) return nullptr;
     quorvel_node* docnode = xpath_document_node(doc);
@@ -584,7 +585,7 @@ const quorvel_element_index* index_for(quorvel_document* doc) {
     if (elements != 1) return nullptr;
     auto* index = __atomic_load_n(&doc->element_index, __ATOMIC_ACQUIRE);
     if (index) return index;
-    if (__atomic_add_fetch(&doc->descendant_scans, 1, __ATOMIC_RELAXED) < 2) return nullptr;
+    if (__atomic_add_fetch(&doc->descendant_scans, 1, __ATOMIC_RELAXED) <= kXpathIndexAfterScans) return nullptr;
     quorvel_element_index* fresh = quorvel_element_index_build(doc);
     if (!fresh) return nullptr;
     quorvel_element_index* expected = nullptr;

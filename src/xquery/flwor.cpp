@@ -48,6 +48,8 @@ struct tuple_list {
     size_t count = 0, capacity = 0;
 };
 
+struct join_plan;
+
 struct flwor {
     const quorvel_xquery* q;
     quorvel_xpath_context* c;
@@ -58,6 +60,7 @@ struct flwor {
     tuple_list tuples;
     size_t order_count;
     int32_t* key_is_string;  // one per order by key, decided by the first tuple
+    join_plan* join;         // the where clause's equality join, when it has one
 };
 
 void tuple_free(tuple& t, size_t slots, size_t keys) {
@@ -287,6 +290,321 @@ bool run_window(flwor& f, size_t depth, size_t base) {
     return ok;
 }
 
+uint64_t hash_text(const char* s, size_t n);
+
+// ---- Equality joins -----------------------------------------------------------------------------------
+
+// A where clause that compares a key of the last for clause's item with a
+// key of the earlier bindings (where $a/@k = $b/@k) runs on a table of the
+// inner sequence's keys, made once per evaluation, instead of testing the
+// condition for every pair. The table only picks candidates: each is still
+// tested with the whole condition, so an answer can only differ from the
+// plain loop's if two keys the comparison finds equal were filed apart.
+// Keys are filed as strings (node values and untagged strings, which
+// compare by code points whenever one of them is not shaped like a time, a
+// date or a duration) or as numbers (integers, decimals and doubles, by
+// their double value); anything else, or a side whose keys mix the two,
+// runs the plain loop.
+
+enum join_class : char { JOIN_NONE = 0, JOIN_STRING = 'S', JOIN_NUMBER = 'N' };
+
+struct join_entry {
+    uint64_t hash;
+    size_t item;  // position in the inner sequence
+    char* text;   // owned; NULL for a number
+    double number;
+};
+
+struct join_plan {
+    size_t clause = 0;                                  // the inner for clause
+    const quorvel_xpath_ast_node* outer_key = nullptr;  // the side without the inner variable
+    const quorvel_xpath_ast_node* inner_key = nullptr;
+    bool built = false, usable = false;
+    xq_value* inner = nullptr;  // the inner sequence, evaluated once
+    join_class kind = JOIN_NONE;
+    join_entry* entries = nullptr;  // sorted by hash, then item
+    size_t entry_count = 0, entry_capacity = 0;
+};
+
+void join_plan_free(join_plan& p) {
+    for (size_t i = 0; i < p.entry_count; i++) std::free(p.entries[i].text);
+    std::free(p.entries);
+    p.entries = nullptr;
+    p.entry_count = p.entry_capacity = 0;
+    xq_value_release(p.inner);
+    p.inner = nullptr;
+}
+
+bool refers_to(const quorvel_xpath_ast_node* n, const char* name) {
+    if (!n) return false;
+    if (n->type == AST_VARIABLE && n->text && !std::strcmp(n->text, name)) return true;
+    for (size_t i = 0; i < n->count; i++)
+        if (refers_to(n->children[i], name)) return true;
+    return false;
+}
+
+// Whether the expression may make new nodes or call a function of the
+// query's prolog (which may): evaluated once, such a sequence would share
+// its nodes between bindings that each had their own.
+bool may_construct(const quorvel_xpath_ast_node* n, const quorvel_xquery* q) {
+    if (!n) return false;
+    if (n->type == AST_OPERATOR) {
+        int op = static_cast<int>(n->number);
+        if (op >= OP_ELEMENT && op <= OP_COMMENT) return true;
+        if (op == OP_DYNAMIC_CALL || op == OP_INLINE_FUNCTION || op == OP_FUNCTION_REF) return true;
+    }
+    if (n->type == AST_FUNCTION_CALL && n->text)
+        for (size_t d = 0; d < q->decl_count; d++)
+            if (q->decls[d].kind == XQ_DECL_FUNCTION && q->decls[d].name && !std::strcmp(q->decls[d].name, n->text))
+                return true;
+    for (size_t i = 0; i < n->count; i++)
+        if (may_construct(n->children[i], q)) return true;
+    return false;
+}
+
+bool is_operator(const quorvel_xpath_ast_node* n, int op) {
+    return n && n->type == AST_OPERATOR && static_cast<int>(n->number) == op && n->count == 2;
+}
+
+// Sets up the plan when the query's shape allows one: the last clause a
+// for clause without a position, whose sequence no clause variable changes,
+// and a where clause that is (or begins with the conjunct) A = B, where one
+// side reads the inner variable and no other clause variable and the
+// other side does not read the inner variable.
+bool plan_join(const flwor& f, join_plan& p) {
+    const quorvel_xquery* q = f.q;
+    if (q->clause_count < 2 || !q->where || !q->where->root) return false;
+    size_t last = q->clause_count - 1;
+    const quorvel_xquery_clause& cl = q->clauses[last];
+    if (cl.kind != XQ_CLAUSE_FOR || cl.pos_var || !cl.var || !cl.expr || !cl.expr->root) return false;
+    size_t base = slot_of(f, last);
+    for (size_t s = 0; s < base; s++)
+        if (f.slots[s] && (!std::strcmp(f.slots[s], cl.var) || refers_to(cl.expr->root, f.slots[s]))) return false;
+    if (refers_to(cl.expr->root, cl.var) || may_construct(cl.expr->root, q)) return false;
+    const quorvel_xpath_ast_node* eq = q->where->root;
+    while (is_operator(eq, OP_AND)) eq = eq->children[0];
+    if (!is_operator(eq, OP_EQ)) return false;
+    for (int side = 0; side < 2; side++) {
+        const quorvel_xpath_ast_node* inner = eq->children[side];
+        const quorvel_xpath_ast_node* outer = eq->children[1 - side];
+        if (!refers_to(inner, cl.var) || refers_to(outer, cl.var)) continue;
+        bool alone = true;
+        for (size_t s = 0; s < base && alone; s++)
+            if (f.slots[s] && refers_to(inner, f.slots[s])) alone = false;
+        if (!alone || may_construct(inner, q)) continue;
+        p.clause = last;
+        p.inner_key = inner;
+        p.outer_key = outer;
+        return true;
+    }
+    return false;
+}
+
+uint64_t join_hash_number(double d) {
+    if (d == 0) d = 0;  // -0 files with 0
+    if (std::isnan(d)) d = NAN;
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdull;
+    return bits ^ (bits >> 33);
+}
+
+bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
+
+// A string that two-string comparisons read as a duration, a time or a
+// date rather than as code points.
+bool shaped_string(const char* t) {
+    double v;
+    if (quorvel_dur_try_seconds(t, &v) || quorvel_dur_try_months(t, &v)) return true;
+    size_t n = std::strlen(t);
+    return is_digit_char(t[0]) && (std::strchr(t, ':') || (n > 7 && t[4] == '-' && t[7] == '-'));
+}
+
+// One key item: its class and its text (owned) or number. JOIN_NONE for an
+// item that cannot be filed; *skip for one that equals nothing (the empty
+// marker) or a failure to allocate (*oom).
+join_class join_key(const quorvel_node* item, char** text, double* number, bool* is_string, bool* skip, bool* oom) {
+    *text = nullptr;
+    *skip = *oom = *is_string = false;
+    if (!is_item(item)) {
+        *skip = true;
+        return JOIN_NONE;
+    }
+    if (item->kind == kXpathCarrierNode) {
+        auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+        if (car->ref_kind != XPATH_REF_NONE) return JOIN_NONE;
+        const char* t = car->text ? car->text : "";
+        if (t[0] != kXpathTagMark) {
+            *is_string = true;
+            if (!(*text = strdup(t))) *oom = true;
+            return JOIN_STRING;
+        }
+        switch (t[1]) {
+        case 'U':
+            if (!(*text = strdup(t + 2))) *oom = true;
+            return JOIN_STRING;
+        case kXpathTagInteger:
+        case kXpathTagDecimal:
+        case kXpathTagDouble:
+            *number = xpath_string_to_number(t + 2);
+            return JOIN_NUMBER;
+        case kXpathTagEmpty:
+            if (!t[2]) *skip = true;
+            return JOIN_NONE;
+        default:
+            return JOIN_NONE;
+        }
+    }
+    if (item->kind == kXpathNamespaceNode) return JOIN_NONE;
+    if (!(*text = get_node_text(item))) *oom = true;
+    return JOIN_STRING;
+}
+
+uint64_t join_hash(join_class kind, const char* text, double number) {
+    return kind == JOIN_NUMBER ? join_hash_number(number) : hash_text(text, std::strlen(text));
+}
+
+bool join_same(const join_entry& e, join_class kind, const char* text, double number) {
+    if (kind == JOIN_NUMBER) {
+        double a = e.number == 0 ? 0 : e.number, b = number == 0 ? 0 : number;
+        if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+        return a == b;
+    }
+    return !std::strcmp(e.text, text);
+}
+
+// The value of one side of the join condition in the current bindings;
+// NULL when it fails.
+xq_value* join_side(flwor& f, const quorvel_xpath_ast_node* side) {
+    quorvel_xpath_tree* saved = f.c->tree;
+    f.c->tree = f.q->where;
+    quorvel_xpath_result* r = evaluate_expr(f.c, side);
+    f.c->tree = saved;
+    if (!r) return nullptr;
+    xq_value* v = xq_value_of(r);
+    xpath_result_free(r);
+    return v;
+}
+
+// Evaluates the inner sequence and files every item under its keys. False
+// when the plain loop must run instead (nothing is then kept).
+bool build_join(flwor& f, join_plan& p, size_t base) {
+    p.built = true;
+    const quorvel_xquery_clause& cl = f.q->clauses[p.clause];
+    p.inner = evaluate_items(f, cl.expr);
+    if (!p.inner) return false;
+    const quorvel_xpath_node_set* items = p.inner->set;
+    bool ok = true;
+    for (size_t i = 0; ok && i < items->count; i++) {
+        if (!is_item(items->items[i])) continue;
+        if (!(ok = bind_new(f, base, one_item(items, i)))) break;
+        xq_value* keys = join_side(f, p.inner_key);
+        release_slot(f, base);
+        if (!keys) {
+            ok = false;
+            break;
+        }
+        for (size_t k = 0; ok && k < keys->set->count; k++) {
+            char* text;
+            double number = 0;
+            bool is_string, skip, oom;
+            join_class kind = join_key(keys->set->items[k], &text, &number, &is_string, &skip, &oom);
+            if (skip) continue;
+            if (oom || kind == JOIN_NONE || (p.kind && kind != p.kind)) {
+                std::free(text);
+                ok = false;
+                break;
+            }
+            p.kind = kind;
+            if (p.entry_count == p.entry_capacity) {
+                size_t capacity = p.entry_capacity ? p.entry_capacity * 2 : 64;
+                void* grown = std::realloc(p.entries, capacity * sizeof(join_entry));
+                if (!grown) {
+                    std::free(text);
+                    ok = false;
+                    break;
+                }
+                p.entries = static_cast<join_entry*>(grown);
+                p.entry_capacity = capacity;
+            }
+            p.entries[p.entry_count++] = join_entry{join_hash(kind, text, number), i, text, number};
+        }
+        xq_value_release(keys);
+    }
+    unbind_slot(f, base);
+    if (!ok) {
+        join_plan_free(p);
+        return false;
+    }
+    std::sort(p.entries, p.entries + p.entry_count, [](const join_entry& a, const join_entry& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.item < b.item;
+    });
+    p.usable = true;
+    return true;
+}
+
+// The inner for clause through the table: 1 done, 0 failed, -1 the plain
+// loop must run for these bindings.
+int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
+    if (!p.built && !build_join(f, p, base)) return -1;
+    if (!p.usable) return -1;
+    xq_value* keys = join_side(f, p.outer_key);
+    if (!keys) return -1;
+    size_t* picked = nullptr;
+    size_t picked_count = 0, picked_capacity = 0;
+    int verdict = 1;
+    for (size_t k = 0; verdict == 1 && k < keys->set->count; k++) {
+        char* text;
+        double number = 0;
+        bool is_string, skip, oom;
+        join_class kind = join_key(keys->set->items[k], &text, &number, &is_string, &skip, &oom);
+        if (skip) continue;
+        if (oom || kind == JOIN_NONE || (p.kind && kind != p.kind) || (is_string && shaped_string(text))) {
+            std::free(text);
+            verdict = -1;
+            break;
+        }
+        uint64_t h = join_hash(kind, text, number);
+        join_entry* e = std::lower_bound(p.entries, p.entries + p.entry_count, h,
+                                         [](const join_entry& x, uint64_t v) { return x.hash < v; });
+        for (; verdict == 1 && e < p.entries + p.entry_count && e->hash == h; e++) {
+            if (!join_same(*e, kind, text, number)) continue;
+            if (picked_count == picked_capacity) {
+                size_t capacity = picked_capacity ? picked_capacity * 2 : 16;
+                void* grown = std::realloc(picked, capacity * sizeof(size_t));
+                if (!grown) {
+                    verdict = -1;
+                    break;
+                }
+                picked = static_cast<size_t*>(grown);
+                picked_capacity = capacity;
+            }
+            picked[picked_count++] = e->item;
+        }
+        std::free(text);
+    }
+    xq_value_release(keys);
+    if (verdict < 0) {
+        std::free(picked);
+        return -1;
+    }
+    // Candidates in the inner sequence's order, each once; the where
+    // clause decides on each as the loop would.
+    std::sort(picked, picked + picked_count);
+    bool ok = true;
+    const quorvel_xpath_node_set* items = p.inner->set;
+    for (size_t i = 0; ok && i < picked_count; i++) {
+        if (i && picked[i] == picked[i - 1]) continue;
+        ok = bind_new(f, base, one_item(items, picked[i])) && enumerate(f, depth + 1);
+        release_slot(f, base);
+    }
+    unbind_slot(f, base + 1);
+    unbind_slot(f, base);
+    std::free(picked);
+    return ok ? 1 : 0;
+}
+
 bool enumerate(flwor& f, size_t depth) {
     if (depth == f.q->clause_count) {
         if (f.q->where) {
@@ -299,6 +617,10 @@ bool enumerate(flwor& f, size_t depth) {
     const quorvel_xquery_clause& cl = f.q->clauses[depth];
     size_t base = slot_of(f, depth);
     if (cl.kind == XQ_CLAUSE_WINDOW) return run_window(f, depth, base);
+    if (f.join && depth == f.join->clause) {
+        int joined = run_join(f, *f.join, depth, base);
+        if (joined >= 0) return joined == 1;
+    }
     xq_value* seq = evaluate_items(f, cl.expr);
     if (!seq) return false;
     bool ok = true;
@@ -783,7 +1105,11 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
                 if (cl.kind == XQ_CLAUSE_FOR) f.slots[s + 1] = cl.pos_var;
             }
         }
+        join_plan plan;
+        if (plan_join(f, plan)) f.join = &plan;
         bool ok = enumerate(f, 0);
+        f.join = nullptr;
+        join_plan_free(plan);
         if (ok && q->group_count) ok = run_group_by(f);
         if (ok && q->group_where) ok = run_group_where(f);
         if (ok && q->order_count && f.tuples.count) ok = run_order_by(f);

@@ -97,6 +97,7 @@ bool is_clause_keyword(const char* w, size_t n) {
 }  // namespace
 
 void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bool stop_at_empty) {
+    const char* begin = cur->pos;
     int depth = 0;
     bool seen = false, in_nested = false;
     while (cur->pos < cur->end) {
@@ -145,8 +146,11 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
         // A direction may stand right before the comma of the next sort key.
         if (!spaced && *p == ',' && (word_is(w, n, "ascending") || word_is(w, n, "descending"))) spaced = true;
         // A keyword counts only when white space (or the end) follows it:
-        // "order(" or "at/" are names.
-        bool keyword = spaced && (is_clause_keyword(w, n) || (stop_at_empty && word_is(w, n, "empty")));
+        // "order(" or "at/" are names. So are "/order", "@at" and
+        // "child::for": the names of steps.
+        char before = w > begin ? w[-1] : ' ';
+        bool named = before == '/' || before == '@' || before == ':';
+        bool keyword = spaced && !named && (is_clause_keyword(w, n) || (stop_at_empty && word_is(w, n, "empty")));
         if (!keyword) {
             cur->pos = p;
             seen = true;

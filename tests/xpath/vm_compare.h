@@ -54,8 +54,12 @@ inline std::string show(const quorvel_xpath_result* r, quorvel_document* doc) {
     return out + "]";
 }
 
-// The answers with the machine off, then on three times (the later ones read
-// the element index); empty when equal, else the first difference.
+// Rounds of one search enough for the walk and then the element index,
+// built after kXpathIndexAfterScans walks, to answer it.
+constexpr int kIndexRounds = static_cast<int>(kXpathIndexAfterScans) + 2;
+
+// The answers with the machine off, then on kIndexRounds times (the later
+// ones read the element index); empty when equal, else the first difference.
 inline std::string compare(quorvel_document* doc, quorvel_node* node, const char* expr,
                            const quorvel_xpath_ns_set* ns = nullptr) {
     vm_switch restore;
@@ -64,7 +68,7 @@ inline std::string compare(quorvel_document* doc, quorvel_node* node, const char
     std::string walker = show(r, doc);
     quorvel_xpath_result_free(r);
     xpath_vm_set_enabled(1);
-    for (int round = 0; round < 3; round++) {
+    for (int round = 0; round < kIndexRounds; round++) {
         r = quorvel_xpath_eval_ns(doc, node, expr, ns);
         std::string vm = show(r, doc);
         quorvel_xpath_result_free(r);

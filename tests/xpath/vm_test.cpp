@@ -112,7 +112,7 @@ TEST(XpathVm, MachineAnswersItsPaths) {
         quorvel_xpath_tree* tree =
             xpath_tree_new(xpath_parse_text(rc.text, std::strlen(rc.text), message, sizeof message));
         ASSERT_NE(tree, nullptr) << rc.text;
-        for (int round = 0; round < 3; round++) {
+        for (int round = 0; round < vm_compare::kIndexRounds; round++) {
             quorvel_xpath_context c;
             xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
             c.variables = vars;
@@ -264,7 +264,7 @@ TEST(XpathVm, AttributeStepsSumsUnionsKnownAnswers) {
         {"count(//a | //b | //a)", "'4'"},
     };
     for (const known& k : cases) {
-        for (int round = 0; round < 3; round++) EXPECT_EQ(eval(d.doc, k.text), k.answer) << k.text << " " << round;
+        for (int round = 0; round < vm_compare::kIndexRounds; round++) EXPECT_EQ(eval(d.doc, k.text), k.answer) << k.text << " " << round;
         expect_same(d.doc, k.text);
     }
     // Attribute nodes in document order, each once, owned by the answer.
@@ -293,7 +293,7 @@ TEST(XpathVm, PathsInsideOtherExpressions) {
 
 TEST(XpathVm, KnownAnswers) {
     doc_ptr nested("<r><b><b><a id=\"1\"/></b></b></r>");
-    for (int round = 0; round < 3; round++) {
+    for (int round = 0; round < vm_compare::kIndexRounds; round++) {
         quorvel_xpath_result* n = quorvel_xpath_eval(nested.doc, nullptr, "//b/descendant::*[@id]");
         EXPECT_EQ(quorvel_xpath_result_count(n), 1u) << round;
         quorvel_xpath_result_free(n);
@@ -307,7 +307,7 @@ TEST(XpathVm, KnownAnswers) {
     quorvel_xpath_result_free(r);
     // Repeated searches of one value: the walk, then the index, agree.
     doc_ptr empty("<r><a k=\"\"/><a/><a k=\"&amp;\"/></r>");
-    for (int round = 0; round < 4; round++) {
+    for (int round = 0; round < vm_compare::kIndexRounds; round++) {
         quorvel_xpath_result* e = quorvel_xpath_eval(empty.doc, nullptr, "//a[@k='']");
         EXPECT_EQ(quorvel_xpath_result_count(e), 1u) << round;
         quorvel_xpath_result_free(e);
@@ -341,7 +341,7 @@ TEST(XpathVm, NestedStepsKeepDocumentOrder) {
     vm_switch restore;
     for (int machine = 0; machine < 2; machine++) {
         xpath_vm_set_enabled(machine);
-        for (int round = 0; round < 3; round++)
+        for (int round = 0; round < vm_compare::kIndexRounds; round++)
             for (const order_case& oc : cases) {
                 quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, oc.text);
                 ASSERT_NE(r, nullptr) << oc.text;
@@ -428,7 +428,7 @@ TEST(XpathVm, CompiledSearchWithVariables) {
         std::string walker = vm_compare::show(w, d.doc);
         quorvel_xpath_result_free(w);
         xpath_vm_set_enabled(1);
-        for (int round = 0; round < 3; round++) {
+        for (int round = 0; round < vm_compare::kIndexRounds; round++) {
             quorvel_xpath_result* v = quorvel_xpath_compiled_eval_vars(c, d.doc, nullptr, vars);
             EXPECT_EQ(vm_compare::show(v, d.doc), walker) << what;
             quorvel_xpath_result_free(v);
@@ -525,7 +525,7 @@ TEST(XpathVm, MachineRunsAggregatesOverPaths) {
     };
     EXPECT_EQ(eval(d.doc, "string((//a)[last()]/@id)"), "'3'");
     for (const run_case& rc : cases) {
-        for (int round = 0; round < 3; round++) EXPECT_EQ(eval(d.doc, rc.text), rc.answer) << rc.text << " " << round;
+        for (int round = 0; round < vm_compare::kIndexRounds; round++) EXPECT_EQ(eval(d.doc, rc.text), rc.answer) << rc.text << " " << round;
         if (!std::strncmp(rc.text, "count(", 6)) continue;  // the set's count: the path's own program
         const char* inner = std::strncmp(rc.text, "string(", 7) ? rc.text : rc.text + 7;
         std::string text(inner, std::strlen(inner) - (inner == rc.text ? 0 : 1));
@@ -542,10 +542,30 @@ TEST(XpathVm, MachineRunsAggregatesOverPaths) {
     }
 }
 
+// The element index is built once a run of searches shows it will be
+// used: a document searched a few times is only walked, and a changed tree
+// counts its searches afresh.
+TEST(XpathVm, IndexWaitsForARunOfSearches) {
+    doc_ptr d("<r><a k=\"1\"/><b><a k=\"2\"/></b></r>");
+    auto search = [&] {
+        quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, "//a[@k='2']");
+        EXPECT_EQ(quorvel_xpath_result_count(r), 1u);
+        quorvel_xpath_result_free(r);
+    };
+    for (uint32_t i = 0; i < kXpathIndexAfterScans; i++) search();
+    EXPECT_EQ(d.doc->element_index, nullptr);
+    search();
+    EXPECT_NE(d.doc->element_index, nullptr);
+    ASSERT_NE(quorvel_element_create_child(quorvel_document_root(d.doc), "c"), nullptr);
+    EXPECT_EQ(d.doc->element_index, nullptr);
+    search();
+    EXPECT_EQ(d.doc->element_index, nullptr);
+}
+
 // A tree change after the index was built: the answers follow the tree.
 TEST(XpathVm, AnswersFollowTreeChanges) {
     doc_ptr d("<r><a k=\"1\"/><a k=\"2\"/></r>");
-    for (int round = 0; round < 3; round++) expect_same(d.doc, "//a[@k='1']");
+    for (int round = 0; round < vm_compare::kIndexRounds; round++) expect_same(d.doc, "//a[@k='1']");
     quorvel_element* root = quorvel_document_root(d.doc);
     quorvel_xpath_result* found = quorvel_xpath_eval(d.doc, nullptr, "/r/a[2]");
     quorvel_element* second = quorvel_xpath_result_get(found, 0);
@@ -560,7 +580,7 @@ TEST(XpathVm, AnswersFollowTreeChanges) {
     expect_same(d.doc, "//a");
     expect_same(d.doc, "//a[last()]");
     // A renamed element is found under its new name only.
-    for (int round = 0; round < 3; round++) expect_same(d.doc, "//b");
+    for (int round = 0; round < vm_compare::kIndexRounds; round++) expect_same(d.doc, "//b");
     ASSERT_EQ(quorvel_element_set_name(second, "b"), QUORVEL_OK);
     expect_same(d.doc, "//b");
     expect_same(d.doc, "//a[@k='1']");

@@ -195,6 +195,9 @@ TEST(XqueryEval, ForLetWhereReturn) {
         {"let $x as xs:integer* := (1, 2) return sum($x)", "3"},
         {"for $x as xs:integer in (1, 2) return $x", "PARSE ERROR"},
         {"let $x := 2 return $x * 3", "6"},
+        // Steps named like clause keywords are names.
+        {"for $x in /r/item/@id where $x = 2 return count(/r/order) + count(/r/child::for) + $x", "2"},
+        {"for $i in /r/child::item order by $i/@price return $i/@id || $i/@at", "2 1 3"},
         {"let $x := 7 return $x div 2", "3.5"},
         {"let $x := xs:time('10:00:00') return $x instance of xs:time", "true"},
         {"for $x in (1, 2, 3, 4) where $x mod 2 = 0 return $x", "2 4"},

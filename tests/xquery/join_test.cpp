@@ -1,0 +1,95 @@
+// Equality joins in a where clause (for $a in ..., $b in ... where A = B)
+// run on a table of the inner sequence's keys. Every row is run twice: as
+// written, and with the condition behind "true() and", which keeps it from
+// being read as a join, so the plain loop over every pair answers. Both
+// must give the same items in the same order; the rows with an expected
+// text pin the answer itself too.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xquery_test_support.h"
+
+namespace {
+
+using xquery_test::run;
+
+constexpr const char* kJoinDocument =
+    "<r><a k='1'/><a k='01'/><a k='x'/><a k='NaN'/><a k=''/><a/><a k='P1Y'/><a k='10:00:00Z'/><a k='x'/>"
+    "<b k='1' n='b1'/><b k='1.0' n='b2'/><b k='x' n='b3'/><b k='NaN' n='b4'/><b k='' n='b5'/>"
+    "<b k='P12M' n='b6'/><b k='11:00:00+01:00' n='b7'/><b k='x' n='b8'/><b n='b9'/></r>";
+
+struct join_row {
+    const char* clauses;  // for clauses up to "where"
+    const char* condition;
+    const char* rest;        // what follows the where clause
+    const char* expected;    // NULL: only compared with the loop's answer
+};
+
+std::string query(const join_row& r, bool as_loop) {
+    return std::string(r.clauses) + " where " + (as_loop ? "true() and (" : "") + r.condition + (as_loop ? ")" : "") +
+           " " + r.rest;
+}
+
+constexpr const char* kPair = "return concat(count($a/preceding-sibling::a), ':', $b/@n)";
+
+TEST(XqueryJoin, TableAnswersAsTheLoopDoes) {
+    const join_row rows[] = {
+        // Node values against node values compare as strings: "1" is not
+        // "01" nor "1.0"; the empty value meets the empty value.
+        {"for $a in //a, $b in //b", "$a/@k = $b/@k", kPair, "0:b1 2:b3 2:b8 3:b4 4:b5 8:b3 8:b8"},
+        {"for $a in //a, $b in //b", "$b/@k = $a/@k", kPair, "0:b1 2:b3 2:b8 3:b4 4:b5 8:b3 8:b8"},
+        // Numbers: 1, 01 and 1.0 meet; NaN meets nothing, not even NaN.
+        {"for $a in //a, $b in //b", "number($a/@k) = number($b/@k)", kPair, "0:b1 0:b2 1:b1 1:b2"},
+        // A node value against a number is read as a number: the loop.
+        {"for $a in //a, $b in //b", "$a/@k = number($b/@k)", kPair, "0:b1 0:b2 1:b1 1:b2"},
+        {"for $a in //a, $b in //b", "number($a/@k) = $b/@k", kPair, "0:b1 0:b2 1:b1 1:b2"},
+        // Two strings shaped like durations or times compare by value.
+        {"for $a in //a, $b in //b", "string($a/@k) = string($b/@k)", kPair, nullptr},
+        {"for $a in //a, $b in //b", "string($a/@k) = $b/@k", kPair, nullptr},
+        {"for $a in //a, $b in //b", "$a/@k = string($b/@k)", kPair, nullptr},
+        // Several keys on either side; a pair is kept once.
+        {"for $a in //a, $b in //b", "($a/@k, 'x') = $b/@k", kPair, nullptr},
+        {"for $a in //a, $b in //b", "($a/@k, $a/@k) = ($b/@k, $b/@k, $b/@n)", kPair, nullptr},
+        {"for $a in //a, $b in //b", "$a/@k = ($b/@n, $b/@k)", kPair, nullptr},
+        // An empty side meets nothing.
+        {"for $a in //a, $b in //b", "$a/@none = $b/@k", kPair, ""},
+        {"for $a in //a, $b in //b", "$a/@k = $b/@none", kPair, ""},
+        // More conjuncts, a third clause, and ordering after the join.
+        {"for $x in (1, 2), $a in //a, $b in //b", "$a/@k = $b/@k and $x = 2 and $b/@n != 'b3'",
+         "return concat($x, count($a/preceding-sibling::a), $b/@n)", "20b1 22b8 23b4 24b5 28b8"},
+        {"for $a in //a, $b in //b", "$a/@k = $b/@k",
+         "order by string($b/@n) descending return $b/@n || count($a/preceding-sibling::a)",
+         "b82 b88 b54 b43 b32 b38 b10"},
+        // Atomic sequences: integers, decimals and doubles by value, -0
+        // with 0, NaN with nothing; integers past 2^53 exactly.
+        {"for $a in (1, 2.0, 1e0, -0.0, 0, xs:double('NaN')), $b in (1.0, 0, 2, xs:double('NaN'))", "$a = $b",
+         "return $a || '~' || $b", nullptr},
+        {"for $a in (9007199254740993, 9007199254740992), $b in (9007199254740992, 9007199254740993, 9.007199254740992e15)",
+         "$a = $b", "return $a || '~' || $b", nullptr},
+        // Strings against node values, and mixed inner keys (the loop).
+        {"for $a in ('1', 'x', '', '1.0'), $b in //b", "$a = $b/@k", "return $a || '~' || $b/@n", "1~b1 x~b3 x~b8 ~b5 1.0~b2"},
+        {"for $a in //a, $b in (1, '1', 'x', //b/@k)", "$a/@k = $b", "return count($a/preceding-sibling::a) || '~' || $b",
+         nullptr},
+        {"for $a in (1, 'x', true()), $b in (1, 'x', true(), 'true')", "$a = $b", "return $a || '~' || $b", nullptr},
+        // Floats round to single precision before they compare.
+        {"for $a in (xs:float('0.1'), 0.1), $b in (0.1, xs:float('0.1'))", "$a = $b", "return $a || '~' || $b", nullptr},
+        // An inner sequence that reads the outer variable is not a join.
+        {"for $a in //a, $b in $a/following-sibling::b", "$a/@k = $b/@k", kPair, "0:b1 2:b3 2:b8 3:b4 4:b5 8:b3 8:b8"},
+        // A failing comparison fails the query either way.
+        {"for $a in //a, $b in //b", "$a/@k = xs:date($b/@k)", kPair, "ERROR"},
+        // No inner items: nothing, and no error from the outer side.
+        {"for $a in //a, $b in //nothing", "$a/@k = $b/@k", kPair, ""},
+    };
+    for (const join_row& r : rows) {
+        std::string joined = query(r, false);
+        SCOPED_TRACE(joined);
+        std::string got = run(joined, kJoinDocument);
+        EXPECT_EQ(got, run(query(r, true), kJoinDocument));
+        if (r.expected) {
+            EXPECT_EQ(got, r.expected);
+        }
+    }
+}
+
+}  // namespace
