@@ -54,12 +54,22 @@ TEST(SchRun, WhichNodesRulesClaimAndWhereChecksRun) {
          doc,
          {reported("true()", "/doc/item[1]", "with id"), reported("true()", "/doc/item[2]", "any item"),
           reported("true()", "/doc/item[1]", "other pattern"), reported("true()", "/doc/item[2]", "other pattern")}},
-        {"attribute contexts test their owner element",
-         schema(rule("item/@n", report_if("name() = 'item' and @n = 2", "owner is the context"))), doc,
-         {reported("name() = 'item' and @n = 2", "/doc/item[2]/@n", "owner is the context")}},
-        {"text contexts test their parent",
-         schema(rule("note/text()", report_if("self::note", "parent"))), "<doc><note>hi</note></doc>",
-         {reported("self::note", "/doc/note/text()", "parent")}},
+        // Checks run on the node the context gives, whatever its kind.
+        {"attribute contexts fire and test the attribute",
+         schema(rule("@n", report_if("name() = 'n' and . = 2 and name(..) = 'item'", "the attribute is the context"))),
+         doc, {reported("name() = 'n' and . = 2 and name(..) = 'item'", "/doc/item[2]/@n", "the attribute is the context")}},
+        {"an assert on an attribute context",
+         schema(rule("item/@n", assert_that(". = 1", "n must be 1"))), doc,
+         {failed(". = 1", "/doc/item[2]/@n", "n must be 1")}},
+        {"text contexts test the text",
+         schema(rule("note/text()", report_if("self::text() and . = 'hi' and parent::note", "the text"))),
+         "<doc><note>hi</note></doc>", {reported("self::text() and . = 'hi' and parent::note", "/doc/note/text()", "the text")}},
+        {"processing instruction contexts fire",
+         schema(rule("processing-instruction('pi')", assert_that(". = 'ok'", "pi says ok"))), "<doc><?pi bad?></doc>",
+         {failed(". = 'ok'", "/doc/processing-instruction()", "pi says ok")}},
+        {"comment contexts fire",
+         schema(rule("comment()", report_if("contains(., 'todo')", "a todo"))), "<doc><!-- todo --></doc>",
+         {reported("contains(., 'todo')", "/doc/comment()", "a todo")}},
         {"an assert whose test fails to evaluate fires, a report does not",
          schema(rule("item[1]", assert_that("1 idiv 0", "broken assert") + report_if("1 idiv 0", "broken report"))),
          doc, {failed("1 idiv 0", "/doc/item[1]", "broken assert")}},
@@ -163,3 +173,41 @@ TEST(SchRun, InstanceLeavesEveryRunAsItCameIn) {
 }
 
 }  // namespace
+
+TEST(SchRun, NamespacesOfTheSchemaNotPrefixesOfTheDocument) {
+    // Prefixes in contexts and tests mean what the schema's ns elements
+    // bind: the document may use any prefix, or none, for that namespace.
+    const std::string text =
+        schema("<sch:ns prefix='db' uri='http://docbook.org/ns/docbook'/>" +
+               rule("db:section", assert_that("db:title", "a section needs a title")));
+    const std::vector<std::pair<const char*, std::string>> documents = {
+        {"default namespace", "<article xmlns='http://docbook.org/ns/docbook'><section><para/></section></article>"},
+        {"another prefix", "<d:article xmlns:d='http://docbook.org/ns/docbook'><d:section><d:para/></d:section></d:article>"},
+    };
+    for (const auto& [what, doc] : documents) {
+        SCOPED_TRACE(what);
+        std::vector<entry> got = run(text, doc);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, "failed-assert");
+        EXPECT_EQ(got[0].text, "a section needs a title");
+    }
+    // The document's own db prefix, bound elsewhere, is not the schema's.
+    EXPECT_EQ(run(text, "<db:section xmlns:db='urn:other'/>").size(), 0u);
+}
+
+TEST(SchRun, LetsAreVariablesOfTheEvaluation) {
+    const std::string doc = "<doc><ref to='a'/><ref to='c'/><item id='a'/><item id='b'/></doc>";
+    // A node-set let used in a predicate: compared as nodes, in the context
+    // of the rule, not pasted where the context would change its meaning.
+    EXPECT_EQ(run(schema("<sch:let name='ids' value='//ref/@to'/>" +
+                         rule("doc", assert_that("count(//item[@id = $ids]) = 2", "<sch:value-of select='count($ids)'/> refs"))),
+                  doc),
+              (std::vector<entry>{failed("count(//item[@id = $ids]) = 2", "/doc", "2 refs")}));
+    EXPECT_EQ(run(schema(rule("ref", "<sch:let name='target' value='@to'/>" +
+                                         assert_that("//item[@id = $target]", "dangling <sch:value-of select='$target'/>"))),
+                  doc),
+              (std::vector<entry>{failed("//item[@id = $target]", "/doc/ref[2]", "dangling c")}));
+    // A rule let is evaluated on each node the rule fires on.
+    EXPECT_EQ(run(schema(rule("item", "<sch:let name='me' value='@id'/>" + report_if("$me = 'b'", "<sch:value-of select='$me'/>"))), doc),
+              (std::vector<entry>{reported("$me = 'b'", "/doc/item[2]", "b")}));
+}
