@@ -507,7 +507,11 @@ bool rng_data_matches(const quorvel_rng_pattern* p, const char* text) {
 namespace {
 
 bool data_matches_value(const quorvel_rng_pattern* p, const char* text) {
-    if (p->datatype && std::strcmp(p->datatype, "integer") == 0 && !integer_lexical(text)) return false;
+    // An XML Schema datatype: the value and the params other than pattern
+    // are checked by the schema subsystem's own datatype code.
+    const xsd_simple_type* type = p->xsd_type;
+    if (type && !xsd_valid_chain(nullptr, type, text, 0)) return false;
+    if (!type && p->datatype && std::strcmp(p->datatype, "integer") == 0 && !integer_lexical(text)) return false;
     for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
         if (c->kind == kRngExcept)
             for (const quorvel_rng_pattern* x = c->first_child; x; x = x->next)
@@ -518,6 +522,8 @@ bool data_matches_value(const quorvel_rng_pattern* p, const char* text) {
         const char* n = c->name;
         if (std::strcmp(n, "pattern") == 0) {
             if (!c->regex || !rre_match(c->regex, text, std::strlen(text))) return false;
+        } else if (type) {
+            continue;
         } else if (std::strcmp(n, "minLength") == 0) {
             if (char_count(text) < read_unsigned(pv)) return false;
         } else if (std::strcmp(n, "maxLength") == 0) {
@@ -545,6 +551,16 @@ bool rng_value_equal(const quorvel_rng_pattern* p, const char* text) {
     // The default type, token, compares with white space collapsed; string
     // compares the bytes.
     if (p->datatype && std::strcmp(p->datatype, "string") == 0) return std::strcmp(want, text) == 0;
+    // A value of an XML Schema datatype is one of that type, equal in its
+    // value space ("01" and "1" of integer).
+    const char* library = p->datatype_library;
+    if (p->datatype && std::strcmp(p->datatype, "token") != 0 && (!library || !std::strcmp(library, kRngXsdLibrary)) &&
+        xsd_builtin_known(p->datatype)) {
+        char name[128];
+        int n = std::snprintf(name, sizeof name, "xs:%s", p->datatype);
+        if (n > 0 && static_cast<size_t>(n) < sizeof name && xsd_builtin_valid(name, want) == 1)
+            return xsd_builtin_valid(name, text) == 1 && xsd_builtin_equal(name, want, text) == 1;
+    }
     return token_equal(want, text);
 }
 
