@@ -274,7 +274,7 @@ TEST_F(RngFiles, NamespaceInForceReachesIncludedPatterns) {
     std::string main = write("main.rng", std::string("<grammar ns='") + x + "' xmlns='" + kNs +
                                              "'><include href='mod.rng'/><include href='own.rng'/>"
                                              "<start><element name='doc'><ref name='p'/><ref name='q'/>"
-                                             "<div><externalRef href='ext.rng'/></div></element></start></grammar>");
+                                             "<group><externalRef href='ext.rng'/></group></element></start></grammar>");
     std::string why;
     quorvel_rng* rng = load(main, &why);
     ASSERT_NE(rng, nullptr) << why;
