@@ -162,6 +162,15 @@ void parse_children_into(quorvel_element* e, quorvel_rng_pattern* parent, char* 
     }
 }
 
+// The first child of e in the RELAX NG namespace with that local name.
+quorvel_element* rng_child(quorvel_element* e, const char* local) {
+    for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
+        const char* name = is_rng_element(c) ? quorvel_element_get_name(c) : nullptr;
+        if (name && !std::strcmp(name, local)) return c;
+    }
+    return nullptr;
+}
+
 bool has_rng_child(quorvel_element* e, const char* local) {
     for (quorvel_element* c = first_child_element(e); c; c = next_element(c))
         if (is_rng(c, local)) return true;
@@ -237,6 +246,31 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 if (!resolve_name(e, p, is_element, err)) return fail(p, err, nullptr);
             } else if (has_rng_child(e, "anyName")) {
                 p->any_name = 1;
+            } else if (quorvel_element* ns_name = is_element ? rng_child(e, "nsName") : nullptr) {
+                // Any name in one namespace: its own ns, else the one in
+                // force where it stands. An except would take names out,
+                // which is not done: such a class is refused.
+                if (first_child_element(ns_name)) return fail(p, err, "element: nsName with except is not supported");
+                p->any_name = 1;
+                p->ns = quorvel_element_attribute(ns_name, "ns") ? dup_attr_trimmed(ns_name, "ns") : inherited_ns(ns_name);
+                if (!p->ns) return fail(p, err, "out of memory");
+            } else if (quorvel_element* name = is_element ? rng_child(e, "name") : nullptr) {
+                // The name written as an element: read as the attribute is,
+                // a QName and nothing else.
+                if (first_child_element(name)) return fail(p, err, "name: holds an element");
+                char* text = dup_text(name);
+                if (!text) return fail(p, err, "out of memory");
+                size_t start = 0, end = std::strlen(text);
+                while (start < end && is_space(text[start])) start++;
+                while (end > start && is_space(text[end - 1])) end--;
+                text[end] = '\0';
+                std::memmove(text, text + start, end - start + 1);
+                p->name = text;
+                const char* colon = std::strchr(text, ':');
+                bool qname = colon ? xsd_is_ncname_n(text, static_cast<size_t>(colon - text)) && xsd_is_ncname(colon + 1)
+                                   : xsd_is_ncname(text);
+                if (!qname) return fail(p, err, "name: not a QName");
+                if (!resolve_name(name, p, is_element, err)) return fail(p, err, nullptr);
             } else {
                 return fail(p, err, is_element ? "element: missing @name" : "attribute: missing @name");
             }
@@ -988,6 +1022,10 @@ int finish_grammar(quorvel_rng_grammar* g, char* err) {
         return 0;
     }
     if (!check_ref_graph(g, err)) return 0;
+    if (!rng_collect_id_attributes(g)) {
+        errf(err, "out of memory");
+        return 0;
+    }
     set_forms(g->start);
     for (quorvel_rng_define* d = g->defines; d; d = d->next) set_forms(d->pattern);
     return 1;

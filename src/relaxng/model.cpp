@@ -88,6 +88,11 @@ void rng_grammar_free(quorvel_rng_grammar* grammar) {
     }
     quorvel_work_free(grammar->ns);
     quorvel_work_free(grammar->datatype_library);
+    for (size_t i = 0; i < grammar->id_attribute_count; i++) {
+        std::free(grammar->id_attributes[i].ns);
+        std::free(grammar->id_attributes[i].name);
+    }
+    std::free(grammar->id_attributes);
     rng_index_drop(grammar);
     quorvel_work_free(grammar);
 }
@@ -487,5 +492,75 @@ bool rng_build_xsd_type(quorvel_rng_pattern* p) {
         return false;
     }
     p->xsd_type = t;
+    return true;
+}
+
+namespace {
+
+// What an attribute pattern holds: one data pattern of ID, IDREF or
+// IDREFS, else nothing of the kind.
+int32_t id_kind_of(const quorvel_rng_pattern* attribute) {
+    const quorvel_rng_pattern* c = attribute->first_child;
+    if (!c || c->next || c->kind != kRngData || !c->datatype) return kRngIdNone;
+    if (!std::strcmp(c->datatype, "ID")) return kRngId;
+    if (!std::strcmp(c->datatype, "IDREF")) return kRngIdref;
+    if (!std::strcmp(c->datatype, "IDREFS")) return kRngIdrefs;
+    return kRngIdNone;
+}
+
+bool note_attribute(quorvel_rng_grammar* g, const quorvel_rng_pattern* p, size_t& capacity) {
+    const char* ns = p->ns ? p->ns : "";
+    int32_t kind = id_kind_of(p);
+    for (size_t i = 0; i < g->id_attribute_count; i++) {
+        rng_id_attribute& a = g->id_attributes[i];
+        if (std::strcmp(a.name, p->name) || std::strcmp(a.ns, ns)) continue;
+        if (a.kind != kind) a.kind = kRngIdMixed;
+        return true;
+    }
+    if (g->id_attribute_count == capacity) {
+        size_t grown = capacity ? capacity * 2 : 8;
+        void* fresh = std::realloc(g->id_attributes, grown * sizeof(rng_id_attribute));
+        if (!fresh) return false;
+        g->id_attributes = static_cast<rng_id_attribute*>(fresh);
+        capacity = grown;
+    }
+    char* n = strdup(p->name);
+    char* u = strdup(ns);
+    if (!n || !u) {
+        std::free(n);
+        std::free(u);
+        return false;
+    }
+    g->id_attributes[g->id_attribute_count++] = {u, n, kind};
+    return true;
+}
+
+bool collect_chain(quorvel_rng_grammar* g, const quorvel_rng_pattern* chain, size_t& capacity) {
+    for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
+        if (p->kind == kRngAttribute && p->name && !p->any_name && !note_attribute(g, p, capacity)) return false;
+        if (!collect_chain(g, p->first_child, capacity)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool rng_collect_id_attributes(quorvel_rng_grammar* g) {
+    size_t capacity = 0;
+    if (!collect_chain(g, g->start, capacity)) return false;
+    for (quorvel_rng_define* d = g->defines; d; d = d->next)
+        if (!collect_chain(g, d->pattern, capacity)) return false;
+    // Names that are never ID-typed need no entry.
+    size_t kept = 0;
+    for (size_t i = 0; i < g->id_attribute_count; i++) {
+        rng_id_attribute& a = g->id_attributes[i];
+        if (a.kind == kRngIdNone) {
+            std::free(a.ns);
+            std::free(a.name);
+            continue;
+        }
+        g->id_attributes[kept++] = a;
+    }
+    g->id_attribute_count = kept;
     return true;
 }

@@ -109,7 +109,21 @@ struct quorvel_rng_define {
     quorvel_rng_define* resolved;
 };
 
+// An attribute name whose every attribute pattern in the grammar holds
+// just a data pattern of ID, IDREF or IDREFS: the attributes of that name
+// are cross-checked after a valid match (IDs unique, references to IDs of
+// the document), as DTD-compatible schemas ask.
+enum rng_id_kind : int32_t { kRngIdNone = 0, kRngId = 1, kRngIdref = 2, kRngIdrefs = 3, kRngIdMixed = -1 };
+
+struct rng_id_attribute {
+    char* ns;  // "" for none
+    char* name;
+    int32_t kind;  // rng_id_kind
+};
+
 struct quorvel_rng_grammar {
+    rng_id_attribute* id_attributes;  // malloc'd; kRngIdMixed entries are not checked
+    size_t id_attribute_count;
     quorvel_rng_define* defines;  // newest first
     quorvel_rng_pattern* start;
     char* ns;
@@ -215,6 +229,8 @@ extern const quorvel_element kRngFailMark;
 #define RNG_FAIL (const_cast<quorvel_element*>(&kRngFailMark))
 
 int rng_validate_document(quorvel_rng* handle, quorvel_document* doc);
+// Fills grammar->id_attributes from its patterns; false when out of memory.
+bool rng_collect_id_attributes(quorvel_rng_grammar* grammar);
 
 void rng_diag(rng_validation* v, int kind, const quorvel_node* node, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

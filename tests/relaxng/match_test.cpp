@@ -542,3 +542,41 @@ TEST(RngMatch, XmlSchemaDatatypesAndTheirParams) {
     for (const typed_case& c : cases)
         EXPECT_EQ(validate(c.schema, std::string("<v>") + c.value + "</v>"), c.valid) << c.what;
 }
+
+TEST(RngMatch, NameAndNsNameElementsOfElementPatterns) {
+    const std::vector<verdict_case> cases = {
+        {"name element", element("a", "<element><name>b</name><empty/></element>"), "<a><b/></a>", 1},
+        {"name element, other name", element("a", "<element><name>b</name><empty/></element>"), "<a><c/></a>", 0},
+        {"name element with the ns in force", element("a", "<element ns='urn:x'><name>b</name><empty/></element>"),
+         "<a><b/></a>", 0},
+        {"nsName takes any name of its namespace",
+         element("a", "<element><nsName ns='urn:x'/><empty/></element>"), "<a><q xmlns='urn:x'/></a>", 1},
+        {"nsName refuses another namespace", element("a", "<element><nsName ns='urn:x'/><empty/></element>"),
+         "<a><q xmlns='urn:y'/></a>", 0},
+        {"nsName refuses no namespace", element("a", "<element><nsName ns='urn:x'/><empty/></element>"), "<a><q/></a>", 0},
+    };
+    for (const verdict_case& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what;
+}
+
+TEST(RngMatch, IdsAreUniqueAndReferencesResolve) {
+    // Attributes whose patterns are all ID, IDREF or IDREFS data are
+    // cross-checked once the document matches.
+    const std::string lib = " datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    const std::string schema = element(
+        "doc", "<zeroOrMore><element name='item'" + lib + "><attribute name='id'><data type='ID'/></attribute>"
+               "<optional><attribute name='ref'><data type='IDREF'/></attribute></optional>"
+               "<optional><attribute name='refs'><data type='IDREFS'/></attribute></optional></element></zeroOrMore>");
+    const std::vector<verdict_case> cases = {
+        {"unique ids, resolved refs", schema, "<doc><item id='a' ref='b'/><item id='b' refs=' a  b '/></doc>", 1},
+        {"duplicate id", schema, "<doc><item id='a'/><item id='a'/></doc>", 0},
+        {"dangling ref", schema, "<doc><item id='a' ref='c'/></doc>", 0},
+        {"one dangling token of refs", schema, "<doc><item id='a' refs='a c'/></doc>", 0},
+    };
+    for (const verdict_case& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what;
+    // An attribute that is an ID in one place and a string in another is
+    // not cross-checked.
+    const std::string mixed = element(
+        "doc", "<element name='x'><attribute name='id'><data type='ID'" + lib + "/></attribute></element>"
+               "<element name='y'><attribute name='id'><text/></attribute></element>");
+    EXPECT_EQ(validate(mixed, "<doc><x id='a'/><y id='a'/></doc>"), 1);
+}
