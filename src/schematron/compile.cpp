@@ -183,6 +183,7 @@ struct compiler {
     const char* phase = nullptr;  // in force; NULL for none
     char* failure = nullptr;      // malloc'd message once compilation failed
     size_t expansion_left = kMaxSchemaExpansion;
+    bool saw_current = false;  // an expression of the rule being compiled calls current()
 
     bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         char text[160];
@@ -242,11 +243,65 @@ struct compiler {
     const char* expand(environment& env, const char* text, const char* defining) {
         char* s = substitute(text, env.vars, env.count, defining);
         if (!s) return nullptr;
+        s = replace_current(s);
+        if (!s) {
+            out_of_memory();
+            return nullptr;
+        }
         if (!env.own(s)) {
             out_of_memory();
             return nullptr;
         }
         return s;
+    }
+
+    // current() of the XSLT binding (the node the rule fires on) becomes
+    // a variable the run binds to that node: text (taken over) with each
+    // call outside string literals replaced, NULL when out of memory.
+    char* replace_current(char* text) {
+        static constexpr char kCall[] = "current()";
+        static constexpr char kVariable[] = "$" SCH_CURRENT_VARIABLE;
+        size_t calls = 0;
+        for (const char* p = text; *p; p++) {
+            if (*p == '\'' || *p == '"') {
+                const char* close = std::strchr(p + 1, *p);
+                if (!close) break;
+                p = close;
+                continue;
+            }
+            bool boundary = p == text || !(variable_name_char(p[-1]) || p[-1] == ':' || p[-1] == '$');
+            if (boundary && !std::strncmp(p, kCall, sizeof kCall - 1)) calls++;
+        }
+        if (!calls) return text;
+        saw_current = true;
+        size_t n = std::strlen(text) + calls * (sizeof kVariable - sizeof kCall) + 1;
+        char* out = static_cast<char*>(std::malloc(n));
+        if (!out) {
+            std::free(text);
+            return nullptr;
+        }
+        char* w = out;
+        for (const char* p = text; *p;) {
+            if (*p == '\'' || *p == '"') {
+                const char* close = std::strchr(p + 1, *p);
+                size_t len = close ? static_cast<size_t>(close - p) + 1 : std::strlen(p);
+                std::memcpy(w, p, len);
+                w += len;
+                p += len;
+                continue;
+            }
+            bool boundary = p == text || !(variable_name_char(p[-1]) || p[-1] == ':' || p[-1] == '$');
+            if (boundary && !std::strncmp(p, kCall, sizeof kCall - 1)) {
+                std::memcpy(w, kVariable, sizeof kVariable - 1);
+                w += sizeof kVariable - 1;
+                p += sizeof kCall - 1;
+                continue;
+            }
+            *w++ = *p++;
+        }
+        *w = '\0';
+        std::free(text);
+        return out;
     }
 
     // The first child phase of the root with that id.
@@ -587,9 +642,14 @@ struct compiler {
             return out_of_memory();
         }
         slot->context = ctx;
+        // After the context, current() is the node the rule fires on.
+        saw_current = false;
+        if (!env.append(SCH_CURRENT_VARIABLE, "")) return out_of_memory();
         if (!scoped_lets(rule, env, "rule", false, true, context, slot->lets, slot->let_count)) return false;
         size_t capacity = 0;
-        return inline_checks(slot, capacity, rule, env, context, source, 0);
+        bool ok = inline_checks(slot, capacity, rule, env, context, source, 0);
+        slot->uses_current = saw_current ? 1 : 0;
+        return ok;
     }
 
     // The checks of rule into slot, the checks of the abstract rules it

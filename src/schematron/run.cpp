@@ -589,17 +589,38 @@ struct runner {
         return result;
     }
 
+    // The test as the schema wrote it: current() where the compiler put
+    // its variable. NULL when memory runs out.
+    static char* written_test(const char* test) {
+        static constexpr char kVariable[] = "$" SCH_CURRENT_VARIABLE;
+        static constexpr char kCall[] = "current()";
+        quorvel_grow_array<char> out;
+        bool ok = true;
+        for (const char* p = test; ok && *p;) {
+            if (!std::strncmp(p, kVariable, sizeof kVariable - 1)) {
+                for (const char* c = kCall; ok && *c; c++) ok = out.push(*c);
+                p += sizeof kVariable - 1;
+                continue;
+            }
+            ok = out.push(*p++);
+        }
+        char* result = ok && out.push('\0') ? sch_dup(out.data) : nullptr;
+        out.release();
+        return result;
+    }
+
     void fire(const sch_check& check, quorvel_node* matched, const quorvel_xpath_variable_set* vars) {
         char* location = nullptr;
         char* text = message(check, matched, vars);
-        if (!text || !locations.location_of(matched, &location) ||
-            !report.entry(check.is_report ? "svrl:successful-report" : "svrl:failed-assert", check.test, location,
-                          text))
+        char* test = written_test(check.test);
+        if (!text || !test || !locations.location_of(matched, &location) ||
+            !report.entry(check.is_report ? "svrl:successful-report" : "svrl:failed-assert", test, location, text))
             out_of_memory = true;
         else if (!check.is_report)
             failed++;
         std::free(location);
         std::free(text);
+        std::free(test);
     }
 
     void check_node(const sch_rule& rule, quorvel_node* node, const bindings& pattern_level) {
@@ -611,10 +632,18 @@ struct runner {
         if (had_text) std::memcpy(saved, instance->error_text, sizeof saved);
         const quorvel_xpath_variable_set* vars = pattern_level.set;
         bindings rule_level;
-        if (rule.let_count) {
+        if (rule.let_count || rule.uses_current) {
             if (!rule_level.inherit(&pattern_level)) {
                 out_of_memory = true;
                 return;
+            }
+            if (rule.uses_current) {
+                // current(): the node the rule fires on.
+                quorvel_xpath_result* self = evaluate(".", node, nullptr);
+                if (!self || !rule_level.add(SCH_CURRENT_VARIABLE, self)) {
+                    out_of_memory = true;
+                    return;
+                }
             }
             if (!bind_lets(rule.lets, rule.let_count, node, rule_level)) return;
             vars = rule_level.set;

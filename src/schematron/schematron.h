@@ -62,7 +62,12 @@ struct sch_rule {
     size_t check_count;
     sch_let* lets;  // evaluated on each node the rule fires on, in order
     size_t let_count;
+    int32_t uses_current;  // 1 when an expression of the rule calls current()
 };
+
+// The variable current() calls become: bound by the run to the node a rule
+// fires on.
+#define SCH_CURRENT_VARIABLE "quorvel-current"
 
 struct sch_pattern {
     char* id;  // its id, else its is-a value, else ""

@@ -2,6 +2,7 @@
 // and their attributes), which node a rule claims and where its checks run,
 // failing expressions, the yes/no answer, and an instance that leaves every
 // run as it came in.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,37 @@ TEST(SchRun, LetsAreVariablesOfTheEvaluation) {
     // A rule let is evaluated on each node the rule fires on.
     EXPECT_EQ(run(schema(rule("item", "<sch:let name='me' value='@id'/>" + report_if("$me = 'b'", "<sch:value-of select='$me'/>"))), doc),
               (std::vector<entry>{reported("$me = 'b'", "/doc/item[2]", "b")}));
+}
+
+TEST(SchRun, CurrentIsTheNodeTheRuleFiresOn) {
+    // current() of the XSLT binding, as DocBook's own rules use it inside
+    // predicates, where the context node is another.
+    const std::string text = schema(rule("ref", assert_that("//item[@id = current()/@to]", "<sch:value-of select='current()/@to'/> is nowhere")));
+    EXPECT_EQ(run(text, "<doc><ref to='a'/><ref to='b'/><item id='a'/></doc>"),
+              (std::vector<entry>{failed("//item[@id = current()/@to]", "/doc/ref[2]", "b is nowhere")}));
+}
+
+TEST(SchRun, DocbookRulesFireOnDocbookDocuments) {
+    // DocBook 5's own Schematron rules, moved to the ISO namespace, fire on
+    // an ordinary DocBook 5 document (default namespace, no db prefix).
+    const char* path = "/usr/share/xml/docbook/schema/schematron/5.0/docbook.sch";
+    size_t length = 0;
+    char* loaded = quorvel_load_file(path, &length);
+    if (!loaded) GTEST_SKIP() << path << " missing: install docbook5-xml";
+    std::string text(loaded, length);
+    std::free(loaded);
+    for (size_t at; (at = text.find("http://www.ascc.net/xml/schematron")) != std::string::npos;)
+        text.replace(at, 34, kNs);
+    const std::string planted =
+        "<article xmlns='http://docbook.org/ns/docbook' version='5.0'><title>T</title>"
+        "<para>A <footnoteref linkend='sec'/> and <glossterm linkend='sec'>x</glossterm>.</para>"
+        "<section xml:id='sec'><title>S</title><para>p</para></section></article>";
+    std::vector<entry> got = run(text, planted);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].location, "/article/para/footnoteref");
+    EXPECT_EQ(got[0].text, "@linkend on footnoteref must point to a footnote.");
+    EXPECT_EQ(got[1].location, "/article/para/glossterm");
+    EXPECT_EQ(run(text, "<article xmlns='http://docbook.org/ns/docbook' version='5.0'><title>T</title><para>p</para></article>")
+                  .size(),
+              0u);
 }
