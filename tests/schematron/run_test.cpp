@@ -194,6 +194,11 @@ TEST(SchRun, NamespacesOfTheSchemaNotPrefixesOfTheDocument) {
     }
     // The document's own db prefix, bound elsewhere, is not the schema's.
     EXPECT_EQ(run(text, "<db:section xmlns:db='urn:other'/>").size(), 0u);
+    // Keys read their match and use with the schema's prefixes too.
+    const std::string keyed = schema("<sch:ns prefix='x' uri='urn:x'/><sch:key name='k' match='x:item' use='@id'/>" +
+                                     rule("x:ref", assert_that("key('k', @to)", "dangling")));
+    EXPECT_EQ(run(keyed, "<doc xmlns='urn:x'><item id='a'/><ref to='a'/><ref to='b'/></doc>"),
+              (std::vector<entry>{failed("key('k', @to)", "/doc/ref[2]", "dangling")}));
 }
 
 TEST(SchRun, LetsAreVariablesOfTheEvaluation) {
