@@ -1341,7 +1341,7 @@ bool ids_hold(rng_validation* v, quorvel_element* root) {
         e = e && e != root ? rng_next_element(e) : nullptr;
     }
     if (!failed) {
-        std::qsort(ids.data, ids.count, sizeof(id_use), compare_ids);
+        if (ids.count) std::qsort(ids.data, ids.count, sizeof(id_use), compare_ids);
         for (size_t i = 1; i < ids.count && ok; i++)
             if (!std::strcmp(ids.data[i - 1].value, ids.data[i].value)) {
                 rng_diag(v, 7, &ids.data[i].element->head, "ID \"%s\" of attribute \"%s\" is defined twice",
@@ -1350,7 +1350,7 @@ bool ids_hold(rng_validation* v, quorvel_element* root) {
             }
         for (size_t i = 0; i < refs.count && ok; i++) {
             id_use key{refs.data[i].value, nullptr, nullptr};
-            if (!std::bsearch(&key, ids.data, ids.count, sizeof(id_use), compare_ids)) {
+            if (!ids.count || !std::bsearch(&key, ids.data, ids.count, sizeof(id_use), compare_ids)) {
                 rng_diag(v, 7, &refs.data[i].element->head, "attribute \"%s\" refers to the unknown ID \"%s\"",
                          refs.data[i].attribute, refs.data[i].value);
                 ok = false;
