@@ -429,9 +429,14 @@ struct bindings {
     quorvel_grow_array<quorvel_xpath_result*> values;
     quorvel_xpath_variable_set* set = nullptr;
 
-    ~bindings() {
+    ~bindings() { clear(); }
+    // Frees the values and the set: before the trees they may hold nodes of
+    // are freed.
+    void clear() {
         xpath_variable_set_free(set);
+        set = nullptr;
         for (size_t i = 0; i < values.count; i++) quorvel_xpath_result_free(values.data[i]);
+        values.count = 0;
         names.release();
         values.release();
     }
@@ -791,6 +796,7 @@ quorvel_document* sch_run(const quorvel_schematron* schema, quorvel_document* in
         drop_registry(instance);
     }
     sch_key_tables_free(&state);
+    run.globals.clear();
     trees.take_back();
     if (run.out_of_memory) {
         quorvel_document_free(run.report.doc);
