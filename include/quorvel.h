@@ -1641,7 +1641,7 @@ typedef struct quorvel_rng quorvel_rng;
 
 /* Kinds of validation records. */
 typedef enum quorvel_rng_error_kind {
-    QUORVEL_RNG_ERROR_INVALID = 0,               /* a start that refers to an undefined pattern */
+    QUORVEL_RNG_ERROR_INVALID = 0,               /* a fault of the whole document (a walk too deep) */
     QUORVEL_RNG_ERROR_NOT_ALLOWED_ANYWHERE = 1,  /* the content model holds no such element */
     QUORVEL_RNG_ERROR_NOT_ALLOWED_HERE = 2,      /* the element may occur, but not at this point */
     QUORVEL_RNG_ERROR_NOT_ALLOWED_YET = 3,       /* the element comes before a required one */
@@ -1665,8 +1665,14 @@ typedef struct quorvel_rng_error_info {
 /* Loads a grammar from schema text. *status (when given) is set to 0 first;
    -4 for NULL text; the parser's status for text that is not well-formed;
    -1 when there is no root element or no memory; -2 for a schema error,
-   whose message goes to quorvel_last_error. Text has no base location, so
-   include and externalRef fail here. Free the handle with quorvel_rng_free. */
+   whose message goes to quorvel_last_error (a ref no definition answers is
+   one: 'ref "x": no definition of that name'). Data patterns of the XML
+   Schema datatype library check every datatype of that library with its
+   params as facets; attributes whose patterns are all ID, IDREF or IDREFS
+   data are cross-checked after a valid match (IDs unique, references to
+   IDs of the document). The ns in force at an include or externalRef
+   reaches the referenced file. Text has no base location, so include and
+   externalRef fail here. Free the handle with quorvel_rng_free. */
 QUORVEL_API quorvel_rng* quorvel_rng_parse(const char* text, size_t length, int* status);
 /* As quorvel_rng_parse from a file; include and externalRef hrefs resolve
    against its folder and are read as the thread's resource policy allows
@@ -1701,23 +1707,31 @@ QUORVEL_API int quorvel_rng_error_report(quorvel_rng* rng, quorvel_rng_error_inf
 /* ---- Schematron validation ------------------------------------------------ */
 
 /* A compiled Schematron schema (XSLT query bindings): patterns with their
-   rules, asserts and reports, variables substituted, abstract patterns and
-   rules resolved, the phase applied. Immutable after compiling: one handle
-   may serve any number of runs, one at a time. */
+   rules, asserts and reports, abstract patterns (parameters substituted)
+   and rules resolved, the phase applied. Lets stay variables: a run
+   evaluates each in its scope (schema and pattern lets on the document
+   node, rule lets on each node the rule fires on) and binds its value; the
+   prefixes of every expression are those the schema's ns elements bind;
+   current() is the node the rule fires on. Immutable after compiling: one
+   handle may serve any number of runs, one at a time. */
 typedef struct quorvel_schematron quorvel_schematron;
 
 /* Compiles schema text for the phase given (NULL or "" for the schema's
    defaultPhase, else every pattern). *status (when given): 0; -4 NULL text;
    -2 text that is not well-formed or a schema that does not compile, the
    message in quorvel_last_error (e.g. "root element must be schema",
-   "undefined variable in assert", "out of memory"). Every rule context,
-   test, let value and key expression is compiled here: a syntax error or an
-   unknown function (key() aside) is refused naming the rule and the
-   expression ("rule 'item': assert 'count(b' does not compile: ..."). A
-   variable may add at most 1 MiB of text to one expression (64 MiB to the
-   whole schema): "variable 'v' expands to more than 1048576 characters".
-   A phase that no phase element declares compiles with every pattern
-   inactive. Free with quorvel_schematron_free. */
+   "undefined variable in assert '$v'", "out of memory"). Every rule
+   context, test, let value, value-of select, name path and key expression
+   is compiled here: a syntax error or an unknown function (key() aside) is
+   refused naming the rule and the expression ("rule 'item': assert
+   'count(b' does not compile: ..."). A parameter may add at most 1 MiB of
+   text to one expression (64 MiB to the whole schema): "variable 'v'
+   expands to more than 1048576 characters". What a run would not do is
+   refused rather than passed over: pattern documents (rules over other
+   documents), include, extends with href, rule visit-each and phase from
+   ("pattern 'p': documents (rules over other documents) is not
+   supported"). A phase that no phase element declares compiles with every
+   pattern inactive. Free with quorvel_schematron_free. */
 QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text, size_t length, const char* phase,
                                                                int* status);
 /* As quorvel_schematron_parse_phase with no phase. */
@@ -1738,9 +1752,13 @@ QUORVEL_API void quorvel_schematron_free(quorvel_schematron* schema);
    "http://purl.oclc.org/dsdl/svrl") and, in firing order, one "svrl:failed-assert"
    per assert whose test is false or fails, one "svrl:successful-report"
    per report whose test is true, each with "test", "location" (the node's
-   path) and one "svrl:text" child holding the check's text. A rule context
-   that fails to evaluate gives a "svrl:failed-assert" whose test is the
-   context, without location. The instance is used exclusively during the
+   path) and one "svrl:text" child holding the check's text, its value-of
+   and name elements evaluated on the node (text that is only white space
+   left out). The checks of a rule run on each node its context gives,
+   whatever its kind (element, attribute, text, comment, processing
+   instruction, document). A rule context or let that fails to evaluate
+   gives a "svrl:failed-assert" whose test is the expression, without
+   location. The instance is used exclusively during the
    run and is left as it was. NULL for a NULL argument or when memory runs
    out anywhere in the run (never a report with entries missing). */
 QUORVEL_API quorvel_document* quorvel_schematron_validate(const quorvel_schematron* schema,

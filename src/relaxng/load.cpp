@@ -124,8 +124,21 @@ bool resolve_name(quorvel_element* e, quorvel_rng_pattern* p, bool is_element, c
     return true;
 }
 
-constexpr const char* kKnownParams[] = {"pattern",      "minInclusive", "maxInclusive", "minExclusive",
-                                        "maxExclusive", "minLength",    "maxLength",    "length"};
+constexpr const char* kKnownParams[] = {"pattern",   "minInclusive", "maxInclusive", "minExclusive",
+                                        "maxExclusive", "minLength", "maxLength",    "length",
+                                        "totalDigits", "fractionDigits"};
+
+// The datatypeLibrary in force at e: its own, else the nearest schema
+// ancestor's; NULL when none says (malloc'd copy through *out; false when
+// out of memory).
+bool inherited_library(quorvel_element* e, char** out) {
+    *out = nullptr;
+    for (quorvel_element* a = e; a; a = quorvel_element_parent(a)) {
+        if (!is_rng_element(a)) continue;
+        if (quorvel_element_attribute(a, "datatypeLibrary")) return dup_optional_attr(a, "datatypeLibrary", out);
+    }
+    return true;
+}
 
 quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err);
 
@@ -147,6 +160,15 @@ void parse_children_into(quorvel_element* e, quorvel_rng_pattern* parent, char* 
         *tail = p;
         tail = &p->next;
     }
+}
+
+// The first child of e in the RELAX NG namespace with that local name.
+quorvel_element* rng_child(quorvel_element* e, const char* local) {
+    for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
+        const char* name = is_rng_element(c) ? quorvel_element_get_name(c) : nullptr;
+        if (name && !std::strcmp(name, local)) return c;
+    }
+    return nullptr;
 }
 
 bool has_rng_child(quorvel_element* e, const char* local) {
@@ -224,6 +246,31 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 if (!resolve_name(e, p, is_element, err)) return fail(p, err, nullptr);
             } else if (has_rng_child(e, "anyName")) {
                 p->any_name = 1;
+            } else if (quorvel_element* ns_name = is_element ? rng_child(e, "nsName") : nullptr) {
+                // Any name in one namespace: its own ns, else the one in
+                // force where it stands. An except would take names out,
+                // which is not done: such a class is refused.
+                if (first_child_element(ns_name)) return fail(p, err, "element: nsName with except is not supported");
+                p->any_name = 1;
+                p->ns = quorvel_element_attribute(ns_name, "ns") ? dup_attr_trimmed(ns_name, "ns") : inherited_ns(ns_name);
+                if (!p->ns) return fail(p, err, "out of memory");
+            } else if (quorvel_element* name = is_element ? rng_child(e, "name") : nullptr) {
+                // The name written as an element: read as the attribute is,
+                // a QName and nothing else.
+                if (first_child_element(name)) return fail(p, err, "name: holds an element");
+                char* text = dup_text(name);
+                if (!text) return fail(p, err, "out of memory");
+                size_t start = 0, end = std::strlen(text);
+                while (start < end && is_space(text[start])) start++;
+                while (end > start && is_space(text[end - 1])) end--;
+                text[end] = '\0';
+                std::memmove(text, text + start, end - start + 1);
+                p->name = text;
+                const char* colon = std::strchr(text, ':');
+                bool qname = colon ? xsd_is_ncname_n(text, static_cast<size_t>(colon - text)) && xsd_is_ncname(colon + 1)
+                                   : xsd_is_ncname(text);
+                if (!qname) return fail(p, err, "name: not a QName");
+                if (!resolve_name(name, p, is_element, err)) return fail(p, err, nullptr);
             } else {
                 return fail(p, err, is_element ? "element: missing @name" : "attribute: missing @name");
             }
@@ -245,14 +292,19 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
         case kRngData:
             if (!dup_optional_attr(e, "type", &p->datatype)) return fail(p, err, "out of memory");
             if (!p->datatype) p->datatype = rng_strdup("string");
-            if (!p->datatype || !dup_optional_attr(e, "datatypeLibrary", &p->datatype_library))
-                return fail(p, err, "out of memory");
+            if (!p->datatype || !inherited_library(e, &p->datatype_library)) return fail(p, err, "out of memory");
+            if (p->datatype_library && !std::strcmp(p->datatype_library, kRngXsdLibrary) &&
+                !rng_datatype_known(p->datatype_library, p->datatype)) {
+                errf(err, "data: unknown datatype \"%s\" of the XML Schema library", p->datatype);
+                return fail(p, err, nullptr);
+            }
             parse_children_into(e, p, err);
             if (!err[0] && !check_params(p, err)) return fail(p, err, nullptr);
+            if (!rng_build_xsd_type(p)) return fail(p, err, "out of memory");
             break;
         case kRngValue:
-            if (!dup_optional_attr(e, "type", &p->datatype) ||
-                !dup_optional_attr(e, "datatypeLibrary", &p->datatype_library) || !dup_optional_attr(e, "ns", &p->ns))
+            if (!dup_optional_attr(e, "type", &p->datatype) || !inherited_library(e, &p->datatype_library) ||
+                !dup_optional_attr(e, "ns", &p->ns))
                 return fail(p, err, "out of memory");
             p->text = dup_text(e);
             if (!p->text) return fail(p, err, "out of memory");
@@ -272,9 +324,10 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
         case kRngExternalRef:
             p->name = dup_attr_trimmed(e, "href");
             if (!p->name) return fail(p, err, "externalRef: missing @href");
-            // An ns written on the externalRef passes to the referenced
-            // pattern; kept in the namespace field until resolution.
-            if (!dup_optional_attr(e, "ns", &p->ns)) return fail(p, err, "out of memory");
+            // The ns in force at the externalRef (its own, else the
+            // nearest ancestor's) passes to the referenced pattern; kept in
+            // the namespace field until resolution.
+            if (!(p->ns = inherited_ns(e))) return fail(p, err, "out of memory");
             break;
         default: parse_children_into(e, p, err); break;
     }
@@ -351,10 +404,12 @@ quorvel_document* read_schema(const char* path, const char** what) {
     return doc;
 }
 
-// An ns written on an include or externalRef applies to the referenced
-// file's root when that root names none of its own.
+// The ns in force at an include or externalRef (written on it or inherited
+// from the schema elements around it) applies to the referenced file's root
+// when that root names none of its own: the referenced patterns stand where
+// the reference stands, so they inherit what it inherits.
 bool transfer_ns(quorvel_element* root, const char* ns) {
-    if (!ns || quorvel_element_attribute(root, "ns")) return true;
+    if (!ns || !*ns || quorvel_element_attribute(root, "ns")) return true;
     return quorvel_element_set_attribute(root, "ns", ns) == QUORVEL_OK;
 }
 
@@ -555,9 +610,14 @@ int handle_include(loader& L, quorvel_rng_grammar* g, quorvel_element* e, const 
         errf(err, "include %s: root is not a RELAX NG grammar", href);
         goto done;
     }
-    if (!transfer_ns(root, quorvel_element_attribute(e, "ns"))) {
-        errf(err, "out of memory");
-        goto done;
+    {
+        char* in_force = inherited_ns(e);
+        bool transferred = in_force && transfer_ns(root, in_force);
+        quorvel_work_free(in_force);
+        if (!transferred) {
+            errf(err, "out of memory");
+            goto done;
+        }
     }
     inc = static_cast<quorvel_rng_grammar*>(quorvel_work_calloc(sizeof(quorvel_rng_grammar)));
     inner_base = base_of(path);
@@ -741,13 +801,16 @@ int resolve_external_refs(loader& L, quorvel_rng_grammar* g, quorvel_rng_pattern
 
 // ---- After loading --------------------------------------------------------------------
 
-void link_refs(const quorvel_rng_grammar* g, quorvel_rng_pattern* chain) {
+// Points every ref of chain at its definition; a ref whose name no
+// definition has goes into *undefined (the first one met).
+void link_refs(const quorvel_rng_grammar* g, quorvel_rng_pattern* chain, const quorvel_rng_pattern** undefined) {
     for (quorvel_rng_pattern* p = chain; p; p = p->next) {
         if (p->kind == kRngRef) {
             quorvel_rng_define* d = rng_lookup(g, p->name);
             p->target = d && d->pattern ? d : nullptr;
+            if (!d && !*undefined) *undefined = p;
         }
-        link_refs(g, p->first_child);
+        link_refs(g, p->first_child, undefined);
     }
 }
 
@@ -949,9 +1012,20 @@ void set_forms(quorvel_rng_pattern* chain) {
 // Refs linked, cycles refused, content forms worked out. 0 with a message.
 int finish_grammar(quorvel_rng_grammar* g, char* err) {
     rng_index_build(g);
-    link_refs(g, g->start);
-    for (quorvel_rng_define* d = g->defines; d; d = d->next) link_refs(g, d->pattern);
+    // A reference to a pattern no definition gives is an error of the
+    // schema, reported when it loads rather than against each instance.
+    const quorvel_rng_pattern* undefined = nullptr;
+    link_refs(g, g->start, &undefined);
+    for (quorvel_rng_define* d = g->defines; d; d = d->next) link_refs(g, d->pattern, &undefined);
+    if (undefined) {
+        errf(err, "ref \"%s\": no definition of that name", rng_display_name(undefined->name));
+        return 0;
+    }
     if (!check_ref_graph(g, err)) return 0;
+    if (!rng_collect_id_attributes(g)) {
+        errf(err, "out of memory");
+        return 0;
+    }
     set_forms(g->start);
     for (quorvel_rng_define* d = g->defines; d; d = d->next) set_forms(d->pattern);
     return 1;

@@ -12,6 +12,7 @@
 // backtracking in progress, with a budget per element, not the document.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -214,7 +215,12 @@ quorvel_element* rng_next_element(const quorvel_element* e) {
 }
 
 bool rng_names_match(const quorvel_rng_pattern* p, quorvel_element* e) {
-    if (p->any_name) return true;
+    if (p->any_name) {
+        // nsName: any name in that namespace.
+        if (!p->ns) return true;
+        const char* ns = quorvel_element_namespace(e);
+        return std::strcmp(ns ? ns : "", p->ns) == 0;
+    }
     // The element record keeps a hash of its local name: most mismatches
     // are settled without reading the name.
     if (e->name_hash != p->name_hash) return false;
@@ -507,7 +513,11 @@ bool rng_data_matches(const quorvel_rng_pattern* p, const char* text) {
 namespace {
 
 bool data_matches_value(const quorvel_rng_pattern* p, const char* text) {
-    if (p->datatype && std::strcmp(p->datatype, "integer") == 0 && !integer_lexical(text)) return false;
+    // An XML Schema datatype: the value and the params other than pattern
+    // are checked by the schema subsystem's own datatype code.
+    const xsd_simple_type* type = p->xsd_type;
+    if (type && !xsd_valid_chain(nullptr, type, text, 0)) return false;
+    if (!type && p->datatype && std::strcmp(p->datatype, "integer") == 0 && !integer_lexical(text)) return false;
     for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
         if (c->kind == kRngExcept)
             for (const quorvel_rng_pattern* x = c->first_child; x; x = x->next)
@@ -518,6 +528,8 @@ bool data_matches_value(const quorvel_rng_pattern* p, const char* text) {
         const char* n = c->name;
         if (std::strcmp(n, "pattern") == 0) {
             if (!c->regex || !rre_match(c->regex, text, std::strlen(text))) return false;
+        } else if (type) {
+            continue;
         } else if (std::strcmp(n, "minLength") == 0) {
             if (char_count(text) < read_unsigned(pv)) return false;
         } else if (std::strcmp(n, "maxLength") == 0) {
@@ -545,6 +557,16 @@ bool rng_value_equal(const quorvel_rng_pattern* p, const char* text) {
     // The default type, token, compares with white space collapsed; string
     // compares the bytes.
     if (p->datatype && std::strcmp(p->datatype, "string") == 0) return std::strcmp(want, text) == 0;
+    // A value of an XML Schema datatype is one of that type, equal in its
+    // value space ("01" and "1" of integer).
+    const char* library = p->datatype_library;
+    if (p->datatype && std::strcmp(p->datatype, "token") != 0 && (!library || !std::strcmp(library, kRngXsdLibrary)) &&
+        xsd_builtin_known(p->datatype)) {
+        char name[128];
+        int n = std::snprintf(name, sizeof name, "xs:%s", p->datatype);
+        if (n > 0 && static_cast<size_t>(n) < sizeof name && xsd_builtin_valid(name, want) == 1)
+            return xsd_builtin_valid(name, text) == 1 && xsd_builtin_equal(name, want, text) == 1;
+    }
     return token_equal(want, text);
 }
 
@@ -701,7 +723,7 @@ bool rng_attr_content_ok(rng_validation* v, const quorvel_rng_pattern* chain, co
 namespace {
 
 bool attr_name_matches(const quorvel_rng_pattern* p, quorvel_attribute* a) {
-    if (p->any_name) return true;
+    if (p->any_name) return !p->ns || std::strcmp(p->ns, rng_attr_ns(a)) == 0;
     return p->name && std::strcmp(p->name, rng_attr_local(a)) == 0 &&
            std::strcmp(p->ns ? p->ns : "", rng_attr_ns(a)) == 0;
 }
@@ -1246,6 +1268,107 @@ const quorvel_rng_pattern* undefined_start(const quorvel_rng_pattern* p) {
 
 }  // namespace
 
+namespace {
+
+struct id_use {
+    char* value;
+    quorvel_element* element;
+    const char* attribute;  // the pattern's name, for the message
+};
+
+int compare_ids(const void* a, const void* b) {
+    return std::strcmp(static_cast<const id_use*>(a)->value, static_cast<const id_use*>(b)->value);
+}
+
+// A copy of the whitespace-separated token at *cursor (advanced past it),
+// NULL at the end; *failed when memory runs out.
+char* next_token(const char** cursor, bool* failed) {
+    const char* p = *cursor;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+    const char* start = p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+    *cursor = p;
+    if (p == start) return nullptr;
+    char* out = static_cast<char*>(std::malloc(static_cast<size_t>(p - start) + 1));
+    if (!out) {
+        *failed = true;
+        return nullptr;
+    }
+    std::memcpy(out, start, static_cast<size_t>(p - start));
+    out[p - start] = '\0';
+    return out;
+}
+
+// After a valid match: the IDs of the document are unique and every IDREF
+// names one of them. The first fault is recorded; false for a fault or
+// when memory runs out (recorded as such).
+bool ids_hold(rng_validation* v, quorvel_element* root) {
+    const quorvel_rng_grammar* g = v->grammar;
+    bool any = false;
+    for (size_t i = 0; i < g->id_attribute_count; i++) any = any || g->id_attributes[i].kind > 0;
+    if (!any) return true;
+    quorvel_grow_array<id_use> ids;
+    quorvel_grow_array<id_use> refs;
+    bool failed = false;
+    bool ok = true;
+    // Document order, without recursion.
+    for (quorvel_element* e = root; e && !failed;) {
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a && !failed; a = quorvel_attribute_next(a)) {
+            if (rng_is_xmlns(a)) continue;
+            const char* local = rng_attr_local(a);
+            const char* ns = rng_attr_ns(a);
+            const rng_id_attribute* kind = nullptr;
+            for (size_t i = 0; i < g->id_attribute_count && !kind; i++)
+                if (g->id_attributes[i].kind > 0 && !std::strcmp(g->id_attributes[i].name, local) &&
+                    !std::strcmp(g->id_attributes[i].ns, ns))
+                    kind = &g->id_attributes[i];
+            if (!kind) continue;
+            const char* cursor = rng_attr_value(e, a);
+            while (char* token = next_token(&cursor, &failed)) {
+                if (!(kind->kind == kRngId ? ids : refs).push(id_use{token, e, kind->name})) {
+                    std::free(token);
+                    failed = true;
+                    break;
+                }
+                if (kind->kind != kRngIdrefs) break;
+            }
+        }
+        if (quorvel_element* child = rng_first_child_element(e)) {
+            e = child;
+            continue;
+        }
+        while (e && e != root && !rng_next_element(e)) e = quorvel_element_parent(e);
+        e = e && e != root ? rng_next_element(e) : nullptr;
+    }
+    if (!failed) {
+        if (ids.count) std::qsort(ids.data, ids.count, sizeof(id_use), compare_ids);
+        for (size_t i = 1; i < ids.count && ok; i++)
+            if (!std::strcmp(ids.data[i - 1].value, ids.data[i].value)) {
+                rng_diag(v, 7, &ids.data[i].element->head, "ID \"%s\" of attribute \"%s\" is defined twice",
+                         ids.data[i].value, ids.data[i].attribute);
+                ok = false;
+            }
+        for (size_t i = 0; i < refs.count && ok; i++) {
+            id_use key{refs.data[i].value, nullptr, nullptr};
+            if (!ids.count || !std::bsearch(&key, ids.data, ids.count, sizeof(id_use), compare_ids)) {
+                rng_diag(v, 7, &refs.data[i].element->head, "attribute \"%s\" refers to the unknown ID \"%s\"",
+                         refs.data[i].attribute, refs.data[i].value);
+                ok = false;
+            }
+        }
+    } else {
+        rng_diag(v, 0, &root->head, "out of memory while checking IDs");
+        ok = false;
+    }
+    for (size_t i = 0; i < ids.count; i++) std::free(ids.data[i].value);
+    for (size_t i = 0; i < refs.count; i++) std::free(refs.data[i].value);
+    ids.release();
+    refs.release();
+    return ok;
+}
+
+}  // namespace
+
 int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
     if (!h || !h->grammar || !h->grammar->start || !doc) return 0;
     rng_validation v{};
@@ -1271,12 +1394,19 @@ int rng_validate_document(quorvel_rng* h, quorvel_document* doc) {
         return false;
     });
     memo_free(&v);
-    if (valid) return 1;
+    bool ids_faulty = false;
+    if (valid) {
+        v.quiet = 0;
+        if (ids_hold(&v, root)) return 1;
+        ids_faulty = true;
+    }
     v.quiet = 0;
     clear_latch(&v);
     const char* root_name = quorvel_element_get_name(root);
     if (!root_name) root_name = "";
-    if (v.too_deep) {
+    if (ids_faulty) {
+        // Recorded by the ID check.
+    } else if (v.too_deep) {
         // The walk stopped short of the document's end: that is the
         // answer, not a fault the diagnosis would have to guess at.
         if (v.too_deep[0])

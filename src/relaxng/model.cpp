@@ -2,6 +2,7 @@
 // chains, so a choice of many thousand values costs no stack), and the
 // combination of definitions that share a name.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -31,6 +32,7 @@ void rng_pattern_free(quorvel_rng_pattern* chain) {
         quorvel_work_free(chain->datatype_library);
         quorvel_work_free(chain->text);
         rre_free(chain->regex);
+        rng_free_xsd_type(chain->xsd_type);
         rng_branch_index_free(chain->branches);
         quorvel_work_free(chain);
         chain = next;
@@ -64,6 +66,7 @@ quorvel_rng_pattern* rng_pattern_deep_copy(const quorvel_rng_pattern* chain) {
                   copy_string(&c->text, s->text);
         if (ok && s->regex) ok = (c->regex = rre_compile(s->text ? s->text : "")) != nullptr;
         if (ok && s->first_child) ok = (c->first_child = rng_pattern_deep_copy(s->first_child)) != nullptr;
+        if (ok && s->xsd_type) ok = rng_build_xsd_type(c);
         if (!ok) {
             rng_pattern_free(head);
             return nullptr;
@@ -85,6 +88,11 @@ void rng_grammar_free(quorvel_rng_grammar* grammar) {
     }
     quorvel_work_free(grammar->ns);
     quorvel_work_free(grammar->datatype_library);
+    for (size_t i = 0; i < grammar->id_attribute_count; i++) {
+        std::free(grammar->id_attributes[i].ns);
+        std::free(grammar->id_attributes[i].name);
+    }
+    std::free(grammar->id_attributes);
     rng_index_drop(grammar);
     quorvel_work_free(grammar);
 }
@@ -410,4 +418,149 @@ void rng_branch_index_build(quorvel_rng_pattern* p) {
         return;
     }
     p->branches = index;
+}
+
+bool rng_datatype_known(const char* library, const char* type) {
+    if (!type) return false;
+    bool builtin = !std::strcmp(type, "string") || !std::strcmp(type, "token");
+    if (!library) return builtin || xsd_builtin_known(type);
+    if (!*library) return builtin;
+    if (!std::strcmp(library, kRngXsdLibrary)) return xsd_builtin_known(type);
+    return false;
+}
+
+void rng_free_xsd_type(xsd_simple_type* t) {
+    if (!t) return;
+    xsd_simple_release_cache(t);
+    std::free(t->base);
+    std::free(t->min_inclusive);
+    std::free(t->min_exclusive);
+    std::free(t->max_inclusive);
+    std::free(t->max_exclusive);
+    std::free(t);
+}
+
+bool rng_build_xsd_type(quorvel_rng_pattern* p) {
+    p->xsd_type = nullptr;
+    if (p->kind != kRngData || !p->datatype) return true;
+    const char* library = p->datatype_library;
+    bool xsd_library = library && !std::strcmp(library, kRngXsdLibrary);
+    bool builtin = !std::strcmp(p->datatype, "string") || !std::strcmp(p->datatype, "token");
+    // Without a library the built-in library's string and token stand as
+    // they are; any other name is read as an XML Schema datatype.
+    if (!xsd_library && (library || builtin)) return true;
+    if (!xsd_builtin_known(p->datatype)) return true;
+    auto* t = static_cast<xsd_simple_type*>(std::calloc(1, sizeof(xsd_simple_type)));
+    if (!t) return false;
+    t->variety = XSD_VARIETY_ATOMIC;
+    t->length = t->min_length = t->max_length = t->total_digits = t->fraction_digits = -1;
+    size_t n = std::strlen(p->datatype) + 4;
+    t->base = static_cast<char*>(std::malloc(n));
+    bool ok = t->base != nullptr;
+    if (ok) std::snprintf(t->base, n, "xs:%s", p->datatype);
+    // A name the datatype code does not check (anySimpleType) keeps the
+    // params alone.
+    if (ok && xsd_builtin_valid(t->base, "") < 0) {
+        rng_free_xsd_type(t);
+        return true;
+    }
+    for (const quorvel_rng_pattern* c = p->first_child; ok && c; c = c->next) {
+        if (c->kind != kRngParam || !c->name) continue;
+        const char* v = c->text ? c->text : "";
+        auto count = [&](int64_t* slot) {
+            char* end = nullptr;
+            long long x = std::strtoll(v, &end, 10);
+            *slot = end != v && x >= 0 ? x : 0;
+        };
+        auto text = [&](char** slot) {
+            std::free(*slot);
+            *slot = strdup(v);
+            ok = *slot != nullptr;
+        };
+        if (!std::strcmp(c->name, "length")) count(&t->length);
+        else if (!std::strcmp(c->name, "minLength")) count(&t->min_length);
+        else if (!std::strcmp(c->name, "maxLength")) count(&t->max_length);
+        else if (!std::strcmp(c->name, "totalDigits")) count(&t->total_digits);
+        else if (!std::strcmp(c->name, "fractionDigits")) count(&t->fraction_digits);
+        else if (!std::strcmp(c->name, "minInclusive")) text(&t->min_inclusive);
+        else if (!std::strcmp(c->name, "minExclusive")) text(&t->min_exclusive);
+        else if (!std::strcmp(c->name, "maxInclusive")) text(&t->max_inclusive);
+        else if (!std::strcmp(c->name, "maxExclusive")) text(&t->max_exclusive);
+    }
+    if (!ok) {
+        rng_free_xsd_type(t);
+        return false;
+    }
+    p->xsd_type = t;
+    return true;
+}
+
+namespace {
+
+// What an attribute pattern holds: one data pattern of ID, IDREF or
+// IDREFS, else nothing of the kind.
+int32_t id_kind_of(const quorvel_rng_pattern* attribute) {
+    const quorvel_rng_pattern* c = attribute->first_child;
+    if (!c || c->next || c->kind != kRngData || !c->datatype) return kRngIdNone;
+    if (!std::strcmp(c->datatype, "ID")) return kRngId;
+    if (!std::strcmp(c->datatype, "IDREF")) return kRngIdref;
+    if (!std::strcmp(c->datatype, "IDREFS")) return kRngIdrefs;
+    return kRngIdNone;
+}
+
+bool note_attribute(quorvel_rng_grammar* g, const quorvel_rng_pattern* p, size_t& capacity) {
+    const char* ns = p->ns ? p->ns : "";
+    int32_t kind = id_kind_of(p);
+    for (size_t i = 0; i < g->id_attribute_count; i++) {
+        rng_id_attribute& a = g->id_attributes[i];
+        if (std::strcmp(a.name, p->name) || std::strcmp(a.ns, ns)) continue;
+        if (a.kind != kind) a.kind = kRngIdMixed;
+        return true;
+    }
+    if (g->id_attribute_count == capacity) {
+        size_t grown = capacity ? capacity * 2 : 8;
+        void* fresh = std::realloc(g->id_attributes, grown * sizeof(rng_id_attribute));
+        if (!fresh) return false;
+        g->id_attributes = static_cast<rng_id_attribute*>(fresh);
+        capacity = grown;
+    }
+    char* n = strdup(p->name);
+    char* u = strdup(ns);
+    if (!n || !u) {
+        std::free(n);
+        std::free(u);
+        return false;
+    }
+    g->id_attributes[g->id_attribute_count++] = {u, n, kind};
+    return true;
+}
+
+bool collect_chain(quorvel_rng_grammar* g, const quorvel_rng_pattern* chain, size_t& capacity) {
+    for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
+        if (p->kind == kRngAttribute && p->name && !p->any_name && !note_attribute(g, p, capacity)) return false;
+        if (!collect_chain(g, p->first_child, capacity)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool rng_collect_id_attributes(quorvel_rng_grammar* g) {
+    size_t capacity = 0;
+    if (!collect_chain(g, g->start, capacity)) return false;
+    for (quorvel_rng_define* d = g->defines; d; d = d->next)
+        if (!collect_chain(g, d->pattern, capacity)) return false;
+    // Names that are never ID-typed need no entry.
+    size_t kept = 0;
+    for (size_t i = 0; i < g->id_attribute_count; i++) {
+        rng_id_attribute& a = g->id_attributes[i];
+        if (a.kind == kRngIdNone) {
+            std::free(a.ns);
+            std::free(a.name);
+            continue;
+        }
+        g->id_attributes[kept++] = a;
+    }
+    g->id_attribute_count = kept;
+    return true;
 }

@@ -60,6 +60,7 @@ struct quorvel_rng_pattern {
     uint16_t name_hash;           // element patterns: the DOM's 16-bit hash of the local name
     quorvel_rng_define* target;   // ref: the definition the name finds, NULL when undefined
     rre_program* regex;           // param "pattern": the compiled pattern
+    xsd_simple_type* xsd_type;    // data of an XML Schema datatype: the type, its params as facets
     rng_branch_index* branches;   // interleave patterns with many branches: see below
     // Residual interleaves of the diagnosis (never in a grammar): the
     // branches are the child chain, then those of `origin` not in `consumed`.
@@ -108,7 +109,21 @@ struct quorvel_rng_define {
     quorvel_rng_define* resolved;
 };
 
+// An attribute name whose every attribute pattern in the grammar holds
+// just a data pattern of ID, IDREF or IDREFS: the attributes of that name
+// are cross-checked after a valid match (IDs unique, references to IDs of
+// the document), as DTD-compatible schemas ask.
+enum rng_id_kind : int32_t { kRngIdNone = 0, kRngId = 1, kRngIdref = 2, kRngIdrefs = 3, kRngIdMixed = -1 };
+
+struct rng_id_attribute {
+    char* ns;  // "" for none
+    char* name;
+    int32_t kind;  // rng_id_kind
+};
+
 struct quorvel_rng_grammar {
+    rng_id_attribute* id_attributes;  // malloc'd; kRngIdMixed entries are not checked
+    size_t id_attribute_count;
     quorvel_rng_define* defines;  // newest first
     quorvel_rng_pattern* start;
     char* ns;
@@ -158,6 +173,19 @@ void rng_index_drop(quorvel_rng_grammar* grammar);
 // NULL) is returned as it is. NULL, with the chain freed, when the group
 // cannot be made.
 quorvel_rng_pattern* rng_group_of(quorvel_rng_pattern* chain, bool* failed);
+// The datatype library of XML Schema.
+constexpr const char* kRngXsdLibrary = "http://www.w3.org/2001/XMLSchema-datatypes";
+// For a data pattern of an XML Schema datatype: builds p->xsd_type, the
+// built-in type restricted by p's params (all but pattern, which the
+// pattern's own program checks), so that values are checked by the schema
+// subsystem's datatype code. Leaves xsd_type NULL for other data patterns.
+// False when memory runs out.
+bool rng_build_xsd_type(quorvel_rng_pattern* p);
+// Whether a data pattern of that library and type names a datatype this
+// library checks: string and token of the built-in library, every XML
+// Schema datatype. An absent library counts as either.
+bool rng_datatype_known(const char* library, const char* type);
+void rng_free_xsd_type(xsd_simple_type* type);
 // The name as written: scoped names of external grammars carry a prefix
 // that ends in '\x01'.
 const char* rng_display_name(const char* name);
@@ -201,6 +229,8 @@ extern const quorvel_element kRngFailMark;
 #define RNG_FAIL (const_cast<quorvel_element*>(&kRngFailMark))
 
 int rng_validate_document(quorvel_rng* handle, quorvel_document* doc);
+// Fills grammar->id_attributes from its patterns; false when out of memory.
+bool rng_collect_id_attributes(quorvel_rng_grammar* grammar);
 
 void rng_diag(rng_validation* v, int kind, const quorvel_node* node, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

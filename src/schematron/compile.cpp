@@ -1,6 +1,6 @@
 // The Schematron compiler: a parsed schema document in, a flat
-// quorvel_schematron out. Variables are resolved by substituting their text
-// into the XPath strings, so the runner evaluates finished expressions only.
+// quorvel_schematron out. Abstract-pattern parameters are substituted as
+// text into the XPath strings; lets stay variables, which the run binds.
 // Elements and attributes are recognised by local name in any namespace.
 //
 // Every expression a run evaluates (rule contexts, tests, key match and
@@ -8,8 +8,8 @@
 // expression is refused with the rule and the expression named, rather
 // than the break showing up in each run as an ordinary failed assert.
 //
-// Substitution is bounded: text a variable adds to one expression, and to
-// the whole schema, has a ceiling, so that lets doubling each other cannot
+// Substitution is bounded: text a parameter adds to one expression, and to
+// the whole schema, has a ceiling, so that values doubling each other cannot
 // grow the compile without end. Running out of memory anywhere fails the
 // compile; nothing is dropped on the way.
 #include <cstdarg>
@@ -44,9 +44,12 @@ T* grow_slot(T*& data, size_t& count, size_t& capacity) {
 
 bool named(const quorvel_element* e, const char* local) { return std::strcmp(quorvel_element_name(e), local) == 0; }
 
-// A variable environment: name/value pairs, first match wins. Names and
-// values are borrowed from the handle or from the schema document, except
-// the substituted values made here, which the environment owns.
+// A variable environment: name/value pairs, first match wins. Parameters
+// carry the text they are replaced by; lets carry "" (a let is bound by the
+// run, never replaced), so the environment is also the list of the names an
+// expression may refer to. Names and values are borrowed from the handle or
+// from the schema document, except the substituted values made here, which
+// the environment owns.
 struct environment {
     sch_let* vars = nullptr;
     size_t count = 0;
@@ -143,9 +146,14 @@ compiled_as compile_expression(const char* text, char* why, size_t why_size) {
     return known ? compiled_as::ok : compiled_as::broken;
 }
 
-// A "$" outside quotes followed by a name character: a reference that
-// substitution did not resolve.
-bool has_undefined_variable(const char* text) {
+bool variable_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+// A "$" outside quotes followed by a name that no let or parameter in vars
+// declares: a reference nothing will bind.
+bool has_undefined_variable(const char* text, const sch_let* vars, size_t count) {
     for (const char* p = text; *p; p++) {
         if (*p == '\'' || *p == '"') {
             const char* close = std::strchr(p + 1, *p);
@@ -153,10 +161,18 @@ bool has_undefined_variable(const char* text) {
             p = close;
             continue;
         }
-        if (*p == '$') {
-            unsigned char c = static_cast<unsigned char>(p[1]);
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return true;
-        }
+        if (*p != '$') continue;
+        unsigned char c = static_cast<unsigned char>(p[1]);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) continue;
+        const char* start = p + 1;
+        const char* end = start;
+        while (*end && variable_name_char(*end)) end++;
+        size_t n = static_cast<size_t>(end - start);
+        bool declared = false;
+        for (size_t k = 0; k < count && !declared; k++)
+            declared = std::strlen(vars[k].name) == n && !std::memcmp(vars[k].name, start, n);
+        if (!declared) return true;
+        p = end - 1;
     }
     return false;
 }
@@ -167,6 +183,7 @@ struct compiler {
     const char* phase = nullptr;  // in force; NULL for none
     char* failure = nullptr;      // malloc'd message once compilation failed
     size_t expansion_left = kMaxSchemaExpansion;
+    bool saw_current = false;  // an expression of the rule being compiled calls current()
 
     bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         char text[160];
@@ -226,11 +243,65 @@ struct compiler {
     const char* expand(environment& env, const char* text, const char* defining) {
         char* s = substitute(text, env.vars, env.count, defining);
         if (!s) return nullptr;
+        s = replace_current(s);
+        if (!s) {
+            out_of_memory();
+            return nullptr;
+        }
         if (!env.own(s)) {
             out_of_memory();
             return nullptr;
         }
         return s;
+    }
+
+    // current() of the XSLT binding (the node the rule fires on) becomes
+    // a variable the run binds to that node: text (taken over) with each
+    // call outside string literals replaced, NULL when out of memory.
+    char* replace_current(char* text) {
+        static constexpr char kCall[] = "current()";
+        static constexpr char kVariable[] = "$" SCH_CURRENT_VARIABLE;
+        size_t calls = 0;
+        for (const char* p = text; *p; p++) {
+            if (*p == '\'' || *p == '"') {
+                const char* close = std::strchr(p + 1, *p);
+                if (!close) break;
+                p = close;
+                continue;
+            }
+            bool boundary = p == text || !(variable_name_char(p[-1]) || p[-1] == ':' || p[-1] == '$');
+            if (boundary && !std::strncmp(p, kCall, sizeof kCall - 1)) calls++;
+        }
+        if (!calls) return text;
+        saw_current = true;
+        size_t n = std::strlen(text) + calls * (sizeof kVariable - sizeof kCall) + 1;
+        char* out = static_cast<char*>(std::malloc(n));
+        if (!out) {
+            std::free(text);
+            return nullptr;
+        }
+        char* w = out;
+        for (const char* p = text; *p;) {
+            if (*p == '\'' || *p == '"') {
+                const char* close = std::strchr(p + 1, *p);
+                size_t len = close ? static_cast<size_t>(close - p) + 1 : std::strlen(p);
+                std::memcpy(w, p, len);
+                w += len;
+                p += len;
+                continue;
+            }
+            bool boundary = p == text || !(variable_name_char(p[-1]) || p[-1] == ':' || p[-1] == '$');
+            if (boundary && !std::strncmp(p, kCall, sizeof kCall - 1)) {
+                std::memcpy(w, kVariable, sizeof kVariable - 1);
+                w += sizeof kVariable - 1;
+                p += sizeof kCall - 1;
+                continue;
+            }
+            *w++ = *p++;
+        }
+        *w = '\0';
+        std::free(text);
+        return out;
     }
 
     // The first child phase of the root with that id.
@@ -256,15 +327,16 @@ struct compiler {
         return false;
     }
 
-    // The let children of parent (name and value) join env; a name given
-    // twice among them fails with scope's message. Values are substituted
-    // with env as it stands before each let, and compiled when check is
-    // set (rule is the context of the rule they belong to, for the
-    // message). At pattern scope (global_check) a let repeating a
-    // schema-wide variable's name and text is refused, and a name new to
-    // the schema-wide list joins it, where later patterns see it.
+    // The let children of parent join env (as names the expressions after
+    // them may use) and are appended to out, to be bound by the run; a name
+    // given twice among them fails with scope's message. Values have the
+    // parameters in env substituted and are compiled when check is set
+    // (rule is the context of the rule they belong to, for the message). A
+    // let without a value attribute stands for its text as a string. At
+    // pattern scope (global_check) a let repeating a schema-wide variable's
+    // name and text is refused.
     bool scoped_lets(quorvel_element* parent, environment& env, const char* scope, bool global_check, bool check,
-                     const char* rule) {
+                     const char* rule, sch_let*& out, size_t& out_count) {
         for (quorvel_element* c = quorvel_element_first_child_any(parent); c; c = quorvel_element_next_sibling_any(c)) {
             const char* name = named(c, "let") ? sch_attr(c, "name") : nullptr;
             if (!name) continue;
@@ -274,33 +346,37 @@ struct compiler {
                 if (other && !std::strcmp(other, name)) return fail("variable '%s' multiply defined in %s", name, scope);
             }
             const char* raw = sch_attr(c, "value");
-            if (!raw) raw = "";
+            char* literal = nullptr;
+            if (!raw) {
+                const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(c));
+                literal = sch_quote_literal(text ? text : "");
+                if (!literal || !env.own(literal)) return out_of_memory();
+                raw = literal;
+            }
             if (global_check) {
                 for (size_t i = 0; i < h->let_count; i++)
                     if (!std::strcmp(h->lets[i].name, name) && !std::strcmp(h->lets[i].value, raw))
                         return fail("variable '%s' multiply defined globally", name);
             }
-            const char* value = expand(env, raw, name);
+            const char* value = *raw ? expand(env, raw, name) : "''";
             if (!value) return false;
-            if (check && *value) {
+            if (has_undefined_variable(value, env.vars, env.count))
+                return fail("undefined variable in let '%s' value '%s'", name, value);
+            if (check) {
                 bool ok = rule ? compiles(value, "rule '%s': let '%s' value '%s'", rule, name, value)
                                : compiles(value, "let '%s' value '%s'", name, value);
                 if (!ok) return false;
             }
-            if (!env.replace_or_append(name, value)) return out_of_memory();
-            if (global_check) {
-                bool known = false;
-                for (size_t i = 0; i < h->let_count && !known; i++) known = !std::strcmp(h->lets[i].name, name);
-                if (!known && !add_global_let(name, value)) return false;
-            }
+            if (!env.replace_or_append(name, "")) return out_of_memory();
+            if (!add_let(out, out_count, name, value)) return false;
         }
         return true;
     }
 
-    bool add_global_let(const char* name, const char* value) {
+    bool add_let(sch_let*& lets, size_t& count, const char* name, const char* value) {
         char* n = sch_dup(name);
         char* v = sch_dup(value);
-        sch_let* slot = n && v ? append_slot(h->lets, h->let_count) : nullptr;
+        sch_let* slot = n && v ? append_slot(lets, count) : nullptr;
         if (!slot) {
             std::free(n);
             std::free(v);
@@ -329,12 +405,11 @@ struct compiler {
             char* value = nullptr;
             char* xml = nullptr;
             if (value_attr) {
-                value = substitute(value_attr, h->lets, h->let_count, name);
-                if (!value) return false;
+                value = sch_dup(*value_attr ? value_attr : "''");
+                if (!value) return out_of_memory();
             } else {
                 const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(c));
-                if (!text || !*text) continue;
-                value = sch_quote_literal(text);
+                value = sch_quote_literal(text ? text : "");
                 if (!value) return out_of_memory();
             }
             for (size_t i = 0; i < h->let_count; i++)
@@ -342,7 +417,12 @@ struct compiler {
                     std::free(value);
                     return fail("variable '%s' multiply defined in schema scope", name);
                 }
-            if (value_attr && *value && !compiles(value, "let '%s' value '%s'", name, value)) {
+            if (has_undefined_variable(value, h->lets, h->let_count)) {
+                fail("undefined variable in let '%s' value '%s'", name, value);
+                std::free(value);
+                return false;
+            }
+            if (value_attr && !compiles(value, "let '%s' value '%s'", name, value)) {
                 std::free(value);
                 return false;
             }
@@ -372,7 +452,12 @@ struct compiler {
         char* joined = nullptr;
         size_t length = 0;
         for (quorvel_element* c = quorvel_element_first_child_any(let); c; c = quorvel_element_next_sibling_any(c)) {
-            char* text = quorvel_element_serialize_ext_sized(c, nullptr, nullptr, 0);
+            // A copy carries the namespace bindings the element inherits
+            // from the schema, so its text parses on its own.
+            quorvel_document* scratch = quorvel_document_create();
+            quorvel_element* copy = scratch ? quorvel_element_copy(c, scratch) : nullptr;
+            char* text = copy ? quorvel_element_serialize_ext_sized(copy, nullptr, nullptr, 0) : nullptr;
+            quorvel_document_free(scratch);
             if (!text) {
                 std::free(joined);
                 return false;
@@ -426,22 +511,76 @@ struct compiler {
         return true;
     }
 
-    // Checks the value-of selects and name paths anywhere below a rule.
-    bool rule_descendants(quorvel_element* rule, environment& env) {
-        quorvel_grow_array<quorvel_element*> stack;
+    // The pieces of a check's text into parts: text as it stands, value-of
+    // selects and name paths (parameters substituted, compiled) to be
+    // evaluated by the run; the text of other elements (emph, dir, span)
+    // joins the text. literal gathers the text pieces alone.
+    bool message_parts(quorvel_element* check, environment& env, const char* rule_context, sch_part*& parts,
+                       size_t& count, char*& literal) {
+        quorvel_grow_array<quorvel_node*> stack;
+        size_t capacity = 0;
+        size_t literal_length = 0;
         bool ok = true;
-        for (quorvel_element* c = quorvel_element_last_child_any(rule); ok && c; c = quorvel_element_previous_sibling_any(c))
-            if (!stack.push(c)) ok = out_of_memory();
+        auto push_children = [&](quorvel_node* n) {
+            quorvel_grow_array<quorvel_node*> children;
+            for (quorvel_node* c = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(n)); c;
+                 c = quorvel_node_next_raw(c))
+                if (!children.push(c)) ok = out_of_memory();
+            for (size_t i = children.count; ok && i-- > 0;)
+                if (!stack.push(children.data[i])) ok = out_of_memory();
+            children.release();
+        };
+        auto add = [&](int32_t kind, const char* text) {
+            char* t = text ? sch_dup(text) : nullptr;
+            sch_part* slot = (!text || t) ? grow_slot(parts, count, capacity) : nullptr;
+            if (!slot) {
+                std::free(t);
+                return out_of_memory();
+            }
+            *slot = {kind, t};
+            if (kind == SCH_PART_TEXT) {
+                size_t n = std::strlen(text);
+                char* grown = static_cast<char*>(std::realloc(literal, literal_length + n + 1));
+                if (!grown) return out_of_memory();
+                std::memcpy(grown + literal_length, text, n + 1);
+                literal = grown;
+                literal_length += n;
+            }
+            return true;
+        };
+        push_children(&check->head);
         while (ok && stack.count) {
-            quorvel_element* e = stack.data[--stack.count];
-            const char* text = named(e, "value-of") ? sch_attr(e, "select") : named(e, "name") ? sch_attr(e, "path") : nullptr;
-            const char* substituted = text ? expand(env, text, nullptr) : nullptr;
-            if (text && !substituted) ok = false;
-            else if (substituted && has_undefined_variable(substituted)) ok = fail("undefined variable in value-of/@select");
-            for (quorvel_element* c = quorvel_element_last_child_any(e); ok && c; c = quorvel_element_previous_sibling_any(c))
-                if (!stack.push(c)) ok = out_of_memory();
+            quorvel_node* n = stack.data[--stack.count];
+            if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+                const char* text = n->kind == QUORVEL_NODE_TEXT ? quorvel_text_node_get_content(n)
+                                                                : quorvel_cdata_node_get_content(n);
+                // Text that is all white space is layout of the schema, as
+                // in a stylesheet, not part of the message.
+                bool blank = true;
+                for (const char* t = text; t && *t && blank; t++)
+                    blank = *t == ' ' || *t == '\t' || *t == '\n' || *t == '\r';
+                if (!blank) ok = add(SCH_PART_TEXT, text);
+                continue;
+            }
+            if (n->kind != QUORVEL_NODE_ELEMENT) continue;
+            auto* e = reinterpret_cast<quorvel_element*>(n);
+            bool value_of = named(e, "value-of");
+            if (!value_of && !named(e, "name")) {
+                push_children(n);
+                continue;
+            }
+            const char* raw = sch_attr(e, value_of ? "select" : "path");
+            if (value_of && !raw) continue;
+            const char* expr = raw ? expand(env, raw, nullptr) : nullptr;
+            if (raw && !expr) ok = false;
+            else if (expr && has_undefined_variable(expr, env.vars, env.count))
+                ok = fail("undefined variable in %s '%s'", value_of ? "value-of/@select" : "name/@path", expr);
+            else if (expr && !compiles(expr, "rule '%s': %s '%s'", rule_context, value_of ? "value-of" : "name", expr))
+                ok = false;
+            else ok = add(value_of ? SCH_PART_VALUE_OF : SCH_PART_NAME, expr);
         }
         stack.release();
+        if (ok && !literal && !(literal = sch_dup(""))) ok = out_of_memory();
         return ok;
     }
 
@@ -453,19 +592,19 @@ struct compiler {
         if (!test) return true;
         const char* substituted = expand(env, test, nullptr);
         if (!substituted) return false;
-        if (has_undefined_variable(substituted)) return fail("undefined variable in assert");
+        if (has_undefined_variable(substituted, env.vars, env.count))
+            return fail("undefined variable in %s '%s'", report ? "report" : "assert", substituted);
         if (!compiles(substituted, "rule '%s': %s '%s'", rule_context, report ? "report" : "assert", substituted))
             return false;
-        const char* text = quorvel_element_text(reinterpret_cast<quorvel_node*>(candidate));
-        char* t = sch_dup(substituted);
-        char* m = sch_dup(text ? text : "");
-        sch_check* slot = t && m ? grow_slot(rule->checks, rule->check_count, capacity) : nullptr;
+        sch_check check{report ? 1 : 0, sch_dup(substituted), nullptr, nullptr, 0};
+        bool ok = check.test ? message_parts(candidate, env, rule_context, check.parts, check.part_count, check.message)
+                             : out_of_memory();
+        sch_check* slot = ok ? grow_slot(rule->checks, rule->check_count, capacity) : nullptr;
         if (!slot) {
-            std::free(t);
-            std::free(m);
-            return out_of_memory();
+            free_check(check);
+            return ok ? out_of_memory() : false;
         }
-        *slot = {report ? 1 : 0, t, m};
+        *slot = check;
         return true;
     }
 
@@ -487,13 +626,14 @@ struct compiler {
         environment env;
         if (!env.copy_from(pattern_env.vars, pattern_env.count)) return out_of_memory();
         const char* context = sch_attr(rule, "context");
-        // A rule without context never runs: its lets are not compiled.
-        if (!scoped_lets(rule, env, "rule", false, context != nullptr, context)) return false;
+        // A rule without context never runs: nothing of it is compiled.
         if (!context) return true;
+        if (sch_attr(rule, "visit-each")) return fail("rule '%s': visit-each is not supported", context);
+        // The context is evaluated before the rule's lets are bound.
         const char* substituted = expand(env, context, nullptr);
         if (!substituted) return false;
-        if (has_undefined_variable(substituted)) return fail("undefined variable in rule context");
-        if (!rule_descendants(rule, env)) return false;
+        if (has_undefined_variable(substituted, env.vars, env.count))
+            return fail("undefined variable in rule context '%s'", substituted);
         if (!context_compiles(substituted)) return false;
         char* ctx = sch_dup(substituted);
         sch_rule* slot = ctx ? grow_slot(pattern->rules, pattern->rule_count, rule_capacity) : nullptr;
@@ -502,12 +642,28 @@ struct compiler {
             return out_of_memory();
         }
         slot->context = ctx;
+        // After the context, current() is the node the rule fires on.
+        saw_current = false;
+        if (!env.append(SCH_CURRENT_VARIABLE, "")) return out_of_memory();
+        if (!scoped_lets(rule, env, "rule", false, true, context, slot->lets, slot->let_count)) return false;
         size_t capacity = 0;
+        bool ok = inline_checks(slot, capacity, rule, env, context, source, 0);
+        slot->uses_current = saw_current ? 1 : 0;
+        return ok;
+    }
+
+    // The checks of rule into slot, the checks of the abstract rules it
+    // extends inlined where the extends stands, and theirs in turn.
+    bool inline_checks(sch_rule* slot, size_t& capacity, quorvel_element* rule, environment& env, const char* context,
+                       quorvel_element* source, int depth) {
+        if (depth > 32) return fail("rule '%s': extends nested too deep (a cycle?)", context);
         for (quorvel_element* c = quorvel_element_first_child_any(rule); c; c = quorvel_element_next_sibling_any(c)) {
+            if (named(c, "include")) return fail("rule '%s': include is not supported", context);
             if (!named(c, "extends")) {
                 if (!add_check(slot, capacity, c, env, context)) return false;
                 continue;
             }
+            if (sch_attr(c, "href")) return fail("rule '%s': extends with href is not supported", context);
             const char* target = sch_attr(c, "rule");
             if (!target) continue;
             quorvel_element* abstract = nullptr;
@@ -518,8 +674,7 @@ struct compiler {
                 if (id && !std::strcmp(id, target)) abstract = r;
             }
             if (!abstract) return fail("extends of unknown or foreign rule '%s'", target);
-            for (quorvel_element* a = quorvel_element_first_child_any(abstract); a; a = quorvel_element_next_sibling_any(a))
-                if (!add_check(slot, capacity, a, env, context)) return false;
+            if (!inline_checks(slot, capacity, abstract, env, context, source, depth + 1)) return false;
         }
         return true;
     }
@@ -557,56 +712,87 @@ struct compiler {
         const char* id = sch_attr(pattern, "id");
         bool active = pattern_active(is_a ? is_a : id);
 
-        environment env;
-        if (!env.copy_from(h->lets, h->let_count)) return out_of_memory();
-        if (phase) {
-            if (quorvel_element* ph = phase_element(phase))
-                if (!scoped_lets(ph, env, "phase", false, true, nullptr)) return false;
-        }
-        for (size_t i = 0; i < params.count; i++)
-            if (!env.append(params.vars[i].name, params.vars[i].value)) return out_of_memory();
-        if (!scoped_lets(source, env, "pattern", true, true, nullptr)) return false;
-
-        if (const char* documents = sch_attr(source, "documents")) {
-            const char* substituted = expand(env, documents, nullptr);
-            if (!substituted) return false;
-            if (has_undefined_variable(substituted)) return fail("undefined variable in @documents");
-        }
+        // Rules over other documents are not evaluated: a schema that asks
+        // for them is refused rather than run over the wrong document.
+        if (sch_attr(source, "documents") || sch_attr(pattern, "documents"))
+            return fail("pattern '%s': documents (rules over other documents) is not supported",
+                        id ? id : is_a ? is_a : "");
 
         sch_pattern compiled{};
         compiled.id = sch_dup(id ? id : is_a ? is_a : "");
         compiled.active = active ? 1 : 0;
         if (!compiled.id) return out_of_memory();
+        environment env;
+        bool ok = true;
+        for (size_t i = 0; ok && i < h->let_count; i++) ok = env.append(h->lets[i].name, "");
+        for (size_t i = 0; ok && i < params.count; i++) ok = env.append(params.vars[i].name, params.vars[i].value);
+        if (!ok) {
+            free_pattern(compiled);
+            return out_of_memory();
+        }
+        if (phase) {
+            if (quorvel_element* ph = phase_element(phase))
+                ok = scoped_lets(ph, env, "phase", false, true, nullptr, compiled.lets, compiled.let_count);
+        }
+        if (ok) ok = scoped_lets(source, env, "pattern", true, true, nullptr, compiled.lets, compiled.let_count);
         size_t rule_capacity = 0;
-        for (quorvel_element* r = quorvel_element_first_child_any(source); r; r = quorvel_element_next_sibling_any(r)) {
+        for (quorvel_element* r = quorvel_element_first_child_any(source); ok && r; r = quorvel_element_next_sibling_any(r)) {
+            if (named(r, "include")) {
+                ok = fail("pattern '%s': include is not supported", compiled.id);
+                break;
+            }
             if (!named(r, "rule")) continue;
             const char* abstract = sch_attr(r, "abstract");
             if (abstract && !std::strcmp(abstract, "true")) continue;
-            if (!compile_rule(&compiled, rule_capacity, r, env, source)) {
-                free_pattern(compiled);
-                return false;
-            }
+            ok = compile_rule(&compiled, rule_capacity, r, env, source);
         }
-        sch_pattern* slot = grow_slot(h->patterns, h->pattern_count, pattern_capacity);
+        sch_pattern* slot = ok ? grow_slot(h->patterns, h->pattern_count, pattern_capacity) : nullptr;
         if (!slot) {
             free_pattern(compiled);
-            return out_of_memory();
+            return ok ? out_of_memory() : false;
         }
         *slot = compiled;
         return true;
     }
 
+    static void free_lets(sch_let* lets, size_t count) {
+        for (size_t i = 0; i < count; i++) {
+            std::free(lets[i].name);
+            std::free(lets[i].value);
+        }
+        std::free(lets);
+    }
+
+    static void free_check(sch_check& c) {
+        std::free(c.test);
+        std::free(c.message);
+        for (size_t i = 0; i < c.part_count; i++) std::free(c.parts[i].text);
+        std::free(c.parts);
+    }
+
     static void free_pattern(sch_pattern& p) {
         for (size_t r = 0; r < p.rule_count; r++) {
-            for (size_t c = 0; c < p.rules[r].check_count; c++) {
-                std::free(p.rules[r].checks[c].test);
-                std::free(p.rules[r].checks[c].message);
-            }
+            for (size_t c = 0; c < p.rules[r].check_count; c++) free_check(p.rules[r].checks[c]);
             std::free(p.rules[r].checks);
             std::free(p.rules[r].context);
+            free_lets(p.rules[r].lets, p.rules[r].let_count);
         }
         std::free(p.rules);
         std::free(p.id);
+        free_lets(p.lets, p.let_count);
+    }
+
+    // The prefixes the schema's ns elements bind, for every expression.
+    bool namespaces() {
+        for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            const char* prefix = named(c, "ns") ? sch_attr(c, "prefix") : nullptr;
+            const char* uri = prefix ? sch_attr(c, "uri") : nullptr;
+            if (!uri) continue;
+            if (!*prefix || !*uri) return fail("ns with an empty prefix or uri");
+            if (!h->ns && !(h->ns = quorvel_xpath_ns_set_new())) return out_of_memory();
+            if (quorvel_xpath_ns_set_add(h->ns, prefix, uri) != 0) return out_of_memory();
+        }
+        return true;
     }
 
     bool run(quorvel_document* doc, const char* requested_phase) {
@@ -624,9 +810,14 @@ struct compiler {
             const char* d = sch_attr(root, "defaultPhase");
             if (d && *d) phase = d;
         }
-        if (!schema_lets() || !keys()) return false;
+        // A phase that limits its patterns to part of the document is not
+        // run over the whole of it instead.
+        if (quorvel_element* ph = phase ? phase_element(phase) : nullptr)
+            if (sch_attr(ph, "from")) return fail("phase '%s': from is not supported", phase);
+        if (!namespaces() || !schema_lets() || !keys()) return false;
         size_t capacity = 0;
         for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
+            if (named(c, "include")) return fail("include is not supported");
             if (!named(c, "pattern") || is_abstract_pattern(c)) continue;
             if (!compile_pattern(c, capacity)) return false;
         }
@@ -744,6 +935,7 @@ void sch_schematron_free(quorvel_schematron* h) {
     }
     std::free(h->keys);
     std::free(h->message);
+    quorvel_xpath_ns_set_free(h->ns);
     std::free(h);
 }
 

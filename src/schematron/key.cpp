@@ -161,11 +161,12 @@ bool says_out_of_memory(const char* message) {
 // *no_memory set when it failed for want of memory. The instance's error
 // text is the calling evaluation's business: it is left as it was.
 quorvel_xpath_result* key_eval(quorvel_document* instance, quorvel_node* node, const char* expression,
-                               bool* no_memory) {
+                               const quorvel_xpath_ns_set* ns, bool* no_memory) {
     char saved[sizeof instance->error_text];
     std::memcpy(saved, instance->error_text, sizeof saved);
     instance->error_text[0] = '\0';
-    quorvel_xpath_result* r = quorvel_xpath_eval(instance, node, expression);
+    // Prefixes mean what the schema's ns elements bind, as in the rules.
+    quorvel_xpath_result* r = quorvel_xpath_eval_ns(instance, node, expression, ns);
     if (!r && says_out_of_memory(instance->error_text)) *no_memory = true;
     std::memcpy(instance->error_text, saved, sizeof saved);
     return r;
@@ -173,11 +174,12 @@ quorvel_xpath_result* key_eval(quorvel_document* instance, quorvel_node* node, c
 
 // Evaluates match once and use once per matched element; NULL when out of
 // memory.
-sch_key_table* build_table(quorvel_xpath_context* context, const sch_key& key, quorvel_document* instance) {
+sch_key_table* build_table(quorvel_xpath_context* context, const sch_key& key, quorvel_document* instance,
+                           const quorvel_xpath_ns_set* ns) {
     auto* t = static_cast<sch_key_table*>(std::calloc(1, sizeof(sch_key_table)));
     if (!t) return nullptr;
     bool no_memory = false;
-    quorvel_xpath_result* matched = key_eval(instance, nullptr, key.match, &no_memory);
+    quorvel_xpath_result* matched = key_eval(instance, nullptr, key.match, ns, &no_memory);
     size_t n = matched ? quorvel_xpath_result_get_nodes_ex(matched, nullptr, nullptr, SIZE_MAX) : 0;
     auto* nodes = n ? static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*))) : nullptr;
     int* kinds = n ? static_cast<int*>(std::malloc(n * sizeof(int))) : nullptr;
@@ -186,7 +188,7 @@ sch_key_table* build_table(quorvel_xpath_context* context, const sch_key& key, q
     t->in_document_order = document_ordered(context, nodes, kinds, n);
     for (size_t i = 0; i < n && !no_memory; i++) {
         if (kinds[i] != 0) continue;
-        quorvel_xpath_result* used = key_eval(instance, nodes[i], key.use, &no_memory);
+        quorvel_xpath_result* used = key_eval(instance, nodes[i], key.use, ns, &no_memory);
         char* text = used ? quorvel_xpath_result_string(used) : nullptr;
         if (used && !text) no_memory = true;
         quorvel_xpath_result_free(used);
@@ -260,7 +262,7 @@ quorvel_xpath_result* sch_fn_key(quorvel_xpath_context* context, quorvel_xpath_a
             if (!std::strcmp(schema->keys[i].name, name)) k = i;
     if (!no_memory && k < schema->key_count) {
         sch_key_table*& table = state->key_tables[k];
-        if (!table) table = build_table(context, schema->keys[k], state->instance);
+        if (!table) table = build_table(context, schema->keys[k], state->instance, schema->ns);
         if (!table) no_memory = true;
         if (table && table->groups) {
             size_t n = std::strlen(value);

@@ -1,5 +1,7 @@
 // A Schematron run: the compiled rules evaluated against an instance, the
-// fired checks written as an SVRL report. What the run lends the instance
+// fired checks written as an SVRL report. Lets are evaluated in their scope
+// and bound as variables of the evaluations that see them; every
+// expression is evaluated with the prefixes the schema binds. What the run lends the instance
 // (let trees behind its last top-level node, the key() hook) is taken back
 // before the run returns.
 //
@@ -76,6 +78,7 @@ struct pointer_set {
 struct lent_trees {
     quorvel_document* instance = nullptr;
     quorvel_grow_array<quorvel_document*> owners;  // parsed let documents, freed at the end
+    quorvel_grow_array<quorvel_element*> roots;     // per schema let: its lent tree, or NULL
     bool lent = false;
     quorvel_node* saved_first = nullptr;
     quorvel_node* saved_last = nullptr;
@@ -107,6 +110,8 @@ struct lent_trees {
     // False when memory ran out; a let text that does not parse for
     // another reason is passed over.
     bool lend(const quorvel_schematron* schema) {
+        for (size_t i = 0; i < schema->let_xml_count; i++)
+            if (!roots.push(nullptr)) return false;
         for (size_t i = 0; i < schema->let_xml_count; i++) {
             const char* xml = schema->let_xml[i];
             if (!xml) continue;
@@ -128,6 +133,7 @@ struct lent_trees {
             // Once detached the root belongs to the instance's list, and
             // a failure to hang it leaves it to its own document.
             if (tree_detach(&root->head, false) != QUORVEL_OK || !hang(root)) return false;
+            roots.data[i] = root;
         }
         return true;
     }
@@ -144,6 +150,7 @@ struct lent_trees {
         }
         for (size_t i = 0; i < owners.count; i++) quorvel_document_free(owners.data[i]);
         owners.release();
+        roots.release();
     }
 };
 
@@ -372,21 +379,92 @@ public:
     }
 };
 
-// The node a rule's checks run on for a matched item.
-quorvel_node* test_context(quorvel_node* node, int kind_code, quorvel_document* instance, bool whole_document) {
-    quorvel_node* document_node = quorvel_document_node(instance);
-    if (whole_document) return document_node;
-    if (kind_code == 0) return node;
-    if (node == document_node) return node;
-    if (node->kind == kXpathAttributeNode) {
-        if (quorvel_element* owner = reinterpret_cast<quorvel_xpath_attribute_node*>(node)->owner)
-            return reinterpret_cast<quorvel_node*>(owner);
-    } else if (quorvel_element* parent = quorvel_node_parent(node)) {
-        return reinterpret_cast<quorvel_node*>(parent);
+// Binds name to the value of r in set, in place of any binding of that
+// name. A node set is borrowed from r (its items are not copied), so r must
+// outlive the set. False when memory runs out.
+bool bind_result(quorvel_xpath_variable_set* set, const char* name, const quorvel_xpath_result* r) {
+    xpath_variable_set_remove(set, name);
+    switch (r->kind) {
+    case XPATH_BOOLEAN: {
+        quorvel_xpath_variable_binding* b = xpath_variable_set_add(set, name, XPATH_BIND_BOOLEAN);
+        return b && xpath_variable_set_boolean(b, r->value.boolean);
     }
-    if (document_node) return document_node;
-    return reinterpret_cast<quorvel_node*>(quorvel_document_root(instance));
+    case XPATH_NUMBER: {
+        quorvel_xpath_variable_binding* b = xpath_variable_set_add(set, name, XPATH_BIND_NUMBER);
+        return b && xpath_variable_set_number(b, r->value.number);
+    }
+    case XPATH_NODESET: {
+        quorvel_xpath_node_set* items = xpath_nodeset_new();
+        if (!items) return false;
+        items->owns_attributes = items->owns_namespaces = items->owns_carriers = 0;
+        if (const quorvel_xpath_node_set* from = r->value.nodeset) {
+            items->is_sequence = from->is_sequence;
+            for (size_t i = 0; i < from->count; i++)
+                if (!xpath_nodeset_add_fast(items, from->items[i])) {
+                    xpath_nodeset_free(items);
+                    return false;
+                }
+        }
+        quorvel_xpath_variable_binding* b = xpath_variable_set_add(set, name, XPATH_BIND_NODESET);
+        if (!b) {
+            xpath_nodeset_free(items);
+            return false;
+        }
+        return xpath_variable_set_nodeset(b, items) != 0;
+    }
+    default: {
+        char* text = quorvel_xpath_result_string(r);
+        quorvel_xpath_variable_binding* b = text ? xpath_variable_set_add(set, name, XPATH_BIND_STRING) : nullptr;
+        bool ok = b && xpath_variable_set_string(b, text);
+        std::free(text);
+        return ok;
+    }
+    }
 }
+
+// The variables in force at one level of a run: each let's name and value,
+// the values owned here; the set borrows from them.
+struct bindings {
+    quorvel_grow_array<const char*> names;
+    quorvel_grow_array<quorvel_xpath_result*> values;
+    quorvel_xpath_variable_set* set = nullptr;
+
+    ~bindings() { clear(); }
+    // Frees the values and the set: before the trees they may hold nodes of
+    // are freed.
+    void clear() {
+        xpath_variable_set_free(set);
+        set = nullptr;
+        for (size_t i = 0; i < values.count; i++) quorvel_xpath_result_free(values.data[i]);
+        values.count = 0;
+        names.release();
+        values.release();
+    }
+    const bindings* outer = nullptr;
+
+    // Binds the levels from the outermost in, so inner lets hide outer ones.
+    bool bind_level(const bindings* level) {
+        if (!level) return true;
+        if (!bind_level(level->outer)) return false;
+        for (size_t i = 0; i < level->names.count; i++)
+            if (!bind_result(set, level->names.data[i], level->values.data[i])) return false;
+        return true;
+    }
+    // Starts this level inside the one above; false when out of memory.
+    bool inherit(const bindings* above) {
+        outer = above;
+        set = xpath_variable_set_new();
+        return set && bind_level(above);
+    }
+    // Takes value over; false (value freed) when out of memory.
+    bool add(const char* name, quorvel_xpath_result* value) {
+        if (!values.push(value)) {
+            quorvel_xpath_result_free(value);
+            return false;
+        }
+        return names.push(name) && bind_result(set, name, value);
+    }
+};
 
 struct runner {
     const quorvel_schematron* schema;
@@ -395,39 +473,190 @@ struct runner {
     int failed = 0;
     bool out_of_memory = false;  // the run cannot give a true report
     locator locations;
+    bindings globals;
 
     runner(const quorvel_schematron* s, quorvel_document* d) : schema(s), instance(d) {}
 
-    void fire(const sch_check& check, quorvel_node* matched) {
+    // Evaluates text on node (NULL: the document node) with the schema's
+    // prefixes and vars. On failure the instance's error text holds why.
+    quorvel_xpath_result* evaluate(const char* text, quorvel_node* node, const quorvel_xpath_variable_set* vars) {
+        quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+        if (!compiled) {
+            const char* why = quorvel_last_error();
+            if (why && std::strstr(why, "ut of memory")) instance->error_text[0] = '\0';
+            else std::snprintf(instance->error_text, sizeof instance->error_text, "%s", why ? why : "does not compile");
+            return nullptr;
+        }
+        quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns_vars(compiled, instance, node, schema->ns, vars);
+        quorvel_xpath_compiled_free(compiled);
+        return r;
+    }
+
+    // A failure entry that makes the run invalid: where (test), and why.
+    void failure_entry(const char* test, const char* what) {
+        const char* why = quorvel_document_last_error(instance);
+        char text[400];
+        std::snprintf(text, sizeof text, "%s: %s", what, why && *why ? why : "evaluation error");
+        if (report.entry("svrl:failed-assert", test, nullptr, text)) failed++;
+        else out_of_memory = true;
+    }
+
+    // Evaluates lets in order on node into level, each seeing those before
+    // it. A let that fails to evaluate is reported as a failure and false
+    // is returned, as it is when memory runs out.
+    bool bind_lets(const sch_let* lets, size_t count, quorvel_node* node, bindings& level) {
+        for (size_t i = 0; i < count; i++) {
+            instance->error_text[0] = '\0';
+            quorvel_xpath_result* r = evaluate(lets[i].value, node, level.set);
+            if (!r) {
+                if (failed_for_memory(instance)) out_of_memory = true;
+                else failure_entry(lets[i].value, "let failed");
+                return false;
+            }
+            if (!level.add(lets[i].name, r)) {
+                out_of_memory = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The schema-scope lets, on the document node; a let with element
+    // content is its lent tree.
+    bool bind_globals(const lent_trees& trees) {
+        if (!globals.inherit(nullptr)) {
+            out_of_memory = true;
+            return false;
+        }
+        for (size_t i = 0; i < schema->let_count; i++) {
+            quorvel_element* tree = i < trees.roots.count ? trees.roots.data[i] : nullptr;
+            if (!tree) {
+                if (!bind_lets(&schema->lets[i], 1, nullptr, globals)) return false;
+                continue;
+            }
+            const quorvel_node* node = &tree->head;
+            quorvel_xpath_result* r = quorvel_xpath_eval_nodeset(instance, &node, 1, ".");
+            if (!r || !globals.add(schema->lets[i].name, r)) {
+                out_of_memory = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The text of a check as it fired on node: its pieces, value-of and
+    // name evaluated there. NULL when memory runs out.
+    char* message(const sch_check& check, quorvel_node* node, const quorvel_xpath_variable_set* vars) {
+        quorvel_grow_array<char> out;
+        bool ok = true;
+        auto put = [&](const char* text) {
+            for (const char* p = text; ok && *p; p++) ok = out.push(*p);
+        };
+        for (size_t i = 0; ok && i < check.part_count; i++) {
+            const sch_part& part = check.parts[i];
+            if (part.kind == SCH_PART_TEXT) {
+                put(part.text);
+                continue;
+            }
+            // A name's path that gives no node (an expression in place of a
+            // path) gives its value instead.
+            const char* head = "string-join(for $quorvel-v in (";
+            const char* tail = part.kind == SCH_PART_VALUE_OF
+                                   ? ") return string($quorvel-v), ' ')"
+                                   : ")[1] return if ($quorvel-v instance of node()) then name($quorvel-v) else string($quorvel-v), '')";
+            const char* inner = part.text ? part.text : ".";
+            size_t n = std::strlen(head) + std::strlen(inner) + std::strlen(tail) + 1;
+            char* text = static_cast<char*>(std::malloc(n));
+            if (!text) {
+                ok = false;
+                break;
+            }
+            std::snprintf(text, n, "%s%s%s", head, inner, tail);
+            char saved[sizeof instance->error_text];
+            std::memcpy(saved, instance->error_text, sizeof saved);
+            instance->error_text[0] = '\0';
+            quorvel_xpath_result* r = evaluate(text, node, vars);
+            std::free(text);
+            if (!r) {
+                if (failed_for_memory(instance)) ok = false;
+                else put("(value not available)");
+            } else {
+                char* value = quorvel_xpath_result_string(r);
+                quorvel_xpath_result_free(r);
+                if (!value) ok = false;
+                else put(value);
+                std::free(value);
+            }
+            std::memcpy(instance->error_text, saved, sizeof saved);
+        }
+        char* result = ok && out.push('\0') ? sch_dup(out.data) : nullptr;
+        out.release();
+        return result;
+    }
+
+    // The test as the schema wrote it: current() where the compiler put
+    // its variable. NULL when memory runs out.
+    static char* written_test(const char* test) {
+        static constexpr char kVariable[] = "$" SCH_CURRENT_VARIABLE;
+        static constexpr char kCall[] = "current()";
+        quorvel_grow_array<char> out;
+        bool ok = true;
+        for (const char* p = test; ok && *p;) {
+            if (!std::strncmp(p, kVariable, sizeof kVariable - 1)) {
+                for (const char* c = kCall; ok && *c; c++) ok = out.push(*c);
+                p += sizeof kVariable - 1;
+                continue;
+            }
+            ok = out.push(*p++);
+        }
+        char* result = ok && out.push('\0') ? sch_dup(out.data) : nullptr;
+        out.release();
+        return result;
+    }
+
+    void fire(const sch_check& check, quorvel_node* matched, const quorvel_xpath_variable_set* vars) {
         char* location = nullptr;
-        if (!locations.location_of(matched, &location) ||
-            !report.entry(check.is_report ? "svrl:successful-report" : "svrl:failed-assert", check.test, location,
-                          check.message))
+        char* text = message(check, matched, vars);
+        char* test = written_test(check.test);
+        if (!text || !test || !locations.location_of(matched, &location) ||
+            !report.entry(check.is_report ? "svrl:successful-report" : "svrl:failed-assert", test, location, text))
             out_of_memory = true;
         else if (!check.is_report)
             failed++;
         std::free(location);
+        std::free(text);
+        std::free(test);
     }
 
-    void context_failed(const sch_rule& rule) {
-        const char* why = quorvel_document_last_error(instance);
-        char text[400];
-        std::snprintf(text, sizeof text, "rule context failed: %s", why ? why : "evaluation error");
-        if (report.entry("svrl:failed-assert", rule.context, nullptr, text)) failed++;
-        else out_of_memory = true;
-    }
-
-    void check_node(const sch_rule& rule, quorvel_node* node, quorvel_node* context) {
+    void check_node(const sch_rule& rule, quorvel_node* node, const bindings& pattern_level) {
         // The instance's error text is emptied for each test, so that a
         // failure is known by its own message; after a test that evaluates
         // the caller's text is put back.
         char saved[sizeof instance->error_text];
         bool had_text = instance->error_text[0] != '\0';
         if (had_text) std::memcpy(saved, instance->error_text, sizeof saved);
+        const quorvel_xpath_variable_set* vars = pattern_level.set;
+        bindings rule_level;
+        if (rule.let_count || rule.uses_current) {
+            if (!rule_level.inherit(&pattern_level)) {
+                out_of_memory = true;
+                return;
+            }
+            if (rule.uses_current) {
+                // current(): the node the rule fires on.
+                quorvel_xpath_result* self = evaluate(".", node, nullptr);
+                if (!self || !rule_level.add(SCH_CURRENT_VARIABLE, self)) {
+                    out_of_memory = true;
+                    return;
+                }
+            }
+            if (!bind_lets(rule.lets, rule.let_count, node, rule_level)) return;
+            vars = rule_level.set;
+        }
         for (size_t c = 0; c < rule.check_count && !out_of_memory; c++) {
             const sch_check& check = rule.checks[c];
             instance->error_text[0] = '\0';
-            quorvel_xpath_result* r = quorvel_xpath_eval(instance, context, check.test);
+            quorvel_xpath_result* r = evaluate(check.test, node, vars);
             bool fires;
             if (r) {
                 bool value = quorvel_xpath_result_boolean(r) != 0;
@@ -443,17 +672,22 @@ struct runner {
                 std::memcpy(saved, instance->error_text, sizeof saved);
                 had_text = true;
             }
-            if (fires) fire(check, node);
+            if (fires) fire(check, node, vars);
         }
     }
 
     void run_pattern(const sch_pattern& pattern) {
+        bindings pattern_level;
+        if (!pattern_level.inherit(&globals)) {
+            out_of_memory = true;
+            return;
+        }
+        if (!bind_lets(pattern.lets, pattern.let_count, nullptr, pattern_level)) return;
         pointer_set seen;
         // Results stay alive until the pattern ends, so that the address of
         // an item one rule claimed is not reused by an item of a later rule.
         quorvel_grow_array<quorvel_xpath_result*> held;
         quorvel_grow_array<quorvel_node*> nodes;
-        quorvel_grow_array<int> kinds;
         for (size_t r = 0; r < pattern.rule_count && !out_of_memory; r++) {
             const sch_rule& rule = pattern.rules[r];
             const char* context = rule.context;
@@ -474,12 +708,11 @@ struct runner {
             char saved[sizeof instance->error_text];
             std::memcpy(saved, instance->error_text, sizeof saved);
             instance->error_text[0] = '\0';
-            quorvel_xpath_result* result = quorvel_xpath_eval(instance, nullptr, text);
-            bool whole_document = !std::strcmp(text, "/");
+            quorvel_xpath_result* result = evaluate(text, nullptr, pattern_level.set);
             std::free(prefixed);
             if (!result) {
                 if (failed_for_memory(instance)) out_of_memory = true;
-                else context_failed(rule);
+                else failure_entry(rule.context, "rule context failed");
                 continue;
             }
             std::memcpy(instance->error_text, saved, sizeof saved);
@@ -495,28 +728,30 @@ struct runner {
                 out_of_memory = true;
                 break;
             }
-            nodes.count = kinds.count = 0;
+            nodes.count = 0;
             bool room = true;
-            for (size_t i = 0; room && i < n; i++) room = nodes.push(nullptr) && kinds.push(0);
+            for (size_t i = 0; room && i < n; i++) room = nodes.push(nullptr);
             if (!room) {
                 out_of_memory = true;
                 break;
             }
-            n = quorvel_xpath_result_get_nodes_ex(result, nodes.data, kinds.data, n);
+            n = quorvel_xpath_result_get_nodes_ex(result, nodes.data, nullptr, n);
             for (size_t i = 0; i < n && !out_of_memory; i++) {
                 quorvel_node* node = nodes.data[i];
-                if (!node) continue;
+                // Atomic values a context may give are not nodes to check.
+                if (!node || node->kind == kXpathCarrierNode) continue;
                 pointer_set::outcome seen_before = seen.insert(node);
                 if (seen_before == pointer_set::no_memory) out_of_memory = true;
                 if (seen_before != pointer_set::added) continue;
-                quorvel_node* context_node = test_context(node, kinds.data[i], instance, whole_document);
-                check_node(rule, whole_document ? context_node : node, context_node);
+                // The checks run on the node the context gave, whatever its
+                // kind: element, attribute, text, comment, processing
+                // instruction or the document node.
+                check_node(rule, node, pattern_level);
             }
         }
         for (size_t i = 0; i < held.count; i++) quorvel_xpath_result_free(held.data[i]);
         held.release();
         nodes.release();
-        kinds.release();
     }
 };
 
@@ -550,7 +785,8 @@ quorvel_document* sch_run(const quorvel_schematron* schema, quorvel_document* in
         }
     }
 
-    for (size_t p = 0; p < schema->pattern_count && !run.out_of_memory; p++) {
+    if (!run.out_of_memory) run.bind_globals(trees);
+    for (size_t p = 0; p < schema->pattern_count && !run.out_of_memory && run.globals.set; p++) {
         const sch_pattern& pattern = schema->patterns[p];
         if (pattern.active && pattern.rule_count) run.run_pattern(pattern);
     }
@@ -560,6 +796,7 @@ quorvel_document* sch_run(const quorvel_schematron* schema, quorvel_document* in
         drop_registry(instance);
     }
     sch_key_tables_free(&state);
+    run.globals.clear();
     trees.take_back();
     if (run.out_of_memory) {
         quorvel_document_free(run.report.doc);

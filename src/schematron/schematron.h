@@ -3,11 +3,16 @@
 // and writes the SVRL report, and the key() function a run lends the XPath
 // engine.
 //
-// Everything indirect in a schema is resolved at compile time: variables
-// and abstract-pattern parameters are substituted as text into the XPath
-// strings, is-a patterns are instantiated, extends are inlined and the phase
-// decides which patterns run. A compiled schema is immutable and never
-// points back to its schema document.
+// Abstract-pattern parameters are substituted as text into the XPath
+// strings at compile time, is-a patterns are instantiated, extends are
+// inlined and the phase decides which patterns run. Variables (lets) are
+// not text: each is evaluated by the run and bound as a variable of the
+// evaluations in its scope (schema lets on the document node once a run,
+// phase and pattern lets on the document node once a pattern, rule lets on
+// each node the rule fires on). Prefixes in expressions mean the namespaces
+// the schema's ns elements bind, whatever prefixes the instance uses. A
+// compiled schema is immutable and never points back to its schema
+// document.
 //
 // What a run does to the instance: for its length, the element content of
 // schema-scope lets hangs behind the instance's last top-level node (so that
@@ -28,29 +33,49 @@
 #include "dom/dom.h"
 #include "quorvel.h"
 
+// One piece of an assert's or report's text: literal text, the value of
+// a value-of's select, or the name a name element gives.
+enum sch_part_kind : int32_t { SCH_PART_TEXT = 0, SCH_PART_VALUE_OF = 1, SCH_PART_NAME = 2 };
+
+struct sch_part {
+    int32_t kind;  // sch_part_kind
+    char* text;    // the literal, the select, or the name's path (NULL: the context node)
+};
+
+struct sch_let {
+    char* name;
+    char* value;   // the XPath expression (parameters substituted)
+    int32_t flag;  // always 1
+};
+
 struct sch_check {
     int32_t is_report;  // 1 report, 0 assert
-    char* test;         // variables substituted
-    char* message;      // the element's full text, "" when none
+    char* test;         // parameters substituted
+    char* message;      // the literal text alone, "" when none
+    sch_part* parts;    // the text as the run writes it
+    size_t part_count;
 };
 
 struct sch_rule {
-    char* context;  // variables substituted
+    char* context;  // parameters substituted
     sch_check* checks;
     size_t check_count;
+    sch_let* lets;  // evaluated on each node the rule fires on, in order
+    size_t let_count;
+    int32_t uses_current;  // 1 when an expression of the rule calls current()
 };
+
+// The variable current() calls become: bound by the run to the node a rule
+// fires on.
+#define SCH_CURRENT_VARIABLE "quorvel-current"
 
 struct sch_pattern {
     char* id;  // its id, else its is-a value, else ""
     sch_rule* rules;
     size_t rule_count;
     int32_t active;  // 1 when the pattern runs under the phase in force
-};
-
-struct sch_let {
-    char* name;
-    char* value;   // the XPath text a reference is replaced by
-    int32_t flag;  // always 1: the value goes in unchanged
+    sch_let* lets;   // the phase's lets, then the pattern's, in order
+    size_t let_count;
 };
 
 struct sch_key {
@@ -64,13 +89,14 @@ struct sch_key {
 struct quorvel_schematron {
     sch_pattern* patterns;
     size_t pattern_count;
-    sch_let* lets;  // schema-scope lets, then pattern lets seen by later patterns
+    sch_let* lets;  // schema-scope lets, in order
     size_t let_count;
     char** let_xml;  // per schema-scope let: its element content as XML, or NULL
     size_t let_xml_count;
     sch_key* keys;
     size_t key_count;
     char* message;  // compile error text, NULL for a compiled handle
+    quorvel_xpath_ns_set* ns;  // the prefixes the schema's ns elements bind; NULL for none
 };
 
 struct sch_key_table;

@@ -24,6 +24,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "dtd/dtd.h"
 #include "xinclude/xinclude.h"
 
 namespace xinclude {
@@ -35,11 +36,65 @@ constexpr size_t kMaxIncludes = 10000;
 constexpr size_t kMaxBytes = size_t(1) << 30;
 constexpr size_t kMaxDepth = 32;
 
+// The namespace a DTD attribute default gives e's name (xmlns for an
+// unprefixed name, xmlns:p for p:name) when e does not declare it itself:
+// the parser reads the declarations of the DTD whether or not it applies
+// their defaults, and a #FIXED xmlns there puts every such element in
+// that namespace. NULL when the DTD gives none.
+const char* dtd_default_namespace(quorvel_element* e) {
+    quorvel_document* doc = quorvel_element_get_document(e);
+    if (!doc || !doc->dtd || !doc->dtd->attributes || !doc->dtd->attributes->count) return nullptr;
+    const char* prefix = quorvel_element_prefix(e);
+    if (prefix && !*prefix) prefix = nullptr;
+    size_t own = quorvel_element_namespace_count(e);
+    for (size_t i = 0; i < own; i++) {
+        const char* p = quorvel_element_namespace_decl_prefix(e, i);
+        if (p && !*p) p = nullptr;
+        if ((!p && !prefix) || (p && prefix && !std::strcmp(p, prefix))) return nullptr;
+    }
+    char element_name[256];
+    char attribute_name[256];
+    const char* local = quorvel_element_name(e);
+    int n = prefix ? std::snprintf(element_name, sizeof element_name, "%s:%s", prefix, local)
+                   : std::snprintf(element_name, sizeof element_name, "%s", local);
+    int m = prefix ? std::snprintf(attribute_name, sizeof attribute_name, "xmlns:%s", prefix)
+                   : std::snprintf(attribute_name, sizeof attribute_name, "xmlns");
+    if (n < 0 || m < 0 || static_cast<size_t>(n) >= sizeof element_name ||
+        static_cast<size_t>(m) >= sizeof attribute_name)
+        return nullptr;
+    const quorvel_dtd_attribute_decl* decl = ttdtd_lookup_attribute(doc->dtd, element_name, attribute_name);
+    if (!decl || (decl->default_kind != kDefaultFixed && decl->default_kind != kDefaultLiteral)) return nullptr;
+    return decl->default_value;
+}
+
 bool in_namespace(quorvel_element* e, const char* local) {
     if (!e || quorvel_node_get_type(reinterpret_cast<quorvel_node*>(e)) != QUORVEL_NODE_ELEMENT) return false;
     if (std::strcmp(quorvel_element_name(e), local) != 0) return false;
-    const char* ns = quorvel_element_namespace(e);
+    const char* ns = dtd_default_namespace(e);
+    if (!ns) ns = quorvel_element_namespace(e);
     return ns && !std::strcmp(ns, kNamespace);
+}
+
+// The first unparsed entity of included whose name the including
+// document declares for another entity (another system id, public id or
+// notation): a fatal error of the inclusion. NULL when there is none.
+const char* unparsed_entity_clash(quorvel_document* including, quorvel_document* included) {
+    quorvel_dtd* theirs = included->dtd;
+    quorvel_dtd* ours = including->dtd;
+    if (!theirs || !ours || !theirs->entities || !ours->entities) return nullptr;
+    auto same = [](const char* a, const char* b) { return (!a && !b) || (a && b && !std::strcmp(a, b)); };
+    const quorvel_hash_table* table = theirs->entities;
+    for (size_t b = 0; b < table->bucket_count; b++)
+        for (const quorvel_hash_entry* h = table->buckets[b]; h; h = h->next) {
+            auto* entity = static_cast<const quorvel_dtd_entity*>(h->value);
+            if (!entity || !entity->notation || entity->name[0] == '%') continue;
+            const quorvel_dtd_entity* other = ttdtd_lookup_entity(ours, entity->name);
+            if (!other) continue;
+            if (!other->notation || !same(entity->notation, other->notation) ||
+                !same(entity->system_id, other->system_id) || !same(entity->public_id, other->public_id))
+                return entity->name;
+        }
+    return nullptr;
 }
 
 char* copy_of(const char* s, size_t n) {
@@ -875,6 +930,15 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
                 quorvel_document_free(included);
                 included = nullptr;
                 why = "no root element";
+            } else if (const char* clash = unparsed_entity_clash(f.doc, included)) {
+                char message[512];
+                std::snprintf(message, sizeof message,
+                              "XInclude: %.200s declares the unparsed entity '%.100s' otherwise than the including "
+                              "document; the document is unchanged",
+                              href, clash);
+                quorvel_document_free(included);
+                included = nullptr;
+                fail(r, QUORVEL_ERR_IO, message);
             }
         } else {
             const char* text = data;

@@ -91,8 +91,6 @@ TEST(RngDiagnostics, Records) {
          "<r/>", {{5, "attribute \"x\" is required but missing", 1, 5}}},
         {"error in a grandchild", element("a", "<element name='b'><element name='c'><attribute name='n'/></element></element>"),
          "<a>\n <b>\n  <c/>\n </b>\n</a>", {{5, "element \"c\" missing required attribute \"n\"", 3, 7}}},
-        {"undefined start", grammar("<ref name='nothing'/>"), "<a/>",
-         {{0, "reference to undefined pattern 'nothing'", 1, 5}}},
         {"past the 64th child", element("a", "<zeroOrMore>" + kB + "</zeroOrMore>"),
          "<a>" + [] {
              std::string s;

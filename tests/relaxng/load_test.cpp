@@ -34,10 +34,24 @@ TEST(RngLoad, SchemaErrorsFromText) {
         {"grammar without start", "<grammar " + ns + "><define name='x'>" + kB + "</define></grammar>",
          "grammar: no <start>"},
         {"element without name", element("a", "<element><empty/></element>"), "element: missing @name"},
-        {"name class element", element("a", "<element><name>b</name><empty/></element>"), "element: missing @name"},
+        {"name class choice", element("a", "<element><choice><name>b</name><name>c</name></choice><empty/></element>"),
+         "element: missing @name"},
+        {"nsName with except", element("a", "<element><nsName ns='urn:x'><except><name>b</name></except></nsName><empty/></element>"),
+         "element: nsName with except is not supported"},
+        {"name element that is no QName", element("a", "<element><name>1b</name><empty/></element>"), "name: not a QName"},
         {"attribute without name", element("a", "<attribute/>"), "attribute: missing @name"},
-        {"unknown parameter", element("a", "<data type='decimal'><param name='totalDigits'>3</param></data>"),
-         "invalid parameter: totalDigits"},
+        {"unknown parameter", element("a", "<data type='decimal'><param name='whiteSpace'>collapse</param></data>"),
+         "invalid parameter: whiteSpace"},
+        {"unknown XML Schema datatype",
+         element("a", "<data type='integr' datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'/>"),
+         "data: unknown datatype \"integr\" of the XML Schema library"},
+        // A reference no definition answers is the schema's fault, found
+        // when it loads, not a verdict on each document.
+        {"undefined ref in the start", grammar("<ref name='nothing'/>", ""), "ref \"nothing\": no definition of that name"},
+        {"undefined ref in content", element("a", "<ref name='nothing'/>"), "ref \"nothing\": no definition of that name"},
+        {"undefined ref in a definition the start reaches",
+         grammar("<element name='a'><ref name='x'/></element>", "<define name='x'><ref name='y'/></define>"),
+         "ref \"y\": no definition of that name"},
         {"param without name", element("a", "<data type='token'><param>3</param></data>"), "param: missing @name"},
         {"refused pattern", element("a", "<data type='token'><param name='pattern'>a**</param></data>"),
          "pattern: unsupported construct in \"a**\""},
@@ -252,3 +266,25 @@ TEST_F(RngFiles, ExternalGrammarKeepsItsOwnNames) {
 }
 
 }  // namespace
+
+TEST_F(RngFiles, NamespaceInForceReachesIncludedPatterns) {
+    // The ns of the including grammar (or of an element around the include
+    // or externalRef) reaches the unprefixed names of the file referenced,
+    // unless that file names its own, as XHTML's modules rely on.
+    const std::string x = "urn:x";
+    write("mod.rng", std::string("<grammar xmlns='") + kNs + "'><define name='p'><element name='p'><text/></element></define></grammar>");
+    write("own.rng", std::string("<grammar ns='urn:own' xmlns='") + kNs + "'><define name='q'><element name='q'><empty/></element></define></grammar>");
+    write("ext.rng", element("e", "<empty/>"));
+    std::string main = write("main.rng", std::string("<grammar ns='") + x + "' xmlns='" + kNs +
+                                             "'><include href='mod.rng'/><include href='own.rng'/>"
+                                             "<start><element name='doc'><ref name='p'/><ref name='q'/>"
+                                             "<group><externalRef href='ext.rng'/></group></element></start></grammar>");
+    std::string why;
+    quorvel_rng* rng = load(main, &why);
+    ASSERT_NE(rng, nullptr) << why;
+    EXPECT_EQ(verdict(rng, "<doc xmlns='urn:x'><p>t</p><q xmlns='urn:own'/><e/></doc>"), 1);
+    EXPECT_EQ(verdict(rng, "<doc xmlns='urn:x'><p xmlns=''>t</p><q xmlns='urn:own'/><e/></doc>"), 0);
+    EXPECT_EQ(verdict(rng, "<doc xmlns='urn:x'><p>t</p><q/><e/></doc>"), 0);
+    EXPECT_EQ(verdict(rng, "<doc xmlns='urn:x'><p>t</p><q xmlns='urn:own'/><e xmlns=''/></doc>"), 0);
+    quorvel_rng_free(rng);
+}

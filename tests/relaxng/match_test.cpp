@@ -212,7 +212,6 @@ TEST(RngMatch, Verdicts) {
                      "</define>"),
          "<a><c/><b/></a>", 1},
         // A ref that names no definition.
-        {"undefined ref in content", element("a", "<ref name='nothing'/>"), "<a/>", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what;
 }
@@ -498,4 +497,86 @@ TEST(RngMatch, RememberingStaysBoundedOnWideElements) {
     long long wide = validation_peak(rng, 200000);
     EXPECT_LT(wide, narrow * 2 + 4096) << "narrow " << narrow << ", wide " << wide;
     quorvel_rng_free(rng);
+}
+
+TEST(RngMatch, XmlSchemaDatatypesAndTheirParams) {
+    // Every datatype of the XML Schema library is checked by the schema
+    // subsystem's datatype code, with its params as facets; the datatype
+    // library is inherited from the schema elements around the data.
+    const std::string lib = " datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    auto data = [&](const std::string& type, const std::string& params = "") {
+        return element("v", "<data type='" + type + "'" + lib + ">" + params + "</data>");
+    };
+    struct typed_case {
+        const char* what;
+        std::string schema;
+        const char* value;
+        int valid;
+    };
+    const std::vector<typed_case> cases = {
+        {"positiveInteger", data("positiveInteger"), "3", 1},
+        {"positiveInteger refuses a word", data("positiveInteger"), "three", 0},
+        {"positiveInteger refuses zero", data("positiveInteger"), "0", 0},
+        {"NCName", data("NCName"), "a-b", 1},
+        {"NCName refuses a colon", data("NCName"), "a:b", 0},
+        {"ID refuses a leading digit", data("ID"), "1x", 0},
+        {"date", data("date"), "2024-02-29", 1},
+        {"date refuses a day past the month", data("date"), "2023-02-29", 0},
+        {"boolean refuses yes", data("boolean"), "yes", 0},
+        {"decimal with spaces around", data("decimal"), " 1.50 ", 1},
+        {"anyURI", data("anyURI"), "http://example.com/a b", 1},
+        {"minInclusive", data("integer", "<param name='minInclusive'>10</param>"), "9", 0},
+        {"maxExclusive", data("integer", "<param name='maxExclusive'>10</param>"), "9", 1},
+        {"date bounds compare as dates", data("date", "<param name='maxInclusive'>2020-01-31</param>"), "2020-02-01", 0},
+        {"maxLength of a string", data("string", "<param name='maxLength'>3</param>"), "abcd", 0},
+        {"length of hexBinary counts octets", data("hexBinary", "<param name='length'>2</param>"), "0A0B", 1},
+        {"totalDigits", data("decimal", "<param name='totalDigits'>3</param>"), "12.34", 0},
+        {"pattern with a type", data("NMTOKEN", "<param name='pattern'>[a-z]+</param>"), "abc1", 0},
+        {"library inherited from the element pattern",
+         std::string("<element name='v' xmlns='") + rngtest::kNs + "'" + lib + "><data type='int'/></element>", "x", 0},
+        {"value of a datatype compares in its value space",
+         element("v", "<value type='integer'" + lib + ">1</value>"), "01", 1},
+        {"value of a datatype refuses another value", element("v", "<value type='integer'" + lib + ">1</value>"), "2", 0},
+        {"string of the built-in library accepts anything", element("v", "<data type='string'/>"), "anything", 1},
+    };
+    for (const typed_case& c : cases)
+        EXPECT_EQ(validate(c.schema, std::string("<v>") + c.value + "</v>"), c.valid) << c.what;
+}
+
+TEST(RngMatch, NameAndNsNameElementsOfElementPatterns) {
+    const std::vector<verdict_case> cases = {
+        {"name element", element("a", "<element><name>b</name><empty/></element>"), "<a><b/></a>", 1},
+        {"name element, other name", element("a", "<element><name>b</name><empty/></element>"), "<a><c/></a>", 0},
+        {"name element with the ns in force", element("a", "<element ns='urn:x'><name>b</name><empty/></element>"),
+         "<a><b/></a>", 0},
+        {"nsName takes any name of its namespace",
+         element("a", "<element><nsName ns='urn:x'/><empty/></element>"), "<a><q xmlns='urn:x'/></a>", 1},
+        {"nsName refuses another namespace", element("a", "<element><nsName ns='urn:x'/><empty/></element>"),
+         "<a><q xmlns='urn:y'/></a>", 0},
+        {"nsName refuses no namespace", element("a", "<element><nsName ns='urn:x'/><empty/></element>"), "<a><q/></a>", 0},
+    };
+    for (const verdict_case& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what;
+}
+
+TEST(RngMatch, IdsAreUniqueAndReferencesResolve) {
+    // Attributes whose patterns are all ID, IDREF or IDREFS data are
+    // cross-checked once the document matches.
+    const std::string lib = " datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    const std::string schema = element(
+        "doc", "<zeroOrMore><element name='item'" + lib + "><attribute name='id'><data type='ID'/></attribute>"
+               "<optional><attribute name='ref'><data type='IDREF'/></attribute></optional>"
+               "<optional><attribute name='refs'><data type='IDREFS'/></attribute></optional></element></zeroOrMore>");
+    const std::vector<verdict_case> cases = {
+        {"unique ids, resolved refs", schema, "<doc><item id='a' ref='b'/><item id='b' refs=' a  b '/></doc>", 1},
+        {"duplicate id", schema, "<doc><item id='a'/><item id='a'/></doc>", 0},
+        {"dangling ref", schema, "<doc><item id='a' ref='c'/></doc>", 0},
+        {"one dangling token of refs", schema, "<doc><item id='a' refs='a c'/></doc>", 0},
+    };
+    for (const verdict_case& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what;
+    // An attribute that is an ID in one place and a string in another is
+    // not cross-checked.
+    const std::string mixed = element(
+        "doc", "<element name='x'><attribute name='id'><data type='ID'" + lib + "/></attribute></element>"
+               "<element name='y'><attribute name='id'><text/></attribute></element>");
+    EXPECT_EQ(validate(mixed, "<doc><x id='a'/><y id='a'/></doc>"), 1);
 }

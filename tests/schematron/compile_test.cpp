@@ -53,19 +53,48 @@ TEST(SchCompile, RefusedSchemasNameTheirFault) {
          schema("<sch:let name='x' value='1'/><sch:pattern><sch:let name='x' value='1'/></sch:pattern>"), nullptr,
          "variable 'x' multiply defined globally"},
         {"undefined variable in a context", schema(rule("item[@a = $y]", "")), nullptr,
-         "undefined variable in rule context"},
+         "undefined variable in rule context 'item[@a = $y]'"},
         {"undefined variable in an assert", schema(rule("item", assert_that("@a = $y", "t"))), nullptr,
-         "undefined variable in assert"},
+         "undefined variable in assert '@a = $y'"},
         {"undefined variable in a report", schema(rule("item", report_if("$y", "t"))), nullptr,
-         "undefined variable in assert"},
+         "undefined variable in report '$y'"},
         {"undefined variable in value-of",
          schema(rule("item", assert_that("@a", "value <sch:value-of select='$y'/>"))), nullptr,
-         "undefined variable in value-of/@select"},
+         "undefined variable in value-of/@select '$y'"},
         {"undefined variable in a name path", schema(rule("item", assert_that("@a", "<sch:name path='$y'/>"))),
-         nullptr, "undefined variable in value-of/@select"},
-        {"undefined variable in documents",
-         schema("<sch:pattern documents='$where'><sch:rule context='item'/></sch:pattern>"), nullptr,
-         "undefined variable in @documents"},
+         nullptr, "undefined variable in name/@path '$y'"},
+        {"a rule let used before it is defined",
+         schema("<sch:pattern><sch:rule context='item'><sch:let name='a' value='$b'/><sch:let name='b' value='1'/>"
+                "</sch:rule></sch:pattern>"),
+         nullptr, "undefined variable in let 'a' value '$b'"},
+        {"a rule let in its rule's context",
+         schema("<sch:pattern><sch:rule context='item[$x]'><sch:let name='x' value='1'/></sch:rule></sch:pattern>"),
+         nullptr, "undefined variable in rule context 'item[$x]'"},
+        // Rules over other documents are not run over the instance instead.
+        {"documents on a pattern",
+         schema("<sch:pattern documents='@href'><sch:rule context='item'/></sch:pattern>"), nullptr,
+         "pattern '': documents (rules over other documents) is not supported"},
+        {"documents on an abstract pattern",
+         schema("<sch:pattern abstract='true' id='a'><sch:rule context='$e'/></sch:pattern>"
+                "<sch:pattern is-a='a' documents='@href' id='b'><sch:param name='e' value='item'/></sch:pattern>"),
+         nullptr, "pattern 'b': documents (rules over other documents) is not supported"},
+        // Constructs that would otherwise be skipped in silence.
+        {"include", schema("<sch:include href='other.sch'/>"), nullptr, "include is not supported"},
+        {"include in a rule",
+         schema("<sch:pattern><sch:rule context='item'><sch:include href='x.sch'/></sch:rule></sch:pattern>"), nullptr,
+         "rule 'item': include is not supported"},
+        {"extends by href",
+         schema("<sch:pattern><sch:rule context='item'><sch:extends href='x.sch#r'/></sch:rule></sch:pattern>"),
+         nullptr, "rule 'item': extends with href is not supported"},
+        {"visit-each", schema("<sch:pattern><sch:rule context='@a' visit-each='tokenize(.)'/></sch:pattern>"), nullptr,
+         "rule '@a': visit-each is not supported"},
+        {"phase from", schema("<sch:phase id='p' from='item'/>", "defaultPhase='p'"), nullptr,
+         "phase 'p': from is not supported"},
+        {"abstract rules extending each other in a ring",
+         schema("<sch:pattern><sch:rule abstract='true' id='a'><sch:extends rule='b'/></sch:rule>"
+                "<sch:rule abstract='true' id='b'><sch:extends rule='a'/></sch:rule>"
+                "<sch:rule context='item'><sch:extends rule='a'/></sch:rule></sch:pattern>"),
+         nullptr, "rule 'item': extends nested too deep (a cycle?)"},
         {"extends naming an abstract rule of another pattern",
          schema("<sch:pattern><sch:rule abstract='true' id='r'>" + assert_that("@a", "t") +
                 "</sch:rule></sch:pattern><sch:pattern><sch:rule context='item'><sch:extends rule='r'/>"
@@ -101,36 +130,27 @@ std::string doubling_lets(int n, const std::string& scope) {
     return schema("<sch:pattern><sch:rule context='item'>" + lets + check + "</sch:rule></sch:pattern>");
 }
 
-TEST(SchCompile, VariablesThatExpandBeyondBoundsAreRefused) {
-    // Each let doubles the text of the one before: the first whose text
-    // would pass a mebibyte is named, at whatever scope and depth, and no
-    // check is ever dropped on the way.
-    struct expansion {
-        const char* what;
-        std::string schema;
-        std::string message;
-    };
-    // v15 is a third of a mebibyte: three uses of it in one test are too many.
-    std::string three_uses = doubling_lets(15, "schema");
-    three_uses.replace(three_uses.find("$v15 &gt; 0"), 11, "$v15 + $v15 + $v15 &gt; 0");
-    const std::vector<expansion> cases = {
-        {"schema lets, 18 levels", doubling_lets(18, "schema"), "variable 'v17' expands to more than 1048576 characters"},
-        {"schema lets, 30 levels", doubling_lets(30, "schema"), "variable 'v17' expands to more than 1048576 characters"},
-        {"pattern lets, 27 levels", doubling_lets(27, "pattern"), "variable 'v17' expands to more than 1048576 characters"},
-        {"rule lets, 24 levels", doubling_lets(24, "rule"), "variable 'v17' expands to more than 1048576 characters"},
-        {"one test using a large let three times", three_uses, "variable 'v15' expands to more than 1048576 characters"},
-    };
-    for (const expansion& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(refused_compile_message(c.schema), c.message);
+TEST(SchCompile, LetsChainingEachOtherAreBoundNotPasted) {
+    // Each let doubles the value of the one before. Lets are variables of
+    // the evaluation, not text put in its place: however long the chain,
+    // the schema compiles at its own size, and the values are computed
+    // when the run needs them.
+    for (const char* scope : {"schema", "pattern", "rule"}) {
+        SCOPED_TRACE(scope);
+        int status = 1;
+        std::string text = doubling_lets(40, scope);
+        schema_ptr s(quorvel_schematron_parse(text.data(), text.size(), &status));
+        EXPECT_NE(s, nullptr) << (quorvel_last_error() ? quorvel_last_error() : "");
+        EXPECT_EQ(run(doubling_lets(6, scope), "<doc><item/></doc>").size(), 0u);
     }
-    // Below the bound the chain is substituted in full and its check runs.
-    std::vector<entry> got = run(doubling_lets(6, "rule"), "<doc><item/></doc>");
-    ASSERT_EQ(got.size(), 0u);
-    got = run(schema("<sch:let name='v0' value='1'/><sch:let name='v1' value='$v0 + $v0'/>"
-                     "<sch:let name='v2' value='$v1 + $v1'/>" + rule("item", assert_that("$v2 = 5", "sum"))),
+    // Values keep their precedence: no text pasted into an operator.
+    std::vector<entry> got = run(schema("<sch:let name='v0' value='1'/><sch:let name='v1' value='$v0 + $v0'/>"
+                                        "<sch:let name='v2' value='$v1 * 3'/>" + rule("item", assert_that("$v2 = 5", "sum"))),
+                                 "<doc><item/></doc>");
+    EXPECT_EQ(got, (std::vector<entry>{failed("$v2 = 5", "/doc/item", "sum")}));
+    got = run(schema("<sch:let name='v0' value='1 + 1'/>" + rule("item", report_if("$v0 * 3 = 6", "six"))),
               "<doc><item/></doc>");
-    EXPECT_EQ(got, (std::vector<entry>{failed("1 + 1 + 1 + 1 = 5", "/doc/item", "sum")}));
+    EXPECT_EQ(got, (std::vector<entry>{reported("$v0 * 3 = 6", "/doc/item", "six")}));
 }
 
 struct uncompilable {
@@ -153,7 +173,7 @@ TEST(SchCompile, ExpressionsThatDoNotCompileAreRefused) {
          "rule 'item': assert 'count(a, b)' does not compile: "},
         {"unknown function reached through a variable",
          schema("<sch:let name='x' value='1'/>" + rule("item", assert_that("nofunc($x)", "t"))),
-         "rule 'item': assert 'nofunc(1)' does not compile: "},
+         "rule 'item': assert 'nofunc($x)' does not compile: "},
         {"rule context with a syntax error", schema(rule("item[", assert_that("true()", "t"))),
          "rule context 'item[' does not compile: "},
         {"rule context with an unknown function", schema(rule("item[nofunc()]", "")),
@@ -237,26 +257,26 @@ TEST(SchCompile, VariablesParametersAndAbstractRulesReachTheTests) {
     const std::string doc = "<doc><item a='1' id='i1'/><item a='2'/></doc>";
     const std::vector<substitution> cases = {
         {"schema let by value", schema("<sch:let name='x' value='1'/>" + rule("item", assert_that("@a = $x", "a is $x"))),
-         nullptr, doc, {failed("@a = 1", "/doc/item[2]", "a is $x")}},
+         nullptr, doc, {failed("@a = $x", "/doc/item[2]", "a is $x")}},
         {"schema let using an earlier one",
          schema("<sch:let name='x' value='1'/><sch:let name='y' value='$x + 1'/>" + rule("item", report_if("@a = $y", "r"))),
-         nullptr, doc, {reported("@a = 1 + 1", "/doc/item[2]", "r")}},
+         nullptr, doc, {reported("@a = $y", "/doc/item[2]", "r")}},
         {"schema let from text, quoted",
          schema("<sch:let name='want'>2</sch:let>" + rule("item", report_if("@a = $want", "r"))), nullptr, doc,
-         {reported("@a = '2'", "/doc/item[2]", "r")}},
+         {reported("@a = $want", "/doc/item[2]", "r")}},
         {"rule let shadows the schema let in its rule only",
          schema("<sch:let name='x' value='1'/><sch:pattern><sch:rule context='item'><sch:let name='x' value='2'/>" +
                 report_if("@a = $x", "inner") + "</sch:rule></sch:pattern>" + rule("item", report_if("@a = $x", "outer"))),
-         nullptr, doc, {reported("@a = 2", "/doc/item[2]", "inner"), reported("@a = 1", "/doc/item[1]", "outer")}},
+         nullptr, doc, {reported("@a = $x", "/doc/item[2]", "inner"), reported("@a = $x", "/doc/item[1]", "outer")}},
         {"pattern let in the context",
-         schema("<sch:pattern><sch:let name='n' value='item'/><sch:rule context='$n[@id]'>" + report_if("true()", "r") +
+         schema("<sch:pattern><sch:let name='n' value='&quot;i1&quot;'/><sch:rule context='item[@id = $n]'>" + report_if("true()", "r") +
                 "</sch:rule></sch:pattern>"),
          nullptr, doc, {reported("true()", "/doc/item[1]", "r")}},
         {"phase let replaces the schema let",
          schema("<sch:let name='x' value='1'/><sch:phase id='two'><sch:active pattern='p'/>"
                 "<sch:let name='x' value='2'/></sch:phase><sch:pattern id='p'><sch:rule context='item'>" +
                 report_if("@a = $x", "r") + "</sch:rule></sch:pattern>"),
-         "two", doc, {reported("@a = 2", "/doc/item[2]", "r")}},
+         "two", doc, {reported("@a = $x", "/doc/item[2]", "r")}},
         {"abstract pattern with parameters, defaults overridden",
          schema("<sch:pattern abstract='true' id='needs'><sch:param name='what' value='@missing'/>"
                 "<sch:rule context='$el'>" + assert_that("$what", "$el needs $what") + "</sch:rule></sch:pattern>"
@@ -274,12 +294,12 @@ TEST(SchCompile, VariablesParametersAndAbstractRulesReachTheTests) {
          nullptr, doc,
          {reported("true()", "/doc/item[1]", "first"), reported("true()", "/doc/item[2]", "first"),
           failed("@id", "/doc/item[2]", "id"), reported("@a = 2", "/doc/item[2]", "two")}},
-        {"value-of and name add nothing to the text",
+        {"value-of and name give their values in the text",
          schema(rule("item", assert_that("@id", "item <sch:name/> lacks <sch:value-of select='@a'/> id"))), nullptr,
-         doc, {failed("@id", "/doc/item[2]", "item  lacks  id")}},
-        {"a variable with an empty value stays a reference",
-         schema("<sch:let name='e' value=''/>" + rule("item", report_if("'$e' = '$e'", "r"))), nullptr,
-         "<doc><item/></doc>", {reported("'$e' = '$e'", "/doc/item", "r")}},
+         doc, {failed("@id", "/doc/item[2]", "item item lacks 2 id")}},
+        {"a let with an empty value is the empty string",
+         schema("<sch:let name='e' value=''/>" + rule("item", report_if("$e = '' and '$e' = '$e'", "r"))), nullptr,
+         "<doc><item/></doc>", {reported("$e = '' and '$e' = '$e'", "/doc/item", "r")}},
     };
     for (const substitution& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,7 +354,7 @@ TEST(SchCompile, ApostrophesInTextValuesStayInsideTheLiteral) {
         "<sch:key name='by-text' match='item'>it's</sch:key>" +
         rule("item", report_if("@owner = $owner", "owned") + report_if("count(key('by-text', &quot;it's&quot;)) = 2", "keyed")));
     EXPECT_EQ(run(text, "<doc><item owner=\"Bob's\"/><item owner='Al'/></doc>"),
-              (std::vector<entry>{reported("@owner = 'Bob''s'", "/doc/item[1]", "owned"),
+              (std::vector<entry>{reported("@owner = $owner", "/doc/item[1]", "owned"),
                                   reported("count(key('by-text', \"it's\")) = 2", "/doc/item[1]", "keyed"),
                                   reported("count(key('by-text', \"it's\")) = 2", "/doc/item[2]", "keyed")}));
 }

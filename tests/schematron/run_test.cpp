@@ -2,6 +2,7 @@
 // and their attributes), which node a rule claims and where its checks run,
 // failing expressions, the yes/no answer, and an instance that leaves every
 // run as it came in.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,22 @@ TEST(SchRun, WhichNodesRulesClaimAndWhereChecksRun) {
          doc,
          {reported("true()", "/doc/item[1]", "with id"), reported("true()", "/doc/item[2]", "any item"),
           reported("true()", "/doc/item[1]", "other pattern"), reported("true()", "/doc/item[2]", "other pattern")}},
-        {"attribute contexts test their owner element",
-         schema(rule("item/@n", report_if("name() = 'item' and @n = 2", "owner is the context"))), doc,
-         {reported("name() = 'item' and @n = 2", "/doc/item[2]/@n", "owner is the context")}},
-        {"text contexts test their parent",
-         schema(rule("note/text()", report_if("self::note", "parent"))), "<doc><note>hi</note></doc>",
-         {reported("self::note", "/doc/note/text()", "parent")}},
+        // Checks run on the node the context gives, whatever its kind.
+        {"attribute contexts fire and test the attribute",
+         schema(rule("@n", report_if("name() = 'n' and . = 2 and name(..) = 'item'", "the attribute is the context"))),
+         doc, {reported("name() = 'n' and . = 2 and name(..) = 'item'", "/doc/item[2]/@n", "the attribute is the context")}},
+        {"an assert on an attribute context",
+         schema(rule("item/@n", assert_that(". = 1", "n must be 1"))), doc,
+         {failed(". = 1", "/doc/item[2]/@n", "n must be 1")}},
+        {"text contexts test the text",
+         schema(rule("note/text()", report_if("self::text() and . = 'hi' and parent::note", "the text"))),
+         "<doc><note>hi</note></doc>", {reported("self::text() and . = 'hi' and parent::note", "/doc/note/text()", "the text")}},
+        {"processing instruction contexts fire",
+         schema(rule("processing-instruction('pi')", assert_that(". = 'ok'", "pi says ok"))), "<doc><?pi bad?></doc>",
+         {failed(". = 'ok'", "/doc/processing-instruction()", "pi says ok")}},
+        {"comment contexts fire",
+         schema(rule("comment()", report_if("contains(., 'todo')", "a todo"))), "<doc><!-- todo --></doc>",
+         {reported("contains(., 'todo')", "/doc/comment()", "a todo")}},
         {"an assert whose test fails to evaluate fires, a report does not",
          schema(rule("item[1]", assert_that("1 idiv 0", "broken assert") + report_if("1 idiv 0", "broken report"))),
          doc, {failed("1 idiv 0", "/doc/item[1]", "broken assert")}},
@@ -163,3 +174,79 @@ TEST(SchRun, InstanceLeavesEveryRunAsItCameIn) {
 }
 
 }  // namespace
+
+TEST(SchRun, NamespacesOfTheSchemaNotPrefixesOfTheDocument) {
+    // Prefixes in contexts and tests mean what the schema's ns elements
+    // bind: the document may use any prefix, or none, for that namespace.
+    const std::string text =
+        schema("<sch:ns prefix='db' uri='http://docbook.org/ns/docbook'/>" +
+               rule("db:section", assert_that("db:title", "a section needs a title")));
+    const std::vector<std::pair<const char*, std::string>> documents = {
+        {"default namespace", "<article xmlns='http://docbook.org/ns/docbook'><section><para/></section></article>"},
+        {"another prefix", "<d:article xmlns:d='http://docbook.org/ns/docbook'><d:section><d:para/></d:section></d:article>"},
+    };
+    for (const auto& [what, doc] : documents) {
+        SCOPED_TRACE(what);
+        std::vector<entry> got = run(text, doc);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, "failed-assert");
+        EXPECT_EQ(got[0].text, "a section needs a title");
+    }
+    // The document's own db prefix, bound elsewhere, is not the schema's.
+    EXPECT_EQ(run(text, "<db:section xmlns:db='urn:other'/>").size(), 0u);
+    // Keys read their match and use with the schema's prefixes too.
+    const std::string keyed = schema("<sch:ns prefix='x' uri='urn:x'/><sch:key name='k' match='x:item' use='@id'/>" +
+                                     rule("x:ref", assert_that("key('k', @to)", "dangling")));
+    EXPECT_EQ(run(keyed, "<doc xmlns='urn:x'><item id='a'/><ref to='a'/><ref to='b'/></doc>"),
+              (std::vector<entry>{failed("key('k', @to)", "/doc/ref[2]", "dangling")}));
+}
+
+TEST(SchRun, LetsAreVariablesOfTheEvaluation) {
+    const std::string doc = "<doc><ref to='a'/><ref to='c'/><item id='a'/><item id='b'/></doc>";
+    // A node-set let used in a predicate: compared as nodes, in the context
+    // of the rule, not pasted where the context would change its meaning.
+    EXPECT_EQ(run(schema("<sch:let name='ids' value='//ref/@to'/>" +
+                         rule("doc", assert_that("count(//item[@id = $ids]) = 2", "<sch:value-of select='count($ids)'/> refs"))),
+                  doc),
+              (std::vector<entry>{failed("count(//item[@id = $ids]) = 2", "/doc", "2 refs")}));
+    EXPECT_EQ(run(schema(rule("ref", "<sch:let name='target' value='@to'/>" +
+                                         assert_that("//item[@id = $target]", "dangling <sch:value-of select='$target'/>"))),
+                  doc),
+              (std::vector<entry>{failed("//item[@id = $target]", "/doc/ref[2]", "dangling c")}));
+    // A rule let is evaluated on each node the rule fires on.
+    EXPECT_EQ(run(schema(rule("item", "<sch:let name='me' value='@id'/>" + report_if("$me = 'b'", "<sch:value-of select='$me'/>"))), doc),
+              (std::vector<entry>{reported("$me = 'b'", "/doc/item[2]", "b")}));
+}
+
+TEST(SchRun, CurrentIsTheNodeTheRuleFiresOn) {
+    // current() of the XSLT binding, as DocBook's own rules use it inside
+    // predicates, where the context node is another.
+    const std::string text = schema(rule("ref", assert_that("//item[@id = current()/@to]", "<sch:value-of select='current()/@to'/> is nowhere")));
+    EXPECT_EQ(run(text, "<doc><ref to='a'/><ref to='b'/><item id='a'/></doc>"),
+              (std::vector<entry>{failed("//item[@id = current()/@to]", "/doc/ref[2]", "b is nowhere")}));
+}
+
+TEST(SchRun, DocbookRulesFireOnDocbookDocuments) {
+    // DocBook 5's own Schematron rules, moved to the ISO namespace, fire on
+    // an ordinary DocBook 5 document (default namespace, no db prefix).
+    const char* path = "/usr/share/xml/docbook/schema/schematron/5.0/docbook.sch";
+    size_t length = 0;
+    char* loaded = quorvel_load_file(path, &length);
+    if (!loaded) GTEST_SKIP() << path << " missing: install docbook5-xml";
+    std::string text(loaded, length);
+    std::free(loaded);
+    for (size_t at; (at = text.find("http://www.ascc.net/xml/schematron")) != std::string::npos;)
+        text.replace(at, 34, kNs);
+    const std::string planted =
+        "<article xmlns='http://docbook.org/ns/docbook' version='5.0'><title>T</title>"
+        "<para>A <footnoteref linkend='sec'/> and <glossterm linkend='sec'>x</glossterm>.</para>"
+        "<section xml:id='sec'><title>S</title><para>p</para></section></article>";
+    std::vector<entry> got = run(text, planted);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].location, "/article/para/footnoteref");
+    EXPECT_EQ(got[0].text, "@linkend on footnoteref must point to a footnote.");
+    EXPECT_EQ(got[1].location, "/article/para/glossterm");
+    EXPECT_EQ(run(text, "<article xmlns='http://docbook.org/ns/docbook' version='5.0'><title>T</title><para>p</para></article>")
+                  .size(),
+              0u);
+}

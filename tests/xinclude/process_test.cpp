@@ -395,3 +395,41 @@ TEST(XincludeUri, MergeResolvesAndNormalises) {
 }
 
 }  // namespace
+
+TEST_F(XincludeFiles, NamespaceFromADtdDefaultMakesIncludes) {
+    // The include elements are in the XInclude namespace only through a
+    // #FIXED xmlns default of the DTD: they are includes all the same, also
+    // when the parser does not write the defaults into the document.
+    write("a.xml", "<a/>");
+    const std::string dtd = "<!DOCTYPE r [<!ATTLIST include xmlns CDATA #FIXED 'http://www.w3.org/2001/XInclude'>]>";
+    EXPECT_EQ(run(dtd + "<r><include href='a.xml'/></r>"), 0) << last_error();
+    EXPECT_EQ(serialize(doc.get()).find("<r><a/></r>") != std::string::npos, true) << serialize(doc.get());
+    // A prefixed name takes the default of its own prefix.
+    const std::string prefixed =
+        "<!DOCTYPE r [<!ATTLIST x:include xmlns:x CDATA #FIXED 'http://www.w3.org/2001/XInclude'>]>"
+        "<r xmlns:x='urn:not-xinclude'><x:include href='a.xml'/></r>";
+    EXPECT_EQ(run(prefixed), 0) << last_error();
+    EXPECT_NE(serialize(doc.get()).find("<a/>"), std::string::npos) << serialize(doc.get());
+    // An element declaring its namespace itself is not overridden, and a
+    // default for another element name changes nothing.
+    EXPECT_EQ(run(dtd + "<r><include xmlns='urn:other' href='a.xml'/></r>"), 0);
+    EXPECT_EQ(serialize(doc.get()).find("<a/>"), std::string::npos);
+    EXPECT_EQ(run("<!DOCTYPE r [<!ATTLIST other xmlns CDATA #FIXED 'http://www.w3.org/2001/XInclude'>]>"
+                  "<r><include href='a.xml'/></r>"),
+              0);
+    EXPECT_EQ(serialize(doc.get()).find("<a/>"), std::string::npos);
+}
+
+TEST_F(XincludeFiles, UnparsedEntityClashIsAFatalError) {
+    // An included document declaring an unparsed entity under a name the
+    // including document gives another entity fails the whole call.
+    const std::string decl = "<!NOTATION gif SYSTEM 'image/gif'>";
+    write("clash.xml", "<!DOCTYPE a [" + decl + "<!ENTITY pic SYSTEM 'other.gif' NDATA gif>]><a/>");
+    write("same.xml", "<!DOCTYPE a [" + decl + "<!ENTITY pic SYSTEM 'pic.gif' NDATA gif>]><a/>");
+    const std::string head = "<!DOCTYPE r [" + decl + "<!ENTITY pic SYSTEM 'pic.gif' NDATA gif>]>";
+    EXPECT_EQ(run(head + R(inc("href='clash.xml'"))), QUORVEL_ERR_IO);
+    EXPECT_NE(std::string(last_error()).find("unparsed entity 'pic'"), std::string::npos) << last_error();
+    EXPECT_NE(serialize(doc.get()).find("include"), std::string::npos) << "the document is left as it was";
+    // The same declaration on both sides is no clash.
+    EXPECT_EQ(run(head + R(inc("href='same.xml'"))), 0) << last_error();
+}
