@@ -850,6 +850,26 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
     return head;
 }
 
+// The content an extension inherits: a sequence standing for the base's
+// content (NULL for a base without content), its nodes shared with the
+// base, not copied. False when memory runs out.
+bool inherit_content(const xsd_cm_node* base_children, xsd_cm_node** out) {
+    *out = nullptr;
+    if (!base_children) return true;
+    xsd_cm_node* shared = new_cm(XSD_CM_SEQUENCE);
+    if (!shared) return false;
+    // A base whose content is one plain sequence lends that sequence's
+    // children: a chain of extensions then nests no deeper than copies did.
+    const xsd_cm_node* root = base_children;
+    if (!root->next && root->kind == XSD_CM_SEQUENCE && root->min_occurs == 1 && root->max_occurs == 1 &&
+        root->children && !root->open_content && !root->assertions)
+        base_children = root->children;
+    shared->children = const_cast<xsd_cm_node*>(base_children);
+    shared->borrows_children = 1;
+    *out = shared;
+    return true;
+}
+
 void append_list(xsd_cm_node** list, xsd_cm_node* more) {
     while (*list) list = &(*list)->next;
     *list = more;
@@ -883,7 +903,8 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     xsd_cm_node* own = cm_parse(c, d);
     xsd_attr_row* own_rows = capture_attr_rows(c, d);
     if (extension && base) {
-        xsd_cm_node* copy = xsd_cm_copy_list(base->children);
+        xsd_cm_node* copy = nullptr;
+        if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
         append_list(&copy, own);
         w->model = copy;
         xsd_attr_row* rows = nullptr;
@@ -1836,7 +1857,8 @@ void derivation_fixup(compiler* c) {
             if (!t->base) continue;
             xsd_cm_node* base = xsd_find_complex_type(x, t->base, t->target_namespace);
             if (!base || base->base) continue;
-            xsd_cm_node* copy = xsd_cm_copy_list(base->children);
+            xsd_cm_node* copy = nullptr;
+            if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
             if (copy) {
                 xsd_cm_node* own = t->children;
                 // The type's open content stays on the root particle.

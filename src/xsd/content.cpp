@@ -227,12 +227,31 @@ void build_one(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
                 return;
             }
             b.depth++;
+            // The children of a plain sequence inside (once, no open
+            // content) are taken in line, without nesting: the automaton is
+            // the same, and a long chain of extensions, each a sequence
+            // around its base's, builds at any length.
+            quorvel_grow_array<const xsd_cm_node*> rest;  // what follows each sequence entered
             int32_t cur = from;
-            for (const xsd_cm_node* c = p->children; c && !b.failed; c = c->next) {
-                int32_t next = c->next ? new_state(b) : to;
+            const xsd_cm_node* c = p->children;
+            while (!b.failed) {
+                if (!c) {
+                    if (!rest.count) break;
+                    c = rest.data[--rest.count];
+                    continue;
+                }
+                if (c->kind == XSD_CM_SEQUENCE && c->min_occurs == 1 && c->max_occurs == 1 && c->children &&
+                    !c->open_content) {
+                    if (c->next && !rest.push(c->next)) b.failed = true;
+                    c = c->children;
+                    continue;
+                }
+                int32_t next = c->next || rest.count ? new_state(b) : to;
                 build_occurrence(b, c, cur, next);
                 cur = next;
+                c = c->next;
             }
+            rest.release();
             b.depth--;
             return;
         }

@@ -106,7 +106,7 @@ void xsd_cm_free(xsd_cm_node* list) {
     while (work) {
         xsd_cm_node* n = work;
         work = n->next;
-        if (n->children) {
+        if (n->children && !n->borrows_children) {
             // Splice the children in front of the remaining work.
             xsd_cm_node* last = n->children;
             while (last->next) last = last->next;

@@ -279,6 +279,11 @@ struct xsd_cm_node {
     int32_t derivation;
     int32_t abstract;
     int32_t block;
+    // A sequence an extension made to stand for its base's content: its
+    // children are the base type's own nodes, shared (never freed or
+    // changed through it), so a chain of extensions costs memory linear
+    // in its length rather than a copy of every base in every type.
+    int32_t borrows_children;
 };
 
 struct xsd_model_group {

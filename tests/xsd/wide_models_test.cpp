@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "xsd/xsd.h"
 
 namespace {
 
@@ -123,6 +124,43 @@ TEST(XsdWideModels, ManyAttributesFindTheirDeclarations) {
                               {"undeclared ones", r + " a='1' zz='1' o:zz='2'/>", 0},
                               {"bad values", r + " a='x' t:g='y' t:q='2' f0='z'/>", 0},
                           });
+}
+
+// A chain of complex types, each extending the one before by an optional
+// element: every type shares its base's content instead of holding a copy
+// (so the records grow linearly with the chain, not with its square), and
+// a chain longer than any nesting limit still validates.
+TEST(XsdExtensionChain, TypesShareTheirBasesContent) {
+    constexpr int kTypes = 1500;
+    std::string schema = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:complexType name='t0'>"
+                         "<xs:sequence><xs:element name='x0' minOccurs='0'/></xs:sequence></xs:complexType>";
+    for (int i = 1; i < kTypes; i++)
+        schema += "<xs:complexType name='t" + std::to_string(i) + "'><xs:complexContent><xs:extension base='t" +
+                  std::to_string(i - 1) + "'><xs:sequence><xs:element name='x" + std::to_string(i) +
+                  "' minOccurs='0'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>";
+    schema += "<xs:element name='r' type='t" + std::to_string(kTypes - 1) + "'/></xs:schema>";
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile(schema.data(), schema.size(), &status);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    // The particle records the types own (shared content counted once, with
+    // the type that declares it).
+    size_t owned = 0;
+    for (const xsd_cm_node* t = x->complex_types; t; t = t->next) {
+        std::vector<const xsd_cm_node*> work;
+        for (const xsd_cm_node* n = t->children; n; n = n->next) work.push_back(n);
+        while (!work.empty()) {
+            const xsd_cm_node* n = work.back();
+            work.pop_back();
+            owned++;
+            if (n->borrows_children) continue;
+            for (const xsd_cm_node* k = n->children; k; k = k->next) work.push_back(k);
+        }
+    }
+    EXPECT_LT(owned, size_t(8) * kTypes);
+    const std::string last = std::to_string(kTypes - 1);
+    EXPECT_EQ(validate(x, "<r><x0/><x7/><x" + last + "/></r>"), (verdict{1, {}}));
+    EXPECT_EQ(validate(x, "<r><x7/><x0/></r>").valid, 0);
+    quorvel_xsd_free(x);
 }
 
 }  // namespace
