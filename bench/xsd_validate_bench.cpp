@@ -5,6 +5,8 @@
 // is validation alone (median of the rounds). Memory: peak resident size
 // growth during the validations of each library, measured in a child
 // process per library so the two do not mix.
+// Then rows for wide shapes: a repeated choice of 10,000 and 40,000
+// elements and as many optional attributes (time only).
 // Run: ./build/bench/quorvel_xsd_validate_bench [rounds] [sizes in MB, e.g. 10,100]
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -153,6 +155,82 @@ void run_child(int which, const std::string& doc, int rounds, int fd) {
     if (write(fd, out, size_t(n)) < 0) std::perror("write");
 }
 
+// Wide shapes: a repeated choice of n elements with n children, and n
+// optional attributes all present. Each costs time linear (or n log n) in
+// n; the rows at two sizes show the growth.
+std::string wide_choice_schema(int n) {
+    std::string s = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r'><xs:complexType>"
+                    "<xs:choice maxOccurs='unbounded'>";
+    for (int i = 0; i < n; i++) s += "<xs:element name='e" + std::to_string(i) + "'/>";
+    return s + "</xs:choice></xs:complexType></xs:element></xs:schema>";
+}
+
+std::string wide_choice_doc(int n) {
+    std::string s = "<r>";
+    for (int i = 0; i < n; i++) s += "<e" + std::to_string((i * 7919) % n) + "/>";
+    return s + "</r>";
+}
+
+std::string wide_attributes_schema(int n) {
+    std::string s = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r'><xs:complexType>";
+    for (int i = 0; i < n; i++) s += "<xs:attribute name='a" + std::to_string(i) + "'/>";
+    return s + "</xs:complexType></xs:element></xs:schema>";
+}
+
+std::string wide_attributes_doc(int n) {
+    std::string s = "<r";
+    for (int i = 0; i < n; i++) s += " a" + std::to_string(i) + "='v'";
+    return s + "/>";
+}
+
+// Median validation time of one library on a schema and a document.
+double time_shape(int which, const std::string& schema, const std::string& doc, int rounds, int* ok) {
+    std::vector<double> times;
+    if (which == 0) {
+        int status = 0;
+        quorvel_xsd* x = quorvel_xsd_compile(schema.data(), schema.size(), &status);
+        quorvel_document* d = quorvel_parse_string(doc.data(), doc.size(), &status);
+        for (int r = 0; r < rounds; r++) {
+            auto t0 = std::chrono::steady_clock::now();
+            *ok = quorvel_xsd_validate(x, d);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        quorvel_document_free(d);
+        quorvel_xsd_free(x);
+    } else {
+        xmlSchemaParserCtxtPtr pc = xmlSchemaNewMemParserCtxt(schema.data(), int(schema.size()));
+        xmlSchemaPtr parsed = xmlSchemaParse(pc);
+        xmlDocPtr d = xmlReadMemory(doc.data(), int(doc.size()), "wide.xml", nullptr, XML_PARSE_HUGE);
+        for (int r = 0; r < rounds; r++) {
+            xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(parsed);
+            auto t0 = std::chrono::steady_clock::now();
+            *ok = xmlSchemaValidateDoc(vc, d) == 0 ? 1 : 0;
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            xmlSchemaFreeValidCtxt(vc);
+        }
+        xmlFreeDoc(d);
+        xmlSchemaFree(parsed);
+        xmlSchemaFreeParserCtxt(pc);
+    }
+    return median(times);
+}
+
+void wide_rows(int rounds) {
+    for (int n : {10000, 40000}) {
+        const std::string shapes[2][2] = {{wide_choice_schema(n), wide_choice_doc(n)},
+                                          {wide_attributes_schema(n), wide_attributes_doc(n)}};
+        for (int shape = 0; shape < 2; shape++)
+            for (int which = 0; which < 2; which++) {
+                int ok = 0;
+                double ms = time_shape(which, shapes[shape][0], shapes[shape][1], rounds, &ok);
+                std::printf("%-8s %-10s %12.1f %16s %6d\n",
+                            ((shape == 0 ? "choice" : "attrs") + std::to_string(n / 1000) + "k").c_str(),
+                            which == 0 ? "quorvel" : "libxml2", ms, "-", ok);
+                std::fflush(stdout);
+            }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +267,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+    wide_rows(rounds);
     return 0;
 }

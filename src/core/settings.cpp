@@ -63,7 +63,10 @@ char* xsd_strdup(const char* s) {
     if (!s) return nullptr;
     size_t n = std::strlen(s) + 1;
     char* copy = static_cast<char*>(std::malloc(n));
-    if (copy) std::memcpy(copy, s, n);
+    if (copy)
+        std::memcpy(copy, s, n);
+    else
+        t_hooked_alloc_failures++;  // counted too: a schema compile checks the count to fail whole
     return copy;
 }
 

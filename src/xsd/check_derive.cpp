@@ -21,6 +21,7 @@
 // base in a redefined document, a chain through a type the table does not
 // know, a model past the size, depth or comparison caps, and the shapes
 // the particle map cannot follow, named where they are passed) is passed.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -1477,12 +1478,28 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
     // The label is written only for a message: most types pass.
     const char* what = is_type ? "complex type" : "attribute group";
     int result = 0;
-    for (size_t i = 0; ok && i < own.count && !result; i++) {
-        const ause& u = own.data[i];
-        for (size_t j = 0; j < i && !result; j++)
-            if (!std::strcmp(own.data[j].local, u.local) && !std::strcmp(own.data[j].ns, u.ns))
-                result = fail(c, "ct-props-correct: %s '%.150s' uses attribute '%.150s' twice", what, type_label(holder).text,
-                              u.local);
+    // The first use that repeats an earlier one: positions sorted by name
+    // put repeats side by side, so many uses cost n log n, not n squared.
+    auto* order = ok && own.count > 1 ? static_cast<size_t*>(quorvel_work_alloc(sizeof(size_t) * own.count)) : nullptr;
+    if (order) {
+        for (size_t i = 0; i < own.count; i++) order[i] = i;
+        const ause* uses = own.data;
+        auto compare = [uses](size_t x, size_t y) {
+            int o = std::strcmp(uses[x].local, uses[y].local);
+            if (!o) o = std::strcmp(uses[x].ns, uses[y].ns);
+            return o;
+        };
+        std::sort(order, order + own.count, [&](size_t x, size_t y) {
+            int o = compare(x, y);
+            return o ? o < 0 : x < y;
+        });
+        size_t first = own.count;
+        for (size_t i = 1; i < own.count; i++)
+            if (!compare(order[i - 1], order[i]) && order[i] < first) first = order[i];
+        quorvel_work_free(order);
+        if (first < own.count)
+            result = fail(c, "ct-props-correct: %s '%.150s' uses attribute '%.150s' twice", what, type_label(holder).text,
+                          own.data[first].local);
     }
     if (!ok || result || !d || extension) {
         own.release();

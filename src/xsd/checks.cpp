@@ -624,7 +624,8 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
             // A path that would be cut names another file: it is not read.
             if (!join_path(path, 4096, base_dir, location)) continue;
             size_t len = 0;
-            char* text = xsd_read_file(path, &len);
+            int outcome = 0;
+            char* text = xsd_read_schema_location(path, &len, &outcome);
             if (!text) continue;
             int status = 0;
             doc = len ? quorvel_parse_string(text, len, &status) : nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/resource_policy.h"
 #include "core/thread_stack.h"
 #include "dom/dom.h"
 #include "quorvel.h"
@@ -849,6 +850,26 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
     return head;
 }
 
+// The content an extension inherits: a sequence standing for the base's
+// content (NULL for a base without content), its nodes shared with the
+// base, not copied. False when memory runs out.
+bool inherit_content(const xsd_cm_node* base_children, xsd_cm_node** out) {
+    *out = nullptr;
+    if (!base_children) return true;
+    xsd_cm_node* shared = new_cm(XSD_CM_SEQUENCE);
+    if (!shared) return false;
+    // A base whose content is one plain sequence lends that sequence's
+    // children: a chain of extensions then nests no deeper than copies did.
+    const xsd_cm_node* root = base_children;
+    if (!root->next && root->kind == XSD_CM_SEQUENCE && root->min_occurs == 1 && root->max_occurs == 1 &&
+        root->children && !root->open_content && !root->assertions)
+        base_children = root->children;
+    shared->children = const_cast<xsd_cm_node*>(base_children);
+    shared->borrows_children = 1;
+    *out = shared;
+    return true;
+}
+
 void append_list(xsd_cm_node** list, xsd_cm_node* more) {
     while (*list) list = &(*list)->next;
     *list = more;
@@ -882,7 +903,8 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     xsd_cm_node* own = cm_parse(c, d);
     xsd_attr_row* own_rows = capture_attr_rows(c, d);
     if (extension && base) {
-        xsd_cm_node* copy = xsd_cm_copy_list(base->children);
+        xsd_cm_node* copy = nullptr;
+        if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
         append_list(&copy, own);
         w->model = copy;
         xsd_attr_row* rows = nullptr;
@@ -1368,7 +1390,10 @@ bool load_closure(compiler* c) {
                 return false;
             }
             auto* combined = static_cast<char*>(std::malloc(need));
-            if (!combined) continue;
+            if (!combined) {
+                fail(c, "out of memory while compiling the schema");
+                return false;
+            }
             size_t bl = std::strlen(base);
             std::memcpy(combined, base, bl);
             combined[bl] = '/';
@@ -1376,7 +1401,8 @@ bool load_closure(compiler* c) {
             char* path = normalise_path(combined);
             if (!path) {
                 std::free(combined);
-                continue;
+                fail(c, "out of memory while compiling the schema");
+                return false;
             }
             if (path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0)) {
                 std::free(path);
@@ -1386,16 +1412,27 @@ bool load_closure(compiler* c) {
             char* recorded = dup(path);
             if (recorded) record_path(x, recorded);
             size_t len = 0;
-            char* text = xsd_read_file(combined, &len);
+            int outcome = kResourceRead;
+            char* text = xsd_read_schema_location(combined, &len, &outcome);
             std::free(combined);
             quorvel_document* doc = text && len ? quorvel_parse_string(text, len, nullptr) : nullptr;
             quorvel_element* lroot = doc ? quorvel_document_root(doc) : nullptr;
             // A location that names no readable file is a hint left
             // unused, but a file that is there must be a schema document;
             // a redefine of a document that cannot be read has nothing to
-            // redefine.
+            // redefine. A location the resource policy refuses is an error
+            // that says only that (whether such a file exists stays
+            // unknown), as are files that are not plain files or too large.
             const char* problem = nullptr;
-            if (!text)
+            if (!text && outcome == kResourceRefused)
+                problem = "cannot be read: refused by the resource policy";
+            else if (!text && outcome == kResourceNotRegular)
+                problem = "cannot be read: not a regular file";
+            else if (!text && outcome == kResourceTooLarge)
+                problem = "cannot be read: larger than the limit of 1 GiB";
+            else if (!text && outcome == kResourceNoMemory)
+                problem = "cannot be read: out of memory";
+            else if (!text)
                 problem = l[0] == 'r' && has_redefinitions(ch) ? "cannot be read" : nullptr;
             else if (!lroot)
                 problem = "is not well-formed XML";
@@ -1820,7 +1857,8 @@ void derivation_fixup(compiler* c) {
             if (!t->base) continue;
             xsd_cm_node* base = xsd_find_complex_type(x, t->base, t->target_namespace);
             if (!base || base->base) continue;
-            xsd_cm_node* copy = xsd_cm_copy_list(base->children);
+            xsd_cm_node* copy = nullptr;
+            if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
             if (copy) {
                 xsd_cm_node* own = t->children;
                 // The type's open content stays on the root particle.
@@ -2111,6 +2149,9 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
         if (status) *status = QUORVEL_ERR_MEMORY;
         return nullptr;
     }
+    // Any allocation that fails on the way fails the compile: a component
+    // dropped for want of memory must never leave a schema that works.
+    const size_t failures = quorvel_hooked_alloc_failures();
     x->base_dir = dup(base_dir);
     compiler c{};
     c.x = x;
@@ -2165,6 +2206,11 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
         quorvel_document_free(doc);
     }
     std::free(c.main_path);
+    if (quorvel_hooked_alloc_failures() != failures || (base_dir && !x->base_dir)) {
+        if (ok) xsd_free_components(x);
+        ok = false;
+        xsd_set_error(x, "out of memory while compiling the schema");
+    }
     if (!ok && status) *status = QUORVEL_ERR_PARSE;
     return x;
 }

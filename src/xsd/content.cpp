@@ -12,6 +12,7 @@
 // duplicate-free with generation stamps (no counters) or a hash of the
 // configuration words, so every step costs time linear in the active
 // configurations and their transitions.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,10 @@ constexpr int kMaxBuildDepth = 256;
 // model with more is refused like an oversized one.
 constexpr int32_t kMaxCounters = 4096;
 constexpr int kMaxGroupDepth = 64;
+// A state with more labelled transitions than this finds those of a
+// child's name by binary search (a wide choice that repeats is otherwise
+// scanned whole for every child).
+constexpr int32_t kIndexedState = 16;
 
 enum cm_op : uint8_t {
     kOpNone = 0,
@@ -222,12 +227,31 @@ void build_one(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
                 return;
             }
             b.depth++;
+            // The children of a plain sequence inside (once, no open
+            // content) are taken in line, without nesting: the automaton is
+            // the same, and a long chain of extensions, each a sequence
+            // around its base's, builds at any length.
+            quorvel_grow_array<const xsd_cm_node*> rest;  // what follows each sequence entered
             int32_t cur = from;
-            for (const xsd_cm_node* c = p->children; c && !b.failed; c = c->next) {
-                int32_t next = c->next ? new_state(b) : to;
+            const xsd_cm_node* c = p->children;
+            while (!b.failed) {
+                if (!c) {
+                    if (!rest.count) break;
+                    c = rest.data[--rest.count];
+                    continue;
+                }
+                if (c->kind == XSD_CM_SEQUENCE && c->min_occurs == 1 && c->max_occurs == 1 && c->children &&
+                    !c->open_content) {
+                    if (c->next && !rest.push(c->next)) b.failed = true;
+                    c = c->children;
+                    continue;
+                }
+                int32_t next = c->next || rest.count ? new_state(b) : to;
                 build_occurrence(b, c, cur, next);
                 cur = next;
+                c = c->next;
             }
+            rest.release();
             b.depth--;
             return;
         }
@@ -422,7 +446,51 @@ struct xsd_cm_automaton {
     const xsd_cm_node** others;  // wildcards, then references (build order)
     size_t wildcard_count;
     size_t other_count;
+    // For states with more than kIndexedState labelled transitions: lab
+    // indices over the state's range, first the transitions matched by name
+    // alone sorted by name (then index), from named_end[s] on the others
+    // (wildcards, heads of substitution groups) in index order. named_end
+    // is -1 for a state without index; both NULL when no state has one.
+    int32_t* by_name;
+    int32_t* named_end;
 };
+
+namespace {
+
+// Whether a transition is taken only by a child of its particle's name.
+bool matched_by_name(const xsd_cm_automaton* a, const xsd_cm_node* p) {
+    return p->kind == XSD_CM_ELEMENT && p->name && !(a->has_substitution && p->form == 0);
+}
+
+// Builds the name index of the wide states; false when memory runs out.
+bool index_wide_states(xsd_cm_automaton* a) {
+    bool wide = false;
+    for (int32_t s = 0; s < a->states && !wide; s++) wide = a->lab_off[s + 1] - a->lab_off[s] > kIndexedState;
+    if (!wide) return true;
+    size_t nl = size_t(a->lab_off[a->states]);
+    a->by_name = static_cast<int32_t*>(quorvel_work_alloc(sizeof(int32_t) * (nl ? nl : 1)));
+    a->named_end = static_cast<int32_t*>(quorvel_work_alloc(sizeof(int32_t) * size_t(a->states)));
+    if (!a->by_name || !a->named_end) return false;
+    for (int32_t s = 0; s < a->states; s++) {
+        int32_t lo = a->lab_off[s], hi = a->lab_off[s + 1];
+        a->named_end[s] = -1;
+        if (hi - lo <= kIndexedState) continue;
+        int32_t w = lo;
+        for (int32_t j = lo; j < hi; j++)
+            if (matched_by_name(a, a->lab[j].particle)) a->by_name[w++] = j;
+        a->named_end[s] = w;
+        for (int32_t j = lo; j < hi; j++)
+            if (!matched_by_name(a, a->lab[j].particle)) a->by_name[w++] = j;
+        const cm_edge* lab = a->lab;
+        std::sort(a->by_name + lo, a->by_name + a->named_end[s], [lab](int32_t x, int32_t y) {
+            int c = std::strcmp(lab[x].particle->name, lab[y].particle->name);
+            return c ? c < 0 : x < y;
+        });
+    }
+    return true;
+}
+
+}  // namespace
 
 void xsd_cm_automaton_free(xsd_cm_automaton* a) {
     if (!a) return;
@@ -433,6 +501,8 @@ void xsd_cm_automaton_free(xsd_cm_automaton* a) {
     quorvel_work_free(a->mins);
     quorvel_work_free(a->locals);
     quorvel_work_free(a->others);
+    quorvel_work_free(a->by_name);
+    quorvel_work_free(a->named_end);
     quorvel_work_free(a);
 }
 
@@ -512,6 +582,7 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
             }
             quorvel_work_free(fe);
             quorvel_work_free(fl);
+            if (!a->failed && !index_wide_states(a)) a->failed = true;
         }
     }
     if (!a->failed) {
@@ -527,18 +598,25 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
         a->others = static_cast<const xsd_cm_node**>(quorvel_work_alloc(sizeof(xsd_cm_node*) * (nl ? nl : 1)));
         if (!a->others) a->failed = true;
         // Each particle once (a particle has several transitions when it
-        // can repeat or sits in an interleaved open content).
-        for (int pass = 0; pass < 2 && a->others; pass++) {
+        // can repeat or sits in an interleaved open content), found in a
+        // set of the particles taken so far.
+        size_t cap = 16;
+        while (cap < 2 * nl) cap *= 2;
+        auto* seen = static_cast<const xsd_cm_node**>(quorvel_work_calloc(sizeof(xsd_cm_node*) * cap));
+        if (!seen) a->failed = true;
+        for (int pass = 0; pass < 2 && a->others && seen; pass++) {
             for (size_t i = 0; i < b.edges.count; i++) {
                 const xsd_cm_node* p = b.edges.data[i].particle;
                 if (!p || (pass == 0 ? p->kind != XSD_CM_ANY : (p->kind != XSD_CM_ELEMENT || p->type))) continue;
-                bool seen = false;
-                for (size_t j = pass == 0 ? 0 : a->wildcard_count; j < a->other_count && !seen; j++)
-                    seen = a->others[j] == p;
-                if (!seen) a->others[a->other_count++] = p;
+                size_t slot = (uintptr_t(p) >> 4) * 0x9E3779B97F4A7C15ull >> 7 & (cap - 1);
+                while (seen[slot] && seen[slot] != p) slot = (slot + 1) & (cap - 1);
+                if (seen[slot]) continue;
+                seen[slot] = p;
+                a->others[a->other_count++] = p;
             }
             if (pass == 0) a->wildcard_count = a->other_count;
         }
+        quorvel_work_free(seen);
     }
     b.edges.release();
     b.mins.release();
@@ -786,28 +864,51 @@ int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matc
     if (!c) return -1;
     const xsd_cm_node* first = nullptr;
     int first_rank = 3;
+    // Takes transition j from configuration i; false when memory runs out
+    // or the set grows too large.
+    auto take = [&](size_t i, int32_t j) {
+        const cm_edge& e = a->lab[j];
+        if (!particle_matches(e.particle, local, ns)) return true;
+        std::memcpy(c, cur.data + i * stride, stride * sizeof(uint32_t));
+        if (!apply(a, e, c)) return true;
+        c[0] = uint32_t(e.to);
+        for (int32_t k = 0; k < a->counters; k++) c[1 + 2 * k + 1] = 1;
+        // The particle reported as taking the child: an element particle
+        // of its very name before one whose substitution group holds it,
+        // and either before a wildcard.
+        if (first_rank > 0) {
+            int rank = e.particle->kind == XSD_CM_ANY                                   ? 2
+                       : xsd_particle_name_matches(e.particle, local, ns, unit) ? 0
+                                                                                  : 1;
+            if (!first || rank < first_rank) {
+                first = e.particle;
+                first_rank = rank;
+            }
+        }
+        return add(next, c);
+    };
     for (size_t i = 0; i * stride < cur.count; i++) {
         int32_t s = int32_t(cur.data[i * stride]);
-        for (int32_t j = a->lab_off[s]; j < a->lab_off[s + 1]; j++) {
-            const cm_edge& e = a->lab[j];
-            if (!particle_matches(e.particle, local, ns)) continue;
-            std::memcpy(c, cur.data + i * stride, stride * sizeof(uint32_t));
-            if (!apply(a, e, c)) continue;
-            c[0] = uint32_t(e.to);
-            for (int32_t k = 0; k < a->counters; k++) c[1 + 2 * k + 1] = 1;
-            // The particle reported as taking the child: an element particle
-            // of its very name before one whose substitution group holds it,
-            // and either before a wildcard.
-            if (first_rank > 0) {
-                int rank = e.particle->kind == XSD_CM_ANY                                   ? 2
-                           : xsd_particle_name_matches(e.particle, local, ns, unit) ? 0
-                                                                                      : 1;
-                if (!first || rank < first_rank) {
-                    first = e.particle;
-                    first_rank = rank;
-                }
-            }
-            if (!add(next, c)) return overflow ? -2 : -1;
+        if (!a->named_end || a->named_end[s] < 0) {
+            for (int32_t j = a->lab_off[s]; j < a->lab_off[s + 1]; j++)
+                if (!take(i, j)) return overflow ? -2 : -1;
+            continue;
+        }
+        // The transitions of the child's name, merged in index order with
+        // those any name may take: the same order as a scan of them all.
+        const int32_t* named = a->by_name + a->lab_off[s];
+        const int32_t* named_stop = a->by_name + a->named_end[s];
+        const cm_edge* lab = a->lab;
+        named = std::lower_bound(named, named_stop, local,
+                                 [lab](int32_t j, const char* name) { return std::strcmp(lab[j].particle->name, name) < 0; });
+        const int32_t* other = named_stop;
+        const int32_t* other_stop = a->by_name + a->lab_off[s + 1];
+        for (;;) {
+            bool has_named = named < named_stop && std::strcmp(lab[*named].particle->name, local) == 0;
+            bool has_other = other < other_stop;
+            if (!has_named && !has_other) break;
+            int32_t j = has_named && (!has_other || *named < *other) ? *named++ : *other++;
+            if (!take(i, j)) return overflow ? -2 : -1;
         }
     }
     if (matched) *matched = first;

@@ -78,7 +78,9 @@ struct moment {
     digits_view fraction;
     bool zoned = false;
     int zone = 0;           // minutes east of UTC
-    bool big_year = false;  // too many year digits for arithmetic: compared as text
+    bool big_year = false;  // too many year digits for arithmetic: year holds the last four
+    bool year_negative = false;
+    digits_view year_digits;  // the year as written, sign apart
 };
 
 // -?YYYY, with more digits only when the first is not zero.
@@ -90,7 +92,9 @@ bool read_year(span& s, moment& m) {
     if (n < 4 || (n > 4 && *start == '0')) return false;
     // Leap years repeat every 400 years, so the last four digits decide
     // the calendar of a year too long to hold.
-    m.big_year = n > 10;
+    m.big_year = n > 18;
+    m.year_negative = negative;
+    m.year_digits = {start, n};
     int64_t year = 0;
     for (const unsigned char* d = m.big_year ? s.p - 4 : start; d < s.p; d++) year = year * 10 + (*d - '0');
     m.year = negative ? -year : year;
@@ -155,18 +159,59 @@ bool read_moment(span s, uint8_t fields, moment& m) {
 }
 
 // Days from 1970-01-01 in the proleptic Gregorian calendar.
-int64_t days_from_civil(int64_t y, int month, int day) {
+// Wide enough for every year of up to 18 digits.
+__int128 days_from_civil(int64_t y, int month, int day) {
     y -= month <= 2;
     int64_t era = (y >= 0 ? y : y - 399) / 400;
     int64_t yoe = y - era * 400;
     int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
     int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    return static_cast<__int128>(era) * 146097 + doe - 719468;
 }
 
-int64_t instant_seconds(const moment& m) {
+__int128 instant_seconds(const moment& m) {
     return days_from_civil(m.year, m.month, m.day) * 86400 + m.hour * 3600 + m.minute * 60 + m.second -
            static_cast<int64_t>(m.zone) * 60;
+}
+
+// The written year of x less that of y, exactly, clamped to -2 .. 2 (only
+// a gap of a year or less needs the rest of the moments to decide).
+int year_gap(const moment& x, const moment& y) {
+    auto sign_of_year = [](const moment& m) {
+        for (size_t i = 0; i < m.year_digits.n; i++)
+            if (m.year_digits.p[i] != '0') return m.year_negative ? -1 : 1;
+        return 0;
+    };
+    int sx = sign_of_year(x), sy = sign_of_year(y);
+    if (!x.big_year && !y.big_year) {
+        int64_t d = x.year - y.year;
+        return d < -2 ? -2 : d > 2 ? 2 : static_cast<int>(d);
+    }
+    // One year has 19 digits or more: a gap across zero is wide.
+    if (sx != sy) return sx < sy ? -2 : 2;
+    const digits_view& a = x.year_digits;
+    const digits_view& b = y.year_digits;
+    int magnitude = a.n != b.n ? (a.n < b.n ? -1 : 1) : memcmp(a.p, b.p, a.n) < 0 ? -1 : memcmp(a.p, b.p, a.n) > 0 ? 1 : 0;
+    if (magnitude == 0) return 0;
+    if (a.n != b.n) return 2 * magnitude * sx;
+    // Same length: the larger less the smaller, digit by digit from the
+    // right; the gap is small only when every digit of it but the last is 0.
+    const digits_view& big = magnitude > 0 ? a : b;
+    const digits_view& small = magnitude > 0 ? b : a;
+    int borrow = 0;
+    bool wide = false;
+    int last = 0;
+    for (size_t i = big.n; i-- > 0;) {
+        int d = (big.p[i] - '0') - (small.p[i] - '0') - borrow;
+        borrow = d < 0;
+        if (d < 0) d += 10;
+        if (i == big.n - 1)
+            last = d;
+        else if (d)
+            wide = true;
+    }
+    int gap = wide || last > 1 ? 2 : last;
+    return gap * magnitude * sx;
 }
 
 // Whether [p, end) is an XML name: the first character a name start (or
@@ -295,11 +340,15 @@ bool check_float(const unsigned char* p, const unsigned char* end) {
 // and the sign (a zero duration has none).
 struct duration_value {
     bool negative = false;
-    int64_t months = 0;
-    int64_t seconds = 0;
+    __int128 months = 0;
+    __int128 seconds = 0;
     digits_view fraction;
-    bool big = false;  // a number past 64-bit arithmetic: compared as text
+    bool big = false;  // a number past kDurationMax: compared as text, never ordered
 };
+
+// The largest count of months or seconds a duration is ordered with: wide
+// enough that the month arithmetic of duration_order stays exact.
+constexpr __int128 kDurationMax = static_cast<__int128>(1000000000000000ll) * 1000000000000000ll;
 
 // -?P[nY][nM][nD][T[nH][nM][n[.n]S]]: the designators in that order, each
 // once, at least one of them, and at least one after T; only seconds take
@@ -321,10 +370,14 @@ bool read_duration(const unsigned char* p, const unsigned char* end, duration_va
             continue;
         }
         if (!digit(*s.p)) return false;
-        int64_t number = 0;
-        for (; !s.at_end() && digit(*s.p); s.p++)
-            if (__builtin_mul_overflow(number, 10, &number) || __builtin_add_overflow(number, *s.p - '0', &number))
+        __int128 number = 0;
+        for (; !s.at_end() && digit(*s.p); s.p++) {
+            if (number > kDurationMax) {
                 d.big = true;
+                continue;
+            }
+            number = number * 10 + (*s.p - '0');
+        }
         digits_view fraction;
         bool has_fraction = false;
         if (s.eat('.')) {
@@ -339,9 +392,10 @@ bool read_duration(const unsigned char* p, const unsigned char* end, duration_va
         int at = next;
         while (at < 6 && kOrder[at] != designator) at++;
         if (at == 6 || (at >= 3) != in_time || (has_fraction && designator != 'S')) return false;
-        int64_t* total = at < 2 ? &d.months : &d.seconds;
-        if (__builtin_mul_overflow(number, kUnit[at], &number) || __builtin_add_overflow(*total, number, total))
-            d.big = true;
+        __int128* total = at < 2 ? &d.months : &d.seconds;
+        if (number > kDurationMax) d.big = true;
+        if (!d.big) *total += number * kUnit[at];
+        if (*total > kDurationMax) d.big = true;
         if (has_fraction) d.fraction = fraction;
         next = at + 1;
         numbers++;
@@ -612,14 +666,30 @@ double fraction_of(const digits_view& f) {
     return v;
 }
 
-int sign_of(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
-
 constexpr int kIndeterminate = 2;
 
 // Two instants: when only one has a zone, the other may lie anywhere
 // within 14 hours of UTC, and the order holds only beyond that.
-int moment_order(const moment& x, const moment& y) {
-    int64_t a = instant_seconds(x), b = instant_seconds(y);
+int moment_order(const moment& x0, const moment& y0) {
+    // Years too long for arithmetic: a gap of two years or more decides;
+    // a smaller one is compared on years brought near zero with their
+    // calendar kept (it repeats every 400 years, and the year field then
+    // holds the written year modulo 10000).
+    moment x = x0, y = y0;
+    if (x.big_year || y.big_year) {
+        int gap = year_gap(x, y);
+        if (gap <= -2) return -1;
+        if (gap >= 2) return 1;
+        int64_t base = x.big_year ? x.year : y.year;
+        if (x.big_year) {
+            x.year = base;
+            y.year = base - gap;
+        } else {
+            y.year = base;
+            x.year = base + gap;
+        }
+    }
+    __int128 a = instant_seconds(x), b = instant_seconds(y);
     if (x.zoned == y.zoned) {
         if (a != b) return a < b ? -1 : 1;
         return digits_order(x.fraction, y.fraction, true);
@@ -642,18 +712,28 @@ int seconds_order(const duration_value& x, const duration_value& y) {
 // Months and seconds order alike when both agree; a month is 28 to 31
 // days, so 1 month and 30 days stand in no order.
 int duration_order(const duration_value& x, const duration_value& y) {
-    int64_t xm = x.negative ? -x.months : x.months, ym = y.negative ? -y.months : y.months;
+    __int128 xm = x.negative ? -x.months : x.months, ym = y.negative ? -y.months : y.months;
     int seconds = seconds_order(x, y);
     if (xm == ym) return seconds;
     int months = xm < ym ? -1 : 1;
     if (seconds == 0 || seconds == months) return months;
-    // The shortest and longest the month difference can be, in seconds.
-    double xs = (static_cast<double>(x.seconds) + fraction_of(x.fraction)) * (x.negative ? -1 : 1);
-    double ys = (static_cast<double>(y.seconds) + fraction_of(y.fraction)) * (y.negative ? -1 : 1);
-    double months_apart = static_cast<double>(xm) - static_cast<double>(ym);
-    double low = months_apart * (xm > ym ? 28 : 31) * 86400 + (xs - ys);
-    double high = months_apart * (xm > ym ? 31 : 28) * 86400 + (xs - ys);
-    if (sign_of(low) == sign_of(high) && sign_of(low) != 0) return sign_of(low);
+    // The shortest and longest the month difference can be, in seconds,
+    // exactly: whole seconds, then the fractions (less than one second
+    // apart) when the whole seconds cancel.
+    __int128 xs = x.negative ? -x.seconds : x.seconds, ys = y.negative ? -y.seconds : y.seconds;
+    __int128 months_apart = xm - ym;
+    int fraction_sign;
+    int fx = x.fraction.n ? (x.negative ? -1 : 1) : 0, fy = y.fraction.n ? (y.negative ? -1 : 1) : 0;
+    if (fx == fy)
+        fraction_sign = fx * digits_order(x.fraction, y.fraction, true);
+    else
+        fraction_sign = fx ? fx : -fy;
+    auto sign_at = [&](int days_a_month) {
+        __int128 whole = months_apart * days_a_month * 86400 + (xs - ys);
+        return whole > 0 ? 1 : whole < 0 ? -1 : fraction_sign;
+    };
+    int low = sign_at(xm > ym ? 28 : 31), high = sign_at(xm > ym ? 31 : 28);
+    if (low == high && low != 0) return low;
     return kIndeterminate;
 }
 
@@ -676,7 +756,7 @@ int value_order(const type_row& row, span a, span b) {
     }
     case family::moment: {
         moment x, y;
-        if (!read_moment(a, row.fields, x) || !read_moment(b, row.fields, y) || x.big_year || y.big_year) return -2;
+        if (!read_moment(a, row.fields, x) || !read_moment(b, row.fields, y)) return -2;
         return moment_order(x, y);
     }
     case family::duration: {
@@ -707,8 +787,8 @@ bool same_value(const type_row& row, span a, span b) {
     }
     case family::moment: {
         moment x, y;
-        if (!read_moment(a, row.fields, x) || !read_moment(b, row.fields, y) || x.big_year || y.big_year) break;
-        return x.zoned == y.zoned && instant_seconds(x) == instant_seconds(y) && x.fraction == y.fraction;
+        if (!read_moment(a, row.fields, x) || !read_moment(b, row.fields, y)) break;
+        return x.zoned == y.zoned && moment_order(x, y) == 0;
     }
     case family::duration: {
         duration_value x, y;

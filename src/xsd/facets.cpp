@@ -198,6 +198,9 @@ bool read_number(const char* text, double* out) {
 bool bound_holds(const char* unit, const char* value, const char* bound, int side, bool inclusive) {
     int order = xsd_builtin_order(unit, value, bound);
     if (order == -2) {
+        // A type whose bound orders (with itself) but not against the value:
+        // a value too large to compare is refused, never let through.
+        if (xsd_builtin_order(unit, bound, bound) == 0) return false;
         double v, b;
         if (!read_number(value, &v)) return true;
         if (!read_number(bound, &b) || v != v) return false;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "core/core.h"
+#include "core/resource_policy.h"
 #include "dom/dom.h"
 #include "quorvel.h"
 #include "xsd/xsd.h"
@@ -40,25 +41,23 @@ const char* xsd_local_name(const char* qname) {
     return colon + 1;
 }
 
-char* xsd_read_file(const char* path, size_t* out_len) {
+char* xsd_read_file(const char* path, size_t* out_len, int* outcome) {
     if (out_len) *out_len = 0;
-    if (!path) return nullptr;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    char* data = nullptr;
-    long size = -1;
-    // Only regular files: a folder opens, but has no size to read.
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-        data = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
-        if (data) {
-            size_t got = std::fread(data, 1, static_cast<size_t>(size), f);
-            data[got] = '\0';
-            if (out_len) *out_len = got;
-        }
-    }
-    std::fclose(f);
+    quorvel_resource_read how = kResourceUnreadable;
+    size_t len = 0;
+    char* data = path ? quorvel_file_read(path, kResourceMaxBytes, &len, &how) : nullptr;
+    if (outcome) *outcome = how;
+    if (data && out_len) *out_len = len;
+    return data;
+}
+
+char* xsd_read_schema_location(const char* path, size_t* out_len, int* outcome) {
+    if (out_len) *out_len = 0;
+    quorvel_resource_read how = kResourceUnreadable;
+    size_t len = 0;
+    char* data = path ? quorvel_resource_read_file(path, kResourceMaxBytes, &len, &how) : nullptr;
+    if (outcome) *outcome = how;
+    if (data && out_len) *out_len = len;
     return data;
 }
 
@@ -107,7 +106,7 @@ void xsd_cm_free(xsd_cm_node* list) {
     while (work) {
         xsd_cm_node* n = work;
         work = n->next;
-        if (n->children) {
+        if (n->children && !n->borrows_children) {
             // Splice the children in front of the remaining work.
             xsd_cm_node* last = n->children;
             while (last->next) last = last->next;

@@ -9,6 +9,7 @@
 // handle's previous one at the end.
 #include <pthread.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -281,11 +282,19 @@ const quorvel_xquery* simple_assertion_query(vctx& c, xsd_simple_type* t) {
             static const char prefix[] = "declare variable $value external; ";
             size_t n = std::strlen(t->assertion_test);
             char* text = static_cast<char*>(quorvel_work_alloc(sizeof prefix + n));
+            size_t failures = quorvel_hooked_alloc_failures();
             if (text) {
                 std::memcpy(text, prefix, sizeof prefix - 1);
                 std::memcpy(text + sizeof prefix - 1, t->assertion_test, n + 1);
                 t->assertion_query = quorvel_xquery_parse(text, sizeof prefix - 1 + n);
                 quorvel_work_free(text);
+            }
+            // A query lost to memory is not remembered as absent: this call
+            // fails, and the next one tries again.
+            if (!t->assertion_query && (!text || quorvel_hooked_alloc_failures() != failures)) {
+                c.oom = true;
+                pthread_mutex_unlock(&g_assert_lock);
+                return nullptr;
             }
         }
         __atomic_store_n(&t->assertion_compiled, 1, __ATOMIC_RELEASE);
@@ -656,14 +665,98 @@ bool attr_wildcard_admits(vctx& c, const char* list, const char* not_ns, const c
     return !xsd_wildcard_excludes(c.schema, not_ns, not_qname, a.local, a.ns, unit, true, nullptr);
 }
 
+// The local name an instance attribute must have to match a row; NULL
+// when it may have others too (a prefixed name of a row whose namespace is
+// not known, matched as written as well).
+const char* row_key(const xsd_attr_row* r) {
+    if (r->ns_known) return r->name;
+    return std::strchr(r->name, ':') ? nullptr : r->name;
+}
+
+// Many declarations against many attributes: each side is sorted by name
+// once, and a lookup costs a binary search instead of a scan of the other
+// side. Small elements keep the plain scans.
+struct attr_index {
+    static constexpr size_t kFrom = 16;
+    uint32_t* attrs = nullptr;  // positions in the list, by local name then position
+    const xsd_attr_row** rows = nullptr;  // the rows with a name, in order
+    uint32_t* row_order = nullptr;  // keyed rows by key then order, then the unkeyed ones in order
+    size_t keyed = 0, row_count = 0;
+    ~attr_index() {
+        quorvel_work_free(attrs);
+        quorvel_work_free(rows);
+        quorvel_work_free(row_order);
+    }
+    // False when memory ran out (the scans then serve).
+    bool build(const attr_list& al, const xsd_type_attrs* set) {
+        for (const xsd_attr_row* r = set->rows; r; r = r->next)
+            if (r->name) row_count++;
+        if (al.count <= kFrom || row_count <= kFrom) return true;
+        attrs = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * al.count));
+        rows = static_cast<const xsd_attr_row**>(quorvel_work_alloc(sizeof(xsd_attr_row*) * row_count));
+        row_order = static_cast<uint32_t*>(quorvel_work_alloc(sizeof(uint32_t) * row_count));
+        if (!attrs || !rows || !row_order) return false;
+        for (size_t i = 0; i < al.count; i++) attrs[i] = uint32_t(i);
+        std::sort(attrs, attrs + al.count, [&al](uint32_t x, uint32_t y) {
+            int o = std::strcmp(al.data[x].local, al.data[y].local);
+            return o ? o < 0 : x < y;
+        });
+        size_t n = 0;
+        for (const xsd_attr_row* r = set->rows; r; r = r->next)
+            if (r->name) rows[n++] = r;
+        size_t w = 0;
+        for (size_t i = 0; i < row_count; i++)
+            if (row_key(rows[i])) row_order[w++] = uint32_t(i);
+        keyed = w;
+        for (size_t i = 0; i < row_count; i++)
+            if (!row_key(rows[i])) row_order[w++] = uint32_t(i);
+        const xsd_attr_row** all = rows;
+        std::sort(row_order, row_order + keyed, [all](uint32_t x, uint32_t y) {
+            int o = std::strcmp(row_key(all[x]), row_key(all[y]));
+            return o ? o < 0 : x < y;
+        });
+        return true;
+    }
+    bool ready() const { return attrs && rows && row_order; }
+    // The positions of the attributes of a local name, in list order.
+    std::pair<const uint32_t*, const uint32_t*> attrs_named(const attr_list& al, const char* local) const {
+        auto less = [&al](uint32_t i, const char* name) { return std::strcmp(al.data[i].local, name) < 0; };
+        const uint32_t* lo = std::lower_bound(attrs, attrs + al.count, local, less);
+        const uint32_t* hi = lo;
+        while (hi < attrs + al.count && std::strcmp(al.data[*hi].local, local) == 0) hi++;
+        return {lo, hi};
+    }
+    // Whether a row that is not prohibited declares the attribute.
+    bool declared(const attr_view& a) const {
+        const xsd_attr_row* const* all = rows;
+        const uint32_t* lo = std::lower_bound(row_order, row_order + keyed, a.local, [all](uint32_t r, const char* name) {
+            return std::strcmp(row_key(all[r]), name) < 0;
+        });
+        for (const uint32_t* r = lo; r < row_order + keyed && std::strcmp(row_key(rows[*r]), a.local) == 0; r++)
+            if (!rows[*r]->prohibited && row_matches(rows[*r], a)) return true;
+        for (size_t i = keyed; i < row_count; i++)
+            if (!rows[row_order[i]]->prohibited && row_matches(rows[row_order[i]], a)) return true;
+        return false;
+    }
+};
+
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
+    attr_index index;
+    if (!index.build(al, set)) c.oom = true;
     for (const xsd_attr_row* r = set->rows; r; r = r->next) {
         if (!r->name || r->prohibited) continue;
         const char* value = nullptr;
-        for (size_t i = 0; i < al.count && !value; i++)
-            if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && row_matches(r, al.data[i]))
-                value = al.data[i].value;
+        if (index.ready() && row_key(r)) {
+            auto [lo, hi] = index.attrs_named(al, row_key(r));
+            for (const uint32_t* i = lo; i < hi && !value; i++)
+                if (!is_xmlns(al.data[*i].name) && !is_xsi(al.data[*i]) && row_matches(r, al.data[*i]))
+                    value = al.data[*i].value;
+        } else {
+            for (size_t i = 0; i < al.count && !value; i++)
+                if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && row_matches(r, al.data[i]))
+                    value = al.data[i].value;
+        }
         if (value) {
             text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
             if (r->fixed && !same_value(c, r->type, set->target_namespace, value, r->fixed))
@@ -690,8 +783,11 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         const attr_view& a = al.data[i];
         if (is_xmlns(a.name) || is_xsi(a)) continue;
         bool declared = false;
-        for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next)
-            declared = !r->prohibited && row_matches(r, a);
+        if (index.ready())
+            declared = index.declared(a);
+        else
+            for (const xsd_attr_row* r = set->rows; r && !declared; r = r->next)
+                declared = !r->prohibited && row_matches(r, a);
         if (declared) continue;
         const char* unit1 = set->any_attribute_unit_namespace ? set->any_attribute_unit_namespace
                                                               : c.schema->target_namespace;
@@ -1581,7 +1677,22 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
     quorvel_grow_array<ic_table> scope_keys;       // per (scope element, key) of pass 1, kept for pass 2
     quorvel_grow_array<quorvel_element*> scope_of;  // parallel: its scope element
     quorvel_grow_array<const xsd_ic*> key_of;       // parallel: its constraint
-    for (int pass = 1; pass <= 2; pass++) {
+    // Records a scope's table in the three parallel lists, all or none (the
+    // table then stays the caller's to release).
+    auto record_scope = [&](const ic_table& table, quorvel_element* e, const xsd_ic* ic) {
+        if (!scope_keys.push(table)) return false;
+        if (!scope_of.push(e)) {
+            scope_keys.count--;
+            return false;
+        }
+        if (!key_of.push(ic)) {
+            scope_keys.count--;
+            scope_of.count--;
+            return false;
+        }
+        return true;
+    };
+    for (int pass = 1; pass <= 2 && !c.oom; pass++) {
         // Depth first in document order: each stack entry is the next
         // sibling still to visit at its level.
         quorvel_small_stack<quorvel_element*, 64> stack;
@@ -1623,7 +1734,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                 if (!k || k->broken || (!k->selector && !k->sel_local)) {
                     if (pass == 1) {
                         ic_table empty_table{};
-                        if (!scope_keys.push(empty_table) || !scope_of.push(e) || !key_of.push(ic)) c.oom = true;
+                        if (!record_scope(empty_table, e, ic)) c.oom = true;
                     }
                     continue;
                 }
@@ -1676,7 +1787,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                     quorvel_xpath_result_free(r);
                 }
                 if (pass == 1) {
-                    if (!scope_keys.push(table) || !scope_of.push(e) || !key_of.push(ic)) {
+                    if (!record_scope(table, e, ic)) {
                         table.release();
                         c.oom = true;
                     }
@@ -1724,6 +1835,9 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     c.list = list;
     c.run.schema = schema;
     c.run.unit = schema->target_namespace;
+    // Any allocation that fails on the way fails the call: a phase cut
+    // short by memory must never read as a valid document.
+    const size_t failures = quorvel_hooked_alloc_failures();
     c.track_types = schema->identity_constraints != nullptr;
     if (c.track_types) collect_ic_names(c);
     quorvel_element* root = quorvel_document_root(doc);
@@ -1771,8 +1885,12 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         // The IDs are done with: their table goes before the key tables come.
         c.ids.release();
         c.idrefs.release();
-        run_identity_constraints(c, root);
+        if (!c.oom) run_identity_constraints(c, root);
         result = list->count == 0 ? 1 : 0;
+    }
+    if (c.oom || quorvel_hooked_alloc_failures() != failures) {
+        result = -1;
+        xsd_error_list_append(list, "validation stopped: out of memory");
     }
     c.run.release();
     c.ns.b.release();

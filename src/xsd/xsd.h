@@ -279,6 +279,11 @@ struct xsd_cm_node {
     int32_t derivation;
     int32_t abstract;
     int32_t block;
+    // A sequence an extension made to stand for its base's content: its
+    // children are the base type's own nodes, shared (never freed or
+    // changed through it), so a chain of extensions costs memory linear
+    // in its length rather than a copy of every base in every type.
+    int32_t borrows_children;
 };
 
 struct xsd_model_group {
@@ -463,8 +468,12 @@ struct quorvel_xsd {
 // calling thread's ring of 8 slots; copy it before 8 more calls.
 const char* xsd_local_name(const char* qname);
 // Whole file in malloc'd memory with a NUL after it; NULL (and 0) when it
-// cannot be read.
-char* xsd_read_file(const char* path, size_t* out_len);
+// cannot be read. Only regular files of at most kResourceMaxBytes are read;
+// *outcome (when given) says how the read ended. xsd_read_file is for the
+// file the caller named; xsd_read_schema_location for the documents a
+// schema names, read as the thread's resource policy allows.
+char* xsd_read_file(const char* path, size_t* out_len, int* outcome = nullptr);
+char* xsd_read_schema_location(const char* path, size_t* out_len, int* outcome);
 // Replaces the compile message with a copy of message.
 void xsd_set_error(quorvel_xsd* xsd, const char* message);
 void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));

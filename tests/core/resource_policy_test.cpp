@@ -58,8 +58,11 @@ struct tree {
             // A stylesheet module whose named template writes where it lies.
             write(dir + "/r.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
                                   "<xsl:template name='v'>" + v + "</xsl:template></xsl:stylesheet>");
+            // A schema document for every XML Schema include kind.
+            write(dir + "/r.xsd",
+                  "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='" + v + "'/></xs:schema>");
         }
-        for (const char* ext : {"xml", "txt", "json", "inc.rng", "ext.rng", "xsl"}) {
+        for (const char* ext : {"xml", "txt", "json", "inc.rng", "ext.rng", "xsl", "xsd"}) {
             link(outside + "/r." + ext, base + "/link." + ext);
             link(base + "/r." + ext, base + "/near." + ext);
         }
@@ -179,6 +182,42 @@ std::string relaxng_external(const tree& t, const std::string& href) {
                           "'/></start></grammar>");
 }
 
+// Compiles a schema file written into the base folder (the caller's own
+// file, read under every policy) whose element (include, import, redefine
+// or override) names the path; the schema then says which element it
+// allows. Locations are relative to the schema's folder.
+std::string xsd(const tree& t, const char* kind, const std::string& path, std::string* message = nullptr) {
+    std::string location = path;
+    if (location.rfind(t.base + "/", 0) == 0)
+        location = location.substr(t.base.size() + 1);
+    else if (location.rfind(t.outside + "/", 0) == 0)
+        location = "../outside/" + location.substr(t.outside.size() + 1);
+    const bool import = std::strcmp(kind, "import") == 0;
+    const std::string main = t.base + "/main.xsd";
+    std::ofstream(main, std::ios::binary)
+        << "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' version='1.1'"
+        << (import ? " targetNamespace='urn:main'" : "") << "><xs:" << kind << " schemaLocation='" << location
+        << "'/></xs:schema>";
+    int status = 0;
+    quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+    std::string out;
+    if (message) *message = x && quorvel_xsd_error(x) ? quorvel_xsd_error(x) : "";
+    if (!x || status != 0) {
+        out = failure(x ? quorvel_xsd_error(x) : nullptr);
+        if (out.rfind("refused", 0) == 0) out = "refused " + std::to_string(status);
+    } else {
+        for (const char* name : {"in", "out"}) {
+            std::string text = std::string("<") + name + "/>";
+            quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+            if (quorvel_xsd_validate(x, doc) == 1) out = name;
+            quorvel_document_free(doc);
+        }
+    }
+    quorvel_xsd_free(x);
+    std::remove(main.c_str());
+    return out;
+}
+
 // A text include read by the library itself (no loader given).
 std::string xinclude(const tree& t, const std::string& href) {
     const std::string text = "<r xmlns:xi='http://www.w3.org/2001/XInclude'><xi:include href='" + href +
@@ -278,6 +317,14 @@ const loader kLoaders[] = {
      "refused"},
     {"XsltImport", "xsl", [](const tree&, const std::string& p) { return xslt_module("import", p); }, "in", "out",
      "refused"},
+    {"XsdInclude", "xsd", [](const tree& t, const std::string& p) { return xsd(t, "include", p); }, "in", "out",
+     "refused -2"},
+    {"XsdImport", "xsd", [](const tree& t, const std::string& p) { return xsd(t, "import", p); }, "in", "out",
+     "refused -2"},
+    {"XsdRedefine", "xsd", [](const tree& t, const std::string& p) { return xsd(t, "redefine", p); }, "in", "out",
+     "refused -2"},
+    {"XsdOverride", "xsd", [](const tree& t, const std::string& p) { return xsd(t, "override", p); }, "in", "out",
+     "refused -2"},
 };
 
 enum class expect { in, out, refused };
@@ -367,6 +414,15 @@ TEST(ResourcePolicy, RefusalMessages) {
         EXPECT_EQ(std::string(quorvel_document_last_error(doc)), r.message);
     }
     quorvel_document_free(doc);
+
+    // A schema document outside says the same whether it exists or not.
+    for (const char* location : {"../outside/r.xsd", "../outside/nothing.xsd", "../../../../etc/passwd"}) {
+        SCOPED_TRACE(location);
+        std::string message;
+        EXPECT_EQ(xsd(t, "include", location, &message), "refused -2");
+        EXPECT_EQ(message, std::string("src-include: the document '") + location +
+                               "' named by include cannot be read: refused by the resource policy");
+    }
 
     // The files a caller names itself are read under every policy.
     ASSERT_EQ(quorvel_set_resource_policy(QUORVEL_RESOURCES_NONE, nullptr), QUORVEL_OK);
@@ -495,7 +551,30 @@ TEST(ResourcePolicy, OnlyRegularFilesAreRead) {
     quorvel_document_free(out);
     quorvel_document_free(doc);
     quorvel_xslt_free(x);
+    // Schema documents: a pipe would hang the compile, a device never end.
+    for (const char* location : {"pipe", "../../../dev/zero"}) {
+        for (const char* kind : {"include", "import", "redefine", "override"}) {
+            SCOPED_TRACE(std::string(kind) + " " + location);
+            EXPECT_EQ(xsd(t, kind, t.base + "/" + location),
+                      "failed: src-" + std::string(kind) + ": the document '" + location + "' named by " + kind +
+                          " cannot be read: not a regular file");
+        }
+    }
     unlink(fifo.c_str());
+}
+
+// A schema document past the size limit of resource reads is refused
+// before a byte is read (the file here is sparse: it takes no disk).
+TEST(ResourcePolicy, SchemaDocumentsKeepToTheSizeLimit) {
+    tree t;
+    ASSERT_FALSE(t.root.empty());
+    const std::string big = t.base + "/big.xsd";
+    t.write(big, "");
+    ASSERT_EQ(truncate(big.c_str(), off_t(kResourceMaxBytes) + 1), 0);
+    std::string message;
+    const std::string outcome = xsd(t, "include", big, &message);
+    EXPECT_EQ(outcome, "failed: " + message);
+    EXPECT_EQ(message, "src-include: the document 'big.xsd' named by include cannot be read: larger than the limit of 1 GiB");
 }
 
 // The reader stops at its limit, also for files that report no size (as

@@ -303,6 +303,39 @@ TEST_F(XsdFacet, BoundsOnDatesAndDurations) {
     EXPECT_VALUES(p, {"P27D", 1}, {"P30D", 0}, {"P32D", 0}, {"PT1H", 1});
 }
 
+// Years of any length and durations past 64-bit counts are compared
+// exactly, never let through a bound because they are large.
+TEST_F(XsdFacet, BoundsOnHugeYearsAndDurations) {
+    xsd_simple_type* t = make("Before", "xs:dateTime");
+    t->max_inclusive = str("2024-01-01T00:00:00Z");
+    EXPECT_VALUES(t, {"2023-12-31T23:59:59Z", 1}, {"12345678901-01-01T00:00:00Z", 0},
+                  {"-12345678901-01-01T00:00:00Z", 1}, {"123456789012345678901234567890-01-01T00:00:00Z", 0});
+    xsd_simple_type* d = make("Early", "xs:date");
+    d->max_exclusive = str("2000-01-01");
+    EXPECT_VALUES(d, {"1999-12-31", 1}, {"10000000000-01-01", 0}, {"-10000000000-01-01", 1});
+    // Bounds that are themselves huge: a year apart (a zone cannot reach
+    // across), the same year, and the year boundary within zone reach.
+    xsd_simple_type* h = make("Huge", "xs:dateTime");
+    h->min_inclusive = str("99999999999999999999-06-01T00:00:00Z");
+    h->max_exclusive = str("100000000000000000000-01-01T10:00:00Z");
+    EXPECT_VALUES(h, {"99999999999999999999-05-31T23:59:59Z", 0}, {"99999999999999999999-06-01T00:00:00Z", 1},
+                  {"99999999999999999999-12-31T23:00:00-05:00", 1}, {"100000000000000000000-01-01T10:00:00Z", 0},
+                  {"100000000000000000000-01-01T09:59:59Z", 1}, {"99999999999999999998-12-31T00:00:00Z", 0},
+                  {"100000000000000000001-01-01T00:00:00Z", 0}, {"2024-01-01T00:00:00Z", 0});
+    xsd_simple_type* y = make("Leap", "xs:date");
+    y->min_inclusive = str("123456789012345678800-02-29");  // a leap year: the day exists
+    EXPECT_VALUES(y, {"123456789012345678800-02-28", 0}, {"123456789012345678800-03-01", 1});
+    xsd_simple_type* p = make("Bounded", "xs:duration");
+    p->max_inclusive = str("P100Y");
+    EXPECT_VALUES(p, {"P99Y", 1}, {"P800000000000000000Y", 0}, {"P99999999999999999999999Y", 0},
+                  {"PT9999999999999999999999S", 0}, {"-P800000000000000000Y", 1},
+                  {"P1000000000000000000000000000000000000000000000Y", 0});
+    xsd_simple_type* q = make("Long", "xs:duration");
+    q->min_exclusive = str("P800000000000000000Y");
+    EXPECT_VALUES(q, {"P800000000000000000Y", 0}, {"P800000000000000000Y1M", 1}, {"P799999999999999999Y12M1D", 1},
+                  {"P799999999999999999Y11M27D", 0});
+}
+
 // The whiteSpace facet applies before every facet: a type's own value,
 // else the nearest up the chain, else the built-in root's.
 TEST_F(XsdFacet, WhiteSpaceApplies) {
