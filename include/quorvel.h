@@ -1582,11 +1582,18 @@ typedef struct quorvel_xsd quorvel_xsd;
    (text has no location). NULL with *status -2 for NULL text or a length
    of 0, NULL with -1 when the handle cannot be allocated. Otherwise a
    handle, which must be freed: *status 0 when the schema compiled, -2 when
-   it did not, the message then in quorvel_xsd_error. */
+   it did not, the message then in quorvel_xsd_error. An allocation that
+   fails during the compile fails it (-2, the message names memory). */
 QUORVEL_API quorvel_xsd* quorvel_xsd_compile(const char* text, size_t len, int* status);
 /* As quorvel_xsd_compile from a file; schemaLocations resolve against the
    file's folder. NULL with -2 for a NULL or empty path or a file that cannot
-   be read or is empty. */
+   be read, is not a regular file, is larger than 1 GiB or is empty. The
+   documents of xs:include, xs:import, xs:redefine and xs:override are read
+   as the thread's resource policy allows (quorvel_set_resource_policy): a
+   location the policy refuses, one that is not a regular file and one
+   larger than 1 GiB fail the compile with a message saying so (a refused
+   one says nothing of whether the file exists); a location naming no file
+   is skipped unless a redefine needs it. */
 QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, int* status);
 /* Frees the handle and everything it owns; NULL is ignored. */
 QUORVEL_API void quorvel_xsd_free(quorvel_xsd* xsd);
