@@ -12,8 +12,14 @@
 // duplicate-free with generation stamps (no counters) or a hash of the
 // configuration words, so every step costs time linear in the active
 // configurations and their transitions.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/core.h"
 #include "xsd/xsd.h"
@@ -890,4 +896,254 @@ extern "C" QUORVEL_API int quorvel_xsd_content_valid(quorvel_xsd* schema, const 
         if (str_eq(ct->name, type) && ct->children)
             return xsd_content_valid(schema, ct->children, schema->target_namespace, child_names, child_namespaces, n);
     return n == 0 ? 1 : 0;
+}
+
+// ---- Restriction by the sequences a model admits ------------------------------------------------
+//
+// A complex-content restriction must admit no sequence of children its
+// base refuses. Both automata are run side by side over every name that can
+// tell them apart (each element particle's name, the members of their
+// substitution groups, and one undeclared name in each namespace the
+// models mention, in none and in a namespace neither names), each side as
+// its set of configurations; a pair where the derived side accepts and the
+// base side does not is a sequence the restriction admits and its base
+// refuses. The exploration stops at a fixed number of pairs; a pair of
+// models past it is left to the particle comparison.
+
+namespace {
+
+constexpr size_t kMaxSubsetPairs = 4096;
+constexpr size_t kMaxSubsetSymbols = 512;
+
+struct subset_symbol {
+    std::string local;
+    std::string ns;
+};
+
+void add_symbol(std::vector<subset_symbol>& out, const char* local, const char* ns) {
+    if (!local) return;
+    std::string l(local), n(ns ? ns : "");
+    for (const subset_symbol& s : out)
+        if (s.local == l && s.ns == n) return;
+    out.push_back({l, n});
+}
+
+void add_namespace(std::vector<std::string>& out, const char* ns) {
+    std::string n(ns ? ns : "");
+    for (const std::string& s : out)
+        if (s == n) return;
+    out.push_back(n);
+}
+
+void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const char* unit,
+                     std::vector<subset_symbol>& names, std::vector<std::string>& spaces) {
+    size_t nl = size_t(a->lab_off[a->states]);
+    for (size_t i = 0; i < nl; i++) {
+        const xsd_cm_node* p = a->lab[i].particle;
+        if (p->kind == XSD_CM_ANY) {
+            const char* u = p->unit_namespace ? p->unit_namespace : unit;
+            add_namespace(spaces, u);
+            const char* lists[2] = {p->namespace_, p->not_namespace};
+            for (const char* list : lists)
+                if (list)
+                    any_token(list, [&](const char* t, size_t n) {
+                        if (n < 2 || t[0] != '#' || t[1] != '#') add_namespace(spaces, std::string(t, n).c_str());
+                        return false;
+                    });
+            if (p->not_qname)
+                any_token(p->not_qname, [&](const char* t, size_t n) {
+                    const char* close = static_cast<const char*>(std::memchr(t, '}', n));
+                    if (n > 2 && t[0] == '{' && close) {
+                        std::string ns(t + 1, size_t(close - t - 1)), local(close + 1, size_t(t + n - close - 1));
+                        add_symbol(names, local.c_str(), ns.c_str());
+                        add_namespace(spaces, ns.c_str());
+                    }
+                    return false;
+                });
+            continue;
+        }
+        const char* ns = p->form == 2 ? nullptr : p->target_namespace ? p->target_namespace : unit;
+        bool declared = false;
+        if (p->form == 0 && !p->target_namespace && p->name)
+            // A reference stands for a global declaration: the names it
+            // can take are those of the declarations it matches.
+            for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+                if (e->name && std::strcmp(e->name, p->name) == 0 &&
+                    xsd_particle_name_matches(p, e->name, e->target_namespace, unit)) {
+                    add_symbol(names, e->name, e->target_namespace);
+                    add_namespace(spaces, e->target_namespace);
+                    declared = true;
+                }
+        if (!declared) add_symbol(names, p->name, ns);
+        add_namespace(spaces, ns);
+        if (a->has_substitution && p->name && p->form == 0)
+            for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+                if (e->substitution_group && e->name && xsd_substitutes(schema, p->name, e->name, e->target_namespace))
+                    add_symbol(names, e->name, e->target_namespace);
+    }
+}
+
+// The configuration set of a run in a canonical order (sorted), so that
+// equal sets give equal keys.
+void canonical(const xsd_cm_run& run, std::vector<uint32_t>& out) {
+    size_t n = run.stride ? run.cur.count / run.stride : 0;
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; i++) order[i] = i;
+    const uint32_t* d = run.cur.data;
+    size_t st = run.stride;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        return std::lexicographical_compare(d + x * st, d + (x + 1) * st, d + y * st, d + (y + 1) * st);
+    });
+    out.clear();
+    out.reserve(run.cur.count);
+    for (size_t i : order) out.insert(out.end(), d + i * st, d + (i + 1) * st);
+}
+
+bool restore(xsd_cm_run& run, const std::vector<uint32_t>& configs) {
+    run.cur.count = 0;
+    for (uint32_t w : configs)
+        if (!run.cur.push(w)) return false;
+    return true;
+}
+
+struct subset_pair {
+    std::vector<uint32_t> d;
+    std::vector<uint32_t> b;
+    size_t parent;
+    size_t symbol;
+};
+
+}  // namespace
+
+int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xsd_cm_node* base, const char* unit,
+                       char* witness, size_t witness_size) {
+    if (witness && witness_size) witness[0] = '\0';
+    xsd_cm_automaton* da = xsd_cm_automaton_build(schema, derived);
+    xsd_cm_automaton* ba = xsd_cm_automaton_build(schema, base);
+    int result = -1;
+    if (da && ba && !da->failed && !ba->failed) {
+        std::vector<subset_symbol> names;
+        std::vector<std::string> spaces;
+        collect_symbols(schema, da, unit, names, spaces);
+        collect_symbols(schema, ba, unit, names, spaces);
+        add_namespace(spaces, nullptr);
+        add_namespace(spaces, unit);
+        add_namespace(spaces, "urn:x-quorvel:another-namespace");
+        // A name no declaration has ("#" is no name character): it stands
+        // for every undeclared name of its namespace.
+        for (const std::string& s : spaces) add_symbol(names, "#undeclared", s.c_str());
+        xsd_cm_run dr{}, br{};
+        dr.schema = br.schema = schema;
+        dr.unit = br.unit = unit;
+        if (names.size() <= kMaxSubsetSymbols && dr.init(da) && br.init(ba)) {
+            std::vector<subset_pair> pairs;
+            std::unordered_map<std::string, size_t> seen;
+            auto key_of = [](const subset_pair& p) {
+                std::string k(reinterpret_cast<const char*>(p.d.data()), p.d.size() * sizeof(uint32_t));
+                k.push_back('|');
+                k.append(reinterpret_cast<const char*>(p.b.data()), p.b.size() * sizeof(uint32_t));
+                return k;
+            };
+            subset_pair first{};
+            canonical(dr, first.d);
+            canonical(br, first.b);
+            first.parent = SIZE_MAX;
+            seen.emplace(key_of(first), 0);
+            pairs.push_back(std::move(first));
+            result = 0;
+            size_t found = SIZE_MAX;
+            for (size_t i = 0; i < pairs.size() && result == 0; i++) {
+                if (!restore(dr, pairs[i].d) || !restore(br, pairs[i].b)) {
+                    result = -1;
+                    break;
+                }
+                bool base_accepts = br.accepts();
+                if (dr.accepts() && !base_accepts) {
+                    found = i;
+                    result = 1;
+                    break;
+                }
+                for (size_t s = 0; s < names.size(); s++) {
+                    const subset_symbol& sym = names[s];
+                    const char* ns = sym.ns.empty() ? nullptr : sym.ns.c_str();
+                    if (!restore(dr, pairs[i].d)) {
+                        result = -1;
+                        break;
+                    }
+                    int r = dr.step(sym.local.c_str(), ns, nullptr);
+                    if (r < 0) {
+                        result = -1;
+                        break;
+                    }
+                    if (r == 0) continue;
+                    subset_pair next{};
+                    canonical(dr, next.d);
+                    if (!pairs[i].b.empty()) {
+                        if (!restore(br, pairs[i].b)) {
+                            result = -1;
+                            break;
+                        }
+                        int rb = br.step(sym.local.c_str(), ns, nullptr);
+                        if (rb < 0) {
+                            result = -1;
+                            break;
+                        }
+                        if (rb > 0) canonical(br, next.b);
+                    }
+                    next.parent = i;
+                    next.symbol = s;
+                    std::string k = key_of(next);
+                    if (seen.count(k)) continue;
+                    if (pairs.size() >= kMaxSubsetPairs) {
+                        result = -1;
+                        break;
+                    }
+                    seen.emplace(std::move(k), pairs.size());
+                    pairs.push_back(std::move(next));
+                }
+            }
+            if (result == 1 && witness && witness_size) {
+                std::vector<size_t> path;
+                for (size_t i = found; i != 0 && i != SIZE_MAX; i = pairs[i].parent) path.push_back(pairs[i].symbol);
+                std::string text;
+                for (size_t j = path.size(); j-- > 0;) {
+                    const subset_symbol& sym = names[path[j]];
+                    if (!text.empty()) text += ", ";
+                    if (sym.local == "#undeclared")
+                        text += sym.ns.empty() ? "an undeclared element in no namespace"
+                                               : "an undeclared element of '" + sym.ns + "'";
+                    else
+                        text += sym.ns.empty() ? sym.local : "{" + sym.ns + "}" + sym.local;
+                }
+                if (text.empty()) text = "no child elements";
+                std::snprintf(witness, witness_size, "%s", text.c_str());
+            }
+        }
+        dr.release();
+        br.release();
+    }
+    xsd_cm_automaton_free(da);
+    xsd_cm_automaton_free(ba);
+    return result;
+}
+
+int xsd_check_restriction_languages(quorvel_xsd* schema) {
+    if (!schema) return 0;
+    for (const xsd_cm_node* t = schema->complex_types; t; t = t->next) {
+        if (t->derivation != kXsdDerivRestriction || !t->derived_from || t->simple_content || t->base) continue;
+        if (std::strncmp(t->derived_from, "xs:", 3) == 0) continue;  // xs:anyType admits every sequence
+        const xsd_cm_node* base = xsd_find_complex_type(schema, t->derived_from, t->derived_from_ns);
+        if (!base || base == t || base->simple_content || base->base) continue;
+        if (t->derived_from_ns ? !base->target_namespace || std::strcmp(base->target_namespace, t->derived_from_ns)
+                               : base->target_namespace != nullptr)
+            continue;
+        char witness[256];
+        const char* unit = t->target_namespace ? t->target_namespace : schema->target_namespace;
+        if (xsd_cm_admits_more(schema, t->children, base->children, unit, witness, sizeof witness) == 1)
+            return xsd_check_fail(schema,
+                                  "derivation-ok-restriction: complex type '%.60s' admits %s, which its base '%.60s' does "
+                                  "not",
+                                  t->name ? t->name : "(anonymous)", witness, t->derived_from);
+    }
+    return 0;
 }

@@ -81,13 +81,15 @@ struct moment {
     bool big_year = false;  // too many year digits for arithmetic: compared as text
 };
 
-// -?YYYY, with more digits only when the first is not zero.
+// -?YYYY, with more digits only when the first is not zero; never 0000.
 bool read_year(span& s, moment& m) {
     bool negative = s.eat('-');
     const unsigned char* start = s.p;
     while (!s.at_end() && digit(*s.p)) s.p++;
     size_t n = static_cast<size_t>(s.p - start);
     if (n < 4 || (n > 4 && *start == '0')) return false;
+    // There is no year zero: 0001 follows -0001.
+    if (n == 4 && std::memcmp(start, "0000", 4) == 0) return false;
     // Leap years repeat every 400 years, so the last four digits decide
     // the calendar of a year too long to hold.
     m.big_year = n > 10;

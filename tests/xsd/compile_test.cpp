@@ -354,13 +354,16 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
     EXPECT_STREQ(t->assertions->next->next->test, "3");
     EXPECT_NE(t->assertions->query, nullptr);
 
-    // Version 1.0: no assertions, no alternatives.
+    // Version 1.0: assertions and alternatives are not read, so a schema
+    // that has them is refused rather than compiled without them.
+    int status10 = 99;
     auto h10 = compile(schema(
         "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='xs:int'/></xs:element>"
-        "<xs:complexType name='t'><xs:assert test='1'/></xs:complexType>"));
-    ASSERT_NE(xsd_find_element(h10.get(), "r", nullptr), nullptr);
-    EXPECT_EQ(xsd_find_element(h10.get(), "r", nullptr)->alternatives, nullptr);
-    EXPECT_EQ(xsd_find_complex_type(h10.get(), "t", nullptr)->assertions, nullptr);
+        "<xs:complexType name='t'><xs:assert test='1'/></xs:complexType>"), &status10);
+    EXPECT_EQ(status10, QUORVEL_ERR_PARSE);
+    ASSERT_NE(quorvel_xsd_error(h10.get()), nullptr);
+    EXPECT_NE(std::string(quorvel_xsd_error(h10.get())).find("xs:alternative is a construct of XML Schema 1.1"),
+              std::string::npos);
 }
 
 TEST(XsdCompile, OpenContentBorrowedDefaultReleasedOnce) {

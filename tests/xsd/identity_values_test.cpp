@@ -153,7 +153,10 @@ TEST(XsdIdentityValues, IdsAreUniqueAndReferencesResolve) {
               {
                   {"references before and after their IDs",
                    "<r><ref>x</ref><n a='x'/><refs> x  y </refs><n b='y'/></r>", 1, {}},
-                  {"one element, one value twice", "<r><n a='x' b='x'><id>x</id></n></r>", 1, {}},
+                  {"one element, one value twice", "<r><n a='x'><id>x</id></n></r>", 1, {}},
+                  // Version 1.0 gives an element one attribute of type ID.
+                  {"two ID attributes on one element", "<r><n a='x' b='x'/></r>", 0,
+                   {"element 'n' @1:20: attribute 'b': a second attribute of type ID on one element"}},
                   {"two elements share an ID", "<r><n a='x'/><n b='x'/></r>", 0,
                    {"element 'n' @1:24: attribute 'b': ID value 'x' is not unique in the document"}},
                   {"ID child of another element", "<r><n a='x'/><n><id>x</id></n></r>", 0,
