@@ -1127,6 +1127,47 @@ int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xs
     return result;
 }
 
+namespace {
+
+bool same_text(const char* a, const char* b) { return a ? b && std::strcmp(a, b) == 0 : b == nullptr; }
+
+// A local element declaration of a restriction blocks at least what the
+// base's declaration of the same name blocks, and is nillable only when
+// that one is. -1 (with the message stored) when one does not.
+int element_blocks_less(quorvel_xsd* schema, const xsd_cm_node* t, const xsd_cm_node* base) {
+    if (!t->children || !base->children) return 0;
+    xsd_cm_automaton* da = xsd_cm_automaton_build(schema, t->children);
+    xsd_cm_automaton* ba = xsd_cm_automaton_build(schema, base->children);
+    int result = 0;
+    if (da && ba && !da->failed && !ba->failed) {
+        for (size_t i = 0; i < da->local_count && !result; i++) {
+            const xsd_cm_node* d = da->locals[i];
+            const char* dns = d->form == 1 ? d->target_namespace : nullptr;
+            for (size_t j = 0; j < ba->local_count && !result; j++) {
+                const xsd_cm_node* b = ba->locals[j];
+                if (!same_text(d->name, b->name) || d->form != b->form ||
+                    !same_text(dns, b->form == 1 ? b->target_namespace : nullptr))
+                    continue;
+                if (b->block & ~d->block)
+                    result = xsd_check_fail(schema,
+                                            "derivation-ok-restriction: element '%.60s' of complex type '%.60s' blocks "
+                                            "less than its declaration in the base '%.60s'",
+                                            d->name, t->name ? t->name : "(anonymous)", t->derived_from);
+                else if (d->nillable && !b->nillable)
+                    result = xsd_check_fail(schema,
+                                            "derivation-ok-restriction: element '%.60s' of complex type '%.60s' is "
+                                            "nillable but its declaration in the base '%.60s' is not",
+                                            d->name, t->name ? t->name : "(anonymous)", t->derived_from);
+            }
+        }
+    }
+    xsd_cm_automaton_free(da);
+    xsd_cm_automaton_free(ba);
+    return result;
+}
+
+}  // namespace
+
 int xsd_check_restriction_languages(quorvel_xsd* schema) {
     if (!schema) return 0;
     for (const xsd_cm_node* t = schema->complex_types; t; t = t->next) {
@@ -1137,8 +1178,9 @@ int xsd_check_restriction_languages(quorvel_xsd* schema) {
         if (t->derived_from_ns ? !base->target_namespace || std::strcmp(base->target_namespace, t->derived_from_ns)
                                : base->target_namespace != nullptr)
             continue;
-        char witness[256];
         const char* unit = t->target_namespace ? t->target_namespace : schema->target_namespace;
+        if (element_blocks_less(schema, t, base)) return -1;
+        char witness[256];
         if (xsd_cm_admits_more(schema, t->children, base->children, unit, witness, sizeof witness) == 1)
             return xsd_check_fail(schema,
                                   "derivation-ok-restriction: complex type '%.60s' admits %s, which its base '%.60s' does "

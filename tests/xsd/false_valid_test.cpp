@@ -67,6 +67,30 @@ TEST(XsdFalseValid, RestrictionAdmittingMoreThanItsBaseIsRefused) {
     }
 }
 
+TEST(XsdFalseValid, RestrictionBlocksAtLeastWhatItsBaseBlocks) {
+    const std::string base = "<xs:sequence><xs:choice><xs:element name='c1' block='#all'/><xs:element name='c2'/>"
+                             "</xs:choice><xs:choice><xs:element name='d1'/><xs:element name='d2'/></xs:choice>"
+                             "</xs:sequence>";
+    int status = 99;
+    xsdtest::handle x =
+        compile(restriction(base, "<xs:sequence><xs:element name='c1' block='extension'/><xs:element name='d1'/>"
+                                  "</xs:sequence>"),
+                &status);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    ASSERT_NE(quorvel_xsd_error(x.get()), nullptr);
+    EXPECT_STREQ(quorvel_xsd_error(x.get()),
+                 "derivation-ok-restriction: element 'c1' of complex type 'R' blocks less than its declaration in the "
+                 "base 'B'");
+    x = compile(restriction(base, "<xs:sequence><xs:element name='c1' block='#all'/><xs:element name='d1'/>"
+                                  "</xs:sequence>"),
+                &status);
+    EXPECT_EQ(status, 0);
+    x = compile(restriction(base, "<xs:sequence><xs:element name='c2' nillable='true'/><xs:element name='d1'/>"
+                                  "</xs:sequence>"),
+                &status);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+}
+
 TEST(XsdFalseValid, VersionOneOneConstructsNeedVersionOneOne) {
     struct row {
         const char* body;
