@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "core/thread_stack.h"
 #include "dom/dom.h"
 #include "quorvel.h"
@@ -2208,9 +2209,17 @@ extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, i
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }
+    // A file that cannot be read has no handle to carry its message: the
+    // reason goes to the thread's last error, as for RELAX NG grammars.
+    if (const char* why = quorvel_file_unreadable(path)) {
+        quorvel_set_last_errorf("cannot open schema file '%s': %s", path, why);
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
     size_t len = 0;
     char* text = xsd_read_file(path, &len);
     if (!text) {
+        quorvel_set_last_errorf("cannot read schema file '%s' (or it is empty)", path);
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }

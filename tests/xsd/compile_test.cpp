@@ -216,8 +216,13 @@ TEST(XsdCompile, NullAndEmptyArguments) {
     EXPECT_EQ(quorvel_xsd_compile_file(dir.write("empty.xsd", "").c_str(), &status), nullptr);
     EXPECT_EQ(status, -2);
     status = 99;
-    EXPECT_EQ(quorvel_xsd_compile_file((dir.path / "missing.xsd").c_str(), &status), nullptr);
+    // A missing file: its reason in the thread's last error, not a message
+    // left from before.
+    quorvel_set_last_error("stale");
+    std::string missing = (dir.path / "missing.xsd").string();
+    EXPECT_EQ(quorvel_xsd_compile_file(missing.c_str(), &status), nullptr);
     EXPECT_EQ(status, -2);
+    EXPECT_STREQ(quorvel_last_error(), ("cannot open schema file '" + missing + "': No such file or directory").c_str());
     status = 99;
     EXPECT_EQ(quorvel_xsd_compile_file(dir.path.c_str(), &status), nullptr);  // a folder
     EXPECT_EQ(status, -2);
