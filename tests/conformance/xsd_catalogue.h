@@ -74,6 +74,8 @@ inline quorvel_xsd* compile_schema_file(const std::string& path, bool v11, int* 
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();
+    // Text in UTF-16 (a NUL among its bytes) is compiled as it is.
+    if (text.find('\0') != std::string::npos) return quorvel_xsd_compile_file(path.c_str(), status);
     // The root start tag: the first '<' followed by a name character.
     size_t at = 0;
     for (;;) {

@@ -87,7 +87,8 @@ TEST(XsdCompile, MessagesAndStatus) {
         {"attribute groups refer to each other",
          schema("<xs:attributeGroup name='a'><xs:attribute name='x'/><xs:attributeGroup ref='b'/>"
                 "</xs:attributeGroup><xs:attributeGroup name='b'><xs:attributeGroup ref='a'/>"
-                "<xs:attributeGroup ref='b'/><xs:attribute name='y'/></xs:attributeGroup>"),
+                "<xs:attributeGroup ref='b'/><xs:attribute name='y'/></xs:attributeGroup>",
+                "version='1.1'"),
          nullptr},
         // A pattern facet the matcher does not accept fails the schema;
         // categories, blocks, empty patterns and empty branches are accepted.
@@ -124,7 +125,8 @@ TEST(XsdCompile, MessagesAndStatus) {
             continue;
         }
         if (std::strcmp(c.label, "attribute groups refer to each other") == 0) {
-            // Allowed: the circle ends, the rows of each group are plain rows.
+            // Allowed in version 1.1: the circle ends, the rows of each
+            // group are plain rows.
             EXPECT_EQ(status, 0) << m;
             for (const xsd_attr_group* g = h->attribute_groups; g; g = g->next)
                 for (const xsd_attr_row* r = g->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);

@@ -91,6 +91,46 @@ TEST(XsdFalseValid, RestrictionBlocksAtLeastWhatItsBaseBlocks) {
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
 }
 
+TEST(XsdFalseValid, SingleSchemaRules) {
+    struct row {
+        const char* body;
+        const char* message;   // a part of the version 1.0 message
+        bool valid_in_1_1;     // the rule is one of version 1.0 alone
+    };
+    const std::vector<row> rows = {
+        {"<xs:complexType name='t'><xs:all maxOccurs='0'><xs:element name='a'/></xs:all></xs:complexType>",
+         "xs:all minOccurs (1) exceeds maxOccurs (0)", false},
+        {"<xs:complexType name='t'><xs:simpleContent><xs:restriction base='xs:anyType'/></xs:simpleContent>"
+         "</xs:complexType>",
+         "restricts xs:anyType with simple content but gives no xs:simpleType child", false},
+        {"<xs:element name='e' type='xs:ID' fixed='a'/>", "element 'e' is of type ID (or derived from it) and may have "
+         "no fixed value", true},
+        {"<xs:simpleType name='id'><xs:restriction base='xs:ID'/></xs:simpleType><xs:attribute name='a' type='id' "
+         "default='x'/>",
+         "attribute 'a' is of type ID (or derived from it) and may have no default value", true},
+        {"<xs:element name='e' type='xs:anyURI' fixed=':a'/>", "fixed value ':a' of element 'e' does not fit its type",
+         false},
+        {"<xs:attributeGroup name='g1'><xs:attributeGroup ref='g2'/></xs:attributeGroup>"
+         "<xs:attributeGroup name='g2'><xs:attributeGroup ref='g1'/></xs:attributeGroup>",
+         "contains a reference to itself", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.body);
+        int status = 99;
+        xsdtest::handle x = compile(schema(r.body), &status);
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* m = x ? quorvel_xsd_error(x.get()) : nullptr;
+        EXPECT_NE(std::string(m ? m : "").find(r.message), std::string::npos) << (m ? m : "");
+        x = compile(schema(r.body, "version='1.1'"), &status);
+        EXPECT_EQ(status == 0, r.valid_in_1_1);
+    }
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", ":a"), 0);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "1a:b"), 0);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "a+b.c-d:x"), 1);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "../a:b"), 1);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "#a:b"), 1);
+}
+
 TEST(XsdFalseValid, VersionOneOneConstructsNeedVersionOneOne) {
     struct row {
         const char* body;

@@ -611,7 +611,8 @@ TEST(XsdValidate, DeclarationWithoutAType) {
 // children or an attribute group it refers to (through further groups);
 // one that names no namespace admits every namespace.
 TEST(XsdValidate, AttributeWildcardsFromGroups) {
-    const std::string schema = "<xs:schema " XS R"(>
+    // Version 1.1 takes a group that reaches itself (1.0 refuses it).
+    const std::string schema = "<xs:schema " XS R"( version="1.1">
       <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute processContents="lax"/></xs:attributeGroup>
       <xs:attributeGroup name="outer"><xs:attributeGroup ref="inner"/></xs:attributeGroup>
       <xs:attributeGroup name="inner"><xs:anyAttribute namespace="urn:x"/></xs:attributeGroup>
