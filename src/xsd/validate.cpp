@@ -1591,6 +1591,17 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
     quorvel_grow_array<ic_table> scope_keys;       // per (scope element, key) of pass 1, kept for pass 2
     quorvel_grow_array<quorvel_element*> scope_of;  // parallel: its scope element
     quorvel_grow_array<const xsd_ic*> key_of;       // parallel: its constraint
+    // Whether a table of key recorded for scope or an element below it
+    // holds the tuple.
+    auto subtree_has = [&](quorvel_element* scope, const xsd_ic* key, const char* bytes, size_t n, uint64_t h) {
+        for (size_t j = 0; j < key_of.count; j++) {
+            if (key_of.data[j] != key) continue;
+            bool inside = false;
+            for (quorvel_element* a = scope_of.data[j]; a && !inside; a = quorvel_element_parent(a)) inside = a == scope;
+            if (inside && scope_keys.data[j].contains(bytes, n, h)) return true;
+        }
+        return false;
+    };
     for (int pass = 1; pass <= 2; pass++) {
         // Depth first in document order: each stack entry is the next
         // sibling still to visit at its level.
@@ -1639,19 +1650,17 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                 }
                 ic_table table{};
                 const ic_table* target = nullptr;
+                const xsd_ic* key = nullptr;
                 if (pass == 2) {
                     const xsd_ic_set* owner = nullptr;
-                    const xsd_ic* key = refer_target(c.schema, ic, &owner);
+                    key = refer_target(c.schema, ic, &owner);
                     if (!key) continue;  // nothing to check against
                     if (owner == set) {
                         for (size_t j = my_first; j < scope_cursor; j++)
                             if (key_of.data[j] == key) target = &scope_keys.data[j];
                     }
-                    if (!target) {
-                        ic_compiled* kk = find_compiled(st, key);
-                        target = kk ? &kk->all : nullptr;
-                    }
-                    if (!target) continue;
+                    // Else the key's tables of this element's subtree are in
+                    // scope (those of elements around it are not).
                 }
                 quorvel_xpath_result* r = nullptr;
                 if (k->sel_local) {
@@ -1679,7 +1688,8 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                             if (dup) verrf(c, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name, "duplicate key tuple");
                             bool dup2 = false;
                             if (k->needs_all && !k->all.add(arena, bytes, buf.count, h, &dup2)) c.oom = true;
-                        } else if (!target->contains(bytes, buf.count, h)) {
+                        } else if (target ? !target->contains(bytes, buf.count, h)
+                                          : !subtree_has(e, key, bytes, buf.count, h)) {
                             verrf(c, "keyref", ic->refer ? ic->refer : "?", "reference does not resolve to any key");
                         }
                     }

@@ -238,6 +238,33 @@ TEST(XsdFalseValid, IdentityConstraintsOfLocalDeclarations) {
               });
 }
 
+// A keyref sees the keys of its own element and of the elements below it,
+// not those of an element around it.
+TEST(XsdFalseValid, KeyrefSeesTheKeysOfItsSubtree) {
+    const std::string key_below = schema(
+        "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='a'><xs:complexType><xs:sequence>"
+        "<xs:element name='k' type='xs:string'/></xs:sequence></xs:complexType>"
+        "<xs:key name='kk'><xs:selector xpath='k'/><xs:field xpath='.'/></xs:key></xs:element>"
+        "<xs:element name='ref' type='xs:string'/></xs:sequence></xs:complexType>"
+        "<xs:keyref name='kr' refer='kk'><xs:selector xpath='ref'/><xs:field xpath='.'/></xs:keyref></xs:element>");
+    run_cases(key_below, {
+                             {"key of a child", "<r><a><k>1</k></a><ref>1</ref></r>", 1, {}},
+                             {"no such key", "<r><a><k>1</k></a><ref>2</ref></r>", 0,
+                              {"keyref 'kk': reference does not resolve to any key"}},
+                         });
+    const std::string key_above = schema(
+        "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='k' type='xs:string'/>"
+        "<xs:element name='a'><xs:complexType><xs:sequence><xs:element name='ref' type='xs:string'/>"
+        "</xs:sequence></xs:complexType>"
+        "<xs:keyref name='kr' refer='kk'><xs:selector xpath='ref'/><xs:field xpath='.'/></xs:keyref></xs:element>"
+        "</xs:sequence></xs:complexType>"
+        "<xs:key name='kk'><xs:selector xpath='k'/><xs:field xpath='.'/></xs:key></xs:element>");
+    run_cases(key_above, {
+                             {"key of the parent: out of scope", "<r><k>1</k><a><ref>1</ref></a></r>", 0,
+                              {"keyref 'kk': reference does not resolve to any key"}},
+                         });
+}
+
 TEST(XsdFalseValid, ExtensionOfATypeOfAnImportedNamespace) {
     xsdtest::temp_folder dir("import-extension");
     dir.write("b.xsd",
