@@ -1168,8 +1168,46 @@ int element_blocks_less(quorvel_xsd* schema, const xsd_cm_node* t, const xsd_cm_
 
 }  // namespace
 
+namespace {
+
+// Whether a particle list refers to the group of that name (at any depth
+// below it, group references not followed).
+bool refers_to_group(const xsd_cm_node* list, const char* name, int depth) {
+    if (depth > kMaxBuildDepth) return true;  // too deep to tell: taken as referring
+    for (const xsd_cm_node* p = list; p; p = p->next) {
+        if (p->kind == XSD_CM_GROUP_REF && p->name && std::strcmp(p->name, name) == 0) return true;
+        if (p->children && refers_to_group(p->children, name, depth + 1)) return true;
+    }
+    return false;
+}
+
+// A model group a redefinition replaces without referring to it must be a
+// restriction of it: it may admit no sequence the original refuses.
+int check_group_redefinitions(quorvel_xsd* schema) {
+    constexpr char kPrefix[] = "redefined:";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    for (const xsd_model_group* original = schema->groups; original; original = original->next) {
+        if (!original->name || std::strncmp(original->name, kPrefix, kPrefixLength) != 0) continue;
+        const char* name = original->name + kPrefixLength;
+        const xsd_model_group* g = xsd_find_group(schema, name);
+        if (!g || !g->particles || g->particles->next || !original->particles || original->particles->next) continue;
+        if (refers_to_group(g->particles, original->name, 0)) continue;
+        char witness[256];
+        if (xsd_cm_admits_more(schema, g->particles, original->particles, schema->target_namespace, witness,
+                               sizeof witness) == 1)
+            return xsd_check_fail(schema,
+                                  "src-redefine: the redefinition of group '%.60s' does not refer to it and is no "
+                                  "restriction of it: it admits %s, which the original does not",
+                                  name, witness);
+    }
+    return 0;
+}
+
+}  // namespace
+
 int xsd_check_restriction_languages(quorvel_xsd* schema) {
     if (!schema) return 0;
+    if (check_group_redefinitions(schema)) return -1;
     for (const xsd_cm_node* t = schema->complex_types; t; t = t->next) {
         if (t->derivation != kXsdDerivRestriction || !t->derived_from || t->simple_content || t->base) continue;
         if (std::strncmp(t->derived_from, "xs:", 3) == 0) continue;  // xs:anyType admits every sequence

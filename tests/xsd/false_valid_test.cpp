@@ -265,6 +265,35 @@ TEST(XsdFalseValid, KeyrefSeesTheKeysOfItsSubtree) {
                          });
 }
 
+// A group redefined without a reference to itself must be a restriction
+// of the original.
+TEST(XsdFalseValid, GroupRedefinitionWithoutSelfReference) {
+    xsdtest::temp_folder dir("redefine-group");
+    dir.write("base.xsd", schema("<xs:group name='g'><xs:sequence><xs:element name='a'/>"
+                                 "<xs:element name='b' minOccurs='0'/></xs:sequence></xs:group>"));
+    struct row {
+        const char* model;
+        bool compiles;
+    };
+    const std::vector<row> rows = {
+        {"<xs:sequence><xs:element name='a'/></xs:sequence>", true},
+        {"<xs:sequence><xs:element name='a'/><xs:element name='c'/></xs:sequence>", false},
+        {"<xs:sequence><xs:element name='a' minOccurs='0'/></xs:sequence>", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.model);
+        std::string main = dir.write("main.xsd", schema("<xs:redefine schemaLocation='base.xsd'><xs:group name='g'>" +
+                                                        std::string(r.model) + "</xs:group></xs:redefine>"));
+        int status = 99;
+        xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+        EXPECT_EQ(status == 0, r.compiles) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+        if (!r.compiles && x && quorvel_xsd_error(x.get())) {
+            EXPECT_EQ(std::string(quorvel_xsd_error(x.get())).rfind("src-redefine: the redefinition of group 'g'", 0),
+                      0u);
+        }
+    }
+}
+
 TEST(XsdFalseValid, ExtensionOfATypeOfAnImportedNamespace) {
     xsdtest::temp_folder dir("import-extension");
     dir.write("b.xsd",
