@@ -12,14 +12,10 @@
 // duplicate-free with generation stamps (no counters) or a hash of the
 // configuration words, so every step costs time linear in the active
 // configurations and their transitions.
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "core/core.h"
 #include "xsd/xsd.h"
@@ -913,50 +909,77 @@ extern "C" QUORVEL_API int quorvel_xsd_content_valid(quorvel_xsd* schema, const 
 namespace {
 
 constexpr size_t kMaxSubsetPairs = 4096;
+// Steps of either automaton over one comparison (each costs time in its
+// configurations): a pair of large models stops here undecided.
+constexpr size_t kMaxSubsetSteps = size_t(1) << 17;
 constexpr size_t kMaxSubsetSymbols = 512;
+constexpr size_t kMaxSubsetName = 256;
 
+// A name to feed both automata; "" is no namespace.
 struct subset_symbol {
-    std::string local;
-    std::string ns;
+    char local[kMaxSubsetName];
+    char ns[kMaxSubsetName];
 };
 
-void add_symbol(std::vector<subset_symbol>& out, const char* local, const char* ns) {
-    if (!local) return;
-    std::string l(local), n(ns ? ns : "");
-    for (const subset_symbol& s : out)
-        if (s.local == l && s.ns == n) return;
-    out.push_back({l, n});
-}
+struct subset_alphabet {
+    quorvel_grow_array<subset_symbol> names;
+    quorvel_grow_array<subset_symbol> spaces;  // ns only
+    bool failed = false;  // a name too long, too many names, or no memory
 
-void add_namespace(std::vector<std::string>& out, const char* ns) {
-    std::string n(ns ? ns : "");
-    for (const std::string& s : out)
-        if (s == n) return;
-    out.push_back(n);
-}
+    void release() {
+        names.release();
+        spaces.release();
+    }
+    void add(quorvel_grow_array<subset_symbol>& list, const char* local, size_t local_len, const char* ns,
+             size_t ns_len) {
+        if (local_len >= kMaxSubsetName || ns_len >= kMaxSubsetName) {
+            failed = true;
+            return;
+        }
+        for (size_t i = 0; i < list.count; i++)
+            if (std::strlen(list.data[i].local) == local_len && std::memcmp(list.data[i].local, local, local_len) == 0 &&
+                std::strlen(list.data[i].ns) == ns_len && std::memcmp(list.data[i].ns, ns, ns_len) == 0)
+                return;
+        if (list.count >= kMaxSubsetSymbols) {
+            failed = true;
+            return;
+        }
+        subset_symbol sym;
+        std::memcpy(sym.local, local, local_len);
+        sym.local[local_len] = '\0';
+        std::memcpy(sym.ns, ns, ns_len);
+        sym.ns[ns_len] = '\0';
+        if (!list.push(sym)) failed = true;
+    }
+    void name(const char* local, const char* ns) {
+        if (!local) return;
+        if (!ns) ns = "";
+        add(names, local, std::strlen(local), ns, std::strlen(ns));
+    }
+    void space(const char* ns, size_t n) { add(spaces, "", 0, ns ? ns : "", ns ? n : 0); }
+    void space(const char* ns) { space(ns, ns ? std::strlen(ns) : 0); }
+};
 
-void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const char* unit,
-                     std::vector<subset_symbol>& names, std::vector<std::string>& spaces) {
+void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const char* unit, subset_alphabet& out) {
     size_t nl = size_t(a->lab_off[a->states]);
-    for (size_t i = 0; i < nl; i++) {
+    for (size_t i = 0; i < nl && !out.failed; i++) {
         const xsd_cm_node* p = a->lab[i].particle;
         if (p->kind == XSD_CM_ANY) {
-            const char* u = p->unit_namespace ? p->unit_namespace : unit;
-            add_namespace(spaces, u);
+            out.space(p->unit_namespace ? p->unit_namespace : unit);
             const char* lists[2] = {p->namespace_, p->not_namespace};
             for (const char* list : lists)
                 if (list)
                     any_token(list, [&](const char* t, size_t n) {
-                        if (n < 2 || t[0] != '#' || t[1] != '#') add_namespace(spaces, std::string(t, n).c_str());
+                        if (n < 2 || t[0] != '#' || t[1] != '#') out.space(t, n);
                         return false;
                     });
             if (p->not_qname)
                 any_token(p->not_qname, [&](const char* t, size_t n) {
                     const char* close = static_cast<const char*>(std::memchr(t, '}', n));
                     if (n > 2 && t[0] == '{' && close) {
-                        std::string ns(t + 1, size_t(close - t - 1)), local(close + 1, size_t(t + n - close - 1));
-                        add_symbol(names, local.c_str(), ns.c_str());
-                        add_namespace(spaces, ns.c_str());
+                        size_t nsl = size_t(close - t - 1);
+                        out.add(out.names, close + 1, size_t(t + n - close - 1), t + 1, nsl);
+                        out.space(t + 1, nsl);
                     }
                     return false;
                 });
@@ -970,48 +993,54 @@ void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const
             for (const xsd_element_decl* e = schema->elements; e; e = e->next)
                 if (e->name && std::strcmp(e->name, p->name) == 0 &&
                     xsd_particle_name_matches(p, e->name, e->target_namespace, unit)) {
-                    add_symbol(names, e->name, e->target_namespace);
-                    add_namespace(spaces, e->target_namespace);
+                    out.name(e->name, e->target_namespace);
+                    out.space(e->target_namespace);
                     declared = true;
                 }
-        if (!declared) add_symbol(names, p->name, ns);
-        add_namespace(spaces, ns);
+        if (!declared) out.name(p->name, ns);
+        out.space(ns);
         if (a->has_substitution && p->name && p->form == 0)
             for (const xsd_element_decl* e = schema->elements; e; e = e->next)
                 if (e->substitution_group && e->name && xsd_substitutes(schema, p->name, e->name, e->target_namespace))
-                    add_symbol(names, e->name, e->target_namespace);
+                    out.name(e->name, e->target_namespace);
     }
 }
 
-// The configuration set of a run in a canonical order (sorted), so that
+// Configuration sets in a canonical order (sorted by their bytes), so that
 // equal sets give equal keys.
-void canonical(const xsd_cm_run& run, std::vector<uint32_t>& out) {
-    size_t n = run.stride ? run.cur.count / run.stride : 0;
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; i++) order[i] = i;
-    const uint32_t* d = run.cur.data;
-    size_t st = run.stride;
-    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return std::lexicographical_compare(d + x * st, d + (x + 1) * st, d + y * st, d + (y + 1) * st);
-    });
-    out.clear();
-    out.reserve(run.cur.count);
-    for (size_t i : order) out.insert(out.end(), d + i * st, d + (i + 1) * st);
+thread_local size_t t_sort_stride;
+int compare_configs(const void* x, const void* y) {
+    return std::memcmp(x, y, t_sort_stride * sizeof(uint32_t));
 }
 
-bool restore(xsd_cm_run& run, const std::vector<uint32_t>& configs) {
-    run.cur.count = 0;
-    for (uint32_t w : configs)
-        if (!run.cur.push(w)) return false;
+// Appends the run's configuration set, sorted, to pool; false without memory.
+bool append_canonical(xsd_cm_run& run, quorvel_grow_array<uint32_t>& pool) {
+    size_t n = run.stride ? run.cur.count / run.stride : 0;
+    t_sort_stride = run.stride;
+    if (n > 1) std::qsort(run.cur.data, n, run.stride * sizeof(uint32_t), compare_configs);
+    for (size_t i = 0; i < run.cur.count; i++)
+        if (!pool.push(run.cur.data[i])) return false;
     return true;
 }
 
+bool restore(xsd_cm_run& run, const uint32_t* words, size_t n) {
+    run.cur.count = 0;
+    for (size_t i = 0; i < n; i++)
+        if (!run.cur.push(words[i])) return false;
+    return true;
+}
+
+// One pair of configuration sets: offsets into the word pool.
 struct subset_pair {
-    std::vector<uint32_t> d;
-    std::vector<uint32_t> b;
+    size_t d_at, d_len, b_at, b_len;
     size_t parent;
     size_t symbol;
+    uint64_t hash;
 };
+
+uint64_t pair_hash(const uint32_t* w, size_t dl, size_t bl) {
+    return hash_words(w, dl) * 31 + hash_words(w + dl, bl) + bl;
+}
 
 }  // namespace
 
@@ -1021,107 +1050,149 @@ int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xs
     xsd_cm_automaton* da = xsd_cm_automaton_build(schema, derived);
     xsd_cm_automaton* ba = xsd_cm_automaton_build(schema, base);
     int result = -1;
+    subset_alphabet alpha;
     if (da && ba && !da->failed && !ba->failed) {
-        std::vector<subset_symbol> names;
-        std::vector<std::string> spaces;
-        collect_symbols(schema, da, unit, names, spaces);
-        collect_symbols(schema, ba, unit, names, spaces);
-        add_namespace(spaces, nullptr);
-        add_namespace(spaces, unit);
-        add_namespace(spaces, "urn:x-quorvel:another-namespace");
+        collect_symbols(schema, da, unit, alpha);
+        collect_symbols(schema, ba, unit, alpha);
+        alpha.space(nullptr);
+        alpha.space(unit);
+        alpha.space("urn:x-quorvel:another-namespace");
         // A name no declaration has ("#" is no name character): it stands
         // for every undeclared name of its namespace.
-        for (const std::string& s : spaces) add_symbol(names, "#undeclared", s.c_str());
-        xsd_cm_run dr{}, br{};
-        dr.schema = br.schema = schema;
-        dr.unit = br.unit = unit;
-        if (names.size() <= kMaxSubsetSymbols && dr.init(da) && br.init(ba)) {
-            std::vector<subset_pair> pairs;
-            std::unordered_map<std::string, size_t> seen;
-            auto key_of = [](const subset_pair& p) {
-                std::string k(reinterpret_cast<const char*>(p.d.data()), p.d.size() * sizeof(uint32_t));
-                k.push_back('|');
-                k.append(reinterpret_cast<const char*>(p.b.data()), p.b.size() * sizeof(uint32_t));
-                return k;
-            };
-            subset_pair first{};
-            canonical(dr, first.d);
-            canonical(br, first.b);
-            first.parent = SIZE_MAX;
-            seen.emplace(key_of(first), 0);
-            pairs.push_back(std::move(first));
+        for (size_t i = 0; i < alpha.spaces.count && !alpha.failed; i++) alpha.name("#undeclared", alpha.spaces.data[i].ns);
+    }
+    xsd_cm_run dr{}, br{};
+    dr.schema = br.schema = schema;
+    dr.unit = br.unit = unit;
+    quorvel_grow_array<uint32_t> pool;
+    quorvel_grow_array<subset_pair> pairs;
+    uint64_t* slots = nullptr;  // open addressing: pair index + 1, 0 empty
+    size_t slot_cap = 2 * kMaxSubsetPairs;
+    if (da && ba && !da->failed && !ba->failed && !alpha.failed && dr.init(da) && br.init(ba)) {
+        slots = static_cast<uint64_t*>(quorvel_work_calloc(sizeof(uint64_t) * slot_cap));
+        // Finds the pair with these words or adds it; answers its index,
+        // SIZE_MAX when it was there already, SIZE_MAX - 1 on failure.
+        auto enter = [&](size_t d_at, size_t d_len, size_t b_len, size_t parent, size_t symbol) -> size_t {
+            const uint32_t* w = pool.data + d_at;
+            uint64_t h = pair_hash(w, d_len, b_len);
+            size_t slot = size_t(h) & (slot_cap - 1);
+            while (slots[slot]) {
+                const subset_pair& q = pairs.data[slots[slot] - 1];
+                if (q.hash == h && q.d_len == d_len && q.b_len == b_len &&
+                    std::memcmp(pool.data + q.d_at, w, (d_len + b_len) * sizeof(uint32_t)) == 0)
+                    return SIZE_MAX;
+                slot = (slot + 1) & (slot_cap - 1);
+            }
+            if (pairs.count >= kMaxSubsetPairs) return SIZE_MAX - 1;
+            subset_pair np{d_at, d_len, d_at + d_len, b_len, parent, symbol, h};
+            if (!pairs.push(np)) return SIZE_MAX - 1;
+            slots[slot] = pairs.count;
+            return pairs.count - 1;
+        };
+        if (slots && append_canonical(dr, pool) && append_canonical(br, pool) &&
+            enter(0, dr.cur.count, br.cur.count, SIZE_MAX, 0) == 0) {
             result = 0;
             size_t found = SIZE_MAX;
-            for (size_t i = 0; i < pairs.size() && result == 0; i++) {
-                if (!restore(dr, pairs[i].d) || !restore(br, pairs[i].b)) {
+            size_t steps = 0;
+            for (size_t i = 0; i < pairs.count && result == 0; i++) {
+                subset_pair cur = pairs.data[i];
+                if (!restore(dr, pool.data + cur.d_at, cur.d_len) || !restore(br, pool.data + cur.b_at, cur.b_len)) {
                     result = -1;
                     break;
                 }
-                bool base_accepts = br.accepts();
-                if (dr.accepts() && !base_accepts) {
+                if (dr.accepts() && !br.accepts()) {
                     found = i;
                     result = 1;
                     break;
                 }
-                for (size_t s = 0; s < names.size(); s++) {
-                    const subset_symbol& sym = names[s];
-                    const char* ns = sym.ns.empty() ? nullptr : sym.ns.c_str();
-                    if (!restore(dr, pairs[i].d)) {
+                for (size_t sy = 0; sy < alpha.names.count; sy++) {
+                    if (++steps > kMaxSubsetSteps) {
                         result = -1;
                         break;
                     }
-                    int r = dr.step(sym.local.c_str(), ns, nullptr);
+                    const subset_symbol& sym = alpha.names.data[sy];
+                    const char* ns = sym.ns[0] ? sym.ns : nullptr;
+                    if (!restore(dr, pool.data + cur.d_at, cur.d_len)) {
+                        result = -1;
+                        break;
+                    }
+                    int r = dr.step(sym.local, ns, nullptr);
                     if (r < 0) {
                         result = -1;
                         break;
                     }
                     if (r == 0) continue;
-                    subset_pair next{};
-                    canonical(dr, next.d);
-                    if (!pairs[i].b.empty()) {
-                        if (!restore(br, pairs[i].b)) {
+                    size_t mark = pool.count;
+                    if (!append_canonical(dr, pool)) {
+                        result = -1;
+                        break;
+                    }
+                    size_t d_len = pool.count - mark;
+                    if (cur.b_len) {
+                        if (!restore(br, pool.data + cur.b_at, cur.b_len)) {
                             result = -1;
                             break;
                         }
-                        int rb = br.step(sym.local.c_str(), ns, nullptr);
+                        int rb = br.step(sym.local, ns, nullptr);
                         if (rb < 0) {
                             result = -1;
                             break;
                         }
-                        if (rb > 0) canonical(br, next.b);
+                        if (rb > 0 && !append_canonical(br, pool)) {
+                            result = -1;
+                            break;
+                        }
                     }
-                    next.parent = i;
-                    next.symbol = s;
-                    std::string k = key_of(next);
-                    if (seen.count(k)) continue;
-                    if (pairs.size() >= kMaxSubsetPairs) {
+                    size_t b_len = pool.count - mark - d_len;
+                    size_t at = enter(mark, d_len, b_len, i, sy);
+                    if (at == SIZE_MAX - 1) {
                         result = -1;
                         break;
                     }
-                    seen.emplace(std::move(k), pairs.size());
-                    pairs.push_back(std::move(next));
+                    if (at == SIZE_MAX) pool.count = mark;  // seen before: its words are not kept
                 }
             }
             if (result == 1 && witness && witness_size) {
-                std::vector<size_t> path;
-                for (size_t i = found; i != 0 && i != SIZE_MAX; i = pairs[i].parent) path.push_back(pairs[i].symbol);
-                std::string text;
-                for (size_t j = path.size(); j-- > 0;) {
-                    const subset_symbol& sym = names[path[j]];
-                    if (!text.empty()) text += ", ";
-                    if (sym.local == "#undeclared")
-                        text += sym.ns.empty() ? "an undeclared element in no namespace"
-                                               : "an undeclared element of '" + sym.ns + "'";
-                    else
-                        text += sym.ns.empty() ? sym.local : "{" + sym.ns + "}" + sym.local;
+                // The names from the first pair to the one found, in order.
+                size_t path[64];
+                size_t n = 0;
+                bool cut = false;
+                for (size_t i = found; i != 0 && i != SIZE_MAX; i = pairs.data[i].parent) {
+                    if (n == 64) {
+                        cut = true;
+                        break;
+                    }
+                    path[n++] = pairs.data[i].symbol;
                 }
-                if (text.empty()) text = "no child elements";
-                std::snprintf(witness, witness_size, "%s", text.c_str());
+                size_t used = 0;
+                for (size_t j = n; j-- > 0 && used + 1 < witness_size;) {
+                    const subset_symbol& sym = alpha.names.data[path[j]];
+                    const char* sep = used ? ", " : "";
+                    int w;
+                    if (std::strcmp(sym.local, "#undeclared") == 0)
+                        w = sym.ns[0] ? std::snprintf(witness + used, witness_size - used,
+                                                      "%san undeclared element of '%s'", sep, sym.ns)
+                                      : std::snprintf(witness + used, witness_size - used,
+                                                      "%san undeclared element in no namespace", sep);
+                    else
+                        w = sym.ns[0] ? std::snprintf(witness + used, witness_size - used, "%s{%s}%s", sep, sym.ns,
+                                                      sym.local)
+                                      : std::snprintf(witness + used, witness_size - used, "%s%s", sep, sym.local);
+                    if (w < 0) break;
+                    used += size_t(w);
+                    if (used >= witness_size) used = witness_size - 1;
+                }
+                if (cut && used + 6 < witness_size) std::snprintf(witness + used, witness_size - used, ", ...");
+                if (!n) std::snprintf(witness, witness_size, "no child elements");
             }
         }
-        dr.release();
-        br.release();
     }
+    quorvel_work_free(slots);
+    pool.release();
+    pairs.release();
+    dr.release();
+    br.release();
+    alpha.release();
     xsd_cm_automaton_free(da);
     xsd_cm_automaton_free(ba);
     return result;
