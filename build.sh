@@ -16,7 +16,8 @@ for arg in "$@"; do
   esac
 done
 
-packages=(g++ clang cmake ninja-build python3 python3-dev pkg-config binutils libgtest-dev libgmock-dev libxml2-dev docbook5-xml)
+packages=(g++ clang cmake ninja-build python3 python3-dev pkg-config binutils libgtest-dev libgmock-dev libxml2-dev
+  docbook5-xml libxml2-utils)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libxml2-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi

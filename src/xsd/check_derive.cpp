@@ -1635,6 +1635,11 @@ int check_base_kind(ctx* c, quorvel_element* type) {
         if (simple_content && !ext && !any_type)
             return fail(c, "ct-props-correct: complex type '%.200s' restricts '%.200s' with simple content, but a "
                            "simple-content restriction needs a complex base type", type_label(type).text, q);
+        // xs:anyType has mixed content that can be empty: a simple-content
+        // restriction of it names its simple type in a child.
+        if (simple_content && !ext && any_type && !xsd_find_child(d, "simpleType"))
+            return fail(c, "src-ct: complex type '%.200s' restricts xs:anyType with simple content but gives no "
+                           "xs:simpleType child", type_label(type).text);
         return 0;
     }
     quorvel_element* simple = lookup(c, d, q, XSD_DECL_SIMPLE_TYPE, nullptr);
@@ -1652,6 +1657,9 @@ int check_base_kind(ctx* c, quorvel_element* type) {
     if (complex && !has_simple_content(complex) && (ext || !mixed_and_emptiable(c, complex)))
         return fail(c, "ct-props-correct: complex type '%.200s' derives simple content from the complex type "
                        "'%.200s', which has no simple content", type_label(type).text, q);
+    if (complex && !has_simple_content(complex) && !ext && !xsd_find_child(d, "simpleType"))
+        return fail(c, "src-ct: complex type '%.200s' restricts the mixed complex type '%.200s' with simple content "
+                       "but gives no xs:simpleType child", type_label(type).text, q);
     return 0;
 }
 
@@ -1872,6 +1880,10 @@ int xsd_check_derive(quorvel_xsd* x) {
     const int32_t element_kinds[] = {XSD_DECL_ELEMENT};
     if (check_circles(&c, type_kinds, 2, XSD_DECL_SIMPLE_TYPE)) return -1;
     if (check_circles(&c, element_kinds, 1, XSD_DECL_ELEMENT)) return -1;
+    // Version 1.0 refuses an attribute group that reaches itself; 1.1
+    // takes the attributes of each group once.
+    const int32_t group_kinds[] = {XSD_DECL_ATTRIBUTE_GROUP};
+    if (!x->is_1_1 && check_circles(&c, group_kinds, 1, XSD_DECL_ATTRIBUTE_GROUP)) return -1;
     colour_map heads;
     c.heads = &heads;
     const xsd_decl_table* table = x->decls;

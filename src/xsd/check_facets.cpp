@@ -954,6 +954,12 @@ int check_value_constraint(checker* c, quorvel_element* decl) {
     type_info t;
     if (!describe_declared(c, target, &t, 0)) return 0;
     if (named(decl, "attribute") && t.k == kind::content) return 0;
+    // Version 1.0 gives no value constraint to an ID: an ID names one
+    // element, and a default or fixed value would name every one.
+    if (!c->x->is_1_1 && !std::strcmp(t.builtin, "xs:ID"))
+        return fail(c->x, "%s: %s '%.100s' is of type ID (or derived from it) and may have no %s value",
+                    named(decl, "attribute") ? "a-props-correct" : "e-props-correct", xsd_schema_local_name(decl),
+                    name ? name : "", which);
     if (const char* why = misfit(c, t, v, decl, 0))
         return fail(c->x, "%s value '%.100s' of %s '%.100s' does not fit its type: %s", which, v, xsd_schema_local_name(decl),
                     name ? name : "", why);

@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "core/resource_policy.h"
+#include "core/files.h"
 #include "core/thread_stack.h"
 #include "dom/dom.h"
 #include "quorvel.h"
@@ -395,6 +396,16 @@ const char* inline_attr_type(compiler* c, quorvel_element* a, const char* name) 
     xsd_simple_type* t = capture_simple(c, st);
     if (!t) return nullptr;
     replace(&t->name, join("attribute:", name));
+    // Local attributes of one name may each have a type of their own: a
+    // later one takes a name of its own, so that each use is checked
+    // against its own declaration's type.
+    if (t->name && xsd_find_simple(c->x->simple_types, t->name)) {
+        size_t n = 0;
+        for (const xsd_simple_type* s = c->x->simple_types; s; s = s->next) n++;
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "#%zu", n);
+        replace(&t->name, join(t->name, suffix));
+    }
     push_simple(c->x, t);
     return t->name;
 }
@@ -813,6 +824,9 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                 n->default_value = dup_attr(ch, "default");
                 n->target_namespace = local_decl_ns(c, ch, "elementFormDefault");
                 n->form = n->target_namespace ? 1 : 2;
+                // Identity constraints of a local declaration hold for the
+                // elements of its name as those of a global one do.
+                capture_ics(c->x, ch, name);
             } else {
                 // A reference names its declaration's namespace through the
                 // prefix it is written with.
@@ -897,7 +911,12 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     bool extension = local_is(d, "extension");
     xsd_cm_node* base = nullptr;
     if (b && std::strncmp(b, "xs:", 3) != 0) {
-        base = xsd_find_complex_type(x, b, x->target_namespace);
+        // The base is found in the namespace its QName names, which may be
+        // an imported one.
+        const char* base_ns = nullptr;
+        const char* base_local = nullptr;
+        if (!xsd_resolve_qname(d, attr(d, "base"), &base_ns, &base_local) || !*base_ns) base_ns = x->target_namespace;
+        base = xsd_find_complex_type(x, b, base_ns);
         if (base && base->base) base = nullptr;
     }
     xsd_cm_node* own = cm_parse(c, d);
@@ -1855,7 +1874,8 @@ void derivation_fixup(compiler* c) {
         changed = false;
         for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
             if (!t->base) continue;
-            xsd_cm_node* base = xsd_find_complex_type(x, t->base, t->target_namespace);
+            const char* base_ns = t->derived_from_ns ? t->derived_from_ns : t->target_namespace;
+            xsd_cm_node* base = xsd_find_complex_type(x, t->base, base_ns);
             if (!base || base->base) continue;
             xsd_cm_node* copy = nullptr;
             if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
@@ -1882,7 +1902,7 @@ void derivation_fixup(compiler* c) {
                 copy->owns_open_content = owns;
                 t->children = copy;
             }
-            xsd_type_attrs* bs = xsd_find_type_attrs(x, t->base, t->target_namespace);
+            xsd_type_attrs* bs = xsd_find_type_attrs(x, t->base, base_ns);
             if (bs) {
                 xsd_type_attrs* own = nullptr;
                 for (xsd_type_attrs* s = x->type_attrs; s && !own; s = s->next) {
@@ -2130,6 +2150,9 @@ bool run_checks(compiler* c, quorvel_element* root) {
     if (xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0))
         return false;
     if (xsd_check_redefinitions(x)) return false;
+    // Last, so that a construct that breaks a rule of its own is reported
+    // by that rule.
+    if (xsd_check_version_constructs(x)) return false;
     return true;
 }
 
@@ -2187,6 +2210,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         if (!c.failed) inherit_restricted_attributes(&c);
                         if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) check_group_cycles(&c);
+                        if (!c.failed && xsd_check_restriction_languages(x)) c.failed = true;
                         if (!c.failed && xsd_check_final(x)) c.failed = true;
                         ok = !c.failed;
                         if (!ok) xsd_free_components(x);
@@ -2231,9 +2255,17 @@ extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, i
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }
+    // A file that cannot be read has no handle to carry its message: the
+    // reason goes to the thread's last error, as for RELAX NG grammars.
+    if (const char* why = quorvel_file_unreadable(path)) {
+        quorvel_set_last_errorf("cannot open schema file '%s': %s", path, why);
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
     size_t len = 0;
     char* text = xsd_read_file(path, &len);
     if (!text) {
+        quorvel_set_last_errorf("cannot read schema file '%s' (or it is empty)", path);
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }

@@ -13,6 +13,8 @@
 // configuration words, so every step costs time linear in the active
 // configurations and their transitions.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -991,4 +993,409 @@ extern "C" QUORVEL_API int quorvel_xsd_content_valid(quorvel_xsd* schema, const 
         if (str_eq(ct->name, type) && ct->children)
             return xsd_content_valid(schema, ct->children, schema->target_namespace, child_names, child_namespaces, n);
     return n == 0 ? 1 : 0;
+}
+
+// ---- Restriction by the sequences a model admits ------------------------------------------------
+//
+// A complex-content restriction must admit no sequence of children its
+// base refuses. Both automata are run side by side over every name that can
+// tell them apart (each element particle's name, the members of their
+// substitution groups, and one undeclared name in each namespace the
+// models mention, in none and in a namespace neither names), each side as
+// its set of configurations; a pair where the derived side accepts and the
+// base side does not is a sequence the restriction admits and its base
+// refuses. The exploration stops at a fixed number of pairs; a pair of
+// models past it is left to the particle comparison.
+
+namespace {
+
+constexpr size_t kMaxSubsetPairs = 4096;
+// Steps of either automaton over one comparison (each costs time in its
+// configurations): a pair of large models stops here undecided.
+constexpr size_t kMaxSubsetSteps = size_t(1) << 17;
+constexpr size_t kMaxSubsetSymbols = 512;
+constexpr size_t kMaxSubsetName = 256;
+
+// A name to feed both automata; "" is no namespace.
+struct subset_symbol {
+    char local[kMaxSubsetName];
+    char ns[kMaxSubsetName];
+};
+
+struct subset_alphabet {
+    quorvel_grow_array<subset_symbol> names;
+    quorvel_grow_array<subset_symbol> spaces;  // ns only
+    bool failed = false;  // a name too long, too many names, or no memory
+
+    void release() {
+        names.release();
+        spaces.release();
+    }
+    void add(quorvel_grow_array<subset_symbol>& list, const char* local, size_t local_len, const char* ns,
+             size_t ns_len) {
+        if (local_len >= kMaxSubsetName || ns_len >= kMaxSubsetName) {
+            failed = true;
+            return;
+        }
+        for (size_t i = 0; i < list.count; i++)
+            if (std::strlen(list.data[i].local) == local_len && std::memcmp(list.data[i].local, local, local_len) == 0 &&
+                std::strlen(list.data[i].ns) == ns_len && std::memcmp(list.data[i].ns, ns, ns_len) == 0)
+                return;
+        if (list.count >= kMaxSubsetSymbols) {
+            failed = true;
+            return;
+        }
+        subset_symbol sym;
+        std::memcpy(sym.local, local, local_len);
+        sym.local[local_len] = '\0';
+        std::memcpy(sym.ns, ns, ns_len);
+        sym.ns[ns_len] = '\0';
+        if (!list.push(sym)) failed = true;
+    }
+    void name(const char* local, const char* ns) {
+        if (!local) return;
+        if (!ns) ns = "";
+        add(names, local, std::strlen(local), ns, std::strlen(ns));
+    }
+    void space(const char* ns, size_t n) { add(spaces, "", 0, ns ? ns : "", ns ? n : 0); }
+    void space(const char* ns) { space(ns, ns ? std::strlen(ns) : 0); }
+};
+
+void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const char* unit, subset_alphabet& out) {
+    size_t nl = size_t(a->lab_off[a->states]);
+    for (size_t i = 0; i < nl && !out.failed; i++) {
+        const xsd_cm_node* p = a->lab[i].particle;
+        if (p->kind == XSD_CM_ANY) {
+            out.space(p->unit_namespace ? p->unit_namespace : unit);
+            const char* lists[2] = {p->namespace_, p->not_namespace};
+            for (const char* list : lists)
+                if (list)
+                    any_token(list, [&](const char* t, size_t n) {
+                        if (n < 2 || t[0] != '#' || t[1] != '#') out.space(t, n);
+                        return false;
+                    });
+            if (p->not_qname)
+                any_token(p->not_qname, [&](const char* t, size_t n) {
+                    const char* close = static_cast<const char*>(std::memchr(t, '}', n));
+                    if (n > 2 && t[0] == '{' && close) {
+                        size_t nsl = size_t(close - t - 1);
+                        out.add(out.names, close + 1, size_t(t + n - close - 1), t + 1, nsl);
+                        out.space(t + 1, nsl);
+                    }
+                    return false;
+                });
+            continue;
+        }
+        const char* ns = p->form == 2 ? nullptr : p->target_namespace ? p->target_namespace : unit;
+        bool declared = false;
+        if (p->form == 0 && !p->target_namespace && p->name)
+            // A reference stands for a global declaration: the names it
+            // can take are those of the declarations it matches.
+            for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+                if (e->name && std::strcmp(e->name, p->name) == 0 &&
+                    xsd_particle_name_matches(p, e->name, e->target_namespace, unit)) {
+                    out.name(e->name, e->target_namespace);
+                    out.space(e->target_namespace);
+                    declared = true;
+                }
+        if (!declared) out.name(p->name, ns);
+        out.space(ns);
+        if (a->has_substitution && p->name && p->form == 0)
+            for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+                if (e->substitution_group && e->name && xsd_substitutes(schema, p->name, e->name, e->target_namespace))
+                    out.name(e->name, e->target_namespace);
+    }
+}
+
+// Configuration sets in a canonical order (sorted by their bytes), so that
+// equal sets give equal keys.
+thread_local size_t t_sort_stride;
+int compare_configs(const void* x, const void* y) {
+    return std::memcmp(x, y, t_sort_stride * sizeof(uint32_t));
+}
+
+// Appends the run's configuration set, sorted, to pool; false without memory.
+bool append_canonical(xsd_cm_run& run, quorvel_grow_array<uint32_t>& pool) {
+    size_t n = run.stride ? run.cur.count / run.stride : 0;
+    t_sort_stride = run.stride;
+    if (n > 1) std::qsort(run.cur.data, n, run.stride * sizeof(uint32_t), compare_configs);
+    for (size_t i = 0; i < run.cur.count; i++)
+        if (!pool.push(run.cur.data[i])) return false;
+    return true;
+}
+
+bool restore(xsd_cm_run& run, const uint32_t* words, size_t n) {
+    run.cur.count = 0;
+    for (size_t i = 0; i < n; i++)
+        if (!run.cur.push(words[i])) return false;
+    return true;
+}
+
+// One pair of configuration sets: offsets into the word pool.
+struct subset_pair {
+    size_t d_at, d_len, b_at, b_len;
+    size_t parent;
+    size_t symbol;
+    uint64_t hash;
+};
+
+uint64_t pair_hash(const uint32_t* w, size_t dl, size_t bl) {
+    return hash_words(w, dl) * 31 + hash_words(w + dl, bl) + bl;
+}
+
+}  // namespace
+
+int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xsd_cm_node* base, const char* unit,
+                       char* witness, size_t witness_size) {
+    if (witness && witness_size) witness[0] = '\0';
+    xsd_cm_automaton* da = xsd_cm_automaton_build(schema, derived);
+    xsd_cm_automaton* ba = xsd_cm_automaton_build(schema, base);
+    int result = -1;
+    subset_alphabet alpha;
+    if (da && ba && !da->failed && !ba->failed) {
+        collect_symbols(schema, da, unit, alpha);
+        collect_symbols(schema, ba, unit, alpha);
+        alpha.space(nullptr);
+        alpha.space(unit);
+        alpha.space("urn:x-quorvel:another-namespace");
+        // A name no declaration has ("#" is no name character): it stands
+        // for every undeclared name of its namespace.
+        for (size_t i = 0; i < alpha.spaces.count && !alpha.failed; i++) alpha.name("#undeclared", alpha.spaces.data[i].ns);
+    }
+    xsd_cm_run dr{}, br{};
+    dr.schema = br.schema = schema;
+    dr.unit = br.unit = unit;
+    quorvel_grow_array<uint32_t> pool;
+    quorvel_grow_array<subset_pair> pairs;
+    uint64_t* slots = nullptr;  // open addressing: pair index + 1, 0 empty
+    size_t slot_cap = 2 * kMaxSubsetPairs;
+    if (da && ba && !da->failed && !ba->failed && !alpha.failed && dr.init(da) && br.init(ba)) {
+        slots = static_cast<uint64_t*>(quorvel_work_calloc(sizeof(uint64_t) * slot_cap));
+        // Finds the pair with these words or adds it; answers its index,
+        // SIZE_MAX when it was there already, SIZE_MAX - 1 on failure.
+        auto enter = [&](size_t d_at, size_t d_len, size_t b_len, size_t parent, size_t symbol) -> size_t {
+            const uint32_t* w = pool.data + d_at;
+            uint64_t h = pair_hash(w, d_len, b_len);
+            size_t slot = size_t(h) & (slot_cap - 1);
+            while (slots[slot]) {
+                const subset_pair& q = pairs.data[slots[slot] - 1];
+                if (q.hash == h && q.d_len == d_len && q.b_len == b_len &&
+                    std::memcmp(pool.data + q.d_at, w, (d_len + b_len) * sizeof(uint32_t)) == 0)
+                    return SIZE_MAX;
+                slot = (slot + 1) & (slot_cap - 1);
+            }
+            if (pairs.count >= kMaxSubsetPairs) return SIZE_MAX - 1;
+            subset_pair np{d_at, d_len, d_at + d_len, b_len, parent, symbol, h};
+            if (!pairs.push(np)) return SIZE_MAX - 1;
+            slots[slot] = pairs.count;
+            return pairs.count - 1;
+        };
+        if (slots && append_canonical(dr, pool) && append_canonical(br, pool) &&
+            enter(0, dr.cur.count, br.cur.count, SIZE_MAX, 0) == 0) {
+            result = 0;
+            size_t found = SIZE_MAX;
+            size_t steps = 0;
+            for (size_t i = 0; i < pairs.count && result == 0; i++) {
+                subset_pair cur = pairs.data[i];
+                if (!restore(dr, pool.data + cur.d_at, cur.d_len) || !restore(br, pool.data + cur.b_at, cur.b_len)) {
+                    result = -1;
+                    break;
+                }
+                if (dr.accepts() && !br.accepts()) {
+                    found = i;
+                    result = 1;
+                    break;
+                }
+                for (size_t sy = 0; sy < alpha.names.count; sy++) {
+                    if (++steps > kMaxSubsetSteps) {
+                        result = -1;
+                        break;
+                    }
+                    const subset_symbol& sym = alpha.names.data[sy];
+                    const char* ns = sym.ns[0] ? sym.ns : nullptr;
+                    if (!restore(dr, pool.data + cur.d_at, cur.d_len)) {
+                        result = -1;
+                        break;
+                    }
+                    int r = dr.step(sym.local, ns, nullptr);
+                    if (r < 0) {
+                        result = -1;
+                        break;
+                    }
+                    if (r == 0) continue;
+                    size_t mark = pool.count;
+                    if (!append_canonical(dr, pool)) {
+                        result = -1;
+                        break;
+                    }
+                    size_t d_len = pool.count - mark;
+                    if (cur.b_len) {
+                        if (!restore(br, pool.data + cur.b_at, cur.b_len)) {
+                            result = -1;
+                            break;
+                        }
+                        int rb = br.step(sym.local, ns, nullptr);
+                        if (rb < 0) {
+                            result = -1;
+                            break;
+                        }
+                        if (rb > 0 && !append_canonical(br, pool)) {
+                            result = -1;
+                            break;
+                        }
+                    }
+                    size_t b_len = pool.count - mark - d_len;
+                    size_t at = enter(mark, d_len, b_len, i, sy);
+                    if (at == SIZE_MAX - 1) {
+                        result = -1;
+                        break;
+                    }
+                    if (at == SIZE_MAX) pool.count = mark;  // seen before: its words are not kept
+                }
+            }
+            if (result == 1 && witness && witness_size) {
+                // The names from the first pair to the one found, in order.
+                size_t path[64];
+                size_t n = 0;
+                bool cut = false;
+                for (size_t i = found; i != 0 && i != SIZE_MAX; i = pairs.data[i].parent) {
+                    if (n == 64) {
+                        cut = true;
+                        break;
+                    }
+                    path[n++] = pairs.data[i].symbol;
+                }
+                size_t used = 0;
+                for (size_t j = n; j-- > 0 && used + 1 < witness_size;) {
+                    const subset_symbol& sym = alpha.names.data[path[j]];
+                    const char* sep = used ? ", " : "";
+                    int w;
+                    if (std::strcmp(sym.local, "#undeclared") == 0)
+                        w = sym.ns[0] ? std::snprintf(witness + used, witness_size - used,
+                                                      "%san undeclared element of '%s'", sep, sym.ns)
+                                      : std::snprintf(witness + used, witness_size - used,
+                                                      "%san undeclared element in no namespace", sep);
+                    else
+                        w = sym.ns[0] ? std::snprintf(witness + used, witness_size - used, "%s{%s}%s", sep, sym.ns,
+                                                      sym.local)
+                                      : std::snprintf(witness + used, witness_size - used, "%s%s", sep, sym.local);
+                    if (w < 0) break;
+                    used += size_t(w);
+                    if (used >= witness_size) used = witness_size - 1;
+                }
+                if (cut && used + 6 < witness_size) std::snprintf(witness + used, witness_size - used, ", ...");
+                if (!n) std::snprintf(witness, witness_size, "no child elements");
+            }
+        }
+    }
+    quorvel_work_free(slots);
+    pool.release();
+    pairs.release();
+    dr.release();
+    br.release();
+    alpha.release();
+    xsd_cm_automaton_free(da);
+    xsd_cm_automaton_free(ba);
+    return result;
+}
+
+namespace {
+
+bool same_text(const char* a, const char* b) { return a ? b && std::strcmp(a, b) == 0 : b == nullptr; }
+
+// A local element declaration of a restriction blocks at least what the
+// base's declaration of the same name blocks, and is nillable only when
+// that one is. -1 (with the message stored) when one does not.
+int element_blocks_less(quorvel_xsd* schema, const xsd_cm_node* t, const xsd_cm_node* base) {
+    if (!t->children || !base->children) return 0;
+    xsd_cm_automaton* da = xsd_cm_automaton_build(schema, t->children);
+    xsd_cm_automaton* ba = xsd_cm_automaton_build(schema, base->children);
+    int result = 0;
+    if (da && ba && !da->failed && !ba->failed) {
+        for (size_t i = 0; i < da->local_count && !result; i++) {
+            const xsd_cm_node* d = da->locals[i];
+            const char* dns = d->form == 1 ? d->target_namespace : nullptr;
+            for (size_t j = 0; j < ba->local_count && !result; j++) {
+                const xsd_cm_node* b = ba->locals[j];
+                if (!same_text(d->name, b->name) || d->form != b->form ||
+                    !same_text(dns, b->form == 1 ? b->target_namespace : nullptr))
+                    continue;
+                if (b->block & ~d->block)
+                    result = xsd_check_fail(schema,
+                                            "derivation-ok-restriction: element '%.60s' of complex type '%.60s' blocks "
+                                            "less than its declaration in the base '%.60s'",
+                                            d->name, t->name ? t->name : "(anonymous)", t->derived_from);
+                else if (d->nillable && !b->nillable)
+                    result = xsd_check_fail(schema,
+                                            "derivation-ok-restriction: element '%.60s' of complex type '%.60s' is "
+                                            "nillable but its declaration in the base '%.60s' is not",
+                                            d->name, t->name ? t->name : "(anonymous)", t->derived_from);
+            }
+        }
+    }
+    xsd_cm_automaton_free(da);
+    xsd_cm_automaton_free(ba);
+    return result;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a particle list refers to the group of that name (at any depth
+// below it, group references not followed).
+bool refers_to_group(const xsd_cm_node* list, const char* name, int depth) {
+    if (depth > kMaxBuildDepth) return true;  // too deep to tell: taken as referring
+    for (const xsd_cm_node* p = list; p; p = p->next) {
+        if (p->kind == XSD_CM_GROUP_REF && p->name && std::strcmp(p->name, name) == 0) return true;
+        if (p->children && refers_to_group(p->children, name, depth + 1)) return true;
+    }
+    return false;
+}
+
+// A model group a redefinition replaces without referring to it must be a
+// restriction of it: it may admit no sequence the original refuses.
+int check_group_redefinitions(quorvel_xsd* schema) {
+    constexpr char kPrefix[] = "redefined:";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    for (const xsd_model_group* original = schema->groups; original; original = original->next) {
+        if (!original->name || std::strncmp(original->name, kPrefix, kPrefixLength) != 0) continue;
+        const char* name = original->name + kPrefixLength;
+        const xsd_model_group* g = xsd_find_group(schema, name);
+        if (!g || !g->particles || g->particles->next || !original->particles || original->particles->next) continue;
+        if (refers_to_group(g->particles, original->name, 0)) continue;
+        char witness[256];
+        if (xsd_cm_admits_more(schema, g->particles, original->particles, schema->target_namespace, witness,
+                               sizeof witness) == 1)
+            return xsd_check_fail(schema,
+                                  "src-redefine: the redefinition of group '%.60s' does not refer to it and is no "
+                                  "restriction of it: it admits %s, which the original does not",
+                                  name, witness);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int xsd_check_restriction_languages(quorvel_xsd* schema) {
+    if (!schema) return 0;
+    if (check_group_redefinitions(schema)) return -1;
+    for (const xsd_cm_node* t = schema->complex_types; t; t = t->next) {
+        if (t->derivation != kXsdDerivRestriction || !t->derived_from || t->simple_content || t->base) continue;
+        if (std::strncmp(t->derived_from, "xs:", 3) == 0) continue;  // xs:anyType admits every sequence
+        const xsd_cm_node* base = xsd_find_complex_type(schema, t->derived_from, t->derived_from_ns);
+        if (!base || base == t || base->simple_content || base->base) continue;
+        if (t->derived_from_ns ? !base->target_namespace || std::strcmp(base->target_namespace, t->derived_from_ns)
+                               : base->target_namespace != nullptr)
+            continue;
+        const char* unit = t->target_namespace ? t->target_namespace : schema->target_namespace;
+        if (element_blocks_less(schema, t, base)) return -1;
+        char witness[256];
+        if (xsd_cm_admits_more(schema, t->children, base->children, unit, witness, sizeof witness) == 1)
+            return xsd_check_fail(schema,
+                                  "derivation-ok-restriction: complex type '%.60s' admits %s, which its base '%.60s' does "
+                                  "not",
+                                  t->name ? t->name : "(anonymous)", witness, t->derived_from);
+    }
+    return 0;
 }

@@ -6,7 +6,6 @@
 // dropped, inner runs made one space). A collapsed value that still
 // contains a space fails every type whose lexical form has none, so for
 // those the collapse is a trim; only xs:token and xs:anyURI see inner runs.
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -83,13 +82,15 @@ struct moment {
     digits_view year_digits;  // the year as written, sign apart
 };
 
-// -?YYYY, with more digits only when the first is not zero.
+// -?YYYY, with more digits only when the first is not zero; never 0000.
 bool read_year(span& s, moment& m) {
     bool negative = s.eat('-');
     const unsigned char* start = s.p;
     while (!s.at_end() && digit(*s.p)) s.p++;
     size_t n = static_cast<size_t>(s.p - start);
     if (n < 4 || (n > 4 && *start == '0')) return false;
+    // There is no year zero: 0001 follows -0001.
+    if (n == 4 && std::memcmp(start, "0000", 4) == 0) return false;
     // Leap years repeat every 400 years, so the last four digits decide
     // the calendar of a year too long to hold.
     m.big_year = n > 18;
@@ -283,6 +284,17 @@ bool check_any_uri(const unsigned char* p, const unsigned char* end) {
     // spaces, which are allowed.
     for (const unsigned char* q = p; q < end; q++)
         if (*q >= 1 && *q <= 31 && !xml_space(*q)) return false;
+    // A colon before any '/', '?' or '#' ends a scheme, which is a letter
+    // followed by letters, digits, '+', '-' and '.': ":a" is no URI
+    // reference (an empty scheme), nor is "1a:b".
+    const unsigned char* q = p;
+    while (q < end && *q != ':' && *q != '/' && *q != '?' && *q != '#') q++;
+    if (q < end && *q == ':') {
+        auto alpha = [](unsigned char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
+        if (q == p || !alpha(*p)) return false;
+        for (const unsigned char* r = p + 1; r < q; r++)
+            if (!alpha(*r) && !(*r >= '0' && *r <= '9') && *r != '+' && *r != '-' && *r != '.') return false;
+    }
     return true;
 }
 

@@ -153,6 +153,10 @@ struct vctx {
     xsd_node_types types;
     xsd_id_set ids;
     quorvel_grow_array<idref_use> idrefs;
+    // The element and attribute whose ID value was noted last: version 1.0
+    // gives an element one attribute of type ID at most.
+    quorvel_element* id_element;
+    char id_attribute[128];
 };
 
 template <typename F>
@@ -436,6 +440,12 @@ void note_value(vctx& c, const char* builtin, bool list, const char* value, cons
     bool id = std::strcmp(builtin, "xs:ID") == 0;
     bool refs = std::strcmp(builtin, "xs:IDREFS") == 0 || (std::strcmp(builtin, "xs:IDREF") == 0);
     if (!id && !refs) return;
+    if (id && attribute && item && !c.schema->is_1_1) {
+        if (c.id_element == e && std::strncmp(c.id_attribute, item, sizeof c.id_attribute - 1) != 0)
+            verrf_at(c, e, kind, item, "a second attribute of type ID on one element");
+        c.id_element = e;
+        fmt(c.id_attribute, sizeof c.id_attribute, "%s", item);
+    }
     const char* p = value;
     for (;;) {
         while (is_space(*p)) p++;
@@ -639,21 +649,14 @@ bool row_matches(const xsd_attr_row* r, const attr_view& a) {
     return std::strcmp(a.name, r->name) == 0 || std::strcmp(a.local, r->name) == 0;
 }
 
-// Whether the schema declares any component in namespace ns (NULL or ""
-// for none). Names of other namespaces belong to schema documents the
-// compiled schema does not hold, so a strict wildcard cannot judge them.
-bool schema_covers(const quorvel_xsd* s, const char* ns) {
-    auto same = [&](const char* t) { return empty(ns) ? empty(t) : str_eq(t, ns); };
-    if (same(s->target_namespace)) return true;
+// The global element declaration of exactly that name and namespace (NULL
+// or "" for none): an instance name matches a declaration with its
+// namespace, never the no-namespace declaration of the same local name.
+const xsd_element_decl* exact_element(const quorvel_xsd* s, const char* local, const char* ns) {
     for (const xsd_element_decl* d = s->elements; d; d = d->next)
-        if (same(d->target_namespace)) return true;
-    for (const xsd_attr_row* r = s->attributes; r; r = r->next)
-        if (same(r->ns)) return true;
-    for (const xsd_cm_node* t = s->complex_types; t; t = t->next)
-        if (same(t->target_namespace)) return true;
-    for (const xsd_simple_type* t = s->simple_types; t; t = t->next)
-        if (same(t->target_namespace)) return true;
-    return false;
+        if (str_eq(d->name, local) && (empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns)))
+            return d;
+    return nullptr;
 }
 
 // Whether an attribute wildcard (namespace list, and the exclusions of a
@@ -813,7 +816,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
             text_valid(c, g->type, a.value, g->ns, "attribute", a.local, e);
             if (g->fixed && !same_value(c, g->type, g->ns, a.value, g->fixed))
                 verrf_at(c, e, "attribute", a.local, "value does not match the fixed value");
-        } else if (mode == XSD_PROCESS_STRICT && schema_covers(c.schema, a.ns)) {
+        } else if (mode == XSD_PROCESS_STRICT) {
             verrf_at(c, e, "attribute", a.local, "no global declaration for an attribute a strict wildcard admits");
         }
     }
@@ -1145,7 +1148,7 @@ descend validate_element(vctx& c, quorvel_element* e) {
     const char* ns = nullptr;
     element_name(c, e, &local, &ns);
     if (empty(local)) return none;
-    const xsd_element_decl* d = xsd_find_element(c.schema, local, ns);
+    const xsd_element_decl* d = exact_element(c.schema, local, ns);
     attr_list al;
     if (!al.load(e, c.ns)) {
         c.oom = true;
@@ -1173,6 +1176,8 @@ descend validate_element(vctx& c, quorvel_element* e) {
     if (xsi_attr(al, "nil") && decl_nillable(d) == 0)
         verrf_at(c, e, "element", local, "xsi:nil is set but the element is not nillable");
     bool nilled = nil && decl_nillable(d) != 0;
+    if (nilled && d->fixed)
+        verrf_at(c, e, "element", local, "xsi:nil is set but the declaration has a fixed value");
     c.scratch_type = type == d->type ? nullptr : type;
     c.vc_fixed = d->fixed;
     c.vc_default = d->default_value;
@@ -1198,6 +1203,8 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
     bool nil = xsi_nil_true(al);
     if (xsi_attr(al, "nil") && !p->nillable)
         verrf_at(c, ch, "element", local, "xsi:nil is set but the element is not nillable");
+    if (nil && p->nillable && p->fixed)
+        verrf_at(c, ch, "element", local, "xsi:nil is set but the declaration has a fixed value");
     if (!(nil && p->nillable) && p->fixed) {
         bool one_value = true;
         size_t n = fixed_known ? 0 : xsd_cm_automaton_local_count(parent.a);
@@ -1270,7 +1277,10 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
     // Version 1.1: an element a wildcard takes must have the type of the
     // content model's declaration of the same name, when there is one.
     if (w && c.schema->is_1_1 && by_local_declaration()) return found;
-    if (xsd_find_element(c.schema, local, ns)) return validate_element(c, ch);
+    // A child a reference took is checked against the global declaration
+    // of its name and namespace, and refused when there is none.
+    if (exact_element(c.schema, local, ns) || (took && took->kind == XSD_CM_ELEMENT))
+        return validate_element(c, ch);
     if (!w) return none;
     // Undeclared: an xsi:type the schema knows gives the type; else a
     // strict wildcard refuses a name of a namespace the schema declares
@@ -1289,7 +1299,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
         c.scratch_type = xt;
         return validate_local(c, ch, local, ns, xt, al, false);
     }
-    if (!w->process_lax && schema_covers(c.schema, ns))
+    if (!w->process_lax)
         verrf_at(c, ch, "element", local, "no global declaration for an element a strict wildcard admits");
     descend lax{nullptr, nullptr, true, 0, 0};
     return lax;
@@ -1692,6 +1702,17 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
         }
         return true;
     };
+    // Whether a table of key recorded for scope or an element below it
+    // holds the tuple.
+    auto subtree_has = [&](quorvel_element* scope, const xsd_ic* key, const char* bytes, size_t n, uint64_t h) {
+        for (size_t j = 0; j < key_of.count; j++) {
+            if (key_of.data[j] != key) continue;
+            bool inside = false;
+            for (quorvel_element* a = scope_of.data[j]; a && !inside; a = quorvel_element_parent(a)) inside = a == scope;
+            if (inside && scope_keys.data[j].contains(bytes, n, h)) return true;
+        }
+        return false;
+    };
     for (int pass = 1; pass <= 2 && !c.oom; pass++) {
         // Depth first in document order: each stack entry is the next
         // sibling still to visit at its level.
@@ -1740,19 +1761,17 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                 }
                 ic_table table{};
                 const ic_table* target = nullptr;
+                const xsd_ic* key = nullptr;
                 if (pass == 2) {
                     const xsd_ic_set* owner = nullptr;
-                    const xsd_ic* key = refer_target(c.schema, ic, &owner);
+                    key = refer_target(c.schema, ic, &owner);
                     if (!key) continue;  // nothing to check against
                     if (owner == set) {
                         for (size_t j = my_first; j < scope_cursor; j++)
                             if (key_of.data[j] == key) target = &scope_keys.data[j];
                     }
-                    if (!target) {
-                        ic_compiled* kk = find_compiled(st, key);
-                        target = kk ? &kk->all : nullptr;
-                    }
-                    if (!target) continue;
+                    // Else the key's tables of this element's subtree are in
+                    // scope (those of elements around it are not).
                 }
                 quorvel_xpath_result* r = nullptr;
                 if (k->sel_local) {
@@ -1780,7 +1799,8 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                             if (dup) verrf(c, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name, "duplicate key tuple");
                             bool dup2 = false;
                             if (k->needs_all && !k->all.add(arena, bytes, buf.count, h, &dup2)) c.oom = true;
-                        } else if (!target->contains(bytes, buf.count, h)) {
+                        } else if (target ? !target->contains(bytes, buf.count, h)
+                                          : !subtree_has(e, key, bytes, buf.count, h)) {
                             verrf(c, "keyref", ic->refer ? ic->refer : "?", "reference does not resolve to any key");
                         }
                     }

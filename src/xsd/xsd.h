@@ -549,6 +549,13 @@ int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
 // the base) and the default and fixed values of declarations; 0 when all
 // is well, else -1 with the message stored.
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
+// ---- Constructs of version 1.1 (check_version.cpp)
+// In a schema whose main document does not say version="1.1": the first
+// assertion, type alternative, open content, default attribute group or
+// wildcard exclusion of any of its documents refuses it (their message
+// names the construct, its line and how to turn version 1.1 on). 0 when
+// there is none, else -1 with the message stored.
+int xsd_check_version_constructs(quorvel_xsd* xsd);
 // ---- Derivation of complex types (check_derive.cpp)
 
 // Runs over every document of the compilation with the declaration table
@@ -708,6 +715,17 @@ const xsd_cm_node* xsd_cm_automaton_wildcard_at(const xsd_cm_automaton* automato
 // takes the child, by name or substitution group.
 bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* automaton, const quorvel_xsd* schema, const char* local,
                                     const char* ns);
+
+// Whether the model derived admits a sequence of children the model base
+// refuses (NULL: empty content): 1 when it does (witness, when given, gets
+// the shortest such sequence), 0 when it does not, -1 when it was not
+// decided (models past the exploration's size, or no memory).
+int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xsd_cm_node* base, const char* unit,
+                       char* witness, size_t witness_size);
+// Every complex-content restriction of the compiled schema against its
+// base by the sequences each admits; 0 when all pass, else -1 with the
+// message stored.
+int xsd_check_restriction_languages(quorvel_xsd* schema);
 
 // Most configurations (state plus counter values) a run keeps at once.
 // Counted repetitions nested in counted repetitions with large bounds can

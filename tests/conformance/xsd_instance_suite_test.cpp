@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,49 @@ std::string rule_of(const std::string& message) {
     return "the validator reports a constraint the schema does not impose";
 }
 
+// The target namespace a schema document declares ("" for none).
+std::string target_namespace_of(const std::string& path) {
+    xmlDoc* d = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!d) return "";
+    xmlNode* root = xmlDocGetRootElement(d);
+    std::string tns = root ? attr(root, "targetNamespace") : "";
+    xmlFreeDoc(d);
+    return tns;
+}
+
+// Compiles the schema a case gives as one or more documents side by side.
+// Several are joined by a schema file of the test's own (in the temporary
+// folder) that includes those of the first one's target namespace and
+// imports the others, so that each is read with its own location.
+quorvel_xsd* compile_documents(const std::vector<std::string>& paths, bool v11, int* status) {
+    if (paths.size() == 1) return xsd_catalogue::compile_schema_file(paths[0], v11, status);
+    // Locations are written relative to the joining file's folder.
+    const fs::path folder = fs::temp_directory_path();
+    std::string first = target_namespace_of(paths[0]);
+    std::string text = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'";
+    if (v11) text += " version='1.1'";
+    if (!first.empty()) text += " targetNamespace='" + first + "'";
+    text += ">";
+    for (const std::string& path : paths) {
+        std::string tns = target_namespace_of(path);
+        std::string p = fs::relative(path, folder).string();
+        if (tns == first)
+            text += "<xs:include schemaLocation='" + p + "'/>";
+        else
+            text += "<xs:import" + (tns.empty() ? std::string() : " namespace='" + tns + "'") + " schemaLocation='" + p +
+                    "'/>";
+    }
+    text += "</xs:schema>";
+    fs::path joined = folder / ("quorvel-xsd-suite-" + std::to_string(getpid()) + ".xsd");
+    {
+        std::ofstream out(joined, std::ios::binary);
+        out << text;
+    }
+    quorvel_xsd* x = quorvel_xsd_compile_file(joined.c_str(), status);
+    fs::remove(joined);
+    return x;
+}
+
 struct result {
     std::string problem;
     std::string reason;
@@ -140,23 +184,26 @@ TEST(XsdConformance, InstanceTests) {
             bool tried = false;
             for (xmlNode* test = group->children; test; test = test->next) {
                 if (!named(test, "instanceTest")) continue;
+                const bool v11 = xsd_catalogue::version_1_1_only(set, group);
                 std::string expected = expected_validity(test);
                 if (expected != "valid" && expected != "invalid") continue;
                 if (!tried) {
                     tried = true;
-                    for (xmlNode* c = group->children; c && !x; c = c->next)
+                    std::vector<std::string> documents;
+                    for (xmlNode* c = group->children; c && documents.empty(); c = c->next)
                         if (named(c, "schemaTest"))
-                            for (xmlNode* d = c->children; d && !x; d = d->next)
-                                if (named(d, "schemaDocument")) {
-                                    int status = 0;
-                                    std::string p = (set_path.parent_path() / xlink_href(d)).lexically_normal().string();
-                                    x = quorvel_xsd_compile_file(p.c_str(), &status);
-                                    if (x && status != 0) {
-                                        quorvel_xsd_free(x);
-                                        x = nullptr;
-                                    }
-                                    break;
-                                }
+                            for (xmlNode* d = c->children; d; d = d->next)
+                                if (named(d, "schemaDocument"))
+                                    documents.push_back(
+                                        (set_path.parent_path() / xlink_href(d)).lexically_normal().string());
+                    if (!documents.empty()) {
+                        int status = 0;
+                        x = compile_documents(documents, v11, &status);
+                        if (x && status != 0) {
+                            quorvel_xsd_free(x);
+                            x = nullptr;
+                        }
+                    }
                 }
                 if (!x) break;  // no schema that compiles: not scored
                 std::string id = gid + "/" + attr(test, "name");

@@ -41,8 +41,9 @@ struct outcome {
     std::string reason;   // for the list
 };
 
-outcome run_schema_test(xmlNode* group, xmlNode* test, const fs::path& set_dir) {
+outcome run_schema_test(xmlNode* set, xmlNode* group, xmlNode* test, const fs::path& set_dir) {
     outcome out;
+    const bool v11 = xsd_catalogue::version_1_1_only(set, group);
     std::string expected = expected_validity(test);
     if (expected != "valid" && expected != "invalid") return out;  // indeterminate: not scored
     std::vector<std::string> documents;
@@ -50,7 +51,7 @@ outcome run_schema_test(xmlNode* group, xmlNode* test, const fs::path& set_dir) 
         if (named(c, "schemaDocument")) documents.push_back((set_dir / xlink_href(c)).lexically_normal().string());
     if (documents.empty()) return out;
     int status = 99;
-    quorvel_xsd* x = quorvel_xsd_compile_file(documents[0].c_str(), &status);
+    quorvel_xsd* x = xsd_catalogue::compile_schema_file(documents[0], v11, &status);
     const char* m = x ? quorvel_xsd_error(x) : nullptr;
     std::string message = m ? m : (x ? "" : "schema file not read");
     bool compiled = x && status == 0;
@@ -119,7 +120,7 @@ TEST(XsdConformance, SchemaTests) {
             std::string expected = expected_validity(test);
             if (expected != "valid" && expected != "invalid") continue;
             scored++;
-            outcome o = run_schema_test(group, test, set_path.parent_path());
+            outcome o = run_schema_test(set, group, test, set_path.parent_path());
             if (o.problem.empty()) passed++;
             if (listing) {
                 // A listed case keeps its reviewed reason.

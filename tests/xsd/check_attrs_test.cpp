@@ -190,7 +190,7 @@ TEST(XsdCheckAttributeValues, PlacementRules) {
         {"<xs:complexType name='t'><xs:anyAttribute namespace='##other' notNamespace='urn:a'/></xs:complexType>",
          "", "xs:anyAttribute: 'namespace' and 'notNamespace' cannot stand together"},
         {"<xs:complexType name='t'><xs:sequence><xs:any namespace='urn:q' notQName='q:a ##defined' xmlns:q='urn:q'/>"
-         "</xs:sequence><xs:anyAttribute notNamespace='urn:x' notQName='xml:space'/></xs:complexType>", "", ""},
+         "</xs:sequence><xs:anyAttribute notNamespace='urn:x' notQName='xml:space'/></xs:complexType>", "version='1.1'", ""},
         {"<xs:complexType name='t'><xs:anyAttribute namespace='##local' notQName='xml:space'/></xs:complexType>",
          "", "xs:anyAttribute: a name of notQName 'xml:space' is in a namespace the wildcard does not admit"},
         {"<xs:complexType name='t'><xs:anyAttribute notNamespace='##targetNamespace' notQName='cpu'/>"

@@ -321,9 +321,12 @@ TEST(XsdCheckDerive, AttributeUses) {
         {"two attributes of type ID", "<xs:complexType name='T'><xs:attribute name='a' type='xs:ID'/>"
                                       "<xs:attribute name='b' type='xs:ID'/></xs:complexType>",
          nullptr},
-        {"an attribute group holding itself",
+        {"an attribute group holding itself, version 1.1",
          "<xs:attributeGroup name='G'><xs:attribute name='a'/><xs:attributeGroup ref='G'/></xs:attributeGroup>",
-         nullptr},
+         nullptr, "version='1.1'"},
+        {"an attribute group holding itself, version 1.0",
+         "<xs:attributeGroup name='G'><xs:attribute name='a'/><xs:attributeGroup ref='G'/></xs:attributeGroup>",
+         "attribute group 'G' contains a reference to itself"},
         {"a restriction in agreement",
          restriction("<xs:attribute name='r' type='xs:short' use='required'/><xs:attribute name='f' type='xs:int' "
                      "fixed='01'/><xs:attribute name='o' use='prohibited'/>"),

@@ -87,7 +87,8 @@ TEST(XsdCompile, MessagesAndStatus) {
         {"attribute groups refer to each other",
          schema("<xs:attributeGroup name='a'><xs:attribute name='x'/><xs:attributeGroup ref='b'/>"
                 "</xs:attributeGroup><xs:attributeGroup name='b'><xs:attributeGroup ref='a'/>"
-                "<xs:attributeGroup ref='b'/><xs:attribute name='y'/></xs:attributeGroup>"),
+                "<xs:attributeGroup ref='b'/><xs:attribute name='y'/></xs:attributeGroup>",
+                "version='1.1'"),
          nullptr},
         // A pattern facet the matcher does not accept fails the schema;
         // categories, blocks, empty patterns and empty branches are accepted.
@@ -124,7 +125,8 @@ TEST(XsdCompile, MessagesAndStatus) {
             continue;
         }
         if (std::strcmp(c.label, "attribute groups refer to each other") == 0) {
-            // Allowed: the circle ends, the rows of each group are plain rows.
+            // Allowed in version 1.1: the circle ends, the rows of each
+            // group are plain rows.
             EXPECT_EQ(status, 0) << m;
             for (const xsd_attr_group* g = h->attribute_groups; g; g = g->next)
                 for (const xsd_attr_row* r = g->rows; r; r = r->next) EXPECT_EQ(r->pending_ref, nullptr);
@@ -216,8 +218,13 @@ TEST(XsdCompile, NullAndEmptyArguments) {
     EXPECT_EQ(quorvel_xsd_compile_file(dir.write("empty.xsd", "").c_str(), &status), nullptr);
     EXPECT_EQ(status, -2);
     status = 99;
-    EXPECT_EQ(quorvel_xsd_compile_file((dir.path / "missing.xsd").c_str(), &status), nullptr);
+    // A missing file: its reason in the thread's last error, not a message
+    // left from before.
+    quorvel_set_last_error("stale");
+    std::string missing = (dir.path / "missing.xsd").string();
+    EXPECT_EQ(quorvel_xsd_compile_file(missing.c_str(), &status), nullptr);
     EXPECT_EQ(status, -2);
+    EXPECT_STREQ(quorvel_last_error(), ("cannot open schema file '" + missing + "': No such file or directory").c_str());
     status = 99;
     EXPECT_EQ(quorvel_xsd_compile_file(dir.path.c_str(), &status), nullptr);  // a folder
     EXPECT_EQ(status, -2);
@@ -354,13 +361,16 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
     EXPECT_STREQ(t->assertions->next->next->test, "3");
     EXPECT_NE(t->assertions->query, nullptr);
 
-    // Version 1.0: no assertions, no alternatives.
+    // Version 1.0: assertions and alternatives are not read, so a schema
+    // that has them is refused rather than compiled without them.
+    int status10 = 99;
     auto h10 = compile(schema(
         "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='xs:int'/></xs:element>"
-        "<xs:complexType name='t'><xs:assert test='1'/></xs:complexType>"));
-    ASSERT_NE(xsd_find_element(h10.get(), "r", nullptr), nullptr);
-    EXPECT_EQ(xsd_find_element(h10.get(), "r", nullptr)->alternatives, nullptr);
-    EXPECT_EQ(xsd_find_complex_type(h10.get(), "t", nullptr)->assertions, nullptr);
+        "<xs:complexType name='t'><xs:assert test='1'/></xs:complexType>"), &status10);
+    EXPECT_EQ(status10, QUORVEL_ERR_PARSE);
+    ASSERT_NE(quorvel_xsd_error(h10.get()), nullptr);
+    EXPECT_NE(std::string(quorvel_xsd_error(h10.get())).find("xs:alternative is a construct of XML Schema 1.1"),
+              std::string::npos);
 }
 
 TEST(XsdCompile, OpenContentBorrowedDefaultReleasedOnce) {

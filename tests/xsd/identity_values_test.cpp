@@ -125,7 +125,8 @@ TEST(XsdIdentityValues, FieldsSeeAttributeDefaults) {
 }
 
 // IDs are unique in the document (an element may be identified twice by one
-// value: an attribute and ID children of its own), IDREF and IDREFS values
+// value: attributes and ID children of its own, as version 1.1 allows, with
+// an ID default), IDREF and IDREFS values
 // name an ID, wherever it stands; lists, unions and defaults count.
 TEST(XsdIdentityValues, IdsAreUniqueAndReferencesResolve) {
     const std::string schema = xsdtest::schema(R"(
@@ -140,7 +141,7 @@ TEST(XsdIdentityValues, IdsAreUniqueAndReferencesResolve) {
         <xs:element name="many" type="ids"/>
         <xs:element name="u" type="numberOrId"/>
         <xs:element name="d"><xs:complexType><xs:attribute name="a" type="xs:ID" default="dflt"/></xs:complexType></xs:element>
-      </xs:choice></xs:complexType></xs:element>)");
+      </xs:choice></xs:complexType></xs:element>)", "version='1.1'");
     // Enough IDs to grow the table several times, each referred to from a
     // list, then one written again.
     std::string many = "<r><refs>";

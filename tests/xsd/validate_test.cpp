@@ -240,17 +240,19 @@ TEST(XsdValidate, DefaultAttributesAndTypesWithoutAttributes) {
       <xs:complexType name="later"><xs:simpleContent><xs:extension base="xs:int">
         <xs:attribute name="unit" type="xs:string" use="required"/></xs:extension></xs:simpleContent></xs:complexType>
     </xs:schema>)";
-    run_cases("<xs:schema " XS + body,
+    // Version 1.0 does not read the default group: the schema is refused
+    // rather than compiled without it.
+    int status = 99;
+    auto x10 = xsdtest::compile("<xs:schema " XS + body, &status);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    ASSERT_NE(quorvel_xsd_error(x10.get()), nullptr);
+    EXPECT_NE(std::string(quorvel_xsd_error(x10.get())).find("the defaultAttributes attribute"), std::string::npos);
+    run_cases("<xs:schema " XS " version='1.1'" + body,
               {
                   {"no attribute declared: none admitted", "<r><plain x='1'/></r>", 0,
                    {"element 'plain' @1:18: attribute 'x': not declared (strict)"}},
-                  {"1.0: the default group is not read", "<r><plain id='1'/></r>", 0,
-                   {"element 'plain' @1:19: attribute 'id': not declared (strict)"}},
                   {"the restriction keeps the later base's attribute", "<r><s unit='m'>3</s></r>", 1, {}},
                   {"and its required use", "<r><s>3</s></r>", 0, {"element 's' @1:7: attribute 'unit': required but absent"}},
-              });
-    run_cases("<xs:schema " XS " version='1.1'" + body,
-              {
                   {"1.1: the default group joins the type", "<r><plain id='1'/></r>", 1, {}},
                   {"1.1: with its types", "<r><plain id='x'/></r>", 0,
                    {"element 'plain' @1:19: attribute 'id': lexical value does not match its type"}},
@@ -355,7 +357,7 @@ TEST(XsdValidate, QNamePrefixesAreBound) {
 }
 
 TEST(XsdValidate, QNameEnumerationsCompareNamespaces) {
-    const std::string schema = "<xs:schema " XS R"( xmlns:p="urn:colours" xmlns="urn:default">
+    const std::string schema = "<xs:schema " XS R"( xmlns:p="urn:colours" xmlns="urn:default" targetNamespace="urn:default">
   <xs:element name="c">
     <xs:simpleType>
       <xs:restriction base="xs:QName"><xs:enumeration value="p:red"/><xs:enumeration value="blue"/></xs:restriction>
@@ -377,13 +379,15 @@ TEST(XsdValidate, QNameEnumerationsCompareNamespaces) {
     };
     run_cases(schema,
               {
-                  {"prefix as in the schema", "<c xmlns:p='urn:colours'>p:red</c>", 1, {}},
-                  {"another prefix, same namespace", "<c xmlns:q='urn:colours'>q:red</c>", 1, {}},
+                  {"prefix as in the schema", "<d:c xmlns:d='urn:default' xmlns:p='urn:colours'>p:red</d:c>", 1, {}},
+                  {"another prefix, same namespace", "<d:c xmlns:d='urn:default' xmlns:q='urn:colours'>q:red</d:c>", 1,
+                   {}},
                   {"default namespace in both", "<c xmlns='urn:default'>blue</c>", 1, {}},
-                  {"same prefix, other namespace", "<c xmlns:p='urn:other'>p:red</c>", 0, {at(24)}},
-                  {"unbound prefix", "<c>p:red</c>", 0, {at(4)}},
-                  {"no default namespace here", "<c>blue</c>", 0, {at(4)}},
-                  {"list items", "<cs xmlns:a='urn:colours'>a:red  a:red</cs>", 1, {}},
+                  {"same prefix, other namespace", "<d:c xmlns:d='urn:default' xmlns:p='urn:other'>p:red</d:c>", 0,
+                   {at(48)}},
+                  {"unbound prefix", "<d:c xmlns:d='urn:default'>p:red</d:c>", 0, {at(28)}},
+                  {"no default namespace here", "<d:c xmlns:d='urn:default'>blue</d:c>", 0, {at(28)}},
+                  {"list items", "<d:cs xmlns:d='urn:default' xmlns:a='urn:colours'>a:red  a:red</d:cs>", 1, {}},
               });
 }
 
@@ -607,7 +611,8 @@ TEST(XsdValidate, DeclarationWithoutAType) {
 // children or an attribute group it refers to (through further groups);
 // one that names no namespace admits every namespace.
 TEST(XsdValidate, AttributeWildcardsFromGroups) {
-    const std::string schema = "<xs:schema " XS R"(>
+    // Version 1.1 takes a group that reaches itself (1.0 refuses it).
+    const std::string schema = "<xs:schema " XS R"( version="1.1">
       <xs:attributeGroup name="open"><xs:attribute name="a" type="xs:int"/><xs:anyAttribute processContents="lax"/></xs:attributeGroup>
       <xs:attributeGroup name="outer"><xs:attributeGroup ref="inner"/></xs:attributeGroup>
       <xs:attributeGroup name="inner"><xs:anyAttribute namespace="urn:x"/></xs:attributeGroup>
@@ -623,7 +628,8 @@ TEST(XsdValidate, AttributeWildcardsFromGroups) {
                   {"any namespace through a group", "<r><g a='1' b='2' p:c='3' xmlns:p='urn:p'/></r>", 1, {}},
                   {"the group's declared attribute is still checked", "<r><g a='x'/></r>", 0,
                    {"element 'g' @1:14: attribute 'a': lexical value does not match its type"}},
-                  {"through a nested group", "<r><n p:c='3' xmlns:p='urn:x'/></r>", 1, {}},
+                  {"through a nested group", "<r><n p:c='3' xmlns:p='urn:x'/></r>", 0,
+                   {"element 'n' @1:32: attribute 'c': no global declaration for an attribute a strict wildcard admits"}},
                   {"outside the nested group's namespace", "<r><n p:c='3' xmlns:p='urn:y'/></r>", 0,
                    {"element 'n' @1:32: attribute 'c': not declared (strict)"}},
                   {"a circle of groups has none", "<r><l b='1'/></r>", 0,
@@ -645,7 +651,8 @@ TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
     </xs:schema>)";
     run_cases(schema,
               {
-                  {"other: a namespaced attribute", "<r><o p:c='3' xmlns:p='urn:p'/></r>", 1, {}},
+                  {"other: a namespaced attribute", "<r><o p:c='3' xmlns:p='urn:p'/></r>", 0,
+                   {"element 'o' @1:32: attribute 'c': no global declaration for an attribute a strict wildcard admits"}},
                   {"other: an attribute in no namespace", "<r><o c='3'/></r>", 0,
                    {"element 'o' @1:14: attribute 'c': not declared (strict)"}},
                   {"target: an attribute in no namespace", "<r><t c='3'/></r>", 1, {}},
@@ -681,8 +688,8 @@ TEST(XsdValidate, WildcardProcessContents) {
                    {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
                   {"strict: an undeclared child", "<r><s><u/></s></r>", 0,
                    {"element 'u' @1:11: element 'u': no global declaration for an element a strict wildcard admits"}},
-                  {"strict: a child of a namespace the schema has nothing of", "<r><s><p:u xmlns:p='urn:p'/></s></r>", 1,
-                   {}},
+                  {"strict: a child of a namespace the schema has nothing of", "<r><s><p:u xmlns:p='urn:p'/></s></r>", 0,
+                   {"element 'u' @1:29: element 'u': no global declaration for an element a strict wildcard admits"}},
                   {"strict: an undeclared child with xsi:type", "<r " XS " " XSI "><s><u xsi:type='xs:int'>5</u></s></r>", 1, {}},
                   {"strict: the xsi:type is checked", "<r " XS " " XSI "><s><u xsi:type='xs:int'>x</u></s></r>", 0,
                    {"element 'u' @1:126: element 'u': lexical value does not match its type"}},
@@ -804,12 +811,13 @@ TEST(XsdValidate, WildcardExclusionsOfVersion11) {
                    {"element 's' @1:7: element 's': children do not match the content model (at 'own')"}},
                   {"##definedSibling admits other names", "<r><s><own/><other/></s></r>", 1, {}},
               });
-    // Without version 1.1 the exclusions are not read.
-    run_cases(v10,
-              {
-                  {"1.0: a listed namespace admitted", "<r><n><a:y xmlns:a='urn:a'/></n></r>", 1, {}},
-                  {"1.0: a listed name admitted", "<r><q><a:x xmlns:a='urn:a'/></q></r>", 1, {}},
-              });
+    // Without version 1.1 the exclusions are not read, so the schema is
+    // refused rather than compiled with wildcards wider than written.
+    int status = 99;
+    auto x10 = xsdtest::compile(v10, &status);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    ASSERT_NE(quorvel_xsd_error(x10.get()), nullptr);
+    EXPECT_NE(std::string(quorvel_xsd_error(x10.get())).find("a construct of XML Schema 1.1"), std::string::npos);
 }
 
 // A reference to a global element of another namespace (imported) takes

@@ -1,0 +1,323 @@
+// Schemas and instances that must be refused, each the smallest that shows
+// a rule: content-model restrictions that admit more than their base,
+// version 1.1 constructs in a schema read by the 1.0 rules, and instance
+// rules on names, wildcards, dates, nil, IDs and local identity
+// constraints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "xsd/xsd_support.h"
+
+namespace {
+
+using xsdtest::compile;
+using xsdtest::run_cases;
+using xsdtest::schema;
+
+// A base type and a restriction of it (its complexContent body given).
+std::string restriction(const std::string& base_model, const std::string& derived_model) {
+    return schema("<xs:complexType name='B'>" + base_model +
+                  "</xs:complexType>"
+                  "<xs:complexType name='R'><xs:complexContent><xs:restriction base='B'>" +
+                  derived_model + "</xs:restriction></xs:complexContent></xs:complexType>");
+}
+
+TEST(XsdFalseValid, RestrictionAdmittingMoreThanItsBaseIsRefused) {
+    struct row {
+        const char* name;
+        const char* base;
+        const char* derived;
+        const char* witness;  // NULL: the restriction is valid
+    };
+    const std::vector<row> rows = {
+        // A repeated base group: three a's where the base takes two.
+        {"repeated group", "<xs:sequence maxOccurs='2'><xs:element name='a'/><xs:element name='b' minOccurs='0'/></xs:sequence>",
+         "<xs:sequence><xs:element name='a'/><xs:element name='a'/><xs:element name='a'/></xs:sequence>",
+         "a, a, a"},
+        {"repeated group, within", "<xs:sequence maxOccurs='2'><xs:element name='a'/><xs:element name='b' minOccurs='0'/></xs:sequence>",
+         "<xs:sequence><xs:element name='a'/><xs:element name='a'/></xs:sequence>", nullptr},
+        // An all group restricted by a sequence that repeats a member.
+        {"all group", "<xs:all><xs:element name='a'/><xs:element name='b' minOccurs='0'/></xs:all>",
+         "<xs:sequence><xs:element name='b'/><xs:element name='a'/><xs:element name='b'/></xs:sequence>", "b, a, b"},
+        {"all group, in any order", "<xs:all><xs:element name='a'/><xs:element name='b' minOccurs='0'/></xs:all>",
+         "<xs:sequence><xs:element name='b'/><xs:element name='a'/></xs:sequence>", nullptr},
+        // A nested choice spreading over the base's sequence.
+        {"nested choice",
+         "<xs:sequence><xs:element name='a'/><xs:sequence minOccurs='0'><xs:element name='b'/><xs:element name='c'/></xs:sequence></xs:sequence>",
+         "<xs:sequence><xs:element name='a'/><xs:choice minOccurs='0'><xs:element name='b'/><xs:element name='c'/></xs:choice></xs:sequence>",
+         "a, b"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int status = 99;
+        xsdtest::handle x = compile(restriction(r.base, r.derived), &status);
+        ASSERT_NE(x, nullptr);
+        if (!r.witness) {
+            EXPECT_EQ(status, 0) << (quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+            continue;
+        }
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* m = quorvel_xsd_error(x.get());
+        ASSERT_NE(m, nullptr);
+        EXPECT_NE(std::string(m).find(std::string("admits ") + r.witness + ", which its base 'B' does not"),
+                  std::string::npos)
+            << m;
+    }
+}
+
+TEST(XsdFalseValid, RestrictionBlocksAtLeastWhatItsBaseBlocks) {
+    const std::string base = "<xs:sequence><xs:choice><xs:element name='c1' block='#all'/><xs:element name='c2'/>"
+                             "</xs:choice><xs:choice><xs:element name='d1'/><xs:element name='d2'/></xs:choice>"
+                             "</xs:sequence>";
+    int status = 99;
+    xsdtest::handle x =
+        compile(restriction(base, "<xs:sequence><xs:element name='c1' block='extension'/><xs:element name='d1'/>"
+                                  "</xs:sequence>"),
+                &status);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    ASSERT_NE(quorvel_xsd_error(x.get()), nullptr);
+    EXPECT_STREQ(quorvel_xsd_error(x.get()),
+                 "derivation-ok-restriction: element 'c1' of complex type 'R' blocks less than its declaration in the "
+                 "base 'B'");
+    x = compile(restriction(base, "<xs:sequence><xs:element name='c1' block='#all'/><xs:element name='d1'/>"
+                                  "</xs:sequence>"),
+                &status);
+    EXPECT_EQ(status, 0);
+    x = compile(restriction(base, "<xs:sequence><xs:element name='c2' nillable='true'/><xs:element name='d1'/>"
+                                  "</xs:sequence>"),
+                &status);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+}
+
+TEST(XsdFalseValid, SingleSchemaRules) {
+    struct row {
+        const char* body;
+        const char* message;   // a part of the version 1.0 message
+        bool valid_in_1_1;     // the rule is one of version 1.0 alone
+    };
+    const std::vector<row> rows = {
+        {"<xs:complexType name='t'><xs:all maxOccurs='0'><xs:element name='a'/></xs:all></xs:complexType>",
+         "xs:all minOccurs (1) exceeds maxOccurs (0)", false},
+        {"<xs:complexType name='t'><xs:simpleContent><xs:restriction base='xs:anyType'/></xs:simpleContent>"
+         "</xs:complexType>",
+         "restricts xs:anyType with simple content but gives no xs:simpleType child", false},
+        {"<xs:element name='e' type='xs:ID' fixed='a'/>", "element 'e' is of type ID (or derived from it) and may have "
+         "no fixed value", true},
+        {"<xs:simpleType name='id'><xs:restriction base='xs:ID'/></xs:simpleType><xs:attribute name='a' type='id' "
+         "default='x'/>",
+         "attribute 'a' is of type ID (or derived from it) and may have no default value", true},
+        {"<xs:element name='e' type='xs:anyURI' fixed=':a'/>", "fixed value ':a' of element 'e' does not fit its type",
+         false},
+        {"<xs:attributeGroup name='g1'><xs:attributeGroup ref='g2'/></xs:attributeGroup>"
+         "<xs:attributeGroup name='g2'><xs:attributeGroup ref='g1'/></xs:attributeGroup>",
+         "contains a reference to itself", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.body);
+        int status = 99;
+        xsdtest::handle x = compile(schema(r.body), &status);
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* m = x ? quorvel_xsd_error(x.get()) : nullptr;
+        EXPECT_NE(std::string(m ? m : "").find(r.message), std::string::npos) << (m ? m : "");
+        x = compile(schema(r.body, "version='1.1'"), &status);
+        EXPECT_EQ(status == 0, r.valid_in_1_1);
+    }
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", ":a"), 0);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "1a:b"), 0);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "a+b.c-d:x"), 1);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "../a:b"), 1);
+    EXPECT_EQ(quorvel_xsd_builtin_valid("xs:anyURI", "#a:b"), 1);
+}
+
+TEST(XsdFalseValid, VersionOneOneConstructsNeedVersionOneOne) {
+    struct row {
+        const char* body;
+        const char* root_attrs;
+        const char* construct;
+    };
+    const std::vector<row> rows = {
+        {"<xs:complexType name='t'><xs:sequence/>\n<xs:assert test='true()'/></xs:complexType>", "", "xs:assert"},
+        {"<xs:simpleType name='t'><xs:restriction base='xs:int'>\n<xs:assertion test='$value gt 0'/>"
+         "</xs:restriction></xs:simpleType>",
+         "", "the assertion facet"},
+        {"<xs:element name='e'>\n<xs:alternative test='@a' type='xs:int'/></xs:element>", "", "xs:alternative"},
+        {"<xs:complexType name='t'>\n<xs:openContent><xs:any/></xs:openContent><xs:sequence/></xs:complexType>", "",
+         "xs:openContent"},
+        {"\n<xs:defaultOpenContent><xs:any/></xs:defaultOpenContent>", "", "xs:defaultOpenContent"},
+        {"<xs:complexType name='t'><xs:sequence>\n<xs:any notNamespace='urn:a'/></xs:sequence></xs:complexType>", "",
+         "the notNamespace attribute of a wildcard"},
+        {"<xs:complexType name='t'>\n<xs:anyAttribute notQName='a'/></xs:complexType>", "",
+         "the notQName attribute of a wildcard"},
+        {"<xs:attributeGroup name='g'/>", "defaultAttributes='g'", "the defaultAttributes attribute"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.construct);
+        int status = 99;
+        xsdtest::handle x = compile(schema(r.body, r.root_attrs), &status);
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* m = quorvel_xsd_error(x.get());
+        ASSERT_NE(m, nullptr);
+        std::string message = m;
+        EXPECT_NE(message.find(r.construct), std::string::npos) << message;
+        EXPECT_NE(message.find("version=\"1.1\""), std::string::npos) << message;
+        // The construct stands on the second line of every row but the last.
+        if (!r.root_attrs[0]) {
+            EXPECT_EQ(message.rfind("line 2: ", 0), 0u) << message;
+        }
+        // Version 1.1 turned on: the schema compiles.
+        std::string with_version = std::string(r.root_attrs) + (r.root_attrs[0] ? " " : "") + "version='1.1'";
+        x = compile(schema(r.body, with_version), &status);
+        EXPECT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+    }
+}
+
+TEST(XsdFalseValid, InstanceNamesMatchWithTheirNamespace) {
+    run_cases(schema("<xs:element name='Global' type='xs:string'/>"),
+              {
+                  {"no namespace", "<Global>a</Global>", 1, {}},
+                  {"another namespace",
+                   "<Global xmlns='urn:x'>a</Global>",
+                   0,
+                   {"element 'Global' @1:23: element 'Global': not declared (strict)"}},
+              });
+}
+
+TEST(XsdFalseValid, StrictWildcardNeedsADeclarationInEveryNamespace) {
+    run_cases(schema("<xs:element name='r'><xs:complexType><xs:sequence>"
+                     "<xs:any namespace='urn:none' processContents='strict'/>"
+                     "</xs:sequence></xs:complexType></xs:element>"),
+              {
+                  {"undeclared",
+                   "<r><u xmlns='urn:none'/></r>",
+                   0,
+                   {"element 'u' @1:25: element 'u': no global declaration for an element a strict wildcard admits"}},
+              });
+}
+
+TEST(XsdFalseValid, InstanceValueRules) {
+    run_cases(schema("<xs:element name='r'><xs:complexType><xs:sequence>"
+                     "<xs:element name='d' type='xs:date' minOccurs='0'/>"
+                     "<xs:element name='f' type='xs:string' nillable='true' fixed='a' minOccurs='0'/>"
+                     "</xs:sequence><xs:attribute name='a' type='xs:ID'/><xs:attribute name='b' type='xs:ID'/>"
+                     "</xs:complexType></xs:element>"
+                     "<xs:element name='g' type='xs:string' nillable='true' fixed='a'/>"),
+              {
+                  {"year one", "<r><d>0001-01-01</d></r>", 1, {}},
+                  {"year zero",
+                   "<r><d>0000-01-01</d></r>",
+                   0,
+                   {"element 'd' @1:7: element 'd': lexical value does not match its type"}},
+                  {"nil against a fixed value, local",
+                   "<r><f xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xsi:nil='true'/></r>",
+                   0,
+                   {"element 'f' @1:77: element 'f': xsi:nil is set but the declaration has a fixed value"}},
+                  {"nil against a fixed value, global",
+                   "<g xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xsi:nil='true'/>",
+                   0,
+                   {"element 'g' @1:74: element 'g': xsi:nil is set but the declaration has a fixed value"}},
+                  {"one ID attribute", "<r a='x'/>", 1, {}},
+                  {"two ID attributes",
+                   "<r a='x' b='y'/>",
+                   0,
+                   {"element 'r' @1:17: attribute 'b': a second attribute of type ID on one element"}},
+              });
+}
+
+TEST(XsdFalseValid, IdentityConstraintsOfLocalDeclarations) {
+    run_cases(schema("<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='a'>"
+                     "<xs:complexType><xs:sequence><xs:element name='k' type='xs:string' maxOccurs='unbounded'/>"
+                     "</xs:sequence></xs:complexType>"
+                     "<xs:unique name='u'><xs:selector xpath='k'/><xs:field xpath='.'/></xs:unique>"
+                     "</xs:element></xs:sequence></xs:complexType></xs:element>"),
+              {
+                  {"distinct", "<r><a><k>1</k><k>2</k></a></r>", 1, {}},
+                  {"duplicate", "<r><a><k>1</k><k>1</k></a></r>", 0, {"unique 'u': duplicate key tuple"}},
+              });
+}
+
+// A keyref sees the keys of its own element and of the elements below it,
+// not those of an element around it.
+TEST(XsdFalseValid, KeyrefSeesTheKeysOfItsSubtree) {
+    const std::string key_below = schema(
+        "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='a'><xs:complexType><xs:sequence>"
+        "<xs:element name='k' type='xs:string'/></xs:sequence></xs:complexType>"
+        "<xs:key name='kk'><xs:selector xpath='k'/><xs:field xpath='.'/></xs:key></xs:element>"
+        "<xs:element name='ref' type='xs:string'/></xs:sequence></xs:complexType>"
+        "<xs:keyref name='kr' refer='kk'><xs:selector xpath='ref'/><xs:field xpath='.'/></xs:keyref></xs:element>");
+    run_cases(key_below, {
+                             {"key of a child", "<r><a><k>1</k></a><ref>1</ref></r>", 1, {}},
+                             {"no such key", "<r><a><k>1</k></a><ref>2</ref></r>", 0,
+                              {"keyref 'kk': reference does not resolve to any key"}},
+                         });
+    const std::string key_above = schema(
+        "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='k' type='xs:string'/>"
+        "<xs:element name='a'><xs:complexType><xs:sequence><xs:element name='ref' type='xs:string'/>"
+        "</xs:sequence></xs:complexType>"
+        "<xs:keyref name='kr' refer='kk'><xs:selector xpath='ref'/><xs:field xpath='.'/></xs:keyref></xs:element>"
+        "</xs:sequence></xs:complexType>"
+        "<xs:key name='kk'><xs:selector xpath='k'/><xs:field xpath='.'/></xs:key></xs:element>");
+    run_cases(key_above, {
+                             {"key of the parent: out of scope", "<r><k>1</k><a><ref>1</ref></a></r>", 0,
+                              {"keyref 'kk': reference does not resolve to any key"}},
+                         });
+}
+
+// A group redefined without a reference to itself must be a restriction
+// of the original.
+TEST(XsdFalseValid, GroupRedefinitionWithoutSelfReference) {
+    xsdtest::temp_folder dir("redefine-group");
+    dir.write("base.xsd", schema("<xs:group name='g'><xs:sequence><xs:element name='a'/>"
+                                 "<xs:element name='b' minOccurs='0'/></xs:sequence></xs:group>"));
+    struct row {
+        const char* model;
+        bool compiles;
+    };
+    const std::vector<row> rows = {
+        {"<xs:sequence><xs:element name='a'/></xs:sequence>", true},
+        {"<xs:sequence><xs:element name='a'/><xs:element name='c'/></xs:sequence>", false},
+        {"<xs:sequence><xs:element name='a' minOccurs='0'/></xs:sequence>", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.model);
+        std::string main = dir.write("main.xsd", schema("<xs:redefine schemaLocation='base.xsd'><xs:group name='g'>" +
+                                                        std::string(r.model) + "</xs:group></xs:redefine>"));
+        int status = 99;
+        xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+        EXPECT_EQ(status == 0, r.compiles) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+        if (!r.compiles && x && quorvel_xsd_error(x.get())) {
+            EXPECT_EQ(std::string(quorvel_xsd_error(x.get())).rfind("src-redefine: the redefinition of group 'g'", 0),
+                      0u);
+        }
+    }
+}
+
+TEST(XsdFalseValid, ExtensionOfATypeOfAnImportedNamespace) {
+    xsdtest::temp_folder dir("import-extension");
+    dir.write("b.xsd",
+              "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:b' "
+              "elementFormDefault='qualified'><xs:complexType name='Base'><xs:sequence>"
+              "<xs:element name='name' type='xs:string'/></xs:sequence></xs:complexType></xs:schema>");
+    std::string main = dir.write(
+        "a.xsd",
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:a' xmlns:a='urn:a' "
+        "xmlns:b='urn:b' elementFormDefault='qualified'><xs:import namespace='urn:b' schemaLocation='b.xsd'/>"
+        "<xs:complexType name='Derived'><xs:complexContent><xs:extension base='b:Base'><xs:sequence>"
+        "<xs:element name='age' type='xs:int'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>"
+        "<xs:element name='p' type='a:Derived'/></xs:schema>");
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+    ASSERT_EQ(status, 0);
+    xsdtest::check_cases(
+        x.get(), {
+                     {"inherited and own", "<p xmlns='urn:a' xmlns:b='urn:b'><b:name>x</b:name><age>3</age></p>", 1, {}},
+                     {"inherited missing",
+                      "<p xmlns='urn:a'><age>3</age></p>",
+                      0,
+                      {"element 'p' @1:18: element 'p': children do not match the content model (at 'age')"}},
+                 });
+}
+
+}  // namespace
