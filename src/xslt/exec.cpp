@@ -328,7 +328,9 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             break;
         }
         quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        const quorvel_xslt_module* saved_module = t->module;
         t->ns_set = in->ns_set;
+        if (in->module) t->module = in->module;
         if (in->kind == XSLT_OP_VARIABLE) {
             if (!in->is_param) result = op_variable(t, in, node);
         } else if (in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount && g_ops[in->kind]) {
@@ -343,6 +345,7 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             result = -1;
         }
         t->ns_set = saved_ns;
+        t->module = saved_module;
         if (result) break;
     }
     xslt_pop_bindings(t, mark);

@@ -399,8 +399,7 @@ namespace {
 
 // The document a path names, read once per run ("" is the stylesheet).
 // NULL when it cannot be read; *failed set when memory ran out.
-quorvel_document* document_at(quorvel_xslt_transform* t, char* path, bool* failed) {
-    if (!path[0]) return t->stylesheet_doc;
+quorvel_document* document_at(quorvel_xslt_transform* t, const char* path, bool* failed) {
     for (xslt_doc_entry* e = t->doc_cache; e; e = e->next)
         if (!std::strcmp(e->path, path)) return e->document;
     // Only plain files are read: a device or a pipe named by a stylesheet
@@ -425,10 +424,40 @@ quorvel_document* document_at(quorvel_xslt_transform* t, char* path, bool* faile
     return loaded;
 }
 
+// The base a relative URI held in a node of doc resolves against: the file
+// of a stylesheet module or of a document document() read; NULL (the
+// working directory) for any other.
+const char* document_base(const quorvel_xslt_transform* t, const quorvel_document* doc) {
+    if (!doc) return nullptr;
+    for (const quorvel_xslt_module* m = t->stylesheet ? t->stylesheet->modules : nullptr; m; m = m->next)
+        if (m->document == doc) return m->base;
+    for (const xslt_doc_entry* e = t->doc_cache; e; e = e->next)
+        if (e->document == doc) return e->path;
+    return nullptr;
+}
+
+// The document uri names relative to base; "" is the stylesheet module the
+// call stands in.
+quorvel_document* document_for(quorvel_xslt_transform* t, const char* uri, const char* base, bool* failed) {
+    if (!uri[0]) {
+        const quorvel_xslt_module* m = t->module;
+        return m && m->owned ? m->document : t->stylesheet_doc;
+    }
+    char* path = xslt_resolve_href(base, uri);
+    if (!path) {
+        *failed = true;
+        return nullptr;
+    }
+    quorvel_document* doc = document_at(t, path, failed);
+    std::free(path);
+    return doc;
+}
+
 }  // namespace
 
 // document(): the document each node of a node-set argument names (each
-// once), or the one a string names.
+// once, relative to the base of the node's document), or the one a string
+// names (relative to the module of the call).
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
@@ -444,10 +473,15 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     size_t paths = value->kind == XPATH_NODESET ? (set ? set->count : 0) : 1;
     bool failed = false;
     for (size_t i = 0; i < paths && !failed; i++) {
-        char* path = set ? get_node_text(set->items[i]) : xpath_to_string(value);
-        quorvel_document* doc = path ? document_at(t, path, &failed) : nullptr;
-        failed = failed || !path;
-        std::free(path);
+        char* uri = set ? get_node_text(set->items[i]) : xpath_to_string(value);
+        const char* base = nullptr;
+        if (set && reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem)
+            base = document_base(t, xslt_node_document(set->items[i], nullptr));
+        else if (!set)
+            base = t->module ? t->module->base : nullptr;
+        quorvel_document* doc = uri ? document_for(t, uri, base, &failed) : nullptr;
+        failed = failed || !uri;
+        std::free(uri);
         quorvel_node* node = doc ? xslt_document_node(doc) : nullptr;
         if (doc && !node) failed = true;
         quorvel_xpath_node_set* out = r->value.nodeset;

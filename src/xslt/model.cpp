@@ -145,6 +145,13 @@ void xslt_free_instrs(quorvel_xslt_instr* list) {
 
 void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     if (!s) return;
+    for (quorvel_xslt_module* m = s->modules; m;) {
+        quorvel_xslt_module* next = m->next;
+        if (m->owned) quorvel_document_free(m->document);
+        std::free(m->base);
+        std::free(m);
+        m = next;
+    }
     std::free(s->named_templates);
     for (size_t i = 0; i < s->mode_count; ++i) free_mode(&s->modes[i]);
     std::free(s->modes);

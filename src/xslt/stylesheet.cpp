@@ -136,8 +136,76 @@ char* resolve_href(const char* base, const char* href) {
     return out;
 }
 
+// Records a module of the stylesheet; takes doc when owned. NULL when
+// memory ran out (doc is then freed when owned).
+quorvel_xslt_module* add_module(quorvel_xslt_stylesheet* s, const char* base, quorvel_document* doc, bool owned) {
+    auto* m = static_cast<quorvel_xslt_module*>(std::calloc(1, sizeof(quorvel_xslt_module)));
+    if (m && base && !(m->base = xsd_strdup(base))) {
+        std::free(m);
+        m = nullptr;
+    }
+    if (!m) {
+        if (owned) quorvel_document_free(doc);
+        return nullptr;
+    }
+    m->document = doc;
+    m->owned = owned;
+    quorvel_xslt_module** tail = &s->modules;
+    while (*tail) tail = &(*tail)->next;
+    *tail = m;
+    return m;
+}
+
 bool is_stylesheet_root(quorvel_element* root) {
     return root && (node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"));
+}
+
+// The first external parameter entity the DOCTYPE's internal subset both
+// declares and refers to, into name; false when there is none. Such a
+// module leans on a file this library never reads: the entities it
+// declares would be missing and the stylesheet would fail later, far from
+// the cause.
+bool used_external_parameter_entity(const quorvel_document* doc, char* name, size_t size) {
+    const quorvel_doctype* doctype = doc ? doc->doctype : nullptr;
+    const char* subset = doctype ? doctype->internal_subset : nullptr;
+    if (!subset) return false;
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    auto name_char = [&](char ch) { return ch && !blank(ch) && ch != ';' && ch != '%' && ch != '"' && ch != '\'' && ch != '>'; };
+    for (const char* p = std::strstr(subset, "<!ENTITY"); p; p = std::strstr(p + 1, "<!ENTITY")) {
+        const char* q = p + 8;
+        while (blank(*q)) q++;
+        if (*q != '%') continue;
+        q++;
+        while (blank(*q)) q++;
+        const char* start = q;
+        while (name_char(*q)) q++;
+        size_t length = static_cast<size_t>(q - start);
+        while (blank(*q)) q++;
+        if (!length || (std::strncmp(q, "SYSTEM", 6) != 0 && std::strncmp(q, "PUBLIC", 6) != 0)) continue;
+        for (const char* r = std::strchr(subset, '%'); r; r = std::strchr(r + 1, '%')) {
+            if (std::strncmp(r + 1, start, length) != 0 || r[1 + length] != ';') continue;
+            std::snprintf(name, size, "%.*s", static_cast<int>(length < 200 ? length : 200), start);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Refuses a module whose DOCTYPE uses an external parameter entity.
+bool refuse_external_entities(quorvel_xslt_compiler* c, const quorvel_document* doc, const char* module) {
+    char name[208];
+    if (!used_external_parameter_entity(doc, name, sizeof name)) return false;
+    c->failed = 1;
+    // A long module path may cut the message; the length is read so the
+    // cut is expected.
+    int written = 0;
+    if (!c->message[0])
+        written = std::snprintf(c->message, sizeof c->message,
+                      "%s%sthe DOCTYPE uses the external parameter entity %%%s; external entities are not read: "
+                      "give the stylesheet with its entities expanded (for example by xmllint --noent --dropdtd)",
+                      module ? module : "", module ? ": " : "", name);
+    if (written < 0) c->message[0] = '\0';
+    return true;
 }
 
 // Reads, checks and compiles one module; path is the file, module what the
@@ -174,13 +242,28 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
     }
     quorvel_element* root = quorvel_document_root(doc);
     if (fragment && root) root = xslt_element_with_id(root, fragment);
+    if (refuse_external_entities(c, doc, module)) {
+        quorvel_document_free(doc);
+        return;
+    }
     if (!is_stylesheet_root(root)) {
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
     } else if (chain_push(c, module)) {
+        // The module's document stays for document('') in its expressions.
+        const quorvel_xslt_module* saved = c->module;
+        const quorvel_xslt_module* m = add_module(c->stylesheet, path, doc, true);
+        if (!m) {
+            c->failed = 1;
+            chain_pop(c);
+            return;
+        }
+        c->module = m;
         if (is_import) ++c->import_depth;
         parse_top_level(c, root);
         if (is_import) --c->import_depth;
+        c->module = saved;
         chain_pop(c);
+        return;
     } else {
         c->failed = 1;
     }
@@ -982,6 +1065,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     // that a module importing it back is seen as the cycle it is.
     if (path && !chain_push(&compiler, path)) compiler.failed = 1;
     if (!s->decimal_formats) compiler.failed = 1;
+    if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
+    if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
     if (!compiler.failed) parse_top_level(&compiler, root);
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
@@ -999,6 +1084,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     s->direct_output = decide_direct_output(s);
     return s;
 }
+
+char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
 
 quorvel_element* xslt_element_with_id(quorvel_element* root, const char* id) {
     quorvel_element* e = root;
