@@ -99,6 +99,37 @@ TEST(XsltStylesheetRules, AttributeSetMemberWithAnUnusableNameFailsTheRun) {
     EXPECT_TRUE(starts_with(out, "ERROR: ")) << out;
 }
 
+TEST(XsltStylesheetRules, WhitespaceTextInAVariablesContent) {
+    const row rows[] = {
+        // Whitespace text of the stylesheet goes, but xsl:text and
+        // xml:space="preserve" keep theirs, also at the top level of a
+        // variable's content.
+        {"xsl:text between value-ofs", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:value-of select='1'/> <xsl:value-of select='2'/>"
+         "<xsl:text> </xsl:text><xsl:value-of select='3'/></xsl:variable>[<xsl:value-of select='$v'/>]"
+         "</xsl:template>",
+         "<r/>", "[12 3]"},
+        {"only an xsl:text", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>\n  <xsl:text> </xsl:text>\n</xsl:variable>"
+         "<o>[<xsl:value-of select='$v'/>]<xsl:value-of select='string-length($v)'/></o></xsl:template>",
+         "<r/>", "<o>[ ]1</o>"},
+        {"xml:space preserve", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v' xml:space='preserve'> <xsl:value-of select='1'/> "
+         "</xsl:variable>[<xsl:value-of select='$v'/>]</xsl:template>",
+         "<r/>", "[ 1 ]"},
+        {"text beside an element", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:text> </xsl:text><b>w</b></xsl:variable>"
+         "[<xsl:value-of select='$v'/>]</xsl:template>",
+         "<r/>", "[ w]"},
+        {"a with-param's content", "1.0",
+         "<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='p'><xsl:text> </xsl:text>"
+         "</xsl:with-param></xsl:call-template></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p'/><o>[<xsl:value-of select='$p'/>]</o></xsl:template>",
+         "<r/>", "<o>[ ]</o>"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 // A folder of files for one test, removed afterwards.
 class XsltFiles : public ::testing::Test {
 protected:
