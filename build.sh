@@ -17,6 +17,8 @@ for arg in "$@"; do
 done
 
 packages=(g++ clang cmake ninja-build python3 python3-dev pkg-config binutils libgtest-dev libgmock-dev libxml2-dev)
+# DocBook XSL with xsltproc as the oracle: real stylesheets the XSLT tests run.
+packages+=(docbook-xsl docbook-xml xsltproc libxml2-utils)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libxml2-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi

@@ -120,6 +120,56 @@ const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const ch
     return e->compiled;
 }
 
+// Joins each run of adjacent text children of parent into its first
+// node: a tree is built with one text node between markup, so text() and
+// node() over a temporary tree see the pieces the content wrote as one.
+void merge_text_run(quorvel_node* parent) {
+    for (quorvel_node* n = quorvel_node_first_child(parent); n; n = quorvel_node_next_sibling(n)) {
+        if (n->kind != QUORVEL_NODE_TEXT) continue;
+        const uint32_t raw = n->flags & kTextNoEscape;
+        quorvel_node* next = quorvel_node_next_sibling(n);
+        if (!next || next->kind != QUORVEL_NODE_TEXT || (next->flags & kTextNoEscape) != raw) continue;
+        fn_text joined;
+        const char* first = quorvel_text_node_get_content(n);
+        joined.append(first ? first : "", first ? std::strlen(first) : 0);
+        while (next && next->kind == QUORVEL_NODE_TEXT && (next->flags & kTextNoEscape) == raw) {
+            const char* more = quorvel_text_node_get_content(next);
+            if (more) joined.append(more, std::strlen(more));
+            quorvel_node* after = quorvel_node_next_sibling(next);
+            if (quorvel_element_remove_child(parent, next) != QUORVEL_OK) break;
+            next = after;
+        }
+        char* text = joined.take();
+        if (text) (void)quorvel_text_node_set_content(n, text);
+        std::free(text);
+    }
+}
+
+void merge_text_runs(quorvel_document* doc) {
+    quorvel_node* top = xslt_document_node(doc);
+    if (!top) return;
+    merge_text_run(top);
+    quorvel_node* n = quorvel_node_first_child(top);
+    while (n) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            merge_text_run(n);
+            if (quorvel_node* child = quorvel_node_first_child(n)) {
+                n = child;
+                continue;
+            }
+        }
+        for (;;) {
+            if (quorvel_node* sibling = quorvel_node_next_sibling(n)) {
+                n = sibling;
+                break;
+            }
+            quorvel_element* up = quorvel_node_parent(n);
+            n = up ? &up->head : nullptr;
+            if (!n) break;
+        }
+    }
+}
+
 }  // namespace
 
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
@@ -296,6 +346,7 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
     t->out.capturing = 1;
     xslt_exec_instrs(t, first, node);
     xslt_output_restore(t, &saved);
+    if (!t->failed) merge_text_runs(doc);
     quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
     if (!r) return nullptr;
     r->value.nodeset = xpath_nodeset_new();

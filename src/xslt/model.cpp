@@ -192,6 +192,13 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         f = next;
     }
     xslt_free_instrs(s->globals);
+    for (quorvel_xslt_output_format* f = s->formats; f;) {
+        quorvel_xslt_output_format* next = f->next;
+        std::free(f->name);
+        xslt_stylesheet_free(f->settings);
+        std::free(f);
+        f = next;
+    }
     free_strings(s->cdata_elements, s->cdata_count);
     std::free(s->encoding);
     std::free(s->output_version);

@@ -482,8 +482,9 @@ char* character_map_name(quorvel_element* e, const char* qname) {
     return name;
 }
 
-void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
-    quorvel_xslt_stylesheet* s = c->stylesheet;
+// The output settings of one xsl:output into s: the stylesheet's own, or
+// the record of a named definition.
+void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     const char* method = attr(e, "method");
     s->method_text = method && std::strcmp(method, "text") == 0;
     s->method_html = method && std::strcmp(method, "html") == 0;
@@ -511,6 +512,39 @@ void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
         char* name = character_map_name(e, token);
         if (name && !append(&s->use_character_maps, &s->use_character_map_count, name)) std::free(name);
     });
+}
+
+// An unnamed xsl:output sets the principal output; a named one is a
+// definition of its own that xsl:result-document format= picks, leaving
+// the principal output as it is.
+void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const char* name = attr(e, "name");
+    if (!nonempty(name)) {
+        read_output(c->stylesheet, e);
+        return;
+    }
+    quorvel_xslt_output_format* f = c->stylesheet->formats;
+    while (f && std::strcmp(f->name, name) != 0) f = f->next;
+    if (!f) {
+        f = static_cast<quorvel_xslt_output_format*>(std::calloc(1, sizeof(quorvel_xslt_output_format)));
+        auto* settings = f ? static_cast<quorvel_xslt_stylesheet*>(std::calloc(1, sizeof(quorvel_xslt_stylesheet)))
+                           : nullptr;
+        char* copy = settings ? xsd_strdup(name) : nullptr;
+        if (!copy) {
+            std::free(settings);
+            std::free(f);
+            c->failed = 1;
+            return;
+        }
+        settings->standalone = -1;
+        settings->indent = -1;
+        settings->version = c->stylesheet->version;
+        f->name = copy;
+        f->settings = settings;
+        f->next = c->stylesheet->formats;
+        c->stylesheet->formats = f;
+    }
+    read_output(f->settings, e);
 }
 
 void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {

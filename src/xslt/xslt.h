@@ -86,6 +86,8 @@ extern const char* const kXsltOpNames[kXsltOpCount];
 struct quorvel_xslt_template;
 struct quorvel_xslt_instr;
 struct quorvel_xslt_module;
+struct quorvel_xslt_output_format;
+struct quorvel_xslt_stylesheet;
 
 // On-no-match of the unnamed mode (`on_no_match`); 1 is never stored.
 enum xslt_on_no_match : int32_t {
@@ -333,6 +335,14 @@ struct quorvel_xslt_module {
     quorvel_xslt_module* next;
 };
 
+// A named xsl:output definition, for xsl:result-document format=. Its
+// settings are the output fields of a stylesheet record of its own.
+struct quorvel_xslt_output_format {
+    char* name;                           // as written
+    quorvel_xslt_stylesheet* settings;    // only the output fields are set
+    quorvel_xslt_output_format* next;
+};
+
 struct quorvel_xslt_stylesheet {
     quorvel_xslt_template* templates;      // compilation order; a module's stand where it was imported
     size_t template_count;
@@ -387,6 +397,7 @@ struct quorvel_xslt_stylesheet {
     // NULL: secondary output is refused. Owned; set between runs only.
     char* output_base;
     quorvel_xslt_module* modules;          // the principal module first
+    quorvel_xslt_output_format* formats;   // named xsl:output definitions
 };
 
 // The public handle: owns both the stylesheet document and its compiled form.
@@ -776,6 +787,11 @@ char* string_value_deep(const quorvel_node* node);
 int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root);
 // The stylesheet's character maps applied to serialized text: a new malloc'd
 // text, or NULL when nothing was replaced (or memory ran out).
+// The result document doc written with the output settings of settings
+// (a stylesheet, or a copy carrying another output definition), in the
+// encoding they name. NULL with *refused set when the settings cannot be
+// written (the reason in the last-error text), else NULL when memory ran out.
+char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_document* doc, bool* refused);
 char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text);
 // The text quorvel_xslt_apply_string(_params) returns; NULL with the reason
 // in the thread's last-error text.

@@ -130,6 +130,24 @@ TEST(XsltStylesheetRules, WhitespaceTextInAVariablesContent) {
     check_rows(rows, std::size(rows));
 }
 
+TEST(XsltStylesheetRules, AdjacentTextInATemporaryTreeIsOneNode) {
+    const row rows[] = {
+        // The pieces of a variable's content make one text node, inside
+        // elements and at the top level (DocBook's man pages count on it).
+        {"top level", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>a<xsl:value-of select='\"b\"'/><xsl:text>c</xsl:text>"
+         "</xsl:variable><o><xsl:value-of select='count(exsl:node-set($v)/node())'/>:"
+         "<xsl:value-of select='exsl:node-set($v)/text()'/></o></xsl:template>",
+         "<r/>", "<o>1:abc</o>", " xmlns:exsl='http://exslt.org/common' exclude-result-prefixes='exsl'"},
+        {"inside an element", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'><e>a<xsl:value-of select='1'/>b</e></xsl:variable>"
+         "<o><xsl:for-each select='exsl:node-set($v)/e/node()'>[<xsl:value-of select='.'/>]</xsl:for-each></o>"
+         "</xsl:template>",
+         "<r/>", "<o>[a1b]</o>", " xmlns:exsl='http://exslt.org/common' exclude-result-prefixes='exsl'"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 // A folder of files for one test, removed afterwards.
 class XsltFiles : public ::testing::Test {
 protected:
