@@ -154,12 +154,6 @@ bool preserving_space(quorvel_element* element) {
     return false;
 }
 
-bool has_xsl_child(quorvel_element* e, const char* local) {
-    for (quorvel_element* c = quorvel_element_first_child_any(e); c; c = quorvel_element_next_sibling_any(c))
-        if (node_is_xsl(c, local)) return true;
-    return false;
-}
-
 quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
     auto* instr = static_cast<quorvel_xslt_instr*>(std::calloc(1, sizeof(quorvel_xslt_instr)));
     if (!instr) return nullptr;
@@ -424,10 +418,6 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->select = compile_attr_sp(c, e, "select");
             instr->name = xsd_strdup(attr(e, "mode"));
             instr->sorts = parse_sorts(c, e);
-            // Without select the children are processed; with parameters or
-            // sort keys they go through the same path as a select.
-            if (!instr->select && !c->failed && (instr->sorts || has_xsl_child(e, "with-param")))
-                instr->select = quorvel_xpath_compile("child::node()");
             break;
         case XSLT_OP_ITERATE:
         case XSLT_OP_COPY_OF:

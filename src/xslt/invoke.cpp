@@ -456,27 +456,62 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const char* mode = instr->name;
-    if (!instr->select) {
+    bool passes_params = false;
+    for (const quorvel_xslt_instr* c = instr->children; c && !passes_params; c = c->next)
+        passes_params = c->kind == XSLT_OP_WITH_PARAM;
+    if (!instr->select && !passes_params && !instr->sorts) {
         if (!enter(t, nullptr)) return -1;
         int32_t r = builtin_apply(t, mode, node);
         t->template_depth--;
         return r;
     }
-    quorvel_xpath_result* selected = xslt_eval(t, instr->select, node);
-    if (!selected) return 0;
-    const quorvel_xpath_node_set* set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
-    if (!set || !set->count) {
-        quorvel_xpath_result_free(selected);
+    quorvel_xpath_result* selected = nullptr;
+    const quorvel_xpath_node_set* set = nullptr;
+    size_t found = 0;
+    quorvel_node* first_child = nullptr;
+    if (instr->select) {
+        selected = xslt_eval(t, instr->select, node);
+        if (!selected) return 0;
+        set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
+        found = set ? set->count : 0;
+    } else if (node && node->kind == QUORVEL_NODE_ELEMENT) {
+        // Without select, parameters and sort keys go with the children the
+        // built-in rule would process (stripped whitespace text is none).
+        first_child = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node));
+        for (quorvel_node* n = first_child; n; n = quorvel_node_next_raw(n)) found++;
+    } else if (node && node->kind == QUORVEL_NODE_DOCUMENT) {
+        quorvel_document* doc = xslt_node_document(node, nullptr);
+        first_child = !doc ? nullptr
+                      : doc->first_top ? doc->first_top
+                                       : reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
+        for (quorvel_node* n = first_child; n; n = quorvel_node_next_raw(n)) found++;
+    }
+    if (!found) {
+        if (selected) quorvel_xpath_result_free(selected);
         return 0;
     }
-    auto* items = static_cast<quorvel_node**>(std::malloc(set->count * sizeof(quorvel_node*)));
+    auto* items = static_cast<quorvel_node**>(std::malloc(found * sizeof(quorvel_node*)));
     if (!items) {
-        quorvel_xpath_result_free(selected);
+        if (selected) quorvel_xpath_result_free(selected);
         return -1;
     }
     size_t count = 0;
-    for (size_t i = 0; i < set->count; i++)
-        if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
+    if (set) {
+        for (size_t i = 0; i < set->count; i++)
+            if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
+    } else {
+        bool top_level = node->kind == QUORVEL_NODE_DOCUMENT;
+        for (quorvel_node* n = first_child; n; n = quorvel_node_next_raw(n)) {
+            if (is_text(n)) {
+                const char* s = text_of(n);
+                if (!s[0] || (top_level && blank(s))) continue;
+            } else if (n->kind != QUORVEL_NODE_ELEMENT && n->kind != QUORVEL_NODE_COMMENT &&
+                       n->kind != QUORVEL_NODE_PI) {
+                continue;
+            }
+            items[count++] = n;
+        }
+    }
     if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count)) {
         if (!t->failed) xslt_fail(t, "out of memory sorting xsl:apply-templates");
     }
@@ -491,7 +526,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     t->position = saved_position;
     t->size = saved_size;
     std::free(items);
-    quorvel_xpath_result_free(selected);
+    if (selected) quorvel_xpath_result_free(selected);
     return result;
 }
 

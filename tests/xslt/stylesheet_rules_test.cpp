@@ -40,6 +40,12 @@ TEST(XsltStylesheetRules, WithParamsSeeTheCallersContext) {
          "<xsl:with-param name='p' select='\"x\"'/></xsl:apply-templates></xsl:template>"
          "<xsl:template match='c'><xsl:param name='p'/>[<xsl:value-of select='$p'/>]</xsl:template>",
          "<r><c/><c/></r>", "[x][x]"},
+        {"apply-templates without select counts the children the built-in rule processes", "1.0",
+         "<xsl:strip-space elements='*'/><xsl:template match='/r'><xsl:apply-templates>"
+         "<xsl:with-param name='p' select='\"x\"'/></xsl:apply-templates></xsl:template>"
+         "<xsl:template match='c'><xsl:param name='p'/>[<xsl:value-of select='concat($p, position(), last())'/>]"
+         "</xsl:template>",
+         "<r>\n  <c/>\n  <c/>\n</r>", "[x12][x22]"},
         {"apply-templates without select sorts", "1.0",
          "<xsl:template match='/r'><xsl:apply-templates><xsl:sort select='@k'/></xsl:apply-templates>"
          "</xsl:template><xsl:template match='c'><xsl:value-of select='@k'/></xsl:template>",
