@@ -6,6 +6,7 @@
 // into the build folder (this library reads no external entities); the
 // test skips when the package or the tools are missing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -206,29 +207,43 @@ protected:
             return;
         }
         // A copy of the parts used, each module that declares entities
-        // expanded: this library refuses external parameter entities.
+        // expanded: this library refuses external parameter entities. It is
+        // made once in a folder of its own and moved into place, so that
+        // test programs running at once never see half of it.
         dir_ = fs::current_path() / "docbook-xsl-expanded";
         if (!fs::exists(dir_ / "ready")) {
-            fs::remove_all(dir_);
-            fs::create_directories(dir_);
+            fs::path made = dir_.string() + ".part-" + std::to_string(::getpid());
+            fs::remove_all(made);
+            fs::create_directories(made);
             for (const char* part : {"VERSION", "VERSION.xsl", "common", "html", "xhtml", "fo", "manpages", "lib",
                                      "highlighting"})
                 if (fs::exists(fs::path(kDocbook) / part))
-                    fs::copy(fs::path(kDocbook) / part, dir_ / part, fs::copy_options::recursive);
+                    fs::copy(fs::path(kDocbook) / part, made / part, fs::copy_options::recursive);
             std::string expand = std::string("cd ") + kDocbook +
                                  " && for f in $(grep -l '<!ENTITY' common/*.xsl html/*.xsl xhtml/*.xsl fo/*.xsl "
                                  "manpages/*.xsl lib/*.xsl); do xmllint --nonet --noent --dropdtd \"$f\" > \"" +
-                                 dir_.string() + "/$f\" || exit 1; done";
+                                 made.string() + "/$f\" || exit 1; done";
             if (std::system(expand.c_str()) != 0) {
+                fs::remove_all(made);
                 skip_ = "xmllint --noent could not expand the DocBook stylesheets";
                 return;
             }
-            write_file(dir_ / "ready", "");
+            write_file(made / "ready", "");
+            std::error_code taken;
+            fs::rename(made, dir_, taken);
+            if (taken) fs::remove_all(made);  // another program made it first
         }
-        write_file(dir_ / "article.xml", kArticle);
-        write_file(dir_ / "refentry.xml", kRefentry);
-        write_file(dir_ / "man-wrapper.xsl", man_wrapper("manpages/docbook.xsl"));
-        write_file(dir_ / "man-wrapper-xsltproc.xsl", man_wrapper(std::string(kDocbook) + "/manpages/docbook.xsl"));
+        // This program's documents, wrappers and outputs.
+        work_ = dir_ / ("run-" + std::to_string(::getpid()));
+        fs::create_directories(work_);
+        write_file(work_ / "article.xml", kArticle);
+        write_file(work_ / "refentry.xml", kRefentry);
+        write_file(work_ / "man-wrapper.xsl", man_wrapper("../manpages/docbook.xsl"));
+        write_file(work_ / "man-wrapper-xsltproc.xsl", man_wrapper(std::string(kDocbook) + "/manpages/docbook.xsl"));
+    }
+
+    static void TearDownTestSuite() {
+        if (!work_.empty()) fs::remove_all(work_);
     }
 
     void SetUp() override {
@@ -239,8 +254,8 @@ protected:
     static std::string oracle(const std::string& stylesheet, const std::string& doc, const params& ps) {
         std::string command = "xsltproc --nonet";
         for (auto& [name, value] : ps) command += " --param " + name + " \"" + value + "\"";
-        fs::path out = dir_ / "oracle.out";
-        command += " \"" + stylesheet + "\" \"" + (dir_ / doc).string() + "\" > \"" + out.string() + "\" 2>/dev/null";
+        fs::path out = work_ / "oracle.out";
+        command += " \"" + stylesheet + "\" \"" + (work_ / doc).string() + "\" > \"" + out.string() + "\" 2>/dev/null";
         if (std::system(command.c_str()) != 0) return "XSLTPROC FAILED";
         return read_file(out);
     }
@@ -250,7 +265,7 @@ protected:
         quorvel_xslt* x = quorvel_xslt_parse_file((dir_ / stylesheet).string().c_str());
         if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
         int status = 0;
-        quorvel_document* src = quorvel_parse_file((dir_ / doc).string().c_str(), &status);
+        quorvel_document* src = quorvel_parse_file((work_ / doc).string().c_str(), &status);
         std::vector<quorvel_xslt_param> list;
         for (auto& [name, value] : ps) list.push_back({name.c_str(), value.c_str()});
         char* text = src ? quorvel_xslt_apply_string_params(x, src, list.data(), list.size()) : nullptr;
@@ -262,11 +277,13 @@ protected:
     }
 
     static std::string skip_;
-    static fs::path dir_;
+    static fs::path dir_;   // the expanded stylesheets, shared
+    static fs::path work_;  // this program's own files
 };
 
 std::string DocbookXsl::skip_;
 fs::path DocbookXsl::dir_;
+fs::path DocbookXsl::work_;
 
 TEST_F(DocbookXsl, Html) {
     auto norm = [](const std::string& s) { return trim_end(renumber_ids(same_meta(s))); };
@@ -295,8 +312,8 @@ TEST_F(DocbookXsl, Manpages) {
     // The character-map subsets need dyn:evaluate, which this library does
     // not provide: both processors run without them.
     const params ps = {{"man.charmap.use.subset", "0"}};
-    std::string expected = oracle((dir_ / "man-wrapper-xsltproc.xsl").string(), "refentry.xml", ps);
-    std::string got = ours("man-wrapper.xsl", "refentry.xml", ps);
+    std::string expected = oracle((work_ / "man-wrapper-xsltproc.xsl").string(), "refentry.xml", ps);
+    std::string got = ours(work_.filename().string() + "/man-wrapper.xsl", "refentry.xml", ps);
     EXPECT_NE(got.find("\\fBquorvel\\fR [\\-v] {\\fIfile\\fR} [[\\-a] | [\\-b]]"), std::string::npos) << got;
     EXPECT_EQ(drop_sp_before_section(got), expected);
 }
