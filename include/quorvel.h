@@ -1545,7 +1545,10 @@ QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quor
 /* Applies the stylesheet to source and serializes the result as its
    xsl:output asks: method xml, html (also for a result whose root is an
    "html" element in no namespace and no method is given) or text (the
-   text of every text node of the result, in document order), indentation,
+   text of every text node of the result, in document order), indentation
+   (indent="yes": line breaks and indentation only inside an element whose
+   children are elements and whitespace text, never inside mixed content
+   or text, so string values stay as made),
    the XML declaration, standalone, the DOCTYPE (refused, failing the call,
    when an identifier holds both quote kinds), cdata-section-elements and
    character maps. encoding="us-ascii" or "ISO-8859-1" writes the characters

@@ -443,12 +443,15 @@ bool blank(const char* s) {
 // hold text beside its elements at the top level).
 char* document_node_text(const quorvel_node* docnode) {
     quorvel_xpath_text out;
+    const quorvel_document* doc = reinterpret_cast<const quorvel_document_node_record*>(docnode)->document;
+    // Blanks between markup outside the root of a parsed document are no
+    // content; in a constructed tree (a variable's content) every text is.
+    bool parsed = doc && doc->retained_length;
     for (quorvel_node* n = quorvel_node_first_child(docnode); n; n = quorvel_node_next_sibling(n)) {
         if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
             const char* t = n->kind == QUORVEL_NODE_TEXT ? quorvel_text_node_get_content(n)
                                                          : quorvel_cdata_node_get_content(n);
-            // Blanks between markup outside the root are no content.
-            if (t && !blank(t)) out.append(t);
+            if (t && !(parsed && blank(t))) out.append(t);
         } else if (n->kind == QUORVEL_NODE_ELEMENT) {
             char* t = quorvel_element_get_text_content(n);
             if (!t) return nullptr;

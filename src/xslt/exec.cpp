@@ -150,6 +150,60 @@ void forget_documents(quorvel_xslt_transform* t, const quorvel_document* doc) {
     }
 }
 
+// Joins each run of adjacent text children of parent into its first
+// node: a tree is built with one text node between markup, so text() and
+// node() over a temporary tree see the pieces the content wrote as one.
+bool merge_text_run(quorvel_node* parent) {
+    for (quorvel_node* n = quorvel_node_first_child(parent); n; n = quorvel_node_next_sibling(n)) {
+        if (n->kind != QUORVEL_NODE_TEXT) continue;
+        const uint32_t raw = n->flags & kTextNoEscape;
+        quorvel_node* next = quorvel_node_next_sibling(n);
+        if (!next || next->kind != QUORVEL_NODE_TEXT || (next->flags & kTextNoEscape) != raw) continue;
+        fn_text joined;
+        const char* first = quorvel_text_node_get_content(n);
+        joined.append(first ? first : "", first ? std::strlen(first) : 0);
+        while (next && next->kind == QUORVEL_NODE_TEXT && (next->flags & kTextNoEscape) == raw) {
+            const char* more = quorvel_text_node_get_content(next);
+            if (more) joined.append(more, std::strlen(more));
+            quorvel_node* after = quorvel_node_next_sibling(next);
+            if (quorvel_element_remove_child(parent, next) != QUORVEL_OK) break;
+            next = after;
+        }
+        char* text = joined.take();
+        bool kept = text && quorvel_text_node_set_content(n, text) == QUORVEL_OK;
+        std::free(text);
+        if (!kept) return false;
+    }
+    return true;
+}
+
+// False when memory ran out (text would be lost: the run fails).
+bool merge_text_runs(quorvel_document* doc) {
+    quorvel_node* top = xslt_document_node(doc);
+    if (!top) return true;
+    if (!merge_text_run(top)) return false;
+    quorvel_node* n = quorvel_node_first_child(top);
+    while (n) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            if (!merge_text_run(n)) return false;
+            if (quorvel_node* child = quorvel_node_first_child(n)) {
+                n = child;
+                continue;
+            }
+        }
+        for (;;) {
+            if (quorvel_node* sibling = quorvel_node_next_sibling(n)) {
+                n = sibling;
+                break;
+            }
+            quorvel_element* up = quorvel_node_parent(n);
+            n = up ? &up->head : nullptr;
+            if (!n) break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
@@ -352,6 +406,7 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
     t->out.capturing = 1;
     xslt_exec_instrs(t, first, node);
     xslt_output_restore(t, &saved);
+    if (!t->failed && !merge_text_runs(doc)) xslt_fail(t, "out of memory joining text of a temporary tree");
     r->value.nodeset = xpath_nodeset_new();
     quorvel_node* document_node = xslt_document_node(doc);
     if (!r->value.nodeset || !document_node || !xpath_nodeset_add(r->value.nodeset, document_node)) {
@@ -391,7 +446,9 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             break;
         }
         quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        const quorvel_xslt_module* saved_module = t->module;
         t->ns_set = in->ns_set;
+        if (in->module) t->module = in->module;
         if (in->kind == XSLT_OP_VARIABLE) {
             if (!in->is_param) result = op_variable(t, in, node);
         } else if (in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount && g_ops[in->kind]) {
@@ -406,6 +463,7 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             result = -1;
         }
         t->ns_set = saved_ns;
+        t->module = saved_module;
         if (result) break;
     }
     xslt_pop_bindings(t, mark);

@@ -242,7 +242,11 @@ int32_t op_choose(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
         if (c->kind == XSLT_OP_OTHERWISE) return xslt_exec_instrs(t, c->children, node);
         if (c->kind != XSLT_OP_WHEN || !c->test) continue;
+        // The test sees the namespaces declared on the xsl:when itself.
+        quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        if (c->ns_set) t->ns_set = c->ns_set;
         quorvel_xpath_result* r = xslt_eval(t, c->test, node);
+        t->ns_set = saved_ns;
         if (!r) continue;
         bool yes = quorvel_xpath_result_boolean(r) != 0;
         quorvel_xpath_result_free(r);
@@ -404,11 +408,10 @@ void xslt_write_message(const char* text) {
 
 }  // namespace
 
-int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node*) {
-    fn_text text;
-    for (const quorvel_xslt_instr* c = instr->children; c; c = c->next)
-        if (c->kind == XSLT_OP_TEXT && c->text) text.append(c->text, std::strlen(c->text));
-    char* s = text.take();
+int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    // The whole content runs (xsl:value-of, xsl:sequence, ...), or the select.
+    char* s = xslt_instruction_text(t, instr, node);
+    if (!s && t->failed) return -1;
     xslt_write_message(s);
     if (instr->terminate) {
         // The run ends as a failure that carries the message: its partial

@@ -397,15 +397,15 @@ quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quor
 
 namespace {
 
-// The document a path names, read once per run ("" is the stylesheet).
+// The document a path names, read once per run.
 // NULL when it cannot be read: a missing or unreadable file or text that is
 // not XML gives nothing (the empty node-set); a read the thread's resource
 // policy refuses, a file that is not a regular one (a pipe or a device
 // could block the run for ever) or one past the size cap fails the run with
-// *failed set and the message in context. Memory running out sets
-// *failed too.
-quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_transform* t, char* path, bool* failed) {
-    if (!path[0]) return t->stylesheet_doc;
+// *reported set and the message in context. Memory running out sets
+// *reported too.
+quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_transform* t, const char* path,
+                              bool* reported) {
     for (xslt_doc_entry* e = t->doc_cache; e; e = e->next)
         if (!std::strcmp(e->path, path)) return e->document;
     size_t size = 0;
@@ -419,7 +419,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
                                                            : nullptr;
         if (why) {
             xpath_context_fail(context, "document(): %s: cannot read '%.200s'", why, path);
-            *failed = true;
+            *reported = true;
         }
         return nullptr;
     }
@@ -429,7 +429,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
     if (!loaded) {
         if (status == QUORVEL_ERR_MEMORY) {
             xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
-            *failed = true;
+            *reported = true;
         }
         return nullptr;
     }
@@ -440,7 +440,7 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         std::free(e);
         quorvel_document_free(loaded);
         xpath_context_fail(context, "Out of memory");
-        *failed = true;
+        *reported = true;
         return nullptr;
     }
     std::memcpy(copy, path, length + 1);
@@ -449,10 +449,42 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
     return loaded;
 }
 
+// The base a relative URI held in a node of doc resolves against: the file
+// of a stylesheet module or of a document document() read; NULL (the
+// working directory) for any other.
+const char* document_base(const quorvel_xslt_transform* t, const quorvel_document* doc) {
+    if (!doc) return nullptr;
+    for (const quorvel_xslt_module* m = t->stylesheet ? t->stylesheet->modules : nullptr; m; m = m->next)
+        if (m->document == doc) return m->base;
+    for (const xslt_doc_entry* e = t->doc_cache; e; e = e->next)
+        if (e->document == doc) return e->path;
+    return nullptr;
+}
+
+// The document uri names relative to base; "" is the stylesheet module the
+// call stands in. *failed: memory ran out; *reported: the run fails with
+// the message already in context.
+quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_transform* t, const char* uri,
+                               const char* base, bool* failed, bool* reported) {
+    if (!uri[0]) {
+        const quorvel_xslt_module* m = t->module;
+        return m && m->owned ? m->document : t->stylesheet_doc;
+    }
+    char* path = xslt_resolve_href(base, uri);
+    if (!path) {
+        *failed = true;
+        return nullptr;
+    }
+    quorvel_document* doc = document_at(context, t, path, reported);
+    std::free(path);
+    return doc;
+}
+
 }  // namespace
 
 // document(): the document each node of a node-set argument names (each
-// once), or the one a string names.
+// once, relative to the base of the node's document), or the one a string
+// names (relative to the module of the call).
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
@@ -468,17 +500,21 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     size_t paths = value->kind == XPATH_NODESET ? (set ? set->count : 0) : 1;
     bool failed = false;
     for (size_t i = 0; i < paths && !failed; i++) {
-        char* path = set ? get_node_text(set->items[i]) : xpath_to_string(value);
-        bool read_failed = false;
-        quorvel_document* doc = path ? document_at(context, t, path, &read_failed) : nullptr;
-        if (read_failed) {
-            std::free(path);
+        char* uri = set ? get_node_text(set->items[i]) : xpath_to_string(value);
+        const char* base = nullptr;
+        if (set && reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem)
+            base = document_base(t, xslt_node_document(set->items[i], nullptr));
+        else if (!set)
+            base = t->module ? t->module->base : nullptr;
+        bool reported = false;
+        quorvel_document* doc = uri ? document_for(context, t, uri, base, &failed, &reported) : nullptr;
+        std::free(uri);
+        if (reported) {
             xpath_result_free(value);
             xpath_result_free(r);
             return nullptr;
         }
-        failed = !path;
-        std::free(path);
+        failed = failed || !uri;
         quorvel_node* node = doc ? xslt_document_node(doc) : nullptr;
         if (doc && !node) failed = true;
         quorvel_xpath_node_set* out = r->value.nodeset;

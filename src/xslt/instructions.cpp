@@ -502,10 +502,31 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->select = compile_attr_sp(c, e, "select");
             instr->separator = xsd_strdup(attr(e, "separator"));
             break;
-        case XSLT_OP_RESULT_DOCUMENT:
+        case XSLT_OP_RESULT_DOCUMENT: {
             instr->name = xsd_strdup(attr(e, "href"));
+            // The serialization attributes (format among them) as written,
+            // each a value template read when the instruction runs.
+            quorvel_xslt_attr_item** tail = &instr->attrs;
+            for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+                const char* qname = quorvel_attribute_get_name(a);
+                if (!std::strcmp(qname, "href") || std::strchr(qname, ':') || !std::strcmp(qname, "xmlns")) continue;
+                auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
+                if (!item) break;
+                item->name = xsd_strdup(qname);
+                item->value = xsd_strdup(quorvel_attribute_get_value(e, a));
+                if (!item->name || !item->value) {
+                    std::free(item->name);
+                    std::free(item->value);
+                    std::free(item);
+                    break;
+                }
+                *tail = item;
+                tail = &item->next;
+            }
             break;
+        }
         case XSLT_OP_MESSAGE:
+            instr->select = compile_attr_sp(c, e, "select");
             instr->terminate = attr_is(e, "terminate", "yes");
             break;
         case XSLT_OP_NUMBER: {
@@ -699,6 +720,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     // pattern, an attribute value template) resolves prefixes with the
     // declarations in scope where it stands.
     if (instr->kind != XSLT_OP_TEXT) instr->ns_set = xslt_ns_set_in_scope(element);
+    instr->module = compiler->module;
     if (content) instr->children = parse_content_ws(compiler, element);
     return instr;
 }

@@ -72,14 +72,23 @@ quorvel_xpath_result* param_value(quorvel_xslt_transform* t, const quorvel_xslt_
 // always count; others only when the template declares them (tpl NULL:
 // tunnel ones only).
 bool collect_params(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, const quorvel_xslt_instr* list,
-                    quorvel_node* node, passed_list& out) {
-    for (const quorvel_xslt_instr* in = list; in; in = in->next) {
+                    quorvel_node* node, const xslt_param_context* caller, passed_list& out) {
+    if (!list) return true;
+    size_t saved_position = t->position, saved_size = t->size;
+    if (caller) {
+        node = caller->node;
+        t->position = caller->position;
+        t->size = caller->size;
+    }
+    bool ok = true;
+    for (const quorvel_xslt_instr* in = list; in && ok; in = in->next) {
         if (in->kind != XSLT_OP_WITH_PARAM || !in->name) continue;
         if (!in->tunnel && (!tpl || !declares_param(tpl, in->name))) continue;
-        if (!out.add(in->name, param_value(t, in, in->select, node), in->tunnel)) return false;
-        if (t->failed) return false;
+        ok = out.add(in->name, param_value(t, in, in->select, node), in->tunnel) && !t->failed;
     }
-    return true;
+    t->position = saved_position;
+    t->size = saved_size;
+    return ok;
 }
 
 // A copy of a value for a second binding; NULL stands for no value.
@@ -189,14 +198,15 @@ int32_t process_unmatched(quorvel_xslt_transform* t, const char* mode, quorvel_n
 
 // One node of apply-templates: its template, else the built-in rule, which
 // the call's tunnel parameters reach and nothing else.
-int32_t apply_one(quorvel_xslt_transform* t, const char* mode, quorvel_node* n, const quorvel_xslt_instr* params) {
+int32_t apply_one(quorvel_xslt_transform* t, const char* mode, quorvel_node* n, const quorvel_xslt_instr* params,
+                  const xslt_param_context* caller = nullptr) {
     if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
-        return xslt_invoke_template(t, tpl, n, params);
+        return xslt_invoke_template(t, tpl, n, params, caller);
     if (t->failed) return -1;
     passed_list passed;
     quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
     int32_t r = -1;
-    if (!params || (collect_params(t, nullptr, params, n, passed) && push_tunnels(t, passed))) {
+    if (!params || (collect_params(t, nullptr, params, n, caller, passed) && push_tunnels(t, passed))) {
         if (enter(t, nullptr)) {
             r = process_unmatched(t, mode, n);
             t->template_depth--;
@@ -390,14 +400,14 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
 }
 
 int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
-                             const quorvel_xslt_instr* with_params) {
+                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller) {
     if (!enter(t, tpl)) return -1;
     passed_list passed;
     quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
     int32_t result = -1;
     quorvel_xslt_template* saved_rule = t->current_rule;
     quorvel_xslt_binding* saved_bindings = t->bindings;
-    if (!collect_params(t, tpl, with_params, node, passed) || !push_tunnels(t, passed)) goto done;
+    if (!collect_params(t, tpl, with_params, node, caller, passed) || !push_tunnels(t, passed)) goto done;
     // The body sees the globals and its own parameters only.
     t->current_rule = tpl;
     t->bindings = t->global_bindings;
@@ -453,41 +463,77 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const char* mode = instr->name;
-    if (!instr->select) {
+    bool passes_params = false;
+    for (const quorvel_xslt_instr* c = instr->children; c && !passes_params; c = c->next)
+        passes_params = c->kind == XSLT_OP_WITH_PARAM;
+    if (!instr->select && !passes_params && !instr->sorts) {
         if (!enter(t, nullptr)) return -1;
         int32_t r = builtin_apply(t, mode, node);
         t->template_depth--;
         return r;
     }
-    quorvel_xpath_result* selected = xslt_eval(t, instr->select, node);
-    if (!selected) return 0;
-    const quorvel_xpath_node_set* set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
-    if (!set || !set->count) {
-        quorvel_xpath_result_free(selected);
+    quorvel_xpath_result* selected = nullptr;
+    const quorvel_xpath_node_set* set = nullptr;
+    size_t found = 0;
+    quorvel_node* first_child = nullptr;
+    if (instr->select) {
+        selected = xslt_eval(t, instr->select, node);
+        if (!selected) return 0;
+        set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
+        found = set ? set->count : 0;
+    } else if (node && node->kind == QUORVEL_NODE_ELEMENT) {
+        // Without select, parameters and sort keys go with the children the
+        // built-in rule would process (stripped whitespace text is none).
+        first_child = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node));
+        for (quorvel_node* n = first_child; n; n = quorvel_node_next_raw(n)) found++;
+    } else if (node && node->kind == QUORVEL_NODE_DOCUMENT) {
+        quorvel_document* doc = xslt_node_document(node, nullptr);
+        first_child = !doc ? nullptr
+                      : doc->first_top ? doc->first_top
+                                       : reinterpret_cast<quorvel_node*>(doc->root ? doc->root : doc->secondary_root);
+        for (quorvel_node* n = first_child; n; n = quorvel_node_next_raw(n)) found++;
+    }
+    if (!found) {
+        if (selected) quorvel_xpath_result_free(selected);
         return 0;
     }
-    auto* items = static_cast<quorvel_node**>(std::malloc(set->count * sizeof(quorvel_node*)));
+    auto* items = static_cast<quorvel_node**>(std::malloc(found * sizeof(quorvel_node*)));
     if (!items) {
-        quorvel_xpath_result_free(selected);
+        if (selected) quorvel_xpath_result_free(selected);
         return -1;
     }
     size_t count = 0;
-    for (size_t i = 0; i < set->count; i++)
-        if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
+    if (set) {
+        for (size_t i = 0; i < set->count; i++)
+            if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
+    } else {
+        bool top_level = node->kind == QUORVEL_NODE_DOCUMENT;
+        for (quorvel_node* n = first_child; n; n = quorvel_node_next_raw(n)) {
+            if (is_text(n)) {
+                const char* s = text_of(n);
+                if (!s[0] || (top_level && blank(s))) continue;
+            } else if (n->kind != QUORVEL_NODE_ELEMENT && n->kind != QUORVEL_NODE_COMMENT &&
+                       n->kind != QUORVEL_NODE_PI) {
+                continue;
+            }
+            items[count++] = n;
+        }
+    }
     if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count)) {
         if (!t->failed) xslt_fail(t, "out of memory sorting xsl:apply-templates");
     }
     size_t saved_position = t->position, saved_size = t->size;
+    const xslt_param_context caller = {node, saved_position, saved_size};
     t->size = count;
     int32_t result = t->failed ? -1 : 0;
     for (size_t i = 0; i < count && !result; i++) {
         t->position = i + 1;
-        result = apply_one(t, mode, items[i], instr->children);
+        result = apply_one(t, mode, items[i], instr->children, &caller);
     }
     t->position = saved_position;
     t->size = saved_size;
     std::free(items);
-    quorvel_xpath_result_free(selected);
+    if (selected) quorvel_xpath_result_free(selected);
     return result;
 }
 

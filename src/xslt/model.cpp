@@ -145,6 +145,13 @@ void xslt_free_instrs(quorvel_xslt_instr* list) {
 
 void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     if (!s) return;
+    for (quorvel_xslt_module* m = s->modules; m;) {
+        quorvel_xslt_module* next = m->next;
+        if (m->owned) quorvel_document_free(m->document);
+        std::free(m->base);
+        std::free(m);
+        m = next;
+    }
     std::free(s->named_templates);
     for (size_t i = 0; i < s->mode_count; ++i) free_mode(&s->modes[i]);
     std::free(s->modes);
@@ -185,6 +192,13 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         f = next;
     }
     xslt_free_instrs(s->globals);
+    for (quorvel_xslt_output_format* f = s->formats; f;) {
+        quorvel_xslt_output_format* next = f->next;
+        std::free(f->name);
+        xslt_stylesheet_free(f->settings);
+        std::free(f);
+        f = next;
+    }
     free_strings(s->cdata_elements, s->cdata_count);
     std::free(s->encoding);
     std::free(s->output_version);

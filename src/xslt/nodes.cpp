@@ -647,6 +647,10 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     return xslt_run_element_content(t, instr, e, node);
 }
 
+char* xslt_instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    return instruction_text(t, instr, node);
+}
+
 int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     if (!instr->name || !parent) return 0;
@@ -809,28 +813,37 @@ int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_i
 namespace {
 
 struct attr_vector {
-    const char** names = nullptr;  // borrowed from the set members
-    char** values = nullptr;       // owned
+    char** names = nullptr;   // owned: a member's name is a value template
+    char** uris = nullptr;    // owned, NULL for no namespace
+    char** values = nullptr;  // owned
     size_t count = 0;
     size_t capacity = 0;
     attr_vector() = default;
     attr_vector(const attr_vector&) = delete;
     attr_vector& operator=(const attr_vector&) = delete;
     ~attr_vector() {
-        for (size_t i = 0; i < count; i++) std::free(values[i]);
+        for (size_t i = 0; i < count; i++) {
+            std::free(names[i]);
+            std::free(uris[i]);
+            std::free(values[i]);
+        }
         std::free(names);
+        std::free(uris);
         std::free(values);
     }
 };
 
 struct name_list {
-    const char** items = nullptr;
+    char** items = nullptr;  // owned copies
     size_t count = 0;
     size_t capacity = 0;
     name_list() = default;
     name_list(const name_list&) = delete;
     name_list& operator=(const name_list&) = delete;
-    ~name_list() { std::free(items); }
+    ~name_list() {
+        for (size_t i = 0; i < count; i++) std::free(items[i]);
+        std::free(items);
+    }
     bool has(const char* name) const {
         for (size_t i = 0; i < count; i++)
             if (!std::strcmp(items[i], name)) return true;
@@ -840,35 +853,46 @@ struct name_list {
         if (has(name)) return;
         if (count == capacity) {
             size_t grown = capacity ? capacity * 2 : 8;
-            auto* fresh = static_cast<const char**>(std::realloc(items, grown * sizeof(char*)));
+            auto* fresh = static_cast<char**>(std::realloc(items, grown * sizeof(char*)));
             if (!fresh) return;
             items = fresh;
             capacity = grown;
         }
-        items[count++] = name;
+        char* copy = copy_text(name);
+        if (copy) items[count++] = copy;
     }
 };
 
-void attrvec_set(attr_vector* v, const char* name, char* value) {
+// Takes name, uri and value (each owned); a later member of the same name
+// replaces an earlier one.
+void attrvec_set(attr_vector* v, char* name, char* uri, char* value) {
     for (size_t i = 0; i < v->count; i++)
         if (!std::strcmp(v->names[i], name)) {
             std::free(v->values[i]);
+            std::free(v->uris[i]);
+            std::free(name);
             v->values[i] = value;
+            v->uris[i] = uri;
             return;
         }
     if (v->count == v->capacity) {
         size_t grown = v->capacity ? v->capacity * 2 : 8;
-        auto* names = static_cast<const char**>(std::realloc(v->names, grown * sizeof(char*)));
+        auto* names = static_cast<char**>(std::realloc(v->names, grown * sizeof(char*)));
         if (names) v->names = names;
+        auto* uris = static_cast<char**>(std::realloc(v->uris, grown * sizeof(char*)));
+        if (uris) v->uris = uris;
         auto* values = static_cast<char**>(std::realloc(v->values, grown * sizeof(char*)));
         if (values) v->values = values;
-        if (!names || !values) {
+        if (!names || !uris || !values) {
+            std::free(name);
+            std::free(uri);
             std::free(value);
             return;
         }
         v->capacity = grown;
     }
     v->names[v->count] = name;
+    v->uris[v->count] = uri;
     v->values[v->count++] = value;
 }
 
@@ -961,11 +985,26 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
             const quorvel_xslt_attr_item* it = d->items;
             for (size_t j = 0; j < idx; j++) it = it->next;
             if (!it->name) continue;
-            own.add(it->name);
-            if (p.has(it->name)) continue;
+            // The name (and namespace) are value templates like those of
+            // xsl:attribute anywhere else.
+            made_name made;
+            if (it->instr) {
+                quorvel_xpath_ns_set* saved = t->ns_set;
+                t->ns_set = it->instr->ns_set;
+                int32_t ready = evaluate_made_name(t, it->instr, node, true, &made);
+                t->ns_set = saved;
+                if (ready <= 0) continue;
+            } else if (!(made.name = copy_text(it->name))) {
+                continue;
+            }
+            own.add(made.name);
+            if (p.has(made.name)) continue;
             char* value = member_value(t, it, node);
-            if (value) attrvec_set(v, it->name, value);
-            set_so_far->add(it->name);
+            set_so_far->add(made.name);
+            if (value) {
+                attrvec_set(v, made.name, made.uri, value);
+                made.name = made.uri = nullptr;
+            }
         }
         for (size_t u = 0; u < d->used_count; u++) {
             if (!d->used_names[u]) continue;
@@ -997,5 +1036,5 @@ void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     t->vars_dirty = 1;
     for (size_t i = 0; i < v.count; i++)
         if (!quorvel_element_attribute(element, v.names[i]))
-            (void)quorvel_element_set_attribute(element, v.names[i], v.values[i]);
+            xslt_set_attribute_ns(element, v.names[i], v.uris[i], v.values[i]);
 }

@@ -415,9 +415,7 @@ char* from_direct(const quorvel_xslt_stylesheet* s, ser_buffer* direct) {
 
 // NULL with *refused set when the settings cannot be written (the reason
 // in the last-error text), else NULL when memory ran out.
-char* from_tree(quorvel_xslt_transform* t, bool* refused) {
-    const quorvel_xslt_stylesheet* s = t->stylesheet;
-    quorvel_document* doc = t->out.result_doc;
+char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* refused) {
     quorvel_element* root = doc->root;
     int32_t html = effective_html_method(s, root);
     if (s->method_text) return text_method(doc);
@@ -431,9 +429,11 @@ char* from_tree(quorvel_xslt_transform* t, bool* refused) {
         options.indent = s->indent == 0 ? 0 : 2;
         ex.method = 1;
     } else {
+        // Indentation goes only where an element holds elements and no text
+        // but blanks: a line break inside mixed content or text would
+        // change its string value.
         options.indent = s->indent == 1 ? 2 : 0;
         options.xml_declaration = !s->omit_xml_declaration;
-        ex.indent_text = s->indent == 1;
         ex.xhtml = is_xhtml10(s);
     }
     if (!root) {
@@ -552,6 +552,12 @@ char* from_tree(quorvel_xslt_transform* t, bool* refused) {
 
 }  // namespace
 
+char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_document* doc, bool* refused) {
+    *refused = false;
+    char* text = from_tree(settings, doc, refused);
+    return text ? finish_text(settings, text) : nullptr;
+}
+
 int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root) {
     if (stylesheet->method_html) return 1;
     if (stylesheet->method_given || !root) return 0;
@@ -660,7 +666,7 @@ char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quor
         return text;
     }
     bool refused = false;
-    text = from_tree(t, &refused);
+    text = from_tree(s, t->out.result_doc, &refused);
     xslt_exec_free(t);
     if (!text) {
         if (!refused) quorvel_set_last_error("out of memory writing the transform's output");

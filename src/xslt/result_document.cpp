@@ -157,10 +157,102 @@ int write_confined(const char* base, char* path, const char* text) {
     return ok ? 0 : (e ? e : EIO);
 }
 
+// The output settings of one xsl:result-document: the stylesheet's output
+// fields replaced by those of format= and then of its own attributes. It
+// borrows every string; `owned` keeps those evaluated here.
+struct result_settings {
+    quorvel_xslt_stylesheet view;
+    char* owned[16] = {};
+    size_t owned_count = 0;
+    result_settings() = default;
+    result_settings(const result_settings&) = delete;
+    result_settings& operator=(const result_settings&) = delete;
+    ~result_settings() {
+        for (size_t i = 0; i < owned_count; i++) std::free(owned[i]);
+    }
+};
+
+void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_stylesheet* from) {
+    to->method_text = from->method_text;
+    to->method_html = from->method_html;
+    to->method_given = from->method_given;
+    to->indent = from->indent;
+    to->cdata_elements = from->cdata_elements;
+    to->cdata_count = from->cdata_count;
+    to->cdata_list = from->cdata_list;
+    to->omit_xml_declaration = from->omit_xml_declaration;
+    to->encoding = from->encoding;
+    to->output_version = from->output_version;
+    to->doctype_system = from->doctype_system;
+    to->doctype_public = from->doctype_public;
+    to->standalone = from->standalone;
+    to->media_type = from->media_type;
+    to->use_character_maps = from->use_character_maps;
+    to->use_character_map_count = from->use_character_map_count;
+}
+
+bool yes(const char* v) { return !std::strcmp(v, "yes") || !std::strcmp(v, "true") || !std::strcmp(v, "1"); }
+
+// Reads format= and the serialization attributes; false when the run failed.
+bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
+                   result_settings* r) {
+    r->view = *t->stylesheet;
+    for (int pass = 0; pass < 2; pass++) {
+        for (const quorvel_xslt_attr_item* a = instr->attrs; a; a = a->next) {
+            // format= first, so the attributes given beside it win.
+            if ((pass == 0) != !std::strcmp(a->name, "format")) continue;
+            char* value = eval_avt(t, a->value, node);
+            if (!value) {
+                if (!t->failed) xslt_fail(t, "out of memory in xsl:result-document");
+                return false;
+            }
+            if (r->owned_count == sizeof r->owned / sizeof r->owned[0]) {
+                std::free(value);
+                continue;
+            }
+            r->owned[r->owned_count++] = value;
+            quorvel_xslt_stylesheet& v = r->view;
+            const char* n = a->name;
+            if (!std::strcmp(n, "format")) {
+                const quorvel_xslt_output_format* f = t->stylesheet->formats;
+                while (f && std::strcmp(f->name, value) != 0) f = f->next;
+                if (!f) {
+                    xslt_fail(t, "XTDE1460: xsl:result-document format=\"%.80s\" names no xsl:output", value);
+                    return false;
+                }
+                take_output_fields(&v, f->settings);
+            } else if (!std::strcmp(n, "method")) {
+                v.method_text = !std::strcmp(value, "text");
+                v.method_html = !std::strcmp(value, "html");
+                v.method_given = value[0] != '\0';
+            } else if (!std::strcmp(n, "indent")) {
+                v.indent = yes(value) ? 1 : 0;
+            } else if (!std::strcmp(n, "omit-xml-declaration")) {
+                v.omit_xml_declaration = yes(value);
+            } else if (!std::strcmp(n, "standalone")) {
+                v.standalone = !std::strcmp(value, "omit") ? -1 : yes(value) ? 1 : 0;
+            } else if (!std::strcmp(n, "encoding")) {
+                v.encoding = value;
+            } else if (!std::strcmp(n, "doctype-system")) {
+                v.doctype_system = value;
+            } else if (!std::strcmp(n, "doctype-public")) {
+                v.doctype_public = value;
+            } else if (!std::strcmp(n, "media-type")) {
+                v.media_type = value;
+            } else if (!std::strcmp(n, "version") || !std::strcmp(n, "html-version")) {
+                v.output_version = value;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    if (!instr->name || !instr->children) return 0;
+    if (!instr->children) return 0;
+    // Without href the content is the principal result.
+    if (!instr->name) return xslt_exec_instrs(t, instr->children, node);
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
     // href is an attribute value template: one instruction may write a
     // file per item it runs for.
@@ -191,6 +283,8 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         xslt_fail(t, "out of memory in xsl:result-document");
         return -1;
     }
+    result_settings settings;
+    if (!read_settings(t, instr, node, &settings)) return -1;
     quorvel_document* doc = quorvel_document_create();
     if (!doc) {
         xslt_fail(t, "out of memory in xsl:result-document");
@@ -205,17 +299,15 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         return -1;
     }
     bool has_content = doc->root || doc->first_top;
-    quorvel_serialize_options options{0, 1, "UTF-8"};
-    char* text = has_content ? quorvel_document_serialize(doc, &options) : nullptr;
+    bool refused = false;
+    // Written as the principal output would be, with this instruction's settings.
+    char* text = has_content ? xslt_serialize_with(&settings.view, doc, &refused) : nullptr;
     quorvel_document_free(doc);
     if (!has_content) return 0;
     if (!text) {
-        xslt_fail(t, "out of memory in xsl:result-document");
+        if (refused) xslt_fail(t, "xsl:result-document href=\"%.80s\": %s", href, quorvel_last_error());
+        else xslt_fail(t, "out of memory in xsl:result-document");
         return -1;
-    }
-    if (char* mapped = xslt_apply_output_charmaps(t->stylesheet, text)) {
-        quorvel_free_string(text);
-        text = mapped;
     }
     // The path stays recorded: write_confined cuts and mends it in place.
     int error = write_confined(base, t->written_hrefs[t->written_count - 1], text);

@@ -202,6 +202,7 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     quorvel_xslt_binding* saved_bindings = t->bindings;
     quorvel_xslt_template* saved_rule = t->current_rule;
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    const quorvel_xslt_module* saved_module = t->module;
     quorvel_xslt_binding* saved_tunnels = t->tunnel_params;
     size_t saved_position = t->position, saved_size = t->size;
     t->bindings = t->global_bindings;
@@ -209,6 +210,7 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     t->current_rule = nullptr;
     t->tunnel_params = nullptr;
     t->ns_set = in->ns_set;
+    if (in->module) t->module = in->module;
     t->position = t->size = 1;
     quorvel_node* document_node = xslt_document_node(t->source_doc);
     quorvel_xpath_result* value = nullptr;
@@ -219,6 +221,7 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     t->current_rule = saved_rule;
     t->tunnel_params = saved_tunnels;
     t->ns_set = saved_ns;
+    t->module = saved_module;
     t->position = saved_position;
     t->size = saved_size;
     t->vars_dirty = 1;

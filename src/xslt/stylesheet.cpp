@@ -136,12 +136,80 @@ char* resolve_href(const char* base, const char* href) {
     return out;
 }
 
+// Records a module of the stylesheet; takes doc when owned. NULL when
+// memory ran out (doc is then freed when owned).
+quorvel_xslt_module* add_module(quorvel_xslt_stylesheet* s, const char* base, quorvel_document* doc, bool owned) {
+    auto* m = static_cast<quorvel_xslt_module*>(std::calloc(1, sizeof(quorvel_xslt_module)));
+    if (m && base && !(m->base = xsd_strdup(base))) {
+        std::free(m);
+        m = nullptr;
+    }
+    if (!m) {
+        if (owned) quorvel_document_free(doc);
+        return nullptr;
+    }
+    m->document = doc;
+    m->owned = owned;
+    quorvel_xslt_module** tail = &s->modules;
+    while (*tail) tail = &(*tail)->next;
+    *tail = m;
+    return m;
+}
+
 // The root of a module: xsl:stylesheet or xsl:transform in the XSLT
 // namespace itself (an undeclared xsl: prefix does not make one).
 bool is_stylesheet_root(quorvel_element* root) {
     if (!root || !(node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"))) return false;
     const char* uri = quorvel_element_get_namespace_uri(root);
     return uri && std::strcmp(uri, kXslNamespace) == 0;
+}
+
+// The first external parameter entity the DOCTYPE's internal subset both
+// declares and refers to, into name; false when there is none. Such a
+// module leans on a file this library never reads: the entities it
+// declares would be missing and the stylesheet would fail later, far from
+// the cause.
+bool used_external_parameter_entity(const quorvel_document* doc, char* name, size_t size) {
+    const quorvel_doctype* doctype = doc ? doc->doctype : nullptr;
+    const char* subset = doctype ? doctype->internal_subset : nullptr;
+    if (!subset) return false;
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    auto name_char = [&](char ch) { return ch && !blank(ch) && ch != ';' && ch != '%' && ch != '"' && ch != '\'' && ch != '>'; };
+    for (const char* p = std::strstr(subset, "<!ENTITY"); p; p = std::strstr(p + 1, "<!ENTITY")) {
+        const char* q = p + 8;
+        while (blank(*q)) q++;
+        if (*q != '%') continue;
+        q++;
+        while (blank(*q)) q++;
+        const char* start = q;
+        while (name_char(*q)) q++;
+        size_t length = static_cast<size_t>(q - start);
+        while (blank(*q)) q++;
+        if (!length || (std::strncmp(q, "SYSTEM", 6) != 0 && std::strncmp(q, "PUBLIC", 6) != 0)) continue;
+        for (const char* r = std::strchr(subset, '%'); r; r = std::strchr(r + 1, '%')) {
+            if (std::strncmp(r + 1, start, length) != 0 || r[1 + length] != ';') continue;
+            std::snprintf(name, size, "%.*s", static_cast<int>(length < 200 ? length : 200), start);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Refuses a module whose DOCTYPE uses an external parameter entity.
+bool refuse_external_entities(quorvel_xslt_compiler* c, const quorvel_document* doc, const char* module) {
+    char name[208];
+    if (!used_external_parameter_entity(doc, name, sizeof name)) return false;
+    c->failed = 1;
+    // A long module path may cut the message; the length is read so the
+    // cut is expected.
+    int written = 0;
+    if (!c->message[0])
+        written = std::snprintf(c->message, sizeof c->message,
+                      "%s%sthe DOCTYPE uses the external parameter entity %%%s; external entities are not read: "
+                      "give the stylesheet with its entities expanded (for example by xmllint --noent --dropdtd)",
+                      module ? module : "", module ? ": " : "", name);
+    if (written < 0) c->message[0] = '\0';
+    return true;
 }
 
 // Reads, checks and compiles one module; path is the file, module what the
@@ -208,16 +276,31 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
     }
     quorvel_element* root = quorvel_document_root(doc);
     if (fragment && root) root = xslt_element_with_id(root, fragment);
+    if (refuse_external_entities(c, doc, module)) {
+        quorvel_document_free(doc);
+        return;
+    }
     if (!is_stylesheet_root(root)) {
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
     } else if (chain_push(c, module)) {
+        // The module's document stays for document('') in its expressions.
+        const quorvel_xslt_module* saved = c->module;
+        const quorvel_xslt_module* m = add_module(c->stylesheet, path, doc, true);
+        if (!m) {
+            xslt_compile_fail(c, element, "out of memory compiling '%s'", href);
+            chain_pop(c);
+            return;
+        }
+        c->module = m;
         if (is_import) ++c->import_depth;
         const size_t parent_instance = c->module_instance;
         c->module_instance = ++c->module_instances;
         parse_top_level(c, root);
         c->module_instance = parent_instance;
         if (is_import) --c->import_depth;
+        c->module = saved;
         chain_pop(c);
+        return;
     } else {
         c->failed = 1;
     }
@@ -436,8 +519,9 @@ char* character_map_name(quorvel_element* e, const char* qname) {
     return name;
 }
 
-void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
-    quorvel_xslt_stylesheet* s = c->stylesheet;
+// The output settings of one xsl:output into s: the stylesheet's own, or
+// the record of a named definition.
+void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     const char* method = attr(e, "method");
     s->method_text = method && std::strcmp(method, "text") == 0;
     s->method_html = method && std::strcmp(method, "html") == 0;
@@ -465,6 +549,39 @@ void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
         char* name = character_map_name(e, token);
         if (name && !append(&s->use_character_maps, &s->use_character_map_count, name)) std::free(name);
     });
+}
+
+// An unnamed xsl:output sets the principal output; a named one is a
+// definition of its own that xsl:result-document format= picks, leaving
+// the principal output as it is.
+void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const char* name = attr(e, "name");
+    if (!nonempty(name)) {
+        read_output(c->stylesheet, e);
+        return;
+    }
+    quorvel_xslt_output_format* f = c->stylesheet->formats;
+    while (f && std::strcmp(f->name, name) != 0) f = f->next;
+    if (!f) {
+        f = static_cast<quorvel_xslt_output_format*>(std::calloc(1, sizeof(quorvel_xslt_output_format)));
+        auto* settings = f ? static_cast<quorvel_xslt_stylesheet*>(std::calloc(1, sizeof(quorvel_xslt_stylesheet)))
+                           : nullptr;
+        char* copy = settings ? xsd_strdup(name) : nullptr;
+        if (!copy) {
+            std::free(settings);
+            std::free(f);
+            c->failed = 1;
+            return;
+        }
+        settings->standalone = -1;
+        settings->indent = -1;
+        settings->version = c->stylesheet->version;
+        f->name = copy;
+        f->settings = settings;
+        f->next = c->stylesheet->formats;
+        c->stylesheet->formats = f;
+    }
+    read_output(f->settings, e);
 }
 
 void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
@@ -1035,6 +1152,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     // that a module importing it back is seen as the cycle it is.
     if (path && !chain_push(&compiler, path)) compiler.failed = 1;
     if (!s->decimal_formats) compiler.failed = 1;
+    if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
+    if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
     if (!compiler.failed) parse_top_level(&compiler, root);
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
@@ -1056,6 +1175,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     s->direct_output = decide_direct_output(s);
     return s;
 }
+
+char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
 
 quorvel_element* xslt_element_with_id(quorvel_element* root, const char* id) {
     quorvel_element* e = root;

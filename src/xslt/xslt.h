@@ -85,6 +85,9 @@ extern const char* const kXsltOpNames[kXsltOpCount];
 
 struct quorvel_xslt_template;
 struct quorvel_xslt_instr;
+struct quorvel_xslt_module;
+struct quorvel_xslt_output_format;
+struct quorvel_xslt_stylesheet;
 
 // On-no-match of the unnamed mode (`on_no_match`); 1 is never stored.
 enum xslt_on_no_match : int32_t {
@@ -298,6 +301,7 @@ struct quorvel_xslt_instr {
     char** attr_set_uris;                 // URI of each name's prefix, NULL unprefixed
     size_t attr_set_count;
     quorvel_xpath_ns_set* ns_set;         // prefixed declarations in scope, NULL for none
+    const quorvel_xslt_module* module;    // the module the instruction stands in, or NULL
     char** copy_ns_prefixes;              // declarations a created element carries
     char** copy_ns_uris;
     size_t copy_ns_count;
@@ -319,6 +323,24 @@ struct quorvel_xslt_instr {
     // xsl:value-of and xsl:attribute: the separator attribute as written
     // (a value template), NULL when missing.
     char* separator;
+};
+
+// A stylesheet module: the document its declarations were read from, kept
+// for document(''), and its base (the file's path, NULL for a stylesheet
+// given as text), which relative URIs written in it resolve against.
+struct quorvel_xslt_module {
+    char* base;                   // owned, or NULL
+    quorvel_document* document;   // owned when `owned`, else the handle's stylesheet document
+    int32_t owned;
+    quorvel_xslt_module* next;
+};
+
+// A named xsl:output definition, for xsl:result-document format=. Its
+// settings are the output fields of a stylesheet record of its own.
+struct quorvel_xslt_output_format {
+    char* name;                           // as written
+    quorvel_xslt_stylesheet* settings;    // only the output fields are set
+    quorvel_xslt_output_format* next;
 };
 
 struct quorvel_xslt_stylesheet {
@@ -374,6 +396,8 @@ struct quorvel_xslt_stylesheet {
     // Folder under which xsl:result-document writes (quorvel_xslt_set_output_base);
     // NULL: secondary output is refused. Owned; set between runs only.
     char* output_base;
+    quorvel_xslt_module* modules;          // the principal module first
+    quorvel_xslt_output_format* formats;   // named xsl:output definitions
 };
 
 // The public handle: owns both the stylesheet document and its compiled form.
@@ -387,6 +411,7 @@ struct quorvel_xslt {
 // One compilation, on the caller's stack.
 struct quorvel_xslt_compiler {
     quorvel_document* document;        // the module being compiled (borrowed)
+    const quorvel_xslt_module* module; // the module being compiled, NULL when none is recorded
     quorvel_xslt_stylesheet* stylesheet;
     int32_t import_depth;              // 0 main module, +1 per xsl:import level
     int32_t failed;                    // set by any compile failure, never cleared
@@ -574,6 +599,7 @@ struct quorvel_xslt_transform {
     quorvel_xslt_stylesheet* stylesheet;  // borrowed
     quorvel_document* stylesheet_doc;     // borrowed
     quorvel_document* source_doc;         // borrowed; every evaluation is made against it
+    const quorvel_xslt_module* module;    // module of the instruction running, or NULL
     xslt_output_context out;
     quorvel_xslt_binding* bindings;         // newest first
     quorvel_xslt_binding* global_bindings;  // the stack head once the globals were bound
@@ -723,6 +749,9 @@ void xslt_pop_bindings(quorvel_xslt_transform* t, quorvel_xslt_binding* mark);
 quorvel_node* xslt_document_node(quorvel_document* doc);
 // The document a source or result node belongs to (an attribute node: its owner's).
 quorvel_document* xslt_node_document(const quorvel_node* node, quorvel_document* fallback);
+// href as a path: a relative one is taken from the folder of base (as
+// written when base is NULL). Malloc'd; NULL when memory ran out.
+char* xslt_resolve_href(const char* base, const char* href);
 
 // ---- Output layer ------------------------------------------------------------------------
 
@@ -765,8 +794,16 @@ quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const q
 
 // ---- Invocation -------------------------------------------------------------------------------
 
+// The context a call's with-params are evaluated in: the caller's node,
+// position and size, not those of the node the template runs for.
+struct xslt_param_context {
+    quorvel_node* node;
+    size_t position;
+    size_t size;
+};
+// caller NULL: the with-params see node and the current position and size.
 int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
-                             const quorvel_xslt_instr* with_params);
+                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller = nullptr);
 int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
@@ -795,6 +832,11 @@ char* string_value_deep(const quorvel_node* node);
 int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root);
 // The stylesheet's character maps applied to serialized text: a new malloc'd
 // text, or NULL when nothing was replaced (or memory ran out).
+// The result document doc written with the output settings of settings
+// (a stylesheet, or a copy carrying another output definition), in the
+// encoding they name. NULL with *refused set when the settings cannot be
+// written (the reason in the last-error text), else NULL when memory ran out.
+char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_document* doc, bool* refused);
 char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text);
 // The text quorvel_xslt_apply_string(_params) returns; NULL with the reason
 // in the thread's last-error text.
@@ -835,6 +877,10 @@ void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
 // Runs content and gives its text (malloc'd; NULL when memory ran out).
 // Nothing else the content makes reaches the result.
 char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
+// The text an instruction with a select or content stands for (the select's
+// items joined as xsl:value-of joins them, else the content's text). NULL
+// when the run failed or memory ran out.
+char* xslt_instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // A deep copy of an element (its namespaces in scope, attributes and
 // descendants) under parent, or at the top level when parent is NULL.
 void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* source, quorvel_element* parent);

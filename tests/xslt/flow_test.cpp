@@ -329,6 +329,12 @@ TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
                            "<r/>");
     std::string quiet = run(sheet("<xsl:template match='/'>a<xsl:message>note</xsl:message>b</xsl:template>", "3.0"),
                             "<r/>");
+    // The whole content is the message, and so is a select.
+    std::string selected = run(sheet("<xsl:template match='/'><xsl:message select=\"concat('se', 'lect')\"/>"
+                                     "<xsl:message><xsl:sequence select='count(//r)'/>:<xsl:value-of select='name(*)'/>"
+                                     "</xsl:message></xsl:template>",
+                                     "3.0"),
+                               "<r/>");
     fflush(stderr);
     dup2(saved, 2);
     close(saved);
@@ -341,10 +347,12 @@ TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
     }
     close(fd);
     unlink(path);
-    EXPECT_EQ(out, "ERROR: xsl:message terminated the transform: stop here");
+    EXPECT_EQ(out, "ERROR: xsl:message terminated the transform: stop 1here");
     EXPECT_EQ(kept, "ERROR: xsl:message terminated the transform: t");
     EXPECT_EQ(quiet, "ab");
-    EXPECT_EQ(written, "xslt:message: stop here\nxslt:message: t\nxslt:message: note\n");
+    EXPECT_EQ(selected, "");
+    EXPECT_EQ(written,
+              "xslt:message: stop 1here\nxslt:message: t\nxslt:message: note\nxslt:message: select\nxslt:message: 1:r\n");
 }
 
 TEST(XsltFlow, MessageLinesCannotForgeFurtherLines) {

@@ -48,6 +48,13 @@ TEST(XsltOutput, XmlMethod) {
          "<xsl:output indent='yes' omit-xml-declaration='yes'/>"
          "<xsl:template match='/'><a><b/><c/></a></xsl:template>",
          "<d/>", "<a>\n  <b/>\n  <c/>\n</a>\n"},
+        // Text and mixed content stay on their line: a break there would
+        // change the string value.
+        {"indented around text and mixed content only between elements",
+         "<xsl:output indent='yes' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><a><count><xsl:value-of select='18'/> items</count>"
+         "<p>Some <b>bold</b> text</p><q><x/></q></a></xsl:template>",
+         "<d/>", "<a>\n  <count>18 items</count>\n  <p>Some <b>bold</b> text</p>\n  <q>\n    <x/>\n  </q>\n</a>\n"},
         {"standalone",
          "<xsl:output standalone='yes'/><xsl:template match='/'><a/></xsl:template>", "<d/>",
          "<?xml version=\"1.0\" standalone=\"yes\"?>\n<a/>"},

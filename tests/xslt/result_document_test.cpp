@@ -78,8 +78,8 @@ TEST_F(XsltResultDocument, WritesBelowTheBaseMakingFolders) {
                   "<xsl:result-document href='./top.xml'><t/></xsl:result-document>"
                   "<xsl:result-document href='empty.xml'><xsl:value-of select='substring(\"a\", 5)'/></xsl:result-document>"),
               "");
-    EXPECT_EQ(read(base_ / "a/b/c.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>v</r>");
-    EXPECT_EQ(read(base_ / "top.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><t/>");
+    EXPECT_EQ(read(base_ / "a/b/c.xml"), "<?xml version=\"1.0\"?>\n<r>v</r>");
+    EXPECT_EQ(read(base_ / "top.xml"), "<?xml version=\"1.0\"?>\n<t/>");
     // Content that writes nothing makes no file.
     EXPECT_FALSE(fs::exists(base_ / "empty.xml"));
 }
@@ -90,8 +90,8 @@ TEST_F(XsltResultDocument, HrefIsAValueTemplate) {
     EXPECT_EQ(run("<xsl:for-each select='(\"x\", \"y\")'><xsl:result-document href='{.}-{position()}.xml'>"
                   "<r><xsl:value-of select='.'/></r></xsl:result-document></xsl:for-each>"),
               "");
-    EXPECT_EQ(read(base_ / "x-1.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>x</r>");
-    EXPECT_EQ(read(base_ / "y-2.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>y</r>");
+    EXPECT_EQ(read(base_ / "x-1.xml"), "<?xml version=\"1.0\"?>\n<r>x</r>");
+    EXPECT_EQ(read(base_ / "y-2.xml"), "<?xml version=\"1.0\"?>\n<r>y</r>");
     // A value that reaches outside the base is refused like a written one.
     EXPECT_NE(run("<xsl:result-document href='{\"..\"}/out.xml'><r/></xsl:result-document>"), "");
     EXPECT_FALSE(fs::exists(root_ / "out.xml"));
@@ -128,10 +128,10 @@ TEST_F(XsltResultDocument, SecondWriteOfAnHrefFailsTheRun) {
     std::string error = run("<xsl:result-document href='d.xml'><one/></xsl:result-document>"
                             "<xsl:result-document href='./d.xml'><two/></xsl:result-document>");
     EXPECT_NE(error.find("second time"), std::string::npos) << error;
-    EXPECT_EQ(read(base_ / "d.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><one/>");
+    EXPECT_EQ(read(base_ / "d.xml"), "<?xml version=\"1.0\"?>\n<one/>");
     // A new run may write it again.
     EXPECT_EQ(run("<xsl:result-document href='d.xml'><three/></xsl:result-document>"), "");
-    EXPECT_EQ(read(base_ / "d.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><three/>");
+    EXPECT_EQ(read(base_ / "d.xml"), "<?xml version=\"1.0\"?>\n<three/>");
 }
 
 TEST_F(XsltResultDocument, UnwritableFileAndMissingBaseFailTheRun) {
@@ -145,3 +145,47 @@ TEST_F(XsltResultDocument, UnwritableFileAndMissingBaseFailTheRun) {
 }
 
 }  // namespace
+
+// A secondary result is written with its own serialization: format= names
+// an xsl:output, the attributes beside it win, and the principal output
+// keeps its settings. Without href the content is the principal result.
+TEST_F(XsltResultDocument, SerializationAttributesAndFormat) {
+    std::string xsl = sheet(
+        "<xsl:output method='xml' omit-xml-declaration='yes'/>"
+        "<xsl:output name='plain' method='text'/>"
+        "<xsl:output name='indented' indent='yes' omit-xml-declaration='yes'/>"
+        "<xsl:template match='/'>"
+        "<xsl:result-document href='t.txt' format='plain'><r>text <b>only</b></r></xsl:result-document>"
+        "<xsl:result-document href='h.html' method='html'><html><body><br/></body></html></xsl:result-document>"
+        "<xsl:result-document href='i.xml' format='indented'><a><b/></a></xsl:result-document>"
+        "<xsl:result-document href='d.xml' omit-xml-declaration='{\"no\"}'><a/></xsl:result-document>"
+        "<xsl:result-document><main><xsl:value-of select='/d'/></main></xsl:result-document>"
+        "</xsl:template>",
+        "3.0");
+    quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+    ASSERT_NE(x, nullptr) << quorvel_last_error();
+    ASSERT_EQ(quorvel_xslt_set_output_base(x, base_.c_str()), QUORVEL_OK);
+    quorvel_document* src = quorvel_parse_string("<d>v</d>", 8, nullptr);
+    char* principal = quorvel_xslt_apply_string(x, src);
+    EXPECT_STREQ(principal ? principal : quorvel_last_error(), "<main>v</main>");
+    quorvel_free_string(principal);
+    EXPECT_EQ(read(base_ / "t.txt"), "text only");
+    EXPECT_EQ(read(base_ / "h.html"), "<html><body><br></body></html>\n");
+    EXPECT_EQ(read(base_ / "i.xml"), "<a>\n  <b/>\n</a>\n");
+    EXPECT_EQ(read(base_ / "d.xml"), "<?xml version=\"1.0\"?>\n<a/>");
+
+    // A format that names no xsl:output fails the run.
+    std::string bad = sheet("<xsl:template match='/'><xsl:result-document href='x.xml' format='none'><a/>"
+                            "</xsl:result-document></xsl:template>",
+                            "3.0");
+    quorvel_xslt* y = quorvel_xslt_parse(bad.data(), bad.size());
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(quorvel_xslt_set_output_base(y, base_.c_str()), QUORVEL_OK);
+    char* failed = quorvel_xslt_apply_string(y, src);
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_NE(std::string(quorvel_last_error()).find("format"), std::string::npos) << quorvel_last_error();
+    quorvel_free_string(failed);
+    quorvel_xslt_free(y);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+}

@@ -1,0 +1,247 @@
+// Rules real stylesheets (DocBook XSL among them) lean on: the context of
+// with-params, namespaces declared on an instruction, attribute-set member
+// names as value templates, document() bases and external entities.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "xslt_run_support.h"
+
+using namespace xslt_run_test;
+
+namespace {
+
+TEST(XsltStylesheetRules, WithParamsSeeTheCallersContext) {
+    const row rows[] = {
+        // The parameter's select is evaluated where the call stands, not on
+        // each selected node (DocBook's table cells lean on this).
+        {"current node", "1.0",
+         "<xsl:template match='/r'><xsl:apply-templates select='c'>"
+         "<xsl:with-param name='p' select='name(.)'/></xsl:apply-templates></xsl:template>"
+         "<xsl:template match='c'><xsl:param name='p'/>[<xsl:value-of select='$p'/>]</xsl:template>",
+         "<r><c/><c/></r>", "[r][r]"},
+        {"position and size", "1.0",
+         "<xsl:template match='/'><xsl:for-each select='r/c'><xsl:apply-templates select='../d'>"
+         "<xsl:with-param name='p' select='concat(position(), \"/\", last())'/></xsl:apply-templates>"
+         "</xsl:for-each></xsl:template>"
+         "<xsl:template match='d'><xsl:param name='p'/>[<xsl:value-of select='$p'/>]</xsl:template>",
+         "<r><c/><c/><d/><d/></r>", "[1/2][1/2][2/2][2/2]"},
+        {"content of a with-param", "1.0",
+         "<xsl:template match='/r'><xsl:apply-templates select='c'>"
+         "<xsl:with-param name='p'><xsl:value-of select='count(c)'/></xsl:with-param>"
+         "</xsl:apply-templates></xsl:template>"
+         "<xsl:template match='c'><xsl:param name='p'/>[<xsl:value-of select='$p'/>]</xsl:template>",
+         "<r><c/><c/><c/></r>", "[3][3][3]"},
+        {"apply-templates without select passes its parameters", "1.0",
+         "<xsl:template match='/r'><xsl:apply-templates>"
+         "<xsl:with-param name='p' select='\"x\"'/></xsl:apply-templates></xsl:template>"
+         "<xsl:template match='c'><xsl:param name='p'/>[<xsl:value-of select='$p'/>]</xsl:template>",
+         "<r><c/><c/></r>", "[x][x]"},
+        {"apply-templates without select counts the children the built-in rule processes", "1.0",
+         "<xsl:strip-space elements='*'/><xsl:template match='/r'><xsl:apply-templates>"
+         "<xsl:with-param name='p' select='\"x\"'/></xsl:apply-templates></xsl:template>"
+         "<xsl:template match='c'><xsl:param name='p'/>[<xsl:value-of select='concat($p, position(), last())'/>]"
+         "</xsl:template>",
+         "<r>\n  <c/>\n  <c/>\n</r>", "[x12][x22]"},
+        {"apply-templates without select sorts", "1.0",
+         "<xsl:template match='/r'><xsl:apply-templates><xsl:sort select='@k'/></xsl:apply-templates>"
+         "</xsl:template><xsl:template match='c'><xsl:value-of select='@k'/></xsl:template>",
+         "<r><c k='b'/><c k='a'/></r>", "ab"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
+TEST(XsltStylesheetRules, NamespacesDeclaredOnTheInstructionItself) {
+    const row rows[] = {
+        {"xsl:when", "1.0",
+         "<xsl:template match='/'><xsl:choose>"
+         "<xsl:when xmlns:d='urn:d' test='d:e'>yes</xsl:when><xsl:otherwise>no</xsl:otherwise>"
+         "</xsl:choose></xsl:template>",
+         "<e xmlns='urn:d'/>", "yes"},
+        {"xsl:if", "1.0",
+         "<xsl:template match='/'><xsl:if xmlns:d='urn:d' test='d:e'>yes</xsl:if></xsl:template>",
+         "<e xmlns='urn:d'/>", "yes"},
+        {"an inner declaration hides an outer one", "1.0",
+         "<xsl:template match='/' xmlns:d='urn:other'><xsl:choose>"
+         "<xsl:when xmlns:d='urn:d' test='d:e'>yes</xsl:when><xsl:otherwise>no</xsl:otherwise>"
+         "</xsl:choose></xsl:template>",
+         "<e xmlns='urn:d'/>", "yes"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
+TEST(XsltStylesheetRules, AttributeSetMemberNamesAreValueTemplates) {
+    const row rows[] = {
+        {"name from a variable", "1.0",
+         "<xsl:variable name='side' select='\"left\"'/>"
+         "<xsl:attribute-set name='a'><xsl:attribute name='margin-{$side}'>1</xsl:attribute></xsl:attribute-set>"
+         "<xsl:template match='/'><o xsl:use-attribute-sets='a'/></xsl:template>",
+         "<r/>", "<o margin-left=\"1\"/>"},
+        {"name from the context node", "1.0",
+         "<xsl:attribute-set name='a'><xsl:attribute name='{name(*)}'>v</xsl:attribute></xsl:attribute-set>"
+         "<xsl:template match='/'><xsl:element name='o' use-attribute-sets='a'/></xsl:template>",
+         "<r/>", "<o r=\"v\"/>"},
+        {"namespace attribute", "1.0",
+         "<xsl:attribute-set name='a'><xsl:attribute name='p:x' namespace='{\"urn:p\"}'>v</xsl:attribute>"
+         "</xsl:attribute-set><xsl:template match='/'><o xsl:use-attribute-sets='a'/></xsl:template>",
+         "<r/>", "<o xmlns:p=\"urn:p\" p:x=\"v\"/>"},
+        {"a later member of the computed name wins", "1.0",
+         "<xsl:attribute-set name='a'><xsl:attribute name='{\"x\"}'>1</xsl:attribute>"
+         "<xsl:attribute name='x'>2</xsl:attribute></xsl:attribute-set>"
+         "<xsl:template match='/'><o xsl:use-attribute-sets='a'/></xsl:template>",
+         "<r/>", "<o x=\"2\"/>"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
+TEST(XsltStylesheetRules, AttributeSetMemberWithAnUnusableNameFailsTheRun) {
+    std::string out = run(sheet("<xsl:attribute-set name='a'><xsl:attribute name='{\"1x\"}'>v</xsl:attribute>"
+                                "</xsl:attribute-set><xsl:template match='/'><o xsl:use-attribute-sets='a'/>"
+                                "</xsl:template>"),
+                          "<r/>");
+    EXPECT_TRUE(starts_with(out, "ERROR: ")) << out;
+}
+
+TEST(XsltStylesheetRules, WhitespaceTextInAVariablesContent) {
+    const row rows[] = {
+        // Whitespace text of the stylesheet goes, but xsl:text and
+        // xml:space="preserve" keep theirs, also at the top level of a
+        // variable's content.
+        {"xsl:text between value-ofs", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:value-of select='1'/> <xsl:value-of select='2'/>"
+         "<xsl:text> </xsl:text><xsl:value-of select='3'/></xsl:variable>[<xsl:value-of select='$v'/>]"
+         "</xsl:template>",
+         "<r/>", "[12 3]"},
+        {"only an xsl:text", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>\n  <xsl:text> </xsl:text>\n</xsl:variable>"
+         "<o>[<xsl:value-of select='$v'/>]<xsl:value-of select='string-length($v)'/></o></xsl:template>",
+         "<r/>", "<o>[ ]1</o>"},
+        {"xml:space preserve", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v' xml:space='preserve'> <xsl:value-of select='1'/> "
+         "</xsl:variable>[<xsl:value-of select='$v'/>]</xsl:template>",
+         "<r/>", "[ 1 ]"},
+        {"text beside an element", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'><xsl:text> </xsl:text><b>w</b></xsl:variable>"
+         "[<xsl:value-of select='$v'/>]</xsl:template>",
+         "<r/>", "[ w]"},
+        {"a with-param's content", "1.0",
+         "<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='p'><xsl:text> </xsl:text>"
+         "</xsl:with-param></xsl:call-template></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p'/><o>[<xsl:value-of select='$p'/>]</o></xsl:template>",
+         "<r/>", "<o>[ ]</o>"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
+TEST(XsltStylesheetRules, AdjacentTextInATemporaryTreeIsOneNode) {
+    const row rows[] = {
+        // The pieces of a variable's content make one text node, inside
+        // elements and at the top level (DocBook's man pages count on it).
+        {"top level", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'>a<xsl:value-of select='\"b\"'/><xsl:text>c</xsl:text>"
+         "</xsl:variable><o><xsl:value-of select='count(exsl:node-set($v)/node())'/>:"
+         "<xsl:value-of select='exsl:node-set($v)/text()'/></o></xsl:template>",
+         "<r/>", "<o>1:abc</o>", " xmlns:exsl='http://exslt.org/common' exclude-result-prefixes='exsl'"},
+        {"inside an element", "1.0",
+         "<xsl:template match='/'><xsl:variable name='v'><e>a<xsl:value-of select='1'/>b</e></xsl:variable>"
+         "<o><xsl:for-each select='exsl:node-set($v)/e/node()'>[<xsl:value-of select='.'/>]</xsl:for-each></o>"
+         "</xsl:template>",
+         "<r/>", "<o>[a1b]</o>", " xmlns:exsl='http://exslt.org/common' exclude-result-prefixes='exsl'"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
+// A folder of files for one test, removed afterwards.
+class XsltFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quorvel-xslt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "sub");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // The result of the stylesheet file over source, or "COMPILE ERROR: ...".
+    std::string run_file(const std::string& name, const std::string& source) {
+        quorvel_xslt* x = quorvel_xslt_parse_file(path(name).c_str());
+        if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
+        quorvel_document* src = quorvel_parse_string(source.data(), source.size(), nullptr);
+        quorvel_document* out = src ? quorvel_xslt_apply(x, src) : nullptr;
+        std::string shown = out ? show(out) : std::string("ERROR: ") + quorvel_last_error();
+        quorvel_document_free(out);
+        quorvel_document_free(src);
+        quorvel_xslt_free(x);
+        return shown;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(XsltFiles, DocumentResolvesAgainstTheModuleAndTheNodesDocument) {
+    // The included module sits in sub/ with the data files: its document('')
+    // is itself, its relative names are taken from its own folder, and a
+    // name held in a loaded file is taken from that file's folder.
+    write("sub/list.xml", "<list><item href='data.xml'/></list>");
+    write("sub/data.xml", "<data>found</data>");
+    write("sub/mod.xsl",
+          "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:m='urn:m'>"
+          "<m:own>module</m:own>"
+          "<xsl:template name='inner'>"
+          "<xsl:value-of select=\"document('')/*/m:own\"/>,"
+          "<xsl:value-of select=\"document(document('list.xml')/list/item/@href)/data\"/>"
+          "</xsl:template></xsl:stylesheet>");
+    write("main.xsl",
+          "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:m='urn:m' "
+          "exclude-result-prefixes='m'><xsl:include href='sub/mod.xsl'/><m:own>main</m:own>"
+          "<xsl:template match='/'><o><xsl:value-of select=\"document('')/*/m:own\"/>,"
+          "<xsl:call-template name='inner'/>,"
+          "<xsl:value-of select=\"document('sub/data.xml')/data\"/></o></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>main,module,found,found</o>");
+}
+
+TEST_F(XsltFiles, DocumentInAGlobalOfAnIncludedModule) {
+    write("sub/data.xml", "<data>g</data>");
+    write("sub/mod.xsl",
+          "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+          "<xsl:variable name='d' select=\"document('data.xml')\"/></xsl:stylesheet>");
+    write("main.xsl",
+          "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+          "<xsl:include href='sub/mod.xsl'/>"
+          "<xsl:template match='/'><o><xsl:value-of select='$d/data'/></o></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>g</o>");
+}
+
+TEST_F(XsltFiles, ExternalParameterEntitiesFailTheCompileByName) {
+    write("sub/ents.ent", "<!ENTITY lowercase \"'abc'\">");
+    const std::string body =
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:template match='/'><o><xsl:value-of select='translate(\"ABC\", \"ABC\", &lowercase;)'/></o>"
+        "</xsl:template></xsl:stylesheet>";
+    write("main.xsl", "<!DOCTYPE xsl:stylesheet [\n<!ENTITY % ents SYSTEM \"sub/ents.ent\">\n%ents;\n]>" + body);
+    std::string out = run_file("main.xsl", "<r/>");
+    EXPECT_NE(out.find("COMPILE ERROR: "), std::string::npos) << out;
+    EXPECT_NE(out.find("%ents"), std::string::npos) << out;
+    EXPECT_NE(out.find("external entities are not read"), std::string::npos) << out;
+
+    // The same in an included module names that module.
+    write("sub/mod.xsl", "<!DOCTYPE xsl:stylesheet [\n<!ENTITY % ents SYSTEM \"ents.ent\">\n%ents;\n]>" + body);
+    write("inc.xsl",
+          "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+          "<xsl:include href='sub/mod.xsl'/></xsl:stylesheet>");
+    out = run_file("inc.xsl", "<r/>");
+    EXPECT_NE(out.find("mod.xsl"), std::string::npos) << out;
+    EXPECT_NE(out.find("external entities are not read"), std::string::npos) << out;
+
+    // Declared but never used, or internal: nothing to refuse.
+    write("unused.xsl", "<!DOCTYPE xsl:stylesheet [\n<!ENTITY % ents SYSTEM \"sub/ents.ent\">\n"
+                        "<!ENTITY lowercase \"'abc'\">\n]>" + body);
+    EXPECT_EQ(run_file("unused.xsl", "<r/>"), "<o>abc</o>");
+}
+
+}  // namespace
