@@ -61,9 +61,7 @@ quorvel_xpath_result* param_value(quorvel_xslt_transform* t, const quorvel_xslt_
                                   const quorvel_xpath_compiled* expr, quorvel_node* node) {
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
     t->ns_set = in->ns_set;
-    quorvel_xpath_result* value = nullptr;
-    if (expr) value = xslt_eval(t, expr, node);
-    else if (in->children) value = xslt_capture_content(t, in->children, node);
+    quorvel_xpath_result* value = xslt_bound_value(t, in, expr, node);
     t->ns_set = saved_ns;
     return value;
 }
@@ -422,6 +420,7 @@ int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* t
                     given = !passed.items[i].tunnel && !std::strcmp(passed.items[i].name, decl->name);
         }
         if (!given) value = param_value(t, decl, decl->count_expr ? decl->count_expr : decl->select, node);
+        else if (decl->as) value = xslt_convert_to_type(t, decl, value);
         if (!xslt_push_binding(t, decl->name, value) || t->failed) goto unwind;
     }
     result = xslt_exec_instrs(t, tpl->body, node);
@@ -467,7 +466,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     size_t count = 0;
     for (size_t i = 0; i < set->count; i++)
         if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[count++] = set->items[i];
-    if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count)) {
+    if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count, node)) {
         if (!t->failed) xslt_fail(t, "out of memory sorting xsl:apply-templates");
     }
     size_t saved_position = t->position, saved_size = t->size;
@@ -484,20 +483,20 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     return result;
 }
 
-int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quorvel_node* node) {
+int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = rule ? rule->mode : nullptr;
     int32_t min_depth = rule ? rule->import_depth + 1 : 1;
     if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth))
-        return xslt_invoke_template(t, tpl, node, nullptr);
+        return xslt_invoke_template(t, tpl, node, instr->children);
     return builtin_for_node(t, mode, node);
 }
 
-int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quorvel_node* node) {
+int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = rule ? rule->mode : nullptr;
     if (rule)
         if (quorvel_xslt_template* tpl = xslt_select_next_match(t, rule, node))
-            return xslt_invoke_template(t, tpl, node, nullptr);
+            return xslt_invoke_template(t, tpl, node, instr->children);
     return builtin_for_node(t, mode, node);
 }

@@ -381,10 +381,10 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
         }
         format_number(b, numbers[i], f.tokens[i < f.count ? i : f.count - 1], instr);
     }
-    if (count >= f.count) {
-        const format_token& last = f.tokens[f.count - 1];
-        buffer_append_len(b, last.sep, last.sep_length);
-    }
+    // The suffix closes the list however many numbers it holds, none
+    // included.
+    const format_token& last = f.tokens[f.count - 1];
+    buffer_append_len(b, last.sep, last.sep_length);
 }
 
 uint64_t with_start(uint64_t n, int64_t start_at) {
@@ -395,6 +395,53 @@ uint64_t with_start(uint64_t n, int64_t start_at) {
     }
     uint64_t sub = static_cast<uint64_t>(-(start_at + 1)) + 2;  // 1 - start_at
     return n > sub ? n - sub : 0;
+}
+
+// The numbers of node by level, count and from: 1 with them in numbers
+// (none when nothing counts: an empty list), 0 when there is nothing to
+// number, -1 when the run failed.
+int32_t number_node(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
+                    uint64_t* numbers, int* count) {
+    if (!node) return 0;
+    number_context c{};
+    c.t = t;
+    c.instr = instr;
+    c.count.compiled = instr->count_expr;
+    c.from.compiled = instr->from;
+    c.doc = xslt_node_document(node, t->source_doc);
+    if (instr->level == 2) {
+        quorvel_node* n = node;
+        if (is_namespace_node(n)) n = parent_of(n);
+        if (!n) return 1;
+        uint64_t number;
+        if (is_attribute_node(n)) number = attribute_index(n);
+        else if (!number_any(c, n, &number)) return 1;
+        if (number) numbers[(*count)++] = number;
+    } else if (instr->level == 1) {
+        for (quorvel_node* n = node; n && *count < kMaxNumbers; n = parent_of(n)) {
+            if (n->kind == QUORVEL_NODE_DOCUMENT) break;
+            if (count_matches(c, n, node)) numbers[(*count)++] = sibling_number(c, n);
+            if (from_matches(c, n)) break;
+        }
+        for (int i = 0; i < *count / 2; i++) {
+            uint64_t x = numbers[i];
+            numbers[i] = numbers[*count - 1 - i];
+            numbers[*count - 1 - i] = x;
+        }
+    } else {
+        quorvel_node* found = nullptr;
+        for (quorvel_node* n = node; n; n = parent_of(n)) {
+            if (n->kind == QUORVEL_NODE_DOCUMENT) break;
+            if (count_matches(c, n, node)) {
+                found = n;
+                break;
+            }
+            if (from_matches(c, n)) break;
+        }
+        if (!found) return 1;
+        numbers[(*count)++] = sibling_number(c, found);
+    }
+    return t->failed ? -1 : 1;
 }
 
 void write_text(quorvel_xslt_transform* t, const char* text) { out_append_text(t, t->out.output_parent, text); }
@@ -415,59 +462,62 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     if (instr->value) {
         quorvel_xpath_result* r = xslt_eval(t, instr->value, node);
         if (!r && t->failed) return -1;
-        double v = r ? xpath_to_number(r) : 1;
-        if (r) quorvel_xpath_result_free(r);
-        if (std::isnan(v)) {
-            write_text(t, "NaN");
-            return 0;
-        }
-        if (v < 0) {
-            write_text(t, "0");
-            return 0;
-        }
-        v += 0.5;
-        numbers[count++] = with_start(v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v), start_at);
-    } else {
-        if (!node) return 0;
-        number_context c{};
-        c.t = t;
-        c.instr = instr;
-        c.count.compiled = instr->count_expr;
-        c.from.compiled = instr->from;
-        c.doc = xslt_node_document(node, t->source_doc);
-        if (instr->level == 2) {
-            quorvel_node* n = node;
-            if (is_namespace_node(n)) n = parent_of(n);
-            if (!n) return 0;
-            uint64_t number;
-            if (is_attribute_node(n)) number = attribute_index(n);
-            else if (!number_any(c, n, &number)) return 0;
-            if (number) numbers[count++] = number;
-        } else if (instr->level == 1) {
-            for (quorvel_node* n = node; n && count < kMaxNumbers; n = parent_of(n)) {
-                if (n->kind == QUORVEL_NODE_DOCUMENT) break;
-                if (count_matches(c, n, node)) numbers[count++] = sibling_number(c, n);
-                if (from_matches(c, n)) break;
-            }
-            for (int i = 0; i < count / 2; i++) {
-                uint64_t x = numbers[i];
-                numbers[i] = numbers[count - 1 - i];
-                numbers[count - 1 - i] = x;
-            }
-        } else {
-            quorvel_node* found = nullptr;
-            for (quorvel_node* n = node; n; n = parent_of(n)) {
-                if (n->kind == QUORVEL_NODE_DOCUMENT) break;
-                if (count_matches(c, n, node)) {
-                    found = n;
-                    break;
+        // A sequence gives one number per item; a single value (or a node
+        // set of a version 1 stylesheet) gives one.
+        const quorvel_xpath_node_set* set = r && r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+        bool each = set && (set->is_sequence || (t->stylesheet && t->stylesheet->version >= 2));
+        size_t items = each ? set->count : 1;
+        for (size_t i = 0; i < items && count < kMaxNumbers; i++) {
+            double v;
+            if (!r) {
+                v = 1;
+            } else if (each) {
+                quorvel_node* item = set->items[i];
+                if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+                char* text = get_node_text(item);
+                if (!text) {
+                    quorvel_xpath_result_free(r);
+                    xslt_fail(t, "out of memory in xsl:number");
+                    return -1;
                 }
-                if (from_matches(c, n)) break;
+                v = xpath_string_to_number(text);
+                std::free(text);
+            } else {
+                v = xpath_to_number(r);
             }
-            if (!found) return 0;
-            numbers[count++] = sibling_number(c, found);
+            if (std::isnan(v) || v < 0) {
+                if (r) quorvel_xpath_result_free(r);
+                write_text(t, std::isnan(v) ? "NaN" : "0");
+                return 0;
+            }
+            v += 0.5;
+            numbers[count++] =
+                with_start(v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v), start_at);
         }
-        if (t->failed) return -1;
+        if (r) quorvel_xpath_result_free(r);
+    } else {
+        // select names the node to number in place of the context node.
+        quorvel_xpath_result* selected = nullptr;
+        if (instr->select) {
+            selected = xslt_eval(t, instr->select, node);
+            if (!selected) return -1;
+            const quorvel_xpath_node_set* set =
+                selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
+            node = nullptr;
+            for (size_t i = 0; set && i < set->count && !node; i++)
+                if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem &&
+                    set->items[i]->kind != kXpathCarrierNode)
+                    node = set->items[i];
+            if (!node) {
+                quorvel_xpath_result_free(selected);
+                xslt_fail(t, "XTTE1000: the select of xsl:number is not a node (line %d)",
+                          static_cast<int>(instr->line));
+                return -1;
+            }
+        }
+        int32_t numbered = number_node(t, instr, node, numbers, &count);
+        if (selected) quorvel_xpath_result_free(selected);
+        if (numbered <= 0) return numbered;
         for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_at);
     }
 

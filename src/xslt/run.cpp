@@ -173,8 +173,7 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     quorvel_node* document_node = xslt_document_node(t->source_doc);
     quorvel_xpath_result* value = nullptr;
     const quorvel_xpath_compiled* expr = in->is_param && in->count_expr ? in->count_expr : in->select;
-    if (expr) value = xslt_eval(t, expr, document_node);
-    else if (in->children) value = xslt_capture_content(t, in->children, document_node);
+    value = xslt_bound_value(t, in, expr, document_node);
     t->bindings = saved_bindings;
     t->current_rule = saved_rule;
     t->tunnel_params = saved_tunnels;
@@ -401,6 +400,11 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     if (t->var_set) {
         std::free(t->var_set->bindings);
         std::free(t->var_set);
+    }
+    while (xslt_kept_value* k = t->kept_values) {
+        t->kept_values = k->next;
+        quorvel_xpath_result_free(k->value);
+        std::free(k);
     }
     for (xslt_temp_doc* d = t->temp_docs; d;) {
         xslt_temp_doc* next = d->next;

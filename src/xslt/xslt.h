@@ -262,6 +262,11 @@ struct quorvel_xslt_sort_key {
     int32_t descending;              // 1: order="descending"
     int32_t case_order;              // -1 not given, 1 upper-first, 0 otherwise
     quorvel_xslt_sort_key* next;
+    // order, data-type and case-order written as attribute value templates,
+    // evaluated each time the items are sorted; NULL when written plainly.
+    char* order_avt;
+    char* data_type_avt;
+    char* case_order_avt;
 };
 
 // One compiled instruction or literal text. Which fields a kind fills is
@@ -319,6 +324,24 @@ struct quorvel_xslt_instr {
     // xsl:value-of and xsl:attribute: the separator attribute as written
     // (a value template), NULL when missing.
     char* separator;
+    // xsl:variable, xsl:param and xsl:with-param: the declared type (as=),
+    // NULL when none is given.
+    struct quorvel_xslt_type* as;
+};
+
+// A declared type (as="..."): the value is bound as the sequence its
+// constructor makes, converted to the type. Atomic types atomize the items
+// and cast untyped values (and numbers to a wider numeric type); node kinds
+// and item() keep the items as they are. The occurrence is checked.
+struct quorvel_xslt_type {
+    char* text;                        // as written
+    char occurrence;                   // '1', '?', '*' or '+'
+    int32_t atomic;                    // 1: an xs: type
+    int32_t document_node;             // 1: document-node(...): content is captured as a tree
+    int32_t empty;                     // 1: empty-sequence()
+    int32_t family;                    // atomic: 1 numeric, 2 xs:string, 3 xs:boolean, 0 other
+    quorvel_xpath_compiled* convert;   // atomic: atomizes and casts $quorvel-as, else NULL
+    quorvel_xpath_compiled* check;     // true when every item of $quorvel-as is of the type; NULL: any
 };
 
 struct quorvel_xslt_stylesheet {
@@ -398,7 +421,18 @@ struct quorvel_xslt_compiler {
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
+    // Static variables and parameters declared so far, for use-when.
+    quorvel_xpath_variable_set* statics;
 };
+
+// Whether an element's use-when (xsl:use-when on an element outside the
+// XSLT namespace), evaluated when the stylesheet is compiled, keeps it:
+// 1 kept, 0 left out, -1 the compilation failed.
+int32_t xslt_use_when(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Checks an XSLT element's attributes: each one allowed there, the required
+// ones present, yes/no values and names well formed. 0 with the
+// compilation failed (XTSE0090, XTSE0010, XTSE0020), else 1.
+int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element);
 
 // Compiles a stylesheet document's root element; NULL when it is not
 // xsl:stylesheet / xsl:transform or any part fails (the thread's last-error
@@ -513,6 +547,17 @@ struct xslt_output_context {
     quorvel_element* hint_parent;    // parent and child of the last out_append_child
     quorvel_node* hint_child;
     int32_t capturing;               // content is captured into a temporary tree
+    // Content captured as a sequence (a declared type): each node made at
+    // the top level and each item xsl:sequence adds there, in order; NULL
+    // when capturing a tree or writing the result.
+    quorvel_xpath_node_set* seq_items;
+};
+
+// A value kept for the rest of the run because a captured sequence refers
+// to its items.
+struct xslt_kept_value {
+    quorvel_xpath_result* value;
+    xslt_kept_value* next;
 };
 
 struct xslt_temp_doc {
@@ -583,6 +628,7 @@ struct quorvel_xslt_transform {
     quorvel_xslt_ufn_record* ufn_records;
     quorvel_xslt_avt_entry* avt_cache;
     xslt_temp_doc* temp_docs;             // captured trees; freed with the run
+    xslt_kept_value* kept_values;         // items captured sequences refer to; freed with the run
     // Globals evaluated on first need, in dependency order.
     int8_t* global_state;                 // one xslt_global_state per globals entry
     size_t global_count;
@@ -674,6 +720,28 @@ char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* res
 quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
                                            quorvel_node* node);
 int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// The value a variable, parameter or with-param binds: expr (its select or
+// default) when given, else its content (a temporary tree, or the sequence
+// it makes when the instruction declares a type), converted to the declared
+// type. NULL when there is nothing to bind or the run failed (t->failed).
+quorvel_xpath_result* xslt_bound_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
+                                       const quorvel_xpath_compiled* expr, quorvel_node* node);
+// Runs content collecting the items it makes at its top level, in order
+// (nodes made in a temporary document kept for the run, items xsl:sequence
+// adds as they are): a sequence, NULL when memory ran out.
+quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
+                                            quorvel_node* node);
+// Converts value (taken over) to the type decl declares, if any: the
+// converted value, or NULL with the run failed (XTTE0570).
+quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
+                                           quorvel_xpath_result* value);
+// Adds an item made at the top level of a sequence capture; the run keeps
+// holder (may be NULL) alive for as long as the item is used.
+void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder);
+// Compiles an as= attribute; NULL when the element has none (or it failed:
+// the compiler's failed flag says which).
+quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element);
+void xslt_type_free(quorvel_xslt_type* type);
 // A new binding record owning value; NULL (value freed) when out of memory.
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value);
 // Pushes a binding that takes over value; false (value freed) when out of memory.
@@ -738,8 +806,10 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
 
 // Sorts items in place by the instruction's sort keys: stable, keys
 // evaluated once per item. False when memory ran out (items unsorted).
+// context is the node the sorting instruction runs on: its attribute value
+// templates are evaluated there.
 bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node** items,
-                     size_t count);
+                     size_t count, quorvel_node* context = nullptr);
 char* string_value_deep(const quorvel_node* node);
 
 // ---- Serialized output, xsl:result-document, numbering -----------------------------------------
