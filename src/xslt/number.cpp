@@ -201,16 +201,60 @@ uint32_t utf8_next(const char** p, const char* end) {
 // The zero of the decimal-digit block holding cp, or 0 when it is none of
 // the other scripts' digits.
 uint32_t script_zero(uint32_t cp) {
-    static const uint32_t kZeros[] = {0x0660, 0x06F0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66,
-                                      0x0C66, 0x0CE6, 0x0D66, 0x0E50, 0x0ED0, 0x0F20, 0xFF10};
+    static const uint32_t kZeros[] = {
+        0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,  0x0C66,  0x0CE6,
+        0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,  0x17E0,  0x1810,  0x1946,  0x19D0,
+        0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,  0xA900,  0xA9D0,  0xA9F0,
+        0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450,
+        0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x11C50, 0x11D50, 0x11DA0, 0x16A60, 0x16B50, 0x1D7CE,
+        0x1D7D8, 0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E950, 0x1FBF0};
     for (uint32_t z : kZeros)
         if (cp >= z && cp <= z + 9) return z;
     return 0;
 }
 
+// Numbering sequences that start at a character for one and are no
+// decimal digits (circled, parenthesised, with a full stop, the numbers of
+// some scripts): the numbers each run of characters stands for, and the
+// character for zero (0 for none: a plain 0 is written). Numbers past the
+// last run are written in decimal digits.
+struct sequence_run {
+    uint32_t from, to, first;
+};
+struct numbering_sequence {
+    uint32_t zero;
+    sequence_run runs[3];
+};
+constexpr numbering_sequence kSequences[] = {
+    {0x24EA, {{1, 20, 0x2460}, {21, 35, 0x3251}, {36, 50, 0x32B1}}},  // circled digits
+    {0, {{1, 20, 0x2474}}},                                             // parenthesized digits
+    {0x1F100, {{1, 20, 0x2488}}},                                       // digits with a full stop
+    {0x1F101, {{1, 9, 0x1F102}}},                                       // digits with a comma
+    {0x24FF, {{1, 10, 0x2776}, {11, 20, 0x24EB}}},                      // dingbat negative circled
+    {0x1F10B, {{1, 10, 0x2780}}},                                       // dingbat circled sans-serif
+    {0x1F10C, {{1, 10, 0x278A}}},                                       // dingbat negative circled sans-serif
+    {0, {{1, 10, 0x24F5}}},                                             // double circled digits
+    {0, {{1, 10, 0x3220}}},                                             // parenthesized ideographs
+    {0, {{1, 10, 0x3280}}},                                             // circled ideographs
+    {0, {{1, 10, 0x111E1}}},                                            // Sinhala archaic numbers
+    {0, {{1, 10, 0x10E60}}},                                            // Rumi numbers
+    {0, {{1, 10, 0x102E1}}},                                            // Coptic epact numbers
+    {0, {{1, 10, 0x11052}}},                                            // Brahmi numbers
+    {0, {{1, 10, 0x10107}}},                                            // Aegean numbers
+    {0, {{1, 9, 0x1E8C7}}},                                             // Mende Kikakui digits
+    {0, {{1, 9, 0x1D360}}},                                             // counting rod units
+};
+
+// The sequence whose character for one is cp: its index plus 1, or 0.
+uint32_t sequence_of(uint32_t cp) {
+    for (size_t i = 0; i < sizeof kSequences / sizeof *kSequences; i++)
+        if (kSequences[i].runs[0].first == cp) return static_cast<uint32_t>(i + 1);
+    return 0;
+}
+
 struct format_token {
-    char kind;           // '1', 'A', 'a', 'I', 'i', or 'D' for another script's digits
-    uint32_t zero;       // D: the zero digit
+    char kind;           // '1', 'A', 'a', 'I', 'i', 'D' for another script's digits, 'S' for a sequence
+    uint32_t zero;       // D: the zero digit; S: the sequence's index plus 1
     size_t width;        // '1' and D: digits written at least
     const char* sep;     // the text after the token up to the next one
     size_t sep_length;
@@ -230,10 +274,16 @@ char token_start(const char* p, const char* end, uint32_t* zero) {
     if (c == 'A' || c == 'a' || c == 'I' || c == 'i') return c;
     if (static_cast<unsigned char>(c) < 0x80) return 0;
     const char* q = p;
-    uint32_t z = script_zero(utf8_next(&q, end));
-    if (!z) return 0;
-    *zero = z;
-    return 'D';
+    uint32_t cp = utf8_next(&q, end);
+    if (uint32_t z = script_zero(cp)) {
+        *zero = z;
+        return 'D';
+    }
+    if (uint32_t sequence = sequence_of(cp)) {
+        *zero = sequence;
+        return 'S';
+    }
+    return 0;
 }
 
 void skip_char(const char** p, const char* end) { utf8_next(p, end); }
@@ -256,6 +306,9 @@ void parse_format(const char* text, size_t n, number_format* f) {
         } else if (tk.kind == 'D') {
             const char* q = p;
             while (q < end && script_zero(utf8_next(&q, end)) == tk.zero) p = q, tk.width++;
+        } else if (tk.kind == 'S') {
+            utf8_next(&p, end);
+            tk.width = 1;
         } else {
             p++;
             tk.width = 1;
@@ -321,16 +374,38 @@ void append_code_point(ser_buffer* b, uint32_t cp) {
         s[0] = static_cast<char>(0xC0 | (cp >> 6));
         s[1] = static_cast<char>(0x80 | (cp & 0x3F));
         k = 2;
-    } else {
+    } else if (cp < 0x10000) {
         s[0] = static_cast<char>(0xE0 | (cp >> 12));
         s[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         s[2] = static_cast<char>(0x80 | (cp & 0x3F));
         k = 3;
+    } else {
+        s[0] = static_cast<char>(0xF0 | (cp >> 18));
+        s[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        k = 4;
     }
     buffer_append_len(b, s, k);
 }
 
 void format_number(ser_buffer* b, uint64_t n, const format_token& tk, const quorvel_xslt_instr* instr) {
+    if (tk.kind == 'S') {
+        const numbering_sequence& sequence = kSequences[tk.zero - 1];
+        if (n == 0) {
+            if (sequence.zero) append_code_point(b, sequence.zero);
+            else buffer_append_char(b, '0');
+            return;
+        }
+        for (const sequence_run& run : sequence.runs)
+            if (run.first && n >= run.from && n <= run.to) {
+                append_code_point(b, run.first + static_cast<uint32_t>(n - run.from));
+                return;
+            }
+        char digits[24];
+        buffer_append_len(b, digits, decimal_digits(n, digits));
+        return;
+    }
     if (tk.kind == 'D') {
         char digits[24];
         size_t k = decimal_digits(n, digits);

@@ -234,6 +234,23 @@ std::string without_layout(const std::string& s) {
     return out;
 }
 
+// Text as normalize-space() gives it: runs of white space become one space,
+// none at either end.
+std::string normalized(const std::string& s) {
+    std::string out;
+    bool space = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
 bool has_serialization_assertion(xmlNode* n) {
     for (xmlNode* c = n ? n->children : nullptr; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
@@ -330,6 +347,12 @@ std::string check(xmlNode* a, const run_result& run, const fs::path& folder) {
             std::string got = s ? s : "";
             quorvel_free_string(s);
             std::string want = text_of(a);
+            // Both sides are compared with white space normalized unless
+            // the assertion says normalize-space="false".
+            if (attr(a, "normalize-space") != "false" && attr(a, "normalize-space") != "0") {
+                got = normalized(got);
+                want = normalized(want);
+            }
             if (got != want) problem = "string value '" + got.substr(0, 200) + "' is not '" + want + "'";
         }
         quorvel_xpath_result_free(r);
