@@ -122,6 +122,11 @@ const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const ch
 
 }  // namespace
 
+const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform* t) {
+    if (t->vars_dirty && !rebuild_view(t)) return nullptr;
+    return t->var_set;
+}
+
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
     if (t->failed) return;
     t->failed = 1;

@@ -700,6 +700,9 @@ bool xslt_require_global(quorvel_xslt_transform* t, const char* name);
 
 int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
 quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node);
+// The run's variables as the expression engine reads them (NULL when
+// memory ran out).
+const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform* t);
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node);
 // A string an instruction owns while it runs.
 struct xslt_owned_text {

@@ -143,6 +143,20 @@ TEST(XsltTyped, ContentAndParametersReachTheirTarget) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltTyped, PatternsWithVariablesAndDocumentNodes) {
+    const row rows[] = {
+        {"a pattern below a variable's nodes", "3.0",
+         "<xsl:variable name='x' select='/r/a'/><xsl:template match='/'><o><xsl:apply-templates select='//b'/></o>"
+         "</xsl:template><xsl:template match='$x//b'>[in]</xsl:template><xsl:template match='b'>[out]</xsl:template>",
+         "<r><a><c><b/></c></a><b/></r>", "<o>[in][out]</o>"},
+        {"a document node with a predicate", "3.0",
+         "<xsl:template match='(/)[r/@k]'><o>keyed</o></xsl:template><xsl:template match='/'><o>plain</o>"
+         "</xsl:template>",
+         "<r k='1'/>", "<o>keyed</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
     struct bad {
         const char* body;
