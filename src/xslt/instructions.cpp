@@ -641,7 +641,8 @@ constexpr const char* kStandardAttributes =
 // Attributes whose value is yes or no (true/false and 1/0 read alike).
 constexpr const char* kBooleanAttributes =
     "disable-output-escaping terminate tunnel required static copy-namespaces inherit-namespaces composite "
-    "sort-before-merge for-each-source-streamable streamable";
+    "sort-before-merge for-each-source-streamable streamable warning-on-no-match warning-on-multiple-match";
+
 
 bool word_listed(const char* list, const char* word, bool* required) {
     size_t n = std::strlen(word);
@@ -729,6 +730,16 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
                                !std::strcmp(local, "with-param") || !std::strcmp(local, "key"));
         if (names_template && !plausible_name(value)) {
             xslt_compile_fail(compiler, element, "XTSE0020: attribute name=\"%s\" is not a name", value);
+            return 0;
+        }
+    }
+    // xsl:param required="yes" takes no default.
+    if (!std::strcmp(local, "param") && attr(element, "required") && boolean_value(attr(element, "required"))) {
+        const char* r = attr(element, "required");
+        while (is_blank(*r)) ++r;
+        bool yes = *r == 'y' || *r == 't' || *r == '1';
+        if (yes && (attr(element, "select") || quorvel_element_first_child_any(element))) {
+            xslt_compile_fail(compiler, element, "XTSE0010: a required parameter has no default value");
             return 0;
         }
     }

@@ -445,13 +445,21 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const char* mode = instr->name;
-    if (!instr->select) {
+    // Without select the children are processed: as by the built-in rule
+    // when nothing is passed or sorted, else as a selection of child::node()
+    // so that parameters and sort keys reach them.
+    bool passes = false;
+    for (const quorvel_xslt_instr* in = instr->children; in && !passes; in = in->next)
+        passes = in->kind == XSLT_OP_WITH_PARAM;
+    if (!instr->select && !passes && !instr->sorts) {
         if (!enter(t, nullptr)) return -1;
         int32_t r = builtin_apply(t, mode, node);
         t->template_depth--;
         return r;
     }
-    quorvel_xpath_result* selected = xslt_eval(t, instr->select, node);
+    if (!instr->select && !t->all_children && !(t->all_children = quorvel_xpath_compile("child::node()")))
+        return -1;
+    quorvel_xpath_result* selected = xslt_eval(t, instr->select ? instr->select : t->all_children, node);
     if (!selected) return 0;
     const quorvel_xpath_node_set* set = selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
     if (!set || !set->count) {

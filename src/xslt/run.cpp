@@ -414,6 +414,7 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     }
     if (t->out.result_doc) quorvel_document_free(t->out.result_doc);
     if (t->all_attributes) quorvel_xpath_compiled_free(t->all_attributes);
+    if (t->all_children) quorvel_xpath_compiled_free(t->all_children);
     xslt_result_documents_free(t);
     std::free(t->global_state);
     std::free(t->visit_marks);

@@ -639,6 +639,7 @@ struct quorvel_xslt_transform {
     uint32_t visit_stamp;
     int32_t template_depth;               // nested template invocations
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
+    quorvel_xpath_compiled* all_children;    // "child::node()", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
     int32_t attached;                     // 1 while the source document points at this run
     // Grouping and merging: what the running xsl:for-each-group / xsl:merge

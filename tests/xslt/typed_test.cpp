@@ -134,6 +134,17 @@ TEST(XsltTyped, ContentAndParametersReachTheirTarget) {
         {"xsl:value-of without select writes its content", "3.0",
          "<xsl:template match='/'><o><xsl:value-of>a<xsl:sequence select='1'/></xsl:value-of></o></xsl:template>",
          "<r/>", "<o>a1</o>"},
+        {"apply-templates without select passes tunnel parameters down through other templates", "2.0",
+         "<xsl:template match='/'><xsl:apply-templates><xsl:with-param name='t' select='17' tunnel='yes'/>"
+         "</xsl:apply-templates></xsl:template><xsl:template match='b'><b><xsl:apply-templates/></b></xsl:template>"
+         "<xsl:template match='d'><xsl:param name='t' tunnel='yes' select='23'/><d><xsl:value-of select='$t'/></d>"
+         "</xsl:template>",
+         "<a><b><d/></b></a>", "<b><d>17</d></b>"},
+        {"apply-templates without select passes its parameters to the children", "2.0",
+         "<xsl:template match='/'><xsl:apply-templates><xsl:with-param name='p' select='5'/></xsl:apply-templates>"
+         "</xsl:template><xsl:template match='a'><xsl:param name='p' select='0'/><o><xsl:value-of select='$p'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>5</o>"},
         {"xsl:next-match passes its parameters", "3.0",
          "<xsl:template match='r' priority='2'><xsl:next-match><xsl:with-param name='p' select='5'/>"
          "</xsl:next-match></xsl:template><xsl:template match='r'><xsl:param name='p' select='0'/>"
