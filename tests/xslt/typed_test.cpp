@@ -145,6 +145,11 @@ TEST(XsltTyped, ContentAndParametersReachTheirTarget) {
          "</xsl:template><xsl:template match='a'><xsl:param name='p' select='0'/><o><xsl:value-of select='$p'/></o>"
          "</xsl:template>",
          "<a/>", "<o>5</o>"},
+        {"a built-in rule passes the parameters on to the templates it applies", "2.0",
+         "<xsl:template match='r'><o><xsl:next-match><xsl:with-param name='p' select=\"'abc'\"/></xsl:next-match>"
+         "</o></xsl:template><xsl:template match='d'><xsl:param name='p' select=\"'123'\"/>"
+         "<xsl:value-of select='$p'/></xsl:template>",
+         "<r><x><d/></x></r>", "<o>abc</o>"},
         {"xsl:next-match passes its parameters", "3.0",
          "<xsl:template match='r' priority='2'><xsl:next-match><xsl:with-param name='p' select='5'/>"
          "</xsl:next-match></xsl:template><xsl:template match='r'><xsl:param name='p' select='0'/>"
