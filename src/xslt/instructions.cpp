@@ -738,7 +738,7 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
         const char* r = attr(element, "required");
         while (is_blank(*r)) ++r;
         bool yes = *r == 'y' || *r == 't' || *r == '1';
-        if (yes && (attr(element, "select") || quorvel_element_first_child_any(element))) {
+        if (yes && (attr(element, "select") || quorvel_node_first_child(as_node(element)))) {
             xslt_compile_fail(compiler, element, "XTSE0010: a required parameter has no default value");
             return 0;
         }
