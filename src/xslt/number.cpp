@@ -159,6 +159,12 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         }
         count = 0;
     }
+    // The document node comes first in document order.
+    quorvel_node* document_node = xslt_document_node(c.doc);
+    if (document_node && document_node != node) {
+        if (from_matches(c, document_node)) count = 0;
+        if (count_matches(c, document_node, node)) count++;
+    }
     for (n = first_in_document(c.doc); n && n != node; n = next_in_document(n)) {
         if (from_matches(c, n)) count = 0;
         if (count_matches(c, n, node)) count++;

@@ -64,6 +64,14 @@ TEST(XsltTyped, ValuesThatDoNotFitTheTypeFailTheRun) {
     }
 }
 
+TEST(XsltTyped, AnAttributeAfterChildrenIsAnError) {
+    std::string out = run(sheet("<xsl:template match='/'><o><xsl:sequence select='r/a'/><xsl:sequence select='r/a/@k'/>"
+                                "</o></xsl:template>",
+                                "3.0"),
+                          "<r><a k='v'/></r>");
+    EXPECT_TRUE(starts_with(out, "ERROR: XTDE0410")) << out;
+}
+
 TEST(XsltTyped, UseWhenLeavesPartsOutAtCompileTime) {
     const row rows[] = {
         {"an instruction and a literal result element left out", "3.0",
@@ -103,6 +111,9 @@ TEST(XsltTyped, NumberFormatsEveryNumberWithSuffix) {
         {"digits of a script outside the basic plane", "3.0",
          "<xsl:template match='/'><o><xsl:number value='12' format='𝟏'/></o></xsl:template>", "<r/>",
          "<o>𝟏𝟐</o>"},
+        {"level any counts the document node first", "3.0",
+         "<xsl:template match='/'><o><xsl:number select='r/b[2]' level='any' count='/ | b'/></o></xsl:template>",
+         "<r><b/><b/></r>", "<o>3</o>"},
         {"select names the node to number", "3.0",
          "<xsl:template match='/'><o><xsl:number select='r/b[2]'/></o></xsl:template>", "<r><b/><b/></r>",
          "<o>2</o>"},
