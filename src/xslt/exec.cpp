@@ -206,6 +206,11 @@ bool merge_text_runs(quorvel_document* doc) {
 
 }  // namespace
 
+const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform* t) {
+    if (t->vars_dirty && !rebuild_view(t)) return nullptr;
+    return t->var_set;
+}
+
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
     if (t->failed) return;
     t->failed = 1;
@@ -416,16 +421,251 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
     return r;
 }
 
+namespace {
+
+quorvel_xpath_result* empty_sequence() {
+    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
+    if (!r) return nullptr;
+    r->value.nodeset = xpath_nodeset_new();
+    if (!r->value.nodeset) {
+        xpath_result_free(r);
+        return nullptr;
+    }
+    r->value.nodeset->is_sequence = 1;
+    return r;
+}
+
+// Runs content collecting the items it makes at its top level (see
+// xslt_output_context::seq_items); nodes are made in a temporary document
+// kept for the run.
+}  // namespace
+
+quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
+                                            quorvel_node* node) {
+    quorvel_xpath_result* r = empty_sequence();
+    if (!r) return nullptr;
+    quorvel_document* doc = quorvel_document_create();
+    auto* entry = doc ? static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc))) : nullptr;
+    if (!entry) {
+        if (doc) quorvel_document_free(doc);
+        xpath_result_free(r);
+        return nullptr;
+    }
+    entry->document = doc;
+    entry->next = t->temp_docs;
+    t->temp_docs = entry;
+    xslt_output_context saved;
+    xslt_output_swap(t, doc, &saved);
+    t->out.capturing = 1;
+    t->out.seq_items = r->value.nodeset;
+    xslt_exec_instrs(t, first, node);
+    xslt_output_restore(t, &saved);
+    return r;
+}
+
+namespace {
+
+size_t item_count(const quorvel_xpath_result* r) {
+    if (!r) return 0;
+    if (r->kind != XPATH_NODESET) return 1;
+    size_t n = 0;
+    for (size_t i = 0; r->value.nodeset && i < r->value.nodeset->count; i++)
+        n += reinterpret_cast<uintptr_t>(r->value.nodeset->items[i]) > kXpathLowestItem;
+    return n;
+}
+
+constexpr char kTypeVariable[] = "quorvel-as";
+
+// Evaluates expr with value bound to $quorvel-as; the value stays the
+// caller's.
+quorvel_xpath_result* eval_with_value(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr,
+                                      quorvel_xpath_result* value, quorvel_node* node) {
+    quorvel_xslt_binding* mark = t->bindings;
+    if (!xslt_push_binding(t, kTypeVariable, value)) return nullptr;
+    quorvel_xpath_result* r = xslt_eval(t, expr, node);
+    t->bindings->value = nullptr;
+    xslt_pop_bindings(t, mark);
+    return r;
+}
+
+char* type_expression(const char* format, const char* type) {
+    size_t n = std::strlen(format) + 4 * std::strlen(type) + 1;
+    char* out = static_cast<char*>(std::malloc(n));
+    if (out) std::snprintf(out, n, format, type, type, type, type);
+    return out;
+}
+
+}  // namespace
+
+quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    const char* written = quorvel_element_attribute(element, "as");
+    if (!written || !*written) return nullptr;
+    auto* type = static_cast<quorvel_xslt_type*>(std::calloc(1, sizeof(quorvel_xslt_type)));
+    char* item = type ? copy_of(written) : nullptr;
+    if (!item || !(type->text = copy_of(written))) {
+        std::free(item);
+        std::free(type);
+        if (compiler) compiler->failed = 1;
+        return nullptr;
+    }
+    // Blanks are dropped: "xs:integer *" and "element( a )" read as written closely.
+    size_t n = 0;
+    for (const char* p = written; *p; p++)
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') item[n++] = *p;
+    item[n] = '\0';
+    type->occurrence = '1';
+    if (n && (item[n - 1] == '?' || item[n - 1] == '*' || item[n - 1] == '+')) {
+        type->occurrence = item[n - 1];
+        item[--n] = '\0';
+    }
+    type->atomic = std::strncmp(item, "xs:", 3) == 0;
+    type->document_node = std::strncmp(item, "document-node(", 14) == 0;
+    type->empty = std::strcmp(item, "empty-sequence()") == 0;
+    static const char* const kNumeric[] = {"xs:integer", "xs:decimal", "xs:double", "xs:float", "xs:int", "xs:long",
+                                           "xs:short", "xs:byte", "xs:nonNegativeInteger", "xs:positiveInteger",
+                                           "xs:nonPositiveInteger", "xs:negativeInteger", "xs:unsignedInt",
+                                           "xs:unsignedLong", "xs:unsignedShort", "xs:unsignedByte"};
+    for (const char* numeric : kNumeric)
+        if (!std::strcmp(item, numeric)) type->family = 1;
+    if (!std::strcmp(item, "xs:string")) type->family = 2;
+    if (!std::strcmp(item, "xs:boolean")) type->family = 3;
+    // Numbers widen to the declared numeric type, URIs to strings.
+    const char* widening = "";
+    if (!std::strcmp(item, "xs:double"))
+        widening = " or $quorvel-i instance of xs:decimal or $quorvel-i instance of xs:float";
+    else if (!std::strcmp(item, "xs:float"))
+        widening = " or $quorvel-i instance of xs:decimal";
+    else if (!std::strcmp(item, "xs:string"))
+        widening = " or $quorvel-i instance of xs:anyURI";
+    char* convert = nullptr;
+    char* check = nullptr;
+    // Nodes are atomized and their values cast; numbers widen to a numeric
+    // type. Atomic values are otherwise taken as they are: the type of a
+    // value made by an expression is that expression's business.
+    if (type->atomic && std::strcmp(item, "xs:anyAtomicType")) {
+        char format[512];
+        std::snprintf(format, sizeof format,
+                      "for $quorvel-i in $quorvel-as return if ($quorvel-i instance of node()) then "
+                      "string($quorvel-i) cast as %%s "
+                      "else if ($quorvel-i instance of xs:untypedAtomic%s) then $quorvel-i cast as %%s "
+                      "else $quorvel-i",
+                      widening);
+        convert = type_expression(format, item);
+    }
+    // Node kinds are checked item by item.
+    if (!type->atomic && !type->empty && std::strcmp(item, "item()") && std::strncmp(item, "map(", 4) &&
+        std::strncmp(item, "array(", 6) && std::strncmp(item, "function(", 9) && item[0] != '(')
+        check = type_expression("every $quorvel-i in $quorvel-as satisfies $quorvel-i instance of %s", item);
+    // A type the expression engine cannot read is bound unconverted rather
+    // than refused: the stylesheet may be right where the engine is short.
+    if (convert) type->convert = quorvel_xpath_compile(convert);
+    if (check) type->check = quorvel_xpath_compile(check);
+    std::free(convert);
+    std::free(check);
+    std::free(item);
+    return type;
+}
+
+void xslt_type_free(quorvel_xslt_type* type) {
+    if (!type) return;
+    std::free(type->text);
+    if (type->convert) quorvel_xpath_compiled_free(type->convert);
+    if (type->check) quorvel_xpath_compiled_free(type->check);
+    std::free(type);
+}
+
+void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder) {
+    if (holder) {
+        auto* kept = static_cast<xslt_kept_value*>(std::malloc(sizeof(xslt_kept_value)));
+        if (!kept) {
+            quorvel_xpath_result_free(holder);
+            xslt_fail(t, "out of memory capturing a sequence");
+            return;
+        }
+        kept->value = holder;
+        kept->next = t->kept_values;
+        t->kept_values = kept;
+    }
+    if (item && t->out.seq_items && !xpath_nodeset_add(t->out.seq_items, item))
+        xslt_fail(t, "out of memory capturing a sequence");
+}
+
+quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
+                                           quorvel_xpath_result* value) {
+    const quorvel_xslt_type* type = decl ? decl->as : nullptr;
+    if (!type || t->failed) return value;
+    if (!value && !(value = empty_sequence())) {
+        xslt_fail(t, "out of memory binding a variable");
+        return nullptr;
+    }
+    quorvel_xpath_ns_set* saved_ns = t->ns_set;
+    t->ns_set = decl->ns_set;
+    // A value that is no sequence (a number, a string, a boolean) keeps its
+    // own type: only its cardinality is checked.
+    if (type->convert && value->kind == XPATH_NODESET) {
+        quorvel_xpath_result* converted = eval_with_value(t, type->convert, value, nullptr);
+        quorvel_xpath_result_free(value);
+        value = converted;
+    }
+    bool ok = value != nullptr;
+    // A number, string or boolean of another kind does not convert.
+    if (ok && type->family && value->kind != XPATH_NODESET) {
+        int32_t family = value->kind == XPATH_NUMBER    ? 1
+                         : value->kind == XPATH_BOOLEAN ? 3
+                         : value->kind == XPATH_STRING && !value->type_name ? 2
+                                                                            : type->family;
+        ok = family == type->family;
+    }
+    if (ok && type->check) {
+        quorvel_xpath_result* r = eval_with_value(t, type->check, value, nullptr);
+        ok = r && quorvel_xpath_result_boolean(r);
+        if (r) quorvel_xpath_result_free(r);
+    }
+    t->ns_set = saved_ns;
+    size_t n = item_count(value);
+    char occurrence = type->occurrence;
+    if (ok) ok = type->empty ? n == 0 : occurrence == '1' ? n == 1 : occurrence == '?' ? n <= 1
+                                                            : occurrence == '+' ? n >= 1 : true;
+    if (!ok) {
+        if (value) quorvel_xpath_result_free(value);
+        // The conversion's own error (a cast that fails) is the one to report.
+        t->failed = 0;
+        t->message[0] = '\0';
+        xslt_fail(t, "XTTE0570: the value of %s%s%s (line %d) does not match its declared type %s",
+                  decl->name ? "$" : "", decl->name ? decl->name : "a parameter", "", static_cast<int>(decl->line),
+                  type->text);
+        return nullptr;
+    }
+    return value;
+}
+
+quorvel_xpath_result* xslt_bound_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
+                                       const quorvel_xpath_compiled* expr, quorvel_node* node) {
+    quorvel_xpath_result* value = nullptr;
+    const quorvel_xslt_type* type = instr->as;
+    if (expr) {
+        value = xslt_eval(t, expr, node);
+        if (!value) return nullptr;
+    } else if (instr->children && instr->children->kind == XSLT_OP_MAP && !instr->children->next) {
+        value = xslt_build_map(t, instr->children, node);
+    } else if (instr->children) {
+        value = type && !type->document_node ? xslt_capture_sequence(t, instr->children, node)
+                                             : xslt_capture_content(t, instr->children, node);
+    }
+    if (t->failed) {
+        if (value) quorvel_xpath_result_free(value);
+        return nullptr;
+    }
+    return type ? xslt_convert_to_type(t, instr, value) : value;
+}
+
 int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->name) return 0;
-    quorvel_xpath_result* value = nullptr;
-    if (instr->select) value = xslt_eval(t, instr->select, node);
-    else if (instr->children && instr->children->kind == XSLT_OP_MAP && !instr->children->next)
-        value = xslt_build_map(t, instr->children, node);
-    else if (instr->children) value = xslt_capture_content(t, instr->children, node);
+    quorvel_xpath_result* value = xslt_bound_value(t, instr, instr->select, node);
+    if (t->failed) return -1;
     // A value that could not be made fails the run, never binds as empty.
     if (!value && (instr->select || instr->children)) {
-        if (!t->failed) xslt_fail(t, "out of memory making the value of $%s", instr->name);
+        xslt_fail(t, "out of memory making the value of $%s", instr->name);
         return -1;
     }
     if (!xslt_push_binding(t, instr->name, value)) {

@@ -228,6 +228,37 @@ void put_regex_state(quorvel_xslt_transform* t, const regex_state& s) {
     t->regex_offset = s.offset;
 }
 
+// xsl:sequence at the top level of a captured sequence: the items
+// themselves (nodes keep their identity), sorted by perform-sort's keys.
+int32_t add_to_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_xpath_result* r,
+                        quorvel_node* node) {
+    if (r->kind != XPATH_NODESET) {
+        quorvel_xpath_node_set* items = xpath_value_sequence(r);
+        quorvel_xpath_result_free(r);
+        r = items ? xpath_result_new(XPATH_NODESET) : nullptr;
+        if (!r) {
+            if (items) xpath_nodeset_free(items);
+            xslt_fail(t, "out of memory in xsl:sequence");
+            return -1;
+        }
+        r->value.nodeset = items;
+    }
+    item_array a;
+    if (!gather_items(r, &a)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory in xsl:sequence");
+        return -1;
+    }
+    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count, node)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory sorting in xsl:perform-sort");
+        return -1;
+    }
+    xslt_sequence_add(t, nullptr, r);
+    for (size_t i = 0; i < a.count && !t->failed; i++) xslt_sequence_add(t, a.items[i], nullptr);
+    return t->failed ? -1 : 0;
+}
+
 }  // namespace
 
 int32_t op_if(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -270,7 +301,7 @@ int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         xslt_fail(t, "out of memory in xsl:for-each");
         return -1;
     }
-    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count)) {
+    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count, node)) {
         quorvel_xpath_result_free(r);
         xslt_fail(t, "out of memory sorting in xsl:for-each");
         return -1;
@@ -310,11 +341,15 @@ int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
 }
 
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    // Without select, the content is the sequence.
-    if (!instr->select) return instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
-    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
-    if (!r) return 0;
+    // Without select, the content is the sequence (for xsl:perform-sort,
+    // the sequence to sort).
+    if (!instr->select && !(instr->sorts && instr->children))
+        return instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
+    quorvel_xpath_result* r = instr->select ? xslt_eval(t, instr->select, node)
+                                            : xslt_capture_sequence(t, instr->children, node);
+    if (!r) return t->failed ? -1 : 0;
     quorvel_element* parent = t->out.output_parent;
+    if (t->out.seq_items && !parent) return add_to_sequence(t, instr, r, node);
     if (r->kind != XPATH_NODESET) {
         char* s = quorvel_xpath_result_string(r);
         quorvel_xpath_result_free(r);
@@ -333,7 +368,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         xslt_fail(t, "out of memory in xsl:sequence");
         return -1;
     }
-    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count)) {
+    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count, node)) {
         quorvel_xpath_result_free(r);
         xslt_fail(t, "out of memory sorting in xsl:perform-sort");
         return -1;
@@ -342,11 +377,27 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     int32_t result = 0;
     for (size_t i = 0; i < a.count && !result; i++) {
         quorvel_node* item = a.items[i];
-        if (item->kind == QUORVEL_NODE_ELEMENT) {
+        if (item->kind == QUORVEL_NODE_ELEMENT && parent) {
+            // Under an element the copy declares what its namespaces need
+            // there (an undeclared default namespace included).
+            copy_node_deep(t, reinterpret_cast<quorvel_element*>(item), parent);
+        } else if (item->kind == QUORVEL_NODE_ELEMENT) {
             quorvel_element* copy =
                 copy_subtree_detached(reinterpret_cast<quorvel_element*>(item), nullptr, doc->pool, doc);
             if (copy) place_node(t, &copy->head);
             else result = -1;
+        } else if ((item->kind == kXpathAttributeNode || item->kind == kXpathNamespaceNode) && parent) {
+            // An attribute (or namespace) node goes onto the element being
+            // made, before its children.
+            if (quorvel_elem_first_child_raw(parent)) {
+                xslt_fail(t, "XTDE0410: xsl:sequence adds an attribute to an element after its children (line %d)",
+                          static_cast<int>(instr->line));
+                quorvel_xpath_result_free(r);
+                return -1;
+            }
+            xslt_copy_node(t, item, parent);
+        } else if (item->kind == QUORVEL_NODE_TEXT) {
+            out_append_text(t, parent, quorvel_text_node_get_content(item));
         } else if (item->kind == QUORVEL_NODE_COMMENT || item->kind == QUORVEL_NODE_CDATA ||
                    item->kind == QUORVEL_NODE_PI) {
             quorvel_node* copy = tree_copy_leaf(item, doc->pool, doc);

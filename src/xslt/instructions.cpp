@@ -65,9 +65,9 @@ struct op_entry {
 // XSLT elements the compiler turns into an instruction of their own.
 constexpr op_entry kOps[] = {
     {"text", XSLT_OP_TEXT, false},
-    {"value-of", XSLT_OP_VALUE_OF, false},
+    {"value-of", XSLT_OP_VALUE_OF, true},
     {"sequence", XSLT_OP_SEQUENCE, true},
-    {"perform-sort", XSLT_OP_SEQUENCE, false},
+    {"perform-sort", XSLT_OP_SEQUENCE, true},
     {"for-each", XSLT_OP_FOR_EACH, true},
     {"if", XSLT_OP_IF, true},
     {"choose", XSLT_OP_CHOOSE, true},
@@ -86,7 +86,7 @@ constexpr op_entry kOps[] = {
     {"processing-instruction", XSLT_OP_PI, true},
     {"message", XSLT_OP_MESSAGE, true},
     {"number", XSLT_OP_NUMBER, false},
-    {"apply-imports", XSLT_OP_APPLY_IMPORTS, false},
+    {"apply-imports", XSLT_OP_APPLY_IMPORTS, true},
     {"iterate", XSLT_OP_ITERATE, true},
     {"next-iteration", XSLT_OP_NEXT_ITERATION, true},
     {"break", XSLT_OP_BREAK, true},
@@ -455,6 +455,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         case XSLT_OP_VARIABLE:
             instr->name = xsd_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
+            instr->as = xslt_compile_type(c, e);
             if (std::strcmp(local, "param") == 0) {
                 instr->is_param = 1;
                 instr->tunnel = attr_is(e, "tunnel", "yes");
@@ -464,6 +465,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         case XSLT_OP_WITH_PARAM:
             instr->name = xsd_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
+            instr->as = xslt_compile_type(c, e);
             instr->tunnel = attr_is(e, "tunnel", "yes");
             break;
         case XSLT_OP_CALL_TEMPLATE:
@@ -533,6 +535,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             const char* level = attr(e, "level");
             instr->level = level && std::strcmp(level, "multiple") == 0 ? 1 : level && std::strcmp(level, "any") == 0 ? 2 : 0;
             instr->value = compile_attr_sp(c, e, "value");
+            instr->select = compile_attr_sp(c, e, "select");
             instr->count_expr = compile_attr_sp(c, e, "count");
             instr->from = compile_attr_sp(c, e, "from");
             const char* format = attr(e, "format");
@@ -564,7 +567,228 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
     }
 }
 
+// ---- Attributes of XSLT elements ----------------------------------------------------------------
+
+// The attributes each XSLT element may carry (besides the standard ones
+// and attributes in other namespaces); a leading '*' marks a required one.
+// Elements not listed are not checked.
+struct attribute_rule {
+    const char* element;
+    const char* attributes;  // space-separated
+};
+
+#define XSLT_OUTPUT_ATTRIBUTES                                                                              \
+    " allow-duplicate-names build-tree byte-order-mark cdata-section-elements doctype-public doctype-system" \
+    " encoding escape-uri-attributes html-version include-content-type indent item-separator"               \
+    " json-node-output-method media-type method normalization-form omit-xml-declaration parameter-document" \
+    " standalone suppress-indentation undeclare-prefixes use-character-maps"
+
+constexpr attribute_rule kAttributeRules[] = {
+    {"analyze-string", "*select *regex flags regex-flags"},
+    {"apply-imports", ""},
+    {"apply-templates", "select mode"},
+    {"attribute", "*name namespace select separator type validation"},
+    {"attribute-set", "*name use-attribute-sets visibility streamable"},
+    {"break", "select"},
+    {"call-template", "*name"},
+    {"catch", "errors select"},
+    {"character-map", "*name use-character-maps"},
+    {"choose", ""},
+    {"comment", "select"},
+    {"copy", "select copy-namespaces inherit-namespaces use-attribute-sets type validation"},
+    {"copy-of", "*select copy-accumulators copy-namespaces type validation"},
+    {"decimal-format",
+     "name decimal-separator grouping-separator infinity minus-sign exponent-separator NaN percent per-mille "
+     "zero-digit digit pattern-separator"},
+    {"document", "validation type"},
+    {"element", "*name namespace inherit-namespaces use-attribute-sets type validation"},
+    {"evaluate", "*xpath as base-uri with-params context-item namespace-context schema-aware"},
+    {"for-each", "*select"},
+    {"for-each-group",
+     "*select group-by group-adjacent group-starting-with group-ending-with composite collation"},
+    {"fork", ""},
+    {"if", "*test"},
+    {"import", "*href"},
+    {"include", "*href"},
+    {"iterate", "*select"},
+    {"key", "*name *match use composite collation"},
+    {"map", ""},
+    {"map-entry", "key select"},
+    {"matching-substring", ""},
+    {"merge", ""},
+    {"merge-action", ""},
+    {"merge-key", "select lang order collation case-order data-type"},
+    {"merge-source",
+     "name for-each-item for-each-source *select streamable use-accumulators sort-before-merge validation type"},
+    {"message", "select terminate error-code"},
+    {"mode",
+     "name streamable use-accumulators on-no-match on-multiple-match warning-on-no-match "
+     "warning-on-multiple-match typed visibility"},
+    {"namespace", "*name select"},
+    {"namespace-alias", "*stylesheet-prefix *result-prefix"},
+    {"next-iteration", ""},
+    {"next-match", ""},
+    {"non-matching-substring", ""},
+    {"number",
+     "value select level count from format lang letter-value ordinal start-at grouping-separator grouping-size"},
+    {"on-completion", "select"},
+    {"on-empty", "select"},
+    {"on-non-empty", "select"},
+    {"otherwise", ""},
+    {"output", "name version" XSLT_OUTPUT_ATTRIBUTES},
+    {"param", "*name select as required tunnel static"},
+    {"perform-sort", "select"},
+    {"preserve-space", "*elements"},
+    {"processing-instruction", "*name select"},
+    {"result-document", "format href validation type output-version" XSLT_OUTPUT_ATTRIBUTES},
+    {"sequence", "select"},
+    {"sort", "select lang order collation stable case-order data-type"},
+    {"strip-space", "*elements"},
+    {"template", "match name priority mode as visibility"},
+    {"text", "disable-output-escaping"},
+    {"try", "select rollback-output"},
+    {"value-of", "select separator disable-output-escaping"},
+    {"variable", "*name select as static visibility"},
+    {"when", "*test"},
+    {"where-populated", ""},
+    {"with-param", "*name select as tunnel"},
+};
+
+#undef XSLT_OUTPUT_ATTRIBUTES
+
+// Attributes every XSLT element may carry.
+constexpr const char* kStandardAttributes =
+    "version exclude-result-prefixes extension-element-prefixes xpath-default-namespace default-collation "
+    "default-mode default-validation expand-text use-when";
+
+// Attributes whose value is yes or no (true/false and 1/0 read alike).
+constexpr const char* kBooleanAttributes =
+    "disable-output-escaping terminate tunnel required static copy-namespaces inherit-namespaces composite "
+    "sort-before-merge for-each-source-streamable streamable warning-on-no-match warning-on-multiple-match";
+
+
+bool word_listed(const char* list, const char* word, bool* required) {
+    size_t n = std::strlen(word);
+    const char* p = list;
+    while (*p) {
+        while (*p == ' ') ++p;
+        const char* start = p;
+        while (*p && *p != ' ') ++p;
+        bool star = *start == '*';
+        if (star) ++start;
+        if (static_cast<size_t>(p - start) == n && n && !std::strncmp(start, word, n)) {
+            if (required) *required = star;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool boolean_value(const char* v) {
+    while (is_blank(*v)) ++v;
+    size_t n = std::strlen(v);
+    while (n && is_blank(v[n - 1])) --n;
+    for (const char* word : {"yes", "no", "true", "false", "1", "0"})
+        if (std::strlen(word) == n && !std::strncmp(v, word, n)) return true;
+    return false;
+}
+
+// An EQName as a name attribute holds it: prefix:local, local or Q{uri}local.
+bool plausible_name(const char* v) {
+    while (is_blank(*v)) ++v;
+    if (!std::strncmp(v, "Q{", 2)) {
+        const char* close = std::strchr(v, '}');
+        if (!close) return false;
+        v = close + 1;
+    }
+    if (!*v) return false;
+    int colons = 0;
+    for (const char* p = v; *p && !is_blank(*p); ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c == ':') {
+            if (++colons > 1 || p == v || !p[1]) return false;
+            continue;
+        }
+        bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+        bool later = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!(p == v || p[-1] == ':' ? start : later)) return false;
+    }
+    for (const char* p = v; *p; ++p)
+        if (is_blank(*p)) {
+            while (is_blank(*p)) ++p;
+            return !*p;
+        }
+    return true;
+}
+
 }  // namespace
+
+int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    // A stylesheet for a later version may use attributes this one does not know.
+    if (compiler->stylesheet->version > 3) return 1;
+    const char* local = quorvel_element_name(element);
+    const attribute_rule* rule = nullptr;
+    for (const attribute_rule& r : kAttributeRules)
+        if (!std::strcmp(r.element, local)) rule = &r;
+    if (!rule) return 1;
+    for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
+        const char* qname = quorvel_attribute_get_name(a);
+        if (!std::strcmp(qname, "xmlns") || !std::strncmp(qname, "xmlns:", 6) || std::strchr(qname, ':')) continue;
+        // Shadow attributes (_name) hold a value template of the attribute: not checked here.
+        if (qname[0] == '_') continue;
+        if (word_listed(kStandardAttributes, qname, nullptr)) continue;
+        if (!word_listed(rule->attributes, qname, nullptr)) {
+            xslt_compile_fail(compiler, element, "XTSE0090: attribute %s is not allowed on xsl:%s", qname, local);
+            return 0;
+        }
+        const char* value = quorvel_attribute_get_value(element, a);
+        if (!value || std::strchr(value, '{')) continue;
+        if (word_listed(kBooleanAttributes, qname, nullptr) && !boolean_value(value)) {
+            xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" must be yes or no", qname, value);
+            return 0;
+        }
+        bool names_template = !std::strcmp(qname, "name") &&
+                              (!std::strcmp(local, "call-template") || !std::strcmp(local, "template") ||
+                               !std::strcmp(local, "variable") || !std::strcmp(local, "param") ||
+                               !std::strcmp(local, "with-param") || !std::strcmp(local, "key"));
+        if (names_template && !plausible_name(value)) {
+            xslt_compile_fail(compiler, element, "XTSE0020: attribute name=\"%s\" is not a name", value);
+            return 0;
+        }
+    }
+    // xsl:param required="yes" takes no default.
+    if (!std::strcmp(local, "param") && attr(element, "required") && boolean_value(attr(element, "required"))) {
+        const char* r = attr(element, "required");
+        while (is_blank(*r)) ++r;
+        bool yes = *r == 'y' || *r == 't' || *r == '1';
+        if (yes && (attr(element, "select") || quorvel_node_first_child(as_node(element)))) {
+            xslt_compile_fail(compiler, element, "XTSE0010: a required parameter has no default value");
+            return 0;
+        }
+    }
+    // Required attributes.
+    const char* p = rule->attributes;
+    while (*p) {
+        while (*p == ' ') ++p;
+        const char* start = p;
+        while (*p && *p != ' ') ++p;
+        if (*start != '*') continue;
+        char name[64];
+        size_t n = static_cast<size_t>(p - start - 1);
+        if (n >= sizeof name) continue;
+        std::memcpy(name, start + 1, n);
+        name[n] = '\0';
+        if (!quorvel_element_attribute(element, name)) {
+            // A shadow attribute stands for it.
+            char shadow[66];
+            std::snprintf(shadow, sizeof shadow, "_%s", name);
+            if (quorvel_element_attribute(element, shadow)) continue;
+            xslt_compile_fail(compiler, element, "XTSE0010: the required attribute %s is missing", name);
+            return 0;
+        }
+    }
+    return 1;
+}
 
 void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...) {
     compiler->failed = 1;
@@ -643,6 +867,13 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
         key->descending = attr_is(c, "order", "descending");
         const char* case_order = attr(c, "case-order");
         key->case_order = !case_order ? -1 : std::strcmp(case_order, "upper-first") == 0 ? 1 : 0;
+        auto avt = [&](const char* name) {
+            const char* v = attr(c, name);
+            return v && std::strchr(v, '{') ? xsd_strdup(v) : nullptr;
+        };
+        key->order_avt = avt("order");
+        key->data_type_avt = avt("data-type");
+        key->case_order_avt = avt("case-order");
         *tail = key;
         tail = &key->next;
     }
@@ -655,6 +886,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     quorvel_xslt_instr* instr = nullptr;
     bool content = false;
     if (node_is_xsl(element, local)) {
+        if (!xslt_check_attributes(compiler, element)) return nullptr;
         if (const op_entry* op = find_op(local)) {
             if (op->kind == XSLT_OP_CATCH) {
                 quorvel_element* parent = quorvel_element_parent(element);
@@ -737,6 +969,7 @@ quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_el
     for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
         quorvel_xslt_instr* instr = nullptr;
         if (quorvel_element* child = as_element(n)) {
+            if (xslt_use_when(compiler, child) <= 0) continue;
             instr = parse_instruction(compiler, child);
         } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
             const char* text = quorvel_text_node_get_content(n);
@@ -769,7 +1002,7 @@ int32_t stream_instrs_ok(const quorvel_xslt_instr* list) {
                 if (i->children) return 0;
                 break;
             case XSLT_OP_TEXT: case XSLT_OP_VALUE_OF:
-                if (i->disable_output_escaping) return 0;
+                if (i->disable_output_escaping || i->children) return 0;
                 break;
             case XSLT_OP_LITERAL: {
                 if ((i->ns && *i->ns) || i->copy_ns_count || i->copy_default_ns || i->attr_set_count) return 0;

@@ -61,18 +61,16 @@ quorvel_xpath_result* param_value(quorvel_xslt_transform* t, const quorvel_xslt_
                                   const quorvel_xpath_compiled* expr, quorvel_node* node) {
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
     t->ns_set = in->ns_set;
-    quorvel_xpath_result* value = nullptr;
-    if (expr) value = xslt_eval(t, expr, node);
-    else if (in->children) value = xslt_capture_content(t, in->children, node);
+    quorvel_xpath_result* value = xslt_bound_value(t, in, expr, node);
     t->ns_set = saved_ns;
     return value;
 }
 
 // Evaluates the with-params of a call in the caller's context. Tunnel ones
 // always count; others only when the template declares them (tpl NULL:
-// tunnel ones only).
+// tunnel ones only, or every one with all, for a built-in rule to pass on).
 bool collect_params(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, const quorvel_xslt_instr* list,
-                    quorvel_node* node, const xslt_param_context* caller, passed_list& out) {
+                    quorvel_node* node, const xslt_param_context* caller, passed_list& out, bool all = false) {
     if (!list) return true;
     size_t saved_position = t->position, saved_size = t->size;
     if (caller) {
@@ -83,7 +81,7 @@ bool collect_params(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl,
     bool ok = true;
     for (const quorvel_xslt_instr* in = list; in && ok; in = in->next) {
         if (in->kind != XSLT_OP_WITH_PARAM || !in->name) continue;
-        if (!in->tunnel && (!tpl || !declares_param(tpl, in->name))) continue;
+        if (!in->tunnel && !all && (!tpl || !declares_param(tpl, in->name))) continue;
         ok = out.add(in->name, param_value(t, in, in->select, node), in->tunnel) && !t->failed;
     }
     t->position = saved_position;
@@ -164,6 +162,33 @@ bool enter(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl) {
     return false;
 }
 
+// The parameters a built-in rule running in this thread passes on to the
+// templates it applies (the ones its caller passed); NULL outside one.
+thread_local const passed_list* t_builtin_params = nullptr;
+
+int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
+                    const quorvel_xslt_instr* with_params, const passed_list* inherited,
+                    const xslt_param_context* caller = nullptr);
+
+// Runs a built-in rule for n with the call's parameters passed on: tunnel
+// ones as tunnels, the others to the templates it applies.
+int32_t builtin_with_params(quorvel_xslt_transform* t, const char* mode, quorvel_node* n,
+                            const quorvel_xslt_instr* params,
+                            int32_t (*rule)(quorvel_xslt_transform*, const char*, quorvel_node*),
+                            const xslt_param_context* caller = nullptr) {
+    passed_list passed;
+    quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
+    const passed_list* saved = t_builtin_params;
+    int32_t r = -1;
+    if (!params || (collect_params(t, nullptr, params, n, caller, passed, true) && push_tunnels(t, passed))) {
+        if (params) t_builtin_params = &passed;
+        r = rule(t, mode, n);
+        t_builtin_params = saved;
+    }
+    pop_tunnels(t, tunnel_mark);
+    return r;
+}
+
 bool is_text(const quorvel_node* n) { return n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA; }
 
 const char* text_of(const quorvel_node* n) {
@@ -203,16 +228,9 @@ int32_t apply_one(quorvel_xslt_transform* t, const char* mode, quorvel_node* n, 
     if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
         return xslt_invoke_template(t, tpl, n, params, caller);
     if (t->failed) return -1;
-    passed_list passed;
-    quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
-    int32_t r = -1;
-    if (!params || (collect_params(t, nullptr, params, n, caller, passed) && push_tunnels(t, passed))) {
-        if (enter(t, nullptr)) {
-            r = process_unmatched(t, mode, n);
-            t->template_depth--;
-        }
-    }
-    pop_tunnels(t, tunnel_mark);
+    if (!enter(t, nullptr)) return -1;
+    int32_t r = builtin_with_params(t, mode, n, params, process_unmatched, caller);
+    t->template_depth--;
     return r;
 }
 
@@ -241,7 +259,7 @@ int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node
         case QUORVEL_NODE_COMMENT:
         case QUORVEL_NODE_PI:
             if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
-                result = xslt_invoke_template(t, tpl, n, nullptr);
+                result = invoke_with(t, tpl, n, nullptr, t_builtin_params);
             else if (t->failed)
                 result = -1;
             else if (n->kind != QUORVEL_NODE_COMMENT && n->kind != QUORVEL_NODE_PI) {
@@ -369,9 +387,10 @@ int32_t shallow_skip(quorvel_xslt_transform* t, quorvel_node* node) {
 
 // No further template for xsl:apply-imports or xsl:next-match: the mode's
 // built-in rule for the node itself.
-int32_t builtin_for_node(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
+int32_t builtin_for_node(quorvel_xslt_transform* t, const char* mode, quorvel_node* node,
+                         const quorvel_xslt_instr* params) {
     if (t->failed || !enter(t, nullptr)) return -1;
-    int32_t r = process_unmatched(t, mode, node);
+    int32_t r = builtin_with_params(t, mode, node, params, process_unmatched);
     t->template_depth--;
     return r;
 }
@@ -401,13 +420,33 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
 
 int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
                              const quorvel_xslt_instr* with_params, const xslt_param_context* caller) {
+    return invoke_with(t, tpl, node, with_params, nullptr, caller);
+}
+
+namespace {
+
+// A template invocation; inherited holds what a built-in rule passes on
+// (values taken for the template's declared parameters not passed here);
+// caller, when given, is the context the with-params are evaluated in.
+int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
+                    const quorvel_xslt_instr* with_params, const passed_list* inherited,
+                    const xslt_param_context* caller) {
     if (!enter(t, tpl)) return -1;
+    const passed_list* saved_builtin = t_builtin_params;
+    t_builtin_params = nullptr;
     passed_list passed;
     quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
     int32_t result = -1;
     quorvel_xslt_template* saved_rule = t->current_rule;
     quorvel_xslt_binding* saved_bindings = t->bindings;
     if (!collect_params(t, tpl, with_params, node, caller, passed) || !push_tunnels(t, passed)) goto done;
+    for (size_t i = 0; inherited && i < inherited->count; i++) {
+        const passed_param& p = inherited->items[i];
+        if (p.tunnel || !declares_param(tpl, p.name)) continue;
+        bool ok;
+        quorvel_xpath_result* copy = copy_value(p.value, &ok);
+        if (!ok || !passed.add(p.name, copy, 0)) goto done;
+    }
     // The body sees the globals and its own parameters only.
     t->current_rule = tpl;
     t->bindings = t->global_bindings;
@@ -439,6 +478,7 @@ int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* t
                     given = !passed.items[i].tunnel && !std::strcmp(passed.items[i].name, decl->name);
         }
         if (!given) value = param_value(t, decl, decl->count_expr ? decl->count_expr : decl->select, node);
+        else if (decl->as) value = xslt_convert_to_type(t, decl, value);
         if (!xslt_push_binding(t, decl->name, value) || t->failed) goto unwind;
     }
     result = xslt_exec_instrs(t, tpl->body, node);
@@ -450,9 +490,12 @@ unwind:
 done:
     pop_tunnels(t, tunnel_mark);
     t->template_depth--;
+    t_builtin_params = saved_builtin;
     if (t->failed && !result) result = -1;
     return result;
 }
+
+}  // namespace
 
 int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->name) return 0;
@@ -463,10 +506,13 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const char* mode = instr->name;
-    bool passes_params = false;
-    for (const quorvel_xslt_instr* c = instr->children; c && !passes_params; c = c->next)
-        passes_params = c->kind == XSLT_OP_WITH_PARAM;
-    if (!instr->select && !passes_params && !instr->sorts) {
+    // Without select the children are processed: as by the built-in rule
+    // when nothing is passed or sorted, else as a selection of child::node()
+    // so that parameters and sort keys reach them.
+    bool passes = false;
+    for (const quorvel_xslt_instr* in = instr->children; in && !passes; in = in->next)
+        passes = in->kind == XSLT_OP_WITH_PARAM;
+    if (!instr->select && !passes && !instr->sorts) {
         if (!enter(t, nullptr)) return -1;
         int32_t r = builtin_apply(t, mode, node);
         t->template_depth--;
@@ -519,7 +565,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
             items[count++] = n;
         }
     }
-    if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count)) {
+    if (instr->sorts && count > 1 && !xslt_sort_items(t, instr, items, count, node)) {
         if (!t->failed) xslt_fail(t, "out of memory sorting xsl:apply-templates");
     }
     size_t saved_position = t->position, saved_size = t->size;
@@ -537,20 +583,20 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     return result;
 }
 
-int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quorvel_node* node) {
+int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = rule ? rule->mode : nullptr;
     int32_t min_depth = rule ? rule->import_depth + 1 : 1;
     if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth))
-        return xslt_invoke_template(t, tpl, node, nullptr);
-    return builtin_for_node(t, mode, node);
+        return xslt_invoke_template(t, tpl, node, instr->children);
+    return builtin_for_node(t, mode, node, instr->children);
 }
 
-int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr*, quorvel_node* node) {
+int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = rule ? rule->mode : nullptr;
     if (rule)
         if (quorvel_xslt_template* tpl = xslt_select_next_match(t, rule, node))
-            return xslt_invoke_template(t, tpl, node, nullptr);
-    return builtin_for_node(t, mode, node);
+            return xslt_invoke_template(t, tpl, node, instr->children);
+    return builtin_for_node(t, mode, node, instr->children);
 }

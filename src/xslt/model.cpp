@@ -115,9 +115,13 @@ void free_instr(quorvel_xslt_instr* instr) {
     std::free(instr->start_at_avt);
     std::free(instr->regex);
     std::free(instr->regex_flags);
+    xslt_type_free(instr->as);
     for (quorvel_xslt_sort_key* key = instr->sorts; key;) {
         quorvel_xslt_sort_key* next = key->next;
         quorvel_xpath_compiled_free(key->select);
+        std::free(key->order_avt);
+        std::free(key->data_type_avt);
+        std::free(key->case_order_avt);
         std::free(key);
         key = next;
     }

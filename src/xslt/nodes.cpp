@@ -651,13 +651,54 @@ char* xslt_instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr*
     return instruction_text(t, instr, node);
 }
 
+namespace {
+
+// An attribute made at the top level of a captured sequence: a node of its
+// own, held by an element of the capture's document that it does not
+// belong to, and kept for the run.
+void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, char* value) {
+    auto* a = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
+    quorvel_xpath_result* holder = a ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (holder) holder->value.nodeset = xpath_nodeset_new();
+    if (!holder || !holder->value.nodeset) {
+        std::free(a);
+        if (holder) quorvel_xpath_result_free(holder);
+        std::free(value);
+        xslt_fail(t, "out of memory making an attribute");
+        return;
+    }
+    a->kind = kXpathAttributeNode;
+    a->name = copy_text(made.name);
+    a->value = value;
+    a->namespace_uri = made.uri && made.uri[0] ? copy_text(made.uri) : nullptr;
+    a->owner = quorvel_element_create(t->out.result_doc, "attribute");
+    holder->value.nodeset->owns_attributes = 1;
+    if (!a->name || !a->value || !a->owner ||
+        !xpath_nodeset_add_fast(holder->value.nodeset, reinterpret_cast<quorvel_node*>(a))) {
+        xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(a));
+        quorvel_xpath_result_free(holder);
+        xslt_fail(t, "out of memory making an attribute");
+        return;
+    }
+    xslt_sequence_add(t, nullptr, holder);
+    xslt_sequence_add(t, reinterpret_cast<quorvel_node*>(a), nullptr);
+}
+
+}  // namespace
+
 int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
-    if (!instr->name || !parent) return 0;
+    bool parentless = !parent && t->out.seq_items;
+    if (!instr->name || (!parent && !parentless)) return 0;
     made_name made;
     int32_t ready = evaluate_made_name(t, instr, node, true, &made);
     if (ready <= 0) return ready;
     char* value = instruction_text(t, instr, node);
+    if (parentless) {
+        if (value && !t->failed) add_parentless_attribute(t, made, value);
+        else std::free(value);
+        return t->failed ? -1 : 0;
+    }
     // The content may have moved the output on; the attribute goes on the
     // element it was made for.
     if (value && !t->failed) xslt_set_attribute_ns(parent, made.name, made.uri, value);

@@ -172,6 +172,12 @@ bool number_any(number_context& c, quorvel_node* node, uint64_t* number) {
         }
         count = 0;
     }
+    // The document node comes first in document order.
+    quorvel_node* document_node = xslt_document_node(c.doc);
+    if (document_node && document_node != node) {
+        if (from_matches(c, document_node)) count = 0;
+        if (count_matches(c, document_node, node)) count++;
+    }
     for (n = first_in_document(c.doc); n && n != node; n = next_in_document(n)) {
         if (from_matches(c, n)) count = 0;
         if (count_matches(c, n, node)) count++;
@@ -213,16 +219,60 @@ uint32_t utf8_next(const char** p, const char* end) {
 // The zero of the decimal-digit block holding cp, or 0 when it is none of
 // the other scripts' digits.
 uint32_t script_zero(uint32_t cp) {
-    static const uint32_t kZeros[] = {0x0660, 0x06F0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66,
-                                      0x0C66, 0x0CE6, 0x0D66, 0x0E50, 0x0ED0, 0x0F20, 0xFF10};
+    static const uint32_t kZeros[] = {
+        0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,  0x0C66,  0x0CE6,
+        0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,  0x17E0,  0x1810,  0x1946,  0x19D0,
+        0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,  0xA900,  0xA9D0,  0xA9F0,
+        0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450,
+        0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x11C50, 0x11D50, 0x11DA0, 0x16A60, 0x16B50, 0x1D7CE,
+        0x1D7D8, 0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E950, 0x1FBF0};
     for (uint32_t z : kZeros)
         if (cp >= z && cp <= z + 9) return z;
     return 0;
 }
 
+// Numbering sequences that start at a character for one and are no
+// decimal digits (circled, parenthesised, with a full stop, the numbers of
+// some scripts): the numbers each run of characters stands for, and the
+// character for zero (0 for none: a plain 0 is written). Numbers past the
+// last run are written in decimal digits.
+struct sequence_run {
+    uint32_t from, to, first;
+};
+struct numbering_sequence {
+    uint32_t zero;
+    sequence_run runs[3];
+};
+constexpr numbering_sequence kSequences[] = {
+    {0x24EA, {{1, 20, 0x2460}, {21, 35, 0x3251}, {36, 50, 0x32B1}}},  // circled digits
+    {0, {{1, 20, 0x2474}}},                                             // parenthesized digits
+    {0x1F100, {{1, 20, 0x2488}}},                                       // digits with a full stop
+    {0x1F101, {{1, 9, 0x1F102}}},                                       // digits with a comma
+    {0x24FF, {{1, 10, 0x2776}, {11, 20, 0x24EB}}},                      // dingbat negative circled
+    {0x1F10B, {{1, 10, 0x2780}}},                                       // dingbat circled sans-serif
+    {0x1F10C, {{1, 10, 0x278A}}},                                       // dingbat negative circled sans-serif
+    {0, {{1, 10, 0x24F5}}},                                             // double circled digits
+    {0, {{1, 10, 0x3220}}},                                             // parenthesized ideographs
+    {0, {{1, 10, 0x3280}}},                                             // circled ideographs
+    {0, {{1, 10, 0x111E1}}},                                            // Sinhala archaic numbers
+    {0, {{1, 10, 0x10E60}}},                                            // Rumi numbers
+    {0, {{1, 10, 0x102E1}}},                                            // Coptic epact numbers
+    {0, {{1, 10, 0x11052}}},                                            // Brahmi numbers
+    {0, {{1, 10, 0x10107}}},                                            // Aegean numbers
+    {0, {{1, 9, 0x1E8C7}}},                                             // Mende Kikakui digits
+    {0, {{1, 9, 0x1D360}}},                                             // counting rod units
+};
+
+// The sequence whose character for one is cp: its index plus 1, or 0.
+uint32_t sequence_of(uint32_t cp) {
+    for (size_t i = 0; i < sizeof kSequences / sizeof *kSequences; i++)
+        if (kSequences[i].runs[0].first == cp) return static_cast<uint32_t>(i + 1);
+    return 0;
+}
+
 struct format_token {
-    char kind;           // '1', 'A', 'a', 'I', 'i', or 'D' for another script's digits
-    uint32_t zero;       // D: the zero digit
+    char kind;           // '1', 'A', 'a', 'I', 'i', 'D' for another script's digits, 'S' for a sequence
+    uint32_t zero;       // D: the zero digit; S: the sequence's index plus 1
     size_t width;        // '1' and D: digits written at least
     const char* sep;     // the text after the token up to the next one
     size_t sep_length;
@@ -242,10 +292,16 @@ char token_start(const char* p, const char* end, uint32_t* zero) {
     if (c == 'A' || c == 'a' || c == 'I' || c == 'i') return c;
     if (static_cast<unsigned char>(c) < 0x80) return 0;
     const char* q = p;
-    uint32_t z = script_zero(utf8_next(&q, end));
-    if (!z) return 0;
-    *zero = z;
-    return 'D';
+    uint32_t cp = utf8_next(&q, end);
+    if (uint32_t z = script_zero(cp)) {
+        *zero = z;
+        return 'D';
+    }
+    if (uint32_t sequence = sequence_of(cp)) {
+        *zero = sequence;
+        return 'S';
+    }
+    return 0;
 }
 
 void skip_char(const char** p, const char* end) { utf8_next(p, end); }
@@ -268,6 +324,9 @@ void parse_format(const char* text, size_t n, number_format* f) {
         } else if (tk.kind == 'D') {
             const char* q = p;
             while (q < end && script_zero(utf8_next(&q, end)) == tk.zero) p = q, tk.width++;
+        } else if (tk.kind == 'S') {
+            utf8_next(&p, end);
+            tk.width = 1;
         } else {
             p++;
             tk.width = 1;
@@ -333,16 +392,38 @@ void append_code_point(ser_buffer* b, uint32_t cp) {
         s[0] = static_cast<char>(0xC0 | (cp >> 6));
         s[1] = static_cast<char>(0x80 | (cp & 0x3F));
         k = 2;
-    } else {
+    } else if (cp < 0x10000) {
         s[0] = static_cast<char>(0xE0 | (cp >> 12));
         s[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         s[2] = static_cast<char>(0x80 | (cp & 0x3F));
         k = 3;
+    } else {
+        s[0] = static_cast<char>(0xF0 | (cp >> 18));
+        s[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        k = 4;
     }
     buffer_append_len(b, s, k);
 }
 
 void format_number(ser_buffer* b, uint64_t n, const format_token& tk, const quorvel_xslt_instr* instr) {
+    if (tk.kind == 'S') {
+        const numbering_sequence& sequence = kSequences[tk.zero - 1];
+        if (n == 0) {
+            if (sequence.zero) append_code_point(b, sequence.zero);
+            else buffer_append_char(b, '0');
+            return;
+        }
+        for (const sequence_run& run : sequence.runs)
+            if (run.first && n >= run.from && n <= run.to) {
+                append_code_point(b, run.first + static_cast<uint32_t>(n - run.from));
+                return;
+            }
+        char digits[24];
+        buffer_append_len(b, digits, decimal_digits(n, digits));
+        return;
+    }
     if (tk.kind == 'D') {
         char digits[24];
         size_t k = decimal_digits(n, digits);
@@ -393,10 +474,10 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
         }
         format_number(b, numbers[i], f.tokens[i < f.count ? i : f.count - 1], instr);
     }
-    if (count >= f.count) {
-        const format_token& last = f.tokens[f.count - 1];
-        buffer_append_len(b, last.sep, last.sep_length);
-    }
+    // The suffix closes the list however many numbers it holds, none
+    // included.
+    const format_token& last = f.tokens[f.count - 1];
+    buffer_append_len(b, last.sep, last.sep_length);
 }
 
 uint64_t with_start(uint64_t n, int64_t start_at) {
@@ -407,6 +488,53 @@ uint64_t with_start(uint64_t n, int64_t start_at) {
     }
     uint64_t sub = static_cast<uint64_t>(-(start_at + 1)) + 2;  // 1 - start_at
     return n > sub ? n - sub : 0;
+}
+
+// The numbers of node by level, count and from: 1 with them in numbers
+// (none when nothing counts: an empty list), 0 when there is nothing to
+// number, -1 when the run failed.
+int32_t number_node(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
+                    uint64_t* numbers, int* count) {
+    if (!node) return 0;
+    number_context c{};
+    c.t = t;
+    c.instr = instr;
+    c.count.compiled = instr->count_expr;
+    c.from.compiled = instr->from;
+    c.doc = xslt_node_document(node, t->source_doc);
+    if (instr->level == 2) {
+        quorvel_node* n = node;
+        if (is_namespace_node(n)) n = parent_of(n);
+        if (!n) return 1;
+        uint64_t number;
+        if (is_attribute_node(n)) number = attribute_index(n);
+        else if (!number_any(c, n, &number)) return 1;
+        if (number) numbers[(*count)++] = number;
+    } else if (instr->level == 1) {
+        for (quorvel_node* n = node; n && *count < kMaxNumbers; n = parent_of(n)) {
+            if (n->kind == QUORVEL_NODE_DOCUMENT) break;
+            if (count_matches(c, n, node)) numbers[(*count)++] = sibling_number(c, n);
+            if (from_matches(c, n)) break;
+        }
+        for (int i = 0; i < *count / 2; i++) {
+            uint64_t x = numbers[i];
+            numbers[i] = numbers[*count - 1 - i];
+            numbers[*count - 1 - i] = x;
+        }
+    } else {
+        quorvel_node* found = nullptr;
+        for (quorvel_node* n = node; n; n = parent_of(n)) {
+            if (n->kind == QUORVEL_NODE_DOCUMENT) break;
+            if (count_matches(c, n, node)) {
+                found = n;
+                break;
+            }
+            if (from_matches(c, n)) break;
+        }
+        if (!found) return 1;
+        numbers[(*count)++] = sibling_number(c, found);
+    }
+    return t->failed ? -1 : 1;
 }
 
 void write_text(quorvel_xslt_transform* t, const char* text) { out_append_text(t, t->out.output_parent, text); }
@@ -427,59 +555,62 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     if (instr->value) {
         quorvel_xpath_result* r = xslt_eval(t, instr->value, node);
         if (!r && t->failed) return -1;
-        double v = r ? xpath_to_number(r) : 1;
-        if (r) quorvel_xpath_result_free(r);
-        if (std::isnan(v)) {
-            write_text(t, "NaN");
-            return 0;
-        }
-        if (v < 0) {
-            write_text(t, "0");
-            return 0;
-        }
-        v += 0.5;
-        numbers[count++] = with_start(v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v), start_at);
-    } else {
-        if (!node) return 0;
-        number_context c{};
-        c.t = t;
-        c.instr = instr;
-        c.count.compiled = instr->count_expr;
-        c.from.compiled = instr->from;
-        c.doc = xslt_node_document(node, t->source_doc);
-        if (instr->level == 2) {
-            quorvel_node* n = node;
-            if (is_namespace_node(n)) n = parent_of(n);
-            if (!n) return 0;
-            uint64_t number;
-            if (is_attribute_node(n)) number = attribute_index(n);
-            else if (!number_any(c, n, &number)) return 0;
-            if (number) numbers[count++] = number;
-        } else if (instr->level == 1) {
-            for (quorvel_node* n = node; n && count < kMaxNumbers; n = parent_of(n)) {
-                if (n->kind == QUORVEL_NODE_DOCUMENT) break;
-                if (count_matches(c, n, node)) numbers[count++] = sibling_number(c, n);
-                if (from_matches(c, n)) break;
-            }
-            for (int i = 0; i < count / 2; i++) {
-                uint64_t x = numbers[i];
-                numbers[i] = numbers[count - 1 - i];
-                numbers[count - 1 - i] = x;
-            }
-        } else {
-            quorvel_node* found = nullptr;
-            for (quorvel_node* n = node; n; n = parent_of(n)) {
-                if (n->kind == QUORVEL_NODE_DOCUMENT) break;
-                if (count_matches(c, n, node)) {
-                    found = n;
-                    break;
+        // A sequence gives one number per item; a single value (or a node
+        // set of a version 1 stylesheet) gives one.
+        const quorvel_xpath_node_set* set = r && r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+        bool each = set && (set->is_sequence || (t->stylesheet && t->stylesheet->version >= 2));
+        size_t items = each ? set->count : 1;
+        for (size_t i = 0; i < items && count < kMaxNumbers; i++) {
+            double v;
+            if (!r) {
+                v = 1;
+            } else if (each) {
+                quorvel_node* item = set->items[i];
+                if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+                char* text = get_node_text(item);
+                if (!text) {
+                    quorvel_xpath_result_free(r);
+                    xslt_fail(t, "out of memory in xsl:number");
+                    return -1;
                 }
-                if (from_matches(c, n)) break;
+                v = xpath_string_to_number(text);
+                std::free(text);
+            } else {
+                v = xpath_to_number(r);
             }
-            if (!found) return 0;
-            numbers[count++] = sibling_number(c, found);
+            if (std::isnan(v) || v < 0) {
+                if (r) quorvel_xpath_result_free(r);
+                write_text(t, std::isnan(v) ? "NaN" : "0");
+                return 0;
+            }
+            v += 0.5;
+            numbers[count++] =
+                with_start(v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v), start_at);
         }
-        if (t->failed) return -1;
+        if (r) quorvel_xpath_result_free(r);
+    } else {
+        // select names the node to number in place of the context node.
+        quorvel_xpath_result* selected = nullptr;
+        if (instr->select) {
+            selected = xslt_eval(t, instr->select, node);
+            if (!selected) return -1;
+            const quorvel_xpath_node_set* set =
+                selected->kind == XPATH_NODESET ? selected->value.nodeset : nullptr;
+            node = nullptr;
+            for (size_t i = 0; set && i < set->count && !node; i++)
+                if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem &&
+                    set->items[i]->kind != kXpathCarrierNode)
+                    node = set->items[i];
+            if (!node) {
+                quorvel_xpath_result_free(selected);
+                xslt_fail(t, "XTTE1000: the select of xsl:number is not a node (line %d)",
+                          static_cast<int>(instr->line));
+                return -1;
+            }
+        }
+        int32_t numbered = number_node(t, instr, node, numbers, &count);
+        if (selected) quorvel_xpath_result_free(selected);
+        if (numbered <= 0) return numbered;
         for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_at);
     }
 

@@ -40,6 +40,9 @@ bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, pre
 
 // Default priority of one alternative, used when the template gives none.
 double default_priority(const char* text) {
+    // "/" alone is a kind test of the document node.
+    size_t start = std::strspn(text, " \t\r\n");
+    if (text[start] == '/' && text[start + 1 + std::strspn(text + start + 1, " \t\r\n")] == '\0') return -0.5;
     if (!*text || std::strchr(text, '/') || std::strchr(text, '[')) return 0.5;
     const char* r = text;
     while (*r == ' ') ++r;

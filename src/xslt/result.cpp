@@ -88,6 +88,7 @@ void out_append_child(quorvel_xslt_transform* t, quorvel_element* parent, quorve
 void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element) {
     xslt_output_context& o = t->out;
     quorvel_document* doc = o.result_doc;
+    if (o.seq_items) xslt_sequence_add(t, &element->head, nullptr);
     if (!doc->root) {
         if (quorvel_document_set_root(doc, element) == QUORVEL_OK) o.last_top_node = &element->head;
         else result_out_of_memory(t);
@@ -99,8 +100,12 @@ void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element) {
 }
 
 void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node) {
-    if (link_top(t->out.result_doc, node)) t->out.last_top_node = node;
-    else result_out_of_memory(t);
+    if (link_top(t->out.result_doc, node)) {
+        t->out.last_top_node = node;
+        if (t->out.seq_items) xslt_sequence_add(t, node, nullptr);
+    } else {
+        result_out_of_memory(t);
+    }
 }
 
 void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {

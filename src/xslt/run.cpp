@@ -215,8 +215,7 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     quorvel_node* document_node = xslt_document_node(t->source_doc);
     quorvel_xpath_result* value = nullptr;
     const quorvel_xpath_compiled* expr = in->is_param && in->count_expr ? in->count_expr : in->select;
-    if (expr) value = xslt_eval(t, expr, document_node);
-    else if (in->children) value = xslt_capture_content(t, in->children, document_node);
+    value = xslt_bound_value(t, in, expr, document_node);
     t->bindings = saved_bindings;
     t->current_rule = saved_rule;
     t->tunnel_params = saved_tunnels;
@@ -461,6 +460,11 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
         std::free(set->index);
         std::free(set);
     }
+    while (xslt_kept_value* k = t->kept_values) {
+        t->kept_values = k->next;
+        quorvel_xpath_result_free(k->value);
+        std::free(k);
+    }
     for (xslt_temp_doc* d = t->temp_docs; d;) {
         xslt_temp_doc* next = d->next;
         quorvel_document_free(d->document);
@@ -469,6 +473,7 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     }
     if (t->out.result_doc) quorvel_document_free(t->out.result_doc);
     if (t->all_attributes) quorvel_xpath_compiled_free(t->all_attributes);
+    if (t->all_children) quorvel_xpath_compiled_free(t->all_children);
     xslt_result_documents_free(t);
     std::free(t->global_state);
     std::free(t->visit_marks);

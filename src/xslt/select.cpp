@@ -49,11 +49,43 @@ bool same_item(const quorvel_node* item, const quorvel_node* target) {
     return a->owner == b->owner && a->name && b->name && !std::strcmp(a->name, b->name);
 }
 
+// The variables in scope of the matching going on in this thread (the
+// run's bindings, for patterns that refer to variables); NULL outside one.
+thread_local const quorvel_xpath_variable_set* t_pattern_variables = nullptr;
+
+struct pattern_variables_scope {
+    const quorvel_xpath_variable_set* saved;
+    explicit pattern_variables_scope(quorvel_xslt_transform* t) : saved(t_pattern_variables) {
+        if (t) t_pattern_variables = xslt_variables_in_scope(t);
+    }
+    ~pattern_variables_scope() { t_pattern_variables = saved; }
+    pattern_variables_scope(const pattern_variables_scope&) = delete;
+    pattern_variables_scope& operator=(const pattern_variables_scope&) = delete;
+};
+
+// Evaluates part of a pattern against context with the variables in scope.
+quorvel_xpath_result* eval_in_pattern(const quorvel_xpath_compiled* expr, quorvel_document* doc,
+                                      quorvel_node* context, const quorvel_xpath_ns_set* ns) {
+    const quorvel_xpath_variable_set* vars = t_pattern_variables;
+    if (!vars || !vars->count)
+        return ns ? quorvel_xpath_compiled_eval_ns(expr, doc, context, ns) : quorvel_xpath_compiled_eval(expr, doc, context);
+    if (!expr->tree || !expr->tree->root) return nullptr;
+    quorvel_xpath_context c;
+    xpath_context_init(&c, doc, context);
+    c.namespaces = const_cast<quorvel_xpath_ns_set*>(ns);
+    c.variables = const_cast<quorvel_xpath_variable_set*>(vars);
+    c.tree = expr->tree;
+    quorvel_xpath_result* r = xpath_vm_run(expr->tree, &c);
+    if (!r) r = evaluate_expr(&c, expr->tree->root);
+    if (r) xpath_context_keep_for_result(&c, r);
+    xpath_context_cleanup(&c);
+    return r;
+}
+
 // Whether evaluating expr against context yields target.
 bool selects_from(const quorvel_xpath_compiled* expr, quorvel_document* doc, quorvel_node* context,
                   const quorvel_node* target, const quorvel_xpath_ns_set* ns) {
-    quorvel_xpath_result* r =
-        ns ? quorvel_xpath_compiled_eval_ns(expr, doc, context, ns) : quorvel_xpath_compiled_eval(expr, doc, context);
+    quorvel_xpath_result* r = eval_in_pattern(expr, doc, context, ns);
     if (!r) return false;
     bool found = false;
     if (r->kind == XPATH_NODESET && r->value.nodeset) {
@@ -82,8 +114,7 @@ int step_form_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel
     const quorvel_xslt_pattern_step* last = &p->steps[p->step_count - 1];
     if (!step_node_matches(last, node)) return 0;
     if (last->predicate) {
-        quorvel_xpath_result* r = ns ? quorvel_xpath_compiled_eval_ns(last->predicate, doc, node, ns)
-                                     : quorvel_xpath_compiled_eval(last->predicate, doc, node);
+        quorvel_xpath_result* r = eval_in_pattern(last->predicate, doc, node, ns);
         if (!r) return 0;
         int verdict = r->kind == XPATH_NUMBER ? -1 : xpath_to_boolean(r) ? 1 : 0;
         quorvel_xpath_result_free(r);
@@ -207,6 +238,8 @@ int predicate_holds(const reverse_match& m, const quorvel_xpath_ast_node* predic
     quorvel_xpath_context c;
     xpath_context_init(&c, m.doc, node);
     c.namespaces = const_cast<quorvel_xpath_ns_set*>(m.ns);
+    c.variables = const_cast<quorvel_xpath_variable_set*>(t_pattern_variables && t_pattern_variables->count
+                                                               ? t_pattern_variables : nullptr);
     c.tree = m.tree;
     quorvel_xpath_result* r = evaluate_expr(&c, predicate);
     int holds = r && xpath_to_boolean(r);
@@ -300,7 +333,9 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     if (!p->compiled) return false;
     const char* text = p->compiled->text;
     if (only_slash(text)) return node->kind == QUORVEL_NODE_DOCUMENT;
-    if (node->kind == QUORVEL_NODE_DOCUMENT) return false;
+    // A document node is matched by patterns that select it from itself:
+    // "(/)[...]", "document-node()", "$doc" and the like.
+    if (node->kind == QUORVEL_NODE_DOCUMENT) return selects_from(p->compiled, doc, node, node, ns);
     if (p->name_key_set && is_element(node) && reinterpret_cast<quorvel_element*>(node) == doc->root)
         return xslt_name_key_matches(p->name_key, reinterpret_cast<quorvel_element*>(node)) != 0;
     if (p->steps_usable && p->step_count > 0 && p->steps) {
@@ -330,6 +365,7 @@ bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tp
     // Inside a pattern current() is the node being matched.
     quorvel_node* saved_item = t->current_item;
     t->current_item = node;
+    pattern_variables_scope variables(t);
     for (const quorvel_xslt_pattern* p = tpl->patterns; p; p = p->next) {
         if (!alternative_matches(p, node, doc, tpl->ns_set)) continue;
         if (!any || p->priority > *priority) *priority = p->priority;
@@ -446,6 +482,7 @@ int32_t xslt_pattern_matches_in(const quorvel_xslt_pattern* pattern, quorvel_nod
     // Inside a pattern current() is the node being matched.
     quorvel_node* saved_item = t ? t->current_item : nullptr;
     if (t) t->current_item = node;
+    pattern_variables_scope variables(t);
     int32_t matched = 0;
     for (const quorvel_xslt_pattern* p = pattern; p && !matched; p = p->next)
         if (alternative_matches(p, node, doc, ns)) matched = 1;

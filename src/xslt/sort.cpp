@@ -19,13 +19,35 @@ struct sort_key_value {
     int32_t is_number;
 };
 
-// A number key is a number when strtod reads at least one character.
+// A number key is read as number() reads it: a text that is not wholly a
+// number is NaN, and NaN sorts before every number.
 void read_number(sort_key_value* k) {
-    const char* s = k->text ? k->text : "";
-    char* end = nullptr;
-    double v = s[0] ? std::strtod(s, &end) : 0;
-    k->is_number = s[0] && end != s && v == v;
+    double v = xpath_string_to_number(k->text ? k->text : "");
+    k->is_number = v == v;
     k->number = v;
+}
+
+// How one key sorts this time: its attribute value templates evaluated.
+struct key_settings {
+    int32_t numeric;
+    int32_t descending;
+    int32_t case_order;
+};
+
+key_settings settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* k, quorvel_node* context) {
+    key_settings s{k->numeric, k->descending, k->case_order};
+    auto value = [&](const char* avt, auto&& use) {
+        if (!avt) return;
+        char* v = eval_avt(t, avt, context);
+        if (!v) return;
+        use(v);
+        std::free(v);
+    };
+    value(k->order_avt, [&](const char* v) { s.descending = std::strcmp(v, "descending") == 0; });
+    value(k->data_type_avt, [&](const char* v) { s.numeric = std::strcmp(v, "number") == 0; });
+    value(k->case_order_avt,
+          [&](const char* v) { s.case_order = std::strcmp(v, "upper-first") == 0 ? 1 : std::strcmp(v, "lower-first") == 0 ? 0 : -1; });
+    return s;
 }
 
 int compare_numbers(const sort_key_value& a, const sort_key_value& b) {
@@ -100,17 +122,24 @@ char* string_value_deep(const quorvel_node* node) {
 }
 
 bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node** items,
-                     size_t count) {
+                     size_t count, quorvel_node* context) {
     if (!instr || !instr->sorts || count < 2) return true;
     size_t spec_count = 0;
     for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next) spec_count++;
     if (count > SIZE_MAX / sizeof(sort_key_value) / spec_count) return false;
     auto* keys = static_cast<sort_key_value*>(std::calloc(count * spec_count, sizeof(sort_key_value)));
     auto* order = static_cast<size_t*>(std::malloc(count * sizeof(size_t)));
-    if (!keys || !order) {
+    auto* settings = static_cast<key_settings*>(std::malloc(spec_count * sizeof(key_settings)));
+    if (!keys || !order || !settings) {
         std::free(keys);
         std::free(order);
+        std::free(settings);
         return false;
+    }
+    {
+        size_t s = 0;
+        for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++)
+            settings[s] = settings_of(t, k, context);
     }
     // Keys: each item is the context node and the current node of its own
     // keys, position and size those of the sorted sequence.
@@ -133,7 +162,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
                 v.text = get_node_text(items[i]);
                 if (!v.text) v.text = string_value_deep(items[i]);
             }
-            if (k->numeric) read_number(&v);
+            if (settings[s].numeric) read_number(&v);
         }
     }
     t->position = saved_position;
@@ -143,9 +172,10 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
             const sort_key_value& x = keys[a * spec_count + s];
             const sort_key_value& y = keys[b * spec_count + s];
-            int c = k->numeric ? compare_numbers(x, y)
-                               : compare_texts(x.text ? x.text : "", y.text ? y.text : "", k->case_order);
-            if (k->descending) c = -c;
+            const key_settings& how = settings[s];
+            int c = how.numeric ? compare_numbers(x, y)
+                                : compare_texts(x.text ? x.text : "", y.text ? y.text : "", how.case_order);
+            if (how.descending) c = -c;
             if (c) return c < 0;
         }
         return false;
@@ -166,5 +196,6 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     for (size_t i = 0; i < count * spec_count; i++) std::free(keys[i].text);
     std::free(keys);
     std::free(order);
+    std::free(settings);
     return sorted;
 }

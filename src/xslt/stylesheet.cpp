@@ -12,6 +12,7 @@
 
 #include "core/core.h"
 #include "core/resource_policy.h"
+#include "xpath/xpath.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -134,6 +135,93 @@ char* resolve_href(const char* base, const char* href) {
     std::memcpy(out, base, folder);
     std::memcpy(out + folder, href, n + 1);
     return out;
+}
+
+// Evaluates a static expression (use-when, a static variable's select):
+// the static variables declared so far are in scope, the context is the
+// stylesheet's document node. NULL with the compilation failed.
+// With unknown set, a call of a function the static context does not have
+// (system-property() and the other XSLT functions live in a run) sets it
+// instead of failing.
+quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* element, const char* what,
+                                  const char* text, bool* unknown = nullptr) {
+    quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    if (!compiled) {
+        const char* why = quorvel_last_error();
+        xslt_compile_fail(c, element, "%s \"%s\" does not compile: %s", what, text,
+                          why && *why ? why : "XPath syntax error");
+        return nullptr;
+    }
+    quorvel_xpath_ns_set* ns = xslt_ns_set_in_scope(element);
+    quorvel_xpath_context context;
+    xpath_context_init(&context, c->document, xslt_document_node(c->document));
+    context.namespaces = ns;
+    context.variables = c->statics && c->statics->count ? c->statics : nullptr;
+    context.tree = compiled->tree;
+    quorvel_xpath_result* r = nullptr;
+    if (compiled->tree && compiled->tree->root) {
+        r = xpath_vm_run(compiled->tree, &context);
+        if (!r) r = evaluate_expr(&context, compiled->tree->root);
+    }
+    if (r) xpath_context_keep_for_result(&context, r);
+    else if (unknown && std::strstr(context.error, "Unknown function"))
+        *unknown = true;
+    else
+        xslt_compile_fail(c, element, "%s \"%s\" cannot be evaluated: %s", what, text,
+                          context.error[0] ? context.error : "no result");
+    xpath_context_cleanup(&context);
+    if (ns) quorvel_xpath_ns_set_free(ns);
+    quorvel_xpath_compiled_free(compiled);
+    return r;
+}
+
+bool yes_value(const char* v) {
+    if (!v) return false;
+    while (is_blank(*v)) v++;
+    size_t n = std::strlen(v);
+    while (n && is_blank(v[n - 1])) n--;
+    for (const char* word : {"yes", "true", "1"})
+        if (std::strlen(word) == n && !std::strncmp(v, word, n)) return true;
+    return false;
+}
+
+// A static variable or parameter: its value, computed now, joins the
+// variables use-when sees (it is bound again as a global when a run starts).
+void declare_static(quorvel_xslt_compiler* c, quorvel_element* element) {
+    const char* name = attr(element, "name");
+    if (!nonempty(name)) return;
+    const char* select = attr(element, "select");
+    quorvel_xpath_result* r = nonempty(select) ? static_eval(c, element, "select", select) : nullptr;
+    if (nonempty(select) && !r) return;
+    if (!c->statics && !(c->statics = xpath_variable_set_new())) {
+        if (r) quorvel_xpath_result_free(r);
+        c->failed = 1;
+        return;
+    }
+    xpath_variable_set_remove(c->statics, name);
+    bool ok;
+    if (!r) {
+        quorvel_xpath_variable_binding* b = xpath_variable_set_add(c->statics, name, XPATH_BIND_STRING);
+        ok = b && xpath_variable_set_string(b, "");
+    } else if (r->kind == XPATH_BOOLEAN) {
+        quorvel_xpath_variable_binding* b = xpath_variable_set_add(c->statics, name, XPATH_BIND_BOOLEAN);
+        ok = b && xpath_variable_set_boolean(b, r->value.boolean);
+    } else if (r->kind == XPATH_NUMBER) {
+        quorvel_xpath_variable_binding* b = xpath_variable_set_add(c->statics, name, XPATH_BIND_NUMBER);
+        ok = b && xpath_variable_set_number(b, r->value.number);
+    } else if (r->kind == XPATH_NODESET) {
+        quorvel_xpath_node_set* items = xpath_value_sequence(r);
+        quorvel_xpath_variable_binding* b = items ? xpath_variable_set_add(c->statics, name, XPATH_BIND_NODESET) : nullptr;
+        ok = b && xpath_variable_set_nodeset(b, items);
+        if (!ok && items) xpath_nodeset_free(items);
+    } else {
+        char* text = quorvel_xpath_result_string(r);
+        quorvel_xpath_variable_binding* b = text ? xpath_variable_set_add(c->statics, name, XPATH_BIND_STRING) : nullptr;
+        ok = b && xpath_variable_set_string(b, text);
+        if (text) quorvel_free_string(text);
+    }
+    if (r) quorvel_xpath_result_free(r);
+    if (!ok) c->failed = 1;
 }
 
 // Records a module of the stylesheet; takes doc when owned. NULL when
@@ -1033,12 +1121,19 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
         }
     }
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
+        if (xslt_use_when(c, e) <= 0) continue;
         if (node_is_exslt_func(e, "function")) {
             compile_function(c, e);
             continue;
         }
         if (!node_is_xsl(e, nullptr)) continue;
         const char* local = quorvel_element_name(e);
+        if (std::strcmp(local, "variable") != 0 && std::strcmp(local, "param") != 0 &&
+            !xslt_check_attributes(c, e))
+            continue;
+        if ((std::strcmp(local, "variable") == 0 || std::strcmp(local, "param") == 0) &&
+            yes_value(attr(e, "static")))
+            declare_static(c, e);
         if (std::strcmp(local, "import") == 0) {
             import_module(c, e, true);
         } else if (std::strcmp(local, "include") == 0) {
@@ -1165,6 +1260,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     std::free(compiler.compiled_modules);
     std::free(compiler.compiled_depths);
     std::free(compiler.compiled_parents);
+    if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {
         if (compiler.message[0]) quorvel_set_last_error(compiler.message);
         xslt_stylesheet_free(s);
@@ -1177,6 +1273,24 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
 }
 
 char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
+
+int32_t xslt_use_when(quorvel_xslt_compiler* c, quorvel_element* element) {
+    const char* text = nullptr;
+    if (node_is_xsl(element, nullptr)) {
+        text = attr(element, "use-when");
+    } else if (quorvel_attribute* a = find_attr_expanded_len(element, kXslNamespace, "use-when", 8)) {
+        text = quorvel_attribute_read_value(element, a);
+    }
+    if (!text) return 1;
+    // A condition on a function only a run has keeps the element, as this
+    // library did before it read use-when.
+    bool unknown = false;
+    quorvel_xpath_result* r = static_eval(c, element, "use-when", text, &unknown);
+    if (!r) return unknown ? 1 : -1;
+    int32_t kept = quorvel_xpath_result_boolean(r) ? 1 : 0;
+    quorvel_xpath_result_free(r);
+    return kept;
+}
 
 quorvel_element* xslt_element_with_id(quorvel_element* root, const char* id) {
     quorvel_element* e = root;

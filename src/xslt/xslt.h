@@ -265,6 +265,11 @@ struct quorvel_xslt_sort_key {
     int32_t descending;              // 1: order="descending"
     int32_t case_order;              // -1 not given, 1 upper-first, 0 otherwise
     quorvel_xslt_sort_key* next;
+    // order, data-type and case-order written as attribute value templates,
+    // evaluated each time the items are sorted; NULL when written plainly.
+    char* order_avt;
+    char* data_type_avt;
+    char* case_order_avt;
 };
 
 // One compiled instruction or literal text. Which fields a kind fills is
@@ -323,6 +328,24 @@ struct quorvel_xslt_instr {
     // xsl:value-of and xsl:attribute: the separator attribute as written
     // (a value template), NULL when missing.
     char* separator;
+    // xsl:variable, xsl:param and xsl:with-param: the declared type (as=),
+    // NULL when none is given.
+    struct quorvel_xslt_type* as;
+};
+
+// A declared type (as="..."): the value is bound as the sequence its
+// constructor makes, converted to the type. Atomic types atomize the items
+// and cast untyped values (and numbers to a wider numeric type); node kinds
+// and item() keep the items as they are. The occurrence is checked.
+struct quorvel_xslt_type {
+    char* text;                        // as written
+    char occurrence;                   // '1', '?', '*' or '+'
+    int32_t atomic;                    // 1: an xs: type
+    int32_t document_node;             // 1: document-node(...): content is captured as a tree
+    int32_t empty;                     // 1: empty-sequence()
+    int32_t family;                    // atomic: 1 numeric, 2 xs:string, 3 xs:boolean, 0 other
+    quorvel_xpath_compiled* convert;   // atomic: atomizes and casts $quorvel-as, else NULL
+    quorvel_xpath_compiled* check;     // true when every item of $quorvel-as is of the type; NULL: any
 };
 
 // A stylesheet module: the document its declarations were read from, kept
@@ -432,7 +455,18 @@ struct quorvel_xslt_compiler {
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
+    // Static variables and parameters declared so far, for use-when.
+    quorvel_xpath_variable_set* statics;
 };
+
+// Whether an element's use-when (xsl:use-when on an element outside the
+// XSLT namespace), evaluated when the stylesheet is compiled, keeps it:
+// 1 kept, 0 left out, -1 the compilation failed.
+int32_t xslt_use_when(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Checks an XSLT element's attributes: each one allowed there, the required
+// ones present, yes/no values and names well formed. 0 with the
+// compilation failed (XTSE0090, XTSE0010, XTSE0020), else 1.
+int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element);
 
 // Compiles a stylesheet document's root element; NULL when it is not
 // xsl:stylesheet / xsl:transform or any part fails (the thread's last-error
@@ -547,6 +581,17 @@ struct xslt_output_context {
     quorvel_element* hint_parent;    // parent and child of the last out_append_child
     quorvel_node* hint_child;
     int32_t capturing;               // content is captured into a temporary tree
+    // Content captured as a sequence (a declared type): each node made at
+    // the top level and each item xsl:sequence adds there, in order; NULL
+    // when capturing a tree or writing the result.
+    quorvel_xpath_node_set* seq_items;
+};
+
+// A value kept for the rest of the run because a captured sequence refers
+// to its items.
+struct xslt_kept_value {
+    quorvel_xpath_result* value;
+    xslt_kept_value* next;
 };
 
 // Frees a binding's value. A temporary tree the value owns goes with it,
@@ -636,6 +681,7 @@ struct quorvel_xslt_transform {
     quorvel_xslt_ufn_record* ufn_records;
     quorvel_xslt_avt_entry* avt_cache;
     xslt_temp_doc* temp_docs;             // captured trees; freed with the run
+    xslt_kept_value* kept_values;         // items captured sequences refer to; freed with the run
     // Globals evaluated on first need, in dependency order.
     int8_t* global_state;                 // one xslt_global_state per globals entry
     size_t global_count;
@@ -646,6 +692,7 @@ struct quorvel_xslt_transform {
     uint32_t visit_stamp;
     int32_t template_depth;               // nested template invocations
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
+    quorvel_xpath_compiled* all_children;    // "child::node()", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
     int32_t attached;                     // 1 while the source document points at this run
     // Whitespace text of the source that xsl:strip-space emptied for the
@@ -719,6 +766,9 @@ bool xslt_require_global(quorvel_xslt_transform* t, const char* name);
 
 int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
 quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node);
+// The run's variables as the expression engine reads them (NULL when
+// memory ran out).
+const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform* t);
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node);
 // A string an instruction owns while it runs.
 struct xslt_owned_text {
@@ -739,6 +789,28 @@ char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* res
 quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
                                            quorvel_node* node);
 int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// The value a variable, parameter or with-param binds: expr (its select or
+// default) when given, else its content (a temporary tree, or the sequence
+// it makes when the instruction declares a type), converted to the declared
+// type. NULL when there is nothing to bind or the run failed (t->failed).
+quorvel_xpath_result* xslt_bound_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
+                                       const quorvel_xpath_compiled* expr, quorvel_node* node);
+// Runs content collecting the items it makes at its top level, in order
+// (nodes made in a temporary document kept for the run, items xsl:sequence
+// adds as they are): a sequence, NULL when memory ran out.
+quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
+                                            quorvel_node* node);
+// Converts value (taken over) to the type decl declares, if any: the
+// converted value, or NULL with the run failed (XTTE0570).
+quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
+                                           quorvel_xpath_result* value);
+// Adds an item made at the top level of a sequence capture; the run keeps
+// holder (may be NULL) alive for as long as the item is used.
+void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder);
+// Compiles an as= attribute; NULL when the element has none (or it failed:
+// the compiler's failed flag says which).
+quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element);
+void xslt_type_free(quorvel_xslt_type* type);
 // A new binding record owning value; NULL (value freed) when out of memory.
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value);
 // Pushes a binding that takes over value; false (value freed) when out of memory.
@@ -820,8 +892,10 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
 
 // Sorts items in place by the instruction's sort keys: stable, keys
 // evaluated once per item. False when memory ran out (items unsorted).
+// context is the node the sorting instruction runs on: its attribute value
+// templates are evaluated there.
 bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node** items,
-                     size_t count);
+                     size_t count, quorvel_node* context = nullptr);
 char* string_value_deep(const quorvel_node* node);
 
 // ---- Serialized output, xsl:result-document, numbering -----------------------------------------

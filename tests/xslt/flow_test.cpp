@@ -66,10 +66,10 @@ TEST(XsltFlow, SequenceAndPerformSort) {
         {"a string after an existing child gets a leading space", "2.0",
          "<xsl:template match='/'><o><x/><xsl:sequence select=\"'s'\"/></o></xsl:template>", "<r/>",
          "<o><x/> s</o>"},
-        {"elements and comments are copied, an attribute gives its value", "2.0",
-         "<xsl:template match='/'><o><xsl:sequence select='r/a'/><xsl:sequence select='r/comment()'/>"
-         "<xsl:sequence select='r/a/@k'/></o></xsl:template>",
-         "<r><a k='v'><b>t</b></a><!--c--></r>", "<o><a k=\"v\"><b>t</b></a><!--c-->v</o>"},
+        {"elements and comments are copied, an attribute goes onto the element", "2.0",
+         "<xsl:template match='/'><o><xsl:sequence select='r/a/@k'/><xsl:sequence select='r/a'/>"
+         "<xsl:sequence select='r/comment()'/></o></xsl:template>",
+         "<r><a k='v'><b>t</b></a><!--c--></r>", "<o k=\"v\"><a k=\"v\"><b>t</b></a><!--c--></o>"},
         {"a document node adds its children; without select the content is the sequence", "3.0",
          "<xsl:template match='/'><o><xsl:sequence select='/'/><xsl:sequence><e/>t</xsl:sequence></o>"
          "</xsl:template>",

@@ -1,0 +1,211 @@
+// Declared types (as=), use-when, and the xsl:number, xsl:sort and
+// parameter-passing rules that XSLT 2.0 and 3.0 stylesheets rely on; the
+// compile-time checks of XSLT elements' attributes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::check_rows;
+using xslt_run_test::row;
+using xslt_run_test::run;
+using xslt_run_test::sheet;
+using xslt_run_test::starts_with;
+
+constexpr const char* kXs = " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'";
+
+TEST(XsltTyped, DeclaredTypesBindTheSequenceMade) {
+    const row rows[] = {
+        {"integers made by xsl:sequence stay numbers", "3.0",
+         "<xsl:template match='/'><xsl:variable name='n' as='xs:integer*'><xsl:sequence select='1, 2'/>"
+         "<xsl:sequence select='3'/></xsl:variable><o c='{count($n)}' s='{sum($n)}'/></xsl:template>",
+         "<r/>", "<o c=\"3\" s=\"6\"/>", kXs},
+        {"attributes made in a variable stay attributes", "3.0",
+         "<xsl:template match='/'><xsl:variable name='a' as='attribute()*'><xsl:attribute name='x'>1</xsl:attribute>"
+         "<xsl:attribute name='y' select='2'/></xsl:variable><o><xsl:sequence select='$a'/></o></xsl:template>",
+         "<r/>", "<o x=\"1\" y=\"2\"/>"},
+        {"an element variable is the element: applying templates to it does not start at /", "3.0",
+         "<xsl:template match='/'><xsl:variable name='e' as='element()'><e>t</e></xsl:variable>"
+         "<o><xsl:apply-templates select='$e'/></o></xsl:template><xsl:template match='e'>[<xsl:value-of select='.'/>]"
+         "</xsl:template>",
+         "<r/>", "<o>[t]</o>"},
+        {"text content converts to the declared atomic type", "3.0",
+         "<xsl:template match='/'><xsl:variable name='n' as='xs:integer'><xsl:value-of select='40'/></xsl:variable>"
+         "<o><xsl:value-of select='$n + 2'/></o></xsl:template>",
+         "<r/>", "<o>42</o>", kXs},
+        {"a template parameter converts what the caller passed", "3.0",
+         "<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='p'>7</xsl:with-param>"
+         "</xsl:call-template></xsl:template><xsl:template name='t'><xsl:param name='p' as='xs:double'/>"
+         "<o><xsl:value-of select='$p * 2'/></o></xsl:template>",
+         "<r/>", "<o>14</o>", kXs},
+        {"source nodes bound by xsl:sequence keep their identity", "3.0",
+         "<xsl:template match='/'><xsl:variable name='s' as='element()*'><xsl:sequence select='r/a'/></xsl:variable>"
+         "<o><xsl:value-of select='$s[1] is r/a[1]'/></o></xsl:template>",
+         "<r><a/><a/></r>", "<o>true</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, ValuesThatDoNotFitTheTypeFailTheRun) {
+    const char* const bodies[] = {
+        "<xsl:variable name='v' as='xs:integer' select='true()'/><o><xsl:value-of select='$v'/></o>",
+        "<xsl:variable name='v' as='element()'><a/><b/></xsl:variable><o><xsl:copy-of select='$v'/></o>",
+        "<xsl:variable name='v' as='xs:integer'>abc</xsl:variable><o><xsl:value-of select='$v'/></o>",
+        "<xsl:variable name='v' as='attribute()'><e/></xsl:variable><o><xsl:copy-of select='$v'/></o>",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        std::string out = run(sheet(std::string("<xsl:template match='/'>") + body + "</xsl:template>", "3.0", kXs),
+                              "<r/>");
+        EXPECT_TRUE(starts_with(out, "ERROR: XTTE0570")) << out;
+    }
+}
+
+TEST(XsltTyped, AnAttributeAfterChildrenIsAnError) {
+    std::string out = run(sheet("<xsl:template match='/'><o><xsl:sequence select='r/a'/><xsl:sequence select='r/a/@k'/>"
+                                "</o></xsl:template>",
+                                "3.0"),
+                          "<r><a k='v'/></r>");
+    EXPECT_TRUE(starts_with(out, "ERROR: XTDE0410")) << out;
+}
+
+TEST(XsltTyped, UseWhenLeavesPartsOutAtCompileTime) {
+    const row rows[] = {
+        {"an instruction and a literal result element left out", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='1' use-when='false()'/><xsl:value-of select='2'/>"
+         "<x xsl:use-when='1 = 2'/><y xsl:use-when='true()'/></o></xsl:template>",
+         "<r/>", "<o>2<y/></o>"},
+        {"a static parameter decides", "3.0",
+         "<xsl:param name='RUN' select='false()' static='yes'/><xsl:template match='/'><o>"
+         "<xsl:text use-when='$RUN'>run</xsl:text><xsl:text use-when='not($RUN)'>skip</xsl:text></o></xsl:template>",
+         "<r/>", "<o>skip</o>"},
+        {"an excluded include of a missing file and an excluded template", "3.0",
+         "<xsl:include href='no-such-module.xsl' use-when='false()'/><xsl:template match='/' use-when='false()'>"
+         "<bad/></xsl:template><xsl:template match='/'><o/></xsl:template>",
+         "<r/>", "<o/>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+    std::string out = run(sheet("<xsl:template match='/'><o use-when='not///valid'/></xsl:template>", "3.0"), "<r/>");
+    EXPECT_EQ(out, "<o use-when=\"not///valid\"/>") << "use-when without the XSLT namespace is a plain attribute";
+    out = run(sheet("<xsl:template match='/'><xsl:text use-when='(('>t</xsl:text></xsl:template>", "3.0"), "<r/>");
+    EXPECT_TRUE(starts_with(out, "COMPILE ERROR: xsl:text at line 1: use-when")) << out;
+}
+
+TEST(XsltTyped, NumberFormatsEveryNumberWithSuffix) {
+    const row rows[] = {
+        {"suffix kept with fewer numbers than tokens", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='3' format='(1.a)'/></o></xsl:template>", "<r/>",
+         "<o>(3)</o>"},
+        {"a sequence of values is numbered whole", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='1, 22, 333' format='[1]'/></o></xsl:template>", "<r/>",
+         "<o>[1.22.333]</o>"},
+        {"an empty list gives prefix and suffix", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='()' format='[1]'/></o></xsl:template>", "<r/>",
+         "<o>[]</o>"},
+        {"circled digits: a zero of their own, a second run past 20, decimal past 50", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='0, 1, 21, 51' format='①'/></o></xsl:template>", "<r/>",
+         "<o>⓪.①.㉑.51</o>"},
+        {"digits of a script outside the basic plane", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='12' format='𝟏'/></o></xsl:template>", "<r/>",
+         "<o>𝟏𝟐</o>"},
+        {"level any counts the document node first", "3.0",
+         "<xsl:template match='/'><o><xsl:number select='r/b[2]' level='any' count='/ | b'/></o></xsl:template>",
+         "<r><b/><b/></r>", "<o>3</o>"},
+        {"select names the node to number", "3.0",
+         "<xsl:template match='/'><o><xsl:number select='r/b[2]'/></o></xsl:template>", "<r><b/><b/></r>",
+         "<o>2</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, SortAttributesAsValueTemplatesAndNaNKeys) {
+    const row rows[] = {
+        {"order and data-type from value templates", "3.0",
+         "<xsl:param name='o' select=\"'descending'\"/><xsl:param name='d' select=\"'number'\"/>"
+         "<xsl:template match='/'><o><xsl:for-each select='r/i'><xsl:sort select='.' order='{$o}' "
+         "data-type='{$d}'/><xsl:value-of select='.'/>,</xsl:for-each></o></xsl:template>",
+         "<r><i>9</i><i>10</i><i>2</i></r>", "<o>10,9,2,</o>"},
+        {"a key that is not wholly a number sorts first, as NaN", "1.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/i'><xsl:sort select='.' data-type='number'/>"
+         "<xsl:value-of select='.'/>,</xsl:for-each></o></xsl:template>",
+         "<r><i>700</i><i>617-939-5938</i><i>5</i></r>", "<o>617-939-5938,5,700,</o>"},
+        {"xsl:perform-sort sorts its content", "3.0",
+         "<xsl:template match='/'><o><xsl:perform-sort><xsl:sort select='.'/><xsl:sequence select='r/i'/>"
+         "</xsl:perform-sort></o></xsl:template>",
+         "<r><i>b</i><i>a</i></r>", "<o><i>a</i><i>b</i></o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, ContentAndParametersReachTheirTarget) {
+    const row rows[] = {
+        {"xsl:value-of without select writes its content", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of>a<xsl:sequence select='1'/></xsl:value-of></o></xsl:template>",
+         "<r/>", "<o>a1</o>"},
+        {"apply-templates without select passes tunnel parameters down through other templates", "2.0",
+         "<xsl:template match='/'><xsl:apply-templates><xsl:with-param name='t' select='17' tunnel='yes'/>"
+         "</xsl:apply-templates></xsl:template><xsl:template match='b'><b><xsl:apply-templates/></b></xsl:template>"
+         "<xsl:template match='d'><xsl:param name='t' tunnel='yes' select='23'/><d><xsl:value-of select='$t'/></d>"
+         "</xsl:template>",
+         "<a><b><d/></b></a>", "<b><d>17</d></b>"},
+        {"apply-templates without select passes its parameters to the children", "2.0",
+         "<xsl:template match='/'><xsl:apply-templates><xsl:with-param name='p' select='5'/></xsl:apply-templates>"
+         "</xsl:template><xsl:template match='a'><xsl:param name='p' select='0'/><o><xsl:value-of select='$p'/></o>"
+         "</xsl:template>",
+         "<a/>", "<o>5</o>"},
+        {"a built-in rule passes the parameters on to the templates it applies", "2.0",
+         "<xsl:template match='r'><o><xsl:next-match><xsl:with-param name='p' select=\"'abc'\"/></xsl:next-match>"
+         "</o></xsl:template><xsl:template match='d'><xsl:param name='p' select=\"'123'\"/>"
+         "<xsl:value-of select='$p'/></xsl:template>",
+         "<r><x><d/></x></r>", "<o>abc</o>"},
+        {"xsl:next-match passes its parameters", "3.0",
+         "<xsl:template match='r' priority='2'><xsl:next-match><xsl:with-param name='p' select='5'/>"
+         "</xsl:next-match></xsl:template><xsl:template match='r'><xsl:param name='p' select='0'/>"
+         "<o><xsl:value-of select='$p'/></o></xsl:template>",
+         "<r/>", "<o>5</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, PatternsWithVariablesAndDocumentNodes) {
+    const row rows[] = {
+        {"a pattern below a variable's nodes", "3.0",
+         "<xsl:variable name='x' select='/r/a'/><xsl:template match='/'><o><xsl:apply-templates select='//b'/></o>"
+         "</xsl:template><xsl:template match='$x//b'>[in]</xsl:template><xsl:template match='b'>[out]</xsl:template>",
+         "<r><a><c><b/></c></a><b/></r>", "<o>[in][out]</o>"},
+        {"a document node with a predicate", "3.0",
+         "<xsl:template match='(/)[r/@k]'><o>keyed</o></xsl:template><xsl:template match='/'><o>plain</o>"
+         "</xsl:template>",
+         "<r k='1'/>", "<o>keyed</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
+    struct bad {
+        const char* body;
+        const char* message;
+    } const cases[] = {
+        {"<xsl:template match='/'><xsl:variable select='1'/></xsl:template>",
+         "COMPILE ERROR: xsl:variable at line 1: XTSE0010: the required attribute name is missing"},
+        {"<xsl:template match='/'><xsl:apply-imports select='.'/></xsl:template>",
+         "COMPILE ERROR: xsl:apply-imports at line 1: XTSE0090: attribute select is not allowed on xsl:apply-imports"},
+        {"<xsl:template match='/'><xsl:call-template name='x/y'/></xsl:template>",
+         "COMPILE ERROR: xsl:call-template at line 1: XTSE0020: attribute name=\"x/y\" is not a name"},
+        {"<xsl:template match='/'><xsl:message terminate='maybe'/></xsl:template>",
+         "COMPILE ERROR: xsl:message at line 1: XTSE0020: attribute terminate=\"maybe\" must be yes or no"},
+        {"<xsl:template match='/' nmae='t'/>",
+         "COMPILE ERROR: xsl:template at line 1: XTSE0090: attribute nmae is not allowed on xsl:template"},
+    };
+    for (const bad& c : cases) EXPECT_EQ(run(sheet(c.body, "3.0"), "<r/>"), c.message);
+    // Standard attributes, attributes in other namespaces and a later version's attributes pass.
+    EXPECT_EQ(run(sheet("<xsl:template match='/' expand-text='no' q:x='1' xmlns:q='urn:q'><o/></xsl:template>", "3.0"),
+                  "<r/>"),
+              "<o xmlns:q=\"urn:q\"/>");
+    EXPECT_EQ(run(sheet("<xsl:template match='/' new-attribute='1'><o/></xsl:template>", "4.0"), "<r/>"), "<o/>");
+}
+
+}  // namespace
