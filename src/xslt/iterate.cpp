@@ -16,6 +16,13 @@
 namespace {
 
 void free_binding_list(quorvel_xslt_transform* t, quorvel_xslt_binding* list) {
+    // Values holding trees of their own go last: a parameter passed on as
+    // another may hold nodes of a tree an earlier one owns.
+    for (quorvel_xslt_binding* b = list; b; b = b->next)
+        if (b->value && !b->value->documents) {
+            xslt_binding_value_free(t, b->value);
+            b->value = nullptr;
+        }
     while (list) {
         quorvel_xslt_binding* next = list->next;
         xslt_binding_value_free(t, list->value);

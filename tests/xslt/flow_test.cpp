@@ -127,6 +127,12 @@ TEST(XsltFlow, Iterate) {
          "|<xsl:iterate select='r/i'><xsl:if test='. = 2'><xsl:break select=\"'stop'\"/></xsl:if>"
          "<xsl:value-of select='.'/></xsl:iterate></xsl:template>",
          "<r><i>1</i><i>2</i><i>3</i></r>", "total 6|1stop"},
+        {"a tree-valued parameter passed on under a name the loop does not declare", "3.0",
+         "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='t'><e>tree</e></xsl:param>"
+         "<xsl:on-completion><xsl:value-of select='$t'/></xsl:on-completion><xsl:value-of select='.'/>"
+         "<xsl:next-iteration><xsl:with-param name='u' select='$t'/></xsl:next-iteration></xsl:iterate>"
+         "</xsl:template>",
+         "<r><i>1</i><i>2</i></r>", "12tree"},
         {"an empty input runs on-completion with the initial values", "3.0",
          "<xsl:template match='/'><xsl:iterate select='r/none'><xsl:param name='n' select='5'/>"
          "<xsl:param name='t'>tree</xsl:param>"
