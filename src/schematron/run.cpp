@@ -466,6 +466,25 @@ struct bindings {
     }
 };
 
+// The largest value a let may hold, in characters of text and items of a
+// sequence: lets that double each other would otherwise grow the run
+// without end.
+constexpr size_t kMaxLetValue = size_t{256} << 10;
+
+// The size of a value as kMaxLetValue counts it.
+size_t value_size(const quorvel_xpath_result* r) {
+    if (r->kind == XPATH_STRING) return r->value.string ? std::strlen(r->value.string) : 0;
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return 0;
+    const quorvel_xpath_node_set* set = r->value.nodeset;
+    size_t size = set->count;
+    for (size_t i = 0; i < set->count && size <= kMaxLetValue; i++) {
+        const quorvel_node* item = set->items[i];
+        if (reinterpret_cast<uintptr_t>(item) > kXpathLowestItem && item->kind == kXpathCarrierNode)
+            size += reinterpret_cast<const quorvel_xpath_carrier*>(item)->length;
+    }
+    return size;
+}
+
 struct runner {
     const quorvel_schematron* schema;
     quorvel_document* instance;
@@ -502,8 +521,9 @@ struct runner {
     }
 
     // Evaluates lets in order on node into level, each seeing those before
-    // it. A let that fails to evaluate is reported as a failure and false
-    // is returned, as it is when memory runs out.
+    // it. A let that fails to evaluate, or whose value is larger than a
+    // let may be, is reported as a failure and false is returned, as it is
+    // when memory runs out.
     bool bind_lets(const sch_let* lets, size_t count, quorvel_node* node, bindings& level) {
         for (size_t i = 0; i < count; i++) {
             instance->error_text[0] = '\0';
@@ -511,6 +531,15 @@ struct runner {
             if (!r) {
                 if (failed_for_memory(instance)) out_of_memory = true;
                 else failure_entry(lets[i].value, "let failed");
+                return false;
+            }
+            if (value_size(r) > kMaxLetValue) {
+                quorvel_xpath_result_free(r);
+                char why[160];
+                std::snprintf(why, sizeof why, "let '%.60s' is larger than %zu characters or items", lets[i].name,
+                              kMaxLetValue);
+                std::snprintf(instance->error_text, sizeof instance->error_text, "%s", why);
+                failure_entry(lets[i].value, "let failed");
                 return false;
             }
             if (!level.add(lets[i].name, r)) {

@@ -143,6 +143,13 @@ TEST(SchCompile, LetsChainingEachOtherAreBoundNotPasted) {
         EXPECT_NE(s, nullptr) << (quorvel_last_error() ? quorvel_last_error() : "");
         EXPECT_EQ(run(doubling_lets(6, scope), "<doc><item/></doc>").size(), 0u);
     }
+    // A value past 256 Ki characters fails the run, reported on the let
+    // that went past, instead of growing without end.
+    std::vector<entry> doubled = run(doubling_lets(40, "schema"), "<doc><item/></doc>");
+    ASSERT_FALSE(doubled.empty());
+    EXPECT_EQ(doubled[0].kind, "failed-assert");
+    EXPECT_EQ(doubled[0].test, "concat($v18, $v18)");
+    EXPECT_EQ(doubled[0].text, "let failed: let 'v19' is larger than 262144 characters or items");
     // Values keep their precedence: no text pasted into an operator.
     std::vector<entry> got = run(schema("<sch:let name='v0' value='1'/><sch:let name='v1' value='$v0 + $v0'/>"
                                         "<sch:let name='v2' value='$v1 * 3'/>" + rule("item", assert_that("$v2 = 5", "sum"))),
