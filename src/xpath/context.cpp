@@ -485,6 +485,9 @@ const quorvel_xpath_registry_entry* resolve_exslt(quorvel_xpath_context* context
     size_t plen = static_cast<size_t>(colon - name);
     bool has_declarations = false;
     const char* uri = declared_prefix_uri(context, name, plen, &has_declarations);
+    if (!uri)  // a prefix bound for every evaluation (math: is the standard math namespace)
+        for (const auto& p : kPrebound)
+            if (std::strlen(p[0]) == plen && !std::memcmp(p[0], name, plen)) uri = p[1];
     const char* module = nullptr;  // the usual prefix of the module uri names
     for (const auto& m : kExsltModules)
         if (uri && !std::strcmp(uri, m[1])) module = m[0];

@@ -150,10 +150,14 @@ TEST(XsltFunctionsDocument, SameDocumentForTheSamePathAndEmptyForMissingFiles) {
         "<xsl:template match='/'><o>"
         "<a><xsl:value-of select=\"document('" + other.path + "')/d/e is document('" + other.path + "')/d/e\"/></a>"
         "<b><xsl:value-of select=\"count(document('/nonexistent/quorvel.xml'))\"/></b>"
-        "<c><xsl:value-of select=\"count(document('/dev/zero'))\"/></c>"
         "<d><xsl:value-of select=\"name(document('')/*)\"/></d></o></xsl:template>",
         "2.0");
-    EXPECT_EQ(run(xsl, "<r/>"), "<o><a>true</a><b>0</b><c>0</c><d>xsl:stylesheet</d></o>");
+    EXPECT_EQ(run(xsl, "<r/>"), "<o><a>true</a><b>0</b><d>xsl:stylesheet</d></o>");
+    // A device is no document: the run fails and says so.
+    std::string device = run(sheet("<xsl:template match='/'><xsl:value-of select=\"count(document('/dev/zero'))\"/>"
+                                   "</xsl:template>"),
+                             "<r/>");
+    EXPECT_NE(device.find("document(): not a regular file"), std::string::npos) << device;
 }
 
 // A node-set argument names one document per node: all are read, each
