@@ -17,9 +17,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/utf8.h"
+
 #include "core/core.h"
 #include "schematron/schematron.h"
 #include "xpath/xpath.h"
+
+// A let's name must be one an expression can refer to ($name): a name of
+// XML name characters, a prefix allowed.
+static bool sch_variable_name(const char* name) {
+    const auto* p = reinterpret_cast<const unsigned char*>(name);
+    size_t n = std::strlen(name);
+    if (!n || name[0] == ':' || name[n - 1] == ':') return false;
+    for (size_t i = 0; i < n;) {
+        size_t bad = 0;
+        size_t len = quorvel_utf8_sequence(p + i, n - i, &bad);
+        if (bad || !len) return false;
+        uint32_t c = quorvel_utf8_decode(p + i, len);
+        if (c != ':' && !(i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c))) return false;
+        i += len;
+    }
+    return true;
+}
 
 namespace {
 
@@ -340,6 +359,7 @@ struct compiler {
         for (quorvel_element* c = quorvel_element_first_child_any(parent); c; c = quorvel_element_next_sibling_any(c)) {
             const char* name = named(c, "let") ? sch_attr(c, "name") : nullptr;
             if (!name) continue;
+            if (!sch_variable_name(name)) return fail("let name '%s' is not a variable name", name);
             for (quorvel_element* d = quorvel_element_first_child_any(parent); d != c;
                  d = quorvel_element_next_sibling_any(d)) {
                 const char* other = named(d, "let") ? sch_attr(d, "name") : nullptr;
@@ -401,6 +421,7 @@ struct compiler {
         for (quorvel_element* c = quorvel_element_first_child_any(root); c; c = quorvel_element_next_sibling_any(c)) {
             const char* name = named(c, "let") ? sch_attr(c, "name") : nullptr;
             if (!name) continue;
+            if (!sch_variable_name(name)) return fail("let name '%s' is not a variable name", name);
             const char* value_attr = sch_attr(c, "value");
             char* value = nullptr;
             char* xml = nullptr;

@@ -522,6 +522,7 @@ TEST(Xslt30Conformance, TemplateRuleTestSets) {
         for (xmlNode* tc : children(set_root, "test-case")) {
             std::string id = attr(tc, "name");
             ++total;
+            if (!suite_lists::in_this_run(id)) continue;
             // Relative names in documents the stylesheets read start at the
             // test set's folder.
             fs::path previous = fs::current_path();
