@@ -32,7 +32,7 @@ static bool sch_variable_name(const char* name) {
     for (size_t i = 0; i < n;) {
         size_t bad = 0;
         size_t len = quorvel_utf8_sequence(p + i, n - i, &bad);
-        if (bad || !len) return false;
+        if (!len) return false;
         uint32_t c = quorvel_utf8_decode(p + i, len);
         if (c != ':' && !(i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c))) return false;
         i += len;

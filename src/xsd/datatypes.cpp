@@ -706,7 +706,12 @@ int moment_order(const moment& x0, const moment& y0) {
         if (a != b) return a < b ? -1 : 1;
         return digits_order(x.fraction, y.fraction, true);
     }
-    double d = static_cast<double>(a - b) + fraction_of(x.fraction) - fraction_of(y.fraction);
+    // Far apart, the zones cannot change the order; near, the difference
+    // fits a 64-bit integer (a 128-bit one would need libgcc to convert).
+    __int128 apart = a - b;
+    if (apart > 2 * 14 * 3600) return 1;
+    if (apart < -2 * 14 * 3600) return -1;
+    double d = static_cast<double>(static_cast<int64_t>(apart)) + fraction_of(x.fraction) - fraction_of(y.fraction);
     if (d > 14 * 3600) return 1;
     if (d < -14 * 3600) return -1;
     return kIndeterminate;

@@ -67,7 +67,7 @@ struct pattern_variables_scope {
 quorvel_xpath_result* eval_in_pattern(const quorvel_xpath_compiled* expr, quorvel_document* doc,
                                       quorvel_node* context, const quorvel_xpath_ns_set* ns) {
     const quorvel_xpath_variable_set* vars = t_pattern_variables;
-    if (!vars || !vars->count)
+    if (!vars || (!vars->count && !vars->outer))
         return ns ? quorvel_xpath_compiled_eval_ns(expr, doc, context, ns) : quorvel_xpath_compiled_eval(expr, doc, context);
     if (!expr->tree || !expr->tree->root) return nullptr;
     quorvel_xpath_context c;
@@ -238,8 +238,9 @@ int predicate_holds(const reverse_match& m, const quorvel_xpath_ast_node* predic
     quorvel_xpath_context c;
     xpath_context_init(&c, m.doc, node);
     c.namespaces = const_cast<quorvel_xpath_ns_set*>(m.ns);
-    c.variables = const_cast<quorvel_xpath_variable_set*>(t_pattern_variables && t_pattern_variables->count
-                                                               ? t_pattern_variables : nullptr);
+    c.variables = const_cast<quorvel_xpath_variable_set*>(
+        t_pattern_variables && (t_pattern_variables->count || t_pattern_variables->outer) ? t_pattern_variables
+                                                                                          : nullptr);
     c.tree = m.tree;
     quorvel_xpath_result* r = evaluate_expr(&c, predicate);
     int holds = r && xpath_to_boolean(r);
