@@ -298,6 +298,25 @@ void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
     }
 }
 
+// Appends a copy of (name, value) at *tail; false, with the compile
+// failed, when memory ran out.
+bool append_attr_item(quorvel_xslt_compiler* compiler, quorvel_element* e, quorvel_xslt_attr_item*** tail,
+                      const char* name, const char* value) {
+    auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
+    if (item && (!(item->name = xsd_strdup(name)) || !(item->value = xsd_strdup(value)))) {
+        std::free(item->name);
+        std::free(item);
+        item = nullptr;
+    }
+    if (!item) {
+        if (compiler) xslt_compile_fail(compiler, e, "out of memory reading the attributes");
+        return false;
+    }
+    **tail = item;
+    *tail = &item->next;
+    return true;
+}
+
 void fill_literal(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, quorvel_element* e) {
     const char* prefix = quorvel_element_prefix(e);
     const char* local = quorvel_element_name(e);
@@ -319,18 +338,7 @@ void fill_literal(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, qu
         const char* auri = quorvel_attribute_namespace_uri(a);
         if (auri && std::strcmp(auri, kXslNamespace) == 0) continue;
         if (std::strcmp(qname, "use-attribute-sets") == 0) continue;
-        auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
-        if (!item) break;
-        item->name = xsd_strdup(qname);
-        item->value = xsd_strdup(quorvel_attribute_get_value(e, a));
-        if (!item->name || !item->value) {
-            std::free(item->name);
-            std::free(item->value);
-            std::free(item);
-            break;
-        }
-        *tail = item;
-        tail = &item->next;
+        if (!append_attr_item(compiler, e, &tail, qname, quorvel_attribute_get_value(e, a))) break;
     }
     collect_attr_sets(instr, e);
     build_ns_copy(compiler, instr, e);
@@ -512,18 +520,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
                 const char* qname = quorvel_attribute_get_name(a);
                 if (!std::strcmp(qname, "href") || std::strchr(qname, ':') || !std::strcmp(qname, "xmlns")) continue;
-                auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
-                if (!item) break;
-                item->name = xsd_strdup(qname);
-                item->value = xsd_strdup(quorvel_attribute_get_value(e, a));
-                if (!item->name || !item->value) {
-                    std::free(item->name);
-                    std::free(item->value);
-                    std::free(item);
-                    break;
-                }
-                *tail = item;
-                tail = &item->next;
+                if (!append_attr_item(c, e, &tail, qname, quorvel_attribute_get_value(e, a))) break;
             }
             break;
         }
