@@ -253,13 +253,30 @@ void xslt_binding_value_free(quorvel_xslt_transform* t, quorvel_xpath_result* va
 }
 
 void xslt_pop_bindings(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
+    // The trees of the values go last: a value popped earlier may hold
+    // nodes of a tree another value owns (a global built over another
+    // global's tree), and freeing its node set reads them.
+    quorvel_document* trees = nullptr;
     while (t->bindings && t->bindings != mark) {
         quorvel_xslt_binding* b = t->bindings;
         t->bindings = b->next;
-        xslt_binding_value_free(t, b->value);
+        quorvel_xpath_result* value = b->value;
+        if (value && value->documents && !(t->func_result && t->func_result != value)) {
+            if (t->key_tables || t->accumulator_state) forget_documents(t, value->documents);
+            quorvel_document* d = value->documents;
+            value->documents = nullptr;
+            if (!trees) {
+                trees = d;
+            } else if (quorvel_document_adopt_child(trees, d) != QUORVEL_OK) {
+                // Nothing to keep it with: it goes now, as it used to.
+                quorvel_document_free(d);
+            }
+        }
+        xslt_binding_value_free(t, value);
         std::free(b);
         t->vars_dirty = 1;
     }
+    if (trees) quorvel_document_free(trees);
 }
 
 quorvel_xpath_result* xslt_eval(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* node) {

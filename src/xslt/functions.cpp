@@ -599,6 +599,17 @@ quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_
         if (!context->error[0]) xpath_context_fail(context, "%s", t->failed ? t->message : "Out of memory");
         return nullptr;
     }
+    // A tree the result owns goes to the calling evaluation, which keeps it
+    // while any of its results needs it: the caller may free this value
+    // while it still walks the nodes taken from it (my:f()/e).
+    if (value && value->documents) {
+        quorvel_document* trees = value->documents;
+        value->documents = nullptr;
+        if (!xpath_context_keep_document(context, trees)) {
+            quorvel_xpath_result_free(value);
+            return out_of_memory(context);
+        }
+    }
     return value ? value : string_result(context, "");
 }
 
