@@ -1,1 +1,0 @@
-<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:import href='../manpages/docbook.xsl'/><xsl:template name='write.text.chunk'><xsl:param name='filename'/><xsl:param name='content'/><xsl:text>== </xsl:text><xsl:value-of select='$filename'/><xsl:text>&#10;</xsl:text><xsl:value-of select='$content'/></xsl:template></xsl:stylesheet>
