@@ -41,24 +41,28 @@ const char* xsd_local_name(const char* qname) {
     return colon + 1;
 }
 
-char* xsd_read_file(const char* path, size_t* out_len, int* outcome) {
+namespace {
+
+// A whole file through read (the plain or the policy-checked reader).
+char* read_with(char* (*read)(const char*, size_t, size_t*, quorvel_resource_read*), const char* path,
+                size_t* out_len, int* outcome) {
     if (out_len) *out_len = 0;
     quorvel_resource_read how = kResourceUnreadable;
     size_t len = 0;
-    char* data = path ? quorvel_file_read(path, kResourceMaxBytes, &len, &how) : nullptr;
+    char* data = path ? read(path, kResourceMaxBytes, &len, &how) : nullptr;
     if (outcome) *outcome = how;
     if (data && out_len) *out_len = len;
     return data;
 }
 
+}  // namespace
+
+char* xsd_read_file(const char* path, size_t* out_len, int* outcome) {
+    return read_with(quorvel_file_read, path, out_len, outcome);
+}
+
 char* xsd_read_schema_location(const char* path, size_t* out_len, int* outcome) {
-    if (out_len) *out_len = 0;
-    quorvel_resource_read how = kResourceUnreadable;
-    size_t len = 0;
-    char* data = path ? quorvel_resource_read_file(path, kResourceMaxBytes, &len, &how) : nullptr;
-    if (outcome) *outcome = how;
-    if (data && out_len) *out_len = len;
-    return data;
+    return read_with(quorvel_resource_read_file, path, out_len, outcome);
 }
 
 void xsd_set_error(quorvel_xsd* xsd, const char* message) {

@@ -317,30 +317,21 @@ TEST(XsltFlow, TryWithoutCatchFailsTheRun) {
     EXPECT_TRUE(starts_with(out, "ERROR: ")) << out;
 }
 
-TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
-    // stderr is redirected so the test shows the message line it writes.
+// What body writes to stderr, read back from a temporary file stderr is
+// sent to while it runs.
+template <class Body>
+std::string stderr_of(Body body) {
     fflush(stderr);
     int saved = dup(2);
     char path[] = "/tmp/quorvel-message-XXXXXX";
     int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
+    if (fd < 0) {
+        close(saved);
+        ADD_FAILURE() << "no temporary file for stderr";
+        return "";
+    }
     dup2(fd, 2);
-    std::string out = run(sheet("<xsl:template match='/'><o>before<xsl:message terminate='yes'>stop <xsl:value-of "
-                                "select='1'/>here</xsl:message>after</o><p/></xsl:template>",
-                                "3.0"),
-                          "<r/>");
-    std::string kept = run(sheet("<xsl:template match='/'><xsl:try><xsl:message terminate='yes'>t</xsl:message>"
-                                 "<xsl:catch>caught</xsl:catch></xsl:try></xsl:template>",
-                                 "3.0"),
-                           "<r/>");
-    std::string quiet = run(sheet("<xsl:template match='/'>a<xsl:message>note</xsl:message>b</xsl:template>", "3.0"),
-                            "<r/>");
-    // The whole content is the message, and so is a select.
-    std::string selected = run(sheet("<xsl:template match='/'><xsl:message select=\"concat('se', 'lect')\"/>"
-                                     "<xsl:message><xsl:sequence select='count(//r)'/>:<xsl:value-of select='name(*)'/>"
-                                     "</xsl:message></xsl:template>",
-                                     "3.0"),
-                               "<r/>");
+    body();
     fflush(stderr);
     dup2(saved, 2);
     close(saved);
@@ -353,6 +344,30 @@ TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
     }
     close(fd);
     unlink(path);
+    return written;
+}
+
+TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
+    // stderr is redirected so the test shows the message line it writes.
+    std::string out, kept, quiet, selected;
+    std::string written = stderr_of([&] {
+    out = run(sheet("<xsl:template match='/'><o>before<xsl:message terminate='yes'>stop <xsl:value-of "
+                                "select='1'/>here</xsl:message>after</o><p/></xsl:template>",
+                                "3.0"),
+                          "<r/>");
+    kept = run(sheet("<xsl:template match='/'><xsl:try><xsl:message terminate='yes'>t</xsl:message>"
+                                 "<xsl:catch>caught</xsl:catch></xsl:try></xsl:template>",
+                                 "3.0"),
+                           "<r/>");
+    quiet = run(sheet("<xsl:template match='/'>a<xsl:message>note</xsl:message>b</xsl:template>", "3.0"),
+                            "<r/>");
+    // The whole content is the message, and so is a select.
+    selected = run(sheet("<xsl:template match='/'><xsl:message select=\"concat('se', 'lect')\"/>"
+                                     "<xsl:message><xsl:sequence select='count(//r)'/>:<xsl:value-of select='name(*)'/>"
+                                     "</xsl:message></xsl:template>",
+                                     "3.0"),
+                               "<r/>");
+    });
     EXPECT_EQ(out, "ERROR: xsl:message terminated the transform: stop 1here");
     EXPECT_EQ(kept, "ERROR: xsl:message terminated the transform: t");
     EXPECT_EQ(quiet, "ab");
@@ -362,28 +377,13 @@ TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
 }
 
 TEST(XsltFlow, MessageLinesCannotForgeFurtherLines) {
-    fflush(stderr);
-    int saved = dup(2);
-    char path[] = "/tmp/quorvel-message-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    dup2(fd, 2);
-    std::string out = run(sheet("<xsl:template match='/'><xsl:message>a&#10;xslt:message: forged&#13;&#9;\\"
-                                "&#x7F;&#x85;\xC3\xA9</xsl:message>ok</xsl:template>",
-                                "3.0"),
-                          "<r/>");
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string written;
-    if (FILE* f = fopen(path, "r")) {
-        char buf[512];
-        size_t n = fread(buf, 1, sizeof buf, f);
-        written.assign(buf, n);
-        fclose(f);
-    }
-    close(fd);
-    unlink(path);
+    std::string out;
+    std::string written = stderr_of([&] {
+        out = run(sheet("<xsl:template match='/'><xsl:message>a&#10;xslt:message: forged&#13;&#9;\\"
+                        "&#x7F;&#x85;\xC3\xA9</xsl:message>ok</xsl:template>",
+                        "3.0"),
+                  "<r/>");
+    });
     EXPECT_EQ(out, "ok");
     EXPECT_EQ(written, "xslt:message: a\\nxslt:message: forged\\r\\t\\\\\\x7F\\x85\xC3\xA9\n");
 }
