@@ -1531,7 +1531,9 @@ typedef struct quorvel_xslt_param {
    stored as made and escaped when written. NULL for NULL arguments and a
    failed run (an XPath error, on-no-match="fail", runaway template
    recursion, a circular global variable, an instruction this library does
-   not implement), with the reason in the thread's last-error text.
+   not implement), with the reason in the thread's last-error text; when
+   an instruction failed, the text ends with its place: " (line N)", or
+   " (line N of 'FILE')" for a stylesheet module read from a file.
    What a run writes to the process's stderr: one line
    "xslt:message: TEXT" per xsl:message, with line breaks, other control
    characters and the backslash in TEXT written as escapes (\n, \r, \t,
@@ -1585,7 +1587,9 @@ typedef struct quorvel_xsd quorvel_xsd;
    (text has no location). NULL with *status -2 for NULL text or a length
    of 0, NULL with -1 when the handle cannot be allocated. Otherwise a
    handle, which must be freed: *status 0 when the schema compiled, -2 when
-   it did not, the message then in quorvel_xsd_error. An allocation that
+   it did not, the message then in quorvel_xsd_error and, after
+   "XML Schema: ", in quorvel_last_error (-2 reads "XML parse error" for
+   every subsystem; the text says which refused). An allocation that
    fails during the compile fails it (-2, the message names memory). */
 QUORVEL_API quorvel_xsd* quorvel_xsd_compile(const char* text, size_t len, int* status);
 /* As quorvel_xsd_compile from a file; schemaLocations resolve against the
@@ -1675,8 +1679,9 @@ typedef struct quorvel_rng_error_info {
 /* Loads a grammar from schema text. *status (when given) is set to 0 first;
    -4 for NULL text; the parser's status for text that is not well-formed;
    -1 when there is no root element or no memory; -2 for a schema error,
-   whose message goes to quorvel_last_error (a ref no definition answers is
-   one: 'ref "x": no definition of that name'). Data patterns of the XML
+   whose message goes to quorvel_last_error after "RELAX NG: " (a ref no
+   definition answers is one: 'RELAX NG: ref "x": no definition of that
+   name'). Data patterns of the XML
    Schema datatype library check every datatype of that library with its
    params as facets; attributes whose patterns are all ID, IDREF or IDREFS
    data are cross-checked after a valid match (IDs unique, references to
@@ -1729,7 +1734,8 @@ typedef struct quorvel_schematron quorvel_schematron;
 /* Compiles schema text for the phase given (NULL or "" for the schema's
    defaultPhase, else every pattern). *status (when given): 0; -4 NULL text;
    -2 text that is not well-formed or a schema that does not compile, the
-   message in quorvel_last_error (e.g. "root element must be schema",
+   message in quorvel_last_error, after "Schematron: " for a schema that
+   does not compile (e.g. "root element must be schema",
    "undefined variable in assert '$v'", "out of memory"). Every rule
    context, test, let value, value-of select, name path and key expression
    is compiled here: a syntax error or an unknown function (key() aside) is

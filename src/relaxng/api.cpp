@@ -23,7 +23,8 @@ quorvel_rng* finish_load(quorvel_rng* h, int* status) {
         return nullptr;
     }
     if (h->message) {
-        quorvel_set_last_error(h->message);
+        // -2 also means "XML parse error": the text says which subsystem refused.
+        quorvel_set_last_errorf("RELAX NG: %s", h->message);
         rng_handle_free(h);
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;

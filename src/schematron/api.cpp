@@ -27,7 +27,8 @@ QUORVEL_API quorvel_schematron* quorvel_schematron_parse_phase(const char* text,
     quorvel_schematron* schema = sch_parse_doc(doc, phase, &message);
     quorvel_document_free(doc);
     if (!schema) {
-        quorvel_set_last_error(message ? message : "bad");
+        // -2 also means "XML parse error": the text says which subsystem refused.
+        quorvel_set_last_errorf("Schematron: %s", message ? message : "out of memory");
         std::free(message);
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;

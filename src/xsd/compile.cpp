@@ -2165,6 +2165,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
     if (status) *status = 0;
     if (!text || len == 0) {
         if (status) *status = QUORVEL_ERR_PARSE;
+        quorvel_set_last_error("XML Schema: no schema text");
         return nullptr;
     }
     auto* x = static_cast<quorvel_xsd*>(std::calloc(1, sizeof(quorvel_xsd)));
@@ -2235,7 +2236,12 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
         ok = false;
         xsd_set_error(x, "out of memory while compiling the schema");
     }
-    if (!ok && status) *status = QUORVEL_ERR_PARSE;
+    if (!ok) {
+        if (status) *status = QUORVEL_ERR_PARSE;
+        // -2 also means "XML parse error": the thread's text says which
+        // subsystem refused.
+        quorvel_set_last_errorf("XML Schema: %s", quorvel_xsd_error(x));
+    }
     return x;
 }
 

@@ -220,6 +220,20 @@ void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
     va_end(args);
 }
 
+void xslt_report_failure(const quorvel_xslt_transform* t) {
+    if (!t->fail_line) {
+        quorvel_set_last_error(t->message);
+        return;
+    }
+    char text[kXsltMessageSize + 320];
+    if (t->fail_file)
+        std::snprintf(text, sizeof text, "%s (line %d of '%.256s')", t->message, static_cast<int>(t->fail_line),
+                      t->fail_file);
+    else
+        std::snprintf(text, sizeof text, "%s (line %d)", t->message, static_cast<int>(t->fail_line));
+    quorvel_set_last_error(text);
+}
+
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value) {
     auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
     if (!b) {
@@ -648,8 +662,8 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
         // The conversion's own error (a cast that fails) is the one to report.
         t->failed = 0;
         t->message[0] = '\0';
-        xslt_fail(t, "XTTE0570: the value of %s%s%s (line %d) does not match its declared type %s",
-                  decl->name ? "$" : "", decl->name ? decl->name : "a parameter", "", static_cast<int>(decl->line),
+        xslt_fail(t, "XTTE0570: the value of %s%s (declared at line %d) does not match its declared type %s",
+                  decl->name ? "$" : "", decl->name ? decl->name : "a parameter", static_cast<int>(decl->line),
                   type->text);
         return nullptr;
     }
@@ -715,9 +729,15 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             // name: passing over it would give a plausible, wrong result.
             const char* what = in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount
                                    ? kXsltOpNames[in->kind] : "an unknown instruction";
-            if (in->line) xslt_fail(t, "%s is not supported yet (line %d)", what, static_cast<int>(in->line));
-            else xslt_fail(t, "%s is not supported yet", what);
+            xslt_fail(t, "%s is not supported yet", what);
             result = -1;
+        }
+        // The innermost instruction that failed names the place (a handler
+        // may record the failure and still answer 0); the ones around it
+        // unwind without changing it.
+        if (t->failed && !t->fail_line && in->line) {
+            t->fail_line = in->line;
+            t->fail_file = t->module ? t->module->base : nullptr;
         }
         t->ns_set = saved_ns;
         t->module = saved_module;

@@ -390,8 +390,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             // An attribute (or namespace) node goes onto the element being
             // made, before its children.
             if (quorvel_elem_first_child_raw(parent)) {
-                xslt_fail(t, "XTDE0410: xsl:sequence adds an attribute to an element after its children (line %d)",
-                          static_cast<int>(instr->line));
+                xslt_fail(t, "XTDE0410: xsl:sequence adds an attribute to an element after its children");
                 quorvel_xpath_result_free(r);
                 return -1;
             }
@@ -506,6 +505,8 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     std::memcpy(description, t->message, sizeof description);
     t->failed = 0;
     t->message[0] = '\0';
+    t->fail_line = 0;
+    t->fail_file = nullptr;
     quorvel_xslt_binding* bindings_mark = t->bindings;
     quorvel_xpath_result* value = string_result(description);
     if (!value || !xslt_push_binding(t, "err:description", value)) {

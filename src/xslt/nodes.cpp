@@ -59,10 +59,7 @@ bool plausible_qname(const char* s) {
 // Where an instruction stands, for messages.
 void fail_at(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* what, const char* detail) {
     const char* name = kXsltOpNames[instr->kind];
-    if (instr->line)
-        xslt_fail(t, "%s: %s \"%s\" (line %d)", name, what, detail ? detail : "", static_cast<int>(instr->line));
-    else
-        xslt_fail(t, "%s: %s \"%s\"", name, what, detail ? detail : "");
+    xslt_fail(t, "%s: %s \"%s\"", name, what, detail ? detail : "");
 }
 
 // The URI the stylesheet binds prefix (prefix_length bytes) to where the

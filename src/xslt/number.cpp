@@ -603,8 +603,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                     node = set->items[i];
             if (!node) {
                 quorvel_xpath_result_free(selected);
-                xslt_fail(t, "XTTE1000: the select of xsl:number is not a node (line %d)",
-                          static_cast<int>(instr->line));
+                xslt_fail(t, "XTTE1000: the select of xsl:number is not a node");
                 return -1;
             }
         }

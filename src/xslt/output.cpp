@@ -649,7 +649,7 @@ char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quor
     }
     if (!t) return nullptr;
     if (t->failed) {
-        quorvel_set_last_error(t->message);
+        xslt_report_failure(t);
         xslt_exec_free(t);
         return nullptr;
     }

@@ -23,11 +23,7 @@ namespace {
 
 int32_t op_unknown_xsl(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (instr->unsupported) {
-        if (instr->line)
-            xslt_fail(t, "xsl:%s is not supported (line %d)", instr->name ? instr->name : "?",
-                      static_cast<int>(instr->line));
-        else
-            xslt_fail(t, "xsl:%s is not supported", instr->name ? instr->name : "?");
+        xslt_fail(t, "xsl:%s is not supported", instr->name ? instr->name : "?");
         return -1;
     }
     return xslt_exec_instrs(t, instr->children, node);
@@ -402,7 +398,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     }
     if (count && !bind_params(t, params, count)) {
         if (!t->failed) quorvel_set_last_error("out of memory binding the passed parameters");
-        else quorvel_set_last_error(t->message);
+        else xslt_report_failure(t);
         xslt_exec_free(t);
         return nullptr;
     }
@@ -492,7 +488,7 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
     }
     if (!t) return nullptr;
     if (t->failed) {
-        quorvel_set_last_error(t->message);
+        xslt_report_failure(t);
         xslt_exec_free(t);
         return nullptr;
     }
@@ -530,7 +526,8 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
         if (!ok || t->failed) {
             if (result) quorvel_document_free(result);
             result = nullptr;
-            quorvel_set_last_error(t->failed ? t->message : "out of memory reading the transform's output");
+            if (t->failed) xslt_report_failure(t);
+            else quorvel_set_last_error("out of memory reading the transform's output");
         }
     } else {
         result = t->out.result_doc;

@@ -660,6 +660,11 @@ struct quorvel_xslt_transform {
     int32_t terminated;
     int32_t failed;
     char message[kXsltMessageSize];       // the first error of the run
+    // Where the first error arose: the line of the innermost instruction
+    // that failed (0 unknown) and the file of its module (NULL for a
+    // stylesheet given as text).
+    int32_t fail_line;
+    const char* fail_file;
     ser_buffer* direct_buffer;            // direct text output; NULL in tree mode
     int32_t direct_mode;
     int32_t direct_abandoned;             // an instruction the direct text cannot express was met
@@ -758,6 +763,10 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
                                  size_t count);
 // Records the run's first error (later ones are dropped) and sets failed.
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Hands the run's first error to the thread's last-error text, followed by
+// the place of the instruction that failed: " (line N)", or
+// " (line N of 'FILE')" when the stylesheet module was read from a file.
+void xslt_report_failure(const quorvel_xslt_transform* t);
 // Makes sure the global variable or parameter of this name is bound before
 // an expression that refers to it runs; false when evaluating it failed.
 bool xslt_require_global(quorvel_xslt_transform* t, const char* name);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,48 @@ TEST(Settings, StatusTexts) {
         SCOPED_TRACE(r.code);
         EXPECT_STREQ(quorvel_status_string(r.code), r.text);
         EXPECT_STREQ(quorvel_error_message(r.code), r.text);
+    }
+}
+
+// -2 reads "XML parse error" whichever subsystem returned it: the failing
+// call's text says which one refused, so a caller printing both is not misled.
+TEST(Settings, ParseStatusMessagesNameTheSubsystem) {
+    const std::string not_a_type =
+        "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='a' type='nope'/></xs:schema>";
+    const std::string undefined_ref =
+        "<grammar xmlns='http://relaxng.org/ns/structure/1.0'><start><ref name='x'/></start></grammar>";
+    const std::string bad_assert =
+        "<schema xmlns='http://purl.oclc.org/dsdl/schematron'><pattern><rule context='a'>"
+        "<assert test='count(b'>x</assert></rule></pattern></schema>";
+    const std::string not_well_formed = "<a><b></a>";
+    struct row {
+        const char* what;
+        std::function<void(int*)> call;
+        const char* starts;
+    };
+    const row rows[] = {
+        {"schema", [&](int* st) { quorvel_xsd_free(quorvel_xsd_compile(not_a_type.data(), not_a_type.size(), st)); },
+         "XML Schema: "},
+        {"empty schema text", [&](int* st) { quorvel_xsd_free(quorvel_xsd_compile("", 0, st)); }, "XML Schema: "},
+        {"grammar", [&](int* st) { quorvel_rng_free(quorvel_rng_parse(undefined_ref.data(), undefined_ref.size(), st)); },
+         "RELAX NG: "},
+        {"rules",
+         [&](int* st) { quorvel_schematron_free(quorvel_schematron_parse(bad_assert.data(), bad_assert.size(), st)); },
+         "Schematron: "},
+        {"document",
+         [&](int* st) {
+             quorvel_document_free(quorvel_parse_string(not_well_formed.data(), not_well_formed.size(), st));
+         },
+         "XML parse error at byte "},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int status = 0;
+        r.call(&status);
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* text = quorvel_last_error();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text).rfind(r.starts, 0), 0u) << text;
     }
 }
 

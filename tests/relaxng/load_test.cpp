@@ -86,7 +86,8 @@ TEST(RngLoad, SchemaErrorsFromText) {
         EXPECT_EQ(rng, nullptr) << c.what;
         EXPECT_EQ(status, QUORVEL_ERR_PARSE) << c.what;
         const char* last = quorvel_last_error();
-        EXPECT_EQ(std::string(last ? last : ""), c.message) << c.what;
+        // -2 serves several subsystems: the text names this one first.
+        EXPECT_EQ(std::string(last ? last : ""), std::string("RELAX NG: ") + c.message) << c.what;
         quorvel_rng_free(rng);
     }
 }
@@ -203,7 +204,7 @@ TEST_F(RngFiles, FileErrors) {
     for (const auto& c : cases) {
         std::string path = write("main.rng", c.schema);
         EXPECT_EQ(load(path, &why), nullptr) << c.what;
-        EXPECT_EQ(why, c.message) << c.what;
+        EXPECT_EQ(why, std::string("RELAX NG: ") + c.message) << c.what;
     }
 }
 
@@ -211,13 +212,13 @@ TEST_F(RngFiles, CyclesOfFilesStop) {
     std::string why;
     std::string self = write("self.rng", grammar(kB, "<include href='self.rng'/>"));
     EXPECT_EQ(load(self, &why), nullptr);
-    EXPECT_EQ(why.rfind("include self.rng: include self.rng: include self.rng: ", 0), 0u) << why;
+    EXPECT_EQ(why.rfind("RELAX NG: include self.rng: include self.rng: include self.rng: ", 0), 0u) << why;
     EXPECT_LE(why.size(), 255u);
 
     write("one.rng", element("one", "<externalRef href='two.rng'/>"));
     std::string two = write("two.rng", element("two", "<externalRef href='one.rng'/>"));
     EXPECT_EQ(load(two, &why), nullptr);
-    EXPECT_EQ(why.rfind("externalRef one.rng: externalRef two.rng: ", 0), 0u) << why;
+    EXPECT_EQ(why.rfind("RELAX NG: externalRef one.rng: externalRef two.rng: ", 0), 0u) << why;
 }
 
 TEST_F(RngFiles, IncludesAndOverrides) {

@@ -21,14 +21,17 @@ struct refusal {
     std::string message;
 };
 
-// The message of a compile that must fail with -2 ("" when it did not).
+// The message of a compile that must fail with -2 ("" when it did not),
+// without the "Schematron: " that names the subsystem.
 std::string refused_compile_message(const std::string& text) {
     int status = 0;
     schema_ptr s(quorvel_schematron_parse(text.data(), text.size(), &status));
     EXPECT_EQ(s, nullptr);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
     const char* message = quorvel_last_error();
-    return s || !message ? std::string() : std::string(message);
+    if (s || !message) return std::string();
+    EXPECT_EQ(std::string(message).rfind("Schematron: ", 0), 0u) << message;
+    return std::string(message).substr(sizeof "Schematron: " - 1);
 }
 
 TEST(SchCompile, RefusedSchemasNameTheirFault) {
@@ -117,7 +120,7 @@ TEST(SchCompile, RefusedSchemasNameTheirFault) {
         EXPECT_EQ(s, nullptr);
         EXPECT_EQ(status, QUORVEL_ERR_PARSE);
         ASSERT_NE(quorvel_last_error(), nullptr);
-        EXPECT_EQ(std::string(quorvel_last_error()), c.message);
+        EXPECT_EQ(std::string(quorvel_last_error()), std::string("Schematron: ") + c.message);
         quorvel_schematron_free(s);
     }
 }

@@ -55,23 +55,23 @@ TEST(XsltAccumulator, ErrorsFailTheRunWithTheirMessage) {
         {"undeclared",
          sheet(std::string(kCounter) + "<xsl:template match='/'><o v='{accumulator-before(\"nope\")}'/></xsl:template>",
                "3.0"),
-         "XTDE3340: accumulator 'nope' is not declared"},
+         "XTDE3340: accumulator 'nope' is not declared (line 1)"},
         {"attribute context",
          sheet(std::string(kCounter) +
                    "<xsl:template match='/'><o v='{r/@x/accumulator-before(\"count\")}'/></xsl:template>",
                "3.0"),
-         "XTTE3360: accumulator-before: the context item is an attribute node"},
+         "XTTE3360: accumulator-before: the context item is an attribute node (line 1)"},
         {"refers to itself",
          sheet("<xsl:accumulator name='s' initial-value='0'><xsl:accumulator-rule match='*' "
                "select='accumulator-after(\"s\")'/></xsl:accumulator><xsl:mode use-accumulators='s'/>"
                "<xsl:template match='/'><o v='{r/accumulator-after(\"s\")}'/></xsl:template>",
                "3.0"),
-         "XTDE3400: accumulator 's' refers to itself"},
+         "XTDE3400: accumulator 's' refers to itself (line 1)"},
         {"not applicable",
          sheet("<xsl:accumulator name='n' initial-value='0'><xsl:accumulator-rule match='*' select='1'/>"
                "</xsl:accumulator><xsl:template match='/'><o v='{r/accumulator-after(\"n\")}'/></xsl:template>",
                "3.0"),
-         "XTDE3362: accumulator 'n' is not applicable to the current document (use-accumulators)"},
+         "XTDE3362: accumulator 'n' is not applicable to the current document (use-accumulators) (line 1)"},
     };
     for (const failure_case& c : cases) EXPECT_EQ(run(c.xsl, "<r x='1'><a/></r>"), std::string("ERROR: ") + c.message)
                                             << c.name;

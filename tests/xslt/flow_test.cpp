@@ -80,7 +80,7 @@ TEST(XsltFlow, SequenceAndPerformSort) {
          "<r><n>b</n><n>c</n><n>a</n></r>", "<o><n>a</n><n>b</n><n>c</n></o>"},
         {"a map cannot be written to the result", "3.0",
          "<xsl:template match='/'><o><xsl:sequence select=\"map{'a': 1}\"/></o></xsl:template>", "<r/>",
-         "ERROR: xsl:sequence: a function item cannot be added to the result"},
+         "ERROR: xsl:sequence: a function item cannot be added to the result (line 1)"},
         {"sequence at the top level", "2.0", "<xsl:template match='/'><xsl:sequence select='r/a'/></xsl:template>",
          "<r><a>1</a></r>", "<a>1</a>"},
     };
@@ -368,8 +368,8 @@ TEST(XsltFlow, TerminatingMessageFailsTheRunWithItsText) {
                                      "3.0"),
                                "<r/>");
     });
-    EXPECT_EQ(out, "ERROR: xsl:message terminated the transform: stop 1here");
-    EXPECT_EQ(kept, "ERROR: xsl:message terminated the transform: t");
+    EXPECT_EQ(out, "ERROR: xsl:message terminated the transform: stop 1here (line 1)");
+    EXPECT_EQ(kept, "ERROR: xsl:message terminated the transform: t (line 1)");
     EXPECT_EQ(quiet, "ab");
     EXPECT_EQ(selected, "");
     EXPECT_EQ(written,

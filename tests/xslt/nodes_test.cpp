@@ -121,7 +121,7 @@ TEST(XsltNodesLiteral, AttributeSetPrecedence) {
         {"sets that use each other many times over fail instead of running on", "1.0",
          "<xsl:attribute-set name='s' use-attribute-sets='s s s s s s s s s s s s'><xsl:attribute name='x'>1"
          "</xsl:attribute></xsl:attribute-set><xsl:template match='/'><o xsl:use-attribute-sets='s'/></xsl:template>",
-         "<r/>", "ERROR: attribute set s: its use-attribute-sets expand too many times"},
+         "<r/>", "ERROR: attribute set s: its use-attribute-sets expand too many times (line 1)"},
         {"xsl:copy applies sets to its copy", "1.0",
          "<xsl:attribute-set name='s'><xsl:attribute name='x'>1</xsl:attribute></xsl:attribute-set>"
          "<xsl:template match='r'><xsl:copy use-attribute-sets='s'/></xsl:template>",

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,22 @@ protected:
     std::string dir_;
     std::vector<std::string> files_;
 };
+
+TEST_F(XsltRunImports, RunErrorsNameTheModuleFile) {
+    std::string included = write("included.xsl", sheet("<xsl:template match='r'>\n<xsl:value-of select='error()'/>"
+                                                       "</xsl:template>"));
+    std::string main_path = write("main.xsl", sheet("<xsl:include href='included.xsl'/>"));
+    quorvel_xslt* x = quorvel_xslt_parse_file(main_path.c_str());
+    ASSERT_NE(x, nullptr) << quorvel_last_error();
+    quorvel_document* src = quorvel_parse_string("<r/>", 4, nullptr);
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(quorvel_xslt_apply(x, src), nullptr);
+    std::string message = quorvel_last_error();
+    std::string place = "(line 2 of '" + included + "')";
+    EXPECT_EQ(message.substr(message.size() - std::min(message.size(), place.size())), place) << message;
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+}
 
 TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
     std::string imported = write("imported.xsl", sheet("<xsl:template match='item' priority='10'>I</xsl:template>"
@@ -481,6 +498,32 @@ TEST(XsltRunFailure, InstructionsNotRunYetFailByName) {
     for (const auto& c : cases) {
         std::string out = run(sheet(c.body), "<r/>");
         EXPECT_TRUE(starts_with(out, c.message)) << c.body << "\n" << out;
+    }
+}
+
+// A run-time error names the line of the innermost instruction that failed
+// and, for a stylesheet read from a file, the file of its module.
+TEST(XsltRunFailure, RunErrorsNameTheFailingInstruction) {
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        // The failing value-of on line 3, inside a literal element on line 2.
+        {"<xsl:template match='/'>\n<out>\n<xsl:value-of select='xs:integer(\"ten\")'/></out></xsl:template>",
+         "(line 3)"},
+        // In a named template: the instruction in the callee, not the call.
+        {"<xsl:template match='/'><xsl:call-template name='t'/></xsl:template>\n"
+         "<xsl:template name='t'>\n\n<xsl:sequence select='error()'/></xsl:template>",
+         "(line 4)"},
+        // A recovered error leaves no place behind: the later failure names its own.
+        {"<xsl:template match='/'><xsl:try><xsl:value-of select='error()'/><xsl:catch>c</xsl:catch></xsl:try>\n"
+         "<xsl:value-of select='xs:date(\"x\")'/></xsl:template>",
+         "(line 2)"},
+    };
+    for (const auto& c : cases) {
+        std::string out = run(sheet(c.body, "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema'"), "<r/>");
+        ASSERT_TRUE(starts_with(out, "ERROR: ")) << c.body << "\n" << out;
+        EXPECT_EQ(out.substr(out.size() - std::strlen(c.message)), c.message) << c.body << "\n" << out;
     }
 }
 
