@@ -207,8 +207,8 @@ QUORVEL_API const char* quorvel_error_message(int code);
 /* The calling thread's last failure text, NULL when none was recorded.
    Never cleared by a success: test the status first. */
 QUORVEL_API const char* quorvel_last_error(void);
-/* Line and column of the calling thread's last parse error (0 when none);
-   either pointer may be NULL. */
+/* Line and column of the calling thread's last parse error or DTD validity
+   error (0 when none); either pointer may be NULL. */
 QUORVEL_API void quorvel_last_error_position(int* line, int* column);
 
 /* ---- Documents ----------------------------------------------------------- */
@@ -1222,7 +1222,10 @@ QUORVEL_API quorvel_status quorvel_document_save_html(quorvel_document* doc, con
    element's local name in *error, -1 for a NULL document or DTD or when
    memory for the ID table runs out. error may be NULL. A reported error
    overwrites the record without freeing it: release it with
-   quorvel_dtd_error_free between calls. Declarations are found by local name. */
+   quorvel_dtd_error_free between calls. Declarations are found by local name.
+   An invalid document also leaves "DTD validation: MESSAGE (line L, column
+   C)" in the thread's last-error text (without the place when the document
+   kept none) and the place in quorvel_last_error_position. */
 QUORVEL_API int quorvel_dtd_validate(quorvel_document* doc, quorvel_dtd* dtd, quorvel_dtd_error* error);
 
 /* ---- Canonical XML ---------------------------------------------------------- */

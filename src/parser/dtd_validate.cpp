@@ -409,6 +409,7 @@ struct validation {
     content_cache cache;
     const char** names = nullptr;  // child-name scratch
     size_t names_capacity = 0;
+    quorvel_element* at = nullptr;  // the element being checked, for the error's place
 
     validation(quorvel_dtd* d, quorvel_dtd_error* e)
         : dtd(d), error(e), pool(nullptr), ids(nullptr), required(nullptr) {}
@@ -422,8 +423,20 @@ struct validation {
 
 enum class verdict { valid, invalid, failed };
 
+// The record keeps the message as it is; the thread's last-error text also
+// gets it, followed by the element's line and column when the document
+// kept them, and the position for quorvel_last_error_position.
 verdict invalid(validation& v, const char* message, const char* element) {
     set_error(v.error, message, element);
+    quorvel_source_position place{};
+    if (v.at) quorvel_node_source_position(quorvel_element_as_node(v.at), &place);
+    if (place.line > 0) {
+        quorvel_set_last_errorf("DTD validation: %s (line %d, column %d)", message, place.line, place.column);
+        last_error_line = place.line;
+        last_error_column = place.column;
+    } else {
+        quorvel_set_last_errorf("DTD validation: %s", message);
+    }
     return verdict::invalid;
 }
 
@@ -695,6 +708,7 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
 
 verdict first_pass(validation& v, quorvel_element* root) {
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
+        v.at = e;
         const char* element = name_of(e);
         auto* decl = static_cast<quorvel_dtd_element_decl*>(
             quorvel_hash_table_get(v.dtd->elements, element, std::strlen(element)));
@@ -709,6 +723,7 @@ verdict first_pass(validation& v, quorvel_element* root) {
 verdict idref_pass(validation& v, quorvel_element* root) {
     char message[200];
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
+        v.at = e;
         const char* element = name_of(e);
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
             if (!a->name || !a->name_length) continue;

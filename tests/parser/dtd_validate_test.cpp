@@ -66,6 +66,36 @@ void check_rows(const validation_row (&rows)[N], const char* shared_subset = nul
     }
 }
 
+// The record keeps the bare message; the thread's last-error text says
+// where: the offending element's line and column (for an IDREF that points
+// nowhere, the element that holds it).
+TEST(DtdValidate, ThreadTextNamesTheElementsPlace) {
+    const struct {
+        const char* text;
+        const char* last_error;
+        int line;
+    } rows[] = {
+        {"<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY>]>\n<r>\n  <a/>\n  <a>x</a></r>",
+         "DTD validation: Element declared EMPTY has character content (line 4, column 3)", 4},
+        {"<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r ref IDREF #IMPLIED>]>\n\n<r ref='nowhere'/>",
+         "DTD validation: IDREF 'nowhere' does not resolve to any ID (line 3, column 1)", 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        doc_ptr doc = parse(r.text);
+        ASSERT_TRUE(doc);
+        quorvel_dtd_error error{};
+        EXPECT_EQ(quorvel_dtd_validate(doc.get(), quorvel_document_get_dtd(doc.get()), &error), 0);
+        EXPECT_EQ(std::string(error.message).find("(line"), std::string::npos) << error.message;
+        quorvel_dtd_error_free(&error);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_EQ(std::string(quorvel_last_error()), r.last_error);
+        int line = 0;
+        quorvel_last_error_position(&line, nullptr);
+        EXPECT_EQ(line, r.line);
+    }
+}
+
 TEST(DtdValidate, ContentModels) {
     const validation_row rows[] = {
         {"undeclared root", "<!ELEMENT other EMPTY>", "<a><b/></a>", 1, ""},
