@@ -1031,6 +1031,56 @@ int compare_key(sort_key& a, sort_key& b, int32_t is_string, const quorvel_xquer
     return s.descending ? -cmp : cmp;
 }
 
+// One key that reads as a number in every tuple (or is empty): the
+// tuples are ordered through a compact array of their numbers, as
+// compare_key orders them (empty keys and NaN at the end the empty order
+// names), instead of comparing the tuples' own keys. 1 done, 0 failed, -1
+// when some key is not a number.
+int sort_by_numbers(flwor& f) {
+    const quorvel_xquery_order_spec& spec = f.q->order_specs[0];
+    struct numbered {
+        double value;
+        size_t tuple;
+        int rank;  // the key's class: numbers, NaN and empty in their order
+    };
+    size_t count = f.tuples.count;
+    auto* keys = static_cast<numbered*>(std::malloc(count * sizeof(numbered)));
+    if (!keys) {
+        fail_oom(f);
+        return 0;
+    }
+    const int empty_rank = spec.empty_least ? 0 : 2, number_rank = spec.empty_least ? 2 : 0;
+    for (size_t t = 0; t < count; t++) {
+        sort_key& k = f.tuples.items[t].keys[0];
+        double v = 0;
+        if (k.text && !whole_number(k, &v)) {
+            std::free(keys);
+            return -1;
+        }
+        keys[t] = numbered{v, t, !k.text ? empty_rank : std::isnan(v) ? 1 : number_rank};
+    }
+    bool descending = spec.descending;
+    auto before = [descending, number_rank](const numbered& a, const numbered& b) {
+        int cmp;
+        if (a.rank != b.rank) cmp = a.rank < b.rank ? -1 : 1;
+        else if (a.rank == number_rank) cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+        else cmp = 0;
+        return descending ? cmp > 0 : cmp < 0;
+    };
+    tuple* ordered = static_cast<tuple*>(std::malloc((count ? count : 1) * sizeof(tuple)));
+    if (!ordered || !quorvel_merge_sort(keys, count, before)) {
+        std::free(ordered);
+        std::free(keys);
+        fail_oom(f);
+        return 0;
+    }
+    for (size_t t = 0; t < count; t++) ordered[t] = f.tuples.items[keys[t].tuple];
+    std::memcpy(static_cast<void*>(f.tuples.items), ordered, count * sizeof(tuple));
+    std::free(ordered);
+    std::free(keys);
+    return 1;
+}
+
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
@@ -1055,6 +1105,10 @@ bool run_order_by(flwor& f) {
             }
             if (t == 0) f.key_is_string[k] = is_string;
         }
+    }
+    if (n == 1 && !f.key_is_string[0]) {
+        int sorted = sort_by_numbers(f);
+        if (sorted >= 0) return sorted == 1;
     }
     // The last order by clause is the most significant; earlier ones
     // break its ties, and equal tuples keep their order.

@@ -6,6 +6,7 @@
 // text pin the answer itself too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "xpath/xpath.h"
@@ -149,6 +150,35 @@ TEST(XqueryJoin, PredicateLookupAnswersAsTheLoopDoes) {
             EXPECT_EQ(got, r.expected);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One order by key that is a number in every tuple sorts on a compact
+// array of the numbers; a second, constant key sends the same ordering
+// through the comparison of whole tuples. Both must order alike: empty
+// keys and NaN where the empty order puts them, ties in input order.
+TEST(XqueryOrderBy, NumberKeysOrderAsTheTupleComparisonDoes) {
+    const char* document =
+        "<r><v k='3' n='a'/><v k='NaN' n='b'/><v n='c'/><v k='-0' n='d'/><v k='0' n='e'/><v k='1e1' n='f'/>"
+        "<v k='3' n='g'/><v k='-INF' n='h'/><v k='' n='i'/><v k='2.5' n='j'/></r>";
+    const char* keys[] = {"number($v/@k)", "$v/@k", "xs:double($v/@k[. castable as xs:double])",
+                          "$v/@k[. != '']"};
+    const char* modes[] = {"", " descending", " empty greatest", " descending empty least", " empty least"};
+    for (const char* key : keys)
+        for (const char* mode : modes) {
+            std::string single = std::string("for $v in //v order by ") + key + mode + " return string($v/@n)";
+            std::string pair = std::string("for $v in //v order by ") + key + mode + ", 1 return string($v/@n)";
+            SCOPED_TRACE(single);
+            std::string got = run(single, document);
+            EXPECT_EQ(got, run(pair, document));
+            EXPECT_EQ(std::count(got.begin(), got.end(), ' '), 9);
+        }
+    EXPECT_EQ(run("for $v in //v order by number($v/@k) return string($v/@n)", document), "h d e j a g f b c i");
+    EXPECT_EQ(run("for $v in //v order by number($v/@k) descending empty greatest return string($v/@n)", document),
+              "b c i f a g j d e h");
 }
 
 }  // namespace
