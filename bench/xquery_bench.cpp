@@ -158,6 +158,13 @@ constexpr const char* kJoin =
     "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer "
     "return string($o/@id)";
 
+// The join written as a predicate, in the return clause and in a for
+// clause.
+constexpr const char* kJoinPredicate =
+    "for $c in /shop/customers/customer return //order[@customer = $c/@id]/@id";
+constexpr const char* kJoinPredicateFor =
+    "for $c in /shop/customers/customer, $o in //order[@customer = $c/@id] return string($o/@id)";
+
 void run_query(benchmark::State& state, bool shop, const char* query, std::string (*by_hand)(quorvel_document*)) {
     const input& in = get(shop, static_cast<size_t>(state.range(0)));
     quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
@@ -187,6 +194,8 @@ void BM_xquery_order_by(benchmark::State& state) { run_query(state, false, kOrde
 void BM_hand_order_by(benchmark::State& state) { run_hand(state, false, order_by_hand); }
 void BM_xquery_join(benchmark::State& state) { run_query(state, true, kJoin, join_by_hand); }
 void BM_hand_join(benchmark::State& state) { run_hand(state, true, join_by_hand); }
+void BM_xquery_join_predicate(benchmark::State& state) { run_query(state, true, kJoinPredicate, join_by_hand); }
+void BM_xquery_join_predicate_for(benchmark::State& state) { run_query(state, true, kJoinPredicateFor, join_by_hand); }
 
 // Sizes in MB: 10, and 100 when QUORVEL_BENCH_LARGE is set. The rows of
 // one file are registered together, so that each file is made once.
@@ -202,6 +211,12 @@ int register_sizes() {
     for (int64_t mb : sizes) {
         benchmark::RegisterBenchmark("BM_xquery_join", BM_xquery_join)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_hand_join", BM_hand_join)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_join_predicate", BM_xquery_join_predicate)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_join_predicate_for", BM_xquery_join_predicate_for)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
     }
     return 0;
 }

@@ -145,6 +145,23 @@ const char* contains_source(const ast* p, uint8_t* source) {
     return child_step_name(p->children[0]);
 }
 
+// Whether e reads nothing of the focus: a variable, or a path from one
+// whose steps have no predicates ($a/@k, $c/key/@id).
+bool focus_free_key(const ast* e) {
+    if (e->type == AST_VARIABLE) return e->text != nullptr;
+    if (e->type != AST_FILTER_PATH || e->count < 2 || e->children[0]->type != AST_VARIABLE || !e->children[0]->text)
+        return false;
+    for (size_t i = 1; i < e->count; i++) {
+        const ast* part = e->children[i];
+        size_t steps = part->type == AST_RELATIVE_PATH ? part->count : 1;
+        for (size_t k = 0; k < steps; k++) {
+            const ast* s = part->type == AST_RELATIVE_PATH ? part->children[k] : part;
+            if (s->type != AST_STEP || s->count != 1) return false;
+        }
+    }
+    return true;
+}
+
 // Emits one predicate; answers whether it selects by position (or may).
 bool emit_predicate(compiler& c, const ast* p) {
     if (p->type == AST_NUMBER) {
@@ -183,6 +200,13 @@ bool emit_predicate(compiler& c, const ast* p) {
             c.byte(VM_PRED_ATTR_EQ_VAR);
             c.u16(c.text(name));
             c.u16(c.text(var));
+            c.u16(c.subtree(p));
+            return false;
+        }
+        if (name && focus_free_key(other)) {
+            c.byte(VM_PRED_ATTR_EQ_KEY);
+            c.u16(c.text(name));
+            c.u16(c.subtree(other));
             c.u16(c.subtree(p));
             return false;
         }

@@ -395,6 +395,64 @@ bool all_pass(const predicate* preds, size_t count, const quorvel_node* n) {
     return true;
 }
 
+// ---- Keys from variables ---------------------------------------------------------------------------------
+
+// Whether comparing text with an untyped or string value is plain code
+// point equality whatever the other value is: not shaped like a duration,
+// a time, a date or a number with a sign (those compare by value when the
+// other side is shaped the same way).
+bool plain_key_text(const char* t) {
+    if (!t[0]) return true;
+    if (std::strchr(t, ':')) return false;
+    char first = t[0];
+    if (first == 'P' || first == '-' || first == '+' || first == ' ' || first == '\t' || first == '\n' || first == '\r')
+        return false;
+    if (first < '0' || first > '9') return true;
+    for (const char* c = t; *c; c++)
+        if (*c < '0' || *c > '9') return false;
+    return true;
+}
+
+// The text of a key that is one item (a node, or a string or untyped
+// value) compared by its plain text; NULL (with *no_memory false) when the
+// key is anything else, and the predicate's tree must decide.
+char* plain_key(const nodeset* s, bool* no_memory) {
+    *no_memory = false;
+    const quorvel_node* item = nullptr;
+    for (size_t i = 0; s && i < s->count; i++) {
+        if (!is_item(s->items[i])) continue;
+        if (item) return nullptr;
+        item = s->items[i];
+    }
+    if (!item) return nullptr;
+    char* text = nullptr;
+    if (item->kind == kXpathCarrierNode) {
+        auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+        if (car->ref_kind != XPATH_REF_NONE || !car->text) return nullptr;
+        const char* t = car->text;
+        if (t[0] == kXpathTagMark) {
+            if (t[1] != 'U') return nullptr;
+            t += 2;
+        }
+        if (std::strlen(t) != car->length - static_cast<size_t>(t - car->text)) return nullptr;  // holds a NUL
+        text = strdup(t);
+    } else if (item->kind == kXpathAttributeNode || item->kind == QUORVEL_NODE_ELEMENT ||
+               item->kind == QUORVEL_NODE_TEXT || item->kind == QUORVEL_NODE_CDATA) {
+        text = get_node_text(item);
+    } else {
+        return nullptr;
+    }
+    if (!text) {
+        *no_memory = true;
+        return nullptr;
+    }
+    if (!plain_key_text(text)) {
+        std::free(text);
+        return nullptr;
+    }
+    return text;
+}
+
 // ---- The machine ----------------------------------------------------------------------------------------
 
 struct machine {
@@ -807,6 +865,31 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         predicate* items = nullptr;
         ~heap_list() { std::free(items); }
     } heap_preds;
+    // Key texts read from variables, kept while the step runs.
+    struct key_texts {
+        char* inline_items[4];
+        char** items = inline_items;
+        size_t count = 0, capacity = 4;
+        ~key_texts() {
+            for (size_t i = 0; i < count; i++) std::free(items[i]);
+            if (items != inline_items) std::free(items);
+        }
+        bool add(char* text) {
+            if (count == capacity) {
+                auto** grown = static_cast<char**>(std::malloc(capacity * 2 * sizeof(char*)));
+                if (!grown) {
+                    std::free(text);
+                    return false;
+                }
+                std::memcpy(grown, items, count * sizeof(char*));
+                if (items != inline_items) std::free(items);
+                items = grown;
+                capacity *= 2;
+            }
+            items[count++] = text;
+            return true;
+        }
+    } keys;
     predicate* preds = inline_preds;
     if (count > sizeof inline_preds / sizeof inline_preds[0]) {
         // Every entry is assigned below before it is read.
@@ -856,8 +939,61 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
                 p.op = VM_PRED_ATTR_EQ_NUMBER;
                 p.number = v->value.number;
             } else {
-                p.op = VM_PRED_TREE;
+                // One node or untyped value compares as its text, which
+                // the element index can look up; anything else goes to
+                // the tree-walker.
+                bool no_memory = false;
+                char* text = v && v->kind == XPATH_BIND_NODESET ? plain_key(v->value.nodeset, &no_memory) : nullptr;
+                if (no_memory || (text && !keys.add(text))) {
+                    xpath_nodeset_free(input);
+                    return nullptr;
+                }
+                p.op = text ? VM_PRED_ATTR_EQ_STRING : VM_PRED_TREE;
+                p.text = text;
                 p.tree = tree->tree;
+            }
+            break;
+        }
+        case VM_PRED_ATTR_EQ_KEY: {
+            // @name = $var/path: the key is read once for the whole step,
+            // as the tree-walker would read it once per node.
+            a = m.constant(m.u16());
+            b = m.constant(m.u16());
+            const quorvel_xpath_vm_constant* tree = m.constant(m.u16());
+            if (!a || !b || !tree || !a->text || !b->tree || !tree->tree) return nullptr;
+            p.attribute = a->text;
+            p.op = VM_PRED_TREE;
+            p.tree = tree->tree;
+            quorvel_xpath_context* c = m.c;
+            quorvel_node* focus = c->node;
+            size_t position = c->position, size = c->size;
+            quorvel_xpath_result* r = evaluate_expr(c, b->tree);
+            c->node = focus;
+            c->position = position;
+            c->size = size;
+            if (!r) {
+                // The machine declines; the tree-walker meets the failure
+                // again where it reads the key.
+                xpath_nodeset_free(input);
+                return nullptr;
+            }
+            bool no_memory = false;
+            char* text = nullptr;
+            if (r->kind == XPATH_NODESET) {
+                text = plain_key(r->value.nodeset, &no_memory);
+            } else if (r->kind == XPATH_STRING && r->value.string &&
+                       (!r->type_name || !std::strcmp(r->type_name, "xs:string") ||
+                        !std::strcmp(r->type_name, "xs:untypedAtomic"))) {
+                if (plain_key_text(r->value.string) && !(text = strdup(r->value.string))) no_memory = true;
+            }
+            xpath_result_free(r);
+            if (no_memory || (text && !keys.add(text))) {
+                xpath_nodeset_free(input);
+                return nullptr;
+            }
+            if (text) {
+                p.op = VM_PRED_ATTR_EQ_STRING;
+                p.text = text;
             }
             break;
         }

@@ -25,6 +25,31 @@ bool is_synthetic(const quorvel_node* n) {
     return n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode || n->kind == kXpathCarrierNode;
 }
 
+// A slot's value: a shared value, or one tree node held without one (the
+// pointer with its low bit set). A for clause over a document's nodes
+// binds one node per tuple, and a value of its own for each (a set and its
+// holder) made the tuples of a large document cost more than their nodes.
+bool is_lone(const xq_value* v) { return (reinterpret_cast<uintptr_t>(v) & 1) != 0; }
+
+quorvel_node* lone_node(const xq_value* v) {
+    return reinterpret_cast<quorvel_node*>(reinterpret_cast<uintptr_t>(v) & ~static_cast<uintptr_t>(1));
+}
+
+xq_value* as_lone(quorvel_node* n) { return reinterpret_cast<xq_value*>(reinterpret_cast<uintptr_t>(n) | 1); }
+
+void slot_retain(xq_value* v) {
+    if (v && !is_lone(v)) v->refs++;
+}
+
+void slot_release(xq_value* v) {
+    if (!is_lone(v)) xq_value_release(v);
+}
+
+// The items of a slot's value.
+size_t slot_count(const xq_value* v) { return is_lone(v) ? 1 : v->set->count; }
+
+quorvel_node* slot_item(const xq_value* v, size_t i) { return is_lone(v) ? lone_node(v) : v->set->items[i]; }
+
 // One sort key of a tuple: its text (NULL for an empty key) and what
 // comparisons read from it, each worked out on first use and kept, so a
 // sort reads every key's number or time once instead of per comparison.
@@ -64,7 +89,7 @@ struct flwor {
 };
 
 void tuple_free(tuple& t, size_t slots, size_t keys) {
-    for (size_t i = 0; t.values && i < slots; i++) xq_value_release(t.values[i]);
+    for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
     std::free(t.values);
     for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
     std::free(t.keys);
@@ -84,15 +109,23 @@ bool bind_items(flwor& f, const char* name, const xq_value* v) {
     quorvel_xpath_node_set* s = b && b->kind == XPATH_BIND_NODESET ? b->value.nodeset : nullptr;
     if (!s || s->owns_attributes || s->owns_namespaces || s->owns_carriers) {
         if (b && b->kind != XPATH_BIND_NODESET) xpath_variable_set_remove(f.c->variables, name);
-        if (xq_bind_value(f.c, name, v)) return true;
+        bool bound;
+        if (is_lone(v)) {
+            quorvel_xpath_node_set* one = xpath_nodeset_new();
+            xq_value held{1, one};
+            bound = one && xpath_nodeset_add_fast(one, lone_node(v)) && xq_bind_value(f.c, name, &held);
+            xpath_nodeset_free(one);
+        } else {
+            bound = xq_bind_value(f.c, name, v);
+        }
+        if (bound) return true;
         fail_oom(f);
         return false;
     }
     s->count = 0;
     s->is_sequence = 1;
-    const quorvel_xpath_node_set* from = v->set;
-    for (size_t i = 0; i < from->count; i++)
-        if (is_item(from->items[i]) && !xpath_nodeset_add_fast(s, from->items[i])) {
+    for (size_t i = 0, n = slot_count(v); i < n; i++)
+        if (quorvel_node* item = slot_item(v, i); is_item(item) && !xpath_nodeset_add_fast(s, item)) {
             xpath_variable_set_remove(f.c->variables, name);
             fail_oom(f);
             return false;
@@ -107,7 +140,7 @@ bool bind_slot(flwor& f, size_t slot, xq_value* v) {
 
 // Drops the slot's value; its name stays bound until unbind_slot.
 void release_slot(flwor& f, size_t slot) {
-    xq_value_release(f.current[slot]);
+    slot_release(f.current[slot]);
     f.current[slot] = nullptr;
 }
 
@@ -132,7 +165,10 @@ xq_value* items_range(const quorvel_xpath_node_set* in, size_t from, size_t to) 
     return xq_value_new(s);
 }
 
-xq_value* one_item(const quorvel_xpath_node_set* in, size_t i) { return items_range(in, i, i); }
+xq_value* one_item(const quorvel_xpath_node_set* in, size_t i) {
+    quorvel_node* item = in->items[i];
+    return is_synthetic(item) ? items_range(in, i, i) : as_lone(item);
+}
 
 xq_value* position_value(size_t position) {
     char text[32];
@@ -197,7 +233,7 @@ bool append_tuple(flwor& f) {
         return false;
     }
     for (size_t i = 0; i < f.slot_count; i++)
-        if ((t.values[i] = f.current[i])) t.values[i]->refs++;
+        slot_retain(t.values[i] = f.current[i]);
     l.items[l.count++] = t;
     return true;
 }
@@ -846,14 +882,14 @@ bool run_group_by(flwor& f) {
             bool any = false;
             size_t total = 0;
             for (size_t m = 0; m < gr.member_count; m++)
-                if (xq_value* v = f.tuples.items[gr.members[m]].values[s]) any = true, total += v->set->count;
+                if (xq_value* v = f.tuples.items[gr.members[m]].values[s]) any = true, total += slot_count(v);
             if (!any) continue;
             quorvel_xpath_node_set* set = xpath_nodeset_new_with_capacity(total);
             if (set) set->owns_attributes = set->owns_namespaces = set->owns_carriers = 1;
             for (size_t m = 0; set && m < gr.member_count; m++) {
                 xq_value* v = f.tuples.items[gr.members[m]].values[s];
-                for (size_t i = 0; v && set && i < v->set->count; i++) {
-                    quorvel_node* item = v->set->items[i];
+                for (size_t i = 0, count = v ? slot_count(v) : 0; set && i < count; i++) {
+                    quorvel_node* item = slot_item(v, i);
                     if (!is_item(item)) continue;
                     quorvel_node* n = is_synthetic(item) ? xpath_synthetic_duplicate(item) : item;
                     if (!n || !xpath_nodeset_add_fast(set, n)) {
@@ -995,6 +1031,56 @@ int compare_key(sort_key& a, sort_key& b, int32_t is_string, const quorvel_xquer
     return s.descending ? -cmp : cmp;
 }
 
+// One key that reads as a number in every tuple (or is empty): the
+// tuples are ordered through a compact array of their numbers, as
+// compare_key orders them (empty keys and NaN at the end the empty order
+// names), instead of comparing the tuples' own keys. 1 done, 0 failed, -1
+// when some key is not a number.
+int sort_by_numbers(flwor& f) {
+    const quorvel_xquery_order_spec& spec = f.q->order_specs[0];
+    struct numbered {
+        double value;
+        size_t tuple;
+        int rank;  // the key's class: numbers, NaN and empty in their order
+    };
+    size_t count = f.tuples.count;
+    auto* keys = static_cast<numbered*>(std::malloc(count * sizeof(numbered)));
+    if (!keys) {
+        fail_oom(f);
+        return 0;
+    }
+    const int empty_rank = spec.empty_least ? 0 : 2, number_rank = spec.empty_least ? 2 : 0;
+    for (size_t t = 0; t < count; t++) {
+        sort_key& k = f.tuples.items[t].keys[0];
+        double v = 0;
+        if (k.text && !whole_number(k, &v)) {
+            std::free(keys);
+            return -1;
+        }
+        keys[t] = numbered{v, t, !k.text ? empty_rank : std::isnan(v) ? 1 : number_rank};
+    }
+    bool descending = spec.descending;
+    auto before = [descending, number_rank](const numbered& a, const numbered& b) {
+        int cmp;
+        if (a.rank != b.rank) cmp = a.rank < b.rank ? -1 : 1;
+        else if (a.rank == number_rank) cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+        else cmp = 0;
+        return descending ? cmp > 0 : cmp < 0;
+    };
+    tuple* ordered = static_cast<tuple*>(std::malloc((count ? count : 1) * sizeof(tuple)));
+    if (!ordered || !quorvel_merge_sort(keys, count, before)) {
+        std::free(ordered);
+        std::free(keys);
+        fail_oom(f);
+        return 0;
+    }
+    for (size_t t = 0; t < count; t++) ordered[t] = f.tuples.items[keys[t].tuple];
+    std::memcpy(static_cast<void*>(f.tuples.items), ordered, count * sizeof(tuple));
+    std::free(ordered);
+    std::free(keys);
+    return 1;
+}
+
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
@@ -1019,6 +1105,10 @@ bool run_order_by(flwor& f) {
             }
             if (t == 0) f.key_is_string[k] = is_string;
         }
+    }
+    if (n == 1 && !f.key_is_string[0]) {
+        int sorted = sort_by_numbers(f);
+        if (sorted >= 0) return sorted == 1;
     }
     // The last order by clause is the most significant; earlier ones
     // break its ties, and equal tuples keep their order.
@@ -1119,7 +1209,7 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
         if (f.slots[i]) xpath_variable_set_remove(c->variables, f.slots[i]);
     for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], f.slot_count, f.order_count);
     std::free(f.tuples.items);
-    for (size_t i = 0; f.current && i < f.clause_slots; i++) xq_value_release(f.current[i]);
+    for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);
     std::free(f.slots);
     std::free(f.key_is_string);

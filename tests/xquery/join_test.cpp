@@ -6,8 +6,10 @@
 // text pin the answer itself too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "xpath/xpath.h"
 #include "xquery_test_support.h"
 
 namespace {
@@ -90,6 +92,93 @@ TEST(XqueryJoin, TableAnswersAsTheLoopDoes) {
             EXPECT_EQ(got, r.expected);
         }
     }
+}
+
+// Joins written as a predicate (//b[@k = $a/@k]): the key is read once per
+// search and looked up, through the document's element index once a few
+// searches have run, instead of compared at every node. Each row runs with
+// the bytecode machine, which does the lookup, and without it, where the
+// tree-walker compares at every node; both must agree. Two rounds over the
+// a elements make enough searches for the index to answer the later ones.
+TEST(XqueryJoin, PredicateLookupAnswersAsTheLoopDoes) {
+    struct row {
+        const char* query;
+        const char* expected;  // NULL: only compared with the loop's answer
+    };
+    const row rows[] = {
+        // Node values compare as strings: "1" is not "01", "P1Y" is not
+        // "P12M"; the empty value meets the empty value.
+        {"for $round in 1 to 2, $a in //a return string-join(//b[@k = $a/@k]/@n, ',')",
+         "b1  b3,b8 b4 b5    b3,b8 b1  b3,b8 b4 b5    b3,b8"},
+        {"for $round in 1 to 2, $a in //a return string-join(//b[$a/@k = @k]/@n, ',')",
+         "b1  b3,b8 b4 b5    b3,b8 b1  b3,b8 b4 b5    b3,b8"},
+        // The search as a for clause, and as a let clause.
+        {"for $round in 1 to 2, $a in //a, $b in //b[@k = $a/@k] return $b/@n || count($a/preceding-sibling::a)",
+         nullptr},
+        {"for $round in 1 to 2, $a in //a let $m := //b[@k = $a/@k] return count($m)", nullptr},
+        // Positions after the lookup, and a second condition.
+        {"for $round in 1 to 2, $a in //a return string(//b[@k = $a/@k][2]/@n)", nullptr},
+        {"for $round in 1 to 2, $a in //a return string-join(//b[@k = $a/@k][@n != 'b3']/@n, ',')", nullptr},
+        // Atomic keys from a variable: strings as strings, numbers by value
+        // (the loop), a string shaped like a time through the loop.
+        {"for $round in 1 to 3, $s in ('1', 'x', '', 'P12M', '11:00:00+01:00', '01', 1, 1.0, 'NaN') "
+         "return string-join(//b[@k = $s]/@n, ',')",
+         "b1 b3,b8 b5 b6 b7  b1,b2 b1,b2 b4 b1 b3,b8 b5 b6 b7  b1,b2 b1,b2 b4 b1 b3,b8 b5 b6 b7  b1,b2 b1,b2 b4"},
+        // Element values as keys; several keys or none (the loop).
+        {"for $round in 1 to 3, $e in //c return string-join(//b[@k = $e]/@n, ',')", nullptr},
+        {"for $round in 1 to 3, $e in //c return string-join(//b[@k = $e/text()]/@n, ',')", nullptr},
+        {"for $round in 1 to 9 return string-join(//b[@k = $round/../a/@k]/@n, ',')", nullptr},
+        {"for $round in 1 to 9, $r in /r return count(//b[@k = $r/a/@k])", nullptr},
+        {"for $round in 1 to 9, $r in /r return count(//b[@k = $r/@none])", "0 0 0 0 0 0 0 0 0"},
+        // Keys read from values that are not nodes.
+        {"for $round in 1 to 9, $a in (1, 2) return //b[@k = $a/@k]", ""},
+        {"for $round in 1 to 9, $a in (map{}, [1], xs:date('2000-01-01')) return //b[@k = $a/@k]", nullptr},
+    };
+    const char* document =
+        "<r><a k='1'/><a k='01'/><a k='x'/><a k='NaN'/><a k=''/><a/><a k='P1Y'/><a k='10:00:00Z'/><a k='x'/>"
+        "<b k='1' n='b1'/><b k='1.0' n='b2'/><b k='x' n='b3'/><b k='NaN' n='b4'/><b k='' n='b5'/>"
+        "<b k='P12M' n='b6'/><b k='11:00:00+01:00' n='b7'/><b k='x' n='b8'/><b n='b9'/>"
+        "<c>x</c><c>1<d/></c><c>P12M</c><c/></r>";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.query);
+        std::string got = run(r.query, document);
+        xpath_vm_set_enabled(0);
+        std::string loop = run(r.query, document);
+        xpath_vm_set_enabled(1);
+        EXPECT_EQ(got, loop);
+        if (r.expected) {
+            EXPECT_EQ(got, r.expected);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One order by key that is a number in every tuple sorts on a compact
+// array of the numbers; a second, constant key sends the same ordering
+// through the comparison of whole tuples. Both must order alike: empty
+// keys and NaN where the empty order puts them, ties in input order.
+TEST(XqueryOrderBy, NumberKeysOrderAsTheTupleComparisonDoes) {
+    const char* document =
+        "<r><v k='3' n='a'/><v k='NaN' n='b'/><v n='c'/><v k='-0' n='d'/><v k='0' n='e'/><v k='1e1' n='f'/>"
+        "<v k='3' n='g'/><v k='-INF' n='h'/><v k='' n='i'/><v k='2.5' n='j'/></r>";
+    const char* keys[] = {"number($v/@k)", "$v/@k", "xs:double($v/@k[. castable as xs:double])",
+                          "$v/@k[. != '']"};
+    const char* modes[] = {"", " descending", " empty greatest", " descending empty least", " empty least"};
+    for (const char* key : keys)
+        for (const char* mode : modes) {
+            std::string single = std::string("for $v in //v order by ") + key + mode + " return string($v/@n)";
+            std::string pair = std::string("for $v in //v order by ") + key + mode + ", 1 return string($v/@n)";
+            SCOPED_TRACE(single);
+            std::string got = run(single, document);
+            EXPECT_EQ(got, run(pair, document));
+            EXPECT_EQ(std::count(got.begin(), got.end(), ' '), 9);
+        }
+    EXPECT_EQ(run("for $v in //v order by number($v/@k) return string($v/@n)", document), "h d e j a g f b c i");
+    EXPECT_EQ(run("for $v in //v order by number($v/@k) descending empty greatest return string($v/@n)", document),
+              "b c i f a g j d e h");
 }
 
 }  // namespace
