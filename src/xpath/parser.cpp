@@ -554,8 +554,12 @@ node* parse_relational_expr(parser_t* p) {
                 const char* word;
                 int32_t op;
             } kWords[] = {{"eq", OP_EQ}, {"ne", OP_NE}, {"lt", OP_LT}, {"le", OP_LE}, {"gt", OP_GT}, {"ge", OP_GE}};
+            // After a whole operand these words can only be the operator,
+            // whatever operand follows (a path, a square array).
+            bool operand_next = kw_operand_boundary(p) || operand_start(kind_at(p, 1)) ||
+                                kind_at(p, 1) == TOK_DOUBLE_SLASH || kind_at(p, 1) == TOK_LBRACKET;
             for (const auto& w : kWords)
-                if (word_at(p, 0, w.word) && kw_operand_boundary(p)) op = w.op, value_word = w.word;
+                if (word_at(p, 0, w.word) && operand_next) op = w.op, value_word = w.word;
             if (word_at(p, 0, "is") && (kw_operand_boundary(p) || operand_start(kind_at(p, 1)))) op = OP_IS;
             break;
         }
@@ -1702,6 +1706,10 @@ node* parse_lookup(parser_t* p, node* e) {
     int32_t k = key ? key->kind : -1;
     bool integer = k == TOK_NUMBER;
     for (size_t i = 0; integer && i < key->length; i++) integer = key->start[i] >= '0' && key->start[i] <= '9';
+    // The operator words are names here too ("?div", "? or").
+    if ((k == TOK_AND || k == TOK_OR || k == TOK_DIV || k == TOK_MOD) && key->length >= 2 && key->start[0] >= 'a' &&
+        key->start[0] <= 'z')
+        k = TOK_NCNAME;
     if (!(k == TOK_NCNAME || integer || k == TOK_STAR || k == TOK_LPAREN)) {
         const quorvel_xpath_token* at = peek(p);
         fail(p, "Expected a key after '?' at line %d, column %d", at->line, at->column);

@@ -17,8 +17,8 @@ using xpath_test::expr_case;
 constexpr const char* kDoc = "<r a=\"1\" b=\"2\"><x>1</x><y>2</y></r>";
 
 // Rows whose expected text starts with "ERR:" compare the error code only.
-void check(const expr_case* cases, size_t n) {
-    xpath_test::doc_ptr d(kDoc);
+void check(const expr_case* cases, size_t n, const char* xml = kDoc) {
+    xpath_test::doc_ptr d(xml);
     ASSERT_NE(d.doc, nullptr);
     for (size_t i = 0; i < n; i++) {
         SCOPED_TRACE(cases[i].expr);
@@ -230,6 +230,104 @@ TEST(XpathTypedRules, RoundEdges) {
         {"round(9.995, 2)", "'10'"},
         {"round(3.14159, 2)", "'3.14'"},
         {"round(1234, -2)", "'1200'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, UntypedAtomicValuesCompareAsStrings) {
+    const char* xml = "<w id=\"13\"><a>10000</a><b>9</b><c>10.0</c></w>";
+    const expr_case cases[] = {
+        {"xs:untypedAtomic('10000') gt xs:untypedAtomic('9')", "false"},
+        {"xs:untypedAtomic('10000') > xs:untypedAtomic('9')", "false"},
+        {"xs:untypedAtomic('10') = xs:untypedAtomic('10.0')", "false"},
+        {"/w/a > xs:untypedAtomic('9')", "false"},
+        {"xs:untypedAtomic('9') >= /w/a", "true"},
+        {"not(xs:untypedAtomic(current-time()) ge xs:untypedAtomic('now'))", "true"},
+        // A value comparison reads a node's value as an xs:untypedAtomic too.
+        {"/w/a gt /w/b", "false"},
+        {"/w/b le /w/a", "false"},
+        {"/w/c eq /w/a", "false"},
+        // Against a number the untyped value still reads as a number.
+        {"/w/b lt 10", "true"},
+        {"/w/a > 9", "true"},
+        // Two node sets in a general comparison keep the XPath 1.0 reading.
+        {"/w/a > /w/b", "true"},
+    };
+    check(cases, std::size(cases), xml);
+}
+
+TEST(XpathTypedRules, ValueComparisonWordBeforeAPathOrSquareArray) {
+    const char* xml = "<works id=\"13\"><n>13</n></works>";
+    const expr_case cases[] = {
+        {"13 eq /works/@id", "true"},
+        {"13 ne //n", "false"},
+        {"12 lt /works/n", "true"},
+        {"[3] le [3]", "true"},
+        {"[3] gt [2]", "true"},
+        {"/works/n ge @missing", "[]"},
+    };
+    check(cases, std::size(cases), xml);
+}
+
+TEST(XpathTypedRules, OperatorWordsAreLookupKeys) {
+    const expr_case cases[] = {
+        {"let $x := map{'div': 18} return $x?div", "[N18]"},
+        {"map{'or': true(), 'but': false()} ? or or 2 = 3", "true"},
+        {"map{'mod': 1, 'and': 2}?mod + map{'and': 2}?and", "'3'"},
+        {"[4]?1 div 2", "'2'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, ResultsCarryTheTypeTheirFunctionGives) {
+    const expr_case cases[] = {
+        {"math:tan(1.0) instance of xs:double", "true"},
+        {"math:sqrt(2) instance of xs:double", "true"},
+        {"(math:sqrt(4), 1)", "[O2 N1]"},
+        {"math:sqrt(xs:float(4)) instance of xs:double", "true"},
+        {"(math:pow(2, 3), 1)", "[O8 N1]"},
+        {"math:pi() instance of xs:double", "true"},
+        {"math:atan2(1, 1) instance of xs:double", "true"},
+        {"math:exp(())", "[]"},
+        {"sum((1e0, 2e0)) instance of xs:double", "true"},
+        {"(sum((1e0, 2e0)), 1)", "[O3 N1]"},
+        {"(sum((xs:float(1.5), 2)), 1)", "[F3.5 N1]"},
+        {"(sum((1, 2.5)), 1)", "[D3.5 N1]"},
+        {"sum((1, 2.0)) instance of xs:decimal", "true"},
+        {"sum((1, 2)) instance of xs:integer", "true"},
+        {"sum((xs:unsignedShort(1), xs:byte(2))) instance of xs:integer", "true"},
+        {"sum(//x) instance of xs:integer", "true"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, RoundingAnEmptySequenceGivesTheEmptySequence) {
+    const expr_case cases[] = {
+        {"floor(())", "[]"},
+        {"ceiling(())", "[]"},
+        {"round(())", "[]"},
+        {"round((), 2)", "[]"},
+        {"abs(())", "[]"},
+        {"round-half-to-even(())", "[]"},
+        {"let $e := /r/missing return floor(($e, ()))", "[]"},
+        {"count(ceiling(()))", "'0'"},
+        // An empty node set of a plain path keeps the XPath 1.0 number.
+        {"string(floor(/r/missing))", "'NaN'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, ExponentPicturesShowAnIntegerDigit) {
+    const expr_case cases[] = {
+        {"format-number(0045.234, '#.#e99')", "'0.5e02'"},
+        {"format-number(12345.678, '#.99e99')", "'0.12e05'"},
+        {"format-number(0.2, '#.#e0')", "'0.2e0'"},
+        {"format-number(1.2, '#.0e0')", "'0.1e1'"},
+        {"format-number(-0.2, '#.#e0')", "'-0.2e0'"},
+        {"format-number(0.2, '[#.#e0]')", "'[0.2e0]'"},
+        // A mandatory integer digit scales as before.
+        {"format-number(12345.678, '0.00e0')", "'1.23e4'"},
+        {"format-number(12345.678, '00.0e0')", "'12.3e3'"},
     };
     check(cases, std::size(cases));
 }
