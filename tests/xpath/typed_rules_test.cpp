@@ -279,6 +279,22 @@ TEST(XpathTypedRules, OperatorWordsAreLookupKeys) {
     check(cases, std::size(cases));
 }
 
+TEST(XpathTypedRules, CallsTheGrammarAllowsAfterASlashADotOrAnArrow) {
+    const expr_case cases[] = {
+        {"/count(r)", "[N1]"},
+        {"//count(x)", "[N0 N1 N0 N0 N0 N0]"},
+        {"/name(r)", "['r']"},
+        {"(upper-case#1, lower-case#1) ! .('Ab')", "['AB' 'ab']"},
+        {"map{'f': floor#1}?* ! .(1.5)", "[D1]"},
+        {".(1)", "ERR:Not a function item"},
+        {"let $usd := '$' => concat(?) return $usd(3)", "'$3'"},
+        {"(1, 2, 3) => (sum#2(?, 0))()", "'6'"},
+        {"let $f := concat#3 return $f(?, 'x', ?)('a', 'b')", "'axb'"},
+        {"let $n := 10, $f := function($a, $b) { $a - $b } return $f($n, ?)(3)", "'7'"},
+    };
+    check(cases, std::size(cases));
+}
+
 TEST(XpathTypedRules, ResultsCarryTheTypeTheirFunctionGives) {
     const expr_case cases[] = {
         {"math:tan(1.0) instance of xs:double", "true"},
@@ -297,6 +313,14 @@ TEST(XpathTypedRules, ResultsCarryTheTypeTheirFunctionGives) {
         {"sum((1, 2)) instance of xs:integer", "true"},
         {"sum((xs:unsignedShort(1), xs:byte(2))) instance of xs:integer", "true"},
         {"sum(//x) instance of xs:integer", "true"},
+        // A binding keeps the derived type a cast or constructor gives.
+        {"let $v := 7 cast as xs:unsignedShort return $v instance of xs:unsignedShort", "true"},
+        {"let $v := xs:long(120) cast as xs:short return $v instance of xs:short", "true"},
+        {"let $v := xs:byte(-3) return ($v instance of xs:int, $v instance of xs:unsignedByte)", "[Btrue Bfalse]"},
+        {"let $v := xs:unsignedShort(5) return $v + 1", "'6'"},
+        {"let $v := 5 return $v instance of xs:int", "false"},
+        {"let $v := 'abc' cast as xs:ENTITY return $v instance of xs:ENTITY", "true"},
+        {"let $v := xs:token('a') return ($v instance of xs:string, $v instance of xs:NCName)", "[Btrue Bfalse]"},
     };
     check(cases, std::size(cases));
 }
