@@ -384,10 +384,10 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b) {
     }
     if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_string_pair(op, a.text, b.text));
     if (op == OP_EQ || op == OP_NE) return answer(compare_texts(op, a.text, b.text));
-    // Two node values in a general comparison order as numbers, as XPath 1.0
-    // orders node sets; in a value comparison, or where either is an
-    // xs:untypedAtomic value (which XPath 1.0 never makes), as strings, and
-    // so does a node value against a string.
+    // Two node values order as numbers, as XPath 1.0 orders node sets (and
+    // as schema assertions over numeric content need, the tree being
+    // untyped); where either is an xs:untypedAtomic value, which XPath 1.0
+    // never makes, as strings, and so does a node value against a string.
     if (a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED && !a.untyped_value && !b.untyped_value)
         return answer(compare_numbers(op, xpath_string_to_number(a.text), xpath_string_to_number(b.text)));
     return answer(compare_texts(op, a.text, b.text));
@@ -410,15 +410,12 @@ constexpr int kTypeError = -2;
 
 // Some item of the set compared with the value: 1 or 0; kOutOfMemory, or
 // kTypeError for a pair that has no order.
-// values: a value comparison, where a node's value is an xs:untypedAtomic
-// like any other (ordered as a string).
-int compare_set_atom(int32_t op, const nodeset* s, const atom& v, bool values) {
+int compare_set_atom(int32_t op, const nodeset* s, const atom& v) {
     if (!s) return 0;
     for (size_t i = 0; i < s->count; i++) {
         if (!is_item(s->items[i])) continue;
         atom a;
         if (!item_atom(s->items[i], &a)) return kOutOfMemory;
-        a.untyped_value = a.untyped_value || values;
         compare_answer d = compare_atoms(op, a, v);
         if (d == ANSWER_TYPE_ERROR) return kTypeError;
         if (d == ANSWER_TRUE) return 1;
@@ -426,15 +423,14 @@ int compare_set_atom(int32_t op, const nodeset* s, const atom& v, bool values) {
     return 0;
 }
 
-int compare_sets(int32_t op, const nodeset* a, const nodeset* b, bool values) {
+int compare_sets(int32_t op, const nodeset* a, const nodeset* b) {
     size_t na = a ? a->count : 0, nb = b ? b->count : 0;
     if (!na || !nb) return 0;
     if (nb == 1) {
         atom right;
         if (!is_item(b->items[0])) return 0;
         if (!item_atom(b->items[0], &right)) return -1;
-        right.untyped_value = right.untyped_value || values;
-        return compare_set_atom(op, a, right, values);
+        return compare_set_atom(op, a, right);
     }
     auto* right = static_cast<atom*>(std::malloc(nb * sizeof(atom)));
     if (!right) return -1;
@@ -442,7 +438,6 @@ int compare_sets(int32_t op, const nodeset* a, const nodeset* b, bool values) {
     int found = 0;
     for (size_t j = 0; j < nb && found >= 0; j++)
         if (is_item(b->items[j]) && !item_atom(b->items[j], &right[j])) found = -1;
-        else right[j].untyped_value = right[j].untyped_value || values;
     for (size_t i = 0; i < na && found == 0; i++) {
         if (!is_item(a->items[i])) continue;
         atom left;
@@ -450,7 +445,6 @@ int compare_sets(int32_t op, const nodeset* a, const nodeset* b, bool values) {
             found = -1;
             break;
         }
-        left.untyped_value = left.untyped_value || values;
         for (size_t j = 0; j < nb && !found; j++) {
             compare_answer d = compare_atoms(op, left, right[j]);
             if (d == ANSWER_TYPE_ERROR) found = kTypeError;
@@ -469,11 +463,11 @@ bool set_has_items(const nodeset* s) {
     return false;
 }
 
-result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* a, const result* b, bool values) {
+result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* a, const result* b) {
     int v;
     bool a_set = a->kind == XPATH_NODESET, b_set = b->kind == XPATH_NODESET;
     if (a_set && b_set) {
-        v = compare_sets(op, a->value.nodeset, b->value.nodeset, values);
+        v = compare_sets(op, a->value.nodeset, b->value.nodeset);
     } else if (a_set || b_set) {
         const result* set = a_set ? a : b;
         const result* other = a_set ? b : a;
@@ -488,8 +482,7 @@ result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* 
         } else {
             atom value;
             value_atom(other, &value);
-            value.untyped_value = value.untyped_value || values;
-            v = compare_set_atom(set_op, set->value.nodeset, value, values);
+            v = compare_set_atom(set_op, set->value.nodeset, value);
         }
     } else {
         atom x, y;
@@ -1056,7 +1049,7 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         r = seq_new();
         if (!r) r = oom(c);
     } else if (op >= OP_EQ && op <= OP_GE) {
-        r = evaluate_comparison(c, op, a, b, e->text != nullptr);
+        r = evaluate_comparison(c, op, a, b);
     } else if (op == OP_IS || op == OP_PRECEDES || op == OP_FOLLOWS) {
         r = evaluate_node_comparison(c, op, a, b);
     } else if (op == OP_RANGE) {
