@@ -944,8 +944,30 @@ quorvel_xpath_result* evaluate_variable(quorvel_xpath_context* c, const ast* e) 
     switch (b->kind) {
     case XPATH_BIND_BOOLEAN: return boolean_result(c, b->value.boolean != 0);
     case XPATH_BIND_NUMBER: return number_result(c, b->value.number);
-    case XPATH_BIND_STRING: return string_result(c, b->value.string ? b->value.string : "");
+    case XPATH_BIND_STRING: {
+        quorvel_xpath_result* r = string_result(c, b->value.string ? b->value.string : "");
+        if (r) r->type_name = b->type_name;
+        return r;
+    }
     default: {
+        if (b->type_name && b->value.nodeset && b->value.nodeset->count == 1) {
+            // A number bound with its derived type: that number, so typed.
+            // The view borrows the binding's one item and is never freed.
+            quorvel_xpath_result view{};
+            view.kind = XPATH_NODESET;
+            view.value.nodeset = b->value.nodeset;
+            int64_t exact = 0;
+            bool integer = xpath_exact_integer(&view, &exact);
+            quorvel_xpath_result* r = number_result(c, xpath_to_number(&view));
+            if (r) {
+                r->type_name = b->type_name;
+                if (integer) {
+                    r->exact_integer_set = 1;
+                    r->exact_integer = exact;
+                }
+            }
+            return r;
+        }
         nodeset* s = owning_set();
         if (!s) return oom(c);
         if (b->value.nodeset) s->is_sequence = b->value.nodeset->is_sequence;  // a sequence stays one

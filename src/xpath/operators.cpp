@@ -68,6 +68,7 @@ struct atom {
     bool single = false;    // ATOM_NUMBER: an xs:float
     bool exact = false;     // ATOM_NUMBER: an integer past 2^53, exactly exact_value
     bool general_duration = false;  // ATOM_TYPED: an xs:duration known to be neither ordered kind
+    bool untyped_value = false;     // ATOM_UNTYPED: an xs:untypedAtomic value, not a node's
     int64_t exact_value = 0;
     bool boolean = false;
     double number = 0;
@@ -121,6 +122,7 @@ bool item_atom(quorvel_node* n, atom* a) {
             return true;
         case 'U':
             a->kind = ATOM_UNTYPED;
+            a->untyped_value = true;
             a->text = t + 2;
             return true;
         case kXpathTagNodeRef:
@@ -167,8 +169,10 @@ void value_atom(const result* r, atom* a) {
     default: {
         a->text = r->value.string ? r->value.string : "";
         char tag = family_tag(r->type_name);
-        if (tag == 'U') a->kind = ATOM_UNTYPED;
-        else if (tag) {
+        if (tag == 'U') {
+            a->kind = ATOM_UNTYPED;
+            a->untyped_value = true;
+        } else if (tag) {
             a->kind = ATOM_TYPED;
             a->tag = tag;
             a->general_duration = !std::strcmp(r->type_name, "xs:duration");
@@ -380,9 +384,11 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b) {
     }
     if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_string_pair(op, a.text, b.text));
     if (op == OP_EQ || op == OP_NE) return answer(compare_texts(op, a.text, b.text));
-    // Two node values order as numbers; a node value against a string as
-    // strings.
-    if (a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED)
+    // Two node values order as numbers, as XPath 1.0 orders node sets (and
+    // as schema assertions over numeric content need, the tree being
+    // untyped); where either is an xs:untypedAtomic value, which XPath 1.0
+    // never makes, as strings, and so does a node value against a string.
+    if (a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED && !a.untyped_value && !b.untyped_value)
         return answer(compare_numbers(op, xpath_string_to_number(a.text), xpath_string_to_number(b.text)));
     return answer(compare_texts(op, a.text, b.text));
 }

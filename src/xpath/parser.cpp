@@ -326,6 +326,33 @@ node* parse_intersect_except_expr(parser_t* p) {
 
 // Arguments of a call after its "(" up to and including ")"; placeholders
 // ("?") become variables %1, %2, ... when allowed.
+// A call with argument placeholders ("f(?, 1)", "$f(?)", "x => f(?)") is
+// a partial application: an inline function of one parameter per
+// placeholder (%1, %2, ...) whose body is the call. Consumes call; the call
+// itself when it has no placeholder.
+node* partial_application(node* call, size_t placeholders) {
+    if (!call || !placeholders) return call;
+    text_buffer params;
+    for (size_t i = 1; i <= placeholders; i++) {
+        char buf[32];
+        int n = std::snprintf(buf, sizeof buf, "%s%%%zu", i > 1 ? "\x01" : "", i);
+        params.append(buf, static_cast<size_t>(n));
+    }
+    node* fn = new_op(OP_INLINE_FUNCTION);
+    if (!fn) {
+        ast_node_free(call);
+        return nullptr;
+    }
+    fn->text = params.take();
+    if (!fn->text) {
+        ast_node_free(call);
+        ast_node_free(fn);
+        return nullptr;
+    }
+    if (!add(fn, call)) return nullptr;
+    return fn;
+}
+
 bool parse_arguments(parser_t* p, node* call, const char* close_message, size_t* placeholders) {
     if (kind_at(p) == TOK_RPAREN) {
         p->pos++;
@@ -426,12 +453,13 @@ node* parse_arrow_expr(parser_t* p) {
                 return nullptr;
             }
             if (!add(call, left)) return nullptr;
+            size_t placeholders = 0;
             if (!consume_token(p, TOK_LPAREN, "Expected '(' after arrow function") ||
-                !parse_arguments(p, call, "Expected ')' after arrow arguments", nullptr)) {
+                !parse_arguments(p, call, "Expected ')' after arrow arguments", &placeholders)) {
                 ast_node_free(call);
                 return nullptr;
             }
-            left = call;
+            left = partial_application(call, placeholders);
             continue;
         }
         if (!name || !is_name(name->kind)) {
@@ -445,12 +473,13 @@ node* parse_arrow_expr(parser_t* p) {
             if (!call) ast_node_free(left);
             return nullptr;
         }
+        size_t placeholders = 0;
         if (!consume_token(p, TOK_LPAREN, "Expected '(' after arrow function name") ||
-            !parse_arguments(p, call, "Expected ')' after arrow arguments", nullptr)) {
+            !parse_arguments(p, call, "Expected ')' after arrow arguments", &placeholders)) {
             ast_node_free(call);
             return nullptr;
         }
-        left = call;
+        left = partial_application(call, placeholders);
     }
     return left;
 }
@@ -554,8 +583,12 @@ node* parse_relational_expr(parser_t* p) {
                 const char* word;
                 int32_t op;
             } kWords[] = {{"eq", OP_EQ}, {"ne", OP_NE}, {"lt", OP_LT}, {"le", OP_LE}, {"gt", OP_GT}, {"ge", OP_GE}};
+            // After a whole operand these words can only be the operator,
+            // whatever operand follows (a path, a square array).
+            bool operand_next = kw_operand_boundary(p) || operand_start(kind_at(p, 1)) ||
+                                kind_at(p, 1) == TOK_DOUBLE_SLASH || kind_at(p, 1) == TOK_LBRACKET;
             for (const auto& w : kWords)
-                if (word_at(p, 0, w.word) && kw_operand_boundary(p)) op = w.op, value_word = w.word;
+                if (word_at(p, 0, w.word) && operand_next) op = w.op, value_word = w.word;
             if (word_at(p, 0, "is") && (kw_operand_boundary(p) || operand_start(kind_at(p, 1)))) op = OP_IS;
             break;
         }
@@ -1618,6 +1651,12 @@ node* parse_location_path(parser_t* p) {
         p->pos++;
         node* absolute = ast_node_new(AST_ABSOLUTE_PATH);
         if (!absolute) return nullptr;
+        if (function_call_ahead(p)) {
+            // "/f()" and "//f()": the function maps over the document node
+            // (or every node below it), as after any other step.
+            p->pos--;
+            return parse_path_continuation(p, absolute);
+        }
         if (k == TOK_SLASH) {
             // A lone "/" is the document node: so it is whenever the next
             // token cannot begin a step ("/ < 5", "/ = $a", "(/, 1)").
@@ -1672,26 +1711,7 @@ node* parse_function_call(parser_t* p, const char* name, size_t length) {
         ast_node_free(call);
         return nullptr;
     }
-    if (!placeholders) return call;
-    text_buffer params;
-    for (size_t i = 1; i <= placeholders; i++) {
-        char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "%s%%%zu", i > 1 ? "\x01" : "", i);
-        params.append(buf, static_cast<size_t>(n));
-    }
-    node* fn = new_op(OP_INLINE_FUNCTION);
-    if (!fn) {
-        ast_node_free(call);
-        return nullptr;
-    }
-    fn->text = params.take();
-    if (!fn->text) {
-        ast_node_free(call);
-        ast_node_free(fn);
-        return nullptr;
-    }
-    if (!add(fn, call)) return nullptr;
-    return fn;
+    return partial_application(call, placeholders);
 }
 
 // "?key" after e (the token at p is the "?"). The lookup node holds e as
@@ -1702,6 +1722,10 @@ node* parse_lookup(parser_t* p, node* e) {
     int32_t k = key ? key->kind : -1;
     bool integer = k == TOK_NUMBER;
     for (size_t i = 0; integer && i < key->length; i++) integer = key->start[i] >= '0' && key->start[i] <= '9';
+    // The operator words are names here too ("?div", "? or").
+    if ((k == TOK_AND || k == TOK_OR || k == TOK_DIV || k == TOK_MOD) && key->length >= 2 && key->start[0] >= 'a' &&
+        key->start[0] <= 'z')
+        k = TOK_NCNAME;
     if (!(k == TOK_NCNAME || integer || k == TOK_STAR || k == TOK_LPAREN)) {
         const quorvel_xpath_token* at = peek(p);
         fail(p, "Expected a key after '?' at line %d, column %d", at->line, at->column);
@@ -1759,11 +1783,13 @@ node* parse_postfix_ops(parser_t* p, node* e) {
                 return nullptr;
             }
             if (!add(call, e)) return nullptr;
-            if (!parse_arguments(p, call, nullptr, nullptr)) {
+            size_t placeholders = 0;
+            if (!parse_arguments(p, call, nullptr, &placeholders)) {
                 ast_node_free(call);
                 return nullptr;
             }
-            e = call;
+            e = partial_application(call, placeholders);
+            if (!e) return nullptr;
         } else {
             break;
         }
@@ -1933,9 +1959,9 @@ node* parse_path_expr(parser_t* p) {
     }
     switch (t->kind) {
     case TOK_DOT:
-        // The context item with a lookup or a filter after it: a primary,
-        // not a step (the item may be atomic).
-        if (kind_at(p, 1) == TOK_QUESTION || kind_at(p, 1) == TOK_LBRACKET)
+        // The context item with a lookup, a filter or a dynamic call after
+        // it: a primary, not a step (the item may be atomic or a function).
+        if (kind_at(p, 1) == TOK_QUESTION || kind_at(p, 1) == TOK_LBRACKET || kind_at(p, 1) == TOK_LPAREN)
             return postfix_and_continuation(p, parse_step(p));
         return parse_location_path(p);
     case TOK_QUESTION: {

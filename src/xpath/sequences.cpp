@@ -141,6 +141,7 @@ void binding_value_free(quorvel_xpath_variable_binding* b) {
     if (b->kind == XPATH_BIND_NODESET) xpath_nodeset_free(b->value.nodeset);
     b->kind = XPATH_BIND_BOOLEAN;
     b->value.boolean = 0;
+    b->type_name = nullptr;
 }
 
 // The bindings one construct makes, seen by its sub-expressions through an
@@ -298,6 +299,11 @@ bool bind_value(quorvel_xpath_variable_binding* b, result* r) {
             s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
             b->kind = XPATH_BIND_NODESET;
             b->value.nodeset = s;
+            // The item keeps only the primitive type; the binding keeps
+            // the derived one (xs:unsignedShort, xs:long, ...).
+            if (r->type_name && std::strcmp(r->type_name, "xs:integer") && std::strcmp(r->type_name, "xs:decimal") &&
+                std::strcmp(r->type_name, "xs:double") && std::strcmp(r->type_name, "xs:float"))
+                b->type_name = r->type_name;
         } else {
             b->kind = XPATH_BIND_NUMBER;
             b->value.number = r->value.number;
@@ -322,6 +328,7 @@ bool bind_value(quorvel_xpath_variable_binding* b, result* r) {
             r->value.string = nullptr;
             ok = b->value.string != nullptr;
             if (!ok) b->kind = XPATH_BIND_BOOLEAN;
+            else b->type_name = r->type_name;  // a string-derived type (xs:ENTITY, xs:token, ...)
         }
         break;
     default:

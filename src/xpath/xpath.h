@@ -509,6 +509,10 @@ struct quorvel_xpath_variable_binding {
         char* string;  // owned, never NULL once set
         quorvel_xpath_node_set* nodeset;  // owned
     } value;
+    // A value bound with a type its binding kind cannot tell (an integer
+    // type derived from xs:integer, a type derived from xs:string): the
+    // static type name, given back when the variable is read. NULL otherwise.
+    const char* type_name;
 };
 
 struct quorvel_xpath_variable_set {

@@ -42,6 +42,16 @@ result* empty_sequence(quorvel_xpath_context* c) {
 
 bool is_empty_set(const result* r) { return r->kind == XPATH_NODESET && (!r->value.nodeset || !r->value.nodeset->count); }
 
+// Whether floor, ceiling and round give the empty sequence for an empty
+// argument: always in XQuery, and for an empty sequence of the later
+// language (`()`, an empty binding or function result). An empty node set
+// of a plain path keeps the XPath 1.0 answer, NaN, which stylesheets of
+// that version rely on.
+bool empty_gives_empty(const quorvel_xpath_context* c, const result* r) {
+    if (!is_empty_set(r)) return false;
+    return c->xquery_mode || (r->value.nodeset && r->value.nodeset->is_sequence);
+}
+
 }  // namespace
 
 // ---- Context and logic -----------------------------------------------------------------------------
@@ -205,7 +215,7 @@ result* floor_or_ceiling(quorvel_xpath_context* c, ast** args, size_t n, roundin
     if (n != 1) return guard_fail(c, message);
     result* v = argument(c, args, 0);
     if (!v) return nullptr;
-    if (c->xquery_mode && is_empty_set(v)) {
+    if (empty_gives_empty(c, v)) {
         xpath_result_free(v);
         return empty_sequence(c);
     }
@@ -300,7 +310,7 @@ quorvel_xpath_result* xpath_func_round(quorvel_xpath_context* c, quorvel_xpath_a
     if (n != 1 && n != 2) return guard_fail(c, "round() requires 1 or 2 arguments");
     result* v = argument(c, args, 0);
     if (!v) return nullptr;
-    if (c->xquery_mode && is_empty_set(v)) {
+    if (empty_gives_empty(c, v)) {
         xpath_result_free(v);
         return empty_sequence(c);
     }
@@ -405,6 +415,29 @@ const char* item_text(const quorvel_node* item, char** owned) {
     return *owned;
 }
 
+enum numeric_class { kInteger, kDecimal, kFloat, kDouble };
+
+numeric_class class_of_type(const char* type) {
+    if (!std::strcmp(type, "xs:integer")) return kInteger;
+    if (!std::strcmp(type, "xs:decimal")) return kDecimal;
+    return !std::strcmp(type, "xs:float") ? kFloat : kDouble;
+}
+
+// The numeric type a typed number item widens a sum to. Nodes and other
+// texts widen nothing: their values add up as numbers, exact while they are
+// integers, as sums of node sets always have.
+numeric_class item_class(const quorvel_node* item) {
+    if (item->kind != kXpathCarrierNode) return kInteger;
+    const char* ct = reinterpret_cast<const quorvel_xpath_carrier*>(item)->text;
+    if (!ct || ct[0] != kXpathTagMark) return kInteger;
+    switch (ct[1]) {
+    case kXpathTagDecimal: return kDecimal;
+    case kXpathTagDouble: return kDouble;
+    case kXpathTagFloat: return ct[2] != 'R' && !(ct[2] == 'N' && ct[3] == '\x02') ? kFloat : kInteger;
+    default: return kInteger;
+    }
+}
+
 }  // namespace
 
 quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
@@ -477,7 +510,8 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         }
     }
     sum_totals t;
-    bool all_float = false;
+    // The type the total takes: the widest of the items' numeric types.
+    numeric_class widest = kInteger;
     size_t items = 0;
     result* out = nullptr;
     if (v->kind == XPATH_NUMBER) {
@@ -486,7 +520,7 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         else t.total = v->value.number + 0.0;
         if (v->exact_integer_set) t.integer = v->exact_integer;
         else t.all_integer = false;
-        all_float = v->type_name && !std::strcmp(v->type_name, "xs:float");
+        widest = class_of_type(xpath_numeric_type(v));
     } else if (v->kind != XPATH_NODESET) {
         items = 1;
         char* s = xpath_to_string(v);
@@ -506,17 +540,11 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
             // duration; otherwise the numeric totals kept beside it decide.
             bool all_months = true, all_seconds = true, failed = false;
             double months = 0, seconds = 0;
-            all_float = true;
             for (size_t i = 0; i < set->count; i++) {
                 quorvel_node* item = set->items[i];
                 if (!is_item(item)) continue;
-                bool float_item = false;
-                if (item->kind == kXpathCarrierNode) {
-                    const char* ct = reinterpret_cast<const quorvel_xpath_carrier*>(item)->text;
-                    float_item = ct && ct[0] == kXpathTagMark && ct[1] == kXpathTagFloat && ct[2] != 'R' &&
-                                 !(ct[2] == 'N' && ct[3] == '\x02');
-                }
-                if (!float_item) all_float = false;
+                numeric_class k = item_class(item);
+                if (k > widest) widest = k;
                 char* owned = nullptr;
                 const char* text = item_text(item, &owned);
                 if (!text) {
@@ -579,15 +607,16 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
                 out = fn_string_result_copy(c, zero_text, std::strlen(zero_text));
             }
         }
-    } else if (t.all_integer && !t.overflow && (!has_zero || zero_empty || zero_integral)) {
+    } else if (widest == kInteger && t.all_integer && !t.overflow && (!has_zero || zero_empty || zero_integral)) {
         out = fn_number_result(c, static_cast<double>(t.integer));
         if (out) {
             out->exact_integer_set = 1;
             out->exact_integer = t.integer;
         }
     } else {
-        out = fn_number_result(c, t.total + 0.0);
-        if (out && all_float) out->type_name = "xs:float";
+        out = fn_number_result(c, widest == kFloat ? static_cast<double>(static_cast<float>(t.total)) : t.total + 0.0);
+        if (out && widest != kInteger)
+            out->type_name = widest == kFloat ? "xs:float" : widest == kDouble ? "xs:double" : "xs:decimal";
     }
     std::free(zero_text);
     return out;

@@ -188,13 +188,9 @@ quorvel_xpath_result* math_unary(quorvel_xpath_context* context, quorvel_xpath_a
     atom a;
     if (!numeric_argument(context, args, 0, a, name)) return nullptr;
     if (a.kind == ATOM_EMPTY) return empty_sequence(context);
-    double v = f(atom_number(a));
-    if (atom_is_float(a)) {
-        quorvel_xpath_result* r = number_result(context, static_cast<double>(static_cast<float>(v)), kFloat);
-        if (r) r->typed_number = 1;
-        return r;
-    }
-    quorvel_xpath_result* r = number_result(context, v, nullptr);
+    // The argument is promoted to xs:double, and so is the result, whatever
+    // numeric type came in.
+    quorvel_xpath_result* r = number_result(context, f(atom_number(a)), kDouble);
     if (r) r->typed_number = a.typed_number;
     return r;
 }
@@ -232,7 +228,7 @@ QUORVEL_MATH_UNARY(atan, [](double x) { return std::atan(x); })
 
 quorvel_xpath_result* fn_pi(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t count) {
     if (!context || count != 0) return nullptr;
-    return number_result(context, 3.141592653589793, nullptr);
+    return number_result(context, 3.141592653589793, kDouble);
 }
 
 namespace {
@@ -253,7 +249,7 @@ quorvel_xpath_result* math_binary(quorvel_xpath_context* context, quorvel_xpath_
         return nullptr;
     }
     double x = atom_number(a), y = atom_number(b);
-    return number_result(context, power ? std::pow(x, y) : std::atan2(x, y), nullptr);
+    return number_result(context, power ? std::pow(x, y) : std::atan2(x, y), kDouble);
 }
 
 }  // namespace

@@ -430,6 +430,25 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
     char* mantissa = quorvel_format_number_core(mantissa_picture, &kDefaultNumberFormatSymbols, m);
     std::free(mantissa_picture);
     if (!mantissa) return nullptr;
+    size_t prefix = 0;
+    while (p + prefix < e && p[prefix] != '#' && p[prefix] != '0' && p[prefix] != '.') prefix++;
+    if (mandatory == 0 && p + prefix < e && p[prefix] == '#') {
+        // A mantissa scaled below one still shows the integer digit its
+        // picture has a sign for: its zero ("0.5e02" for "#.#e99"), where a
+        // plain picture would drop it. A picture without integer digit signs
+        // (".#e0") shows none.
+        size_t ml = std::strlen(mantissa);
+        if (prefix <= ml && !(prefix < ml && mantissa[prefix] >= '0' && mantissa[prefix] <= '9')) {
+            char* grown = static_cast<char*>(std::realloc(mantissa, ml + 2));
+            if (!grown) {
+                std::free(mantissa);
+                return nullptr;
+            }
+            mantissa = grown;
+            std::memmove(mantissa + prefix + 1, mantissa + prefix, ml - prefix + 1);
+            mantissa[prefix] = '0';
+        }
+    }
     // The picture sets the exponent's least width, which can be any
     // length: the exponent is written straight into the result.
     const char* sign = exponent < 0 ? "-" : "";

@@ -20,6 +20,7 @@ constexpr char kUndefinedVariable[] = "Undefined variable: ";
 void fill_view(quorvel_xslt_binding* b) {
     quorvel_xpath_variable_binding& v = b->view;
     v.name = const_cast<char*>(b->name);
+    v.type_name = nullptr;
     const quorvel_xpath_result* r = b->value;
     if (!r) {
         v.kind = XPATH_BIND_STRING;

@@ -227,7 +227,8 @@ TEST(XpathParser, ErrorTexts) {
         {"/a/[1]", "error: Expected node test at line 1, column 4"},
         {"a/f()/g()", "error: Unexpected token after expression: LPAREN at line 1, column 8"},
         {"child :: a", "error: Unexpected token after expression: DOUBLE_COLON at line 1, column 7"},
-        {"$a eq b", "error: Unexpected token after expression: NCNAME at line 1, column 4"},
+        // After an operand "eq" is the operator, whatever operand follows.
+        {"$a eq b", "op2:eq($a,step:child:3(name:b))"},
         {"map{a:1}", "error: XPath syntax error"},
         {"1 % 2", "error: Invalid character '%' at line 1, column 3"},
         {"count(//a) & 1", "error: Invalid character '&' at line 1, column 12"},

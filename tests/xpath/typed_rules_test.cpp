@@ -17,8 +17,8 @@ using xpath_test::expr_case;
 constexpr const char* kDoc = "<r a=\"1\" b=\"2\"><x>1</x><y>2</y></r>";
 
 // Rows whose expected text starts with "ERR:" compare the error code only.
-void check(const expr_case* cases, size_t n) {
-    xpath_test::doc_ptr d(kDoc);
+void check(const expr_case* cases, size_t n, const char* xml = kDoc) {
+    xpath_test::doc_ptr d(xml);
     ASSERT_NE(d.doc, nullptr);
     for (size_t i = 0; i < n; i++) {
         SCOPED_TRACE(cases[i].expr);
@@ -230,6 +230,126 @@ TEST(XpathTypedRules, RoundEdges) {
         {"round(9.995, 2)", "'10'"},
         {"round(3.14159, 2)", "'3.14'"},
         {"round(1234, -2)", "'1200'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, UntypedAtomicValuesCompareAsStrings) {
+    const char* xml = "<w id=\"13\"><a>10000</a><b>9</b><c>10.0</c></w>";
+    const expr_case cases[] = {
+        {"xs:untypedAtomic('10000') gt xs:untypedAtomic('9')", "false"},
+        {"xs:untypedAtomic('10000') > xs:untypedAtomic('9')", "false"},
+        {"xs:untypedAtomic('10') = xs:untypedAtomic('10.0')", "false"},
+        {"/w/a > xs:untypedAtomic('9')", "false"},
+        {"xs:untypedAtomic('9') >= /w/a", "true"},
+        {"not(xs:untypedAtomic(current-time()) ge xs:untypedAtomic('now'))", "true"},
+        {"/w/a gt xs:untypedAtomic('9')", "false"},
+        // Against a number the untyped value still reads as a number.
+        {"/w/b lt 10", "true"},
+        {"/w/a > 9", "true"},
+        // Two node values keep the XPath 1.0 reading, as numbers.
+        {"/w/a > /w/b", "true"},
+        {"/w/a gt /w/b", "true"},
+    };
+    check(cases, std::size(cases), xml);
+}
+
+TEST(XpathTypedRules, ValueComparisonWordBeforeAPathOrSquareArray) {
+    const char* xml = "<works id=\"13\"><n>13</n></works>";
+    const expr_case cases[] = {
+        {"13 eq /works/@id", "true"},
+        {"13 ne //n", "false"},
+        {"12 lt /works/n", "true"},
+        {"[3] le [3]", "true"},
+        {"[3] gt [2]", "true"},
+        {"/works/n ge @missing", "[]"},
+    };
+    check(cases, std::size(cases), xml);
+}
+
+TEST(XpathTypedRules, OperatorWordsAreLookupKeys) {
+    const expr_case cases[] = {
+        {"let $x := map{'div': 18} return $x?div", "[N18]"},
+        {"map{'or': true(), 'but': false()} ? or or 2 = 3", "true"},
+        {"map{'mod': 1, 'and': 2}?mod + map{'and': 2}?and", "'3'"},
+        {"[4]?1 div 2", "'2'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, CallsTheGrammarAllowsAfterASlashADotOrAnArrow) {
+    const expr_case cases[] = {
+        {"/count(r)", "[N1]"},
+        {"//count(x)", "[N0 N1 N0 N0 N0 N0]"},
+        {"/name(r)", "['r']"},
+        {"(upper-case#1, lower-case#1) ! .('Ab')", "['AB' 'ab']"},
+        {"map{'f': floor#1}?* ! .(1.5)", "[D1]"},
+        {".(1)", "ERR:Not a function item"},
+        {"let $usd := '$' => concat(?) return $usd(3)", "'$3'"},
+        {"(1, 2, 3) => (sum#2(?, 0))()", "'6'"},
+        {"let $f := concat#3 return $f(?, 'x', ?)('a', 'b')", "'axb'"},
+        {"let $n := 10, $f := function($a, $b) { $a - $b } return $f($n, ?)(3)", "'7'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, ResultsCarryTheTypeTheirFunctionGives) {
+    const expr_case cases[] = {
+        {"math:tan(1.0) instance of xs:double", "true"},
+        {"math:sqrt(2) instance of xs:double", "true"},
+        {"(math:sqrt(4), 1)", "[O2 N1]"},
+        {"math:sqrt(xs:float(4)) instance of xs:double", "true"},
+        {"(math:pow(2, 3), 1)", "[O8 N1]"},
+        {"math:pi() instance of xs:double", "true"},
+        {"math:atan2(1, 1) instance of xs:double", "true"},
+        {"math:exp(())", "[]"},
+        {"sum((1e0, 2e0)) instance of xs:double", "true"},
+        {"(sum((1e0, 2e0)), 1)", "[O3 N1]"},
+        {"(sum((xs:float(1.5), 2)), 1)", "[F3.5 N1]"},
+        {"(sum((1, 2.5)), 1)", "[D3.5 N1]"},
+        {"sum((1, 2.0)) instance of xs:decimal", "true"},
+        {"sum((1, 2)) instance of xs:integer", "true"},
+        {"sum((xs:unsignedShort(1), xs:byte(2))) instance of xs:integer", "true"},
+        {"sum(//x) instance of xs:integer", "true"},
+        // A binding keeps the derived type a cast or constructor gives.
+        {"let $v := 7 cast as xs:unsignedShort return $v instance of xs:unsignedShort", "true"},
+        {"let $v := xs:long(120) cast as xs:short return $v instance of xs:short", "true"},
+        {"let $v := xs:byte(-3) return ($v instance of xs:int, $v instance of xs:unsignedByte)", "[Btrue Bfalse]"},
+        {"let $v := xs:unsignedShort(5) return $v + 1", "'6'"},
+        {"let $v := 5 return $v instance of xs:int", "false"},
+        {"let $v := 'abc' cast as xs:ENTITY return $v instance of xs:ENTITY", "true"},
+        {"let $v := xs:token('a') return ($v instance of xs:string, $v instance of xs:NCName)", "[Btrue Bfalse]"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, RoundingAnEmptySequenceGivesTheEmptySequence) {
+    const expr_case cases[] = {
+        {"floor(())", "[]"},
+        {"ceiling(())", "[]"},
+        {"round(())", "[]"},
+        {"round((), 2)", "[]"},
+        {"abs(())", "[]"},
+        {"round-half-to-even(())", "[]"},
+        {"let $e := /r/missing return floor(($e, ()))", "[]"},
+        {"count(ceiling(()))", "'0'"},
+        // An empty node set of a plain path keeps the XPath 1.0 number.
+        {"string(floor(/r/missing))", "'NaN'"},
+    };
+    check(cases, std::size(cases));
+}
+
+TEST(XpathTypedRules, ExponentPicturesShowAnIntegerDigit) {
+    const expr_case cases[] = {
+        {"format-number(0045.234, '#.#e99')", "'0.5e02'"},
+        {"format-number(12345.678, '#.99e99')", "'0.12e05'"},
+        {"format-number(0.2, '#.#e0')", "'0.2e0'"},
+        {"format-number(1.2, '#.0e0')", "'0.1e1'"},
+        {"format-number(-0.2, '#.#e0')", "'-0.2e0'"},
+        {"format-number(0.2, '[#.#e0]')", "'[0.2e0]'"},
+        // A mandatory integer digit scales as before.
+        {"format-number(12345.678, '0.00e0')", "'1.23e4'"},
+        {"format-number(12345.678, '00.0e0')", "'12.3e3'"},
     };
     check(cases, std::size(cases));
 }
