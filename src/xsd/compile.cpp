@@ -2158,6 +2158,8 @@ bool run_checks(compiler* c, quorvel_element* root) {
 
 }  // namespace
 
+char* xsd_normalised_path(const char* combined) { return normalise_path(combined); }
+
 namespace {
 
 quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir, const char* main_path,

@@ -248,4 +248,51 @@ TEST(XsdRedefine, AttributeGroupRedefinitionsRestrictTheOriginal) {
     }
 }
 
+// A component is redefined once: twice in one redefine element, or by two
+// documents that redefine one file, is refused; a chain of documents each
+// redefining the one before redefines a new component each time.
+TEST(XsdRedefine, OneComponentRedefinedOnce) {
+    const char kSmall[] = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:simpleType name='S'>"
+                          "<xs:restriction base='xs:int'/></xs:simpleType></xs:schema>";
+    const std::string kNarrow = "<xs:simpleType name='S'><xs:restriction base='S'><xs:maxInclusive value='9'/>"
+                                "</xs:restriction></xs:simpleType>";
+    auto doc = [](const std::string& body) {
+        return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>" + body + "</xs:schema>";
+    };
+    struct ccase {
+        const char* name;
+        std::string main, a, b;
+        bool refused;
+    } cases[] = {
+        {"twice in one redefine element", doc("<xs:redefine schemaLocation='base.xsd'>" + kNarrow + kNarrow + "</xs:redefine>"),
+         "", "", true},
+        {"by two documents redefining one file",
+         doc("<xs:include schemaLocation='a.xsd'/><xs:include schemaLocation='b.xsd'/>"),
+         doc("<xs:redefine schemaLocation='base.xsd'>" + kNarrow + "</xs:redefine>"),
+         doc("<xs:redefine schemaLocation='./sub/../base.xsd'>" + kNarrow + "</xs:redefine>"), true},
+        {"a chain of redefinitions", doc("<xs:redefine schemaLocation='a.xsd'>" + kNarrow + "</xs:redefine>"),
+         doc("<xs:redefine schemaLocation='base.xsd'>" + kNarrow + "</xs:redefine>"), "", false},
+    };
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-once");
+        dir.write("base.xsd", kSmall);
+        if (!c.a.empty()) dir.write("a.xsd", c.a);
+        if (!c.b.empty()) dir.write("b.xsd", c.b);
+        std::string main = dir.write("main.xsd", c.main);
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        ASSERT_NE(x, nullptr);
+        if (c.refused) {
+            EXPECT_NE(status, 0);
+            const char* error = quorvel_xsd_error(x);
+            EXPECT_NE(std::string(error ? error : "").find("'S' is redefined more than once"), std::string::npos)
+                << (error ? error : "");
+        } else {
+            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
 }  // namespace
