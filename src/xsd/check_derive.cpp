@@ -72,11 +72,11 @@ struct colour_map {
     }
     bool grow() {
         size_t cap = mask ? (mask + 1) * 2 : 64;
-        auto* k = static_cast<quorvel_element**>(std::calloc(cap, sizeof(quorvel_element*)));
-        auto* v = static_cast<uint8_t*>(std::calloc(cap, 1));
+        auto* k = static_cast<quorvel_element**>(quorvel_work_calloc(cap * sizeof(quorvel_element*)));
+        auto* v = static_cast<uint8_t*>(quorvel_work_calloc(cap));
         if (!k || !v) {
-            std::free(k);
-            std::free(v);
+            quorvel_work_free(k);
+            quorvel_work_free(v);
             return false;
         }
         quorvel_element** old_k = keys;
@@ -91,8 +91,8 @@ struct colour_map {
                 keys[j] = old_k[i];
                 colours[j] = old_v[i];
             }
-        std::free(old_k);
-        std::free(old_v);
+        quorvel_work_free(old_k);
+        quorvel_work_free(old_v);
         return true;
     }
     uint8_t get(quorvel_element* e) const {
@@ -111,8 +111,8 @@ struct colour_map {
         return true;
     }
     void release() {
-        std::free(keys);
-        std::free(colours);
+        quorvel_work_free(keys);
+        quorvel_work_free(colours);
         keys = nullptr;
         colours = nullptr;
         mask = count = 0;
@@ -509,20 +509,20 @@ struct arena {
             c->gave_up = true;
             return nullptr;
         }
-        auto* n = static_cast<pnode*>(std::calloc(1, sizeof(pnode)));
+        auto* n = static_cast<pnode*>(quorvel_work_calloc(sizeof(pnode)));
         if (!n) {
             c->gave_up = true;
             return nullptr;
         }
         if (!all.push(n)) {
-            std::free(n);
+            quorvel_work_free(n);
             c->gave_up = true;
             return nullptr;
         }
         return n;
     }
     void release() {
-        for (size_t i = 0; i < all.count; i++) std::free(all.data[i]);
+        for (size_t i = 0; i < all.count; i++) quorvel_work_free(all.data[i]);
         all.release();
     }
 };
@@ -1005,7 +1005,7 @@ bool recurse_unordered(ctx* c, const pnode* r, const pnode* b, int depth) {
         c->gave_up = true;
         return true;
     }
-    bool* taken = static_cast<bool*>(std::calloc(n ? n : 1, sizeof(bool)));
+    bool* taken = static_cast<bool*>(quorvel_work_calloc((n ? n : 1) * sizeof(bool)));
     if (!taken) {
         c->gave_up = true;
         return true;
@@ -1038,7 +1038,7 @@ bool recurse_unordered(ctx* c, const pnode* r, const pnode* b, int depth) {
             note(c, "%s of the base, which must occur, has no counterpart in the restriction", d);
             ok = false;
         }
-    std::free(taken);
+    quorvel_work_free(taken);
     return ok;
 }
 
