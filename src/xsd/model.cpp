@@ -359,11 +359,11 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
 
 bool xsd_error_list_append(quorvel_xsd_error_list* list, const char* message) {
     if (!list) return false;
-    auto* n = static_cast<xsd_error_node*>(std::calloc(1, sizeof(xsd_error_node)));
+    auto* n = static_cast<xsd_error_node*>(quorvel_work_calloc(sizeof(xsd_error_node)));
     if (!n) return false;
     n->message = dup_or_null(message);
     if (message && !n->message) {
-        std::free(n);
+        quorvel_work_free(n);
         return false;
     }
     if (list->last)
@@ -380,17 +380,18 @@ void xsd_error_list_free(quorvel_xsd_error_list* list) {
     for (xsd_error_node* n = list->first; n;) {
         xsd_error_node* next = n->next;
         std::free(n->message);
-        std::free(n);
+        quorvel_work_free(n);
         n = next;
     }
-    std::free(list->index);
-    std::free(list);
+    quorvel_work_free(list->index);
+    quorvel_work_free(list);
 }
 
 const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i) {
     if (!list || i >= list->count) return nullptr;
     if (list->index_count != list->count) {
-        auto* index = static_cast<xsd_error_node**>(std::realloc(list->index, sizeof(xsd_error_node*) * list->count));
+        auto* index = static_cast<xsd_error_node**>(quorvel_work_realloc(
+            list->index, sizeof(xsd_error_node*) * list->index_count, sizeof(xsd_error_node*) * list->count));
         if (!index) {
             // Without memory for the index, walk the list.
             xsd_error_node* n = list->first;

@@ -106,7 +106,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
     size_t n = quorvel_xpath_result_count(r);
-    quorvel_node** items = n ? static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*))) : nullptr;
+    quorvel_node** items = n ? static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*))) : nullptr;
     if (n && !items) {
         quorvel_xpath_result_free(r);
         xslt_fail(t, "out of memory in xsl:iterate");
@@ -183,7 +183,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     free_binding_list(t, retired);
     t->position = saved_position;
     t->size = saved_size;
-    std::free(items);
+    quorvel_work_free(items);
     quorvel_xpath_result_free(r);
     return result;
 }
