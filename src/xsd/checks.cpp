@@ -444,7 +444,7 @@ int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root) {
     // of the compilation, read in full before this check runs, so a
     // reference resolves whatever the order or the file of its target.
     if (xsd && xsd->decls) return refs_walk(xsd, root, xsd->decls);
-    auto* own = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    auto* own = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     if (!own || !collect_own(own, root)) {
         xsd_decl_table_free(own);
         xsd_set_error(xsd, "out of memory");
@@ -645,7 +645,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
     if (depth >= 9 || !base_dir) return 0;
     // The path and the directory of a followed document, off the stack:
     // the check nests once per document level.
-    auto* buffers = static_cast<char*>(malloc(2 * 4096));
+    auto* buffers = static_cast<char*>(quorvel_work_alloc(2 * 4096));
     if (!buffers) {
         xsd_set_error(xsd, "out of memory");
         return -1;
@@ -732,7 +732,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
         }
         quorvel_document_free(doc);
     }
-    free(buffers);
+    quorvel_work_free(buffers);
     return result;
 }
 
@@ -949,7 +949,7 @@ bool optional_or_repeating(quorvel_element* p) {
 // The first sets of a compositor's particles, each computed once.
 int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n, bool sequence, const char* t,
                       int depth) {
-    auto* sets = static_cast<upa_set*>(calloc(static_cast<size_t>(n), sizeof(upa_set)));
+    auto* sets = static_cast<upa_set*>(quorvel_work_calloc(static_cast<size_t>(n) * sizeof(upa_set)));
     if (!sets) {
         xsd_set_error(xsd, "out of memory");
         return -1;
@@ -976,7 +976,7 @@ int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n
             }
         }
     }
-    free(sets);
+    quorvel_work_free(sets);
     if (message) {
         xsd_set_error(xsd, message);
         return -1;

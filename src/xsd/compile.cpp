@@ -1510,7 +1510,7 @@ bool load_closure(compiler* c) {
 }
 
 bool build_decl_table(compiler* c) {
-    auto* table = static_cast<xsd_decl_table*>(std::calloc(1, sizeof(xsd_decl_table)));
+    auto* table = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     if (!table) return false;
     c->x->decls = table;
     static const struct {

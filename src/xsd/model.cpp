@@ -524,7 +524,7 @@ bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const cha
     if (ns && !*ns) ns = nullptr;
     if ((table->count + 1) * 2 > table->mask + 1 || !table->mask) {
         uint64_t cap = table->mask ? (table->mask + 1) * 2 : 64;
-        auto* fresh = static_cast<xsd_decl_entry*>(std::calloc(cap, sizeof(xsd_decl_entry)));
+        auto* fresh = static_cast<xsd_decl_entry*>(quorvel_work_calloc(cap * sizeof(xsd_decl_entry)));
         if (!fresh) return false;
         for (uint64_t i = 0; table->mask && i <= table->mask; i++) {
             const xsd_decl_entry& e = table->entries[i];
@@ -533,7 +533,7 @@ bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const cha
             while (fresh[j].local) j = (j + 1) & (cap - 1);
             fresh[j] = e;
         }
-        std::free(table->entries);
+        quorvel_work_free(table->entries);
         table->entries = fresh;
         table->mask = cap - 1;
     }
@@ -551,8 +551,8 @@ bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const cha
 
 void xsd_decl_table_free(xsd_decl_table* table) {
     if (!table) return;
-    std::free(table->entries);
-    std::free(table);
+    quorvel_work_free(table->entries);
+    quorvel_work_free(table);
 }
 
 // ---- Element helpers ------------------------------------------------------------------
