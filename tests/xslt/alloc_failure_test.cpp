@@ -41,7 +41,7 @@ const std::string kStylesheet = sheet(
 const char kSource[] = "<r><i g='x' v='1'>a</i><i g='y' v='2'>b</i><i g='x' v='3'>c</i></r>";
 
 // Sorting (of items, of groups, of apply-templates), merging, attribute
-// sets and EXSLT regular expressions in one run.
+// sets, EXSLT regular expressions and generated ids in one run.
 const std::string kSortingStylesheet = sheet(
     "<xsl:attribute-set name='marks'><xsl:attribute name='m'>1</xsl:attribute></xsl:attribute-set>"
     "<xsl:template match='/'><out xsl:use-attribute-sets='marks' xmlns:regexp='http://exslt.org/regular-expressions'>"
@@ -55,6 +55,7 @@ const std::string kSortingStylesheet = sheet(
     "<t><xsl:value-of select=\"regexp:test('a1b', '[0-9]')\"/>"
     "<xsl:value-of select=\"regexp:replace('a1b22', '[0-9]+', 'g', '#')\"/>"
     "<xsl:value-of select=\"count(regexp:match('a1b22', '[0-9]+', 'g'))\"/></t>"
+    "<id><xsl:value-of select='generate-id(r/i[1]) = generate-id(r/i[1]) and generate-id(r/i[1]) != generate-id(r)'/></id>"
     "</out></xsl:template>"
     "<xsl:template match='i'><x xsl:use-attribute-sets='marks'><xsl:value-of select='.'/></x></xsl:template>",
     "3.0");
@@ -107,7 +108,7 @@ TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
 }
 
 TEST(XsltAllocationFailure, SortingMergingAndAttributeSets) {
-    fail_each_allocation(kSortingStylesheet, "<m>3</m>");
+    fail_each_allocation(kSortingStylesheet, "<id>true</id>");
 }
 
 }  // namespace
