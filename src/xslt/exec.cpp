@@ -221,7 +221,7 @@ void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) {
 }
 
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value) {
-    auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+    auto* b = static_cast<quorvel_xslt_binding*>(quorvel_work_calloc(sizeof(quorvel_xslt_binding)));
     if (!b) {
         if (value) quorvel_xpath_result_free(value);
         return nullptr;
@@ -273,7 +273,7 @@ void xslt_pop_bindings(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
             }
         }
         xslt_binding_value_free(t, value);
-        std::free(b);
+        quorvel_work_free(b);
         t->vars_dirty = 1;
     }
     if (trees) quorvel_document_free(trees);

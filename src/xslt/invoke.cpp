@@ -120,7 +120,7 @@ quorvel_xpath_result* copy_value(const quorvel_xpath_result* r, bool* ok) {
 bool push_tunnels(quorvel_xslt_transform* t, passed_list& params) {
     for (size_t i = 0; i < params.count; i++) {
         if (!params.items[i].tunnel) continue;
-        auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+        auto* b = static_cast<quorvel_xslt_binding*>(quorvel_work_calloc(sizeof(quorvel_xslt_binding)));
         if (!b) return false;
         b->name = params.items[i].name;
         b->value = params.items[i].value;
@@ -136,7 +136,7 @@ void pop_tunnels(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
         quorvel_xslt_binding* b = t->tunnel_params;
         t->tunnel_params = b->next;
         xslt_binding_value_free(t, b->value);
-        std::free(b);
+        quorvel_work_free(b);
     }
 }
 

@@ -453,7 +453,7 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     while (quorvel_xslt_binding* b = t->tunnel_params) {
         t->tunnel_params = b->next;
         if (b->value) quorvel_xpath_result_free(b->value);
-        std::free(b);
+        quorvel_work_free(b);
     }
     for (quorvel_xpath_variable_set* set : {t->var_set, t->global_set}) {
         if (!set) continue;
