@@ -124,7 +124,7 @@ const quorvel_xslt_accumulator_rule* acc_rule_for(quorvel_xslt_transform* t, con
 // are kept for the rest of the run: the recorded values outlive the result.
 bool keep_documents(quorvel_xslt_transform* t, quorvel_xpath_result* r) {
     if (!r || !r->documents) return true;
-    auto* entry = static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc)));
+    auto* entry = static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc)));
     if (!entry) return false;
     entry->document = r->documents;
     r->documents = nullptr;

@@ -462,7 +462,7 @@ quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quo
     quorvel_xpath_result* r = empty_sequence();
     if (!r) return nullptr;
     quorvel_document* doc = quorvel_document_create();
-    auto* entry = doc ? static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc))) : nullptr;
+    auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
     if (!entry) {
         if (doc) quorvel_document_free(doc);
         xpath_result_free(r);
@@ -593,7 +593,7 @@ void xslt_type_free(quorvel_xslt_type* type) {
 
 void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder) {
     if (holder) {
-        auto* kept = static_cast<xslt_kept_value*>(std::malloc(sizeof(xslt_kept_value)));
+        auto* kept = static_cast<xslt_kept_value*>(quorvel_work_alloc(sizeof(xslt_kept_value)));
         if (!kept) {
             quorvel_xpath_result_free(holder);
             xslt_fail(t, "out of memory capturing a sequence");

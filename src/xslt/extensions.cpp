@@ -414,7 +414,7 @@ quorvel_document* xslt_run_scratch_document(quorvel_xslt_transform* t) {
     if (!cache) return nullptr;
     if (cache->scratch) return cache->scratch;
     quorvel_document* doc = quorvel_document_create();
-    auto* entry = doc ? static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc))) : nullptr;
+    auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
     if (!entry) {
         if (doc) quorvel_document_free(doc);
         return nullptr;

@@ -464,12 +464,12 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     while (xslt_kept_value* k = t->kept_values) {
         t->kept_values = k->next;
         quorvel_xpath_result_free(k->value);
-        std::free(k);
+        quorvel_work_free(k);
     }
     for (xslt_temp_doc* d = t->temp_docs; d;) {
         xslt_temp_doc* next = d->next;
         quorvel_document_free(d->document);
-        std::free(d);
+        quorvel_work_free(d);
         d = next;
     }
     if (t->out.result_doc) quorvel_document_free(t->out.result_doc);
