@@ -98,7 +98,7 @@ static void free_assertions(xsd_assertion* a) {
         xsd_assertion* next = a->next;
         quorvel_xquery_free(a->query);
         std::free(a->test);
-        std::free(a);
+        quorvel_work_free(a);
         a = next;
     }
 }
@@ -137,7 +137,7 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->default_value);
         std::free(n->derived_from);
         std::free(n->derived_from_ns);
-        std::free(n);
+        quorvel_work_free(n);
     }
 }
 
@@ -180,7 +180,7 @@ void xsd_attr_rows_free(xsd_attr_row* r) {
         std::free(r->default_value);
         std::free(r->pending_ref);
         std::free(r->ns);
-        std::free(r);
+        quorvel_work_free(r);
         r = next;
     }
 }
@@ -198,13 +198,13 @@ static void free_ic_sets(xsd_ic_set* s) {
                 std::free(c->ns_prefixes[i]);
                 std::free(c->ns_uris[i]);
             }
-            std::free(c->ns_prefixes);
-            std::free(c->ns_uris);
-            std::free(c);
+            quorvel_work_free(c->ns_prefixes);
+            quorvel_work_free(c->ns_uris);
+            quorvel_work_free(c);
             c = cn;
         }
         std::free(s->element_name);
-        std::free(s);
+        quorvel_work_free(s);
         s = next;
     }
 }
@@ -227,7 +227,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
         std::free(t->any_attribute_not_qname);
         std::free(t->inherited_not_namespace);
         std::free(t->inherited_not_qname);
-        std::free(t);
+        quorvel_work_free(t);
         t = next;
     }
     xsd->type_attrs = nullptr;
@@ -238,7 +238,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
             quorvel_xquery_free(a->query);
             std::free(a->test);
             std::free(a->type);
-            std::free(a);
+            quorvel_work_free(a);
             a = an;
         }
         std::free(e->name);
@@ -302,7 +302,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         }
         const xsd_cm_node* s = f.src;
         f.src = s->next;
-        auto* n = static_cast<xsd_cm_node*>(std::calloc(1, sizeof(xsd_cm_node)));
+        auto* n = static_cast<xsd_cm_node*>(quorvel_work_calloc(sizeof(xsd_cm_node)));
         if (!n) {
             f.src = nullptr;  // the copy of this list ends here
             continue;
@@ -336,7 +336,7 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
     xsd_attr_row* head = nullptr;
     xsd_attr_row** tail = &head;
     for (const xsd_attr_row* r = list; r; r = r->next) {
-        auto* n = static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row)));
+        auto* n = static_cast<xsd_attr_row*>(quorvel_work_calloc(sizeof(xsd_attr_row)));
         if (!n) break;
         n->name = dup_or_null(r->name);
         n->type = dup_or_null(r->type);
