@@ -5,6 +5,10 @@
 // model groups, attribute groups and global elements referring across
 // files. Both compile from the same files; each round compiles the whole
 // set once.
+// A second table compiles a chain of complex types, each extending the
+// one before by an optional element, at two lengths four times apart: a
+// compile linear in the chain takes about four times as long for the
+// longer one, a quadratic one sixteen times.
 // Run: ./build/bench/quorvel_xsd_compile_bench [rounds]
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -106,6 +110,17 @@ void write_schema(const fs::path& dir) {
     out << text << "</xs:schema>\n";
 }
 
+std::string extension_chain(int types) {
+    std::string s = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:complexType name=\"t0\">"
+                    "<xs:sequence><xs:element name=\"x0\" minOccurs=\"0\"/></xs:sequence></xs:complexType>\n";
+    for (int i = 1; i < types; i++)
+        s += "<xs:complexType name=\"t" + std::to_string(i) + "\"><xs:complexContent><xs:extension base=\"t" +
+             std::to_string(i - 1) + "\"><xs:sequence><xs:element name=\"x" + std::to_string(i) +
+             "\" minOccurs=\"0\"/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>\n";
+    s += "<xs:element name=\"r\" type=\"t" + std::to_string(types - 1) + "\"/></xs:schema>\n";
+    return s;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -160,5 +175,29 @@ int main(int argc, char** argv) {
     std::printf("  libxml2    xmlSchemaParse            %8.3f ms\n", b);
     std::printf("  ratio (libxml2 / libquorvel)         %8.2f\n", b / a);
     fs::remove_all(dir);
+
+    // The chain rows: fewer rounds, each compile is larger.
+    const int chain_rounds = std::max(3, rounds / 5);
+    const int lengths[] = {2000, 8000};
+    double chain_ms[2] = {0, 0};
+    std::printf("Chain of complex types extending each other, median of %d rounds\n", chain_rounds);
+    for (int i = 0; i < 2; i++) {
+        const std::string text = extension_chain(lengths[i]);
+        std::vector<double> times;
+        for (int r = 0; r < chain_rounds; r++) {
+            auto t0 = std::chrono::steady_clock::now();
+            quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
+            auto t1 = std::chrono::steady_clock::now();
+            if (!x || status != 0) {
+                std::fprintf(stderr, "libquorvel refuses the chain: %s\n", x ? quorvel_xsd_error(x) : "no handle");
+                return 1;
+            }
+            quorvel_xsd_free(x);
+            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        chain_ms[i] = median(times);
+        std::printf("  libquorvel %5d types                  %8.3f ms\n", lengths[i], chain_ms[i]);
+    }
+    std::printf("  growth for 4x the types (linear: ~4)    %8.2f\n", chain_ms[1] / chain_ms[0]);
     return 0;
 }

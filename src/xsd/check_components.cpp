@@ -159,7 +159,7 @@ bool conditional(quorvel_element* e) {
 // For each document, whether it is read only through a conditional
 // element or document (its components may not be in the schema at all).
 bool* conditional_docs(const quorvel_xsd* xsd) {
-    auto* out = static_cast<bool*>(calloc(xsd->doc_count ? xsd->doc_count : 1, sizeof(bool)));
+    auto* out = static_cast<bool*>(quorvel_work_calloc((xsd->doc_count ? xsd->doc_count : 1) * sizeof(bool)));
     if (!out) return nullptr;
     for (uint64_t i = 0; i < xsd->doc_count; i++) {
         const xsd_loaded_doc& d = xsd->docs[i];
@@ -345,11 +345,11 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
         char small[256];
         char* text = small;
         ~name_copy() {
-            if (text != small) free(text);
+            if (text != small) quorvel_work_free(text);
         }
     } copy;
     if (len >= sizeof copy.small) {
-        copy.text = static_cast<char*>(malloc(len + 1));
+        copy.text = static_cast<char*>(quorvel_work_alloc(len + 1));
         if (!copy.text) {
             copy.text = copy.small;
             return fail(c.xsd, "out of memory");
@@ -635,7 +635,7 @@ struct consistency {
         if (capacity <= seen->count * 8 + 64) {
             memset(seen->entries, 0, capacity * sizeof(xsd_decl_entry));
         } else {
-            free(seen->entries);
+            quorvel_work_free(seen->entries);
             seen->entries = nullptr;
             seen->mask = 0;
         }
@@ -774,7 +774,7 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
     };
     quorvel_grow_array<keyref_at> keyrefs;
     import_list imports;
-    consistency types{xsd, static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table))), {}, {}};
+    consistency types{xsd, static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table))), {}, {}};
     int r = types.seen ? 0 : fail(xsd, "out of memory");
     for (uint64_t i = 0; i < xsd->doc_count && !r; i++) {
         const xsd_loaded_doc& d = xsd->docs[i];
@@ -862,23 +862,23 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
 
 int xsd_check_components(quorvel_xsd* xsd) {
     if (!xsd || !xsd->docs || !xsd->decls) return 0;
-    auto* names = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    auto* names = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     bool* in_condition = conditional_docs(xsd);
     if (!names || !in_condition) {
-        free(names);
-        free(in_condition);
+        quorvel_work_free(names);
+        quorvel_work_free(in_condition);
         return fail(xsd, "out of memory");
     }
     // The names are about as many as the declarations the compiler holds:
     // sized for them once, the table is not grown and rehashed on the way.
     uint64_t capacity = 64;
     while (capacity < (xsd->decls->count + 1) * 2) capacity *= 2;
-    names->entries = static_cast<xsd_decl_entry*>(calloc(capacity, sizeof(xsd_decl_entry)));
+    names->entries = static_cast<xsd_decl_entry*>(quorvel_work_calloc(capacity * sizeof(xsd_decl_entry)));
     if (names->entries) names->mask = capacity - 1;
     int r = collect_names(xsd, names, in_condition);
     if (!r) r = check_imports(xsd);
     if (!r) r = check_references(xsd, names, in_condition);
     xsd_decl_table_free(names);
-    free(in_condition);
+    quorvel_work_free(in_condition);
     return r;
 }

@@ -72,11 +72,11 @@ struct colour_map {
     }
     bool grow() {
         size_t cap = mask ? (mask + 1) * 2 : 64;
-        auto* k = static_cast<quorvel_element**>(std::calloc(cap, sizeof(quorvel_element*)));
-        auto* v = static_cast<uint8_t*>(std::calloc(cap, 1));
+        auto* k = static_cast<quorvel_element**>(quorvel_work_calloc(cap * sizeof(quorvel_element*)));
+        auto* v = static_cast<uint8_t*>(quorvel_work_calloc(cap));
         if (!k || !v) {
-            std::free(k);
-            std::free(v);
+            quorvel_work_free(k);
+            quorvel_work_free(v);
             return false;
         }
         quorvel_element** old_k = keys;
@@ -91,8 +91,8 @@ struct colour_map {
                 keys[j] = old_k[i];
                 colours[j] = old_v[i];
             }
-        std::free(old_k);
-        std::free(old_v);
+        quorvel_work_free(old_k);
+        quorvel_work_free(old_v);
         return true;
     }
     uint8_t get(quorvel_element* e) const {
@@ -111,8 +111,8 @@ struct colour_map {
         return true;
     }
     void release() {
-        std::free(keys);
-        std::free(colours);
+        quorvel_work_free(keys);
+        quorvel_work_free(colours);
         keys = nullptr;
         colours = nullptr;
         mask = count = 0;
@@ -509,20 +509,20 @@ struct arena {
             c->gave_up = true;
             return nullptr;
         }
-        auto* n = static_cast<pnode*>(std::calloc(1, sizeof(pnode)));
+        auto* n = static_cast<pnode*>(quorvel_work_calloc(sizeof(pnode)));
         if (!n) {
             c->gave_up = true;
             return nullptr;
         }
         if (!all.push(n)) {
-            std::free(n);
+            quorvel_work_free(n);
             c->gave_up = true;
             return nullptr;
         }
         return n;
     }
     void release() {
-        for (size_t i = 0; i < all.count; i++) std::free(all.data[i]);
+        for (size_t i = 0; i < all.count; i++) quorvel_work_free(all.data[i]);
         all.release();
     }
 };
@@ -1005,7 +1005,7 @@ bool recurse_unordered(ctx* c, const pnode* r, const pnode* b, int depth) {
         c->gave_up = true;
         return true;
     }
-    bool* taken = static_cast<bool*>(std::calloc(n ? n : 1, sizeof(bool)));
+    bool* taken = static_cast<bool*>(quorvel_work_calloc((n ? n : 1) * sizeof(bool)));
     if (!taken) {
         c->gave_up = true;
         return true;
@@ -1038,7 +1038,7 @@ bool recurse_unordered(ctx* c, const pnode* r, const pnode* b, int depth) {
             note(c, "%s of the base, which must occur, has no counterpart in the restriction", d);
             ok = false;
         }
-    std::free(taken);
+    quorvel_work_free(taken);
     return ok;
 }
 
@@ -1465,6 +1465,74 @@ bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause
     return ok;
 }
 
+// Every use in own in agreement with the base's uses: no attribute the
+// base neither declares nor admits by its wildcard, none made optional
+// that the base requires, fixed values kept, types derived from the
+// base's; the wildcard no wider than the base's. what names the holder in
+// messages ("complex type", "attribute group").
+int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorvel_grow_array<ause>& own,
+                  const quorvel_grow_array<ause>& inherited, quorvel_element* base_wildcard, quorvel_element* w) {
+    int result = 0;
+    for (size_t i = 0; i < own.count && !result; i++) {
+        const ause& u = own.data[i];
+        const ause* b = find_use(inherited, u.ns, u.local);
+        if (b && b->prohibited) b = nullptr;
+        if (u.prohibited) {
+            if (b && b->required)
+                result = fail(c, "derivation-ok-restriction: %s '%.150s' prohibits attribute '%.120s', "
+                                 "which its base requires", what, type_label(holder).text, u.local);
+            continue;
+        }
+        if (!b) {
+            if (!base_wildcard) {
+                result = fail(c, "derivation-ok-restriction: attribute '%.120s' of %s '%.150s' is "
+                                 "neither in its base nor admitted by a wildcard of the base", u.local, what,
+                              type_label(holder).text);
+            } else {
+                int bdoc = doc_of(c, base_wildcard);
+                ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, bdoc));
+                if (!ns_admits(bn, u.ns))
+                    result = fail(c, "derivation-ok-restriction: attribute '%.120s' of %s '%.150s' is "
+                                     "not in the base and its namespace is not admitted by the base's wildcard",
+                                  u.local, what, type_label(holder).text);
+            }
+            continue;
+        }
+        if (b->required && !u.required) {
+            result = fail(c, "derivation-ok-restriction: attribute '%.120s' is required in the base of %s "
+                             "'%.150s' but not in the type", u.local, what, type_label(holder).text);
+            continue;
+        }
+        if (!u.decl || !b->decl || u.decl == b->decl) continue;
+        const char* bf = attr(b->decl, "fixed");
+        if (!bf) bf = attr(b->use, "fixed");
+        if (bf) {
+            const char* rf = attr(u.decl, "fixed");
+            if (!rf) rf = attr(u.use, "fixed");
+            bool same = rf && same_fixed(c, attribute_type(c, b->decl), rf, bf);
+            if (!same) {
+                result = fail(c, "derivation-ok-restriction: attribute '%.120s' of %s '%.150s' does not "
+                                 "keep the fixed value '%.60s' of the base's", u.local, what, type_label(holder).text, bf);
+                continue;
+            }
+        }
+        if (derives_from(c, attribute_type(c, u.decl), attribute_type(c, b->decl), false) == 0)
+            result = fail(c, "derivation-ok-restriction: the type of attribute '%.120s' of %s '%.150s' "
+                             "is not derived from the type the base gives it", u.local, what, type_label(holder).text);
+    }
+    if (!result && w && base_wildcard) {
+        ns_constraint rn = wildcard_ns(w, doc_tns(c, doc_of(c, w)));
+        ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, doc_of(c, base_wildcard)));
+        if (!ns_subset(rn, bn))
+            result = fail(c, "derivation-ok-restriction: the attribute wildcard of %s '%.150s' admits "
+                             "namespaces the wildcard of its base does not", what, type_label(holder).text);
+        else if (process_strength(w) < process_strength(base_wildcard))
+            result = fail(c, "derivation-ok-restriction: the attribute wildcard of %s '%.150s' has a "
+                             "weaker processContents than its base's", what, type_label(holder).text);
+    }
+    return result;
+}
+
 // Each attribute used once among the uses written in holder (several of
 // type ID are allowed, as version 1.1 allows them); for a restriction,
 // every use in agreement with the base's.
@@ -1512,63 +1580,49 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
                                                                     : nullptr;
     quorvel_grow_array<ause> inherited;
     quorvel_element* base_wildcard = nullptr;
-    if (base && effective_uses(c, base, &inherited, &base_wildcard, 0)) {
-        for (size_t i = 0; i < own.count && !result; i++) {
-            const ause& u = own.data[i];
-            const ause* b = find_use(inherited, u.ns, u.local);
-            if (b && b->prohibited) b = nullptr;
-            if (u.prohibited) {
-                if (b && b->required)
-                    result = fail(c, "derivation-ok-restriction: complex type '%.150s' prohibits attribute '%.120s', "
-                                     "which its base requires", type_label(holder).text, u.local);
-                continue;
-            }
-            if (!b) {
-                if (!base_wildcard) {
-                    result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
-                                     "neither in its base nor admitted by a wildcard of the base", u.local, type_label(holder).text);
-                } else {
-                    int bdoc = doc_of(c, base_wildcard);
-                    ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, bdoc));
-                    if (!ns_admits(bn, u.ns))
-                        result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' is "
-                                         "not in the base and its namespace is not admitted by the base's wildcard",
-                                      u.local, type_label(holder).text);
-                }
-                continue;
-            }
-            if (b->required && !u.required) {
-                result = fail(c, "derivation-ok-restriction: attribute '%.120s' is required in the base of complex "
-                                 "type '%.150s' but not in the type", u.local, type_label(holder).text);
-                continue;
-            }
-            if (!u.decl || !b->decl || u.decl == b->decl) continue;
-            const char* bf = attr(b->decl, "fixed");
-            if (!bf) bf = attr(b->use, "fixed");
-            if (bf) {
-                const char* rf = attr(u.decl, "fixed");
-                if (!rf) rf = attr(u.use, "fixed");
-                bool same = rf && same_fixed(c, attribute_type(c, b->decl), rf, bf);
-                if (!same) {
-                    result = fail(c, "derivation-ok-restriction: attribute '%.120s' of complex type '%.150s' does not "
-                                     "keep the fixed value '%.60s' of the base's", u.local, type_label(holder).text, bf);
-                    continue;
-                }
-            }
-            if (derives_from(c, attribute_type(c, u.decl), attribute_type(c, b->decl), false) == 0)
-                result = fail(c, "derivation-ok-restriction: the type of attribute '%.120s' of complex type '%.150s' "
-                                 "is not derived from the type the base gives it", u.local, type_label(holder).text);
-        }
-        quorvel_element* w = xsd_find_any_attribute(d);
-        if (!result && w && base_wildcard) {
-            ns_constraint rn = wildcard_ns(w, doc_tns(c, doc_of(c, w)));
-            ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, doc_of(c, base_wildcard)));
-            if (!ns_subset(rn, bn))
-                result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' admits "
-                                 "namespaces the wildcard of its base does not", type_label(holder).text);
-            else if (process_strength(w) < process_strength(base_wildcard))
-                result = fail(c, "derivation-ok-restriction: the attribute wildcard of complex type '%.150s' has a "
-                                 "weaker processContents than its base's", type_label(holder).text);
+    if (base && effective_uses(c, base, &inherited, &base_wildcard, 0))
+        result = uses_restrict(c, holder, what, own, inherited, base_wildcard, xsd_find_any_attribute(d));
+    inherited.release();
+    own.release();
+    return result;
+}
+
+// A redefined attribute group that does not refer to itself replaces its
+// original outright, so it must be a restriction of it: each attribute it
+// has is one the original admits, and each attribute the original
+// requires it requires too.
+int check_attribute_group_redefinition(ctx* c, quorvel_element* g) {
+    const char* name = attr(g, "name");
+    if (!name || !*name) return 0;
+    const char* tns = doc_tns(c, doc_of(c, g));
+    quorvel_element* original =
+        xsd_decl_find_in(c->decls, XSD_DECL_ATTRIBUTE_GROUP, tns && *tns ? tns : nullptr, name, nullptr);
+    if (!original || original == g) return 0;
+    for (quorvel_element* k = xsd_first_child_element(g); k; k = xsd_next_element(k)) {
+        const char* r = is(k, "attributeGroup") ? attr(k, "ref") : nullptr;
+        if (r && *r && lookup(c, k, r, XSD_DECL_ATTRIBUTE_GROUP, nullptr) == original) return 0;
+    }
+    quorvel_grow_array<ause> own, inherited;
+    quorvel_grow_array<quorvel_element*> seen;
+    bool ok = seen.push(g) && collect_uses(c, g, &own, &seen, 0);
+    seen.count = 0;
+    ok = ok && seen.push(original) && collect_uses(c, original, &inherited, &seen, 0);
+    seen.release();
+    int result = 0;
+    if (ok) {
+        quorvel_element* w = xsd_find_any_attribute(g);
+        quorvel_element* base_wildcard = xsd_find_any_attribute(original);
+        result = uses_restrict(c, g, "attribute group", own, inherited, base_wildcard, w);
+        if (!result && w && !base_wildcard)
+            result = fail(c, "src-redefine: the redefinition of attribute group '%.150s' does not refer to it and "
+                             "has an attribute wildcard the original does not have", name);
+        for (size_t i = 0; i < inherited.count && !result; i++) {
+            const ause& b = inherited.data[i];
+            if (!b.required || b.prohibited) continue;
+            const ause* u = find_use(own, b.ns, b.local);
+            if (!u || u->prohibited)
+                result = fail(c, "src-redefine: the redefinition of attribute group '%.150s' does not refer to it and "
+                                 "leaves out attribute '%.120s', which the original requires", name, b.local);
         }
     }
     inherited.release();
@@ -1908,6 +1962,19 @@ int xsd_check_derive(quorvel_xsd* x) {
             quorvel_element* e = stack.data[--stack.count];
             const char* l = schema_local(e);
             type_site site = l ? type_site_of(l) : type_site::passed;
+            if (site == type_site::passed && l && !std::strcmp(l, "redefine") && !conditional(e)) {
+                // The attributes of redefined types and attribute groups:
+                // each once, and a group that drops its original restricts it.
+                for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k)) {
+                    if (conditional(k)) continue;
+                    if (is(k, "complexType") && check_attribute_uses(&c, k, true))
+                        result = -1;
+                    else if (is(k, "attributeGroup") && (check_attribute_uses(&c, k, false) ||
+                                                         check_attribute_group_redefinition(&c, k)))
+                        result = -1;
+                }
+                continue;
+            }
             if (site == type_site::passed || conditional(e)) continue;
             if (site == type_site::simple_type || site == type_site::complex_type) {
                 bool complex = site == type_site::complex_type;

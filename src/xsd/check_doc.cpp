@@ -620,7 +620,7 @@ int collect_redefined(quorvel_xsd* xsd, doc_view* v) {
         for (quorvel_element* d = xsd_first_child_element(r); d; d = xsd_next_element(d)) {
             const char* name = quorvel_element_attribute(d, "name");
             if (kind_of(*v, d, &l, &u) != K_group || !name || !*name) continue;
-            if (!v->redefined) v->redefined = static_cast<xsd_decl_table*>(std::calloc(1, sizeof(xsd_decl_table)));
+            if (!v->redefined) v->redefined = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
             if (!v->redefined || !xsd_decl_add(v->redefined, XSD_DECL_GROUP, nullptr, name, d, 0))
                 return xsd_check_fail(xsd, "out of memory while checking the schema");
         }

@@ -494,7 +494,7 @@ void decimal_digits(const char* v, int64_t* total, int64_t* fraction) {
 // without memory).
 char* normalised(const char* value, int white_space) {
     size_t n = std::strlen(value);
-    auto* out = static_cast<char*>(std::malloc(n + 1));
+    auto* out = static_cast<char*>(quorvel_work_alloc(n + 1));
     if (!out) return nullptr;
     size_t o = 0;
     bool pending = false;
@@ -530,7 +530,7 @@ bool patterns_match(checker* c, const type_info& t, const char* value) {
         }
         ok = any || !judged;
     }
-    std::free(v);
+    quorvel_work_free(v);
     return ok;
 }
 
@@ -651,7 +651,7 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
         bool resolved = xsd_resolve_qname(e, v, &ns, &local);
         bool declared = !notation || !resolved || !c->table ||
                         xsd_decl_find(c->table, XSD_DECL_NOTATION, *ns ? ns : nullptr, local);
-        std::free(v);
+        quorvel_work_free(v);
         if (!resolved) return "its prefix is not declared";
         if (!declared) return "it names no declared notation";
     }
@@ -914,8 +914,8 @@ bool same_value(const type_info& t, const char* a, const char* b) {
     char* x = normalised(a, t.white_space < 0 ? kPreserve : t.white_space);
     char* y = normalised(b, t.white_space < 0 ? kPreserve : t.white_space);
     bool same = !x || !y || !std::strcmp(x, y);
-    std::free(x);
-    std::free(y);
+    quorvel_work_free(x);
+    quorvel_work_free(y);
     return same;
 }
 

@@ -7,6 +7,7 @@
 // Nothing here keeps process-wide state: wildcard lists are read in
 // place, and the first sets of the particle check live in working memory,
 // not on the stack.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -443,7 +444,7 @@ int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root) {
     // of the compilation, read in full before this check runs, so a
     // reference resolves whatever the order or the file of its target.
     if (xsd && xsd->decls) return refs_walk(xsd, root, xsd->decls);
-    auto* own = static_cast<xsd_decl_table*>(calloc(1, sizeof(xsd_decl_table)));
+    auto* own = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     if (!own || !collect_own(own, root)) {
         xsd_decl_table_free(own);
         xsd_set_error(xsd, "out of memory");
@@ -522,9 +523,48 @@ bool extension_keeps_content_type(quorvel_element* t, quorvel_element* cc, quorv
     return type_is_mixed(t, cc) == b_mixed;
 }
 
-}  // namespace
+// The named complex types at the top of one document, sorted by name (and
+// document order among equal names), so that each derivation finds its
+// base in log time: a long chain of derived types would otherwise scan the
+// document once per type.
+struct named_type {
+    const char* name;
+    size_t order;
+    quorvel_element* type;
+};
 
-int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
+struct type_index {
+    quorvel_grow_array<named_type> types;
+    bool built = false;
+
+    bool build(quorvel_element* root) {
+        built = true;
+        size_t order = 0;
+        for (quorvel_element* k = xsd_first_child_element(root); k; k = xsd_next_element(k)) {
+            const char* name = named(k, "complexType") ? attr(k, "name") : nullptr;
+            if (name && !types.push(named_type{name, order++, k})) return false;
+        }
+        std::sort(types.data, types.data + types.count, [](const named_type& a, const named_type& b) {
+            int c = strcmp(a.name, b.name);
+            return c ? c < 0 : a.order < b.order;
+        });
+        return true;
+    }
+    // The first type of that name in document order, or NULL.
+    quorvel_element* find(const char* local) const {
+        size_t lo = 0, hi = types.count;
+        while (lo < hi) {
+            size_t mid = lo + (hi - lo) / 2;
+            if (strcmp(types.data[mid].name, local) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < types.count && !strcmp(types.data[lo].name, local) ? types.data[lo].type : nullptr;
+    }
+};
+
+int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index* index) {
     const char* root_tns = attr(root, "targetNamespace");
     if (!root_tns) root_tns = "";
     for (quorvel_element* t = xsd_first_child_element(root); t; t = xsd_next_element(t)) {
@@ -541,11 +581,11 @@ int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
         const char* local;
         if (!xsd_resolve_qname(t, base, &ns, &local) || !*local || !strcmp(ns, kXsdNamespace)) continue;
         if (strcmp(root_tns, ns) != 0) continue;
-        quorvel_element* b = nullptr;
-        for (quorvel_element* k = xsd_first_child_element(root); k && !b; k = xsd_next_element(k)) {
-            const char* name = named(k, "complexType") ? attr(k, "name") : nullptr;
-            if (name && !strcmp(name, local)) b = k;
+        if (!index->built && !index->build(root)) {
+            xsd_set_error(xsd, "out of memory while checking the schema");
+            return -1;
         }
+        quorvel_element* b = index->find(local);
         if (!b) continue;
         if (extension) {
             if (!extension_keeps_content_type(t, cc, d, b)) {
@@ -579,6 +619,15 @@ int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
     return 0;
 }
 
+}  // namespace
+
+int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
+    type_index index;
+    int result = check_derivation_indexed(xsd, root, &index);
+    index.types.release();
+    return result;
+}
+
 // ---- Target namespace of included documents --------------------------------------------------
 
 namespace {
@@ -596,7 +645,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
     if (depth >= 9 || !base_dir) return 0;
     // The path and the directory of a followed document, off the stack:
     // the check nests once per document level.
-    auto* buffers = static_cast<char*>(malloc(2 * 4096));
+    auto* buffers = static_cast<char*>(quorvel_work_alloc(2 * 4096));
     if (!buffers) {
         xsd_set_error(xsd, "out of memory");
         return -1;
@@ -683,7 +732,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
         }
         quorvel_document_free(doc);
     }
-    free(buffers);
+    quorvel_work_free(buffers);
     return result;
 }
 
@@ -900,7 +949,7 @@ bool optional_or_repeating(quorvel_element* p) {
 // The first sets of a compositor's particles, each computed once.
 int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n, bool sequence, const char* t,
                       int depth) {
-    auto* sets = static_cast<upa_set*>(calloc(static_cast<size_t>(n), sizeof(upa_set)));
+    auto* sets = static_cast<upa_set*>(quorvel_work_calloc(static_cast<size_t>(n) * sizeof(upa_set)));
     if (!sets) {
         xsd_set_error(xsd, "out of memory");
         return -1;
@@ -927,7 +976,7 @@ int compare_particles(quorvel_xsd* xsd, quorvel_element* const* particles, int n
             }
         }
     }
-    free(sets);
+    quorvel_work_free(sets);
     if (message) {
         xsd_set_error(xsd, message);
         return -1;

@@ -172,7 +172,7 @@ void read_occurs(compiler* c, quorvel_element* e, xsd_cm_node* n) {
 }
 
 xsd_cm_node* new_cm(int32_t kind) {
-    auto* n = static_cast<xsd_cm_node*>(std::calloc(1, sizeof(xsd_cm_node)));
+    auto* n = static_cast<xsd_cm_node*>(quorvel_work_calloc(sizeof(xsd_cm_node)));
     if (!n) return nullptr;
     n->kind = kind;
     n->min_occurs = 1;
@@ -420,7 +420,7 @@ char* local_decl_ns(compiler* c, quorvel_element* decl, const char* default_name
     return dup(c->x->target_namespace);
 }
 
-xsd_attr_row* new_row() { return static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row))); }
+xsd_attr_row* new_row() { return static_cast<xsd_attr_row*>(quorvel_work_calloc(sizeof(xsd_attr_row))); }
 
 int32_t str_is(const char* v, const char* text) { return v && std::strcmp(v, text) == 0 ? 1 : 0; }
 
@@ -540,15 +540,15 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
         uris.release();
         return;
     }
-    ic->ns_prefixes = static_cast<char**>(std::malloc(w * sizeof(char*)));
-    ic->ns_uris = static_cast<char**>(std::malloc(w * sizeof(char*)));
+    ic->ns_prefixes = static_cast<char**>(quorvel_work_alloc(w * sizeof(char*)));
+    ic->ns_uris = static_cast<char**>(quorvel_work_alloc(w * sizeof(char*)));
     if (!ic->ns_prefixes || !ic->ns_uris) {
         for (size_t i = 0; i < w; i++) {
             std::free(prefixes.data[i]);
             std::free(uris.data[i]);
         }
-        std::free(ic->ns_prefixes);
-        std::free(ic->ns_uris);
+        quorvel_work_free(ic->ns_prefixes);
+        quorvel_work_free(ic->ns_uris);
         ic->ns_prefixes = ic->ns_uris = nullptr;
         w = 0;
     } else {
@@ -570,7 +570,7 @@ void capture_one_ic(quorvel_element* k, xsd_ic*** tail) {
         kind = XSD_IC_KEYREF;
     else
         return;
-    auto* ic = static_cast<xsd_ic*>(std::calloc(1, sizeof(xsd_ic)));
+    auto* ic = static_cast<xsd_ic*>(quorvel_work_calloc(sizeof(xsd_ic)));
     if (!ic) return;
     ic->kind = kind;
     ic->name = dup_attr(k, "name");
@@ -597,7 +597,7 @@ void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
         }
     }
     if (!head) return;
-    auto* set = static_cast<xsd_ic_set*>(std::calloc(1, sizeof(xsd_ic_set)));
+    auto* set = static_cast<xsd_ic_set*>(quorvel_work_calloc(sizeof(xsd_ic_set)));
     if (!set) {
         // Without the set the constraints have no owner: release them.
         for (xsd_ic* ic = head; ic;) {
@@ -610,9 +610,9 @@ void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
                 std::free(ic->ns_prefixes[i]);
                 std::free(ic->ns_uris[i]);
             }
-            std::free(ic->ns_prefixes);
-            std::free(ic->ns_uris);
-            std::free(ic);
+            quorvel_work_free(ic->ns_prefixes);
+            quorvel_work_free(ic->ns_uris);
+            quorvel_work_free(ic);
             ic = next;
         }
         return;
@@ -630,7 +630,7 @@ void capture_assert_children(quorvel_xsd* x, quorvel_element* e, xsd_cm_node* ty
         if (!local_is(k, "assert")) continue;
         const char* test = attr(k, "test");
         if (!test || !*test) continue;
-        auto* a = static_cast<xsd_assertion*>(std::calloc(1, sizeof(xsd_assertion)));
+        auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
         if (x->is_1_1) a->query = quorvel_xquery_parse(test, std::strlen(test));
@@ -646,7 +646,7 @@ void capture_alternatives(quorvel_element* decl, xsd_element_decl* d) {
         const char* test = attr(k, "test");
         const char* type = attr(k, "type");
         if (!test || !type) continue;
-        auto* a = static_cast<xsd_type_alternative*>(std::calloc(1, sizeof(xsd_type_alternative)));
+        auto* a = static_cast<xsd_type_alternative*>(quorvel_work_calloc(sizeof(xsd_type_alternative)));
         if (!a) continue;
         a->test = dup(test);
         a->query = quorvel_xquery_parse(test, std::strlen(test));
@@ -1121,7 +1121,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
     rec->next = x->complex_types;
     x->complex_types = rec;
     auto* set = (w.rows || w.any.ns || w.inherited.ns)
-                    ? static_cast<xsd_type_attrs*>(std::calloc(1, sizeof(xsd_type_attrs)))
+                    ? static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)))
                     : nullptr;
     if (set) {
         set->type_name = dup(type_name);
@@ -1510,7 +1510,7 @@ bool load_closure(compiler* c) {
 }
 
 bool build_decl_table(compiler* c) {
-    auto* table = static_cast<xsd_decl_table*>(std::calloc(1, sizeof(xsd_decl_table)));
+    auto* table = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     if (!table) return false;
     c->x->decls = table;
     static const struct {
@@ -1924,7 +1924,7 @@ void derivation_fixup(compiler* c) {
                         own->inherited_unit_namespace = dup(bs->any_attribute_unit_namespace);
                     }
                 } else if (bs->rows) {
-                    auto* set = static_cast<xsd_type_attrs*>(std::calloc(1, sizeof(xsd_type_attrs)));
+                    auto* set = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
                     if (set) {
                         set->type_name = dup(t->name);
                         set->target_namespace = dup(t->target_namespace);
@@ -1957,7 +1957,7 @@ void inherit_restricted_attributes(compiler* c) {
                                      : !s->target_namespace))
                 own = s;
         if (!own) {
-            own = static_cast<xsd_type_attrs*>(std::calloc(1, sizeof(xsd_type_attrs)));
+            own = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
             if (!own) return;
             own->type_name = dup(t->name);
             own->target_namespace = dup(t->target_namespace);
@@ -2039,9 +2039,9 @@ void check_group_cycles(compiler* c) {
     for (xsd_model_group* g = x->groups; g; g = g->next) count++;
     if (!count) return;
     // Groups numbered in list order; the edges of each found once.
-    auto* groups = static_cast<xsd_model_group**>(std::calloc(count, sizeof(xsd_model_group*)));
-    auto* state = static_cast<uint8_t*>(std::calloc(count, 1));
-    auto* first = static_cast<size_t*>(std::calloc(count + 1, sizeof(size_t)));
+    auto* groups = static_cast<xsd_model_group**>(quorvel_work_calloc(count * sizeof(xsd_model_group*)));
+    auto* state = static_cast<uint8_t*>(quorvel_work_calloc(count));
+    auto* first = static_cast<size_t*>(quorvel_work_calloc((count + 1) * sizeof(size_t)));
     quorvel_grow_array<size_t> edges;
     quorvel_grow_array<const xsd_cm_node*> work;
     struct frame {
@@ -2058,7 +2058,7 @@ void check_group_cycles(compiler* c) {
         // by open addressing, so that many groups cost linear time.
         size_t cap = 16;
         while (cap < count * 2) cap *= 2;
-        auto* slots = static_cast<size_t*>(std::malloc(cap * sizeof(size_t)));
+        auto* slots = static_cast<size_t*>(quorvel_work_alloc(cap * sizeof(size_t)));
         auto hash = [](const char* n) {
             uint64_t h = 1469598103934665603ull;
             for (; *n; n++) h = (h ^ static_cast<unsigned char>(*n)) * 1099511628211ull;
@@ -2118,11 +2118,11 @@ void check_group_cycles(compiler* c) {
                 }
             }
         }
-        std::free(slots);
+        quorvel_work_free(slots);
     }
-    std::free(groups);
-    std::free(state);
-    std::free(first);
+    quorvel_work_free(groups);
+    quorvel_work_free(state);
+    quorvel_work_free(first);
     edges.release();
     work.release();
     stack.release();
@@ -2157,6 +2157,8 @@ bool run_checks(compiler* c, quorvel_element* root) {
 }
 
 }  // namespace
+
+char* xsd_normalised_path(const char* combined) { return normalise_path(combined); }
 
 namespace {
 

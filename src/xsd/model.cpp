@@ -98,7 +98,7 @@ static void free_assertions(xsd_assertion* a) {
         xsd_assertion* next = a->next;
         quorvel_xquery_free(a->query);
         std::free(a->test);
-        std::free(a);
+        quorvel_work_free(a);
         a = next;
     }
 }
@@ -137,7 +137,7 @@ void xsd_cm_free(xsd_cm_node* list) {
         std::free(n->default_value);
         std::free(n->derived_from);
         std::free(n->derived_from_ns);
-        std::free(n);
+        quorvel_work_free(n);
     }
 }
 
@@ -180,7 +180,7 @@ void xsd_attr_rows_free(xsd_attr_row* r) {
         std::free(r->default_value);
         std::free(r->pending_ref);
         std::free(r->ns);
-        std::free(r);
+        quorvel_work_free(r);
         r = next;
     }
 }
@@ -198,13 +198,13 @@ static void free_ic_sets(xsd_ic_set* s) {
                 std::free(c->ns_prefixes[i]);
                 std::free(c->ns_uris[i]);
             }
-            std::free(c->ns_prefixes);
-            std::free(c->ns_uris);
-            std::free(c);
+            quorvel_work_free(c->ns_prefixes);
+            quorvel_work_free(c->ns_uris);
+            quorvel_work_free(c);
             c = cn;
         }
         std::free(s->element_name);
-        std::free(s);
+        quorvel_work_free(s);
         s = next;
     }
 }
@@ -227,7 +227,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
         std::free(t->any_attribute_not_qname);
         std::free(t->inherited_not_namespace);
         std::free(t->inherited_not_qname);
-        std::free(t);
+        quorvel_work_free(t);
         t = next;
     }
     xsd->type_attrs = nullptr;
@@ -238,7 +238,7 @@ void xsd_free_components(quorvel_xsd* xsd) {
             quorvel_xquery_free(a->query);
             std::free(a->test);
             std::free(a->type);
-            std::free(a);
+            quorvel_work_free(a);
             a = an;
         }
         std::free(e->name);
@@ -302,7 +302,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         }
         const xsd_cm_node* s = f.src;
         f.src = s->next;
-        auto* n = static_cast<xsd_cm_node*>(std::calloc(1, sizeof(xsd_cm_node)));
+        auto* n = static_cast<xsd_cm_node*>(quorvel_work_calloc(sizeof(xsd_cm_node)));
         if (!n) {
             f.src = nullptr;  // the copy of this list ends here
             continue;
@@ -336,7 +336,7 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
     xsd_attr_row* head = nullptr;
     xsd_attr_row** tail = &head;
     for (const xsd_attr_row* r = list; r; r = r->next) {
-        auto* n = static_cast<xsd_attr_row*>(std::calloc(1, sizeof(xsd_attr_row)));
+        auto* n = static_cast<xsd_attr_row*>(quorvel_work_calloc(sizeof(xsd_attr_row)));
         if (!n) break;
         n->name = dup_or_null(r->name);
         n->type = dup_or_null(r->type);
@@ -359,11 +359,11 @@ xsd_attr_row* xsd_copy_attr_rows(const xsd_attr_row* list) {
 
 bool xsd_error_list_append(quorvel_xsd_error_list* list, const char* message) {
     if (!list) return false;
-    auto* n = static_cast<xsd_error_node*>(std::calloc(1, sizeof(xsd_error_node)));
+    auto* n = static_cast<xsd_error_node*>(quorvel_work_calloc(sizeof(xsd_error_node)));
     if (!n) return false;
     n->message = dup_or_null(message);
     if (message && !n->message) {
-        std::free(n);
+        quorvel_work_free(n);
         return false;
     }
     if (list->last)
@@ -380,17 +380,18 @@ void xsd_error_list_free(quorvel_xsd_error_list* list) {
     for (xsd_error_node* n = list->first; n;) {
         xsd_error_node* next = n->next;
         std::free(n->message);
-        std::free(n);
+        quorvel_work_free(n);
         n = next;
     }
-    std::free(list->index);
-    std::free(list);
+    quorvel_work_free(list->index);
+    quorvel_work_free(list);
 }
 
 const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i) {
     if (!list || i >= list->count) return nullptr;
     if (list->index_count != list->count) {
-        auto* index = static_cast<xsd_error_node**>(std::realloc(list->index, sizeof(xsd_error_node*) * list->count));
+        auto* index = static_cast<xsd_error_node**>(quorvel_work_realloc(
+            list->index, sizeof(xsd_error_node*) * list->index_count, sizeof(xsd_error_node*) * list->count));
         if (!index) {
             // Without memory for the index, walk the list.
             xsd_error_node* n = list->first;
@@ -523,7 +524,7 @@ bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const cha
     if (ns && !*ns) ns = nullptr;
     if ((table->count + 1) * 2 > table->mask + 1 || !table->mask) {
         uint64_t cap = table->mask ? (table->mask + 1) * 2 : 64;
-        auto* fresh = static_cast<xsd_decl_entry*>(std::calloc(cap, sizeof(xsd_decl_entry)));
+        auto* fresh = static_cast<xsd_decl_entry*>(quorvel_work_calloc(cap * sizeof(xsd_decl_entry)));
         if (!fresh) return false;
         for (uint64_t i = 0; table->mask && i <= table->mask; i++) {
             const xsd_decl_entry& e = table->entries[i];
@@ -532,7 +533,7 @@ bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const cha
             while (fresh[j].local) j = (j + 1) & (cap - 1);
             fresh[j] = e;
         }
-        std::free(table->entries);
+        quorvel_work_free(table->entries);
         table->entries = fresh;
         table->mask = cap - 1;
     }
@@ -550,8 +551,8 @@ bool xsd_decl_add(xsd_decl_table* table, int32_t kind, const char* ns, const cha
 
 void xsd_decl_table_free(xsd_decl_table* table) {
     if (!table) return;
-    std::free(table->entries);
-    std::free(table);
+    quorvel_work_free(table->entries);
+    quorvel_work_free(table);
 }
 
 // ---- Element helpers ------------------------------------------------------------------

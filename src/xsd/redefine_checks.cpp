@@ -5,7 +5,9 @@
 // once (a group with occurrence 1). Run by the compile driver after the
 // documents are read and their declarations listed; one walk over the
 // redefine elements of every document.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -143,6 +145,83 @@ int check_redefine(quorvel_xsd* x, quorvel_element* redefine, const char* tns, c
 
 }  // namespace
 
+namespace {
+
+// One component a redefine element replaces: the document it is in, its
+// kind, namespace and name.
+struct redefined_component {
+    const char* path;
+    const char* kind;
+    const char* ns;  // "" none
+    const char* name;
+};
+
+int compare_components(const redefined_component& a, const redefined_component& b) {
+    int o = std::strcmp(a.path, b.path);
+    if (!o) o = std::strcmp(a.kind, b.kind);
+    if (!o) o = std::strcmp(a.ns, b.ns);
+    if (!o) o = std::strcmp(a.name, b.name);
+    return o;
+}
+
+// A component may be redefined once: two redefinitions of it, in one
+// redefine element or in two, leave no single definition to use. (A
+// redefinition of a redefinition, in a chain of documents, is another
+// component.)
+int check_redefined_once(quorvel_xsd* x) {
+    quorvel_grow_array<redefined_component> all;
+    quorvel_grow_array<char*> paths;
+    bool ok = true;
+    for (uint64_t i = 0; i < x->doc_count && ok; i++) {
+        const xsd_loaded_doc& d = x->docs[i];
+        if (d.skip) continue;
+        for (quorvel_element* r = xsd_first_child_element(d.root); r && ok; r = xsd_next_element(r)) {
+            const char* location = attribute(r, "schemaLocation");
+            if (!named(r, "redefine") || !location || !d.base_dir) continue;
+            size_t bl = std::strlen(d.base_dir), ll = std::strlen(location);
+            auto* combined = static_cast<char*>(quorvel_work_alloc(bl + ll + 2));
+            char* path = nullptr;
+            if (combined) {
+                std::memcpy(combined, d.base_dir, bl);
+                combined[bl] = '/';
+                std::memcpy(combined + bl + 1, location, ll + 1);
+                path = xsd_normalised_path(combined);
+                quorvel_work_free(combined);
+            }
+            if (!path || !paths.push(path)) {
+                std::free(path);
+                ok = false;
+                break;
+            }
+            for (quorvel_element* e = xsd_first_child_element(r); e && ok; e = xsd_next_element(e)) {
+                const char* l = nullptr;
+                quorvel_element_expanded_name(e, &l, nullptr, nullptr);
+                const char* name = attribute(e, "name");
+                if (!in_schema_ns(e) || !l || !name || !std::strcmp(l, "annotation")) continue;
+                ok = all.push(redefined_component{path, l, d.target_namespace ? d.target_namespace : "", name});
+            }
+        }
+    }
+    int result = 0;
+    if (!ok) {
+        xsd_set_error(x, "out of memory while checking the schema");
+        result = 1;
+    } else if (all.count > 1) {
+        std::sort(all.data, all.data + all.count,
+                  [](const redefined_component& a, const redefined_component& b) { return compare_components(a, b) < 0; });
+        for (size_t i = 1; i < all.count && !result; i++)
+            if (!compare_components(all.data[i - 1], all.data[i]))
+                result = fail(x, "src-redefine: the %s '%s' is redefined more than once", all.data[i].kind,
+                              all.data[i].name);
+    }
+    for (size_t i = 0; i < paths.count; i++) std::free(paths.data[i]);
+    paths.release();
+    all.release();
+    return result;
+}
+
+}  // namespace
+
 int xsd_check_redefinitions(quorvel_xsd* x) {
     for (uint64_t i = 0; i < x->doc_count; i++) {
         const xsd_loaded_doc& d = x->docs[i];
@@ -151,5 +230,5 @@ int xsd_check_redefinitions(quorvel_xsd* x) {
         for (quorvel_element* ch = xsd_first_child_element(d.root); ch; ch = xsd_next_element(ch))
             if (named(ch, "redefine") && check_redefine(x, ch, d.target_namespace, own_tns)) return 1;
     }
-    return 0;
+    return check_redefined_once(x);
 }

@@ -1845,7 +1845,7 @@ struct frame {
 
 extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_document* doc) {
     if (!schema || !doc) return -1;
-    auto* list = static_cast<quorvel_xsd_error_list*>(std::calloc(1, sizeof(quorvel_xsd_error_list)));
+    auto* list = static_cast<quorvel_xsd_error_list*>(quorvel_work_calloc(sizeof(quorvel_xsd_error_list)));
     if (!list) return -1;
     list->schema = schema;
     list->document = doc;

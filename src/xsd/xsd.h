@@ -845,3 +845,6 @@ struct xsd_id_set {
 // attribute group refers to itself at most once (a group with occurrence
 // 1). 0 when they pass, else nonzero after storing the message.
 int xsd_check_redefinitions(quorvel_xsd* x);
+// A path with empty and "." segments dropped and ".." applied, as the
+// compiler names the documents it reads (malloc'd; NULL out of memory).
+char* xsd_normalised_path(const char* combined);

@@ -94,9 +94,9 @@ void state_free(acc_state* s) {
         if (s->records[i].before) xpath_result_free(s->records[i].before);
         if (s->records[i].after) xpath_result_free(s->records[i].after);
     }
-    std::free(s->records);
-    std::free(s->index);
-    std::free(s);
+    quorvel_work_free(s->records);
+    quorvel_work_free(s->index);
+    quorvel_work_free(s);
 }
 
 struct fold {
@@ -124,7 +124,7 @@ const quorvel_xslt_accumulator_rule* acc_rule_for(quorvel_xslt_transform* t, con
 // are kept for the rest of the run: the recorded values outlive the result.
 bool keep_documents(quorvel_xslt_transform* t, quorvel_xpath_result* r) {
     if (!r || !r->documents) return true;
-    auto* entry = static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc)));
+    auto* entry = static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc)));
     if (!entry) return false;
     entry->document = r->documents;
     r->documents = nullptr;
@@ -157,7 +157,7 @@ void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* 
 bool add_record(acc_state* s, quorvel_node* node, size_t* at) {
     if (s->count == s->capacity) {
         size_t grown = s->capacity ? s->capacity * 2 : 64;
-        void* p = std::realloc(s->records, grown * sizeof(acc_state::record));
+        void* p = quorvel_work_realloc(s->records, s->count * sizeof(acc_state::record), grown * sizeof(acc_state::record));
         if (!p) return false;
         s->records = static_cast<acc_state::record*>(p);
         s->capacity = grown;
@@ -210,7 +210,7 @@ void acc_fold(fold& f, quorvel_node* root) {
         if (f.failed) return;
         if (depth == capacity) {
             size_t grown = capacity ? capacity * 2 : 32;
-            void* p = std::realloc(stack, grown * sizeof(frame));
+            void* p = quorvel_work_realloc(stack, depth * sizeof(frame), grown * sizeof(frame));
             if (!p) {
                 f.failed = true;
                 return;
@@ -231,13 +231,13 @@ void acc_fold(fold& f, quorvel_node* root) {
         leave(f, top.node, top.record);
         depth--;
     }
-    std::free(stack);
+    quorvel_work_free(stack);
 }
 
 bool build_index(acc_state* s) {
     size_t size = 16;
     while (size < s->count * 2) size *= 2;
-    s->index = static_cast<size_t*>(std::calloc(size, sizeof(size_t)));
+    s->index = static_cast<size_t*>(quorvel_work_calloc(size * sizeof(size_t)));
     if (!s->index) return false;
     s->index_size = size;
     for (size_t i = 0; i < s->count; i++) {
@@ -334,7 +334,7 @@ quorvel_xpath_result* xslt_fn_accumulator(quorvel_xpath_context* context, quorve
         return nullptr;
     }
     if (!state) {
-        state = static_cast<acc_state*>(std::calloc(1, sizeof(acc_state)));
+        state = static_cast<acc_state*>(quorvel_work_calloc(sizeof(acc_state)));
         if (!state) {
             std::free(name);
             xpath_context_fail(context, "Out of memory");

@@ -236,7 +236,7 @@ void xslt_report_failure(const quorvel_xslt_transform* t) {
 }
 
 quorvel_xslt_binding* xslt_binding_new(const char* name, quorvel_xpath_result* value) {
-    auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+    auto* b = static_cast<quorvel_xslt_binding*>(quorvel_work_calloc(sizeof(quorvel_xslt_binding)));
     if (!b) {
         if (value) quorvel_xpath_result_free(value);
         return nullptr;
@@ -288,7 +288,7 @@ void xslt_pop_bindings(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
             }
         }
         xslt_binding_value_free(t, value);
-        std::free(b);
+        quorvel_work_free(b);
         t->vars_dirty = 1;
     }
     if (trees) quorvel_document_free(trees);
@@ -477,7 +477,7 @@ quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quo
     quorvel_xpath_result* r = empty_sequence();
     if (!r) return nullptr;
     quorvel_document* doc = quorvel_document_create();
-    auto* entry = doc ? static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc))) : nullptr;
+    auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
     if (!entry) {
         if (doc) quorvel_document_free(doc);
         xpath_result_free(r);
@@ -608,7 +608,7 @@ void xslt_type_free(quorvel_xslt_type* type) {
 
 void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder) {
     if (holder) {
-        auto* kept = static_cast<xslt_kept_value*>(std::malloc(sizeof(xslt_kept_value)));
+        auto* kept = static_cast<xslt_kept_value*>(quorvel_work_alloc(sizeof(xslt_kept_value)));
         if (!kept) {
             quorvel_xpath_result_free(holder);
             xslt_fail(t, "out of memory capturing a sequence");

@@ -184,12 +184,12 @@ quorvel_xpath_result* xslt_fn_regexp_test(quorvel_xpath_context* context, quorve
     bool failed = !e;
     if (e && e->program) {
         int32_t groups = xre_group_count(e->program);
-        auto* offsets = static_cast<int64_t*>(std::malloc(2 * (static_cast<size_t>(groups) + 1) * sizeof(int64_t)));
+        auto* offsets = static_cast<int64_t*>(quorvel_work_alloc(2 * (static_cast<size_t>(groups) + 1) * sizeof(int64_t)));
         xre_status status = XRE_OK;
         int r = offsets ? xre_search(e->matcher, input, std::strlen(input), 0, offsets, &status) : -1;
         found = r == 1;
         failed = r < 0 && (!offsets || status == XRE_NO_MEMORY);
-        std::free(offsets);
+        quorvel_work_free(offsets);
     }
     if (e) release_local(e, &local);
     std::free(input);
@@ -217,7 +217,7 @@ quorvel_xpath_result* xslt_fn_regexp_match_v1(quorvel_xpath_context* context, qu
     bool failed = result && t && !e;
     if (e && e->program) {
         int32_t groups = xre_group_count(e->program);
-        auto* offsets = static_cast<int64_t*>(std::malloc(2 * (static_cast<size_t>(groups) + 1) * sizeof(int64_t)));
+        auto* offsets = static_cast<int64_t*>(quorvel_work_alloc(2 * (static_cast<size_t>(groups) + 1) * sizeof(int64_t)));
         failed = !offsets;
         const size_t length = std::strlen(input);
         size_t at = 0;
@@ -237,7 +237,7 @@ quorvel_xpath_result* xslt_fn_regexp_match_v1(quorvel_xpath_context* context, qu
             at = next_start(input, length, offsets[0], offsets[1]);
             if (offsets[1] == offsets[0] && static_cast<size_t>(offsets[1]) >= length) break;
         }
-        std::free(offsets);
+        quorvel_work_free(offsets);
     }
     if (e) release_local(e, &local);
     std::free(input);
@@ -272,7 +272,7 @@ quorvel_xpath_result* xslt_fn_regexp_replace_v1(quorvel_xpath_context* context, 
     } else if (e) {
         int32_t groups = xre_group_count(e->program);
         size_t slots = 2 * (static_cast<size_t>(groups) + 1);
-        auto* offsets = static_cast<int64_t*>(std::malloc(slots * sizeof(int64_t)));
+        auto* offsets = static_cast<int64_t*>(quorvel_work_alloc(slots * sizeof(int64_t)));
         size_t length = std::strlen(input);
         fn_text out;
         size_t at = 0, copied = 0;
@@ -310,7 +310,7 @@ quorvel_xpath_result* xslt_fn_regexp_replace_v1(quorvel_xpath_context* context, 
             failed = !text;
             if (text) result = fn_string_result_take(context, text);
         }
-        std::free(offsets);
+        quorvel_work_free(offsets);
     }
     if (e) release_local(e, &local);
     std::free(input);
@@ -414,7 +414,7 @@ quorvel_document* xslt_run_scratch_document(quorvel_xslt_transform* t) {
     if (!cache) return nullptr;
     if (cache->scratch) return cache->scratch;
     quorvel_document* doc = quorvel_document_create();
-    auto* entry = doc ? static_cast<xslt_temp_doc*>(std::malloc(sizeof(xslt_temp_doc))) : nullptr;
+    auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
     if (!entry) {
         if (doc) quorvel_document_free(doc);
         return nullptr;

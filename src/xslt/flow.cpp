@@ -19,14 +19,14 @@ namespace {
 struct item_array {
     quorvel_node** items = nullptr;
     size_t count = 0;
-    ~item_array() { std::free(items); }
+    ~item_array() { quorvel_work_free(items); }
 };
 
 // False when the array cannot be allocated.
 bool gather_items(const quorvel_xpath_result* r, item_array* out) {
     size_t n = quorvel_xpath_result_count(r);
     if (!n) return true;
-    out->items = static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*)));
+    out->items = static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*)));
     if (!out->items) return false;
     size_t k = 0;
     for (size_t i = 0; i < n; i++)
@@ -60,8 +60,8 @@ struct output_mark {
     size_t decl_count;
     bool attrs_lost;
     ~output_mark() {
-        std::free(attrs);
-        std::free(decls);
+        quorvel_work_free(attrs);
+        quorvel_work_free(decls);
     }
 };
 
@@ -80,7 +80,7 @@ void mark_output(quorvel_xslt_transform* t, output_mark* m) {
         size_t n = 0;
         for (quorvel_attribute* a = quorvel_elem_first_attr(parent); a; a = quorvel_attr_next(a)) n++;
         if (n) {
-            m->attrs = static_cast<quorvel_attribute*>(std::malloc(n * sizeof(quorvel_attribute)));
+            m->attrs = static_cast<quorvel_attribute*>(quorvel_work_alloc(n * sizeof(quorvel_attribute)));
             m->attrs_lost = !m->attrs;
             size_t k = 0;
             for (quorvel_attribute* a = quorvel_elem_first_attr(parent); a && m->attrs; a = quorvel_attr_next(a))
@@ -91,7 +91,7 @@ void mark_output(quorvel_xslt_transform* t, output_mark* m) {
         n = 0;
         for (quorvel_ns_decl* d = ext ? ext->ns_decls : nullptr; d; d = d->next) n++;
         if (n) {
-            m->decls = static_cast<quorvel_ns_decl**>(std::malloc(n * sizeof(quorvel_ns_decl*)));
+            m->decls = static_cast<quorvel_ns_decl**>(quorvel_work_alloc(n * sizeof(quorvel_ns_decl*)));
             if (!m->decls) m->attrs_lost = true;
             size_t k = 0;
             for (quorvel_ns_decl* d = ext->ns_decls; d && m->decls; d = d->next) m->decls[k++] = d;
@@ -622,8 +622,8 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         }
     }
     const int32_t pairs = xre_group_count(compiled->program) + 1;
-    auto* offsets = static_cast<int64_t*>(std::malloc(2 * static_cast<size_t>(pairs) * sizeof(int64_t)));
-    auto* slots = static_cast<int32_t*>(std::malloc(2 * static_cast<size_t>(pairs) * sizeof(int32_t)));
+    auto* offsets = static_cast<int64_t*>(quorvel_work_alloc(2 * static_cast<size_t>(pairs) * sizeof(int64_t)));
+    auto* slots = static_cast<int32_t*>(quorvel_work_alloc(2 * static_cast<size_t>(pairs) * sizeof(int32_t)));
     int32_t result = 0;
     if (!matcher || !offsets || !slots) {
         // Without room for the match offsets nothing can be analysed.
@@ -682,8 +682,8 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     }
     if (!result && !done && has_non_matching && b < length)
         result = run_on_substring(t, non_matching, text, b, length, substrings + 1);
-    std::free(slots);
-    std::free(offsets);
+    quorvel_work_free(slots);
+    quorvel_work_free(offsets);
     xslt_regex_release(compiled, &local);
     std::free(text);
     return result;

@@ -128,13 +128,13 @@ xslt_id_entry* id_probe(xslt_id_entry* slots, size_t capacity, const void* key, 
 
 bool id_grow(xslt_id_table* table) {
     size_t capacity = table->capacity ? table->capacity * 2 : 64;
-    auto* slots = static_cast<xslt_id_entry*>(std::calloc(capacity, sizeof(xslt_id_entry)));
+    auto* slots = static_cast<xslt_id_entry*>(quorvel_work_calloc(capacity * sizeof(xslt_id_entry)));
     if (!slots) return false;
     for (size_t i = 0; i < table->capacity; i++) {
         xslt_id_entry& e = table->slots[i];
         if (e.node) *id_probe(slots, capacity, e.node, e.prefix, pointer_hash(e.node, e.prefix)) = e;
     }
-    std::free(table->slots);
+    quorvel_work_free(table->slots);
     table->slots = slots;
     table->capacity = capacity;
     return true;
@@ -143,7 +143,7 @@ bool id_grow(xslt_id_table* table) {
 // The node's id number: by first request, from 1; 0 when memory ran out.
 size_t id_number(quorvel_xslt_transform* t, const void* key, const char* prefix) {
     if (!t->generated_ids) {
-        t->generated_ids = static_cast<xslt_id_table*>(std::calloc(1, sizeof(xslt_id_table)));
+        t->generated_ids = static_cast<xslt_id_table*>(quorvel_work_calloc(sizeof(xslt_id_table)));
         if (!t->generated_ids) return 0;
     }
     xslt_id_table* table = t->generated_ids;
@@ -154,7 +154,7 @@ size_t id_number(quorvel_xslt_transform* t, const void* key, const char* prefix)
     char* copy = nullptr;
     if (prefix) {
         size_t n = std::strlen(prefix);
-        if (!(copy = static_cast<char*>(std::malloc(n + 1)))) return 0;
+        if (!(copy = static_cast<char*>(quorvel_work_alloc(n + 1)))) return 0;
         std::memcpy(copy, prefix, n + 1);
     }
     *e = xslt_id_entry{key, copy, ++table->count};
@@ -348,8 +348,16 @@ quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorve
     const void* key = nullptr;
     const char* prefix = nullptr;
     char text[32] = "";
-    if (t && node && reinterpret_cast<uintptr_t>(node) > kXpathLowestItem && identity_of(node, &key, &prefix) && key)
-        std::snprintf(text, sizeof text, "id%zu", id_number(t, key, prefix));
+    if (t && node && reinterpret_cast<uintptr_t>(node) > kXpathLowestItem && identity_of(node, &key, &prefix) && key) {
+        size_t id = id_number(t, key, prefix);
+        if (!id) {
+            // No number could be given: an id shared by other nodes would be wrong.
+            if (value) xpath_result_free(value);
+            xpath_context_fail(context, "Out of memory");
+            return nullptr;
+        }
+        std::snprintf(text, sizeof text, "id%zu", id);
+    }
     if (value) xpath_result_free(value);
     return string_result(context, text);
 }
@@ -647,9 +655,9 @@ void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void*
 void xslt_functions_free(quorvel_xslt_transform* t) {
     xslt_key_tables_free(t);
     if (xslt_id_table* ids = t->generated_ids) {
-        for (size_t i = 0; i < ids->capacity; i++) std::free(ids->slots[i].prefix);
-        std::free(ids->slots);
-        std::free(ids);
+        for (size_t i = 0; i < ids->capacity; i++) quorvel_work_free(ids->slots[i].prefix);
+        quorvel_work_free(ids->slots);
+        quorvel_work_free(ids);
         t->generated_ids = nullptr;
     }
     while (xslt_doc_entry* e = t->doc_cache) {

@@ -27,7 +27,7 @@ struct group_rec {
 bool push_item(quorvel_node*** items, size_t* count, size_t* capacity, quorvel_node* item) {
     if (*count == *capacity) {
         size_t grown = *capacity ? *capacity * 2 : 4;
-        void* p = std::realloc(*items, grown * sizeof(quorvel_node*));
+        void* p = quorvel_work_realloc(*items, *count * sizeof(quorvel_node*), grown * sizeof(quorvel_node*));
         if (!p) return false;
         *items = static_cast<quorvel_node**>(p);
         *capacity = grown;
@@ -51,16 +51,16 @@ struct group_list {
     ~group_list() {
         for (size_t i = 0; i < count; i++) {
             std::free(groups[i].key);
-            std::free(groups[i].items);
+            quorvel_work_free(groups[i].items);
         }
-        std::free(groups);
-        std::free(slots);
+        quorvel_work_free(groups);
+        quorvel_work_free(slots);
     }
 
     group_rec* open(char* key) {
         if (count == capacity) {
             size_t grown = capacity ? capacity * 2 : 8;
-            void* p = std::realloc(groups, grown * sizeof(group_rec));
+            void* p = quorvel_work_realloc(groups, count * sizeof(group_rec), grown * sizeof(group_rec));
             if (!p) return nullptr;
             groups = static_cast<group_rec*>(p);
             capacity = grown;
@@ -70,7 +70,7 @@ struct group_list {
     }
 
     bool rehash(size_t wanted) {
-        auto* fresh = static_cast<size_t*>(std::calloc(wanted, sizeof(size_t)));
+        auto* fresh = static_cast<size_t*>(quorvel_work_calloc(wanted * sizeof(size_t)));
         if (!fresh) return false;
         for (size_t i = 0; i < count; i++) {
             const char* k = groups[i].key ? groups[i].key : "";
@@ -78,7 +78,7 @@ struct group_list {
             while (fresh[slot]) slot = (slot + 1) & (wanted - 1);
             fresh[slot] = i + 1;
         }
-        std::free(slots);
+        quorvel_work_free(slots);
         slots = fresh;
         slot_capacity = wanted;
         return true;
@@ -125,6 +125,7 @@ char* key_text(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, qu
     if (!s) return nullptr;
     char* copy = strdup(s);
     quorvel_free_string(s);
+    if (!copy) xslt_fail(t, "out of memory reading a grouping or sort key");
     return copy;
 }
 
@@ -166,9 +167,9 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
     size_t spec_count = 0;
     for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next) spec_count++;
     if (n > SIZE_MAX / sizeof(group_sort_value) / spec_count) return false;
-    auto* keys = static_cast<group_sort_value*>(std::calloc(n * spec_count, sizeof(group_sort_value)));
-    auto* order = static_cast<size_t*>(std::malloc(n * sizeof(size_t)));
-    auto* copy = static_cast<group_rec*>(std::malloc(n * sizeof(group_rec)));
+    auto* keys = static_cast<group_sort_value*>(quorvel_work_calloc(n * spec_count * sizeof(group_sort_value)));
+    auto* order = static_cast<size_t*>(quorvel_work_alloc(n * sizeof(size_t)));
+    auto* copy = static_cast<group_rec*>(quorvel_work_alloc(n * sizeof(group_rec)));
     bool ok = keys && order && copy;
     quorvel_xpath_node_set* saved_group = t->current_group;
     const char* saved_key = t->current_grouping_key;
@@ -194,6 +195,7 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
                 if (!v.text && t->failed) ok = false;
             } else {
                 v.text = string_value_deep(g.items[0]);
+                if (!v.text) ok = false;
             }
             if (k->numeric) {
                 const char* text = v.text ? v.text : "";
@@ -227,16 +229,16 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
             std::memcpy(copy, list.groups, n * sizeof(group_rec));
             for (size_t i = 0; i < n; i++) list.groups[i] = copy[order[i]];
             // The key hash indexes groups by position: not needed any more.
-            std::free(list.slots);
+            quorvel_work_free(list.slots);
             list.slots = nullptr;
             list.slot_capacity = 0;
         }
     }
     if (keys)
         for (size_t i = 0; i < n * spec_count; i++) std::free(keys[i].text);
-    std::free(keys);
-    std::free(order);
-    std::free(copy);
+    quorvel_work_free(keys);
+    quorvel_work_free(order);
+    quorvel_work_free(copy);
     return ok;
 }
 
@@ -298,7 +300,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     size_t n = 0;
     quorvel_node** items = nullptr;
     if (set && set->count) {
-        items = static_cast<quorvel_node**>(std::malloc(set->count * sizeof(quorvel_node*)));
+        items = static_cast<quorvel_node**>(quorvel_work_alloc(set->count * sizeof(quorvel_node*)));
         if (!items) {
             quorvel_xpath_result_free(selected);
             xslt_fail(t, "out of memory grouping items");
@@ -308,7 +310,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) items[n++] = set->items[i];
     }
     if (!n) {
-        std::free(items);
+        quorvel_work_free(items);
         quorvel_xpath_result_free(selected);
         return 0;
     }
@@ -352,7 +354,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             }
             if (!g || !push_item(&g->items, &g->count, &g->capacity, item)) status = -1;
         }
-        std::free(items);
+        quorvel_work_free(items);
         if (!status && !sort_groups(t, instr, list)) status = -1;
         if (!status) {
             size_t saved_position = t->position, saved_size = t->size;
@@ -399,7 +401,7 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     size_t entry_count = 0, entry_capacity = 0;
     // Each source's selection stays alive until the end: it owns the
     // attribute and atomic items among the entries.
-    auto* selections = static_cast<quorvel_xpath_result**>(std::calloc(source_count, sizeof(quorvel_xpath_result*)));
+    auto* selections = static_cast<quorvel_xpath_result**>(quorvel_work_calloc(source_count * sizeof(quorvel_xpath_result*)));
     if (!selections) {
         xslt_fail(t, "out of memory in xsl:merge");
         return -1;
@@ -445,7 +447,7 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
             }
             if (entry_count == entry_capacity) {
                 size_t grown = entry_capacity ? entry_capacity * 2 : 16;
-                void* p = std::realloc(entries, grown * sizeof(merge_entry));
+                void* p = quorvel_work_realloc(entries, entry_count * sizeof(merge_entry), grown * sizeof(merge_entry));
                 if (!p) {
                     std::free(text);
                     failed = true;
@@ -459,7 +461,8 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
         }
     }
     int32_t status = failed ? -1 : 0;
-    auto* groups = status ? nullptr : static_cast<xslt_merge_group*>(std::calloc(source_count, sizeof(xslt_merge_group)));
+    auto* groups =
+        status ? nullptr : static_cast<xslt_merge_group*>(quorvel_work_calloc(source_count * sizeof(xslt_merge_group)));
     if (!status && (!groups || !quorvel_merge_sort(entries, entry_count, cmp))) status = -1;
     // Every failure on the way fails the run: a merge with items left out
     // is no result.
@@ -500,13 +503,13 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
         t->current_merge_group_count = saved_count;
     }
     if (groups)
-        for (size_t g = 0; g < source_count; g++) std::free(groups[g].items);
-    std::free(groups);
+        for (size_t g = 0; g < source_count; g++) quorvel_work_free(groups[g].items);
+    quorvel_work_free(groups);
     for (size_t i = 0; i < entry_count; i++) std::free(entries[i].key);
-    std::free(entries);
+    quorvel_work_free(entries);
     for (size_t i = 0; i < source_count; i++)
         if (selections[i]) quorvel_xpath_result_free(selections[i]);
-    std::free(selections);
+    quorvel_work_free(selections);
     return status;
 }
 

@@ -30,18 +30,18 @@ struct passed_list {
     ~passed_list() {
         for (size_t i = 0; i < count; i++)
             if (items[i].value) quorvel_xpath_result_free(items[i].value);
-        if (items != inline_items) std::free(items);
+        if (items != inline_items) quorvel_work_free(items);
     }
     bool add(const char* name, quorvel_xpath_result* value, int32_t tunnel) {
         if (count == capacity) {
             size_t grown_capacity = capacity * 2;
-            auto* grown = static_cast<passed_param*>(std::malloc(grown_capacity * sizeof(passed_param)));
+            auto* grown = static_cast<passed_param*>(quorvel_work_alloc(grown_capacity * sizeof(passed_param)));
             if (!grown) {
                 if (value) quorvel_xpath_result_free(value);
                 return false;
             }
             std::memcpy(grown, items, count * sizeof(passed_param));
-            if (items != inline_items) std::free(items);
+            if (items != inline_items) quorvel_work_free(items);
             items = grown;
             capacity = grown_capacity;
         }
@@ -120,7 +120,7 @@ quorvel_xpath_result* copy_value(const quorvel_xpath_result* r, bool* ok) {
 bool push_tunnels(quorvel_xslt_transform* t, passed_list& params) {
     for (size_t i = 0; i < params.count; i++) {
         if (!params.items[i].tunnel) continue;
-        auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+        auto* b = static_cast<quorvel_xslt_binding*>(quorvel_work_calloc(sizeof(quorvel_xslt_binding)));
         if (!b) return false;
         b->name = params.items[i].name;
         b->value = params.items[i].value;
@@ -136,7 +136,7 @@ void pop_tunnels(quorvel_xslt_transform* t, quorvel_xslt_binding* mark) {
         quorvel_xslt_binding* b = t->tunnel_params;
         t->tunnel_params = b->next;
         xslt_binding_value_free(t, b->value);
-        std::free(b);
+        quorvel_work_free(b);
     }
 }
 
@@ -543,9 +543,10 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         if (selected) quorvel_xpath_result_free(selected);
         return 0;
     }
-    auto* items = static_cast<quorvel_node**>(std::malloc(found * sizeof(quorvel_node*)));
+    auto* items = static_cast<quorvel_node**>(quorvel_work_alloc(found * sizeof(quorvel_node*)));
     if (!items) {
         if (selected) quorvel_xpath_result_free(selected);
+        xslt_fail(t, "out of memory in xsl:apply-templates");
         return -1;
     }
     size_t count = 0;
@@ -578,7 +579,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     }
     t->position = saved_position;
     t->size = saved_size;
-    std::free(items);
+    quorvel_work_free(items);
     if (selected) quorvel_xpath_result_free(selected);
     return result;
 }

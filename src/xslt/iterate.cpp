@@ -26,7 +26,7 @@ void free_binding_list(quorvel_xslt_transform* t, quorvel_xslt_binding* list) {
     while (list) {
         quorvel_xslt_binding* next = list->next;
         xslt_binding_value_free(t, list->value);
-        std::free(list);
+        quorvel_work_free(list);
         list = next;
     }
 }
@@ -43,7 +43,7 @@ quorvel_xpath_result* param_value(quorvel_xslt_transform* t, const quorvel_xslt_
 // a binding record cannot be made.
 bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_binding* params) {
     for (const quorvel_xslt_binding* p = params; p; p = p->next) {
-        auto* b = static_cast<quorvel_xslt_binding*>(std::calloc(1, sizeof(quorvel_xslt_binding)));
+        auto* b = static_cast<quorvel_xslt_binding*>(quorvel_work_calloc(sizeof(quorvel_xslt_binding)));
         if (!b) return false;
         b->name = p->name;
         b->value = p->value;
@@ -90,7 +90,7 @@ void apply_next_iteration(quorvel_xslt_transform* t, quorvel_xslt_binding** para
         while (p && !(p->name && entry->name && !std::strcmp(p->name, entry->name))) p = p->next;
         if (p) {
             replace_value(p, entry->value, retired);
-            std::free(entry);
+            quorvel_work_free(entry);
             continue;
         }
         // A name the loop does not declare becomes a parameter of its own.
@@ -106,7 +106,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
     size_t n = quorvel_xpath_result_count(r);
-    quorvel_node** items = n ? static_cast<quorvel_node**>(std::malloc(n * sizeof(quorvel_node*))) : nullptr;
+    quorvel_node** items = n ? static_cast<quorvel_node**>(quorvel_work_alloc(n * sizeof(quorvel_node*))) : nullptr;
     if (n && !items) {
         quorvel_xpath_result_free(r);
         xslt_fail(t, "out of memory in xsl:iterate");
@@ -183,7 +183,7 @@ int32_t op_iterate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     free_binding_list(t, retired);
     t->position = saved_position;
     t->size = saved_size;
-    std::free(items);
+    quorvel_work_free(items);
     quorvel_xpath_result_free(r);
     return result;
 }

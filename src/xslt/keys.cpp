@@ -45,12 +45,12 @@ quorvel_xslt_transform* transform_of(quorvel_xpath_context* context) {
 void free_table(quorvel_xslt_key_table* table) {
     for (size_t i = 0; i < table->capacity; i++)
         if (table->slots[i].value) {
-            std::free(table->slots[i].value);
+            quorvel_work_free(table->slots[i].value);
             xpath_nodeset_free(table->slots[i].nodes);
         }
-    std::free(table->slots);
-    std::free(table->name);
-    std::free(table);
+    quorvel_work_free(table->slots);
+    quorvel_work_free(table->name);
+    quorvel_work_free(table);
 }
 
 key_slot* probe(key_slot* slots, size_t capacity, const char* value, size_t length, uint64_t hash) {
@@ -64,13 +64,13 @@ key_slot* probe(key_slot* slots, size_t capacity, const char* value, size_t leng
 
 bool grow(quorvel_xslt_key_table* table) {
     size_t capacity = table->capacity * 2;
-    auto* slots = static_cast<key_slot*>(std::calloc(capacity, sizeof(key_slot)));
+    auto* slots = static_cast<key_slot*>(quorvel_work_calloc(capacity * sizeof(key_slot)));
     if (!slots) return false;
     for (size_t i = 0; i < table->capacity; i++) {
         key_slot& old = table->slots[i];
         if (old.value) *probe(slots, capacity, old.value, old.length, old.hash) = old;
     }
-    std::free(table->slots);
+    quorvel_work_free(table->slots);
     table->slots = slots;
     table->capacity = capacity;
     return true;
@@ -86,10 +86,10 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
             if (!grow(table)) return false;
             s = probe(table->slots, table->capacity, value, length, hash);
         }
-        char* copy = static_cast<char*>(std::malloc(length + 1));
+        char* copy = static_cast<char*>(quorvel_work_alloc(length + 1));
         quorvel_xpath_node_set* nodes = copy ? xpath_nodeset_new() : nullptr;
         if (!nodes) {
-            std::free(copy);
+            quorvel_work_free(copy);
             return false;
         }
         std::memcpy(copy, value, length + 1);
@@ -220,17 +220,17 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
     for (const quorvel_xslt_key_decl* k = t->stylesheet ? t->stylesheet->keys : nullptr; k && !declared; k = k->next)
         declared = decl_named(k, name);
     if (!declared) return nullptr;
-    auto* table = static_cast<quorvel_xslt_key_table*>(std::calloc(1, sizeof(quorvel_xslt_key_table)));
+    auto* table = static_cast<quorvel_xslt_key_table*>(quorvel_work_calloc(sizeof(quorvel_xslt_key_table)));
     size_t length = std::strlen(name);
     if (table) {
-        table->name = static_cast<char*>(std::malloc(length + 1));
-        table->slots = static_cast<key_slot*>(std::calloc(kFirstCapacity, sizeof(key_slot)));
+        table->name = static_cast<char*>(quorvel_work_alloc(length + 1));
+        table->slots = static_cast<key_slot*>(quorvel_work_calloc(kFirstCapacity * sizeof(key_slot)));
     }
     if (!table || !table->name || !table->slots) {
         if (table) {
-            std::free(table->name);
-            std::free(table->slots);
-            std::free(table);
+            quorvel_work_free(table->name);
+            quorvel_work_free(table->slots);
+            quorvel_work_free(table);
         }
         *failed = true;
         return nullptr;

@@ -1000,8 +1000,11 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
     for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next)
         if (set_name_matches(d, name, uri)) found++;
     if (!found) return;
-    auto* matched = static_cast<matched_decl*>(std::malloc(found * sizeof(matched_decl)));
-    if (!matched) return;
+    auto* matched = static_cast<matched_decl*>(quorvel_work_alloc(found * sizeof(matched_decl)));
+    if (!matched) {
+        xslt_fail(t, "out of memory applying attribute set %s", name);
+        return;
+    }
     size_t k = 0, position = 0;
     for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next, position++)
         if (set_name_matches(d, name, uri)) matched[k++] = {d, d->import_depth, position};
@@ -1050,7 +1053,7 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
                             set_so_far, budget);
         }
     }
-    std::free(matched);
+    quorvel_work_free(matched);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void restore_stripped(quorvel_xslt_transform* t) {
         s.text->length = s.length;
         if (s.parent) tree_structure_changed(s.parent, t->source_doc);
     }
-    std::free(t->stripped);
+    quorvel_work_free(t->stripped);
     t->stripped = nullptr;
     t->stripped_count = t->stripped_capacity = 0;
 }
@@ -119,7 +119,8 @@ bool strip_space(quorvel_xslt_transform* t) {
                     if (t->stripped_count == t->stripped_capacity) {
                         size_t grown = t->stripped_capacity ? t->stripped_capacity * 2 : 16;
                         auto* fresh = static_cast<xslt_stripped_text*>(
-                            std::realloc(t->stripped, grown * sizeof(xslt_stripped_text)));
+                            quorvel_work_realloc(t->stripped, t->stripped_count * sizeof(xslt_stripped_text),
+                                                 grown * sizeof(xslt_stripped_text)));
                         if (!fresh) {
                             if (changed) tree_structure_changed(e, doc);
                             return false;
@@ -233,7 +234,7 @@ bool bind_globals(quorvel_xslt_transform* t) {
     for (const quorvel_xslt_instr* in = t->stylesheet->globals; in; in = in->next) count++;
     t->global_count = count;
     if (!count) return true;
-    t->global_state = static_cast<int8_t*>(std::calloc(count, 1));
+    t->global_state = static_cast<int8_t*>(quorvel_work_calloc(count));
     if (!t->global_state) return false;
     size_t i = 0;
     for (const quorvel_xslt_instr* in = t->stylesheet->globals; in; in = in->next, i++) {
@@ -250,7 +251,7 @@ bool bind_globals(quorvel_xslt_transform* t) {
 
 bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_param* params, size_t count) {
     if (!params) return false;
-    t->param_names = static_cast<char**>(std::calloc(count, sizeof(char*)));
+    t->param_names = static_cast<char**>(quorvel_work_calloc(count * sizeof(char*)));
     if (!t->param_names) return false;
     quorvel_node* document_node = xslt_document_node(t->source_doc);
     for (size_t i = 0; i < count; i++) {
@@ -362,7 +363,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     t->position = t->size = 1;
     t->out.result_doc = quorvel_document_create();
     t->visit_count = stylesheet->template_count;
-    t->visit_marks = static_cast<uint32_t*>(std::calloc(t->visit_count ? t->visit_count : 1, sizeof(uint32_t)));
+    t->visit_marks = static_cast<uint32_t*>(quorvel_work_calloc((t->visit_count ? t->visit_count : 1) * sizeof(uint32_t)));
     // Every binding stack ends in this nameless one: globals evaluated
     // late are linked in below it and reach every stack.
     if (!t->out.result_doc || !t->visit_marks || !xslt_push_binding(t, nullptr, nullptr)) {
@@ -444,11 +445,11 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     xslt_functions_free(t);
     xslt_pop_bindings(t, nullptr);
     for (size_t i = 0; i < t->param_count; i++) std::free(t->param_names[i]);
-    std::free(t->param_names);
+    quorvel_work_free(t->param_names);
     while (quorvel_xslt_binding* b = t->tunnel_params) {
         t->tunnel_params = b->next;
         if (b->value) quorvel_xpath_result_free(b->value);
-        std::free(b);
+        quorvel_work_free(b);
     }
     for (quorvel_xpath_variable_set* set : {t->var_set, t->global_set}) {
         if (!set) continue;
@@ -459,20 +460,20 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     while (xslt_kept_value* k = t->kept_values) {
         t->kept_values = k->next;
         quorvel_xpath_result_free(k->value);
-        std::free(k);
+        quorvel_work_free(k);
     }
     for (xslt_temp_doc* d = t->temp_docs; d;) {
         xslt_temp_doc* next = d->next;
         quorvel_document_free(d->document);
-        std::free(d);
+        quorvel_work_free(d);
         d = next;
     }
     if (t->out.result_doc) quorvel_document_free(t->out.result_doc);
     if (t->all_attributes) quorvel_xpath_compiled_free(t->all_attributes);
     if (t->all_children) quorvel_xpath_compiled_free(t->all_children);
     xslt_result_documents_free(t);
-    std::free(t->global_state);
-    std::free(t->visit_marks);
+    quorvel_work_free(t->global_state);
+    quorvel_work_free(t->visit_marks);
     std::free(t);
 }
 

@@ -127,13 +127,13 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     size_t spec_count = 0;
     for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next) spec_count++;
     if (count > SIZE_MAX / sizeof(sort_key_value) / spec_count) return false;
-    auto* keys = static_cast<sort_key_value*>(std::calloc(count * spec_count, sizeof(sort_key_value)));
-    auto* order = static_cast<size_t*>(std::malloc(count * sizeof(size_t)));
-    auto* settings = static_cast<key_settings*>(std::malloc(spec_count * sizeof(key_settings)));
+    auto* keys = static_cast<sort_key_value*>(quorvel_work_calloc(count * spec_count * sizeof(sort_key_value)));
+    auto* order = static_cast<size_t*>(quorvel_work_alloc(count * sizeof(size_t)));
+    auto* settings = static_cast<key_settings*>(quorvel_work_alloc(spec_count * sizeof(key_settings)));
     if (!keys || !order || !settings) {
-        std::free(keys);
-        std::free(order);
-        std::free(settings);
+        quorvel_work_free(keys);
+        quorvel_work_free(order);
+        quorvel_work_free(settings);
         return false;
     }
     {
@@ -144,6 +144,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     // Keys: each item is the context node and the current node of its own
     // keys, position and size those of the sorted sequence.
     size_t saved_position = t->position, saved_size = t->size;
+    bool lost = false;  // a key's text could not be copied: the order would be wrong
     t->size = count;
     for (size_t i = 0; i < count; i++) {
         order[i] = i;
@@ -155,12 +156,14 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
                 if (quorvel_xpath_result* r = xslt_eval(t, k->select, items[i])) {
                     char* text = quorvel_xpath_result_string(r);
                     v.text = text ? strdup(text) : nullptr;
+                    if (text && !v.text) lost = true;
                     if (text) quorvel_free_string(text);
                     quorvel_xpath_result_free(r);
                 }
             } else {
                 v.text = get_node_text(items[i]);
                 if (!v.text) v.text = string_value_deep(items[i]);
+                if (!v.text) lost = true;
             }
             if (settings[s].numeric) read_number(&v);
         }
@@ -180,22 +183,22 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         }
         return false;
     };
-    bool sorted = quorvel_merge_sort(order, count, less);
+    bool sorted = !lost && quorvel_merge_sort(order, count, less);
     if (sorted) {
         // Apply the permutation through the key table's scratch: the items
         // are copied out once, then written back in order.
-        auto* copy = static_cast<quorvel_node**>(std::malloc(count * sizeof(quorvel_node*)));
+        auto* copy = static_cast<quorvel_node**>(quorvel_work_alloc(count * sizeof(quorvel_node*)));
         if (copy) {
             std::memcpy(copy, items, count * sizeof(quorvel_node*));
             for (size_t i = 0; i < count; i++) items[i] = copy[order[i]];
-            std::free(copy);
+            quorvel_work_free(copy);
         } else {
             sorted = false;
         }
     }
     for (size_t i = 0; i < count * spec_count; i++) std::free(keys[i].text);
-    std::free(keys);
-    std::free(order);
-    std::free(settings);
+    quorvel_work_free(keys);
+    quorvel_work_free(order);
+    quorvel_work_free(settings);
     return sorted;
 }

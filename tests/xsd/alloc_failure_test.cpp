@@ -13,11 +13,15 @@
 
 namespace {
 
-// Keys, a keyref, a unique, a pattern, a content model, and assertions on
-// a complex and on a simple type.
+// Keys, a keyref, a unique, a pattern, a content model, assertions on a
+// complex and on a simple type, and a restriction of complex content the
+// compile compares with its base.
 const char* const kSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" version="1.1">
   <xs:simpleType name="code"><xs:restriction base="xs:string"><xs:pattern value="[a-z]+"/>
     <xs:assertion test="string-length($value) lt 6"/></xs:restriction></xs:simpleType>
+  <xs:complexType name="wide"><xs:sequence><xs:element name="p" minOccurs="0"/></xs:sequence></xs:complexType>
+  <xs:complexType name="narrow"><xs:complexContent><xs:restriction base="wide"><xs:sequence>
+    <xs:element name="p"/></xs:sequence></xs:restriction></xs:complexContent></xs:complexType>
   <xs:element name="r"><xs:complexType><xs:sequence>
       <xs:element name="book" maxOccurs="unbounded"><xs:complexType>
         <xs:attribute name="id" type="code"/><xs:attribute name="pos" type="xs:int"/></xs:complexType></xs:element>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "xsd/xsd_support.h"
 
 namespace {
@@ -617,7 +618,7 @@ TEST(XsdCompile, ForeignAttributesAndOpaqueAppinfo) {
 
 TEST(XsdCompile, ErrorListIsIndexed) {
     auto h = compile(schema(""));
-    auto* list = static_cast<quorvel_xsd_error_list*>(std::calloc(1, sizeof(quorvel_xsd_error_list)));
+    auto* list = static_cast<quorvel_xsd_error_list*>(quorvel_work_calloc(sizeof(quorvel_xsd_error_list)));
     ASSERT_NE(list, nullptr);
     list->schema = h.get();
     h->errors = list;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "xsd/xsd.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 char* dup(const char* s) { return s ? strdup(s) : nullptr; }
 
 xsd_cm_node* node(int kind, const char* name, int min, int max, std::vector<xsd_cm_node*> kids = {}) {
-    auto* n = static_cast<xsd_cm_node*>(calloc(1, sizeof(xsd_cm_node)));
+    auto* n = static_cast<xsd_cm_node*>(quorvel_work_calloc(sizeof(xsd_cm_node)));
     n->kind = kind;
     n->name = dup(name);
     n->min_occurs = min;

@@ -163,4 +163,136 @@ TEST(XsdRedefine, RedefinitionsAreChecked) {
     }
 }
 
+// An attribute group redefined without referring to itself replaces its
+// original and must restrict it; with or without the reference, and in a
+// redefined complex type, each attribute is used once.
+TEST(XsdRedefine, AttributeGroupRedefinitionsRestrictTheOriginal) {
+    const char kOriginal[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+  <xs:attributeGroup name="Marks"><xs:attribute name="m1" type="xs:string"/>
+    <xs:attribute name="m2" type="xs:int" use="required"/><xs:attribute name="m3" type="xs:string" fixed="x"/>
+    <xs:attribute name="m4" type="xs:string" use="prohibited"/></xs:attributeGroup>
+  <xs:attributeGroup name="Open"><xs:attribute name="o1" type="xs:string"/>
+    <xs:anyAttribute namespace="##other"/></xs:attributeGroup>
+  <xs:complexType name="Item"><xs:attribute name="size" type="xs:int"/></xs:complexType>
+</xs:schema>)";
+    struct ccase {
+        const char* name;
+        const char* redefinition;
+        const char* message;  // a part of the compile error; NULL: compiles
+    };
+    const ccase cases[] = {
+        {"a restriction: narrower types, the required attribute kept",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m1' type='xs:token'/>"
+         "<xs:attribute name='m2' type='xs:short' use='required'/></xs:attributeGroup>",
+         nullptr},
+        {"an attribute the original's wildcard admits",
+         "<xs:attributeGroup name='Open' xmlns:o='urn:o'><xs:attribute ref='o:extra'/></xs:attributeGroup>"
+         "</xs:redefine><xs:import namespace='urn:o' schemaLocation='o.xsd'/><xs:redefine schemaLocation='base.xsd'>",
+         nullptr},
+        {"the required attribute left out",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m1' type='xs:string'/></xs:attributeGroup>",
+         "leaves out attribute 'm2', which the original requires"},
+        {"the required attribute made optional",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m2' type='xs:int'/></xs:attributeGroup>",
+         "attribute 'm2' is required in the base of attribute group 'Marks'"},
+        {"an attribute the original does not have",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m2' type='xs:int' use='required'/>"
+         "<xs:attribute name='z'/></xs:attributeGroup>",
+         "attribute 'z' of attribute group 'Marks' is neither in its base nor admitted by a wildcard"},
+        {"an attribute the original prohibits",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m2' type='xs:int' use='required'/>"
+         "<xs:attribute name='m4' type='xs:string'/></xs:attributeGroup>",
+         "attribute 'm4' of attribute group 'Marks' is neither in its base"},
+        {"a type not derived from the original's",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m2' type='xs:boolean' use='required'/></xs:attributeGroup>",
+         "the type of attribute 'm2' of attribute group 'Marks' is not derived from the type the base gives it"},
+        {"a fixed value turned into a default",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m2' type='xs:int' use='required'/>"
+         "<xs:attribute name='m3' type='xs:string' default='x'/></xs:attributeGroup>",
+         "does not keep the fixed value 'x' of the base's"},
+        {"a wildcard the original does not have",
+         "<xs:attributeGroup name='Marks'><xs:attribute name='m2' type='xs:int' use='required'/>"
+         "<xs:anyAttribute/></xs:attributeGroup>",
+         "has an attribute wildcard the original does not have"},
+        {"a reference to itself adds what it likes",
+         "<xs:attributeGroup name='Marks'><xs:attributeGroup ref='Marks'/><xs:attribute name='z'/></xs:attributeGroup>",
+         nullptr},
+        {"a reference to itself and an attribute of the original again",
+         "<xs:attributeGroup name='Marks'><xs:attributeGroup ref='Marks'/><xs:attribute name='m1'/></xs:attributeGroup>",
+         "uses attribute 'm1' twice"},
+        {"one attribute twice in a redefined complex type",
+         "<xs:complexType name='Item'><xs:complexContent><xs:extension base='Item'><xs:attribute name='q'/>"
+         "<xs:attribute name='q'/></xs:extension></xs:complexContent></xs:complexType>",
+         "uses attribute 'q' twice"},
+    };
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-attribute-group");
+        dir.write("base.xsd", kOriginal);
+        dir.write("o.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:o'>"
+                           "<xs:attribute name='extra'/></xs:schema>");
+        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                                             "<xs:redefine schemaLocation='base.xsd'>") +
+                                                     c.redefinition + "</xs:redefine></xs:schema>");
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        ASSERT_NE(x, nullptr);
+        if (c.message) {
+            EXPECT_NE(status, 0);
+            const char* error = quorvel_xsd_error(x);
+            EXPECT_NE(std::string(error ? error : "").find(c.message), std::string::npos) << (error ? error : "");
+        } else {
+            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
+// A component is redefined once: twice in one redefine element, or by two
+// documents that redefine one file, is refused; a chain of documents each
+// redefining the one before redefines a new component each time.
+TEST(XsdRedefine, OneComponentRedefinedOnce) {
+    const char kSmall[] = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:simpleType name='S'>"
+                          "<xs:restriction base='xs:int'/></xs:simpleType></xs:schema>";
+    const std::string kNarrow = "<xs:simpleType name='S'><xs:restriction base='S'><xs:maxInclusive value='9'/>"
+                                "</xs:restriction></xs:simpleType>";
+    auto doc = [](const std::string& body) {
+        return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>" + body + "</xs:schema>";
+    };
+    struct ccase {
+        const char* name;
+        std::string main, a, b;
+        bool refused;
+    } cases[] = {
+        {"twice in one redefine element", doc("<xs:redefine schemaLocation='base.xsd'>" + kNarrow + kNarrow + "</xs:redefine>"),
+         "", "", true},
+        {"by two documents redefining one file",
+         doc("<xs:include schemaLocation='a.xsd'/><xs:include schemaLocation='b.xsd'/>"),
+         doc("<xs:redefine schemaLocation='base.xsd'>" + kNarrow + "</xs:redefine>"),
+         doc("<xs:redefine schemaLocation='./sub/../base.xsd'>" + kNarrow + "</xs:redefine>"), true},
+        {"a chain of redefinitions", doc("<xs:redefine schemaLocation='a.xsd'>" + kNarrow + "</xs:redefine>"),
+         doc("<xs:redefine schemaLocation='base.xsd'>" + kNarrow + "</xs:redefine>"), "", false},
+    };
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-once");
+        dir.write("base.xsd", kSmall);
+        if (!c.a.empty()) dir.write("a.xsd", c.a);
+        if (!c.b.empty()) dir.write("b.xsd", c.b);
+        std::string main = dir.write("main.xsd", c.main);
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        ASSERT_NE(x, nullptr);
+        if (c.refused) {
+            EXPECT_NE(status, 0);
+            const char* error = quorvel_xsd_error(x);
+            EXPECT_NE(std::string(error ? error : "").find("'S' is redefined more than once"), std::string::npos)
+                << (error ? error : "");
+        } else {
+            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
 }  // namespace

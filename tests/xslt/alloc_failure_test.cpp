@@ -40,8 +40,30 @@ const std::string kStylesheet = sheet(
     "3.0");
 const char kSource[] = "<r><i g='x' v='1'>a</i><i g='y' v='2'>b</i><i g='x' v='3'>c</i></r>";
 
-TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
-    quorvel_xslt* x = quorvel_xslt_parse(kStylesheet.data(), kStylesheet.size());
+// Sorting (of items, of groups, of apply-templates), merging, attribute
+// sets, EXSLT regular expressions and generated ids in one run.
+const std::string kSortingStylesheet = sheet(
+    "<xsl:attribute-set name='marks'><xsl:attribute name='m'>1</xsl:attribute></xsl:attribute-set>"
+    "<xsl:template match='/'><out xsl:use-attribute-sets='marks' xmlns:regexp='http://exslt.org/regular-expressions'>"
+    "<xsl:for-each select='r/i'><xsl:sort select='@v' data-type='number' order='descending'/>"
+    "<xsl:value-of select='.'/></xsl:for-each>"
+    "<xsl:for-each-group select='r/i' group-by='@g'><xsl:sort select='current-grouping-key()' order='descending'/>"
+    "<g k='{current-grouping-key()}'/></xsl:for-each-group>"
+    "<xsl:apply-templates select='r/i'><xsl:sort select='.' order='descending'/></xsl:apply-templates>"
+    "<xsl:merge><xsl:merge-source select='r/i'><xsl:merge-key select='@v'/></xsl:merge-source>"
+    "<xsl:merge-action><m><xsl:value-of select='current-merge-key()'/></m></xsl:merge-action></xsl:merge>"
+    "<t><xsl:value-of select=\"regexp:test('a1b', '[0-9]')\"/>"
+    "<xsl:value-of select=\"regexp:replace('a1b22', '[0-9]+', 'g', '#')\"/>"
+    "<xsl:value-of select=\"count(regexp:match('a1b22', '[0-9]+', 'g'))\"/></t>"
+    "<id><xsl:value-of select='generate-id(r/i[1]) = generate-id(r/i[1]) and generate-id(r/i[1]) != generate-id(r)'/></id>"
+    "</out></xsl:template>"
+    "<xsl:template match='i'><x xsl:use-attribute-sets='marks'><xsl:value-of select='.'/></x></xsl:template>",
+    "3.0");
+
+// Runs the stylesheet over the source with the Nth hooked allocation
+// failing, for N = 1, 2, ... until a run makes no Nth allocation.
+void fail_each_allocation(const std::string& stylesheet, const char* expected_part) {
+    quorvel_xslt* x = quorvel_xslt_parse(stylesheet.data(), stylesheet.size());
     ASSERT_NE(x, nullptr) << quorvel_last_error();
     quorvel_document* src = quorvel_parse_string(kSource, sizeof kSource - 1, nullptr);
     ASSERT_NE(src, nullptr);
@@ -49,7 +71,7 @@ TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
     ASSERT_NE(reference, nullptr) << quorvel_last_error();
     const std::string expected = show(reference);
     quorvel_document_free(reference);
-    ASSERT_NE(expected.find("<sum>6</sum>"), std::string::npos) << expected;
+    ASSERT_NE(expected.find(expected_part), std::string::npos) << expected;
     ASSERT_EQ(expected.find("wrongly"), std::string::npos) << expected;
 
     long n = 1;
@@ -79,6 +101,14 @@ TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
     quorvel_free_string(text);
     quorvel_document_free(src);
     quorvel_xslt_free(x);
+}
+
+TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
+    fail_each_allocation(kStylesheet, "<sum>6</sum>");
+}
+
+TEST(XsltAllocationFailure, SortingMergingAndAttributeSets) {
+    fail_each_allocation(kSortingStylesheet, "<id>true</id>");
 }
 
 }  // namespace
