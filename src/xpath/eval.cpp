@@ -1047,6 +1047,23 @@ quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
     quorvel_xpath_ast_node* const* saved_first = c->first_item_call;
     const ast* head = e->children[0];
     const ast* p = e->children[1];
+    // "(...)[test][1]" is parsed as two filters: the inner one's items are
+    // filtered here with both predicates, so that the test stops at the
+    // first item that passes (see apply_predicates).
+    if (e->count == 2 && p->type == AST_NUMBER && p->number == 1 && head->type == AST_FILTER && head->count == 2 &&
+        xpath_boolean_predicate(head->children[1])) {
+        quorvel_xpath_result* v = evaluate_expr(c, head->children[0]);
+        if (!v) return nullptr;
+        if (v->kind == XPATH_NODESET && v->value.nodeset) {
+            const ast* both[2] = {head->children[1], p};
+            if (!apply_predicates(c, v->value.nodeset, both, 2)) {
+                xpath_result_free(v);
+                return nullptr;
+            }
+            return v;
+        }
+        xpath_result_free(v);
+    }
     if (e->count == 2 && head->type == AST_FUNCTION_CALL && head->count && p->type == AST_NUMBER && p->number == 1)
         c->first_item_call = head->children;
     quorvel_xpath_result* v = evaluate_expr(c, head);

@@ -592,6 +592,8 @@ TEST(XpathVm, IndexAnswersPrecedingAndTreePredicates) {
         {"//p[count(ancestor::*) = 2]", "2 6"},
         {"//p[not(@n = '3')]", "2 6"},
         {"(//p)[@n > 2][1]", "3"},
+        {"(//p)[@n > 100][1]", ""},
+        {"(//p)[@n > 2][last()]", "6"},
         {"(//*)[self::q or self::x][1]", "4"},
     };
     auto answer = [](quorvel_document* doc, const char* expr) {
