@@ -313,6 +313,78 @@ bool reverse_axis(int32_t axis) {
            axis == AXIS_PRECEDING || axis == AXIS_PRECEDING_SIBLING;
 }
 
+// preceding::name through the document's element index: the elements of
+// that name that start before target and are not its ancestors, nearest
+// first, without walking everything before target (stylesheets count the
+// preceding footnotes or tables of every one). False when the index cannot
+// answer (none yet, or target is not inside the indexed tree): the caller
+// walks. *ok is false when memory ran out.
+bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, bool* ok) {
+    const ast* test = t.test;
+    if (test->type != AST_NAME_TEST || !test->local_name || is_synthetic(target)) return false;
+    quorvel_document* doc = node_public_document(target);
+    if (!doc || !doc->root) return false;
+    auto* root = reinterpret_cast<quorvel_node*>(doc->root);
+    // target and its ancestors below the root element, nearest first.
+    constexpr size_t kMaxDepth = 256;
+    quorvel_node* chain[kMaxDepth];
+    size_t depth = 0;
+    quorvel_node* p = target;
+    for (; p && p != root; p = parent_of(p)) {
+        if (depth == kMaxDepth || (depth && p->kind != QUORVEL_NODE_ELEMENT)) return false;
+        chain[depth++] = p;
+    }
+    if (!p) return false;
+    const quorvel_element_index* index = xpath_element_index_for(doc);
+    if (!index || !index->element_count || index->elements[0] != doc->root) return false;
+    const quorvel_element_index_name* entry =
+        quorvel_element_index_find_name(index, test->local_name, std::strlen(test->local_name));
+    // Down from the root: each level's position is its parent's plus one
+    // plus the elements of the siblings before it, skipped by their
+    // subtrees' ends. At the end, pos is the number of elements that start
+    // before target; ancestors holds the ancestors' positions, outermost first.
+    uint32_t ancestors[kMaxDepth + 1];
+    size_t ancestor_count = 0;
+    uint32_t pos = 0;
+    ancestors[ancestor_count++] = 0;
+    for (size_t level = depth; level-- > 0;) {
+        quorvel_node* x = chain[level];
+        quorvel_node* parent = level + 1 < depth ? chain[level + 1] : root;
+        uint32_t at = pos + 1;
+        for (quorvel_node* sib = quorvel_node_first_child(parent); sib && sib != x; sib = quorvel_node_next_sibling(sib)) {
+            if (sib->kind != QUORVEL_NODE_ELEMENT) continue;
+            if (at >= index->element_count || reinterpret_cast<quorvel_node*>(index->elements[at]) != sib) return false;
+            at = index->subtree_ends[at] + 1;
+        }
+        if (x->kind == QUORVEL_NODE_ELEMENT &&
+            (at >= index->element_count || reinterpret_cast<quorvel_node*>(index->elements[at]) != x))
+            return false;
+        pos = at;
+        if (level) ancestors[ancestor_count++] = at;
+    }
+    if (!entry) return true;
+    // The members are in document order: those before pos, nearest first,
+    // less the ancestors.
+    size_t lo = 0, hi = entry->count;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (entry->positions[mid] < pos) lo = mid + 1;
+        else hi = mid;
+    }
+    size_t a = ancestor_count;
+    for (size_t i = lo; i-- > 0;) {
+        uint32_t at = entry->positions[i];
+        while (a && ancestors[a - 1] > at) a--;
+        if (a && ancestors[a - 1] == at) continue;
+        auto* x = reinterpret_cast<quorvel_node*>(entry->elements[i]);
+        if (test_matches(t, x, AXIS_PRECEDING) && !add_node(out, x)) {
+            *ok = false;
+            return true;
+        }
+    }
+    return true;
+}
+
 // Appends to out, in axis order, the nodes of the axis from n that pass the
 // test. False when memory runs out.
 bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* out) {
@@ -379,6 +451,8 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
         quorvel_node* target = n;
         if (n->kind == kXpathAttributeNode || n->kind == kXpathNamespaceNode) target = parent_of(n);
         if (!target) return true;
+        bool ok = true;
+        if (preceding_by_index(t, target, out, &ok)) return ok;
         // Ancestors-or-self from the top down; the nodes before each one
         // among its siblings, with their subtrees, are the axis in document
         // order. The run is then turned around: nearest first.
@@ -389,7 +463,6 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
         size_t k = depth;
         for (quorvel_node* p = target; p; p = parent_of(p)) chain[--k] = p;
         size_t start = out->count;
-        bool ok = true;
         for (size_t level = 1; ok && level < depth; level++) {
             quorvel_node* stop = chain[level];
             for (quorvel_node* s = first_child(chain[level - 1]); ok && s && s != stop; s = quorvel_node_next_sibling(s)) {
@@ -514,10 +587,15 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
             s->count = out;
             continue;
         }
+        // A boolean predicate followed by [1] keeps the first item that
+        // passes: the items after it need no evaluation ("key(...)[test][1]"
+        // per node of a grouping).
+        bool first_only = p + 1 < count && predicates[p + 1]->type == AST_NUMBER && predicates[p + 1]->number == 1 &&
+                          xpath_boolean_predicate(predicates[p]);
         for (size_t i = 0; i < size; i++) {
             quorvel_node* n = s->items[i];
             bool keep = false;
-            if (ok) {
+            if (ok && !(first_only && out)) {
                 c->node = n;
                 c->position = i + 1;
                 c->size = size;
@@ -991,6 +1069,23 @@ quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
     quorvel_xpath_ast_node* const* saved_first = c->first_item_call;
     const ast* head = e->children[0];
     const ast* p = e->children[1];
+    // "(...)[test][1]" is parsed as two filters: the inner one's items are
+    // filtered here with both predicates, so that the test stops at the
+    // first item that passes (see apply_predicates).
+    if (e->count == 2 && p->type == AST_NUMBER && p->number == 1 && head->type == AST_FILTER && head->count == 2 &&
+        xpath_boolean_predicate(head->children[1])) {
+        quorvel_xpath_result* v = evaluate_expr(c, head->children[0]);
+        if (!v) return nullptr;
+        if (v->kind == XPATH_NODESET && v->value.nodeset) {
+            const ast* both[2] = {head->children[1], p};
+            if (!apply_predicates(c, v->value.nodeset, both, 2)) {
+                xpath_result_free(v);
+                return nullptr;
+            }
+            return v;
+        }
+        xpath_result_free(v);
+    }
     if (e->count == 2 && head->type == AST_FUNCTION_CALL && head->count && p->type == AST_NUMBER && p->number == 1)
         c->first_item_call = head->children;
     quorvel_xpath_result* v = evaluate_expr(c, head);

@@ -1052,12 +1052,22 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // document has one to read.
     bool searched = false;
     bool nested = false;  // some node kept below another one kept
-    if (all_simple && input->count == 1 && t.kind == VM_TEST_NAME && !(flags & kXpathVmFromDescendants) &&
+    // With predicates the machine cannot decide on a node alone, the
+    // index still gives the step's nodes, in document order (the axis
+    // order, so positions count the same): only they are filtered.
+    const quorvel_element_index_name* candidates = nullptr;
+    bool from_index = false;
+    if (input->count == 1 && t.kind == VM_TEST_NAME && !(flags & kXpathVmFromDescendants) &&
         (axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF) && c->document &&
         input->items[0] == xpath_document_node(c->document)) {
-        m.sinking = to_aggregate;  // one input, in document order
-        if (const quorvel_element_index* index = index_for(c->document))
-            searched = search_index(m, index, t, preds, count, out, &ok, &nested);
+        if (all_simple) {
+            m.sinking = to_aggregate;  // one input, in document order
+            if (const quorvel_element_index* index = index_for(c->document))
+                searched = search_index(m, index, t, preds, count, out, &ok, &nested);
+        } else if (const quorvel_element_index* index = index_for(c->document)) {
+            from_index = true;
+            candidates = quorvel_element_index_find_name(index, t.name, std::strlen(t.name));
+        }
     }
 
     // A child step from every node below a set where none is below another,
@@ -1118,8 +1128,15 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         nested = true;  // not followed through the predicates
         auto one = [&](quorvel_node* x) {
             scratch->count = 0;
-            each_on_axis(axis, t, x,
-                         [&](quorvel_node* y) { return (ok = xpath_nodeset_add_fast(scratch, y) != 0) ? 1 : -1; });
+            if (from_index) {
+                for (size_t k = 0; ok && candidates && k < candidates->count; k++) {
+                    auto* y = reinterpret_cast<quorvel_node*>(candidates->elements[k]);
+                    if (test_matches(t, y)) ok = xpath_nodeset_add_fast(scratch, y) != 0;
+                }
+            } else {
+                each_on_axis(axis, t, x,
+                             [&](quorvel_node* y) { return (ok = xpath_nodeset_add_fast(scratch, y) != 0) ? 1 : -1; });
+            }
             for (size_t p = 0; ok && p < count && scratch->count; p++) ok = filter(m, scratch, preds[p]);
             for (size_t k = 0; ok && k < scratch->count; k++) ok = m.put(out, scratch->items[k]);
             return ok;
@@ -1440,6 +1457,8 @@ quorvel_xpath_result* run(machine& m) {
 }
 
 }  // namespace
+
+const quorvel_element_index* xpath_element_index_for(quorvel_document* document) { return index_for(document); }
 
 void xpath_vm_set_enabled(int enabled) { __atomic_store_n(&g_vm_enabled, enabled ? 1 : 0, __ATOMIC_RELAXED); }
 

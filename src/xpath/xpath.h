@@ -858,6 +858,10 @@ void xpath_rank_table_free(quorvel_xpath_rank_table* table);
 quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node);
 // The document node of a document, made on first use; NULL without one.
 quorvel_node* xpath_document_node(quorvel_document* document);
+// The document's element index when steps over its tree may read it: built
+// once a run of whole-tree searches shows it will be used; NULL until then,
+// or when the document's top level is not one element.
+const struct quorvel_element_index* xpath_element_index_for(quorvel_document* document);
 
 // ---- Bytecode programs and the virtual machine -----------------------------------------------------
 

@@ -100,11 +100,24 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
         size_t length;
     };
     auto* map = static_cast<mapping*>(std::malloc((from_bytes + 1) * sizeof(mapping)));
+    // The from-characters found by code point in one probe or a few (long
+    // maps, such as a table folding accented letters, are looked up per
+    // character of every string): entry number + 1, 0 free.
+    size_t slot_count = 16;
+    while (slot_count < 2 * (from_bytes + 1)) slot_count *= 2;
+    auto* slots = static_cast<uint32_t*>(std::calloc(slot_count, sizeof(uint32_t)));
+    auto slot_of = [&](uint32_t cp) { return static_cast<size_t>((cp * 0x9E3779B1u) >> 7) & (slot_count - 1); };
+    auto find = [&](uint32_t cp) -> uint32_t* {
+        size_t i = slot_of(cp);
+        while (slots[i] && map[slots[i] - 1].cp != cp) i = (i + 1) & (slot_count - 1);
+        return &slots[i];
+    };
     size_t s_bytes = std::strlen(texts[0]);
     // Each character becomes at most four bytes.
     auto* out = static_cast<char*>(std::malloc(4 * (s_bytes + 1)));
-    if (!map || !out) {
+    if (!map || !out || !slots) {
         std::free(map);
+        std::free(slots);
         std::free(out);
         for (char* t : texts) std::free(t);
         return guard_fail(c, "Out of memory");
@@ -117,18 +130,19 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
         const unsigned char* target = *tp ? tp : nullptr;
         size_t target_len = target ? char_length(tp) : 0;
         if (target) tp += target_len;
-        bool seen = false;
-        for (size_t k = 0; k < count && !seen; k++) seen = map[k].cp == cp;
-        if (!seen) map[count++] = {cp, target, target_len};
+        uint32_t* slot = find(cp);
+        if (!*slot) {
+            map[count++] = {cp, target, target_len};
+            *slot = static_cast<uint32_t>(count);
+        }
         p += len;
     }
     size_t o = 0;
     for (const unsigned char* p = s; *p;) {
         size_t len = char_length(p);
         uint32_t cp = code_point(p, len);
-        const mapping* m = nullptr;
-        for (size_t k = 0; k < count && !m; k++)
-            if (map[k].cp == cp) m = &map[k];
+        uint32_t slot = *find(cp);
+        const mapping* m = slot ? &map[slot - 1] : nullptr;
         if (!m) {
             std::memcpy(out + o, p, len);
             o += len;
@@ -140,6 +154,7 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
     }
     out[o] = '\0';
     std::free(map);
+    std::free(slots);
     for (char* t : texts) std::free(t);
     return fn_string_result_take(c, out);
 }

@@ -562,6 +562,71 @@ TEST(XpathVm, IndexWaitsForARunOfSearches) {
     EXPECT_EQ(d.doc->element_index, nullptr);
 }
 
+// Steps the element index answers beside the walk: preceding:: by name
+// (from elements, trailing text, attributes and comments, ancestors left
+// out, namespaced elements of the name too) and descendant searches with
+// predicates the machine hands to the tree-walker. Each answer is checked
+// on a fresh document, then again once the index is built.
+TEST(XpathVm, IndexAnswersPrecedingAndTreePredicates) {
+    const char* xml =
+        "<r n='0'><s n='1'><p n='2'>a<p n='3'/>b</p><q n='4'/></s>"
+        "<s n='5'><p n='6'><x n='7'/>tail</p><p xmlns='u' n='8'/><q n='9' id='i'/></s><!--c--></r>";
+    struct index_case {
+        const char* expr;
+        const char* answer;  // the n attributes of the nodes, in order
+    };
+    const index_case cases[] = {
+        {"//q[@n='9']/preceding::p", "2 3 6"},
+        {"//q[@n='9']/preceding::p[1]", "6"},
+        {"//q/preceding::p[last()]", "2"},
+        {"//x/preceding::p", "2 3"},
+        {"//p[@n='6']/text()/preceding::p", "2 3"},
+        {"//p[@n='6']/text()/preceding::x", "7"},
+        {"//p[@n='2']/text()[2]/preceding::p", "3"},
+        {"//p[@n='3']/preceding::p", ""},
+        {"//p[@n='3']/@n/preceding::p", ""},
+        {"//q[@n='9']/@id/preceding::q", "4"},
+        {"//comment()/preceding::p", "2 3 6"},
+        {"//q[@n='9']/preceding::s", "1"},
+        {"//q[@n='9']/preceding::nothing", ""},
+        {"//p[count(ancestor::*) = 2]", "2 6"},
+        {"//p[not(@n = '3')]", "2 6"},
+        {"(//p)[@n > 2][1]", "3"},
+        {"(//p)[@n > 100][1]", ""},
+        {"(//p)[@n > 2][last()]", "6"},
+        {"(//*)[self::q or self::x][1]", "4"},
+    };
+    auto answer = [](quorvel_document* doc, const char* expr) {
+        quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+        if (!r) return std::string("ERR");
+        std::string out;
+        for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+            quorvel_element* e = quorvel_xpath_result_get(r, i);
+            const char* n = e ? quorvel_element_attribute(e, "n") : nullptr;
+            out += (out.empty() ? "" : " ") + std::string(n ? n : "?");
+        }
+        quorvel_xpath_result_free(r);
+        return out;
+    };
+    for (const index_case& k : cases) {
+        doc_ptr d(xml);
+        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (walked)";
+        for (int round = 0; round < vm_compare::kIndexRounds; round++) quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, "//p"));
+        ASSERT_NE(d.doc->element_index, nullptr);
+        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (indexed)";
+    }
+    // count() of the axis and a tree change after the index was built.
+    doc_ptr d(xml);
+    for (int round = 0; round < vm_compare::kIndexRounds; round++) quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, "//p"));
+    quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, "count(//q[@n='9']/preceding::p)");
+    EXPECT_EQ(quorvel_xpath_result_number(r), 3.0);
+    quorvel_xpath_result_free(r);
+    ASSERT_NE(quorvel_element_create_child(quorvel_document_root(d.doc), "p"), nullptr);
+    r = quorvel_xpath_eval(d.doc, nullptr, "count(//comment()/following::p/preceding::p)");
+    EXPECT_EQ(quorvel_xpath_result_number(r), 3.0);
+    quorvel_xpath_result_free(r);
+}
+
 // A tree change after the index was built: the answers follow the tree.
 TEST(XpathVm, AnswersFollowTreeChanges) {
     doc_ptr d("<r><a k=\"1\"/><a k=\"2\"/></r>");

@@ -18,6 +18,7 @@ constexpr const char* kDoc =
     "<p xml:lang=\"en-GB\"><s/></p><u lang=\"en\"/><e xml:lang=\"\"/><w xml:lang=\"english\"/>"
     "<p:k p:at=\"v\"/><q key=\"k1\"/><?pi data?></r>";
 
+using xpath_test::doc_ptr;
 using xpath_test::expr_case;
 
 // Node sets are written by their node names: "[a b]".
@@ -115,6 +116,31 @@ TEST(XpathCoreFunctions, NamesLanguageAndIds) {
     run(cases, std::size(cases));
 }
 
+// A long map, as stylesheets fold accented letters with: every character
+// of the map found, the ones after the to-string deleted.
+TEST(XpathCoreFunctions, TranslateWithLongMap) {
+    std::string from, to, text, want;
+    for (unsigned cp = 0xC0; cp < 0x180; cp++) {
+        char ch[3] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0};
+        from += ch;
+        if (cp < 0x140) to += static_cast<char>('a' + cp % 26);
+        if (cp % 7 == 0) {
+            text += ch;
+            if (cp < 0x140) want += static_cast<char>('a' + cp % 26);
+        }
+    }
+    text += "z!";
+    want += "z!";
+    doc_ptr d("<r/>");
+    std::string expr = "translate('" + text + "', '" + from + "', '" + to + "')";
+    quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, expr.c_str());
+    ASSERT_NE(r, nullptr);
+    char* s = quorvel_xpath_result_string(r);
+    EXPECT_EQ(std::string(s ? s : ""), want);
+    quorvel_free_string(s);
+    quorvel_xpath_result_free(r);
+}
+
 TEST(XpathCoreFunctions, Strings) {
     const expr_case cases[] = {
         {"string(2147483647)", "2147483647"},
@@ -129,6 +155,9 @@ TEST(XpathCoreFunctions, Strings) {
         {"translate('abc','abc','A')", "A"},
         {"translate('h\xc3\xa9llo','\xc3\xa9','e')", "hello"},
         {"translate(1, '-', 'x')", "1"},
+        // A repeated from-character keeps its first mapping, multi-byte ones too.
+        {"translate('a\xc3\x80x\xc3\x80', '\xc3\x80\xc3\xa0x\xc3\x80', 'AaY')", "aAYA"},
+        {"translate('abcb', 'abcb', 'xy')", "xyy"},
         {"upper-case('h\xc3\xa9llo')", "H\xc3\xa9LLO"},
         {"lower-case('ABC')", "abc"},
         {"normalize-space('  a \t\n b  ')", "a b"},

@@ -202,4 +202,23 @@ TEST(XsltNumber, LevelAnyCountsByAUnionWithPredicates) {
               "1,2,3,4,4,");
 }
 
+// Count patterns whose predicates call functions: a boolean function of
+// the node alone is decided on the node; one that reads position() or
+// last() still counts among the node's siblings.
+TEST(XsltNumber, LevelAnyCountsByFunctionPredicates) {
+    const char* xml = "<d><a/><a skip='1'/><a/><a/></d>";
+    const level_row rows[] = {
+        {"not() of an attribute", "a[not(@skip)]", "1,1,2,3,"},
+        {"not() of a position", "a[not(position() = 3)]", "1,2,2,3,"},
+        {"boolean() of last()", "a[boolean(last() = 4)]", "1,2,3,4,"},
+        {"two predicates and a union", "a[not(@skip)][not(@skip = 2)] | b[true()]", "1,1,2,3,"},
+    };
+    for (const level_row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string body = std::string("<xsl:template match='a'><xsl:number level='any' count=\"") + r.body +
+                           "\"/>,</xsl:template>";
+        EXPECT_EQ(text_of_run(body.c_str(), xml), r.expected);
+    }
+}
+
 }  // namespace
