@@ -67,7 +67,8 @@ void check_rows(const validation_row (&rows)[N], const char* shared_subset = nul
 }
 
 // The record keeps the bare message; the thread's last-error text says
-// where: the offending element's line and column (for an IDREF that points
+// where: the offending element's line and the column its start tag ends at
+// (the DOM's element position; for an IDREF that points
 // nowhere, the element that holds it).
 TEST(DtdValidate, ThreadTextNamesTheElementsPlace) {
     const struct {
@@ -76,9 +77,9 @@ TEST(DtdValidate, ThreadTextNamesTheElementsPlace) {
         int line;
     } rows[] = {
         {"<!DOCTYPE r [<!ELEMENT r (a)*><!ELEMENT a EMPTY>]>\n<r>\n  <a/>\n  <a>x</a></r>",
-         "DTD validation: Element declared EMPTY has character content (line 4, column 3)", 4},
+         "DTD validation: Element declared EMPTY has character content (line 4, column 6)", 4},
         {"<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r ref IDREF #IMPLIED>]>\n\n<r ref='nowhere'/>",
-         "DTD validation: IDREF 'nowhere' does not resolve to any ID (line 3, column 1)", 3},
+         "DTD validation: IDREF 'nowhere' does not resolve to any ID (line 3, column 19)", 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
