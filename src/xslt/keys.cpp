@@ -322,17 +322,25 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
     // The index of the document the context node belongs to, or that of
     // the third argument's node, whose subtree then bounds the answer.
     quorvel_node* top = nullptr;
+    // The third argument's value lives until the answer is made: its node
+    // may be a record the value owns (an attribute, a constructed tree).
+    struct result_guard {
+        quorvel_xpath_result* value = nullptr;
+        ~result_guard() {
+            if (value) xpath_result_free(value);
+        }
+    } within;
     if (count > 2) {
-        quorvel_xpath_result* within = evaluate_expr(context, arguments[2]);
-        if (!within) {
+        within.value = evaluate_expr(context, arguments[2]);
+        if (!within.value) {
             std::free(name);
             xpath_result_free(r);
             return nullptr;
         }
-        const quorvel_xpath_node_set* set = within->kind == XPATH_NODESET ? within->value.nodeset : nullptr;
+        const quorvel_xpath_node_set* set =
+            within.value->kind == XPATH_NODESET ? within.value->value.nodeset : nullptr;
         top = set && set->count == 1 ? set->items[0] : nullptr;
         if (top && top->kind == kXpathCarrierNode) top = xpath_carrier_referenced_node(top);
-        xpath_result_free(within);
         if (!top || top->kind > QUORVEL_NODE_ENTITY_REF) {
             std::free(name);
             xpath_result_free(r);
