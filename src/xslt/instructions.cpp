@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "xslt/xslt.h"
 
@@ -426,7 +427,16 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             break;
         case XSLT_OP_APPLY_TEMPLATES:
             instr->select = compile_attr_sp(c, e, "select");
-            instr->name = xsd_strdup(attr(e, "mode"));
+            {
+                // The mode as the run compares it: without the attribute,
+                // the default mode in force here.
+                const char* mode = attr(e, "mode");
+                std::string token = mode ? mode : "#default";
+                while (!token.empty() && std::strchr(" \t\n\r", token.back())) token.pop_back();
+                size_t lead = token.find_first_not_of(" \t\n\r");
+                token.erase(0, lead == std::string::npos ? token.size() : lead);
+                if (!xslt_mode_token(e, token.empty() ? "#default" : token.c_str(), &instr->name)) c->failed = 1;
+            }
             instr->sorts = parse_sorts(c, e);
             break;
         case XSLT_OP_ITERATE:

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "core/core.h"
@@ -478,6 +479,24 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
     }
 }
 
+// The default-mode in force at element: on the element or its nearest
+// ancestor (xsl:default-mode on elements outside the XSLT namespace), with
+// the element that carries it; NULL when none says.
+const char* default_mode_at(quorvel_element* element, quorvel_element** holder) {
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        const char* text = nullptr;
+        if (node_is_xsl(e, nullptr))
+            text = attr(e, "default-mode");
+        else if (quorvel_attribute* a = find_attr_expanded_len(e, kXslNamespace, "default-mode", 12))
+            text = quorvel_attribute_read_value(e, a);
+        if (text) {
+            *holder = e;
+            return text;
+        }
+    }
+    return nullptr;
+}
+
 void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     quorvel_xslt_stylesheet* s = c->stylesheet;
     const char* match = attr(element, "match");
@@ -494,12 +513,64 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     auto* t = static_cast<quorvel_xslt_template*>(std::calloc(1, sizeof(quorvel_xslt_template)));
     if (!t) return;
     t->name = xsd_strdup(name);
-    // "#default" is the unnamed mode spelled out.
-    t->mode = mode && std::strcmp(mode, "#default") != 0 ? xsd_strdup(mode) : nullptr;
+    // A rule of each mode the list names; without the attribute, of the
+    // default mode in force.
+    bool modes_ok = true;
+    auto add_mode = [&](const char* token) {
+        if (!modes_ok) return;
+        if (std::strcmp(token, "#all") == 0) {
+            t->all_modes = 1;
+            return;
+        }
+        char* m = nullptr;
+        if (!xslt_mode_token(element, token, &m)) {
+            modes_ok = false;
+            return;
+        }
+        for (size_t i = 0; i < t->mode_list_count; ++i)
+            if ((!m && !t->modes[i]) || (m && t->modes[i] && std::strcmp(m, t->modes[i]) == 0)) {
+                std::free(m);
+                return;
+            }
+        if (!append(&t->modes, &t->mode_list_count, m)) {
+            std::free(m);
+            modes_ok = false;
+        }
+    };
+    if (mode)
+        each_token(mode, kSpaceDelimiters, add_mode);
+    else
+        add_mode("#default");
+    if (!modes_ok) {
+        std::free(t->name);
+        for (size_t i = 0; i < t->mode_list_count; ++i) std::free(t->modes[i]);
+        std::free(t->modes);
+        std::free(t);
+        c->failed = 1;
+        return;
+    }
     t->import_depth = c->import_depth;
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
     t->body = parse_content_ws(c, element);
+    // A declared result type: the body after the parameters runs as one
+    // sequence constructor whose result is converted to the type.
+    if (quorvel_xslt_type* as = xslt_compile_type(c, element)) {
+        auto* wrap = static_cast<quorvel_xslt_instr*>(std::calloc(1, sizeof(quorvel_xslt_instr)));
+        if (!wrap) {
+            xslt_type_free(as);
+            c->failed = 1;
+        } else {
+            wrap->kind = XSLT_OP_SEQUENCE;
+            wrap->as = as;
+            wrap->line = t->line;
+            wrap->ns_set = xslt_ns_set_in_scope(element);
+            quorvel_xslt_instr** link = &t->body;
+            while (*link && (*link)->kind == XSLT_OP_VARIABLE && (*link)->is_param) link = &(*link)->next;
+            wrap->children = *link;
+            *link = wrap;
+        }
+    }
     const char* priority_text = attr(element, "priority");
     int32_t has_priority = 0;
     double priority = 0;
@@ -557,22 +628,47 @@ void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
 }
 
 void compile_mode(quorvel_xslt_compiler* c, quorvel_element* element) {
+    static const struct { const char* text; int32_t value; } kinds[] = {
+        {"deep-copy", XSLT_NO_MATCH_DEEP_COPY},       {"shallow-copy", XSLT_NO_MATCH_SHALLOW_COPY},
+        {"shallow-skip", XSLT_NO_MATCH_SHALLOW_SKIP}, {"deep-skip", XSLT_NO_MATCH_DEEP_SKIP},
+        {"text-only-copy", XSLT_NO_MATCH_TEXT_ONLY_COPY}, {"fail", XSLT_NO_MATCH_FAIL}};
+    const char* on_no_match = attr(element, "on-no-match");
+    int32_t rule = XSLT_NO_MATCH_NOT_GIVEN;
+    for (const auto& k : kinds)
+        if (on_no_match && std::strcmp(on_no_match, k.text) == 0) rule = k.value;
     const char* name = attr(element, "name");
-    if (nonempty(name)) return;
     quorvel_xslt_stylesheet* s = c->stylesheet;
+    if (nonempty(name)) {
+        // A named mode keeps its own on-no-match; its accumulators are those
+        // of the unnamed mode.
+        char* key = nullptr;
+        if (!xslt_mode_token(element, name, &key)) {
+            c->failed = 1;
+            return;
+        }
+        if (!key) {
+            // name="#unnamed" is not a mode name; nothing to record.
+            return;
+        }
+        auto* d = static_cast<quorvel_xslt_mode_decl*>(std::calloc(1, sizeof(quorvel_xslt_mode_decl)));
+        if (!d) {
+            std::free(key);
+            c->failed = 1;
+            return;
+        }
+        d->name = key;
+        d->on_no_match = rule;
+        d->next = s->mode_decls;
+        s->mode_decls = d;
+        return;
+    }
     const char* use = attr(element, "use-accumulators");
     if (use && std::strcmp(use, "#all") == 0)
         s->use_all_accumulators = 1;
     else
         each_token(use, kListDelimiters,
                    [&](const char* token) { append_string(&s->use_accumulators, &s->use_accumulator_count, token); });
-    static const struct { const char* text; int32_t value; } kinds[] = {
-        {"deep-copy", XSLT_NO_MATCH_DEEP_COPY},       {"shallow-copy", XSLT_NO_MATCH_SHALLOW_COPY},
-        {"shallow-skip", XSLT_NO_MATCH_SHALLOW_SKIP}, {"deep-skip", XSLT_NO_MATCH_DEEP_SKIP},
-        {"text-only-copy", XSLT_NO_MATCH_TEXT_ONLY_COPY}, {"fail", XSLT_NO_MATCH_FAIL}};
-    const char* on_no_match = attr(element, "on-no-match");
-    for (const auto& k : kinds)
-        if (on_no_match && std::strcmp(on_no_match, k.text) == 0) s->on_no_match = k.value;
+    if (rule != XSLT_NO_MATCH_NOT_GIVEN) s->on_no_match = rule;
 }
 
 // A NULL-terminated copy of the tokens; NULL only when memory runs out.
@@ -1039,6 +1135,48 @@ quorvel_xslt_bucket* bucket_slot(quorvel_xslt_bucket* table, size_t capacity, si
 
 // Files every matching template into its mode's buckets. Memory that runs
 // out only sends templates to the generic list, which is always correct.
+// Files a template's alternatives into one mode's buckets.
+void index_template(quorvel_xslt_mode* mode, quorvel_xslt_template* t, size_t attr_capacity) {
+    append(&mode->templates, &mode->template_count, t);
+    bool generic = false;
+    for (quorvel_xslt_pattern* p = t->patterns; p; p = p->next) {
+        if (!p->element_key_set) {
+            generic = true;
+            continue;
+        }
+        quorvel_xslt_bucket* bucket = nullptr;
+        if (!p->attr_key_set) {
+            if (!mode->name_buckets) {
+                mode->name_buckets = static_cast<quorvel_xslt_bucket*>(
+                    std::calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
+                if (mode->name_buckets) mode->name_bucket_capacity = kXsltNameBucketCapacity;
+            }
+            if (mode->name_buckets)
+                bucket = bucket_slot(mode->name_buckets, kXsltNameBucketCapacity, &mode->name_bucket_used,
+                                     kXsltNameBucketMax, p->element_key, false);
+        } else {
+            char key[kXsltAttrKeyMax + 1];
+            int n = std::snprintf(key, sizeof key, "%s\x1F%s\x1F%s", p->element_key, p->attr_name, p->attr_value);
+            if (n > 0 && static_cast<size_t>(n) <= kXsltAttrKeyMax) {
+                if (!mode->attr_buckets) {
+                    mode->attr_buckets =
+                        static_cast<quorvel_xslt_bucket*>(std::calloc(attr_capacity, sizeof(quorvel_xslt_bucket)));
+                    if (mode->attr_buckets) mode->attr_bucket_capacity = attr_capacity;
+                }
+                if (mode->attr_buckets)
+                    bucket = bucket_slot(mode->attr_buckets, attr_capacity, &mode->attr_bucket_used,
+                                         attr_capacity - attr_capacity / 4, key, true);
+            }
+        }
+        if (!bucket || !bucket_add(bucket, t)) generic = true;
+    }
+    if (generic) append(&mode->generic, &mode->generic_count, t);
+}
+
+// Files every matching template into the buckets of each of its modes
+// (mode="#all" rules into an index of their own that every mode consults).
+// Memory that runs out only sends templates to the generic list, which is
+// always correct.
 void build_mode_indexes(quorvel_xslt_stylesheet* s) {
     size_t attr_keys = 0;
     for (quorvel_xslt_template* t = s->templates; t; t = t->next)
@@ -1051,42 +1189,13 @@ void build_mode_indexes(quorvel_xslt_stylesheet* s) {
             t->simple_key = t->patterns->name_key;
             t->simple_priority = t->patterns->priority;
         }
-        quorvel_xslt_mode* mode = find_or_add_mode(s, t->mode);
-        if (!mode) continue;
-        append(&mode->templates, &mode->template_count, t);
-        bool generic = false;
-        for (quorvel_xslt_pattern* p = t->patterns; p; p = p->next) {
-            if (!p->element_key_set) {
-                generic = true;
-                continue;
-            }
-            quorvel_xslt_bucket* bucket = nullptr;
-            if (!p->attr_key_set) {
-                if (!mode->name_buckets) {
-                    mode->name_buckets = static_cast<quorvel_xslt_bucket*>(
-                        std::calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
-                    if (mode->name_buckets) mode->name_bucket_capacity = kXsltNameBucketCapacity;
-                }
-                if (mode->name_buckets)
-                    bucket = bucket_slot(mode->name_buckets, kXsltNameBucketCapacity, &mode->name_bucket_used,
-                                         kXsltNameBucketMax, p->element_key, false);
-            } else {
-                char key[kXsltAttrKeyMax + 1];
-                int n = std::snprintf(key, sizeof key, "%s\x1F%s\x1F%s", p->element_key, p->attr_name, p->attr_value);
-                if (n > 0 && static_cast<size_t>(n) <= kXsltAttrKeyMax) {
-                    if (!mode->attr_buckets) {
-                        mode->attr_buckets =
-                            static_cast<quorvel_xslt_bucket*>(std::calloc(attr_capacity, sizeof(quorvel_xslt_bucket)));
-                        if (mode->attr_buckets) mode->attr_bucket_capacity = attr_capacity;
-                    }
-                    if (mode->attr_buckets)
-                        bucket = bucket_slot(mode->attr_buckets, attr_capacity, &mode->attr_bucket_used,
-                                             attr_capacity - attr_capacity / 4, key, true);
-                }
-            }
-            if (!bucket || !bucket_add(bucket, t)) generic = true;
+        for (size_t i = 0; i < t->mode_list_count; ++i)
+            if (quorvel_xslt_mode* mode = find_or_add_mode(s, t->modes[i])) index_template(mode, t, attr_capacity);
+        if (t->all_modes) {
+            if (!s->all_modes)
+                s->all_modes = static_cast<quorvel_xslt_mode*>(std::calloc(1, sizeof(quorvel_xslt_mode)));
+            if (s->all_modes) index_template(s->all_modes, t, attr_capacity);
         }
-        if (generic) append(&mode->generic, &mode->generic_count, t);
     }
 }
 
@@ -1218,6 +1327,18 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
             if (std::strlen(v) == n && !std::strncmp(expand, v, n)) expand_on = true;
     }
     s->expand_text = expand_on && s->version > 2;
+    // A run starts in the default mode of the principal module.
+    if (const char* initial = attr(root, "default-mode")) {
+        char* key = nullptr;
+        while (*initial == ' ' || *initial == '\t' || *initial == '\n' || *initial == '\r') ++initial;
+        std::string text(initial);
+        while (!text.empty() && std::strchr(" \t\n\r", text.back())) text.pop_back();
+        if (text != "#default" && !xslt_mode_token(root, text.c_str(), &key)) {
+            std::free(s);
+            return nullptr;
+        }
+        s->initial_mode = key;
+    }
     if (quorvel_element_namespace_count(root) > 0) {
         const char* first = quorvel_element_namespace_decl_prefix(root, 0);
         s->root_ns_prefixed = first && *first;
@@ -1273,6 +1394,69 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
 }
 
 char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
+
+bool xslt_mode_token(quorvel_element* element, const char* token, char** out) {
+    *out = nullptr;
+    if (std::strcmp(token, "#unnamed") == 0) return true;
+    if (std::strcmp(token, "#default") == 0) {
+        quorvel_element* holder = nullptr;
+        const char* fallback = default_mode_at(element, &holder);
+        if (!fallback || std::strcmp(fallback, "#default") == 0) return true;
+        // The default mode is read where it is declared.
+        while (*fallback == ' ' || *fallback == '\t' || *fallback == '\n' || *fallback == '\r') ++fallback;
+        size_t n = std::strlen(fallback);
+        while (n && (fallback[n - 1] == ' ' || fallback[n - 1] == '\t' || fallback[n - 1] == '\n' ||
+                     fallback[n - 1] == '\r'))
+            --n;
+        char* trimmed = static_cast<char*>(std::malloc(n + 1));
+        if (!trimmed) return false;
+        std::memcpy(trimmed, fallback, n);
+        trimmed[n] = '\0';
+        bool ok = xslt_mode_token(holder, trimmed, out);
+        std::free(trimmed);
+        return ok;
+    }
+    if (token[0] == '#') {
+        *out = xsd_strdup(token);
+        return *out != nullptr;
+    }
+    const char* local = token;
+    const char* uri = nullptr;
+    size_t uri_length = 0;
+    char prefix[128];
+    if (token[0] == 'Q' && token[1] == '{') {
+        const char* close = std::strchr(token + 2, '}');
+        if (close) {
+            uri = token + 2;
+            uri_length = static_cast<size_t>(close - uri);
+            local = close + 1;
+        }
+    } else if (const char* colon = std::strchr(token, ':')) {
+        size_t n = static_cast<size_t>(colon - token);
+        if (n && n < sizeof prefix) {
+            std::memcpy(prefix, token, n);
+            prefix[n] = '\0';
+            if (const char* bound = quorvel_element_namespace_for_prefix(element, prefix)) {
+                uri = bound;
+                uri_length = std::strlen(bound);
+                local = colon + 1;
+            }
+        }
+    }
+    if (!uri || !uri_length) {
+        *out = xsd_strdup(local);
+        return *out != nullptr;
+    }
+    size_t n = std::strlen(local);
+    char* key = static_cast<char*>(std::malloc(uri_length + n + 3));
+    if (!key) return false;
+    key[0] = '{';
+    std::memcpy(key + 1, uri, uri_length);
+    key[uri_length + 1] = '}';
+    std::memcpy(key + uri_length + 2, local, n + 1);
+    *out = key;
+    return true;
+}
 
 int32_t xslt_use_when(quorvel_xslt_compiler* c, quorvel_element* element) {
     const char* text = nullptr;
