@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "xslt/xslt.h"
 
@@ -431,11 +430,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
                 // The mode as the run compares it: without the attribute,
                 // the default mode in force here.
                 const char* mode = attr(e, "mode");
-                std::string token = mode ? mode : "#default";
-                while (!token.empty() && std::strchr(" \t\n\r", token.back())) token.pop_back();
-                size_t lead = token.find_first_not_of(" \t\n\r");
-                token.erase(0, lead == std::string::npos ? token.size() : lead);
-                if (!xslt_mode_token(e, token.empty() ? "#default" : token.c_str(), &instr->name)) c->failed = 1;
+                if (!xslt_mode_token(e, mode ? mode : "#default", &instr->name)) c->failed = 1;
             }
             instr->sorts = parse_sorts(c, e);
             break;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <utility>
 
 #include "core/core.h"
@@ -1374,10 +1373,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     // A run starts in the default mode of the principal module.
     if (const char* initial = root_attr("default-mode")) {
         char* key = nullptr;
-        while (*initial == ' ' || *initial == '\t' || *initial == '\n' || *initial == '\r') ++initial;
-        std::string text(initial);
-        while (!text.empty() && std::strchr(" \t\n\r", text.back())) text.pop_back();
-        if (text != "#default" && !xslt_mode_token(root, text.c_str(), &key)) {
+        if (!xslt_mode_token(root, initial, &key)) {
             std::free(s);
             return nullptr;
         }
@@ -1442,25 +1438,36 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
 
 char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
 
-bool xslt_mode_token(quorvel_element* element, const char* token, char** out) {
+namespace {
+
+// Text without the blanks around it, in buffer when it fits, else in a new
+// block the caller frees (NULL when memory runs out).
+char* trimmed_copy(const char* text, char* buffer, size_t capacity) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    size_t n = std::strlen(text);
+    while (n && std::strchr(" \t\n\r", text[n - 1])) --n;
+    char* out = n < capacity ? buffer : static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+    return out;
+}
+
+// A mode name without blanks around it as the run compares it.
+bool mode_key(quorvel_element* element, const char* token, char** out) {
     *out = nullptr;
     if (std::strcmp(token, "#unnamed") == 0) return true;
-    if (std::strcmp(token, "#default") == 0) {
+    if (!token[0] || std::strcmp(token, "#default") == 0) {
+        // The default mode in force, read where it is declared.
         quorvel_element* holder = nullptr;
         const char* fallback = default_mode_at(element, &holder);
-        if (!fallback || std::strcmp(fallback, "#default") == 0) return true;
-        // The default mode is read where it is declared.
-        while (*fallback == ' ' || *fallback == '\t' || *fallback == '\n' || *fallback == '\r') ++fallback;
-        size_t n = std::strlen(fallback);
-        while (n && (fallback[n - 1] == ' ' || fallback[n - 1] == '\t' || fallback[n - 1] == '\n' ||
-                     fallback[n - 1] == '\r'))
-            --n;
-        char* trimmed = static_cast<char*>(std::malloc(n + 1));
-        if (!trimmed) return false;
-        std::memcpy(trimmed, fallback, n);
-        trimmed[n] = '\0';
-        bool ok = xslt_mode_token(holder, trimmed, out);
-        std::free(trimmed);
+        if (!fallback) return true;
+        char buffer[256];
+        char* name = trimmed_copy(fallback, buffer, sizeof buffer);
+        if (!name) return false;
+        bool ok = true;
+        if (name[0] && std::strcmp(name, "#default") != 0) ok = mode_key(holder, name, out);
+        if (name != buffer) std::free(name);
         return ok;
     }
     if (token[0] == '#') {
@@ -1503,6 +1510,18 @@ bool xslt_mode_token(quorvel_element* element, const char* token, char** out) {
     std::memcpy(key + uri_length + 2, local, n + 1);
     *out = key;
     return true;
+}
+
+}  // namespace
+
+bool xslt_mode_token(quorvel_element* element, const char* written, char** out) {
+    *out = nullptr;
+    char buffer[256];
+    char* token = trimmed_copy(written, buffer, sizeof buffer);
+    if (!token) return false;
+    bool ok = mode_key(element, token, out);
+    if (token != buffer) std::free(token);
+    return ok;
 }
 
 int32_t xslt_use_when(quorvel_xslt_compiler* c, quorvel_element* element) {
