@@ -663,9 +663,13 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
         // The conversion's own error (a cast that fails) is the one to report.
         t->failed = 0;
         t->message[0] = '\0';
-        xslt_fail(t, "XTTE0570: the value of %s%s (declared at line %d) does not match its declared type %s",
-                  decl->name ? "$" : "", decl->name ? decl->name : "a parameter", static_cast<int>(decl->line),
-                  type->text);
+        if (decl->kind == XSLT_OP_SEQUENCE)
+            xslt_fail(t, "XTTE0505: the result of the template at line %d does not match its declared type %s",
+                      static_cast<int>(decl->line), type->text);
+        else
+            xslt_fail(t, "XTTE0570: the value of %s%s (declared at line %d) does not match its declared type %s",
+                      decl->name ? "$" : "", decl->name ? decl->name : "a parameter", static_cast<int>(decl->line),
+                      type->text);
         return nullptr;
     }
     return value;

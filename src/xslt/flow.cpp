@@ -343,10 +343,17 @@ int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // Without select, the content is the sequence (for xsl:perform-sort,
     // the sequence to sort).
-    if (!instr->select && !(instr->sorts && instr->children))
+    // A template's declared result type (as=) makes its body such a
+    // sequence, converted before it is written.
+    if (!instr->select && !instr->as && !(instr->sorts && instr->children))
         return instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
     quorvel_xpath_result* r = instr->select ? xslt_eval(t, instr->select, node)
                                             : xslt_capture_sequence(t, instr->children, node);
+    if (r && instr->as && !t->failed) r = xslt_convert_to_type(t, instr, r);
+    else if (r && t->failed) {
+        quorvel_xpath_result_free(r);
+        r = nullptr;
+    }
     if (!r) return t->failed ? -1 : 0;
     quorvel_element* parent = t->out.output_parent;
     if (t->out.seq_items && !parent) return add_to_sequence(t, instr, r, node);
@@ -416,7 +423,10 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
                 result = -1;
                 break;
             }
-            if (i > 0 && s[0]) out_append_text(t, parent, " ");
+            // A template's typed result stands for the values its body
+            // made: the first is spaced from an earlier value as they were.
+            bool after_value = i > 0 || (instr->as && parent && quorvel_elem_first_child_raw(parent));
+            if (after_value && s[0]) out_append_text(t, parent, " ");
             out_append_text(t, parent, s);
             std::free(s);
         }

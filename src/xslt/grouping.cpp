@@ -318,8 +318,12 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     int32_t status = 0;
     {
         group_list list;
+        // Keys see the item's position in the population.
+        const size_t key_position = t->position, key_size = t->size;
+        t->size = n;
         for (size_t i = 0; i < n && !status; i++) {
             quorvel_node* item = items[i];
+            t->position = i + 1;
             group_rec* g = nullptr;
             if (instr->group_by && !instr->group_adjacent) {
                 char* key = key_text(t, instr->group_by, item);
@@ -354,6 +358,8 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             }
             if (!g || !push_item(&g->items, &g->count, &g->capacity, item)) status = -1;
         }
+        t->position = key_position;
+        t->size = key_size;
         quorvel_work_free(items);
         if (!status && !sort_groups(t, instr, list)) status = -1;
         if (!status) {

@@ -426,7 +426,12 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             break;
         case XSLT_OP_APPLY_TEMPLATES:
             instr->select = compile_attr_sp(c, e, "select");
-            instr->name = xsd_strdup(attr(e, "mode"));
+            {
+                // The mode as the run compares it: without the attribute,
+                // the default mode in force here.
+                const char* mode = attr(e, "mode");
+                if (!xslt_mode_token(e, mode ? mode : "#default", &instr->name)) c->failed = 1;
+            }
             instr->sorts = parse_sorts(c, e);
             break;
         case XSLT_OP_ITERATE:

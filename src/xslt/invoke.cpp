@@ -208,6 +208,17 @@ void write_text(quorvel_xslt_transform* t, quorvel_node* n) { out_append_text(t,
 
 int32_t builtin_apply(quorvel_xslt_transform* t, const char* mode, quorvel_node* node);
 
+// A template rule selected in mode: it runs with mode as the current mode.
+int32_t invoke_rule(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, const char* mode, quorvel_node* n,
+                    const quorvel_xslt_instr* params, const passed_list* inherited,
+                    const xslt_param_context* caller = nullptr) {
+    const char* saved_mode = t->current_mode;
+    t->current_mode = mode;
+    int32_t r = invoke_with(t, tpl, n, params, inherited, caller);
+    t->current_mode = saved_mode;
+    return r;
+}
+
 // A node without a template of its own: on-no-match decides, else the
 // built-in rule (children of elements and document nodes processed, text
 // and attribute values written).
@@ -226,7 +237,7 @@ int32_t process_unmatched(quorvel_xslt_transform* t, const char* mode, quorvel_n
 int32_t apply_one(quorvel_xslt_transform* t, const char* mode, quorvel_node* n, const quorvel_xslt_instr* params,
                   const xslt_param_context* caller = nullptr) {
     if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
-        return xslt_invoke_template(t, tpl, n, params, caller);
+        return invoke_rule(t, tpl, mode, n, params, nullptr, caller);
     if (t->failed) return -1;
     if (!enter(t, nullptr)) return -1;
     int32_t r = builtin_with_params(t, mode, n, params, process_unmatched, caller);
@@ -259,7 +270,7 @@ int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node
         case QUORVEL_NODE_COMMENT:
         case QUORVEL_NODE_PI:
             if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
-                result = invoke_with(t, tpl, n, nullptr, t_builtin_params);
+                result = invoke_rule(t, tpl, mode, n, nullptr, t_builtin_params);
             else if (t->failed)
                 result = -1;
             else if (n->kind != QUORVEL_NODE_COMMENT && n->kind != QUORVEL_NODE_PI) {
@@ -298,9 +309,10 @@ int32_t builtin_apply(quorvel_xslt_transform* t, const char* mode, quorvel_node*
     return apply_children(t, mode, quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node)), false);
 }
 
-// Templates of the unnamed mode for each attribute of element; with
-// copy_unmatched, attributes without one are copied onto target.
-int32_t apply_to_attributes(quorvel_xslt_transform* t, quorvel_node* element, quorvel_element* target) {
+// Templates of mode for each attribute of element; attributes without one
+// are copied onto target when there is one.
+int32_t apply_to_attributes(quorvel_xslt_transform* t, const char* mode, quorvel_node* element,
+                            quorvel_element* target) {
     if (!t->all_attributes && !(t->all_attributes = quorvel_xpath_compile("@*"))) return -1;
     quorvel_xpath_result* r = xslt_eval(t, t->all_attributes, element);
     if (!r) return -1;
@@ -309,8 +321,8 @@ int32_t apply_to_attributes(quorvel_xslt_transform* t, quorvel_node* element, qu
     for (size_t i = 0; set && i < set->count && !result; i++) {
         quorvel_node* a = set->items[i];
         if (reinterpret_cast<uintptr_t>(a) <= kXpathLowestItem || a->kind != kXpathAttributeNode) continue;
-        if (quorvel_xslt_template* tpl = xslt_select_template(t, a, nullptr, 0)) {
-            result = xslt_invoke_template(t, tpl, a, nullptr);
+        if (quorvel_xslt_template* tpl = xslt_select_template(t, a, mode, 0)) {
+            result = invoke_rule(t, tpl, mode, a, nullptr, nullptr);
         } else if (target) {
             auto* attr = reinterpret_cast<quorvel_xpath_attribute_node*>(a);
             if (quorvel_element_set_attribute(target, attr->name, attr->value ? attr->value : "") != QUORVEL_OK)
@@ -351,7 +363,7 @@ void copy_namespaces(quorvel_element* source, quorvel_element* copy) {
     }
 }
 
-int32_t shallow_copy(quorvel_xslt_transform* t, quorvel_node* node) {
+int32_t shallow_copy(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
     auto* source = reinterpret_cast<quorvel_element*>(node);
     quorvel_element* copy = out_copy_elem(t, t->out.output_parent, source);
@@ -359,8 +371,8 @@ int32_t shallow_copy(quorvel_xslt_transform* t, quorvel_node* node) {
     copy_namespaces(source, copy);
     quorvel_element* saved = t->out.output_parent;
     t->out.output_parent = copy;
-    int32_t r = apply_to_attributes(t, node, copy);
-    if (!r) r = builtin_apply(t, nullptr, node);
+    int32_t r = apply_to_attributes(t, mode, node, copy);
+    if (!r) r = builtin_apply(t, mode, node);
     t->out.output_parent = saved;
     return r;
 }
@@ -375,13 +387,13 @@ int32_t deep_copy(quorvel_xslt_transform* t, quorvel_node* node) {
     return 0;
 }
 
-int32_t shallow_skip(quorvel_xslt_transform* t, quorvel_node* node) {
+int32_t shallow_skip(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
     // Every child is offered to the templates: a text() rule sees the text;
     // unmatched text, comments and instructions then write nothing.
-    int32_t r = apply_to_attributes(t, node, nullptr);
+    int32_t r = apply_to_attributes(t, mode, node, nullptr);
     for (quorvel_node* n = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(node)); n && !r;
          n = quorvel_node_next_raw(n))
-        r = apply_one(t, nullptr, n, nullptr);
+        r = apply_one(t, mode, n, nullptr);
     return r;
 }
 
@@ -398,20 +410,33 @@ int32_t builtin_for_node(quorvel_xslt_transform* t, const char* mode, quorvel_no
 }  // namespace
 
 int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_node* node) {
-    if (mode && mode[0]) return -1;
     bool element = node && node->kind == QUORVEL_NODE_ELEMENT;
     int32_t rule = t->stylesheet->on_no_match;
+    if (mode && mode[0]) {
+        // A named mode has the on-no-match of its xsl:mode, text-only-copy
+        // when it has none.
+        rule = XSLT_NO_MATCH_NOT_GIVEN;
+        for (const quorvel_xslt_mode_decl* d = t->stylesheet->mode_decls; d; d = d->next)
+            if (!std::strcmp(d->name, mode)) {
+                rule = d->on_no_match;
+                break;
+            }
+    }
     switch (rule) {
     case XSLT_NO_MATCH_DEEP_COPY: return element ? deep_copy(t, node) : -1;
-    case XSLT_NO_MATCH_SHALLOW_COPY: return element ? shallow_copy(t, node) : -1;
+    case XSLT_NO_MATCH_SHALLOW_COPY: return element ? shallow_copy(t, mode, node) : -1;
     case XSLT_NO_MATCH_SHALLOW_SKIP:
-        if (element) return shallow_skip(t, node);
+        if (element) return shallow_skip(t, mode, node);
         return node && node->kind != QUORVEL_NODE_DOCUMENT ? 0 : -1;
     case XSLT_NO_MATCH_DEEP_SKIP: return 0;
     case XSLT_NO_MATCH_FAIL: {
         const char* name = element ? quorvel_element_get_name(reinterpret_cast<quorvel_element*>(node)) : nullptr;
-        xslt_fail(t, "XTDE0500: no template rule matches %s in the unnamed mode (on-no-match=fail)",
-                  name ? name : "node");
+        if (mode && mode[0])
+            xslt_fail(t, "XTDE0500: no template rule matches %s in mode %s (on-no-match=fail)", name ? name : "node",
+                      mode);
+        else
+            xslt_fail(t, "XTDE0500: no template rule matches %s in the unnamed mode (on-no-match=fail)",
+                      name ? name : "node");
         return 1;
     }
     default: return -1;
@@ -506,6 +531,7 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const char* mode = instr->name;
+    if (mode && !std::strcmp(mode, "#current")) mode = t->current_mode;
     // Without select the children are processed: as by the built-in rule
     // when nothing is passed or sorted, else as a selection of child::node()
     // so that parameters and sort keys reach them.
@@ -586,7 +612,7 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
 
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const quorvel_xslt_template* rule = t->current_rule;
-    const char* mode = rule ? rule->mode : nullptr;
+    const char* mode = t->current_mode;
     int32_t min_depth = rule ? rule->import_depth + 1 : 1;
     if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth))
         return xslt_invoke_template(t, tpl, node, instr->children);
@@ -595,7 +621,7 @@ int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 
 int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     const quorvel_xslt_template* rule = t->current_rule;
-    const char* mode = rule ? rule->mode : nullptr;
+    const char* mode = t->current_mode;
     if (rule)
         if (quorvel_xslt_template* tpl = xslt_select_next_match(t, rule, node))
             return xslt_invoke_template(t, tpl, node, instr->children);

@@ -51,7 +51,8 @@ void free_template(quorvel_xslt_template* t) {
     xslt_free_instrs(t->body);
     quorvel_xpath_ns_set_free(t->ns_set);
     std::free(t->name);
-    std::free(t->mode);
+    for (size_t i = 0; i < t->mode_list_count; ++i) std::free(t->modes[i]);
+    std::free(t->modes);
     std::free(t);
 }
 
@@ -159,6 +160,15 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     std::free(s->named_templates);
     for (size_t i = 0; i < s->mode_count; ++i) free_mode(&s->modes[i]);
     std::free(s->modes);
+    if (s->all_modes) free_mode(s->all_modes);
+    std::free(s->all_modes);
+    for (quorvel_xslt_mode_decl* d = s->mode_decls; d;) {
+        quorvel_xslt_mode_decl* next = d->next;
+        std::free(d->name);
+        std::free(d);
+        d = next;
+    }
+    std::free(s->initial_mode);
     for (quorvel_xslt_template* t = s->templates; t;) {
         quorvel_xslt_template* next = t->next;
         free_template(t);

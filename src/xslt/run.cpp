@@ -406,12 +406,18 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     if (bind_globals(t)) {
         t->global_bindings = t->bindings;
         if (!t->terminated && !t->failed) {
+            // The run starts at the document node in the principal module's
+            // default mode (the unnamed mode unless default-mode names one).
             int32_t status;
-            if (quorvel_xslt_template* tpl = xslt_select_template(t, document_node, nullptr, 0)) {
+            const char* mode = t->stylesheet->initial_mode;
+            if (quorvel_xslt_template* tpl = xslt_select_template(t, document_node, mode, 0)) {
+                t->current_mode = mode;
                 status = xslt_invoke_template(t, tpl, document_node, nullptr);
+                t->current_mode = nullptr;
             } else {
                 quorvel_xslt_instr builtin{};
                 builtin.kind = XSLT_OP_APPLY_TEMPLATES;
+                builtin.name = t->stylesheet->initial_mode;
                 status = op_apply_templates(t, &builtin, document_node);
             }
             // A run cut short always fails, with a message: one that stopped

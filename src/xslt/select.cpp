@@ -414,11 +414,11 @@ uint32_t next_stamp(quorvel_xslt_transform* t) {
     return t->visit_stamp;
 }
 
-// Visits each candidate of mode for node once: the name bucket, the generic
-// list, then the attribute buckets of the node's attributes.
+// Visits each candidate of one mode index for node once: the name bucket,
+// the generic list, then the attribute buckets of the node's attributes.
 template <typename Visit>
-void each_candidate(quorvel_xslt_transform* t, const quorvel_xslt_mode* mode, quorvel_node* node, Visit&& visit) {
-    uint32_t stamp = next_stamp(t);
+void each_candidate_in(quorvel_xslt_transform* t, const quorvel_xslt_mode* mode, quorvel_node* node, uint32_t stamp,
+                       Visit&& visit) {
     auto offer = [&](quorvel_xslt_template* const* list, size_t count) {
         for (size_t i = 0; i < count; i++) {
             quorvel_xslt_template* tpl = list[i];
@@ -456,6 +456,15 @@ void each_candidate(quorvel_xslt_transform* t, const quorvel_xslt_mode* mode, qu
         if (const quorvel_xslt_bucket* b = bucket_find(mode->attr_buckets, mode->attr_bucket_capacity, key, length))
             offer(b->templates, b->count);
     }
+}
+
+// Visits each candidate of a mode once: the mode's own rules and the
+// mode="#all" rules (either index may be missing).
+template <typename Visit>
+void each_candidate(quorvel_xslt_transform* t, const quorvel_xslt_mode* mode, quorvel_node* node, Visit&& visit) {
+    uint32_t stamp = next_stamp(t);
+    if (mode) each_candidate_in(t, mode, node, stamp, visit);
+    if (t->stylesheet->all_modes) each_candidate_in(t, t->stylesheet->all_modes, node, stamp, visit);
 }
 
 // Whether candidate (depth, priority, order) beats the best so far.
@@ -523,7 +532,7 @@ int32_t xslt_pattern_matches_in(const quorvel_xslt_pattern* pattern, quorvel_nod
 quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode_name,
                                             int32_t min_import_depth) {
     const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, mode_name);
-    if (!mode || !node) return nullptr;
+    if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
     quorvel_xslt_template* best = nullptr;
     double best_priority = 0;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
@@ -542,8 +551,8 @@ quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_n
 
 quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const quorvel_xslt_template* rule,
                                               quorvel_node* node) {
-    const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, rule->mode);
-    if (!mode || !node) return nullptr;
+    const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, t->current_mode);
+    if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
     double rule_priority = xslt_template_priority(rule);
     quorvel_xslt_template* best = nullptr;
     double best_priority = 0;

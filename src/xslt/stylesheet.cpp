@@ -252,6 +252,19 @@ bool is_stylesheet_root(quorvel_element* root) {
     return uri && std::strcmp(uri, kXslNamespace) == 0;
 }
 
+// A simplified stylesheet: a literal result element outside the XSLT
+// namespace with an xsl:version attribute stands for a stylesheet whose one
+// template matches "/" and makes that element.
+const char* simplified_version(quorvel_element* root) {
+    if (!root) return nullptr;
+    const char* uri = quorvel_element_get_namespace_uri(root);
+    if (uri && std::strcmp(uri, kXslNamespace) == 0) return nullptr;
+    quorvel_attribute* a = find_attr_expanded_len(root, kXslNamespace, "version", 7);
+    return a ? quorvel_attribute_read_value(root, a) : nullptr;
+}
+
+void compile_simplified(quorvel_xslt_compiler* c, quorvel_element* root);
+
 // The first external parameter entity the DOCTYPE's internal subset both
 // declares and refers to, into name; false when there is none. Such a
 // module leans on a file this library never reads: the entities it
@@ -368,7 +381,7 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         quorvel_document_free(doc);
         return;
     }
-    if (!is_stylesheet_root(root)) {
+    if (!is_stylesheet_root(root) && !simplified_version(root)) {
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
     } else if (chain_push(c, module)) {
         // The module's document stays for document('') in its expressions.
@@ -383,7 +396,8 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         if (is_import) ++c->import_depth;
         const size_t parent_instance = c->module_instance;
         c->module_instance = ++c->module_instances;
-        parse_top_level(c, root);
+        if (is_stylesheet_root(root)) parse_top_level(c, root);
+        else compile_simplified(c, root);
         c->module_instance = parent_instance;
         if (is_import) --c->import_depth;
         c->module = saved;
@@ -478,6 +492,24 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
     }
 }
 
+// The default-mode in force at element: on the element or its nearest
+// ancestor (xsl:default-mode on elements outside the XSLT namespace), with
+// the element that carries it; NULL when none says.
+const char* default_mode_at(quorvel_element* element, quorvel_element** holder) {
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        const char* text = nullptr;
+        if (node_is_xsl(e, nullptr))
+            text = attr(e, "default-mode");
+        else if (quorvel_attribute* a = find_attr_expanded_len(e, kXslNamespace, "default-mode", 12))
+            text = quorvel_attribute_read_value(e, a);
+        if (text) {
+            *holder = e;
+            return text;
+        }
+    }
+    return nullptr;
+}
+
 void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     quorvel_xslt_stylesheet* s = c->stylesheet;
     const char* match = attr(element, "match");
@@ -494,12 +526,64 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     auto* t = static_cast<quorvel_xslt_template*>(std::calloc(1, sizeof(quorvel_xslt_template)));
     if (!t) return;
     t->name = xsd_strdup(name);
-    // "#default" is the unnamed mode spelled out.
-    t->mode = mode && std::strcmp(mode, "#default") != 0 ? xsd_strdup(mode) : nullptr;
+    // A rule of each mode the list names; without the attribute, of the
+    // default mode in force.
+    bool modes_ok = true;
+    auto add_mode = [&](const char* token) {
+        if (!modes_ok) return;
+        if (std::strcmp(token, "#all") == 0) {
+            t->all_modes = 1;
+            return;
+        }
+        char* m = nullptr;
+        if (!xslt_mode_token(element, token, &m)) {
+            modes_ok = false;
+            return;
+        }
+        for (size_t i = 0; i < t->mode_list_count; ++i)
+            if ((!m && !t->modes[i]) || (m && t->modes[i] && std::strcmp(m, t->modes[i]) == 0)) {
+                std::free(m);
+                return;
+            }
+        if (!append(&t->modes, &t->mode_list_count, m)) {
+            std::free(m);
+            modes_ok = false;
+        }
+    };
+    if (mode)
+        each_token(mode, kSpaceDelimiters, add_mode);
+    else
+        add_mode("#default");
+    if (!modes_ok) {
+        std::free(t->name);
+        for (size_t i = 0; i < t->mode_list_count; ++i) std::free(t->modes[i]);
+        std::free(t->modes);
+        std::free(t);
+        c->failed = 1;
+        return;
+    }
     t->import_depth = c->import_depth;
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
     t->body = parse_content_ws(c, element);
+    // A declared result type: the body after the parameters runs as one
+    // sequence constructor whose result is converted to the type.
+    if (quorvel_xslt_type* as = xslt_compile_type(c, element)) {
+        auto* wrap = static_cast<quorvel_xslt_instr*>(std::calloc(1, sizeof(quorvel_xslt_instr)));
+        if (!wrap) {
+            xslt_type_free(as);
+            c->failed = 1;
+        } else {
+            wrap->kind = XSLT_OP_SEQUENCE;
+            wrap->as = as;
+            wrap->line = t->line;
+            wrap->ns_set = xslt_ns_set_in_scope(element);
+            quorvel_xslt_instr** link = &t->body;
+            while (*link && (*link)->kind == XSLT_OP_VARIABLE && (*link)->is_param) link = &(*link)->next;
+            wrap->children = *link;
+            *link = wrap;
+        }
+    }
     const char* priority_text = attr(element, "priority");
     int32_t has_priority = 0;
     double priority = 0;
@@ -509,6 +593,28 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         has_priority = end != priority_text;
     }
     if (match) compile_match(c, element, t, match, has_priority, priority);
+    t->order = s->template_count;
+    if (!c->template_tail) c->template_tail = &s->templates;
+    *c->template_tail = t;
+    c->template_tail = &t->next;
+    ++s->template_count;
+}
+
+// The one template of a simplified stylesheet: match="/" in the unnamed
+// mode, its body the root element as a literal result element.
+void compile_simplified(quorvel_xslt_compiler* c, quorvel_element* root) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    auto* t = static_cast<quorvel_xslt_template*>(std::calloc(1, sizeof(quorvel_xslt_template)));
+    if (!t || !append(&t->modes, &t->mode_list_count, static_cast<char*>(nullptr))) {
+        std::free(t);
+        c->failed = 1;
+        return;
+    }
+    t->import_depth = c->import_depth;
+    t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(root));
+    t->ns_set = xslt_ns_set_in_scope(root);
+    t->body = parse_instruction(c, root);
+    compile_match(c, root, t, "/", 0, 0);
     t->order = s->template_count;
     if (!c->template_tail) c->template_tail = &s->templates;
     *c->template_tail = t;
@@ -557,22 +663,47 @@ void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
 }
 
 void compile_mode(quorvel_xslt_compiler* c, quorvel_element* element) {
+    static const struct { const char* text; int32_t value; } kinds[] = {
+        {"deep-copy", XSLT_NO_MATCH_DEEP_COPY},       {"shallow-copy", XSLT_NO_MATCH_SHALLOW_COPY},
+        {"shallow-skip", XSLT_NO_MATCH_SHALLOW_SKIP}, {"deep-skip", XSLT_NO_MATCH_DEEP_SKIP},
+        {"text-only-copy", XSLT_NO_MATCH_TEXT_ONLY_COPY}, {"fail", XSLT_NO_MATCH_FAIL}};
+    const char* on_no_match = attr(element, "on-no-match");
+    int32_t rule = XSLT_NO_MATCH_NOT_GIVEN;
+    for (const auto& k : kinds)
+        if (on_no_match && std::strcmp(on_no_match, k.text) == 0) rule = k.value;
     const char* name = attr(element, "name");
-    if (nonempty(name)) return;
     quorvel_xslt_stylesheet* s = c->stylesheet;
+    if (nonempty(name)) {
+        // A named mode keeps its own on-no-match; its accumulators are those
+        // of the unnamed mode.
+        char* key = nullptr;
+        if (!xslt_mode_token(element, name, &key)) {
+            c->failed = 1;
+            return;
+        }
+        if (!key) {
+            // name="#unnamed" is not a mode name; nothing to record.
+            return;
+        }
+        auto* d = static_cast<quorvel_xslt_mode_decl*>(std::calloc(1, sizeof(quorvel_xslt_mode_decl)));
+        if (!d) {
+            std::free(key);
+            c->failed = 1;
+            return;
+        }
+        d->name = key;
+        d->on_no_match = rule;
+        d->next = s->mode_decls;
+        s->mode_decls = d;
+        return;
+    }
     const char* use = attr(element, "use-accumulators");
     if (use && std::strcmp(use, "#all") == 0)
         s->use_all_accumulators = 1;
     else
         each_token(use, kListDelimiters,
                    [&](const char* token) { append_string(&s->use_accumulators, &s->use_accumulator_count, token); });
-    static const struct { const char* text; int32_t value; } kinds[] = {
-        {"deep-copy", XSLT_NO_MATCH_DEEP_COPY},       {"shallow-copy", XSLT_NO_MATCH_SHALLOW_COPY},
-        {"shallow-skip", XSLT_NO_MATCH_SHALLOW_SKIP}, {"deep-skip", XSLT_NO_MATCH_DEEP_SKIP},
-        {"text-only-copy", XSLT_NO_MATCH_TEXT_ONLY_COPY}, {"fail", XSLT_NO_MATCH_FAIL}};
-    const char* on_no_match = attr(element, "on-no-match");
-    for (const auto& k : kinds)
-        if (on_no_match && std::strcmp(on_no_match, k.text) == 0) s->on_no_match = k.value;
+    if (rule != XSLT_NO_MATCH_NOT_GIVEN) s->on_no_match = rule;
 }
 
 // A NULL-terminated copy of the tokens; NULL only when memory runs out.
@@ -1039,6 +1170,48 @@ quorvel_xslt_bucket* bucket_slot(quorvel_xslt_bucket* table, size_t capacity, si
 
 // Files every matching template into its mode's buckets. Memory that runs
 // out only sends templates to the generic list, which is always correct.
+// Files a template's alternatives into one mode's buckets.
+void index_template(quorvel_xslt_mode* mode, quorvel_xslt_template* t, size_t attr_capacity) {
+    append(&mode->templates, &mode->template_count, t);
+    bool generic = false;
+    for (quorvel_xslt_pattern* p = t->patterns; p; p = p->next) {
+        if (!p->element_key_set) {
+            generic = true;
+            continue;
+        }
+        quorvel_xslt_bucket* bucket = nullptr;
+        if (!p->attr_key_set) {
+            if (!mode->name_buckets) {
+                mode->name_buckets = static_cast<quorvel_xslt_bucket*>(
+                    std::calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
+                if (mode->name_buckets) mode->name_bucket_capacity = kXsltNameBucketCapacity;
+            }
+            if (mode->name_buckets)
+                bucket = bucket_slot(mode->name_buckets, kXsltNameBucketCapacity, &mode->name_bucket_used,
+                                     kXsltNameBucketMax, p->element_key, false);
+        } else {
+            char key[kXsltAttrKeyMax + 1];
+            int n = std::snprintf(key, sizeof key, "%s\x1F%s\x1F%s", p->element_key, p->attr_name, p->attr_value);
+            if (n > 0 && static_cast<size_t>(n) <= kXsltAttrKeyMax) {
+                if (!mode->attr_buckets) {
+                    mode->attr_buckets =
+                        static_cast<quorvel_xslt_bucket*>(std::calloc(attr_capacity, sizeof(quorvel_xslt_bucket)));
+                    if (mode->attr_buckets) mode->attr_bucket_capacity = attr_capacity;
+                }
+                if (mode->attr_buckets)
+                    bucket = bucket_slot(mode->attr_buckets, attr_capacity, &mode->attr_bucket_used,
+                                         attr_capacity - attr_capacity / 4, key, true);
+            }
+        }
+        if (!bucket || !bucket_add(bucket, t)) generic = true;
+    }
+    if (generic) append(&mode->generic, &mode->generic_count, t);
+}
+
+// Files every matching template into the buckets of each of its modes
+// (mode="#all" rules into an index of their own that every mode consults).
+// Memory that runs out only sends templates to the generic list, which is
+// always correct.
 void build_mode_indexes(quorvel_xslt_stylesheet* s) {
     size_t attr_keys = 0;
     for (quorvel_xslt_template* t = s->templates; t; t = t->next)
@@ -1051,42 +1224,13 @@ void build_mode_indexes(quorvel_xslt_stylesheet* s) {
             t->simple_key = t->patterns->name_key;
             t->simple_priority = t->patterns->priority;
         }
-        quorvel_xslt_mode* mode = find_or_add_mode(s, t->mode);
-        if (!mode) continue;
-        append(&mode->templates, &mode->template_count, t);
-        bool generic = false;
-        for (quorvel_xslt_pattern* p = t->patterns; p; p = p->next) {
-            if (!p->element_key_set) {
-                generic = true;
-                continue;
-            }
-            quorvel_xslt_bucket* bucket = nullptr;
-            if (!p->attr_key_set) {
-                if (!mode->name_buckets) {
-                    mode->name_buckets = static_cast<quorvel_xslt_bucket*>(
-                        std::calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
-                    if (mode->name_buckets) mode->name_bucket_capacity = kXsltNameBucketCapacity;
-                }
-                if (mode->name_buckets)
-                    bucket = bucket_slot(mode->name_buckets, kXsltNameBucketCapacity, &mode->name_bucket_used,
-                                         kXsltNameBucketMax, p->element_key, false);
-            } else {
-                char key[kXsltAttrKeyMax + 1];
-                int n = std::snprintf(key, sizeof key, "%s\x1F%s\x1F%s", p->element_key, p->attr_name, p->attr_value);
-                if (n > 0 && static_cast<size_t>(n) <= kXsltAttrKeyMax) {
-                    if (!mode->attr_buckets) {
-                        mode->attr_buckets =
-                            static_cast<quorvel_xslt_bucket*>(std::calloc(attr_capacity, sizeof(quorvel_xslt_bucket)));
-                        if (mode->attr_buckets) mode->attr_bucket_capacity = attr_capacity;
-                    }
-                    if (mode->attr_buckets)
-                        bucket = bucket_slot(mode->attr_buckets, attr_capacity, &mode->attr_bucket_used,
-                                             attr_capacity - attr_capacity / 4, key, true);
-                }
-            }
-            if (!bucket || !bucket_add(bucket, t)) generic = true;
+        for (size_t i = 0; i < t->mode_list_count; ++i)
+            if (quorvel_xslt_mode* mode = find_or_add_mode(s, t->modes[i])) index_template(mode, t, attr_capacity);
+        if (t->all_modes) {
+            if (!s->all_modes)
+                s->all_modes = static_cast<quorvel_xslt_mode*>(std::calloc(1, sizeof(quorvel_xslt_mode)));
+            if (s->all_modes) index_template(s->all_modes, t, attr_capacity);
         }
-        if (generic) append(&mode->generic, &mode->generic_count, t);
     }
 }
 
@@ -1174,7 +1318,8 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
 
 quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorvel_element* root, const char* path) {
     if (!root) return nullptr;
-    if (!is_stylesheet_root(root)) {
+    const char* simplified = is_stylesheet_root(root) ? nullptr : simplified_version(root);
+    if (!is_stylesheet_root(root) && !simplified) {
         char name[160];
         const char* prefix = quorvel_element_prefix(root);
         std::snprintf(name, sizeof name, "%s%s%s", prefix ? prefix : "", prefix ? ":" : "", quorvel_element_name(root));
@@ -1190,8 +1335,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
                                     quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
         else
             quorvel_set_last_errorf(
-                "%s at line %d: a literal result element as the stylesheet root is not supported; wrap it in "
-                "xsl:stylesheet with a template matching \"/\"",
+                "%s at line %d: a literal result element as the stylesheet root needs an xsl:version attribute "
+                "(XTSE0150)",
                 name, quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
         return nullptr;
     }
@@ -1200,14 +1345,21 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     s->standalone = -1;
     s->indent = -1;
     s->version = 1;
-    if (const char* version = attr(root, "version")) {
+    // A simplified stylesheet carries the stylesheet's attributes in the
+    // XSLT namespace.
+    auto root_attr = [&](const char* name) -> const char* {
+        if (!simplified) return attr(root, name);
+        quorvel_attribute* a = find_attr_expanded_len(root, kXslNamespace, name, std::strlen(name));
+        return a ? quorvel_attribute_read_value(root, a) : nullptr;
+    };
+    if (const char* version = root_attr("version")) {
         s->version_not_1_0 = std::strcmp(version, "1.0") != 0;
         long major = 0;
         const char* p = version;
         while (*p >= '0' && *p <= '9' && major < 1000000) major = major * 10 + (*p++ - '0');
         if (major > 0) s->version = static_cast<int32_t>(major);
     }
-    const char* expand = attr(root, "expand-text");
+    const char* expand = root_attr("expand-text");
     // A boolean attribute: yes, true or 1 (surrounding blanks allowed).
     bool expand_on = false;
     if (expand) {
@@ -1218,11 +1370,20 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
             if (std::strlen(v) == n && !std::strncmp(expand, v, n)) expand_on = true;
     }
     s->expand_text = expand_on && s->version > 2;
+    // A run starts in the default mode of the principal module.
+    if (const char* initial = root_attr("default-mode")) {
+        char* key = nullptr;
+        if (!xslt_mode_token(root, initial, &key)) {
+            std::free(s);
+            return nullptr;
+        }
+        s->initial_mode = key;
+    }
     if (quorvel_element_namespace_count(root) > 0) {
         const char* first = quorvel_element_namespace_decl_prefix(root, 0);
         s->root_ns_prefixed = first && *first;
     }
-    each_token(attr(root, "exclude-result-prefixes"), kListDelimiters, [&](const char* token) {
+    each_token(root_attr("exclude-result-prefixes"), kListDelimiters, [&](const char* token) {
         if (std::strcmp(token, "#all") != 0) {
             append_string(&s->excluded_prefixes, &s->excluded_count, token);
             return;
@@ -1234,7 +1395,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
                 append_string(&s->excluded_prefixes, &s->excluded_count, prefix && *prefix ? prefix : "#default");
             }
     });
-    each_token(attr(root, "extension-element-prefixes"), kListDelimiters, [&](const char* token) {
+    each_token(root_attr("extension-element-prefixes"), kListDelimiters, [&](const char* token) {
         if (std::strcmp(token, "#all") == 0) return;
         append_string(&s->excluded_prefixes, &s->excluded_count, token);
         append_string(&s->extension_prefixes, &s->extension_count, token);
@@ -1249,7 +1410,10 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!s->decimal_formats) compiler.failed = 1;
     if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
-    if (!compiler.failed) parse_top_level(&compiler, root);
+    if (!compiler.failed) {
+        if (simplified) compile_simplified(&compiler, root);
+        else parse_top_level(&compiler, root);
+    }
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
         compiler.failed = 1;
@@ -1273,6 +1437,92 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
 }
 
 char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
+
+namespace {
+
+// Text without the blanks around it, in buffer when it fits, else in a new
+// block the caller frees (NULL when memory runs out).
+char* trimmed_copy(const char* text, char* buffer, size_t capacity) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    size_t n = std::strlen(text);
+    while (n && std::strchr(" \t\n\r", text[n - 1])) --n;
+    char* out = n < capacity ? buffer : static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+    return out;
+}
+
+// A mode name without blanks around it as the run compares it.
+bool mode_key(quorvel_element* element, const char* token, char** out) {
+    *out = nullptr;
+    if (std::strcmp(token, "#unnamed") == 0) return true;
+    if (!token[0] || std::strcmp(token, "#default") == 0) {
+        // The default mode in force, read where it is declared.
+        quorvel_element* holder = nullptr;
+        const char* fallback = default_mode_at(element, &holder);
+        if (!fallback) return true;
+        char buffer[256];
+        char* name = trimmed_copy(fallback, buffer, sizeof buffer);
+        if (!name) return false;
+        bool ok = true;
+        if (name[0] && std::strcmp(name, "#default") != 0) ok = mode_key(holder, name, out);
+        if (name != buffer) std::free(name);
+        return ok;
+    }
+    if (token[0] == '#') {
+        *out = xsd_strdup(token);
+        return *out != nullptr;
+    }
+    const char* local = token;
+    const char* uri = nullptr;
+    size_t uri_length = 0;
+    char prefix[128];
+    if (token[0] == 'Q' && token[1] == '{') {
+        const char* close = std::strchr(token + 2, '}');
+        if (close) {
+            uri = token + 2;
+            uri_length = static_cast<size_t>(close - uri);
+            local = close + 1;
+        }
+    } else if (const char* colon = std::strchr(token, ':')) {
+        size_t n = static_cast<size_t>(colon - token);
+        if (n && n < sizeof prefix) {
+            std::memcpy(prefix, token, n);
+            prefix[n] = '\0';
+            if (const char* bound = quorvel_element_namespace_for_prefix(element, prefix)) {
+                uri = bound;
+                uri_length = std::strlen(bound);
+                local = colon + 1;
+            }
+        }
+    }
+    if (!uri || !uri_length) {
+        *out = xsd_strdup(local);
+        return *out != nullptr;
+    }
+    size_t n = std::strlen(local);
+    char* key = static_cast<char*>(std::malloc(uri_length + n + 3));
+    if (!key) return false;
+    key[0] = '{';
+    std::memcpy(key + 1, uri, uri_length);
+    key[uri_length + 1] = '}';
+    std::memcpy(key + uri_length + 2, local, n + 1);
+    *out = key;
+    return true;
+}
+
+}  // namespace
+
+bool xslt_mode_token(quorvel_element* element, const char* written, char** out) {
+    *out = nullptr;
+    char buffer[256];
+    char* token = trimmed_copy(written, buffer, sizeof buffer);
+    if (!token) return false;
+    bool ok = mode_key(element, token, out);
+    if (token != buffer) std::free(token);
+    return ok;
+}
 
 int32_t xslt_use_when(quorvel_xslt_compiler* c, quorvel_element* element) {
     const char* text = nullptr;

@@ -88,8 +88,9 @@ struct quorvel_xslt_instr;
 struct quorvel_xslt_module;
 struct quorvel_xslt_output_format;
 struct quorvel_xslt_stylesheet;
+struct quorvel_xslt_mode_decl;
 
-// On-no-match of the unnamed mode (`on_no_match`); 1 is never stored.
+// On-no-match of a mode (`on_no_match`, xsl:mode); 1 is never stored.
 enum xslt_on_no_match : int32_t {
     XSLT_NO_MATCH_NOT_GIVEN = 0,
     XSLT_NO_MATCH_DEEP_COPY = 2,
@@ -142,7 +143,9 @@ struct quorvel_xslt_template {
     double simple_priority;
     int32_t generation;              // run-time visit stamp of template selection; 0 after compiling
     char* name;                      // as written, or NULL
-    char* mode;                      // as written, or NULL for the unnamed mode
+    char** modes;                    // the modes it is a rule of, as written; a NULL entry the unnamed mode
+    size_t mode_list_count;
+    int32_t all_modes;               // mode="#all": a rule of every mode
     quorvel_xslt_instr* body;
     size_t order;                    // 0-based position in the stylesheet's list
     int32_t import_depth;            // xsl:import levels above the declaring module; 0 main module
@@ -169,6 +172,13 @@ struct quorvel_xslt_mode {
     quorvel_xslt_bucket* attr_buckets;   // keyed "element\x1Fattribute\x1Fvalue", or NULL
     size_t attr_bucket_used;
     size_t attr_bucket_capacity;         // power of two, at least 16
+};
+
+// A named xsl:mode: what its built-in rule does with a node no rule matches.
+struct quorvel_xslt_mode_decl {
+    char* name;                  // as written
+    int32_t on_no_match;         // xslt_on_no_match
+    quorvel_xslt_mode_decl* next;
 };
 
 struct quorvel_xslt_key_decl {
@@ -379,6 +389,9 @@ struct quorvel_xslt_stylesheet {
     size_t use_accumulator_count;
     int32_t use_all_accumulators;
     int32_t on_no_match;                   // xslt_on_no_match of the unnamed mode
+    quorvel_xslt_mode* all_modes;          // index of the mode="#all" rules, NULL when there are none
+    quorvel_xslt_mode_decl* mode_decls;    // the named xsl:mode declarations
+    char* initial_mode;                    // default-mode of the principal module; NULL the unnamed mode
     quorvel_xslt_instr* globals;           // top-level xsl:variable / xsl:param
     int32_t method_text;
     int32_t method_html;
@@ -463,6 +476,12 @@ struct quorvel_xslt_compiler {
 // XSLT namespace), evaluated when the stylesheet is compiled, keeps it:
 // 1 kept, 0 left out, -1 the compilation failed.
 int32_t xslt_use_when(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// A mode as the run compares it, from a token of a mode attribute read at
+// element: "{uri}local" for a prefixed or Q{uri}local name, other names as
+// written, "#all" and "#current" as written; *out NULL for the unnamed mode
+// ("#unnamed", or "#default" when no default-mode names another). False
+// when memory runs out.
+bool xslt_mode_token(quorvel_element* element, const char* token, char** out);
 // Checks an XSLT element's attributes: each one allowed there, the required
 // ones present, yes/no values and names well formed. 0 with the
 // compilation failed (XTSE0090, XTSE0010, XTSE0020), else 1.
@@ -673,6 +692,7 @@ struct quorvel_xslt_transform {
     size_t position;
     size_t size;
     quorvel_xslt_template* current_rule;  // for apply-imports and next-match; NULL outside templates
+    const char* current_mode;             // mode the current rule was applied in; NULL the unnamed mode
     quorvel_xpath_ns_set* ns_set;         // borrowed: namespaces of the instruction being executed
     quorvel_xslt_key_table* key_tables;
     quorvel_xslt_accumulator_state* accumulator_state;
@@ -869,7 +889,7 @@ int32_t xslt_pattern_matches_in(const quorvel_xslt_pattern* pattern, quorvel_nod
 // The highest priority among a template's alternatives.
 double xslt_template_priority(const quorvel_xslt_template* tpl);
 // The template xsl:next-match runs after rule for node (lower precedence
-// or priority in rule's mode), or NULL.
+// or priority in the current mode), or NULL.
 quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const quorvel_xslt_template* rule,
                                               quorvel_node* node);
 

@@ -418,6 +418,31 @@ std::string run_case(xmlNode* tc, const test_set& set) {
     for (xmlNode* s : children(test, "stylesheet"))
         if (attr(s, "role") != "secondary") stylesheet = attr(s, "file");
     if (stylesheet.empty()) return "no principal stylesheet";
+    // A case without a source document starts, by the suite's convention,
+    // with a call of the template named xsl:initial-template when the
+    // stylesheet has one: an entry point the API does not offer.
+    // A template that also matches "/" is reached from the stand-in source.
+    if (source_file.empty() && source_text.empty()) {
+        for (xmlNode* s : children(test, "stylesheet")) {
+            xmlDoc* module = xmlReadFile((set.folder / attr(s, "file")).c_str(), nullptr, XML_PARSE_NONET);
+            if (!module) continue;
+            bool needs_call = false;
+            std::vector<xmlNode*> pending = {xmlDocGetRootElement(module)};
+            while (!pending.empty()) {
+                xmlNode* e = pending.back();
+                pending.pop_back();
+                if (!e) continue;
+                if (named(e, "template") && attr(e, "name") == "xsl:initial-template" && attr(e, "match") != "/")
+                    needs_call = true;
+                for (xmlNode* c = e->children; c; c = c->next)
+                    if (c->type == XML_ELEMENT_NODE) pending.push_back(c);
+            }
+            xmlFreeDoc(module);
+            if (needs_call)
+                return "needs an initial named template (xsl:initial-template, where a run without a source "
+                       "starts): a run always starts at the document node of its source";
+        }
+    }
 
     run_result run;
     quorvel_set_last_error("");

@@ -186,6 +186,111 @@ TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XsltRunModes, ModeListsDefaultModesAndCurrent) {
+    const row rows[] = {
+        {"a rule of a list of modes answers in each", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a' mode='m'/><xsl:apply-templates select='r/a' "
+         "mode='n'/><xsl:apply-templates select='r/a'/></xsl:template>"
+         "<xsl:template match='a' mode='m n'>[<xsl:value-of select='.'/>]</xsl:template>",
+         "<r><a>x</a></r>", "[x][x]x"},
+        {"#default in a list is the unnamed mode", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a'/><xsl:apply-templates select='r/a' "
+         "mode='m'/></xsl:template><xsl:template match='a' mode='#default m'>A</xsl:template>",
+         "<r><a>x</a></r>", "AA"},
+        {"#all rules answer in every mode and compete by priority", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/*' mode='m'/><xsl:apply-templates "
+         "select='r/*' mode='other'/></xsl:template>"
+         "<xsl:template match='*' mode='#all'>*</xsl:template>"
+         "<xsl:template match='b' mode='m'>B</xsl:template>",
+         "<r><a/><b/></r>", "*B**"},
+        {"#current keeps the mode through a named template", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a' mode='m'/><xsl:apply-templates "
+         "select='r/a' mode='n'/></xsl:template>"
+         "<xsl:template match='a' mode='m n'><xsl:call-template name='c'/></xsl:template>"
+         "<xsl:template name='c'><xsl:apply-templates select='b' mode='#current'/></xsl:template>"
+         "<xsl:template match='b' mode='m'>M</xsl:template><xsl:template match='b' mode='n'>N</xsl:template>",
+         "<r><a><b/></a></r>", "MN"},
+        {"#unnamed names the unnamed mode", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a' mode='#unnamed'/></xsl:template>"
+         "<xsl:template match='a'>U</xsl:template><xsl:template match='a' mode='m'>M</xsl:template>",
+         "<r><a/></r>", "U"},
+        {"next-match stays in the mode the rule was applied in", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a' mode='n'/></xsl:template>"
+         "<xsl:template match='a' mode='m n' priority='2'>1<xsl:next-match/></xsl:template>"
+         "<xsl:template match='a' mode='n'>2</xsl:template><xsl:template match='a' mode='m'>wrong</xsl:template>",
+         "<r><a/></r>", "12"},
+        {"default-mode on the stylesheet: the run starts in it, rules and apply-templates take it", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a'/></xsl:template>"
+         "<xsl:template match='a'>D</xsl:template>"
+         "<xsl:template match='/' mode='#unnamed'>wrong</xsl:template>",
+         "<r><a/></r>", "D", " default-mode='d'"},
+        {"default-mode on an instruction's ancestor, xsl:default-mode on a literal element", "3.0",
+         "<xsl:template match='/'><o xsl:default-mode='m'><xsl:apply-templates select='r/a'/></o>"
+         "<xsl:for-each select='r' default-mode='n'><xsl:apply-templates select='a'/></xsl:for-each>"
+         "</xsl:template>"
+         "<xsl:template match='a' mode='m'>M</xsl:template><xsl:template match='a' mode='n'>N</xsl:template>",
+         "<r><a/></r>", "<o>M</o>N"},
+        {"prefixed modes compare by namespace, not by prefix", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r/a' mode='p:m' xmlns:p='urn:m'/></xsl:template>"
+         "<xsl:template match='a' mode='q:m' xmlns:q='urn:m'>Q</xsl:template>",
+         "<r><a/></r>", "Q"},
+        {"a named xsl:mode has its own on-no-match", "3.0",
+         "<xsl:mode name='c' on-no-match='shallow-copy'/>"
+         "<xsl:template match='/'><xsl:apply-templates select='r' mode='c'/>|<xsl:apply-templates "
+         "select='r'/></xsl:template><xsl:template match='b' mode='c'>B</xsl:template>",
+         "<r k='1'><a>t</a><b/></r>", "<r k=\"1\"><a>t</a>B</r>|t"},
+        {"on-no-match=fail of a named mode names the mode", "3.0",
+         "<xsl:mode name='f' on-no-match='fail'/>"
+         "<xsl:template match='/'><xsl:apply-templates select='r' mode='f'/></xsl:template>",
+         "<r/>", "ERROR: XTDE0500: no template rule matches r in mode f (on-no-match=fail)"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltRunModes, TemplateResultTypes) {
+    const row rows[] = {
+        {"the result is converted to the declared type", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='r/a'/></o></xsl:template>"
+         "<xsl:template match='a' as='xs:integer' xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+         "<xsl:value-of select='. + 1'/></xsl:template>",
+         "<r><a>1</a><a>2</a></r>", "<o>2 3</o>"},
+        {"parameters stay parameters in front of the typed body", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='p' select='4'/>"
+         "</xsl:call-template></o></xsl:template>"
+         "<xsl:template name='t' as='element()'><xsl:param name='p'/><e v='{$p}'/></xsl:template>",
+         "<r/>", "<o><e v=\"4\"/></o>"},
+        {"a result that does not match fails the run", "3.0",
+         "<xsl:template match='/'><xsl:apply-templates select='r'/></xsl:template>"
+         "<xsl:template match='r' as='xs:boolean' xmlns:xs='http://www.w3.org/2001/XMLSchema'/>",
+         "<r/>", "ERROR: XTTE0505: the result of the template at line 1 does not match its declared type xs:boolean"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltRunSimplified, ALiteralResultElementWithXslVersionIsTheWholeStylesheet) {
+    const char* xsl_ns = "xmlns:xsl='http://www.w3.org/1999/XSL/Transform'";
+    EXPECT_EQ(run(std::string("<out xsl:version='2.0' ") + xsl_ns +
+                      "><xsl:for-each select='r/a'><i><xsl:value-of select='.'/></i></xsl:for-each></out>",
+                  "<r><a>1</a><a>2</a></r>"),
+              "<out><i>1</i><i>2</i></out>");
+    // The XSLT attributes are not copied, the namespace it declares is not
+    // needed and stays out of the result.
+    EXPECT_EQ(run(std::string("<out xsl:version='1.0' xsl:exclude-result-prefixes='p' k='v' xmlns:p='urn:p' ") +
+                      xsl_ns + "/>",
+                  "<r/>"),
+              "<out k=\"v\"/>");
+    // Without xsl:version it is not a stylesheet.
+    EXPECT_TRUE(starts_with(run(std::string("<out ") + xsl_ns + "/>", "<r/>"), "COMPILE ERROR: out at line 1"));
+}
+
+TEST(XsltRunGrouping, GroupByKeysSeeThePositionInThePopulation) {
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><xsl:for-each-group select='r/a' group-by='ceiling(position() div 2)'>"
+                        "<g><xsl:value-of select='current-group()'/></g></xsl:for-each-group></xsl:template>",
+                        "2.0"),
+                  "<r><a>1</a><a>2</a><a>3</a></r>"),
+              "<g>1 2</g><g>3</g>");
+}
+
 TEST(XsltRunSort, ApplyTemplatesSorted) {
     const char* item_text = "<xsl:template match='i'><xsl:value-of select='.'/>,</xsl:template>";
     std::string by_text = std::string(item_text) +
