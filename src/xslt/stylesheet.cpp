@@ -252,19 +252,6 @@ bool is_stylesheet_root(quorvel_element* root) {
     return uri && std::strcmp(uri, kXslNamespace) == 0;
 }
 
-// A simplified stylesheet: a literal result element outside the XSLT
-// namespace with an xsl:version attribute stands for a stylesheet whose one
-// template matches "/" and makes that element.
-const char* simplified_version(quorvel_element* root) {
-    if (!root) return nullptr;
-    const char* uri = quorvel_element_get_namespace_uri(root);
-    if (uri && std::strcmp(uri, kXslNamespace) == 0) return nullptr;
-    quorvel_attribute* a = find_attr_expanded_len(root, kXslNamespace, "version", 7);
-    return a ? quorvel_attribute_read_value(root, a) : nullptr;
-}
-
-void compile_simplified(quorvel_xslt_compiler* c, quorvel_element* root);
-
 // The first external parameter entity the DOCTYPE's internal subset both
 // declares and refers to, into name; false when there is none. Such a
 // module leans on a file this library never reads: the entities it
@@ -381,7 +368,7 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         quorvel_document_free(doc);
         return;
     }
-    if (!is_stylesheet_root(root) && !simplified_version(root)) {
+    if (!is_stylesheet_root(root)) {
         xslt_compile_fail(c, element, "'%s' is not a stylesheet module", href);
     } else if (chain_push(c, module)) {
         // The module's document stays for document('') in its expressions.
@@ -396,8 +383,7 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         if (is_import) ++c->import_depth;
         const size_t parent_instance = c->module_instance;
         c->module_instance = ++c->module_instances;
-        if (is_stylesheet_root(root)) parse_top_level(c, root);
-        else compile_simplified(c, root);
+        parse_top_level(c, root);
         c->module_instance = parent_instance;
         if (is_import) --c->import_depth;
         c->module = saved;
@@ -593,28 +579,6 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         has_priority = end != priority_text;
     }
     if (match) compile_match(c, element, t, match, has_priority, priority);
-    t->order = s->template_count;
-    if (!c->template_tail) c->template_tail = &s->templates;
-    *c->template_tail = t;
-    c->template_tail = &t->next;
-    ++s->template_count;
-}
-
-// The one template of a simplified stylesheet: match="/" in the unnamed
-// mode, its body the root element as a literal result element.
-void compile_simplified(quorvel_xslt_compiler* c, quorvel_element* root) {
-    quorvel_xslt_stylesheet* s = c->stylesheet;
-    auto* t = static_cast<quorvel_xslt_template*>(std::calloc(1, sizeof(quorvel_xslt_template)));
-    if (!t || !append(&t->modes, &t->mode_list_count, static_cast<char*>(nullptr))) {
-        std::free(t);
-        c->failed = 1;
-        return;
-    }
-    t->import_depth = c->import_depth;
-    t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(root));
-    t->ns_set = xslt_ns_set_in_scope(root);
-    t->body = parse_instruction(c, root);
-    compile_match(c, root, t, "/", 0, 0);
     t->order = s->template_count;
     if (!c->template_tail) c->template_tail = &s->templates;
     *c->template_tail = t;
@@ -1318,8 +1282,7 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
 
 quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorvel_element* root, const char* path) {
     if (!root) return nullptr;
-    const char* simplified = is_stylesheet_root(root) ? nullptr : simplified_version(root);
-    if (!is_stylesheet_root(root) && !simplified) {
+    if (!is_stylesheet_root(root)) {
         char name[160];
         const char* prefix = quorvel_element_prefix(root);
         std::snprintf(name, sizeof name, "%s%s%s", prefix ? prefix : "", prefix ? ":" : "", quorvel_element_name(root));
@@ -1335,8 +1298,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
                                     quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
         else
             quorvel_set_last_errorf(
-                "%s at line %d: a literal result element as the stylesheet root needs an xsl:version attribute "
-                "(XTSE0150)",
+                "%s at line %d: a literal result element as the stylesheet root is not supported; wrap it in "
+                "xsl:stylesheet with a template matching \"/\"",
                 name, quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
         return nullptr;
     }
@@ -1345,21 +1308,14 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     s->standalone = -1;
     s->indent = -1;
     s->version = 1;
-    // A simplified stylesheet carries the stylesheet's attributes in the
-    // XSLT namespace.
-    auto root_attr = [&](const char* name) -> const char* {
-        if (!simplified) return attr(root, name);
-        quorvel_attribute* a = find_attr_expanded_len(root, kXslNamespace, name, std::strlen(name));
-        return a ? quorvel_attribute_read_value(root, a) : nullptr;
-    };
-    if (const char* version = root_attr("version")) {
+    if (const char* version = attr(root, "version")) {
         s->version_not_1_0 = std::strcmp(version, "1.0") != 0;
         long major = 0;
         const char* p = version;
         while (*p >= '0' && *p <= '9' && major < 1000000) major = major * 10 + (*p++ - '0');
         if (major > 0) s->version = static_cast<int32_t>(major);
     }
-    const char* expand = root_attr("expand-text");
+    const char* expand = attr(root, "expand-text");
     // A boolean attribute: yes, true or 1 (surrounding blanks allowed).
     bool expand_on = false;
     if (expand) {
@@ -1371,7 +1327,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     }
     s->expand_text = expand_on && s->version > 2;
     // A run starts in the default mode of the principal module.
-    if (const char* initial = root_attr("default-mode")) {
+    if (const char* initial = attr(root, "default-mode")) {
         char* key = nullptr;
         if (!xslt_mode_token(root, initial, &key)) {
             std::free(s);
@@ -1383,7 +1339,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
         const char* first = quorvel_element_namespace_decl_prefix(root, 0);
         s->root_ns_prefixed = first && *first;
     }
-    each_token(root_attr("exclude-result-prefixes"), kListDelimiters, [&](const char* token) {
+    each_token(attr(root, "exclude-result-prefixes"), kListDelimiters, [&](const char* token) {
         if (std::strcmp(token, "#all") != 0) {
             append_string(&s->excluded_prefixes, &s->excluded_count, token);
             return;
@@ -1395,7 +1351,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
                 append_string(&s->excluded_prefixes, &s->excluded_count, prefix && *prefix ? prefix : "#default");
             }
     });
-    each_token(root_attr("extension-element-prefixes"), kListDelimiters, [&](const char* token) {
+    each_token(attr(root, "extension-element-prefixes"), kListDelimiters, [&](const char* token) {
         if (std::strcmp(token, "#all") == 0) return;
         append_string(&s->excluded_prefixes, &s->excluded_count, token);
         append_string(&s->extension_prefixes, &s->extension_count, token);
@@ -1410,10 +1366,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!s->decimal_formats) compiler.failed = 1;
     if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
-    if (!compiler.failed) {
-        if (simplified) compile_simplified(&compiler, root);
-        else parse_top_level(&compiler, root);
-    }
+    if (!compiler.failed) parse_top_level(&compiler, root);
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
         compiler.failed = 1;

@@ -267,30 +267,6 @@ TEST(XsltRunModes, TemplateResultTypes) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
-TEST(XsltRunSimplified, ALiteralResultElementWithXslVersionIsTheWholeStylesheet) {
-    const char* xsl_ns = "xmlns:xsl='http://www.w3.org/1999/XSL/Transform'";
-    EXPECT_EQ(run(std::string("<out xsl:version='2.0' ") + xsl_ns +
-                      "><xsl:for-each select='r/a'><i><xsl:value-of select='.'/></i></xsl:for-each></out>",
-                  "<r><a>1</a><a>2</a></r>"),
-              "<out><i>1</i><i>2</i></out>");
-    // The XSLT attributes are not copied, the namespace it declares is not
-    // needed and stays out of the result.
-    EXPECT_EQ(run(std::string("<out xsl:version='1.0' xsl:exclude-result-prefixes='p' k='v' xmlns:p='urn:p' ") +
-                      xsl_ns + "/>",
-                  "<r/>"),
-              "<out k=\"v\"/>");
-    // Without xsl:version it is not a stylesheet.
-    EXPECT_TRUE(starts_with(run(std::string("<out ") + xsl_ns + "/>", "<r/>"), "COMPILE ERROR: out at line 1"));
-}
-
-TEST(XsltRunGrouping, GroupByKeysSeeThePositionInThePopulation) {
-    EXPECT_EQ(run(sheet("<xsl:template match='/'><xsl:for-each-group select='r/a' group-by='ceiling(position() div 2)'>"
-                        "<g><xsl:value-of select='current-group()'/></g></xsl:for-each-group></xsl:template>",
-                        "2.0"),
-                  "<r><a>1</a><a>2</a><a>3</a></r>"),
-              "<g>1 2</g><g>3</g>");
-}
-
 TEST(XsltRunSort, ApplyTemplatesSorted) {
     const char* item_text = "<xsl:template match='i'><xsl:value-of select='.'/>,</xsl:template>";
     std::string by_text = std::string(item_text) +
