@@ -638,6 +638,7 @@ int walk(quorvel_xsd* xsd, const doc_view& v) {
     if (check_children(xsd, v, root, K_schema, model_for(K_schema, true, K_unknown, false, false)) < 0) return -1;
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
+        xsd_error_site(e);
         quorvel_element* parent = quorvel_element_parent(e);
         const char* pl = nullptr;
         const char* pu = nullptr;

@@ -1086,6 +1086,7 @@ int walk(checker* c, quorvel_element* root) {
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
         const char* l = interesting(quorvel_element_name(e)) ? xsd_schema_local_name(e) : nullptr;
+        xsd_error_site(e);
         if (l && visit(c, e, l)) return -1;
         // The components of an override are not in the declaration table:
         // their references could not be followed.

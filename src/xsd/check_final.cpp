@@ -362,6 +362,7 @@ int check_document(quorvel_xsd* x, quorvel_element* root) {
         const char* uri = quorvel_element_get_namespace_uri(e);
         const char* l = quorvel_element_get_name(e);
         bool schema = uri && l && std::strcmp(uri, kXsdNamespace) == 0;
+        xsd_error_site(e);
         if (schema && check_derivation_element(x, e, l)) return -1;
         quorvel_element* down =
             schema && std::strcmp(l, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;

@@ -42,6 +42,7 @@ int walk_below(quorvel_element* top, Visit&& visit) {
     quorvel_element* e = xsd_first_child_element(top);
     int d = 0;
     while (e) {
+        xsd_error_site(e);
         int v = visit(e, d);
         if (v < 0) return -1;
         quorvel_element* child = v ? xsd_first_child_element(e) : nullptr;
@@ -529,6 +530,7 @@ int xsd_check_derivation(quorvel_xsd* xsd, quorvel_element* root) {
     if (!root_tns) root_tns = "";
     for (quorvel_element* t = xsd_first_child_element(root); t; t = xsd_next_element(t)) {
         if (!named(t, "complexType")) continue;
+        xsd_error_site(t);
         quorvel_element* cc = xsd_find_child(t, "complexContent");
         if (!cc) continue;
         quorvel_element* d = xsd_find_child(cc, "extension");
@@ -947,6 +949,7 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* e, const char* target_
         if (is_particle(k)) particles[n++] = k;
     bool alt = !strcmp(x, "choice") || !strcmp(x, "all");
     bool seq = !strcmp(x, "sequence");
+    xsd_error_site(e);
     if ((alt || seq) && n >= 2 && compare_particles(xsd, particles, n, seq, target_namespace, depth) < 0) return -1;
     for (int i = 0; i < n; i++)
         if (xsd_upa_check_node(xsd, particles[i], target_namespace, depth + 1) < 0) return -1;

@@ -927,6 +927,33 @@ bool xsd_cm_run::accepts() const {
     return false;
 }
 
+size_t xsd_cm_run::expected(const xsd_cm_node** out, size_t max, bool* more) const {
+    size_t n = 0;
+    *more = false;
+    uint32_t* c = tmp;
+    if (!c || tmp_cap < stride) return 0;
+    for (size_t i = 0; i * stride < cur.count; i++) {
+        int32_t s = int32_t(cur.data[i * stride]);
+        for (int32_t j = a->lab_off[s]; j < a->lab_off[s + 1]; j++) {
+            const cm_edge& e = a->lab[j];
+            std::memcpy(c, cur.data + i * stride, stride * sizeof(uint32_t));
+            if (!apply(a, e, c)) continue;
+            const xsd_cm_node* p = e.particle;
+            bool seen = false;
+            for (size_t k = 0; k < n && !seen; k++)
+                seen = out[k] == p || (p->kind == out[k]->kind && p->name && out[k]->name &&
+                                       std::strcmp(p->name, out[k]->name) == 0);
+            if (seen) continue;
+            if (n == max) {
+                *more = true;
+                return n;
+            }
+            out[n++] = p;
+        }
+    }
+    return n;
+}
+
 void xsd_cm_run::release() {
     cur.release();
     next.release();
