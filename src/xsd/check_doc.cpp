@@ -538,12 +538,13 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
         int type = quorvel_node_get_type(n);
         if (type == QUORVEL_NODE_TEXT || type == QUORVEL_NODE_CDATA) {
             const char* text = quorvel_text_node_get_content(n);
-            if (!blank(text)) return xsd_check_fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
+            if (!blank(text) && (xsd_error_site(e), true)) return xsd_check_fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
             continue;
         }
         if (type != QUORVEL_NODE_ELEMENT) continue;
         quorvel_element* c = quorvel_node_as_element(n);
         if (conditional(c)) continue;
+        xsd_error_site(c);
         const char* local = nullptr;
         const char* uri = nullptr;
         int ck = kind_of(v, c, &local, &uri);

@@ -403,6 +403,7 @@ int check_substitution_groups(quorvel_xsd* x) {
             if (!mt.found() || !ht.found()) continue;
             int r = derives(x, mt, ht, h->final_, false, 0);
             if (r == 1) continue;
+            xsd_error_site_of(x, XSD_DECL_ELEMENT, m->target_namespace, m->name);
             if (r < 0) {
                 // Refused only when the member's chain is known up to
                 // xs:anyType (a base the schema does not hold proves nothing).

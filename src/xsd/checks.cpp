@@ -300,6 +300,7 @@ int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) {
     (void)depth;
     // The schema element's own attributes first.
     const char* rx = xsd_schema_local_name(root);
+    xsd_error_site(root);
     if (rx && check_one(xsd, root, rx, 1) < 0) return -1;
     return walk_below(root, [xsd](quorvel_element* e, int d) {
         const char* x = xsd_schema_local_name(e);
@@ -611,6 +612,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
         if (!x || (strcmp(x, "include") && strcmp(x, "redefine") && strcmp(x, "import"))) continue;
         const char* location = attr(k, "schemaLocation");
         if (!location) continue;
+        xsd_error_site(k);
         // The compiler has usually loaded the document this element names
         // already; only one it has not (a second include of a file it read
         // through another element) is read again here.
@@ -657,8 +659,9 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
                 fails = true;
             }
             if (fails) {
-                if (doc) quorvel_document_free(doc);
+                xsd_error_site(k);
                 xsd_set_error(xsd, message);
+                if (doc) quorvel_document_free(doc);
                 result = -1;
                 break;
             }
@@ -678,11 +681,14 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
             memcpy(dir, path, n);
             dir[n] = '\0';
             if (xsd_check_include_tns_pass(xsd, r, t2, dir, depth + 1) < 0) {
+                xsd_error_site(k);
                 quorvel_document_free(doc);
                 result = -1;
                 break;
             }
         }
+        // Nothing may stay pointing into the document read here.
+        xsd_error_site(k);
         quorvel_document_free(doc);
     }
     free(buffers);

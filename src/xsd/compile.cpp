@@ -2123,6 +2123,7 @@ void check_group_cycles(compiler* c) {
                 }
                 size_t t = edges.data[f.edge++];
                 if (state[t] == 1) {
+                    xsd_error_site_of(c->x, XSD_DECL_GROUP, c->x->target_namespace, groups[t]->name);
                     fail(c, "circular group reference: group '%.200s' contains a reference to itself",
                          groups[t]->name ? groups[t]->name : "");
                 } else if (!state[t]) {

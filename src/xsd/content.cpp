@@ -1393,11 +1393,13 @@ int check_group_redefinitions(quorvel_xsd* schema) {
         if (refers_to_group(g->particles, original->name, 0)) continue;
         char witness[256];
         if (xsd_cm_admits_more(schema, g->particles, original->particles, schema->target_namespace, witness,
-                               sizeof witness) == 1)
+                               sizeof witness) == 1) {
+            xsd_error_site_of(schema, XSD_DECL_GROUP, schema->target_namespace, name);
             return xsd_check_fail(schema,
                                   "src-redefine: the redefinition of group '%.60s' does not refer to it and is no "
                                   "restriction of it: it admits %s, which the original does not",
                                   name, witness);
+        }
     }
     return 0;
 }
@@ -1416,6 +1418,8 @@ int xsd_check_restriction_languages(quorvel_xsd* schema) {
                                : base->target_namespace != nullptr)
             continue;
         const char* unit = t->target_namespace ? t->target_namespace : schema->target_namespace;
+        xsd_error_site(nullptr);
+        xsd_error_site_of(schema, XSD_DECL_COMPLEX_TYPE, t->target_namespace, t->name);
         if (element_blocks_less(schema, t, base)) return -1;
         char witness[256];
         if (xsd_cm_admits_more(schema, t->children, base->children, unit, witness, sizeof witness) == 1)

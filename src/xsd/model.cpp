@@ -126,6 +126,12 @@ void store_message(quorvel_xsd* xsd, const char* message) {
 
 void xsd_error_site(quorvel_element* e) { t_error_site = e; }
 
+void xsd_error_site_of(const quorvel_xsd* xsd, int32_t kind, const char* ns, const char* name) {
+    quorvel_element* e = xsd && xsd->decls && name ? xsd_decl_find(xsd->decls, kind, ns && *ns ? ns : nullptr, name)
+                                                   : nullptr;
+    if (e) t_error_site = e;
+}
+
 void xsd_error_scope(const quorvel_xsd* xsd) {
     t_error_owner = xsd;
     t_error_site = nullptr;

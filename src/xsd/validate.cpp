@@ -1712,7 +1712,7 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
                 }
                 if (problem) {
                     quorvel_xpath_result_free(r);
-                    verrf(c, ic_kind_name(k.ic->kind), k.ic->name, problem);
+                    verrf_at(c, sel, ic_kind_name(k.ic->kind), k.ic->name, problem);
                     return -1;
                 }
             } else {
@@ -1946,7 +1946,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                         int complete = make_tuple(c, *k, sel, buf);
                         if (complete <= 0) {
                             if (complete == 0 && ic->kind == XSD_IC_KEY)
-                                verrf(c, "key", ic->name, "a selected node is missing a field value");
+                                verrf_at(c, sel, "key", ic->name, "a selected node is missing a field value");
                             continue;
                         }
                         uint64_t h = hash_bytes(buf.data ? buf.data : "", buf.count);
@@ -1954,12 +1954,15 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                         if (pass == 1) {
                             bool dup = false;
                             if (!table.add(arena, bytes, buf.count, h, &dup)) c.oom = true;
-                            if (dup) verrf(c, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name, "duplicate key tuple");
+                            if (dup)
+                                verrf_at(c, sel, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name,
+                                         "duplicate key tuple");
                             bool dup2 = false;
                             if (k->needs_all && !k->all.add(arena, bytes, buf.count, h, &dup2)) c.oom = true;
                         } else if (target ? !target->contains(bytes, buf.count, h)
                                           : !subtree_has(e, key, bytes, buf.count, h)) {
-                            verrf(c, "keyref", ic->refer ? ic->refer : "?", "reference does not resolve to any key");
+                            verrf_at(c, sel, "keyref", ic->refer ? ic->refer : "?",
+                                     "reference does not resolve to any key");
                         }
                     }
                     quorvel_xpath_result_free(r);

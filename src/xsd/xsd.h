@@ -482,6 +482,9 @@ void xsd_set_error(quorvel_xsd* xsd, const char* message);
 // whose place the next compile message gives; NULL for none. The compile
 // driver clears it between checks.
 void xsd_error_site(quorvel_element* e);
+// The site is the global declaration of that kind (XSD_DECL_*), namespace
+// and name, when the compilation's declaration table holds one.
+void xsd_error_site_of(const quorvel_xsd* xsd, int32_t kind, const char* ns, const char* name);
 // Opens (xsd) or closes (NULL) the compilation whose messages take the
 // site's place; outside one, messages carry no place. The driver closes it
 // before the schema documents are freed.

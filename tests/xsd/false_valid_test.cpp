@@ -234,7 +234,7 @@ TEST(XsdFalseValid, IdentityConstraintsOfLocalDeclarations) {
                      "</xs:element></xs:sequence></xs:complexType></xs:element>"),
               {
                   {"distinct", "<r><a><k>1</k><k>2</k></a></r>", 1, {}},
-                  {"duplicate", "<r><a><k>1</k><k>1</k></a></r>", 0, {"unique 'u': duplicate key tuple"}},
+                  {"duplicate", "<r><a><k>1</k><k>1</k></a></r>", 0, {"element 'k' @1:18: unique 'u': duplicate key tuple"}},
               });
 }
 
@@ -250,7 +250,7 @@ TEST(XsdFalseValid, KeyrefSeesTheKeysOfItsSubtree) {
     run_cases(key_below, {
                              {"key of a child", "<r><a><k>1</k></a><ref>1</ref></r>", 1, {}},
                              {"no such key", "<r><a><k>1</k></a><ref>2</ref></r>", 0,
-                              {"keyref 'kk': reference does not resolve to any key"}},
+                              {"element 'ref' @1:24: keyref 'kk': reference does not resolve to any key"}},
                          });
     const std::string key_above = schema(
         "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='k' type='xs:string'/>"
@@ -261,7 +261,7 @@ TEST(XsdFalseValid, KeyrefSeesTheKeysOfItsSubtree) {
         "<xs:key name='kk'><xs:selector xpath='k'/><xs:field xpath='.'/></xs:key></xs:element>");
     run_cases(key_above, {
                              {"key of the parent: out of scope", "<r><k>1</k><a><ref>1</ref></a></r>", 0,
-                              {"keyref 'kk': reference does not resolve to any key"}},
+                              {"element 'ref' @1:20: keyref 'kk': reference does not resolve to any key"}},
                          });
 }
 

@@ -73,6 +73,20 @@ TEST(XsdMessages, CompileErrorsGiveThePlaceOfTheSchemaElementAtFault) {
              "</xs:schema>",
          nullptr},
         {"not well-formed", std::string(head) + "  <xs:element name='a'>\n</xs:schema>", nullptr},
+        {"a child the schema element cannot hold", std::string(head) + "  <xs:element name='a'/>\n  <xs:sequence/>\n</xs:schema>",
+         nullptr},
+        {"circular model groups", std::string(head) +
+             "  <xs:group name='g'><xs:sequence><xs:group ref='h'/></xs:sequence></xs:group>\n"
+             "  <xs:group name='h'><xs:sequence><xs:group ref='g'/></xs:sequence></xs:group>\n"
+             "</xs:schema>",
+         nullptr},
+        {"restriction that admits more than its base", std::string(head) +
+             "  <xs:complexType name='b'><xs:sequence><xs:element name='x'/></xs:sequence></xs:complexType>\n"
+             "  <xs:complexType name='d'><xs:complexContent><xs:restriction base='b'>\n"
+             "    <xs:sequence><xs:element name='y'/></xs:sequence>\n"
+             "  </xs:restriction></xs:complexContent></xs:complexType>\n"
+             "</xs:schema>",
+         nullptr},
         {"root is not a schema", "<other/>", "line 1, column 9: root element is not xs:schema"},
     };
     for (const compile_case& c : cases) {
@@ -241,6 +255,27 @@ TEST(XsdMessages, ValidationErrorsSayWhatWhereAndWhy) {
           "allowed (empty content)"}},
     };
     xsdtest::check_cases(x.get(), cases);
+}
+
+// Identity constraints are reported at the element a selector chose.
+TEST(XsdMessages, IdentityConstraintsAtTheSelectedElement) {
+    xsdtest::run_cases(
+        schema("<xs:element name='r'><xs:complexType><xs:sequence>"
+               "<xs:element name='i' maxOccurs='unbounded'><xs:complexType>"
+               "<xs:attribute name='id' type='xs:int'/><xs:attribute name='ref' type='xs:int'/>"
+               "</xs:complexType></xs:element>"
+               "</xs:sequence></xs:complexType>"
+               "<xs:key name='k'><xs:selector xpath='i'/><xs:field xpath='@id'/></xs:key>"
+               "<xs:keyref name='kr' refer='k'><xs:selector xpath='i'/><xs:field xpath='@ref'/></xs:keyref>"
+               "</xs:element>"),
+        {
+            {"duplicate, missing field and dangling reference",
+             "<r>\n<i id='1'/>\n<i id='1'/>\n<i/>\n<i id='2' ref='9'/>\n</r>",
+             0,
+             {"element 'i' @3:12: key 'k': duplicate key tuple",
+              "element 'i' @4:5: key 'k': a selected node is missing a field value",
+              "element 'i' @5:20: keyref 'k': reference does not resolve to any key"}},
+        });
 }
 
 TEST(XsdMessages, ValuesInMessagesAreCutAndCannotForgeLines) {

@@ -508,9 +508,9 @@ TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
                    {}},
                   {"duplicate in another namespace",
                    "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><e:item e:id='1'/><e:item e:id='1'/></r>", 0,
-                   {"unique 'ext': duplicate key tuple"}},
+                   {"element 'item' @1:85: unique 'ext': duplicate key tuple"}},
                   {"prefix declared on the constraint", "<r xmlns='urn:lib'><i id='1'/><i id='1'/></r>", 0,
-                   {"key 'local': duplicate key tuple"}},
+                   {"element 'i' @1:42: key 'local': duplicate key tuple"}},
               });
 }
 
@@ -549,14 +549,14 @@ TEST(XsdValidate, IdentityConstraintFormsAgree) {
                       {"distinct, references resolve",
                        "<top xmlns='urn:k'><r><i id='1'/><i id='2'/></r><r><i id='1'/></r><use to='2'/></top>", 1, {}},
                       {"duplicate in one scope", "<top xmlns='urn:k'><r><i id='1'/><i id='1'/></r></top>", 0,
-                       {"key 'ids': duplicate key tuple"}},
+                       {"element 'i' @1:45: key 'ids': duplicate key tuple"}},
                       {"missing field", "<top xmlns='urn:k'><r><i/></r></top>", 0,
-                       {"key 'ids': a selected node is missing a field value"}},
+                       {"element 'i' @1:27: key 'ids': a selected node is missing a field value"}},
                       {"child in another namespace is not selected",
                        "<top xmlns='urn:k'><r><i id='1'/><i xmlns='urn:o' id='1'/></r></top>", 0,
                        {"element 'i' @1:59: element 'r': children do not match the content model (at 'i'); expected '{urn:k}i'"}},
                       {"reference to no key", "<top xmlns='urn:k'><r><i id='1'/></r><use to='9'/></top>", 0,
-                       {"keyref 'p:ids': reference does not resolve to any key"}},
+                       {"element 'use' @1:51: keyref 'p:ids': reference does not resolve to any key"}},
                   });
     }
 }
@@ -907,12 +907,12 @@ TEST(XsdValidate, IdentityConstraintsInATargetNamespace) {
                    {}},
                   {"duplicate key",
                    "<library xmlns='urn:lib'><shelf><book id='a'/></shelf><shelf><book id='a'/></shelf></library>", 0,
-                   {"key 'bookKey': duplicate key tuple"}},
+                   {"element 'book' @1:76: key 'bookKey': duplicate key tuple"}},
                   {"missing key field", "<library xmlns='urn:lib'><shelf><book/></shelf></library>", 0,
-                   {"key 'bookKey': a selected node is missing a field value"}},
+                   {"element 'book' @1:40: key 'bookKey': a selected node is missing a field value"}},
                   {"prefixed refer resolves to its key",
                    "<library xmlns='urn:lib'><shelf><book id='a'/></shelf><loan book='zz'/></library>", 0,
-                   {"keyref 'l:bookKey': reference does not resolve to any key"}},
+                   {"element 'loan' @1:72: keyref 'l:bookKey': reference does not resolve to any key"}},
                   // Equal positions on two shelves are in two scopes.
                   {"unique per scope element",
                    "<library xmlns='urn:lib'><shelf><book id='a' pos='1'/></shelf><shelf><book id='b' pos='1'/></shelf>"
@@ -921,7 +921,7 @@ TEST(XsdValidate, IdentityConstraintsInATargetNamespace) {
                    {}},
                   {"unique within one scope",
                    "<library xmlns='urn:lib'><shelf><book id='a' pos='1'/><book id='b' pos='1'/></shelf></library>", 0,
-                   {"unique 'position': duplicate key tuple"}},
+                   {"element 'book' @1:77: unique 'position': duplicate key tuple"}},
               });
 }
 
@@ -958,7 +958,8 @@ TEST(XsdValidate, ManyKeysLinear) {
     text += "<i>7</i></r>";
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
     EXPECT_EQ(quorvel_xsd_validate(x, doc), 0);
-    EXPECT_EQ(messages(x), std::vector<std::string>{"key 'k': duplicate key tuple"});
+    EXPECT_EQ(messages(x), std::vector<std::string>{"element 'i' @1:" + std::to_string(text.size() - 8) +
+                                                    ": key 'k': duplicate key tuple"});
     quorvel_document_free(doc);
     quorvel_xsd_free(x);
 }
