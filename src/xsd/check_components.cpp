@@ -696,11 +696,13 @@ struct consistency {
                 } else {
                     other = type_of(xsd->docs[at], first);
                 }
-                if (!same_type(t, other) && !conditional(e) && !conditional(first) && (xsd_error_site(e), true))
+                if (!same_type(t, other) && !conditional(e) && !conditional(first)) {
+                    xsd_error_site(e);
                     return fail(xsd,
                                 "cos-element-consistent: two elements named '%s' in the content model of one "
                                 "type have different types",
                                 local);
+                }
                 continue;
             }
             if (site == particle_site::group_ref) {

@@ -538,7 +538,10 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
         int type = quorvel_node_get_type(n);
         if (type == QUORVEL_NODE_TEXT || type == QUORVEL_NODE_CDATA) {
             const char* text = quorvel_text_node_get_content(n);
-            if (!blank(text) && (xsd_error_site(e), true)) return xsd_check_fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
+            if (!blank(text)) {
+                xsd_error_site(e);
+                return xsd_check_fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
+            }
             continue;
         }
         if (type != QUORVEL_NODE_ELEMENT) continue;
@@ -607,6 +610,7 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
     }
     char names[120];
     describe(missing, names, sizeof names);
+    xsd_error_site(e);
     return xsd_check_fail(xsd, "s4s-elt-must-match: xs:%s must contain %s", kNames[k], names);
 }
 

@@ -258,6 +258,15 @@ void shown_value(const char* v, char* out, size_t size) {
     if (size) out[n < size ? n : size - 1] = 0;
 }
 
+// The same for n bytes at s.
+void shown_span(const char* s, size_t n, char* out, size_t size) {
+    char part[kShownValue * 2];
+    size_t k = n < sizeof part - 1 ? n : sizeof part - 1;
+    std::memcpy(part, s, k);
+    part[k] = 0;
+    shown_value(part, out, size);
+}
+
 // The name a message gives a simple type: its QName ("xs:int", "{ns}local"
 // or "local"), or which declaration's anonymous type it is.
 void shown_type(const char* name, const char* ns, char* out, size_t size) {
@@ -560,8 +569,10 @@ void note_value(vctx& c, const char* builtin, bool list, const char* value, cons
             bool dup = false;
             if (!c.ids.add(s, n, owner ? owner : e, &dup)) c.oom = true;
             if (dup) {
-                char text[200];
-                fmt(text, sizeof text, "ID value '%.*s' is not unique in the document", int(n > 120 ? 120 : n), s);
+                char shown[kShownValue * 4 + 8];
+                shown_span(s, n, shown, sizeof shown);
+                char text[sizeof shown + 60];
+                fmt(text, sizeof text, "ID value '%s' is not unique in the document", shown);
                 verrf_at(c, e, kind, item, text);
             }
             continue;
@@ -575,9 +586,10 @@ void resolve_idrefs(vctx& c) {
     for (size_t i = 0; i < c.idrefs.count; i++) {
         const idref_use& u = c.idrefs.data[i];
         if (c.ids.contains(u.text, u.len)) continue;
-        char text[200];
-        fmt(text, sizeof text, "IDREF '%.*s' does not match any ID in the document", int(u.len > 120 ? 120 : u.len),
-            u.text);
+        char shown[kShownValue * 4 + 8];
+        shown_span(u.text, u.len, shown, sizeof shown);
+        char text[sizeof shown + 60];
+        fmt(text, sizeof text, "IDREF '%s' does not match any ID in the document", shown);
         const char* local = nullptr;
         quorvel_element_expanded_name(u.e, &local, nullptr, nullptr);
         verrf_at(c, u.e, "element", local, text);
@@ -1264,9 +1276,11 @@ const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, con
     bool unknown = false;
     const char* type_ns = nullptr;
     const char* xt = xsi_type_name(c, value, buf, size, &unknown, &type_ns);
-    char text[320];
+    char text[kShownValue * 4 + 100];
+    char shown[kShownValue * 4 + 8];
+    shown_value(value, shown, sizeof shown);
     if (unknown) {
-        fmt(text, sizeof text, "xsi:type '%s' names no type of the schema", value);
+        fmt(text, sizeof text, "xsi:type '%s' names no type of the schema", shown);
         verrf_at(c, e, "element", local, text);
         return declared;
     }
@@ -1275,9 +1289,9 @@ const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, con
                              block & (kXsdDerivExtension | kXsdDerivRestriction), false);
     if (r == 1) return xt;
     if (r == 0)
-        fmt(text, sizeof text, "xsi:type '%s' derives from the declared type by a blocked derivation", value);
+        fmt(text, sizeof text, "xsi:type '%s' derives from the declared type by a blocked derivation", shown);
     else
-        fmt(text, sizeof text, "xsi:type '%s' does not derive from the declared type", value);
+        fmt(text, sizeof text, "xsi:type '%s' does not derive from the declared type", shown);
     verrf_at(c, e, "element", local, text);
     return declared;
 }
