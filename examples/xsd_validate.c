@@ -31,9 +31,12 @@ static const char kDocument[] =
 int main(void) {
     int status = 0;
     quorvel_xsd* schema = quorvel_xsd_compile(kSchema, strlen(kSchema), &status);
-    if (!schema) {
-        /* A schema that does not compile: its reason is the last error. */
-        fprintf(stderr, "schema refused (%d): %s\n", status, quorvel_last_error());
+    if (!schema || status != 0) {
+        /* A schema that does not compile still gives a handle (to free)
+           whose message says where and why, "line 3, column 40: ...". */
+        fprintf(stderr, "schema refused (%d): %s\n", status,
+                schema && quorvel_xsd_error(schema) ? quorvel_xsd_error(schema) : "no schema text");
+        quorvel_xsd_free(schema);
         return 1;
     }
     /* Line and column positions are kept by the parse: messages use them. */

@@ -1608,14 +1608,24 @@ QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, int* status)
 /* Frees the handle and everything it owns; NULL is ignored. */
 QUORVEL_API void quorvel_xsd_free(quorvel_xsd* xsd);
 /* The compile message, owned by the handle; NULL for NULL or a schema that
-   compiled cleanly. */
+   compiled cleanly. A message about a place in a schema document starts
+   with it: "line L, column C: " (column just past the start tag of the
+   schema element at fault), with " in 'path'" before the colon when the
+   element stands in an included, imported or redefined document. */
 QUORVEL_API const char* quorvel_xsd_error(quorvel_xsd* xsd);
 /* Top-level declarations counted over every document compiled; 0 for NULL. */
 QUORVEL_API size_t quorvel_xsd_declaration_count(quorvel_xsd* xsd);
 /* Messages of the last validation; 0 for NULL or before any. */
 QUORVEL_API size_t quorvel_xsd_error_count(quorvel_xsd* xsd);
 /* Message i (from 0) of the last validation, owned by the handle until the
-   next validation or the free; NULL past the end. */
+   next validation or the free; NULL past the end. Its form is
+   "element 'NAME' @L:C: KIND 'ITEM': WHY", the place being that of the
+   element at fault (for a refused child, the child; L:C is dropped for an
+   element without a source position). A value its type refuses is quoted
+   (cut after 80 bytes, quotes, backslashes and control characters escaped)
+   with the type's name ('xs:int', '{ns}local') or "the anonymous type of
+   element 'x'"; a refused child lists the names the content model
+   expected there (at most 8, then "..."). */
 QUORVEL_API const char* quorvel_xsd_error_at(quorvel_xsd* xsd, size_t i);
 /* Validates a document against a compiled schema: 1 valid, 0 invalid (the
    messages then in quorvel_xsd_error_count / quorvel_xsd_error_at), -1 for

@@ -366,12 +366,14 @@ int check_document(walk_state* w, quorvel_element* root) {
     w->root_binding_count = 0;
     w->schema_uri = nullptr;
     const char* rx = walk_schema_name(w, root);
+    xsd_error_site(root);
     if (rx && check_element(w, root, rx) < 0) return -1;
     quorvel_element* e = rx ? xsd_first_child_element(root) : nullptr;
     while (e) {
         uint8_t declares = quorvel_element_namespace_count(e) ? 1 : 0;
         w->path_declarations += declares;
         const char* x = walk_schema_name(w, e);
+        xsd_error_site(e);
         if (x && check_element(w, e, x) < 0) return -1;
         quorvel_element* child =
             x && !((x[0] == 'a' && !strcmp(x, "appinfo")) || (x[0] == 'd' && !strcmp(x, "documentation")))

@@ -43,6 +43,7 @@ int walk(quorvel_element* top, Visit&& visit) {
     quorvel_element* e = xsd_first_child_element(top);
     while (e) {
         const char* x = xsd_schema_local_name(e);
+        xsd_error_site(e);
         if (x && visit(e, x) < 0) return -1;
         quorvel_element* child = x && strcmp(x, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
         if (child) {
@@ -190,6 +191,7 @@ int collect_names(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condit
             // A component its version conditions leave out (or that holds
             // a condition not decided here) is not counted.
             if (kind < 0 || conditional(k)) continue;
+            xsd_error_site(k);
             if (xsd_decl_find(names, kind, d.target_namespace, name))
                 return fail(xsd, "sch-props-correct: a second global %s is named '%s'", kind_word(kind), name);
             if (!xsd_decl_add(names, kind, d.target_namespace, name, k, static_cast<int32_t>(i)))
@@ -209,6 +211,7 @@ int check_imports(quorvel_xsd* xsd) {
         for (quorvel_element* k = xsd_first_child_element(d.root); k; k = xsd_next_element(k)) {
             const char* x = xsd_schema_local_name(k);
             if (!x || strcmp(x, "import") != 0) continue;
+            xsd_error_site(k);
             const char* ns = attr(k, "namespace");
             if (ns && !*ns) return fail(xsd, "src-import.1: the namespace of an import must not be empty");
             if (ns && own && !strcmp(ns, own))
@@ -321,6 +324,7 @@ int refuse(const ref_context& c, quorvel_element* e, const char* text, const cha
     __attribute__((format(printf, 4, 5)));
 int refuse(const ref_context& c, quorvel_element* e, const char* text, const char* format, ...) {
     if (conditional(e)) return 0;
+    xsd_error_site(e);
     if (c.message) return fail(c.xsd, c.message, text);
     char message[512];
     va_list ap;
@@ -538,6 +542,7 @@ int check_path(quorvel_xsd* xsd, quorvel_element* e, bool field) {
     if (!xpath) return 0;
     path_reader r{xpath, e};
     if (r.whole(field)) return 0;
+    xsd_error_site(e);
     return fail(xsd, "c-selector-xpath: the %s path '%.200s' is not one identity constraints allow",
                 field ? "field" : "selector", xpath);
 }
@@ -691,11 +696,13 @@ struct consistency {
                 } else {
                     other = type_of(xsd->docs[at], first);
                 }
-                if (!same_type(t, other) && !conditional(e) && !conditional(first))
+                if (!same_type(t, other) && !conditional(e) && !conditional(first)) {
+                    xsd_error_site(e);
                     return fail(xsd,
                                 "cos-element-consistent: two elements named '%s' in the content model of one "
                                 "type have different types",
                                 local);
+                }
                 continue;
             }
             if (site == particle_site::group_ref) {

@@ -1871,6 +1871,8 @@ int check_circles(ctx* c, const int32_t* kinds, size_t nkinds, int32_t word_kind
             uint8_t colour = colours.get(to);
             if (colour == 1) {
                 const char* n = attr(to, "name");
+                // The declaration whose reference closes the circle.
+                xsd_error_site(f.decl);
                 result = fail(c, kind_word(word_kind), n ? n : "");
                 break;
             }
@@ -1960,6 +1962,7 @@ int xsd_check_derive(quorvel_xsd* x) {
         if (!stack.push(x->docs[d].root)) result = fail(&c, "out of memory while checking the schema");
         while (stack.count && !result) {
             quorvel_element* e = stack.data[--stack.count];
+            xsd_error_site(e);
             const char* l = schema_local(e);
             type_site site = l ? type_site_of(l) : type_site::passed;
             if (site == type_site::passed && l && !std::strcmp(l, "redefine") && !conditional(e)) {

@@ -538,12 +538,16 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
         int type = quorvel_node_get_type(n);
         if (type == QUORVEL_NODE_TEXT || type == QUORVEL_NODE_CDATA) {
             const char* text = quorvel_text_node_get_content(n);
-            if (!blank(text)) return xsd_check_fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
+            if (!blank(text)) {
+                xsd_error_site(e);
+                return xsd_check_fail(xsd, "s4s-elt-character: xs:%s cannot hold text ('%.24s')", kNames[k], text);
+            }
             continue;
         }
         if (type != QUORVEL_NODE_ELEMENT) continue;
         quorvel_element* c = quorvel_node_as_element(n);
         if (conditional(c)) continue;
+        xsd_error_site(c);
         const char* local = nullptr;
         const char* uri = nullptr;
         int ck = kind_of(v, c, &local, &uri);
@@ -606,6 +610,7 @@ int check_children(quorvel_xsd* xsd, const doc_view& v, quorvel_element* e, kid 
     }
     char names[120];
     describe(missing, names, sizeof names);
+    xsd_error_site(e);
     return xsd_check_fail(xsd, "s4s-elt-must-match: xs:%s must contain %s", kNames[k], names);
 }
 
@@ -638,6 +643,7 @@ int walk(quorvel_xsd* xsd, const doc_view& v) {
     if (check_children(xsd, v, root, K_schema, model_for(K_schema, true, K_unknown, false, false)) < 0) return -1;
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
+        xsd_error_site(e);
         quorvel_element* parent = quorvel_element_parent(e);
         const char* pl = nullptr;
         const char* pu = nullptr;

@@ -787,6 +787,7 @@ int check_restriction(checker* c, quorvel_element* restriction, bool simple_cont
         const char* l = xsd_schema_local_name(f);
         int id = l ? facet_of(l) : -1;
         if (id < 0) continue;
+        xsd_error_site(f);
         if (own[id] && !repeatable(id)) return fail(c->x, "facet %s is given twice in one restriction", l);
         if (!own[id]) own[id] = f;
         const char* v = attr(f, id == F_ASSERTION ? "test" : "value");
@@ -803,6 +804,8 @@ int check_restriction(checker* c, quorvel_element* restriction, bool simple_cont
                 return fail(c->x, "explicitTimezone value '%.100s' is not required, prohibited or optional", z);
         }
     }
+    // What follows weighs the facets together: it stands at the restriction.
+    xsd_error_site(restriction);
     // Within this restriction.
     int64_t n[F_COUNT] = {};
     for (int id = 0; id <= F_FRACTION_DIGITS; id++)
@@ -881,6 +884,7 @@ int check_restriction(checker* c, quorvel_element* restriction, bool simple_cont
         if (!named(f, "enumeration")) continue;
         const char* v = attr(f, "value");
         if (!v) continue;
+        xsd_error_site(f);
         if (const char* why = misfit(c, b, v, f, 0))
             return fail(c->x, "enumeration value '%.100s' does not fit the base type: %s", v, why);
     }
@@ -1086,6 +1090,7 @@ int walk(checker* c, quorvel_element* root) {
     quorvel_element* e = xsd_first_child_element(root);
     while (e) {
         const char* l = interesting(quorvel_element_name(e)) ? xsd_schema_local_name(e) : nullptr;
+        xsd_error_site(e);
         if (l && visit(c, e, l)) return -1;
         // The components of an override are not in the declaration table:
         // their references could not be followed.

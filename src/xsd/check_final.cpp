@@ -362,6 +362,7 @@ int check_document(quorvel_xsd* x, quorvel_element* root) {
         const char* uri = quorvel_element_get_namespace_uri(e);
         const char* l = quorvel_element_get_name(e);
         bool schema = uri && l && std::strcmp(uri, kXsdNamespace) == 0;
+        xsd_error_site(e);
         if (schema && check_derivation_element(x, e, l)) return -1;
         quorvel_element* down =
             schema && std::strcmp(l, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
@@ -402,6 +403,7 @@ int check_substitution_groups(quorvel_xsd* x) {
             if (!mt.found() || !ht.found()) continue;
             int r = derives(x, mt, ht, h->final_, false, 0);
             if (r == 1) continue;
+            xsd_error_site_of(x, XSD_DECL_ELEMENT, m->target_namespace, m->name);
             if (r < 0) {
                 // Refused only when the member's chain is known up to
                 // xs:anyType (a base the schema does not hold proves nothing).

@@ -31,11 +31,11 @@ bool left_to_versions(quorvel_element* e) {
 }
 
 int refuse(quorvel_xsd* x, quorvel_element* e, const char* construct) {
-    int line = quorvel_node_line(quorvel_element_as_node(e));
+    xsd_error_site(e);
     return xsd_check_fail(x,
-                          "line %d: %s is a construct of XML Schema 1.1; this schema is read by the 1.0 rules: "
+                          "%s is a construct of XML Schema 1.1; this schema is read by the 1.0 rules: "
                           "say version=\"1.1\" on the main document's xs:schema to use it",
-                          line, construct);
+                          construct);
 }
 
 // The 1.1 construct e is or carries, or NULL.

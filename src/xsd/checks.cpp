@@ -43,6 +43,7 @@ int walk_below(quorvel_element* top, Visit&& visit) {
     quorvel_element* e = xsd_first_child_element(top);
     int d = 0;
     while (e) {
+        xsd_error_site(e);
         int v = visit(e, d);
         if (v < 0) return -1;
         quorvel_element* child = v ? xsd_first_child_element(e) : nullptr;
@@ -300,6 +301,7 @@ int xsd_check_structure(quorvel_xsd* xsd, quorvel_element* root, int depth) {
     (void)depth;
     // The schema element's own attributes first.
     const char* rx = xsd_schema_local_name(root);
+    xsd_error_site(root);
     if (rx && check_one(xsd, root, rx, 1) < 0) return -1;
     return walk_below(root, [xsd](quorvel_element* e, int d) {
         const char* x = xsd_schema_local_name(e);
@@ -569,6 +571,7 @@ int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index
     if (!root_tns) root_tns = "";
     for (quorvel_element* t = xsd_first_child_element(root); t; t = xsd_next_element(t)) {
         if (!named(t, "complexType")) continue;
+        xsd_error_site(t);
         quorvel_element* cc = xsd_find_child(t, "complexContent");
         if (!cc) continue;
         quorvel_element* d = xsd_find_child(cc, "extension");
@@ -658,6 +661,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
         if (!x || (strcmp(x, "include") && strcmp(x, "redefine") && strcmp(x, "import"))) continue;
         const char* location = attr(k, "schemaLocation");
         if (!location) continue;
+        xsd_error_site(k);
         // The compiler has usually loaded the document this element names
         // already; only one it has not (a second include of a file it read
         // through another element) is read again here.
@@ -704,8 +708,9 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
                 fails = true;
             }
             if (fails) {
-                if (doc) quorvel_document_free(doc);
+                xsd_error_site(k);
                 xsd_set_error(xsd, message);
+                if (doc) quorvel_document_free(doc);
                 result = -1;
                 break;
             }
@@ -725,11 +730,14 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
             memcpy(dir, path, n);
             dir[n] = '\0';
             if (xsd_check_include_tns_pass(xsd, r, t2, dir, depth + 1) < 0) {
+                xsd_error_site(k);
                 quorvel_document_free(doc);
                 result = -1;
                 break;
             }
         }
+        // Nothing may stay pointing into the document read here.
+        xsd_error_site(k);
         quorvel_document_free(doc);
     }
     quorvel_work_free(buffers);
@@ -996,6 +1004,7 @@ int xsd_upa_check_node(quorvel_xsd* xsd, quorvel_element* e, const char* target_
         if (is_particle(k)) particles[n++] = k;
     bool alt = !strcmp(x, "choice") || !strcmp(x, "all");
     bool seq = !strcmp(x, "sequence");
+    xsd_error_site(e);
     if ((alt || seq) && n >= 2 && compare_particles(xsd, particles, n, seq, target_namespace, depth) < 0) return -1;
     for (int i = 0; i < n; i++)
         if (xsd_upa_check_node(xsd, particles[i], target_namespace, depth + 1) < 0) return -1;

@@ -162,12 +162,16 @@ void read_occurs(compiler* c, quorvel_element* e, xsd_cm_node* n) {
     n->min_occurs = 1;
     n->max_occurs = 1;
     if (const char* v = attr(e, "minOccurs")) {
-        if (!parse_occurs(v, false, &n->min_occurs))
+        if (!parse_occurs(v, false, &n->min_occurs)) {
+            xsd_error_site(e);
             fail(c, "minOccurs must be a non-negative integer, not '%.200s'", v);
+        }
     }
     if (const char* v = attr(e, "maxOccurs")) {
-        if (!parse_occurs(v, true, &n->max_occurs))
+        if (!parse_occurs(v, true, &n->max_occurs)) {
+            xsd_error_site(e);
             fail(c, "maxOccurs must be a non-negative integer or 'unbounded', not '%.200s'", v);
+        }
     }
 }
 
@@ -217,7 +221,10 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
         if (std::strcmp(l, "pattern") == 0) {
             char* pattern = dup_attr(f, "value");
             if (!pattern) continue;
-            if (!rre_accepts(pattern)) fail(c, "pattern facet '%.200s' is not a valid pattern", pattern);
+            if (!rre_accepts(pattern)) {
+                xsd_error_site(f);
+                fail(c, "pattern facet '%.200s' is not a valid pattern", pattern);
+            }
             if (had_pattern && t->pattern) {
                 // The patterns of one restriction are alternatives: a value
                 // matching any of them passes.
@@ -318,8 +325,10 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
         if (std::strcmp(l, "list") == 0) {
             t->variety = XSD_VARIETY_LIST;
             const char* item = xsd_local_name(attr(ch, "itemType"));
-            if (item && *item && !names_simple_type(c, ch, attr(ch, "itemType")))
+            if (item && *item && !names_simple_type(c, ch, attr(ch, "itemType"))) {
+                xsd_error_site(ch);
                 fail(c, "list item type '%s' does not resolve to a simple type", attr(ch, "itemType"));
+            }
             if (item && *item) {
                 replace(&t->item_type, dup(item));
             } else {
@@ -355,8 +364,10 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
                     name[n] = '\0';
                     t->member_names[t->member_count++] = name;
                     // A member that names no type would accept every value.
-                    if (!names_simple_type(c, ch, name))
+                    if (!names_simple_type(c, ch, name)) {
+                        xsd_error_site(ch);
                         fail(c, "union member type '%s' does not resolve to a simple type", name);
+                    }
                 }
             }
             for (quorvel_element* k = xsd_first_child_element(ch); k; k = xsd_next_element(k)) {
@@ -1405,6 +1416,7 @@ bool load_closure(compiler* c) {
             const char* base = c->docs.data[i].base_dir;
             size_t need = std::strlen(base) + 1 + std::strlen(location) + 1;
             if (need > kXsdMaxPath) {
+                xsd_error_site(ch);
                 fail(c, "schemaLocation '%.64s...' makes a path longer than %zu bytes", location, kXsdMaxPath - 1);
                 return false;
             }
@@ -1459,6 +1471,7 @@ bool load_closure(compiler* c) {
                 problem = "is not a schema document";
             std::free(text);
             if (problem) {
+                xsd_error_site(ch);
                 fail(c, "src-%s: the document '%.200s' named by %s %s", l, location, l, problem);
                 if (doc) quorvel_document_free(doc);
                 std::free(path);
@@ -2110,6 +2123,7 @@ void check_group_cycles(compiler* c) {
                 }
                 size_t t = edges.data[f.edge++];
                 if (state[t] == 1) {
+                    xsd_error_site_of(c->x, XSD_DECL_GROUP, c->x->target_namespace, groups[t]->name);
                     fail(c, "circular group reference: group '%.200s' contains a reference to itself",
                          groups[t]->name ? groups[t]->name : "");
                 } else if (!state[t]) {
@@ -2130,16 +2144,24 @@ void check_group_cycles(compiler* c) {
 
 bool run_checks(compiler* c, quorvel_element* root) {
     quorvel_xsd* x = c->x;
-    if (xsd_check_structure(x, root, 0)) return false;
-    if (xsd_check_children(x, root)) return false;
-    if (xsd_check_attribute_values(x, root)) return false;
-    if (xsd_check_derivation(x, root)) return false;
-    if (xsd_check_refs(x, root)) return false;
-    if (xsd_check_facets(x, root)) return false;
-    if (xsd_check_derive(x)) return false;
-    if (xsd_check_components(x)) return false;
+    // Each check starts from no place: a message it gives carries the place
+    // of the schema element it stood at, never one an earlier check left.
+    auto check = [](auto&& run) {
+        xsd_error_site(nullptr);
+        return run() == 0;
+    };
+    if (!check([&] { return xsd_check_structure(x, root, 0); })) return false;
+    if (!check([&] { return xsd_check_children(x, root); })) return false;
+    if (!check([&] { return xsd_check_attribute_values(x, root); })) return false;
+    if (!check([&] { return xsd_check_derivation(x, root); })) return false;
+    if (!check([&] { return xsd_check_refs(x, root); })) return false;
+    if (!check([&] { return xsd_check_facets(x, root); })) return false;
+    if (!check([&] { return xsd_check_derive(x); })) return false;
+    if (!check([&] { return xsd_check_components(x); })) return false;
+    xsd_error_site(nullptr);
     for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
         if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
+    xsd_error_site(root);
     // The schema-instance namespace may hold elements and unqualified
     // attributes of a schema, but no attribute of its own.
     if (x->target_namespace && std::strcmp(x->target_namespace, kXsiNamespace) == 0 &&
@@ -2147,12 +2169,13 @@ bool run_checks(compiler* c, quorvel_element* root) {
         xsd_set_errorf(x, "scc-no-xsi: the target namespace must not be '%s'", kXsiNamespace);
         return false;
     }
-    if (xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0))
+    if (!check([&] { return xsd_check_include_tns_pass(x, root, x->target_namespace, x->base_dir, 0); }))
         return false;
-    if (xsd_check_redefinitions(x)) return false;
+    if (!check([&] { return xsd_check_redefinitions(x); })) return false;
     // Last, so that a construct that breaks a rule of its own is reported
     // by that rule.
-    if (xsd_check_version_constructs(x)) return false;
+    if (!check([&] { return xsd_check_version_constructs(x); })) return false;
+    xsd_error_site(nullptr);
     return true;
 }
 
@@ -2185,8 +2208,15 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
     c.main_path = main_path ? normalise_path(main_path) : nullptr;
     quorvel_document* doc = quorvel_parse_string(text, len, nullptr);
     bool ok = false;
+    xsd_error_scope(x);
     if (!doc) {
-        xsd_set_error(x, "schema document is not well-formed XML");
+        int line = 0;
+        int column = 0;
+        quorvel_last_error_position(&line, &column);
+        if (line >= 1)
+            xsd_set_errorf(x, "line %d, column %d: schema document is not well-formed XML", line, column);
+        else
+            xsd_set_error(x, "schema document is not well-formed XML");
     } else {
         quorvel_element* root = quorvel_document_root(doc);
         if (!root) {
@@ -2196,7 +2226,9 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
             const char* version = attr(root, "version");
             x->is_1_1 = version && std::strcmp(version, "1.1") == 0 ? 1 : 0;
             if (!local_is(root, "schema") || !schema_or_none(root)) {
+                xsd_error_site(root);
                 xsd_set_error(x, "root element is not xs:schema");
+                xsd_error_site(nullptr);
             } else {
                 xsd_loaded_doc main{};
                 main.document = doc;
@@ -2225,9 +2257,12 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                     std::free(main.target_namespace);
                     xsd_set_error(x, "out of memory while compiling the schema");
                 }
+                // Nothing may point into the documents once they go.
+                xsd_error_scope(nullptr);
                 free_docs(&c);
             }
         }
+        xsd_error_scope(nullptr);
         xsd_decl_table_free(x->decls);
         x->decls = nullptr;
         quorvel_document_free(doc);

@@ -927,6 +927,33 @@ bool xsd_cm_run::accepts() const {
     return false;
 }
 
+size_t xsd_cm_run::expected(const xsd_cm_node** out, size_t max, bool* more) const {
+    size_t n = 0;
+    *more = false;
+    uint32_t* c = tmp;
+    if (!c || tmp_cap < stride) return 0;
+    for (size_t i = 0; i * stride < cur.count; i++) {
+        int32_t s = int32_t(cur.data[i * stride]);
+        for (int32_t j = a->lab_off[s]; j < a->lab_off[s + 1]; j++) {
+            const cm_edge& e = a->lab[j];
+            std::memcpy(c, cur.data + i * stride, stride * sizeof(uint32_t));
+            if (!apply(a, e, c)) continue;
+            const xsd_cm_node* p = e.particle;
+            bool seen = false;
+            for (size_t k = 0; k < n && !seen; k++)
+                seen = out[k] == p || (p->kind == out[k]->kind && p->name && out[k]->name &&
+                                       std::strcmp(p->name, out[k]->name) == 0);
+            if (seen) continue;
+            if (n == max) {
+                *more = true;
+                return n;
+            }
+            out[n++] = p;
+        }
+    }
+    return n;
+}
+
 void xsd_cm_run::release() {
     cur.release();
     next.release();
@@ -1366,11 +1393,13 @@ int check_group_redefinitions(quorvel_xsd* schema) {
         if (refers_to_group(g->particles, original->name, 0)) continue;
         char witness[256];
         if (xsd_cm_admits_more(schema, g->particles, original->particles, schema->target_namespace, witness,
-                               sizeof witness) == 1)
+                               sizeof witness) == 1) {
+            xsd_error_site_of(schema, XSD_DECL_GROUP, schema->target_namespace, name);
             return xsd_check_fail(schema,
                                   "src-redefine: the redefinition of group '%.60s' does not refer to it and is no "
                                   "restriction of it: it admits %s, which the original does not",
                                   name, witness);
+        }
     }
     return 0;
 }
@@ -1389,6 +1418,8 @@ int xsd_check_restriction_languages(quorvel_xsd* schema) {
                                : base->target_namespace != nullptr)
             continue;
         const char* unit = t->target_namespace ? t->target_namespace : schema->target_namespace;
+        xsd_error_site(nullptr);
+        xsd_error_site_of(schema, XSD_DECL_COMPLEX_TYPE, t->target_namespace, t->name);
         if (element_blocks_less(schema, t, base)) return -1;
         char witness[256];
         if (xsd_cm_admits_more(schema, t->children, base->children, unit, witness, sizeof witness) == 1)

@@ -642,6 +642,23 @@ bool same_text(span a, span b) {
     return a.end - a.p == b.end - b.p && memcmp(a.p, b.p, static_cast<size_t>(a.end - a.p)) == 0;
 }
 
+// The same text once white space is collapsed: runs of spaces, tabs and
+// line ends count as one space (both are trimmed already).
+bool same_collapsed(span a, span b) {
+    auto space = [](unsigned char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    while (a.p < a.end && b.p < b.end) {
+        if (space(*a.p) && space(*b.p)) {
+            while (a.p < a.end && space(*a.p)) a.p++;
+            while (b.p < b.end && space(*b.p)) b.p++;
+            continue;
+        }
+        if (*a.p != *b.p) return false;
+        a.p++;
+        b.p++;
+    }
+    return a.p == a.end && b.p == b.end;
+}
+
 bool truth(span s) { return same_text(s, trimmed("true")) || same_text(s, trimmed("1")); }
 
 // A float or double read whole; false when the text is too long to copy.
@@ -827,7 +844,9 @@ bool same_value(const type_row& row, span a, span b) {
             if (*a.p != *b.p) return false;
         }
     }
-    return same_text(a, b);
+    // Every text type but string and normalizedString (compared as written
+    // before this) collapses white space: "a  b" is the value "a b".
+    return same_collapsed(a, b);
 }
 
 }  // namespace

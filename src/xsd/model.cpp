@@ -65,10 +65,81 @@ char* xsd_read_schema_location(const char* path, size_t* out_len, int* outcome) 
     return read_with(quorvel_resource_read_file, path, out_len, outcome);
 }
 
+namespace {
+
+// The schema element the compile checks stand at (see xsd_error_site),
+// and the compilation whose messages it places: a site is read only for the
+// handle being compiled, never once its documents are gone.
+thread_local quorvel_element* t_error_site = nullptr;
+thread_local const quorvel_xsd* t_error_owner = nullptr;
+
+// Whether a message names its place already ("line N...").
+bool placed(const char* message) {
+    return std::strncmp(message, "line ", 5) == 0 && message[5] >= '0' && message[5] <= '9';
+}
+
+// The place of the current site as a message starts with it: "line L,
+// column C: ", with " in 'path'" before the colon for a document other
+// than the main one; "" when there is no site or it has no known line.
+void site_prefix(const quorvel_xsd* xsd, char* out, size_t size) {
+    out[0] = 0;
+    quorvel_element* e = t_error_site;
+    if (!e || !xsd || xsd != t_error_owner) return;
+    quorvel_source_position pos{};
+    quorvel_node_source_position(quorvel_element_as_node(e), &pos);
+    if (pos.line < 1) return;
+    quorvel_element* root = e;
+    while (quorvel_element* up = quorvel_element_parent(root)) root = up;
+    const char* path = nullptr;
+    for (uint64_t i = 0; xsd && i < xsd->doc_count && !path; i++)
+        if (xsd->docs[i].root == root && xsd->docs[i].how != 0) path = xsd->docs[i].path;
+    char column[32] = "";
+    if (pos.column >= 1) std::snprintf(column, sizeof column, ", column %d", pos.column);
+    if (path)
+        std::snprintf(out, size, "line %d%s in '%.300s': ", pos.line, column, path);
+    else
+        std::snprintf(out, size, "line %d%s: ", pos.line, column);
+}
+
+// Stores prefix + message as the compile message.
+void store_message(quorvel_xsd* xsd, const char* message) {
+    char* text = nullptr;
+    if (message) {
+        char prefix[400];
+        prefix[0] = 0;
+        if (!placed(message) && std::strncmp(message, "out of memory", 13) != 0)
+            site_prefix(xsd, prefix, sizeof prefix);
+        size_t p = std::strlen(prefix);
+        size_t m = std::strlen(message);
+        text = static_cast<char*>(std::malloc(p + m + 1));
+        if (text) {
+            std::memcpy(text, prefix, p);
+            std::memcpy(text + p, message, m + 1);
+        }
+    }
+    // The message may be the one it replaces.
+    std::free(xsd->compile_message);
+    xsd->compile_message = text;
+}
+
+}  // namespace
+
+void xsd_error_site(quorvel_element* e) { t_error_site = e; }
+
+void xsd_error_site_of(const quorvel_xsd* xsd, int32_t kind, const char* ns, const char* name) {
+    quorvel_element* e = xsd && xsd->decls && name ? xsd_decl_find(xsd->decls, kind, ns && *ns ? ns : nullptr, name)
+                                                   : nullptr;
+    if (e) t_error_site = e;
+}
+
+void xsd_error_scope(const quorvel_xsd* xsd) {
+    t_error_owner = xsd;
+    t_error_site = nullptr;
+}
+
 void xsd_set_error(quorvel_xsd* xsd, const char* message) {
     if (!xsd) return;
-    std::free(xsd->compile_message);
-    xsd->compile_message = message ? xsd_strdup(message) : nullptr;
+    store_message(xsd, message);
 }
 
 void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) {
@@ -79,15 +150,10 @@ void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) {
     va_copy(copy, ap);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::free(xsd->compile_message);
-    xsd->compile_message = nullptr;
-    if (n >= 0) {
-        auto* text = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
-        if (text) {
-            std::vsnprintf(text, static_cast<size_t>(n) + 1, format, ap);
-            xsd->compile_message = text;
-        }
-    }
+    char* text = n >= 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1)) : nullptr;
+    if (text) std::vsnprintf(text, static_cast<size_t>(n) + 1, format, ap);
+    store_message(xsd, text);
+    std::free(text);
     va_end(ap);
 }
 

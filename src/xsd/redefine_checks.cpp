@@ -105,6 +105,7 @@ int check_redefine(quorvel_xsd* x, quorvel_element* redefine, const char* tns, c
         if (!in_schema_ns(e)) continue;
         const char* name = attribute(e, "name");
         if (!name) continue;
+        xsd_error_site(e);
         int32_t kind;
         const char* what;
         if (named(e, "simpleType")) {

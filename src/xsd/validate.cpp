@@ -195,7 +195,7 @@ void verrf(vctx& c, const char* kind, const char* item, const char* message) {
 }
 
 void verrf_at(vctx& c, quorvel_element* e, const char* kind, const char* item, const char* message) {
-    char buf[320];
+    char buf[640];
     const char* local = nullptr;
     quorvel_element_expanded_name(e, &local, nullptr, nullptr);
     quorvel_source_position pos{};
@@ -207,6 +207,113 @@ void verrf_at(vctx& c, quorvel_element* e, const char* kind, const char* item, c
         fmt(buf, sizeof buf, "element '%s': %s '%s': %s", local ? local : "?", kind, item ? item : "?",
                       message);
     if (!xsd_error_list_append(c.list, buf)) c.oom = true;
+}
+
+// ---- what a message shows ----------------------------------------------------
+
+// Longest part of an instance value a message quotes.
+constexpr size_t kShownValue = 80;
+
+// A value as a message quotes it: cut after kShownValue bytes (never inside
+// a UTF-8 sequence) with "..." after the cut; control characters, the
+// quote and the backslash escaped, so that no value can end a message line
+// or forge one.
+void shown_value(const char* v, char* out, size_t size) {
+    size_t n = 0;
+    auto put = [&](char ch) {
+        if (n + 1 < size) out[n++] = ch;
+    };
+    size_t taken = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(v ? v : "");
+    for (; *p; p++, taken++) {
+        if (taken >= kShownValue && (*p & 0xC0) != 0x80) break;
+        unsigned char ch = *p;
+        if (ch == '\\' || ch == '\'') {
+            put('\\');
+            put(char(ch));
+        } else if (ch == '\n') {
+            put('\\');
+            put('n');
+        } else if (ch == '\t') {
+            put('\\');
+            put('t');
+        } else if (ch == '\r') {
+            put('\\');
+            put('r');
+        } else if (ch < 0x20 || ch == 0x7F) {
+            static const char kHex[] = "0123456789abcdef";
+            put('\\');
+            put('x');
+            put(kHex[ch >> 4]);
+            put(kHex[ch & 15]);
+        } else {
+            put(char(ch));
+        }
+    }
+    if (*p) {
+        put('.');
+        put('.');
+        put('.');
+    }
+    if (size) out[n < size ? n : size - 1] = 0;
+}
+
+// The same for n bytes at s.
+void shown_span(const char* s, size_t n, char* out, size_t size) {
+    char part[kShownValue * 2];
+    size_t k = n < sizeof part - 1 ? n : sizeof part - 1;
+    std::memcpy(part, s, k);
+    part[k] = 0;
+    shown_value(part, out, size);
+}
+
+// The name a message gives a simple type: its QName ("xs:int", "{ns}local"
+// or "local"), or which declaration's anonymous type it is.
+void shown_type(const char* name, const char* ns, char* out, size_t size) {
+    if (!name) {
+        fmt(out, size, "an unknown type");
+        return;
+    }
+    if (std::strncmp(name, "complex:", 8) == 0) name += 8;
+    const char* anonymous_of = std::strncmp(name, "element:", 8) == 0     ? "element"
+                               : std::strncmp(name, "attribute:", 10) == 0 ? "attribute"
+                                                                           : nullptr;
+    if (anonymous_of) {
+        const char* own = std::strchr(name, ':') + 1;
+        // Local attributes that share a name tell their types apart by a
+        // "#n" suffix, which is no part of the name.
+        const char* hash = std::strchr(own, '#');
+        int len = int(hash ? size_t(hash - own) : std::strlen(own));
+        fmt(out, size, "the anonymous type of %s '%.*s'", anonymous_of, len > 200 ? 200 : len, own);
+    } else if (!empty(ns) && !starts_xs(name)) {
+        fmt(out, size, "type '{%.200s}%.200s'", ns, name);
+    } else {
+        fmt(out, size, "type '%.200s'", name);
+    }
+}
+
+// The message of a value its type refuses.
+void value_error(vctx& c, quorvel_element* e, const char* kind, const char* item, const char* value,
+                 const char* type, const char* type_ns) {
+    char shown[kShownValue * 4 + 8];
+    shown_value(value, shown, sizeof shown);
+    char type_text[460];
+    shown_type(type, type_ns, type_text, sizeof type_text);
+    char text[sizeof shown + sizeof type_text + 80];
+    fmt(text, sizeof text, "lexical value does not match its type: '%s' is not a value of %s", shown, type_text);
+    verrf_at(c, e, kind, item, text);
+}
+
+// The message of a value that differs from the fixed one.
+void fixed_error(vctx& c, quorvel_element* e, const char* kind, const char* item, const char* message,
+                 const char* value, const char* fixed) {
+    char shown[kShownValue * 4 + 8];
+    shown_value(value, shown, sizeof shown);
+    char shown_fixed[kShownValue * 4 + 8];
+    shown_value(fixed, shown_fixed, sizeof shown_fixed);
+    char text[sizeof shown * 2 + 80];
+    fmt(text, sizeof text, "%s: '%s' is not the fixed value '%s'", message, shown, shown_fixed);
+    verrf_at(c, e, kind, item, text);
 }
 
 // ---- lookups ------------------------------------------------------------------
@@ -361,7 +468,7 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
     bool holds = r && quorvel_xpath_result_boolean(r);
     quorvel_xpath_result_free(r);
     quorvel_work_free(expr);
-    if (!holds) verrf(c, kind, item, "assertion failed");
+    if (!holds) verrf_at(c, e, kind, item, "assertion failed");
 }
 
 // Collects the names in the constraints' selectors and fields (every run
@@ -462,8 +569,10 @@ void note_value(vctx& c, const char* builtin, bool list, const char* value, cons
             bool dup = false;
             if (!c.ids.add(s, n, owner ? owner : e, &dup)) c.oom = true;
             if (dup) {
-                char text[200];
-                fmt(text, sizeof text, "ID value '%.*s' is not unique in the document", int(n > 120 ? 120 : n), s);
+                char shown[kShownValue * 4 + 8];
+                shown_span(s, n, shown, sizeof shown);
+                char text[sizeof shown + 60];
+                fmt(text, sizeof text, "ID value '%s' is not unique in the document", shown);
                 verrf_at(c, e, kind, item, text);
             }
             continue;
@@ -477,9 +586,10 @@ void resolve_idrefs(vctx& c) {
     for (size_t i = 0; i < c.idrefs.count; i++) {
         const idref_use& u = c.idrefs.data[i];
         if (c.ids.contains(u.text, u.len)) continue;
-        char text[200];
-        fmt(text, sizeof text, "IDREF '%.*s' does not match any ID in the document", int(u.len > 120 ? 120 : u.len),
-            u.text);
+        char shown[kShownValue * 4 + 8];
+        shown_span(u.text, u.len, shown, sizeof shown);
+        char text[sizeof shown + 60];
+        fmt(text, sizeof text, "IDREF '%s' does not match any ID in the document", shown);
         const char* local = nullptr;
         quorvel_element_expanded_name(u.e, &local, nullptr, nullptr);
         verrf_at(c, u.e, "element", local, text);
@@ -503,7 +613,7 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     if (std::strncmp(type, "xs:", 3) == 0) {
         note_value(c, type, false, value, kind, item, e);
         if (xsd_builtin_valid(type, value) == 0 || !qname_prefix_bound(c, type, false, value))
-            verrf_at(c, e, kind, item, "lexical value does not match its type");
+            value_error(c, e, kind, item, value, type, nullptr);
         return;
     }
     auto* t = static_cast<xsd_simple_type*>(const_cast<void*>(
@@ -519,7 +629,7 @@ void text_valid(vctx& c, const char* type, const char* value, const char* ns, co
     int ok = xsd_valid_chain_ns(c.schema->simple_types, t, value, 0, &resolver);
     if (ok != 0 && !qname_prefix_bound(c, builtin, list, value)) ok = 0;
     if (ok == 0) {
-        verrf_at(c, e, kind, item, "lexical value does not match its type");
+        value_error(c, e, kind, item, value, t->name ? t->name : type, t->target_namespace);
         return;
     }
     if (t->assertion_test && c.doc) check_simple_assertion(c, t, value, kind, item, e);
@@ -551,7 +661,7 @@ void check_simple_text(vctx& c, quorvel_element* e, const char* local, const cha
         return;
     }
     if (fixed && !same_value(c, type, ns, text, fixed))
-        verrf(c, "element", local, "content does not match the fixed value");
+        fixed_error(c, e, "element", local, "content does not match the fixed value", text, fixed);
     text_valid(c, type, text, ns, "element", local, e);
 }
 
@@ -561,7 +671,7 @@ void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fix
     if (!fixed) return;
     const char* text = quorvel_element_text(quorvel_element_as_node(e));
     if ((text && *text && std::strcmp(text, fixed) != 0) || quorvel_element_first_child_any(e))
-        verrf(c, "element", local, "content does not match the fixed value");
+        fixed_error(c, e, "element", local, "content does not match the fixed value", text ? text : "", fixed);
 }
 
 void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, const char* local) {
@@ -572,7 +682,7 @@ void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, c
             holds = r && quorvel_xpath_result_boolean(r);
             quorvel_xpath_result_free(r);
         }
-        if (!holds) verrf(c, "assertion", local, a->test ? a->test : "(invalid)");
+        if (!holds) verrf_at(c, e, "assertion", local, a->test ? a->test : "(invalid)");
     }
 }
 
@@ -763,7 +873,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         if (value) {
             text_valid(c, r->type, value, set->target_namespace, "attribute", r->name, e);
             if (r->fixed && !same_value(c, r->type, set->target_namespace, value, r->fixed))
-                verrf_at(c, e, "attribute", r->name, "value does not match the fixed value");
+                fixed_error(c, e, "attribute", r->name, "value does not match the fixed value", value, r->fixed);
         } else if (r->required) {
             verrf_at(c, e, "attribute", r->name, "required but absent");
         } else if (const char* given = r->fixed ? r->fixed : r->default_value) {
@@ -815,7 +925,7 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         if (g) {
             text_valid(c, g->type, a.value, g->ns, "attribute", a.local, e);
             if (g->fixed && !same_value(c, g->type, g->ns, a.value, g->fixed))
-                verrf_at(c, e, "attribute", a.local, "value does not match the fixed value");
+                fixed_error(c, e, "attribute", a.local, "value does not match the fixed value", a.value, g->fixed);
         } else if (mode == XSD_PROCESS_STRICT) {
             verrf_at(c, e, "attribute", a.local, "no global declaration for an attribute a strict wildcard admits");
         }
@@ -876,29 +986,81 @@ bool empty_model(const xsd_cm_node* p) {
 
 // ---- content models ---------------------------------------------------------------
 
-// Names the first child that a walk of the root sequence beside the
-// children places nowhere (see the message of a failed content check).
-const char* diagnose(const xsd_cm_node* root, quorvel_element* e) {
-    if (!root || root->kind != XSD_CM_SEQUENCE) return nullptr;
-    const xsd_cm_node* p = root->children;
-    for (quorvel_element* ch = quorvel_element_first_child_any(e); ch; ch = quorvel_element_next_sibling_any(ch)) {
-        const char* local = nullptr;
-        quorvel_element_expanded_name(ch, &local, nullptr, nullptr);
-        if (!local) local = "";
-        for (;;) {
-            if (!p) return local;
-            if (str_eq(p->name, local)) {
-                p = p->next;
-                break;
-            }
-            if (p->min_occurs == 0) {
-                p = p->next;
-                continue;
-            }
-            return local;
+// Most names a message lists as what the content model expected.
+constexpr size_t kExpectedShown = 8;
+
+// What the run expected next, as a message says it: the element names
+// (with their namespace when the refused child has the same local name,
+// the one thing that can tell them apart), then "any element" for a
+// wildcard, at most kExpectedShown of them and then "...".
+void expected_text(const xsd_cm_run& run, const char* child_local, char* out, size_t size) {
+    const xsd_cm_node* found[kExpectedShown];
+    bool more = false;
+    size_t n = run.expected(found, kExpectedShown, &more);
+    size_t w = 0;
+    out[0] = 0;
+    auto add = [&](const char* piece) {
+        int k = std::snprintf(out + w, size - w, "%s", piece);
+        if (k > 0) w = std::min(size - 1, w + size_t(k));
+    };
+    size_t listed = 0;
+    for (int pass = 0; pass < 2; pass++)
+        for (size_t i = 0; i < n; i++) {
+            const xsd_cm_node* p = found[i];
+            bool wildcard = p->kind == XSD_CM_ANY || !p->name;
+            if (wildcard != (pass == 1)) continue;
+            char one[300];
+            if (wildcard)
+                fmt(one, sizeof one, "%sany element", listed ? ", " : "");
+            else if (str_eq(p->name, child_local) && !empty(p->target_namespace))
+                fmt(one, sizeof one, "%s'{%.150s}%.120s'", listed ? ", " : "", p->target_namespace, p->name);
+            else
+                fmt(one, sizeof one, "%s'%.200s'", listed ? ", " : "", p->name);
+            add(one);
+            listed++;
         }
+    if (more) add(", ...");
+}
+
+// The message of a content model that refuses the children of e: at the
+// first child it cannot take (`refused`, then `before` children of e came
+// first), else at e itself when the children stop short of an end.
+void content_error(vctx& c, quorvel_element* e, const char* local, const xsd_cm_automaton* a,
+                   quorvel_element* refused, size_t before) {
+    char expected[2048];
+    expected[0] = 0;
+    const char* refused_local = nullptr;
+    if (refused) quorvel_element_expanded_name(refused, &refused_local, nullptr, nullptr);
+    // The run stops at the refused child with nothing left: run it again
+    // up to that child to learn what it stood ready to take.
+    xsd_cm_run& run = c.run;
+    bool ok = run.init(a);
+    size_t i = 0;
+    for (quorvel_element* ch = quorvel_element_first_child_any(e); ok && ch && i < before;
+         ch = quorvel_element_next_sibling_any(ch), i++) {
+        const char* cl = nullptr;
+        const char* cns = nullptr;
+        ok = child_name(c, ch, &cl, &cns) && run.step(cl ? cl : "", cns, nullptr) == 1;
     }
-    return nullptr;
+    if (ok) expected_text(run, refused_local, expected, sizeof expected);
+    char text[sizeof expected + 300];
+    if (refused) {
+        if (expected[0])
+            fmt(text, sizeof text, "children do not match the content model (at '%s'); expected %s",
+                refused_local ? refused_local : "", expected);
+        else if (ok)
+            fmt(text, sizeof text, "children do not match the content model (at '%s'); no further child element is allowed",
+                refused_local ? refused_local : "");
+        else
+            fmt(text, sizeof text, "children do not match the content model (at '%s')", refused_local ? refused_local : "");
+        verrf_at(c, refused, "element", local, text);
+        return;
+    }
+    if (expected[0])
+        fmt(text, sizeof text, "children do not match the content model (content ends too soon); expected %s", expected);
+    else
+        fmt(text, sizeof text, "children do not match the content model");
+    verrf_at(c, e, "element", local, text);
 }
 
 void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_node* ct,
@@ -923,6 +1085,8 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
             c.oom = true;
         return;
     }
+    quorvel_element* refused = nullptr;
+    size_t before = 0;
     for (quorvel_element* ch = quorvel_element_first_child_any(e); ch && ok; ch = quorvel_element_next_sibling_any(ch)) {
         const char* cl = nullptr;
         const char* cns = nullptr;
@@ -941,7 +1105,12 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
             return;
         }
         ok = r == 1;
-        if (!ok) took = nullptr;
+        if (!ok) {
+            took = nullptr;
+            refused = ch;
+        } else {
+            before++;
+        }
         if (c.taken.count > runs_at && c.taken.data[c.taken.count - 1].particle == took) {
             c.taken.data[c.taken.count - 1].count++;
         } else if (!c.taken.push(taken_run{took, 1})) {
@@ -951,13 +1120,7 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
     }
 
     if (ok && c.run.accepts()) return;
-    const char* at = diagnose(ct->children, e);
-    char text[256];
-    if (at)
-        fmt(text, sizeof text, "children do not match the content model (at '%s')", at);
-    else
-        fmt(text, sizeof text, "children do not match the content model");
-    verrf_at(c, e, "element", local, text);
+    content_error(c, e, local, a, refused, before);
 }
 
 // ---- elements --------------------------------------------------------------------
@@ -1024,11 +1187,18 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             else if (type_mixed(ct) == 0 && empty_model(ct->children) && has_any_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         } else if (ct->simple_content) {
-            if (quorvel_element_first_child_any(e))
-                verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
+            if (quorvel_element* ch = quorvel_element_first_child_any(e))
+                verrf_at(c, ch, "element", local, "child elements are not allowed in simple content");
         } else {
-            if (quorvel_element_first_child_any(e))
-                verrf_at(c, e, "element", local, "children do not match the content model");
+            if (quorvel_element* ch = quorvel_element_first_child_any(e)) {
+                const char* cl = nullptr;
+                quorvel_element_expanded_name(ch, &cl, nullptr, nullptr);
+                char text[300];
+                fmt(text, sizeof text,
+                    "children do not match the content model (at '%.200s'); no child element is allowed (empty content)",
+                    cl ? cl : "");
+                verrf_at(c, ch, "element", local, text);
+            }
             if (type_mixed(ct) == 0 && has_any_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         }
@@ -1039,8 +1209,8 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
     if (std::strncmp(type, "xs:", 3) == 0 ||
         cached_lookup(c, 3, type, ns, [&] { return ladder_simple(c.schema, type, ns); })) {
         check_no_attributes(c, e, al);
-        if (quorvel_element_first_child_any(e))
-            verrf_at(c, e, "element", local, "child elements are not allowed in simple content");
+        if (quorvel_element* ch = quorvel_element_first_child_any(e))
+            verrf_at(c, ch, "element", local, "child elements are not allowed in simple content");
         if (nilled) {
             if (has_own_text(e)) verrf_at(c, e, "element", local, "nilled element must be empty");
             return d;
@@ -1106,9 +1276,11 @@ const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, con
     bool unknown = false;
     const char* type_ns = nullptr;
     const char* xt = xsi_type_name(c, value, buf, size, &unknown, &type_ns);
-    char text[320];
+    char text[kShownValue * 4 + 100];
+    char shown[kShownValue * 4 + 8];
+    shown_value(value, shown, sizeof shown);
     if (unknown) {
-        fmt(text, sizeof text, "xsi:type '%s' names no type of the schema", value);
+        fmt(text, sizeof text, "xsi:type '%s' names no type of the schema", shown);
         verrf_at(c, e, "element", local, text);
         return declared;
     }
@@ -1117,9 +1289,9 @@ const char* xsi_checked_type(vctx& c, quorvel_element* e, const char* local, con
                              block & (kXsdDerivExtension | kXsdDerivRestriction), false);
     if (r == 1) return xt;
     if (r == 0)
-        fmt(text, sizeof text, "xsi:type '%s' derives from the declared type by a blocked derivation", value);
+        fmt(text, sizeof text, "xsi:type '%s' derives from the declared type by a blocked derivation", shown);
     else
-        fmt(text, sizeof text, "xsi:type '%s' does not derive from the declared type", value);
+        fmt(text, sizeof text, "xsi:type '%s' does not derive from the declared type", shown);
     verrf_at(c, e, "element", local, text);
     return declared;
 }
@@ -1554,7 +1726,7 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
                 }
                 if (problem) {
                     quorvel_xpath_result_free(r);
-                    verrf(c, ic_kind_name(k.ic->kind), k.ic->name, problem);
+                    verrf_at(c, sel, ic_kind_name(k.ic->kind), k.ic->name, problem);
                     return -1;
                 }
             } else {
@@ -1788,7 +1960,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                         int complete = make_tuple(c, *k, sel, buf);
                         if (complete <= 0) {
                             if (complete == 0 && ic->kind == XSD_IC_KEY)
-                                verrf(c, "key", ic->name, "a selected node is missing a field value");
+                                verrf_at(c, sel, "key", ic->name, "a selected node is missing a field value");
                             continue;
                         }
                         uint64_t h = hash_bytes(buf.data ? buf.data : "", buf.count);
@@ -1796,12 +1968,15 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                         if (pass == 1) {
                             bool dup = false;
                             if (!table.add(arena, bytes, buf.count, h, &dup)) c.oom = true;
-                            if (dup) verrf(c, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name, "duplicate key tuple");
+                            if (dup)
+                                verrf_at(c, sel, ic->kind == XSD_IC_KEY ? "key" : "unique", ic->name,
+                                         "duplicate key tuple");
                             bool dup2 = false;
                             if (k->needs_all && !k->all.add(arena, bytes, buf.count, h, &dup2)) c.oom = true;
                         } else if (target ? !target->contains(bytes, buf.count, h)
                                           : !subtree_has(e, key, bytes, buf.count, h)) {
-                            verrf(c, "keyref", ic->refer ? ic->refer : "?", "reference does not resolve to any key");
+                            verrf_at(c, sel, "keyref", ic->refer ? ic->refer : "?",
+                                     "reference does not resolve to any key");
                         }
                     }
                     quorvel_xpath_result_free(r);

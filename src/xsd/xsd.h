@@ -474,8 +474,21 @@ const char* xsd_local_name(const char* qname);
 // schema names, read as the thread's resource policy allows.
 char* xsd_read_file(const char* path, size_t* out_len, int* outcome = nullptr);
 char* xsd_read_schema_location(const char* path, size_t* out_len, int* outcome);
-// Replaces the compile message with a copy of message.
+// Replaces the compile message with a copy of message. The message starts
+// with the place of the schema element last given to xsd_error_site
+// ("line L, column C: "), unless it names a place itself.
 void xsd_set_error(quorvel_xsd* xsd, const char* message);
+// The schema element the compile checks of the calling thread stand at,
+// whose place the next compile message gives; NULL for none. The compile
+// driver clears it between checks.
+void xsd_error_site(quorvel_element* e);
+// The site is the global declaration of that kind (XSD_DECL_*), namespace
+// and name, when the compilation's declaration table holds one.
+void xsd_error_site_of(const quorvel_xsd* xsd, int32_t kind, const char* ns, const char* name);
+// Opens (xsd) or closes (NULL) the compilation whose messages take the
+// site's place; outside one, messages carry no place. The driver closes it
+// before the schema documents are freed.
+void xsd_error_scope(const quorvel_xsd* xsd);
 void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The compile checks' message: formatted and cut to 159 bytes, stored as the
 // handle's message; returns -1, the checks' answer for a violation.
@@ -761,6 +774,10 @@ struct xsd_cm_run {
     // first particle that took the child.
     int step(const char* local, const char* ns, const xsd_cm_node** matched);
     bool accepts() const;
+    // The particles a next child could be taken by from where the run
+    // stands (element particles by name, then wildcards), each name once:
+    // at most max written to out; *more set when there were others.
+    size_t expected(const xsd_cm_node** out, size_t max, bool* more) const;
     void release();
 
     bool ensure_marks();

@@ -201,9 +201,13 @@ std::string xsd(const tree& t, const char* kind, const std::string& path, std::s
     int status = 0;
     quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
     std::string out;
-    if (message) *message = x && quorvel_xsd_error(x) ? quorvel_xsd_error(x) : "";
+    // The message names the element that named the file ("line 1, column
+    // C: "): the checks here are about what it says of the file.
+    const char* m = x ? quorvel_xsd_error(x) : nullptr;
+    if (m && std::strncmp(m, "line 1, column ", 15) == 0 && std::strstr(m, ": ")) m = std::strstr(m, ": ") + 2;
+    if (message) *message = m ? m : "";
     if (!x || status != 0) {
-        out = failure(x ? quorvel_xsd_error(x) : nullptr);
+        out = failure(m);
         if (out.rfind("refused", 0) == 0) out = "refused " + std::to_string(status);
     } else {
         for (const char* name : {"in", "out"}) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "quorvel.h"
+#include "xsd_support.h"
 #include "support/failing_alloc.h"
 
 namespace {
@@ -50,7 +51,7 @@ answer run(const char* document) {
     a.status = status;
     a.compiled = x && status == 0;
     a.compile_lost_memory = hooks::failed;
-    if (x && quorvel_xsd_error(x)) a.message = quorvel_xsd_error(x);
+    if (x && xsdtest::error_text(x)) a.message = xsdtest::error_text(x);
     if (a.compiled && document) {
         // The document is parsed with the hooks off: only the schema's own
         // allocations fail.

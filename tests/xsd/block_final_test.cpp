@@ -63,7 +63,7 @@ TEST(XsdBlockFinal, XsiTypeDerivation) {
                   {"extension blocked by the element", "<noExt " XSI " xsi:type='ext'><a>1</a><b>2</b></noExt>", 0,
                    {"element 'noExt' @1:77: element 'noExt': xsi:type 'ext' derives from the declared type by a "
                     "blocked derivation",
-                    "element 'noExt' @1:77: element 'noExt': children do not match the content model (at 'b')"}},
+                    "element 'b' @1:88: element 'noExt': children do not match the content model (at 'b'); no further child element is allowed"}},
                   {"extension allowed where restriction is blocked",
                    "<noRes " XSI " xsi:type='ext'><a>1</a><b>2</b></noRes>", 1, {}},
                   {"restriction blocked by the element", "<noRes " XSI " xsi:type='res'><a>1</a></noRes>", 0,
@@ -72,7 +72,7 @@ TEST(XsdBlockFinal, XsiTypeDerivation) {
                   {"extension blocked by the type", "<s " XSI " xsi:type='sealedExt'><a>1</a><b>2</b></s>", 0,
                    {"element 's' @1:79: element 's': xsi:type 'sealedExt' derives from the declared type by a "
                     "blocked derivation",
-                    "element 's' @1:79: element 's': children do not match the content model (at 'b')"}},
+                    "element 'b' @1:90: element 's': children do not match the content model (at 'b'); no further child element is allowed"}},
                   {"block #all on a local element", "<root " XSI "><local xsi:type='res'><a>1</a></local></root>", 0,
                    {"element 'local' @1:83: element 'local': xsi:type 'res' derives from the declared type by a "
                     "blocked derivation"}},
@@ -101,7 +101,7 @@ TEST(XsdBlockFinal, XsiTypeDerivation) {
                   {"a type outside the union",
                    "<u " XSI " xmlns:xs='http://www.w3.org/2001/XMLSchema' xsi:type='xs:boolean'>true</u>", 0,
                    {"element 'u' @1:124: element 'u': xsi:type 'xs:boolean' does not derive from the declared type",
-                    "element 'u' @1:124: element 'u': lexical value does not match its type"}},
+                    "element 'u' @1:124: element 'u': lexical value does not match its type: 'true' is not a value of type 'num'"}},
               });
 }
 
@@ -158,17 +158,13 @@ TEST(XsdBlockFinal, SubstitutionGroups) {
                   {"member of the second of two heads", "<root><m2><b>1</b></m2></root>", 1, {}},
                   {"member through a member", "<root><m4/></root>", 1, {}},
                   {"a local declaration named like a head has no substitutes", "<localHead><m1/></localHead>", 0,
-                   {"element 'localHead' @1:12: element 'localHead': children do not match the content model (at "
-                    "'m1')"}},
+                   {"element 'm1' @1:17: element 'localHead': children do not match the content model (at 'm1'); expected 'head'"}},
                   {"head blocking substitution", "<onlyClosed><m1/></onlyClosed>", 0,
-                   {"element 'onlyClosed' @1:13: element 'onlyClosed': children do not match the content model (at "
-                    "'m1')"}},
+                   {"element 'm1' @1:18: element 'onlyClosed': children do not match the content model (at 'm1'); expected 'closed'"}},
                   {"head blocking the member's extension", "<onlyNoExt><m2/></onlyNoExt>", 0,
-                   {"element 'onlyNoExt' @1:12: element 'onlyNoExt': children do not match the content model (at "
-                    "'m2')"}},
+                   {"element 'm2' @1:17: element 'onlyNoExt': children do not match the content model (at 'm2'); expected 'noExt'"}},
                   {"a type in between blocking the member's extension", "<onlyHead><m5/></onlyHead>", 0,
-                   {"element 'onlyHead' @1:11: element 'onlyHead': children do not match the content model (at "
-                    "'m5')"}},
+                   {"element 'm5' @1:16: element 'onlyHead': children do not match the content model (at 'm5'); expected 'head'"}},
                   {"member of an abstract head", "<onlyAbstract><m3/></onlyAbstract>", 1, {}},
                   {"the abstract head itself", "<onlyAbstract><abstractHead/></onlyAbstract>", 0,
                    {"element 'abstractHead' @1:30: element 'abstractHead': the declaration is abstract: only its "
@@ -252,10 +248,10 @@ TEST(XsdBlockFinal, FinalRefusesSchemas) {
         xsdtest::handle x = xsdtest::compile(xsdtest::schema(r.body, r.root_attrs), &status);
         ASSERT_TRUE(x);
         if (!r.message) {
-            EXPECT_EQ(status, 0) << (quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+            EXPECT_EQ(status, 0) << (xsdtest::error_text(x.get()) ? xsdtest::error_text(x.get()) : "");
         } else {
             EXPECT_NE(status, 0);
-            EXPECT_STREQ(quorvel_xsd_error(x.get()), r.message);
+            EXPECT_STREQ(xsdtest::error_text(x.get()), r.message);
         }
     }
 }

@@ -24,7 +24,7 @@ void expect_cases(const value_case* cases, size_t n) {
         int status = 99;
         auto x = compile(schema(c.body, c.root_attrs), &status);
         ASSERT_NE(x, nullptr);
-        const char* m = quorvel_xsd_error(x.get());
+        const char* m = xsdtest::error_text(x.get());
         if (!*c.message) {
             EXPECT_EQ(status, 0) << c.body << " -> " << (m ? m : "");
         } else {
@@ -140,10 +140,10 @@ TEST(XsdCheckAttributeValues, IdsPerDocument) {
     std::string bad = dir.write("main.xsd", schema("<xs:include schemaLocation='bad.xsd'/>"));
     int status = 99;
     xsdtest::handle a(quorvel_xsd_compile_file(ok.c_str(), &status));
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(a.get());
+    EXPECT_EQ(status, 0) << xsdtest::error_text(a.get());
     xsdtest::handle b(quorvel_xsd_compile_file(bad.c_str(), &status));
     EXPECT_NE(status, 0);
-    EXPECT_STREQ(quorvel_xsd_error(b.get()), "xs:element: the id 'y' is used twice in one schema document");
+    EXPECT_STREQ(xsdtest::error_text(b.get()), "xs:element: the id 'y' is used twice in one schema document");
 }
 
 // Rules that tie an attribute to its element's place or to the attributes

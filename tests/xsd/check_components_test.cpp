@@ -23,11 +23,11 @@ void run_rows(const std::vector<row>& rows) {
         auto h = xsdtest::compile(r.text, &status);
         ASSERT_NE(h, nullptr);
         if (!r.message) {
-            EXPECT_EQ(status, 0) << quorvel_xsd_error(h.get());
+            EXPECT_EQ(status, 0) << xsdtest::error_text(h.get());
             continue;
         }
         EXPECT_NE(status, 0);
-        const char* m = quorvel_xsd_error(h.get());
+        const char* m = xsdtest::error_text(h.get());
         EXPECT_STREQ(m ? m : "", r.message);
     }
 }
@@ -227,9 +227,9 @@ TEST(XsdCheckComponents, IdentityConstraintPaths) {
                    kTns),
             &status);
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(status == 0, r.ok) << quorvel_xsd_error(h.get());
+        EXPECT_EQ(status == 0, r.ok) << xsdtest::error_text(h.get());
         if (!r.ok) {
-            const char* m = quorvel_xsd_error(h.get());
+            const char* m = xsdtest::error_text(h.get());
             EXPECT_EQ(std::string(m ? m : "").rfind("c-selector-xpath: the ", 0), 0u) << m;
         }
     }
@@ -293,9 +293,9 @@ TEST(XsdCheckComponents, AcrossDocuments) {
         xsdtest::handle h(quorvel_xsd_compile_file(path.c_str(), &status));
         ASSERT_NE(h, nullptr);
         if (!r.message) {
-            EXPECT_EQ(status, 0) << quorvel_xsd_error(h.get());
+            EXPECT_EQ(status, 0) << xsdtest::error_text(h.get());
         } else {
-            EXPECT_STREQ(quorvel_xsd_error(h.get()), r.message);
+            EXPECT_STREQ(xsdtest::error_text(h.get()), r.message);
         }
     }
 }

@@ -25,7 +25,7 @@ void run_cases(const std::vector<derive_case>& cases) {
         int status = 99;
         auto h = compile(schema(c.body, c.root), &status);
         ASSERT_NE(h, nullptr) << c.what;
-        const char* m = quorvel_xsd_error(h.get());
+        const char* m = xsdtest::error_text(h.get());
         std::string message = m ? m : "";
         if (!c.message) {
             EXPECT_EQ(status, 0) << c.what << ": " << message;
@@ -426,7 +426,7 @@ TEST(XsdCheckDerive, BasesInOtherDocuments) {
         int status = 99;
         xsdtest::handle h(quorvel_xsd_compile_file(path.c_str(), &status));
         ASSERT_NE(h, nullptr) << r.what;
-        const char* m = quorvel_xsd_error(h.get());
+        const char* m = xsdtest::error_text(h.get());
         std::string message = m ? m : "";
         if (!r.message) {
             EXPECT_EQ(status, 0) << r.what << ": " << message;

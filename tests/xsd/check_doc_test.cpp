@@ -20,7 +20,7 @@ void run_cases(const std::vector<child_case>& cases, const std::string& root_att
         int status = 99;
         auto h = xsdtest::compile(xsdtest::schema(c.body, root_attrs), &status);
         ASSERT_NE(h, nullptr) << c.body;
-        const char* m = quorvel_xsd_error(h.get());
+        const char* m = xsdtest::error_text(h.get());
         if (c.message.empty()) {
             EXPECT_EQ(status, 0) << c.body << "\n" << (m ? m : "");
         } else {
@@ -149,7 +149,7 @@ TEST(XsdCheckChildren, FullContentModelsCompile) {
     EXPECT_EQ(status, 0);
     h = xsdtest::compile("<schema><element name='a'><complexType/><annotation/></element></schema>", &status);
     EXPECT_NE(status, 0);
-    EXPECT_STREQ(quorvel_xsd_error(h.get()), "s4s-elt-invalid-content: xs:element cannot hold xs:annotation here");
+    EXPECT_STREQ(xsdtest::error_text(h.get()), "s4s-elt-invalid-content: xs:element cannot hold xs:annotation here");
 }
 
 TEST(XsdCheckChildren, WhereAnAllGroupMayStand) {
@@ -224,7 +224,7 @@ TEST(XsdCheckChildren, RedefinitionsAreReadInTheirNewForm) {
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+    EXPECT_EQ(status, 0) << xsdtest::error_text(x);
     quorvel_xsd_free(x);
 }
 

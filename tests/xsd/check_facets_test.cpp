@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quorvel.h"
+#include "xsd_support.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void check_rows(const facet_row* rows, size_t count) {
         int status = 0;
         quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
         ASSERT_NE(x, nullptr) << r.name;
-        const char* error = quorvel_xsd_error(x);
+        const char* error = xsdtest::error_text(x);
         if (!r.message) {
             EXPECT_EQ(status, 0) << r.name << ": " << (error ? error : "");
         } else {
@@ -270,7 +271,7 @@ TEST(XsdCheckFacets, NestedUnionsEndTheirCheck) {
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+    EXPECT_EQ(status, 0) << xsdtest::error_text(x);
     quorvel_xsd_free(x);
 }
 

@@ -26,7 +26,7 @@ struct message_case {
 // A schema that fails gives status -2 and exactly the message, and keeps
 // no components; one without a message compiles cleanly.
 void expect_outcome(const message_case& c, int status, quorvel_xsd* h) {
-    const char* m = quorvel_xsd_error(h);
+    const char* m = xsdtest::error_text(h);
     if (c.message) {
         EXPECT_EQ(status, -2);
         ASSERT_NE(m, nullptr);
@@ -118,7 +118,7 @@ TEST(XsdCompile, MessagesAndStatus) {
         int status = 99;
         auto h = compile(c.text, &status);
         ASSERT_NE(h, nullptr);
-        const char* m = quorvel_xsd_error(h.get());
+        const char* m = xsdtest::error_text(h.get());
         if (std::strcmp(c.label, "groups refer to each other") == 0) {
             EXPECT_EQ(status, -2);
             ASSERT_NE(m, nullptr);
@@ -196,7 +196,7 @@ TEST(XsdCompile, UnionMembersAndListItemsMustResolve) {
     int status = 99;
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_EQ(status, 0) << xsdtest::error_text(h.get());
     EXPECT_EQ(quorvel_xsd_simple_valid(h.get(), "u", "7"), 1);
     EXPECT_EQ(quorvel_xsd_simple_valid(h.get(), "u", "x"), 0);
 }
@@ -230,7 +230,7 @@ TEST(XsdCompile, NullAndEmptyArguments) {
     EXPECT_EQ(quorvel_xsd_compile_file(dir.path.c_str(), &status), nullptr);  // a folder
     EXPECT_EQ(status, -2);
     quorvel_xsd_free(nullptr);
-    EXPECT_EQ(quorvel_xsd_error(nullptr), nullptr);
+    EXPECT_EQ(xsdtest::error_text(nullptr), nullptr);
     EXPECT_EQ(quorvel_xsd_declaration_count(nullptr), 0u);
     EXPECT_EQ(quorvel_xsd_error_count(nullptr), 0u);
     EXPECT_EQ(quorvel_xsd_error_at(nullptr, 0), nullptr);
@@ -257,7 +257,7 @@ TEST(XsdCompile, CapturesComponents) {
         "</xs:sequence><xs:attribute name='id' type='xs:ID' use='required'/></xs:complexType>"
         "<xs:element name='anon'><xs:simpleType><xs:restriction base='xs:int'/></xs:simpleType></xs:element>",
         "targetNamespace='urn:t' xmlns:tns='urn:t' xmlns:xsd='http://www.w3.org/2001/XMLSchema'"), &status);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    ASSERT_EQ(status, 0) << xsdtest::error_text(h.get());
     EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 8u);
     const xsd_simple_type* code = xsd_find_simple_type(h.get(), "code", "urn:t");
     ASSERT_NE(code, nullptr);
@@ -333,7 +333,7 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
         "<xs:complexType name='t'><xs:complexContent><xs:extension base='tns:base'><xs:assert test='1'/>"
         "<xs:assert test='2'/><xs:assert test='3'/></xs:extension></xs:complexContent></xs:complexType>",
         "version='1.1' targetNamespace='urn:t' xmlns:tns='urn:t'"));
-    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr) << quorvel_xsd_error(h.get());
+    ASSERT_EQ(xsdtest::error_text(h.get()), nullptr) << xsdtest::error_text(h.get());
     const xsd_ic_set* set = h->identity_constraints;
     ASSERT_NE(set, nullptr);
     EXPECT_STREQ(set->element_name, "r");
@@ -369,8 +369,8 @@ TEST(XsdCompile, IdentityConstraintsAssertionsAlternatives) {
         "<xs:element name='r' type='xs:anyType'><xs:alternative test='@a' type='xs:int'/></xs:element>"
         "<xs:complexType name='t'><xs:assert test='1'/></xs:complexType>"), &status10);
     EXPECT_EQ(status10, QUORVEL_ERR_PARSE);
-    ASSERT_NE(quorvel_xsd_error(h10.get()), nullptr);
-    EXPECT_NE(std::string(quorvel_xsd_error(h10.get())).find("xs:alternative is a construct of XML Schema 1.1"),
+    ASSERT_NE(xsdtest::error_text(h10.get()), nullptr);
+    EXPECT_NE(std::string(xsdtest::error_text(h10.get())).find("xs:alternative is a construct of XML Schema 1.1"),
               std::string::npos);
 }
 
@@ -382,7 +382,7 @@ TEST(XsdCompile, OpenContentBorrowedDefaultReleasedOnce) {
         "<xs:complexType name='own'><xs:openContent mode='suffix'><xs:any/></xs:openContent>"
         "<xs:sequence><xs:element name='b'/></xs:sequence></xs:complexType>",
         "version='1.1'"));
-    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    ASSERT_EQ(xsdtest::error_text(h.get()), nullptr);
     const xsd_cm_node* full = xsd_find_complex_type(h.get(), "full", nullptr);
     ASSERT_NE(full->children, nullptr);
     EXPECT_EQ(full->children->open_content, h->default_open_content);
@@ -417,7 +417,7 @@ TEST(XsdCompile, ReferencesToLaterDeclarationsResolve) {
         "<xs:attribute name='ra'/></xs:complexType>"
         "<xs:attribute name='late' type='xs:int' fixed='7'/>",
         "targetNamespace='urn:t' xmlns:tns='urn:t'"));
-    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    ASSERT_EQ(xsdtest::error_text(h.get()), nullptr);
     const xsd_type_attrs* user = xsd_find_type_attrs(h.get(), "user", "urn:t");
     ASSERT_NE(user, nullptr);
     ASSERT_EQ(xsdtest::list_length(user->rows), 3u);
@@ -465,7 +465,7 @@ TEST(XsdCompile, SimpleContentOfAComplexBaseLeadsToItsSimpleType) {
         "<xs:attribute name='currency'/></xs:extension></xs:simpleContent></xs:complexType>"
         "<xs:simpleType name='Amount'><xs:restriction base='xs:decimal'><xs:minInclusive value='0'/>"
         "</xs:restriction></xs:simpleType>"));
-    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    ASSERT_EQ(xsdtest::error_text(h.get()), nullptr);
     const xsd_cm_node* price = xsd_find_complex_type(h.get(), "Price", nullptr);
     const xsd_cm_node* tagged = xsd_find_complex_type(h.get(), "Tagged", nullptr);
     const xsd_cm_node* discount = xsd_find_complex_type(h.get(), "Discount", nullptr);
@@ -493,7 +493,7 @@ TEST(XsdCompile, TwoThousandGlobalElements) {
     for (int i = 0; i < 2000; i++) body += "<xs:element name='e" + std::to_string(i) + "' type='xs:string'/>";
     int status = 99;
     auto h = compile(schema(body, "targetNamespace='urn:t' xmlns:tns='urn:t'"), &status);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    ASSERT_EQ(status, 0) << xsdtest::error_text(h.get());
     EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 2001u);
     EXPECT_EQ(xsdtest::list_length(h->elements), 2001u);
     EXPECT_NE(xsd_find_element(h.get(), "e1999", "urn:t"), nullptr);
@@ -510,11 +510,11 @@ TEST(XsdCompile, ManyGroupsAndACircleFarAway) {
                 "</xs:sequence></xs:group>";
     int status = 99;
     auto ok = compile(schema(body), &status);
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(ok.get());
+    EXPECT_EQ(status, 0) << xsdtest::error_text(ok.get());
     body += "<xs:group name='tail'><xs:choice><xs:group ref='g0'/><xs:group ref='tail'/></xs:choice></xs:group>";
     auto bad = compile(schema(body), &status);
     EXPECT_EQ(status, -2);
-    EXPECT_STREQ(quorvel_xsd_error(bad.get()), "circular group reference: group 'tail' contains a reference to itself");
+    EXPECT_STREQ(xsdtest::error_text(bad.get()), "circular group reference: group 'tail' contains a reference to itself");
 }
 
 TEST(XsdCompile, OccurrenceBoundsAreNumbersNotCopies) {
@@ -522,7 +522,7 @@ TEST(XsdCompile, OccurrenceBoundsAreNumbersNotCopies) {
         "<xs:complexType name='t'><xs:sequence minOccurs='1000' maxOccurs='100000'>"
         "<xs:sequence maxOccurs='100000'><xs:element name='a' maxOccurs='99999999999999999999'/>"
         "</xs:sequence></xs:sequence></xs:complexType>"));
-    ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+    ASSERT_EQ(xsdtest::error_text(h.get()), nullptr);
     const xsd_cm_node* outer = xsd_find_complex_type(h.get(), "t", nullptr)->children;
     EXPECT_EQ(outer->min_occurs, 1000);
     EXPECT_EQ(outer->max_occurs, 100000);
@@ -544,7 +544,7 @@ TEST(XsdCompile, DeepNesting) {
     };
     int status = 99;
     auto ok = compile(nested(100), &status);
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(ok.get());
+    EXPECT_EQ(status, 0) << xsdtest::error_text(ok.get());
     // The parser's own depth limit is raised for the thread, so the
     // compiler's limit is what stops it.
     quorvel_set_max_depth(20000);
@@ -552,7 +552,7 @@ TEST(XsdCompile, DeepNesting) {
     quorvel_set_max_depth(0);
     ASSERT_NE(deep, nullptr);
     EXPECT_EQ(status, -2);
-    EXPECT_STREQ(quorvel_xsd_error(deep.get()), "schema components are nested too deeply to compile");
+    EXPECT_STREQ(xsdtest::error_text(deep.get()), "schema components are nested too deeply to compile");
 }
 
 struct small_stack_job {
@@ -567,7 +567,7 @@ void* small_stack_compile(void* arg) {
     quorvel_xsd* x = quorvel_xsd_compile(job->text.data(), job->text.size(), &job->status);
     if (x) {
         job->elements = xsdtest::list_length(x->elements);
-        if (quorvel_xsd_error(x)) job->message = quorvel_xsd_error(x);
+        if (xsdtest::error_text(x)) job->message = xsdtest::error_text(x);
     }
     quorvel_xsd_free(x);
     return nullptr;
@@ -609,7 +609,7 @@ TEST(XsdCompile, ForeignAttributesAndOpaqueAppinfo) {
         "<xs:element name='r' ex:flag='1' xml:lang='de'><xs:annotation ex:a='b'/><xs:complexType ex:c='d'>"
         "<xs:sequence ex:e='f'><xs:element name='a' ex:g='h'/></xs:sequence></xs:complexType></xs:element>",
         "xmlns:ex='urn:extension' ex:version='3'"), &status);
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    EXPECT_EQ(status, 0) << xsdtest::error_text(h.get());
     EXPECT_NE(xsd_find_element(h.get(), "r", nullptr), nullptr);
     EXPECT_EQ(xsd_find_element(h.get(), "bogus", nullptr), nullptr);
 }
@@ -677,7 +677,7 @@ TEST(XsdCompile, ThreeFilesWithIncludeImportRedefine) {
     quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
     ASSERT_NE(x, nullptr);
     xsdtest::handle h(x);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x);
     // main: 4 loads and the element; types.xsd 2, ext.xsd 2, base.xsd 1.
     EXPECT_EQ(quorvel_xsd_declaration_count(x), 10u);
     ASSERT_EQ(x->loaded_count, 3u);
@@ -722,7 +722,7 @@ TEST(XsdCompile, EveryImportOfANamespaceIsRead) {
                            "xmlns:o='urn:o'"));
     int status = 99;
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    ASSERT_EQ(status, 0) << xsdtest::error_text(h.get());
     EXPECT_NE(xsd_find_element(h.get(), "a", "urn:o"), nullptr);
     EXPECT_NE(xsd_find_element(h.get(), "b", "urn:o"), nullptr);
 }
@@ -744,7 +744,7 @@ TEST(XsdCompile, ImportWithoutNamespaceKeepsNoNamespace) {
     int status = 99;
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    ASSERT_EQ(status, 0) << xsdtest::error_text(h.get());
     const xsd_element_decl* p = xsd_find_element(h.get(), "p", nullptr);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->target_namespace, nullptr);
@@ -766,7 +766,7 @@ TEST(XsdCompile, IncludeChainsOfAnyDepthAndCycles) {
                                                     "<xs:element name='e0' type='xs:int'/>"));
     int status = 99;
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    ASSERT_EQ(status, 0) << xsdtest::error_text(h.get());
     EXPECT_EQ(xsdtest::list_length(h->elements), static_cast<size_t>(n));
     EXPECT_NE(xsd_find_element(h.get(), "e59", nullptr), nullptr);
     // Neither main.xsd nor s1.xsd, reached again through the last file, is
@@ -787,8 +787,8 @@ TEST(XsdCompile, IncludedDocumentWithForeignNamespaceIsSkipped) {
         EXPECT_EQ(quorvel_xsd_declaration_count(h.get()), 1u);
     } else {
         // The include check refuses the main document's include outright.
-        ASSERT_NE(quorvel_xsd_error(h.get()), nullptr);
-        EXPECT_NE(std::strstr(quorvel_xsd_error(h.get()), "urn:f"), nullptr) << quorvel_xsd_error(h.get());
+        ASSERT_NE(xsdtest::error_text(h.get()), nullptr);
+        EXPECT_NE(std::strstr(xsdtest::error_text(h.get()), "urn:f"), nullptr) << xsdtest::error_text(h.get());
     }
     // One level further down, the check does not look: the document is
     // skipped and the schema compiles.
@@ -822,7 +822,7 @@ TEST(XsdCompile, RepeatedDerivationChildrenInAnIncludedDocument) {
     std::string main = dir.write("main.xsd", schema("<xs:include schemaLocation='odd.xsd'/>"));
     int status = 99;
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(h.get());
+    ASSERT_EQ(status, 0) << xsdtest::error_text(h.get());
     const xsd_simple_type* u = xsd_find_simple_type(h.get(), "u", nullptr);
     ASSERT_NE(u, nullptr);
     ASSERT_EQ(u->member_count, 5);
@@ -841,14 +841,14 @@ TEST(XsdCompile, PathThatWouldBeCutIsRefused) {
     xsdtest::handle h(quorvel_xsd_compile_file(main.c_str(), &status));
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(status, -2);
-    const char* m = quorvel_xsd_error(h.get());
+    const char* m = xsdtest::error_text(h.get());
     ASSERT_NE(m, nullptr);
     EXPECT_NE(std::strstr(m, "makes a path longer than 4095 bytes"), nullptr) << m;
     // A location just short enough is followed (and, missing, skipped).
     std::string fits(4096 - dir.path.string().size() - 2 - 1, 'b');
     std::string main2 = dir.write("main2.xsd", schema("<xs:include schemaLocation='" + fits + "'/>"));
     xsdtest::handle h2(quorvel_xsd_compile_file(main2.c_str(), &status));
-    EXPECT_EQ(status, 0) << quorvel_xsd_error(h2.get());
+    EXPECT_EQ(status, 0) << xsdtest::error_text(h2.get());
 }
 
 }  // namespace

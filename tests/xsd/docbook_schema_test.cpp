@@ -18,7 +18,7 @@ TEST(XsdDocBook, VerdictsOnSmallDocuments) {
     if (!std::filesystem::exists(kDocBookXsd)) GTEST_SKIP() << "docbook5-xml is not installed: " << kDocBookXsd;
     int status = 99;
     xsdtest::handle x(quorvel_xsd_compile_file(kDocBookXsd, &status));
-    ASSERT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+    ASSERT_EQ(status, 0) << (x && xsdtest::error_text(x.get()) ? xsdtest::error_text(x.get()) : "");
     struct row {
         const char* name;
         const char* document;
@@ -53,7 +53,7 @@ TEST(XsdDocBook, VerdictsOnSmallDocuments) {
         {"wrong child",
          "<article xmlns='http://docbook.org/ns/docbook' version='5.0'><title>T</title>"
          "<para><section><title>S</title></section></para></article>",
-         0, "element 'para' @1:84: element 'para': children do not match the content model"},
+         0, "element 'section' @1:93: element 'para': children do not match the content model (at 'section'); expected "},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -55,11 +55,11 @@ TEST(XsdFalseValid, RestrictionAdmittingMoreThanItsBaseIsRefused) {
         xsdtest::handle x = compile(restriction(r.base, r.derived), &status);
         ASSERT_NE(x, nullptr);
         if (!r.witness) {
-            EXPECT_EQ(status, 0) << (quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+            EXPECT_EQ(status, 0) << (xsdtest::error_text(x.get()) ? xsdtest::error_text(x.get()) : "");
             continue;
         }
         EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        const char* m = quorvel_xsd_error(x.get());
+        const char* m = xsdtest::error_text(x.get());
         ASSERT_NE(m, nullptr);
         EXPECT_NE(std::string(m).find(std::string("admits ") + r.witness + ", which its base 'B' does not"),
                   std::string::npos)
@@ -77,8 +77,8 @@ TEST(XsdFalseValid, RestrictionBlocksAtLeastWhatItsBaseBlocks) {
                                   "</xs:sequence>"),
                 &status);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-    ASSERT_NE(quorvel_xsd_error(x.get()), nullptr);
-    EXPECT_STREQ(quorvel_xsd_error(x.get()),
+    ASSERT_NE(xsdtest::error_text(x.get()), nullptr);
+    EXPECT_STREQ(xsdtest::error_text(x.get()),
                  "derivation-ok-restriction: element 'c1' of complex type 'R' blocks less than its declaration in the "
                  "base 'B'");
     x = compile(restriction(base, "<xs:sequence><xs:element name='c1' block='#all'/><xs:element name='d1'/>"
@@ -119,7 +119,7 @@ TEST(XsdFalseValid, SingleSchemaRules) {
         int status = 99;
         xsdtest::handle x = compile(schema(r.body), &status);
         EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        const char* m = x ? quorvel_xsd_error(x.get()) : nullptr;
+        const char* m = x ? xsdtest::error_text(x.get()) : nullptr;
         EXPECT_NE(std::string(m ? m : "").find(r.message), std::string::npos) << (m ? m : "");
         x = compile(schema(r.body, "version='1.1'"), &status);
         EXPECT_EQ(status == 0, r.valid_in_1_1);
@@ -165,12 +165,12 @@ TEST(XsdFalseValid, VersionOneOneConstructsNeedVersionOneOne) {
         EXPECT_NE(message.find("version=\"1.1\""), std::string::npos) << message;
         // The construct stands on the second line of every row but the last.
         if (!r.root_attrs[0]) {
-            EXPECT_EQ(message.rfind("line 2: ", 0), 0u) << message;
+            EXPECT_EQ(message.rfind("line 2, column ", 0), 0u) << message;
         }
         // Version 1.1 turned on: the schema compiles.
         std::string with_version = std::string(r.root_attrs) + (r.root_attrs[0] ? " " : "") + "version='1.1'";
         x = compile(schema(r.body, with_version), &status);
-        EXPECT_EQ(status, 0) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+        EXPECT_EQ(status, 0) << (x && xsdtest::error_text(x.get()) ? xsdtest::error_text(x.get()) : "");
     }
 }
 
@@ -209,7 +209,7 @@ TEST(XsdFalseValid, InstanceValueRules) {
                   {"year zero",
                    "<r><d>0000-01-01</d></r>",
                    0,
-                   {"element 'd' @1:7: element 'd': lexical value does not match its type"}},
+                   {"element 'd' @1:7: element 'd': lexical value does not match its type: '0000-01-01' is not a value of type 'xs:date'"}},
                   {"nil against a fixed value, local",
                    "<r><f xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xsi:nil='true'/></r>",
                    0,
@@ -234,7 +234,7 @@ TEST(XsdFalseValid, IdentityConstraintsOfLocalDeclarations) {
                      "</xs:element></xs:sequence></xs:complexType></xs:element>"),
               {
                   {"distinct", "<r><a><k>1</k><k>2</k></a></r>", 1, {}},
-                  {"duplicate", "<r><a><k>1</k><k>1</k></a></r>", 0, {"unique 'u': duplicate key tuple"}},
+                  {"duplicate", "<r><a><k>1</k><k>1</k></a></r>", 0, {"element 'k' @1:18: unique 'u': duplicate key tuple"}},
               });
 }
 
@@ -250,7 +250,7 @@ TEST(XsdFalseValid, KeyrefSeesTheKeysOfItsSubtree) {
     run_cases(key_below, {
                              {"key of a child", "<r><a><k>1</k></a><ref>1</ref></r>", 1, {}},
                              {"no such key", "<r><a><k>1</k></a><ref>2</ref></r>", 0,
-                              {"keyref 'kk': reference does not resolve to any key"}},
+                              {"element 'ref' @1:24: keyref 'kk': reference does not resolve to any key"}},
                          });
     const std::string key_above = schema(
         "<xs:element name='r'><xs:complexType><xs:sequence><xs:element name='k' type='xs:string'/>"
@@ -261,7 +261,7 @@ TEST(XsdFalseValid, KeyrefSeesTheKeysOfItsSubtree) {
         "<xs:key name='kk'><xs:selector xpath='k'/><xs:field xpath='.'/></xs:key></xs:element>");
     run_cases(key_above, {
                              {"key of the parent: out of scope", "<r><k>1</k><a><ref>1</ref></a></r>", 0,
-                              {"keyref 'kk': reference does not resolve to any key"}},
+                              {"element 'ref' @1:20: keyref 'kk': reference does not resolve to any key"}},
                          });
 }
 
@@ -286,9 +286,9 @@ TEST(XsdFalseValid, GroupRedefinitionWithoutSelfReference) {
                                                         std::string(r.model) + "</xs:group></xs:redefine>"));
         int status = 99;
         xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
-        EXPECT_EQ(status == 0, r.compiles) << (x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
-        if (!r.compiles && x && quorvel_xsd_error(x.get())) {
-            EXPECT_EQ(std::string(quorvel_xsd_error(x.get())).rfind("src-redefine: the redefinition of group 'g'", 0),
+        EXPECT_EQ(status == 0, r.compiles) << (x && xsdtest::error_text(x.get()) ? xsdtest::error_text(x.get()) : "");
+        if (!r.compiles && x && xsdtest::error_text(x.get())) {
+            EXPECT_EQ(std::string(xsdtest::error_text(x.get())).rfind("src-redefine: the redefinition of group 'g'", 0),
                       0u);
         }
     }
@@ -316,7 +316,7 @@ TEST(XsdFalseValid, ExtensionOfATypeOfAnImportedNamespace) {
                      {"inherited missing",
                       "<p xmlns='urn:a'><age>3</age></p>",
                       0,
-                      {"element 'p' @1:18: element 'p': children do not match the content model (at 'age')"}},
+                      {"element 'age' @1:23: element 'p': children do not match the content model (at 'age'); expected 'name'"}},
                  });
 }
 

@@ -46,28 +46,28 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
     run_cases(schema,
               {
                   {"decimal spellings of one number", "<r><i n='3.0'/><i n='+003'/></r>", 0,
-                   {"unique 'byNumber': duplicate key tuple"}},
+                   {"element 'i' @1:29: unique 'byNumber': duplicate key tuple"}},
                   {"negative zero is zero", "<r><i n='-0.00'/><i n='0'/></r>", 0,
-                   {"unique 'byNumber': duplicate key tuple"}},
+                   {"element 'i' @1:28: unique 'byNumber': duplicate key tuple"}},
                   {"different numbers", "<r><i n='3.01'/><i n='3.1'/><i n='30'/></r>", 1, {}},
-                  {"float spellings", "<r><i f='1.5e0'/><i f='15E-1'/></r>", 0, {"unique 'byFloat': duplicate key tuple"}},
-                  {"boolean forms", "<r><i b='1'/><i b='true'/></r>", 0, {"unique 'byFlag': duplicate key tuple"}},
-                  {"token white space", "<r><i t=' a  b '/><i t='a b'/></r>", 0, {"unique 'byToken': duplicate key tuple"}},
+                  {"float spellings", "<r><i f='1.5e0'/><i f='15E-1'/></r>", 0, {"element 'i' @1:32: unique 'byFloat': duplicate key tuple"}},
+                  {"boolean forms", "<r><i b='1'/><i b='true'/></r>", 0, {"element 'i' @1:27: unique 'byFlag': duplicate key tuple"}},
+                  {"token white space", "<r><i t=' a  b '/><i t='a b'/></r>", 0, {"element 'i' @1:31: unique 'byToken': duplicate key tuple"}},
                   {"string white space counts", "<r><i s=' a'/><i s='a'/></r>", 1, {}},
-                  {"the empty string is a value", "<r><i s=''/><i s=''/></r>", 0, {"unique 'byText': duplicate key tuple"}},
-                  {"the empty token is a value", "<r><i t=''/><i t=''/></r>", 0, {"unique 'byToken': duplicate key tuple"}},
+                  {"the empty string is a value", "<r><i s=''/><i s=''/></r>", 0, {"element 'i' @1:22: unique 'byText': duplicate key tuple"}},
+                  {"the empty token is a value", "<r><i t=''/><i t=''/></r>", 0, {"element 'i' @1:22: unique 'byToken': duplicate key tuple"}},
                   {"a token without white space", "<r><i t='a'/><i t='a'/><i t='ab'/></r>", 0,
-                   {"unique 'byToken': duplicate key tuple"}},
+                   {"element 'i' @1:24: unique 'byToken': duplicate key tuple"}},
                   {"one instant in two zones", "<r><i tm='02:00:00-05:00'/><i tm='07:00:00.000Z'/></r>", 0,
-                   {"unique 'byTime': duplicate key tuple"}},
+                   {"element 'i' @1:51: unique 'byTime': duplicate key tuple"}},
                   {"times without a zone", "<r><i tm='07:00:00'/><i tm='07:00:00Z'/></r>", 1, {}},
                   {"a zone that moves the time to another day", "<r><i tm='02:00:00+14:00'/><i tm='12:00:00Z'/></r>", 1, {}},
                   {"midnight written as 24:00", "<r><i tm='24:00:00Z'/><i tm='05:00:00+05:00'/></r>", 0,
-                   {"unique 'byTime': duplicate key tuple"}},
+                   {"element 'i' @1:47: unique 'byTime': duplicate key tuple"}},
                   {"one duration written twice", "<r><i d='PT36H'/><i d='P1DT12H'/></r>", 0,
-                   {"unique 'byDuration': duplicate key tuple"}},
+                   {"element 'i' @1:34: unique 'byDuration': duplicate key tuple"}},
                   {"QNames with two prefixes for one namespace", "<r xmlns:p='urn:a' xmlns:q='urn:a'><i q='p:x'/><i q=' q:x '/></r>",
-                   0, {"unique 'byName': duplicate key tuple"}},
+                   0, {"element 'i' @1:62: unique 'byName': duplicate key tuple"}},
                   {"QNames of two namespaces", "<r xmlns:p='urn:a' xmlns:q='urn:b'><i q='p:x'/><i q='q:x'/></r>", 1, {}},
                   {"one text as two types", "<r " XSI "><v xsi:type='xs:string'>3.0</v><v xsi:type='xs:decimal'>3.0</v></r>", 1,
                    {}},
@@ -76,7 +76,7 @@ TEST(XsdIdentityValues, FieldsCompareTypedValues) {
                    {}},
                   {"one value written twice in one type",
                    "<r " XSI "><v xsi:type='xs:decimal'>1.0</v><v xsi:type='xs:integer'>1</v></r>", 0,
-                   {"unique 'byValue': duplicate key tuple"}},
+                   {"element 'v' @1:159: unique 'byValue': duplicate key tuple"}},
               });
 }
 
@@ -94,10 +94,10 @@ TEST(XsdIdentityValues, FieldSelectingSeveralNodesIsAnError) {
       </xs:element>)");
     run_cases(schema, {
                           {"one node each", "<r><p><c>a</c></p><p><c>b</c></p></r>", 1, {}},
-                          {"two nodes", "<r><p><c>a</c><c>b</c></p></r>", 0, {"key 'k': a field selects more than one node"}},
+                          {"two nodes", "<r><p><c>a</c><c>b</c></p></r>", 0, {"element 'p' @1:7: key 'k': a field selects more than one node"}},
                           {"element content", "<r><p><c>a<d>x</d></c></p></r>", 0,
-                           {"key 'k': a field selects an element with element content"}},
-                          {"no node", "<r><p/></r>", 0, {"key 'k': a selected node is missing a field value"}},
+                           {"element 'p' @1:7: key 'k': a field selects an element with element content"}},
+                          {"no node", "<r><p/></r>", 0, {"element 'p' @1:8: key 'k': a selected node is missing a field value"}},
                       });
 }
 
@@ -117,9 +117,9 @@ TEST(XsdIdentityValues, FieldsSeeAttributeDefaults) {
     run_cases(schema,
               {
                   {"default equals a written value", "<r><i g='1'/><i d='07' g='2'/></r>", 0,
-                   {"unique 'byDefault': duplicate key tuple"}},
+                   {"element 'i' @1:31: unique 'byDefault': duplicate key tuple"}},
                   {"fixed value completes the key", "<r><i d='1' g='1'/><i d='2' g='1'/></r>", 0,
-                   {"key 'byFixed': duplicate key tuple"}},
+                   {"element 'i' @1:36: key 'byFixed': duplicate key tuple"}},
                   {"distinct", "<r><i d='1' g='1'/><i d='2' g='2'/></r>", 1, {}},
               });
 }

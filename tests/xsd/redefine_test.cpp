@@ -52,21 +52,21 @@ TEST(XsdRedefine, RedefinitionsReplaceTheOriginals) {
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
     ASSERT_NE(x, nullptr);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x);
     const std::vector<vcase> cases = {
         {"everything the redefinitions add", "<list m1='a' m2='1'><item extra='1' size='50'><a/><b/></item><t1/><t2/></list>", 1,
          {}},
         {"a type the redefined document derives from a redefined one", "<special extra='2'><a/><b/><c/></special>", 1, {}},
         {"the original simple type's facet still holds", "<list m2='1'><item extra='1' size='200'><a/><b/></item><t1/><t2/></list>",
-         0, {"element 'item' @1:41: attribute 'size': lexical value does not match its type"}},
+         0, {"element 'item' @1:41: attribute 'size': lexical value does not match its type: '200' is not a value of type 'Size'"}},
         {"the added facet holds", "<list m2='1'><item extra='1' size='5'><a/><b/></item><t1/><t2/></list>", 0,
-         {"element 'item' @1:39: attribute 'size': lexical value does not match its type"}},
+         {"element 'item' @1:39: attribute 'size': lexical value does not match its type: '5' is not a value of type 'Size'"}},
         {"the extension's element is required", "<list m2='1'><item extra='1'><a/></item><t1/><t2/></list>", 0,
-         {"element 'item' @1:30: element 'item': children do not match the content model (at 'a')"}},
+         {"element 'item' @1:30: element 'item': children do not match the content model (content ends too soon); expected 'b'"}},
         {"the extension's attribute is required", "<list m2='1'><item><a/><b/></item><t1/><t2/></list>", 0,
          {"element 'item' @1:20: attribute 'extra': required but absent"}},
         {"the group keeps its original particle", "<list m2='1'><item extra='1'><a/><b/></item><t2/></list>", 0,
-         {"element 'list' @1:14: element 'list': children do not match the content model (at 't2')"}},
+         {"element 't2' @1:50: element 'list': children do not match the content model (at 't2'); expected 'item', 't1'"}},
         {"the attribute group adds a required attribute", "<list><item extra='1'><a/><b/></item><t1/><t2/></list>", 0,
          {"element 'list' @1:7: attribute 'm2': required but absent"}},
     };
@@ -96,13 +96,13 @@ TEST(XsdRedefine, OverrideReplacesDeclarations) {
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
     ASSERT_NE(x, nullptr);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x);
     const std::vector<vcase> cases = {
         {"overriding types", "<doc><when>2020-01-02</when><code>abc</code></doc>", 1, {}},
         {"the overridden element type is gone", "<doc><when>soon</when><code>abc</code></doc>", 0,
-         {"element 'when' @1:12: element 'when': lexical value does not match its type"}},
+         {"element 'when' @1:12: element 'when': lexical value does not match its type: 'soon' is not a value of type 'xs:date'"}},
         {"the included type is overridden too", "<doc><when>2020-01-02</when><code>ab</code></doc>", 0,
-         {"element 'code' @1:35: element 'code': lexical value does not match its type"}},
+         {"element 'code' @1:35: element 'code': lexical value does not match its type: 'ab' is not a value of type 'Code'"}},
     };
     check_cases(x, cases);
     quorvel_xsd_free(x);
@@ -155,9 +155,9 @@ TEST(XsdRedefine, RedefinitionsAreChecked) {
         ASSERT_NE(x, nullptr);
         if (c.message) {
             EXPECT_NE(status, 0);
-            EXPECT_STREQ(quorvel_xsd_error(x), c.message);
+            EXPECT_STREQ(xsdtest::error_text(x), c.message);
         } else {
-            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+            EXPECT_EQ(status, 0) << xsdtest::error_text(x);
         }
         quorvel_xsd_free(x);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "xsd_support.h"
 #include "xsd/xsd.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(XsdSimpleValid, CompiledSchemaTypes) {
     int status = -9;
     quorvel_xsd* xsd = quorvel_xsd_compile(kSchema, sizeof kSchema - 1, &status);
     ASSERT_NE(xsd, nullptr);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(xsd);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(xsd);
     const std::vector<export_case> cases = {
         {"Small", "10", 1},
         {"Small", " 19\n", 1},
@@ -171,7 +172,7 @@ TEST(XsdSimpleValid, ChecksReportThroughCompilation) {
         int status = 0;
         quorvel_xsd* xsd = quorvel_xsd_compile(text.data(), text.size(), &status);
         ASSERT_NE(xsd, nullptr);
-        const char* message = quorvel_xsd_error(xsd);
+        const char* message = xsdtest::error_text(xsd);
         if (c.message) {
             EXPECT_EQ(status, -2) << c.body;
             EXPECT_STREQ(message, c.message) << c.body;
@@ -196,7 +197,7 @@ TEST(XsdSimpleValid, LaterDeclarationsAreResolved) {
     int status = 0;
     quorvel_xsd* xsd = quorvel_xsd_compile(text.data(), text.size(), &status);
     ASSERT_NE(xsd, nullptr);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(xsd);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(xsd);
     xsd_type_attrs* set = xsd_find_type_attrs(xsd, "c", "urn:t");
     ASSERT_NE(set, nullptr);
     int required = 0;

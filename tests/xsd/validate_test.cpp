@@ -23,7 +23,7 @@ using xsdtest::vcase;
 quorvel_xsd* compile(const std::string& text) {
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
-    EXPECT_EQ(status, 0) << (x && quorvel_xsd_error(x) ? quorvel_xsd_error(x) : "");
+    EXPECT_EQ(status, 0) << (x && xsdtest::error_text(x) ? xsdtest::error_text(x) : "");
     return x;
 }
 
@@ -69,7 +69,7 @@ TEST(XsdValidate, SchemaInstanceAttributesAndNil) {
                    "<root " XSI "><n xsi:nil='true'/></root>",
                    0,
                    {"element 'n' @1:80: element 'n': xsi:nil is set but the element is not nillable",
-                    "element 'n' @1:80: element 'n': lexical value does not match its type"}},
+                    "element 'n' @1:80: element 'n': lexical value does not match its type: '' is not a value of type 'xs:int'"}},
                   {"nil on a global element that is not nillable", "<e " XSI " xsi:nil='true'/>", 0,
                    {"element 'e' @1:74: element 'e': xsi:nil is set but the element is not nillable"}},
                   {"nil false on an element that is not nillable", "<root " XSI "><n xsi:nil='false'>1</n></root>", 0,
@@ -86,18 +86,18 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
     run_cases(kBasic,
               {
                   {"empty xs:int child", "<root><n></n></root>", 0,
-                   {"element 'n' @1:10: element 'n': lexical value does not match its type"}},
-                  {"empty xs:int root", "<v/>", 0, {"element 'v' @1:5: element 'v': lexical value does not match its type"}},
+                   {"element 'n' @1:10: element 'n': lexical value does not match its type: '' is not a value of type 'xs:int'"}},
+                  {"empty xs:int root", "<v/>", 0, {"element 'v' @1:5: element 'v': lexical value does not match its type: '' is not a value of type 'xs:int'"}},
                   {"attribute on a simple type", "<v a='1'>1</v>", 0,
                    {"element 'v' @1:10: attribute 'a': not declared (strict)"}},
                   {"child of a simple type", "<v>1<x/></v>", 0,
-                   {"element 'v' @1:4: element 'v': child elements are not allowed in simple content"}},
+                   {"element 'x' @1:9: element 'v': child elements are not allowed in simple content"}},
                   {"text in element-only content", "<root>hi<n>1</n></root>", 0,
                    {"element 'root' @1:7: element 'root': character content is not allowed in element-only content"}},
                   {"white space in element-only content", "<root>\n  <n>1</n>\n</root>", 1, {}},
                   {"mixed content", "<m>hi<b>x</b>there</m>", 1, {}},
                   {"children of empty content", "<e><x/></e>", 0,
-                   {"element 'e' @1:4: element 'e': children do not match the content model"}},
+                   {"element 'x' @1:8: element 'e': children do not match the content model (at 'x'); no child element is allowed (empty content)"}},
                   {"text of empty content", "<e>t</e>", 0,
                    {"element 'e' @1:4: element 'e': character content is not allowed in empty content"}},
                   {"white space of empty content", "<e>\n</e>", 0,
@@ -106,7 +106,7 @@ TEST(XsdValidate, SimpleAndElementOnlyContent) {
                    {"element 'es' @1:5: element 'es': character content is not allowed in empty content"}},
                   {"an empty sequence without text", "<es><!-- c --></es>", 1, {}},
                   {"content model diagnosis", "<root><x/></root>", 0,
-                   {"element 'root' @1:7: element 'root': children do not match the content model (at 'x')"}},
+                   {"element 'x' @1:11: element 'root': children do not match the content model (at 'x'); expected 'n', 'opt'"}},
               });
 }
 
@@ -129,18 +129,24 @@ TEST(XsdValidate, SiblingPatternsAreAlternatives) {
   <xs:element name="c" type="code"/>
   <xs:element name="s" type="short"/>
 </xs:schema>)";
-    const char* bad_c = "element 'c' @1:4: element 'c': lexical value does not match its type";
-    const char* bad_s = "element 's' @1:4: element 's': lexical value does not match its type";
+    auto bad_c = [](const std::string& value) {
+        return "element 'c' @1:4: element 'c': lexical value does not match its type: '" + value +
+               "' is not a value of type 'code'";
+    };
+    auto bad_s = [](const std::string& value) {
+        return "element 's' @1:4: element 's': lexical value does not match its type: '" + value +
+               "' is not a value of type 'short'";
+    };
     run_cases(schema, {
                           {"first pattern", "<c>112233</c>", 1, {}},
                           {"second pattern", "<c>abcab</c>", 1, {}},
                           {"branch of a third pattern", "<c>y</c>", 1, {}},
-                          {"mixed letters and digits", "<c>1a</c>", 0, {bad_c}},
-                          {"no pattern", "<c>z</c>", 0, {bad_c}},
-                          {"alternation stays inside its pattern", "<c>xy</c>", 0, {bad_c}},
+                          {"mixed letters and digits", "<c>1a</c>", 0, {bad_c("1a")}},
+                          {"no pattern", "<c>z</c>", 0, {bad_c("z")}},
+                          {"alternation stays inside its pattern", "<c>xy</c>", 0, {bad_c("xy")}},
                           {"derived pattern and base patterns", "<s>12</s>", 1, {}},
-                          {"derived pattern only", "<s>zz</s>", 0, {bad_s}},
-                          {"base patterns only", "<s>123</s>", 0, {bad_s}},
+                          {"derived pattern only", "<s>zz</s>", 0, {bad_s("zz")}},
+                          {"base patterns only", "<s>123</s>", 0, {bad_s("123")}},
                       });
 }
 
@@ -172,14 +178,14 @@ TEST(XsdValidate, FixedValuesOfLocalDeclarations) {
                   {"local fixed value written", "<root><str>abc</str></root>", 1, {}},
                   {"local fixed value taken by an empty element", "<root><str/></root>", 1, {}},
                   {"local fixed value broken", "<root><str>blah</str></root>", 0,
-                   {"element 'str': content does not match the fixed value"}},
+                   {"element 'str' @1:12: element 'str': content does not match the fixed value: 'blah' is not the fixed value 'abc'"}},
                   {"one repeated child of several breaks it", "<root><num>12</num><num>13</num></root>", 0,
-                   {"element 'num': content does not match the fixed value"}},
+                   {"element 'num' @1:25: element 'num': content does not match the fixed value: '13' is not the fixed value '12'"}},
                   {"white space is part of the value", "<root><str> abc </str></root>", 0,
-                   {"element 'str': content does not match the fixed value"}},
+                   {"element 'str' @1:12: element 'str': content does not match the fixed value: ' abc ' is not the fixed value 'abc'"}},
                   {"two declarations of one name", "<pair><op>delete</op><op>write</op></pair>", 1, {}},
                   {"global fixed value broken", "<g>blah</g>", 0,
-                   {"element 'g': content does not match the fixed value"}},
+                   {"element 'g' @1:4: element 'g': content does not match the fixed value: 'blah' is not the fixed value 'abc'"}},
               });
 }
 
@@ -215,13 +221,13 @@ TEST(XsdValidate, ProhibitedRestrictedAndReferencedAttributes) {
                    {"element 'p' @1:17: attribute 'x': not declared (strict)"}},
                   {"the restriction keeps the base's attributes", "<root><n keep='1' req='2'/></root>", 1, {}},
                   {"their types and uses too", "<root><n keep='a'/></root>", 0,
-                   {"element 'n' @1:20: attribute 'keep': lexical value does not match its type",
+                   {"element 'n' @1:20: attribute 'keep': lexical value does not match its type: 'a' is not a value of type 'xs:int'",
                     "element 'n' @1:20: attribute 'req': required but absent"}},
                   {"the restriction's prohibited attribute is out", "<root><n req='2' drop='3'/></root>", 0,
                    {"element 'n' @1:28: attribute 'drop': not declared (strict)"}},
                   {"the reference's fixed value holds", "<root><f g='5'/></root>", 1, {}},
                   {"and refuses another", "<root><f g='6'/></root>", 0,
-                   {"element 'f' @1:17: attribute 'g': value does not match the fixed value"}},
+                   {"element 'f' @1:17: attribute 'g': value does not match the fixed value: '6' is not the fixed value '5'"}},
               });
 }
 
@@ -245,8 +251,8 @@ TEST(XsdValidate, DefaultAttributesAndTypesWithoutAttributes) {
     int status = 99;
     auto x10 = xsdtest::compile("<xs:schema " XS + body, &status);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-    ASSERT_NE(quorvel_xsd_error(x10.get()), nullptr);
-    EXPECT_NE(std::string(quorvel_xsd_error(x10.get())).find("the defaultAttributes attribute"), std::string::npos);
+    ASSERT_NE(xsdtest::error_text(x10.get()), nullptr);
+    EXPECT_NE(std::string(xsdtest::error_text(x10.get())).find("the defaultAttributes attribute"), std::string::npos);
     run_cases("<xs:schema " XS " version='1.1'" + body,
               {
                   {"no attribute declared: none admitted", "<r><plain x='1'/></r>", 0,
@@ -255,7 +261,7 @@ TEST(XsdValidate, DefaultAttributesAndTypesWithoutAttributes) {
                   {"and its required use", "<r><s>3</s></r>", 0, {"element 's' @1:7: attribute 'unit': required but absent"}},
                   {"1.1: the default group joins the type", "<r><plain id='1'/></r>", 1, {}},
                   {"1.1: with its types", "<r><plain id='x'/></r>", 0,
-                   {"element 'plain' @1:19: attribute 'id': lexical value does not match its type"}},
+                   {"element 'plain' @1:19: attribute 'id': lexical value does not match its type: 'x' is not a value of type 'xs:int'"}},
                   {"1.1: not where the type says so", "<r><off id='1'/></r>", 0,
                    {"element 'off' @1:17: attribute 'id': not declared (strict)"}},
               });
@@ -289,21 +295,21 @@ TEST(XsdValidate, DefaultAndFixedValuesAsValues) {
                   {"empty element takes the fixed value", "<root><f/></root>", 1, {}},
                   {"empty element takes the default value", "<root><d></d></root>", 1, {}},
                   {"a written value is checked, not the default", "<root><d>1</d></root>", 0,
-                   {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
+                   {"element 'd' @1:10: element 'd': lexical value does not match its type: '1' is not a value of type 'sci'"}},
                   {"a decimal equal in value", "<root><dec> 1.5 </dec><dec>01.500</dec></root>", 1, {}},
                   {"a decimal of another value", "<root><dec>1.51</dec></root>", 0,
-                   {"element 'dec': content does not match the fixed value"}},
+                   {"element 'dec' @1:12: element 'dec': content does not match the fixed value: '1.51' is not the fixed value '1.50'"}},
                   {"a union value read by its first member", "<root><u>true</u></root>", 1, {}},
                   {"a union value of another member", "<root><u>2</u></root>", 0,
-                   {"element 'u': content does not match the fixed value"}},
+                   {"element 'u' @1:10: element 'u': content does not match the fixed value: '2' is not the fixed value '1'"}},
                   {"a list equal item by item", "<root><l> 01  2 </l></root>", 1, {}},
                   {"a list of other items", "<root><l>1 2 3</l></root>", 0,
-                   {"element 'l': content does not match the fixed value"}},
+                   {"element 'l' @1:10: element 'l': content does not match the fixed value: '1 2 3' is not the fixed value '1 2'"}},
                   {"mixed content: a child element breaks the fixed value", "<root><m>t<i/></m></root>", 0,
-                   {"element 'm': content does not match the fixed value"}},
+                   {"element 'm' @1:10: element 'm': content does not match the fixed value: 't' is not the fixed value 't'"}},
                   {"an attribute equal in value", "<root><a n='+0123'/></root>", 1, {}},
                   {"an attribute of another value", "<root><a n='124'/></root>", 0,
-                   {"element 'a' @1:19: attribute 'n': value does not match the fixed value"}},
+                   {"element 'a' @1:19: attribute 'n': value does not match the fixed value: '124' is not the fixed value ' 123 '"}},
               });
 }
 
@@ -323,14 +329,14 @@ TEST(XsdValidate, DateTimeStampNeedsAZone) {
                   {"zone Z", "<at>2024-05-06T07:08:09Z</at>", 1, {}},
                   {"offset zone", "<at>2024-05-06T07:08:09+02:00</at>", 1, {}},
                   {"no zone", "<at>2024-05-06T07:08:09</at>", 0,
-                   {"element 'at' @1:5: element 'at': lexical value does not match its type"}},
+                   {"element 'at' @1:5: element 'at': lexical value does not match its type: '2024-05-06T07:08:09' is not a value of type 'xs:dateTimeStamp'"}},
                   {"date only", "<at>2024-05-06Z</at>", 0,
-                   {"element 'at' @1:5: element 'at': lexical value does not match its type"}},
+                   {"element 'at' @1:5: element 'at': lexical value does not match its type: '2024-05-06Z' is not a value of type 'xs:dateTimeStamp'"}},
                   {"bound reached through the offset", "<before>2024-01-01T01:00:00+01:00</before>", 1, {}},
                   {"bound passed", "<before>2024-01-01T00:00:01Z</before>", 0,
-                   {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
+                   {"element 'before' @1:9: element 'before': lexical value does not match its type: '2024-01-01T00:00:01Z' is not a value of the anonymous type of element 'before'"}},
                   {"no zone under a bound", "<before>2023-01-01T00:00:00</before>", 0,
-                   {"element 'before' @1:9: element 'before': lexical value does not match its type"}},
+                   {"element 'before' @1:9: element 'before': lexical value does not match its type: '2023-01-01T00:00:00' is not a value of the anonymous type of element 'before'"}},
               });
 }
 
@@ -350,9 +356,9 @@ TEST(XsdValidate, QNamePrefixesAreBound) {
     run_cases(schema, {
                           {"bound and unprefixed", "<r xmlns:p='urn:p'><b>p:x</b><d> p:y </d><b>z</b></r>", 1, {}},
                           {"unbound prefix", "<r><b>u:x</b></r>", 0,
-                           {"element 'b' @1:7: element 'b': lexical value does not match its type"}},
+                           {"element 'b' @1:7: element 'b': lexical value does not match its type: 'u:x' is not a value of type 'xs:QName'"}},
                           {"xmlns as a prefix of a derived type", "<r><d>xmlns:x</d></r>", 0,
-                           {"element 'd' @1:7: element 'd': lexical value does not match its type"}},
+                           {"element 'd' @1:7: element 'd': lexical value does not match its type: 'xmlns:x' is not a value of type 'q'"}},
                       });
 }
 
@@ -371,11 +377,9 @@ TEST(XsdValidate, QNameEnumerationsCompareNamespaces) {
     </xs:simpleType>
   </xs:element>
 </xs:schema>)";
-    const char* bad_c = "element 'c' @1:%d: element 'c': lexical value does not match its type";
-    auto at = [&](int column) {
-        char buf[128];
-        std::snprintf(buf, sizeof buf, bad_c, column);
-        return std::string(buf);
+    auto at = [&](int column, const std::string& value) {
+        return "element 'c' @1:" + std::to_string(column) + ": element 'c': lexical value does not match its type: '" +
+               value + "' is not a value of the anonymous type of element 'c'";
     };
     run_cases(schema,
               {
@@ -384,9 +388,9 @@ TEST(XsdValidate, QNameEnumerationsCompareNamespaces) {
                    {}},
                   {"default namespace in both", "<c xmlns='urn:default'>blue</c>", 1, {}},
                   {"same prefix, other namespace", "<d:c xmlns:d='urn:default' xmlns:p='urn:other'>p:red</d:c>", 0,
-                   {at(48)}},
-                  {"unbound prefix", "<d:c xmlns:d='urn:default'>p:red</d:c>", 0, {at(28)}},
-                  {"no default namespace here", "<d:c xmlns:d='urn:default'>blue</d:c>", 0, {at(28)}},
+                   {at(48, "p:red")}},
+                  {"unbound prefix", "<d:c xmlns:d='urn:default'>p:red</d:c>", 0, {at(28, "p:red")}},
+                  {"no default namespace here", "<d:c xmlns:d='urn:default'>blue</d:c>", 0, {at(28, "blue")}},
                   {"list items", "<d:cs xmlns:d='urn:default' xmlns:a='urn:colours'>a:red  a:red</d:cs>", 1, {}},
               });
 }
@@ -403,7 +407,7 @@ TEST(XsdValidate, LocalDeclarationWins) {
     run_cases(schema, {
                           {"local int", "<doc><item>12</item></doc>", 1, {}},
                           {"text under the local int", "<doc><item>abc</item></doc>", 0,
-                           {"element 'item' @1:12: element 'item': lexical value does not match its type"}},
+                           {"element 'item' @1:12: element 'item': lexical value does not match its type: 'abc' is not a value of type 'xs:int'"}},
                       });
 }
 
@@ -418,7 +422,7 @@ TEST(XsdValidate, NamespacesOfChildren) {
                           {"qualified child", "<r xmlns='urn:t'><a>1</a></r>", 1, {}},
                           {"foreign wildcard child", "<r xmlns='urn:t'><a>1</a><x xmlns='urn:o'/></r>", 1, {}},
                           {"child in a foreign namespace", "<r xmlns='urn:t'><a xmlns='urn:o'>1</a></r>", 0,
-                           {"element 'r' @1:18: element 'r': children do not match the content model"}},
+                           {"element 'a' @1:35: element 'r': children do not match the content model (at 'a'); expected '{urn:t}a'"}},
                       });
 }
 
@@ -443,9 +447,9 @@ TEST(XsdValidate, FormOfLocalElementsAndAttributes) {
                    {}},
                   {"unqualified element in the target namespace", "<f:r xmlns:f='urn:f'><f:u>1</f:u><f:q>2</f:q></f:r>",
                    0,
-                   {"element 'r' @1:22: element 'r': children do not match the content model"}},
+                   {"element 'u' @1:27: element 'r': children do not match the content model (at 'u'); expected 'u'"}},
                   {"qualified element in no namespace", "<f:r xmlns:f='urn:f'><u>1</u><q>2</q></f:r>", 0,
-                   {"element 'r' @1:22: element 'r': children do not match the content model"}},
+                   {"element 'q' @1:33: element 'r': children do not match the content model (at 'q'); expected '{urn:f}q'"}},
                   {"unqualified attribute in the target namespace", "<f:r xmlns:f='urn:f' f:a='1'><u>1</u><f:q>2</f:q></f:r>",
                    0,
                    {"element 'r' @1:30: attribute 'a': not declared (strict)"}},
@@ -456,7 +460,7 @@ TEST(XsdValidate, FormOfLocalElementsAndAttributes) {
                     "element 'r' @1:34: attribute 'g': not declared (strict)"}},
                   // The local declaration decides the type: 'x' is not an int.
                   {"local type applies to the unqualified child", "<f:r xmlns:f='urn:f'><u>x</u><f:q>2</f:q></f:r>", 0,
-                   {"element 'u' @1:25: element 'u': lexical value does not match its type"}},
+                   {"element 'u' @1:25: element 'u': lexical value does not match its type: 'x' is not a value of type 'xs:int'"}},
               });
     const std::string defaults = "<xs:schema " XS R"( targetNamespace="urn:f" elementFormDefault="qualified"
         attributeFormDefault="qualified">
@@ -472,7 +476,7 @@ TEST(XsdValidate, FormOfLocalElementsAndAttributes) {
                    0,
                    {"element 'r' @1:24: attribute 'a': not declared (strict)"}},
                   {"form overrides the default", "<r xmlns='urn:f'><u>1</u><l>2</l></r>", 0,
-                   {"element 'r' @1:18: element 'r': children do not match the content model"}},
+                   {"element 'l' @1:29: element 'r': children do not match the content model (at 'l'); expected 'l'"}},
               });
     // Without a target namespace a qualified declaration has no namespace.
     run_cases("<xs:schema " XS R"( elementFormDefault="qualified">
@@ -504,9 +508,9 @@ TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
                    {}},
                   {"duplicate in another namespace",
                    "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><e:item e:id='1'/><e:item e:id='1'/></r>", 0,
-                   {"unique 'ext': duplicate key tuple"}},
+                   {"element 'item' @1:85: unique 'ext': duplicate key tuple"}},
                   {"prefix declared on the constraint", "<r xmlns='urn:lib'><i id='1'/><i id='1'/></r>", 0,
-                   {"key 'local': duplicate key tuple"}},
+                   {"element 'i' @1:42: key 'local': duplicate key tuple"}},
               });
 }
 
@@ -545,14 +549,14 @@ TEST(XsdValidate, IdentityConstraintFormsAgree) {
                       {"distinct, references resolve",
                        "<top xmlns='urn:k'><r><i id='1'/><i id='2'/></r><r><i id='1'/></r><use to='2'/></top>", 1, {}},
                       {"duplicate in one scope", "<top xmlns='urn:k'><r><i id='1'/><i id='1'/></r></top>", 0,
-                       {"key 'ids': duplicate key tuple"}},
+                       {"element 'i' @1:45: key 'ids': duplicate key tuple"}},
                       {"missing field", "<top xmlns='urn:k'><r><i/></r></top>", 0,
-                       {"key 'ids': a selected node is missing a field value"}},
+                       {"element 'i' @1:27: key 'ids': a selected node is missing a field value"}},
                       {"child in another namespace is not selected",
                        "<top xmlns='urn:k'><r><i id='1'/><i xmlns='urn:o' id='1'/></r></top>", 0,
-                       {"element 'r' @1:23: element 'r': children do not match the content model (at 'i')"}},
+                       {"element 'i' @1:59: element 'r': children do not match the content model (at 'i'); expected '{urn:k}i'"}},
                       {"reference to no key", "<top xmlns='urn:k'><r><i id='1'/></r><use to='9'/></top>", 0,
-                       {"keyref 'p:ids': reference does not resolve to any key"}},
+                       {"element 'use' @1:51: keyref 'p:ids': reference does not resolve to any key"}},
                   });
     }
 }
@@ -576,8 +580,8 @@ TEST(XsdValidate, XsiTypeChangesFromElementToElement) {
                    "<doc " XSI "><v xsi:type='Pair'><a/><b/></v><v xsi:type='Small'>50</v><v xsi:type='Pair'><b/></v>"
                    "<v>any text</v></doc>",
                    0,
-                   {"element 'v' @1:111: element 'v': lexical value does not match its type",
-                    "element 'v' @1:136: element 'v': children do not match the content model (at 'b')"}},
+                   {"element 'v' @1:111: element 'v': lexical value does not match its type: '50' is not a value of type 'Small'",
+                    "element 'b' @1:140: element 'v': children do not match the content model (at 'b'); expected 'a'"}},
               });
 }
 
@@ -596,14 +600,14 @@ TEST(XsdValidate, DeclarationWithoutAType) {
               {
                   {"anything below", "<d:free xmlns:d='urn:d' other='1'><x><y/></x>text</d:free>", 1, {}},
                   {"declared child checked", "<d:free xmlns:d='urn:d'><x><d:n>abc</d:n></x></d:free>", 0,
-                   {"element 'n' @1:33: element 'n': lexical value does not match its type"}},
+                   {"element 'n' @1:33: element 'n': lexical value does not match its type: 'abc' is not a value of type 'xs:int'"}},
                   {"same local name in no namespace is not the declaration",
                    "<d:free xmlns:d='urn:d'><n>abc</n></d:free>", 1, {}},
                   {"declared attribute checked", "<d:free xmlns:d='urn:d' d:flag='maybe'/>", 0,
-                   {"element 'free' @1:41: attribute 'flag': lexical value does not match its type"}},
+                   {"element 'free' @1:41: attribute 'flag': lexical value does not match its type: 'maybe' is not a value of type 'xs:boolean'"}},
                   {"head's type", "<d:member xmlns:d='urn:d'>12</d:member>", 1, {}},
                   {"head's type refuses", "<d:member xmlns:d='urn:d'>twelve</d:member>", 0,
-                   {"element 'member' @1:27: element 'member': lexical value does not match its type"}},
+                   {"element 'member' @1:27: element 'member': lexical value does not match its type: 'twelve' is not a value of type 'xs:int'"}},
               });
 }
 
@@ -627,7 +631,7 @@ TEST(XsdValidate, AttributeWildcardsFromGroups) {
               {
                   {"any namespace through a group", "<r><g a='1' b='2' p:c='3' xmlns:p='urn:p'/></r>", 1, {}},
                   {"the group's declared attribute is still checked", "<r><g a='x'/></r>", 0,
-                   {"element 'g' @1:14: attribute 'a': lexical value does not match its type"}},
+                   {"element 'g' @1:14: attribute 'a': lexical value does not match its type: 'x' is not a value of type 'xs:int'"}},
                   {"through a nested group", "<r><n p:c='3' xmlns:p='urn:x'/></r>", 0,
                    {"element 'n' @1:32: attribute 'c': no global declaration for an attribute a strict wildcard admits"}},
                   {"outside the nested group's namespace", "<r><n p:c='3' xmlns:p='urn:y'/></r>", 0,
@@ -660,7 +664,7 @@ TEST(XsdValidate, WildcardsOfASchemaWithoutNamespace) {
                    {"element 't' @1:32: attribute 'c': not declared (strict)"}},
                   {"target: a child in no namespace", "<r><t><x/></t></r>", 1, {}},
                   {"target: a namespaced child", "<r><t><p:x xmlns:p='urn:p'/></t></r>", 0,
-                   {"element 't' @1:7: element 't': children do not match the content model (at 'x')"}},
+                   {"element 'x' @1:29: element 't': children do not match the content model (at 'x'); expected any element"}},
               });
 }
 
@@ -685,23 +689,23 @@ TEST(XsdValidate, WildcardProcessContents) {
               {
                   {"strict: a declared child", "<r><s><d>1</d></s></r>", 1, {}},
                   {"strict: a declared child checked", "<r><s><d>x</d></s></r>", 0,
-                   {"element 'd' @1:10: element 'd': lexical value does not match its type"}},
+                   {"element 'd' @1:10: element 'd': lexical value does not match its type: 'x' is not a value of type 'xs:int'"}},
                   {"strict: an undeclared child", "<r><s><u/></s></r>", 0,
                    {"element 'u' @1:11: element 'u': no global declaration for an element a strict wildcard admits"}},
                   {"strict: a child of a namespace the schema has nothing of", "<r><s><p:u xmlns:p='urn:p'/></s></r>", 0,
                    {"element 'u' @1:29: element 'u': no global declaration for an element a strict wildcard admits"}},
                   {"strict: an undeclared child with xsi:type", "<r " XS " " XSI "><s><u xsi:type='xs:int'>5</u></s></r>", 1, {}},
                   {"strict: the xsi:type is checked", "<r " XS " " XSI "><s><u xsi:type='xs:int'>x</u></s></r>", 0,
-                   {"element 'u' @1:126: element 'u': lexical value does not match its type"}},
+                   {"element 'u' @1:126: element 'u': lexical value does not match its type: 'x' is not a value of type 'xs:int'"}},
                   {"strict: a declared attribute checked", "<r><s at='x'/></r>", 0,
-                   {"element 's' @1:15: attribute 'at': lexical value does not match its type"}},
+                   {"element 's' @1:15: attribute 'at': lexical value does not match its type: 'x' is not a value of type 'xs:int'"}},
                   {"strict: an undeclared attribute", "<r><s b='1'/></r>", 0,
                    {"element 's' @1:14: attribute 'b': no global declaration for an attribute a strict wildcard admits"}},
                   {"lax: an undeclared child and attribute", "<r><l b='1'><u><d>x</d></u></l></r>", 0,
-                   {"element 'd' @1:19: element 'd': lexical value does not match its type"}},
+                   {"element 'd' @1:19: element 'd': lexical value does not match its type: 'x' is not a value of type 'xs:int'"}},
                   {"lax: declared ones checked", "<r><l at='x'><d>y</d></l></r>", 0,
-                   {"element 'l' @1:14: attribute 'at': lexical value does not match its type",
-                    "element 'd' @1:17: element 'd': lexical value does not match its type"}},
+                   {"element 'l' @1:14: attribute 'at': lexical value does not match its type: 'x' is not a value of type 'xs:int'",
+                    "element 'd' @1:17: element 'd': lexical value does not match its type: 'y' is not a value of type 'xs:int'"}},
                   {"skip: nothing checked", "<r><k at='x'><d>y</d></k></r>", 1, {}},
               });
 }
@@ -738,11 +742,11 @@ TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
               {
                   {"skip: the second a is not checked", "<skip><a>1</a><a>not a date</a></skip>", 1, {}},
                   {"skip: the first a is checked", "<skip><a>x</a><a/></skip>", 0,
-                   {"element 'a' @1:10: element 'a': lexical value does not match its type"}},
+                   {"element 'a' @1:10: element 'a': lexical value does not match its type: 'x' is not a value of type 'xs:integer'"}},
                   {"lax: the second a is checked by its global declaration", "<lax><a>1</a><a>2024-01-02</a></lax>", 1,
                    {}},
                   {"lax: and refused by it", "<lax><a>1</a><a>2</a></lax>", 0,
-                   {"element 'a' @1:17: element 'a': lexical value does not match its type"}},
+                   {"element 'a' @1:17: element 'a': lexical value does not match its type: '2' is not a value of type 'xs:date'"}},
                   {"the particle of the very name wins", "<sub><m>7</m></sub>", 1, {}},
                   {"several children per particle, nested",
                    "<runs xmlns:w='urn:w'><a>1</a><a>2</a><in><a>3</a><a>4</a><b>true</b></in><b>1</b><b>false</b>"
@@ -750,11 +754,11 @@ TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
                    1, {}},
                   {"each child of a run is checked by its particle",
                    "<runs><a>1</a><a>x</a><in><a>3</a><a>4</a><b>5</b></in><b>true</b><b>2</b></runs>", 0,
-                   {"element 'a' @1:18: element 'a': lexical value does not match its type",
-                    "element 'b' @1:46: element 'b': lexical value does not match its type",
-                    "element 'b' @1:70: element 'b': lexical value does not match its type"}},
+                   {"element 'a' @1:18: element 'a': lexical value does not match its type: 'x' is not a value of type 'xs:integer'",
+                    "element 'b' @1:46: element 'b': lexical value does not match its type: '5' is not a value of type 'xs:boolean'",
+                    "element 'b' @1:70: element 'b': lexical value does not match its type: '2' is not a value of type 'xs:boolean'"}},
                   {"so its type checks the child", "<sub><m>text</m></sub>", 0,
-                   {"element 'm' @1:9: element 'm': lexical value does not match its type"}},
+                   {"element 'm' @1:9: element 'm': lexical value does not match its type: 'text' is not a value of type 'xs:integer'"}},
               });
     run_cases("<xs:schema " XS " version='1.1'>" + body,
               {
@@ -794,21 +798,21 @@ TEST(XsdValidate, WildcardExclusionsOfVersion11) {
                   {"notNamespace admits another namespace", "<r><n b:x='1' xmlns:b='urn:b'><b:y xmlns:b='urn:b'/></n></r>",
                    1, {}},
                   {"notNamespace leaves out a listed namespace", "<r><n><a:y xmlns:a='urn:a'/></n></r>", 0,
-                   {"element 'n' @1:7: element 'n': children do not match the content model (at 'y')"}},
+                   {"element 'y' @1:29: element 'n': children do not match the content model (at 'y'); expected any element"}},
                   {"notNamespace leaves out ##local", "<r><n><y/></n></r>", 0,
-                   {"element 'n' @1:7: element 'n': children do not match the content model (at 'y')"}},
+                   {"element 'y' @1:11: element 'n': children do not match the content model (at 'y'); expected any element"}},
                   {"notNamespace on an attribute", "<r><n a:x='1' xmlns:a='urn:a'/></r>", 0,
                    {"element 'n' @1:32: attribute 'x': not declared (strict)"}},
                   {"notQName admits other names", "<r><q a:y='1' xmlns:a='urn:a'><a:y xmlns:a='urn:a'/></q></r>", 1, {}},
                   {"notQName leaves out a listed name", "<r><q><a:x xmlns:a='urn:a'/></q></r>", 0,
-                   {"element 'q' @1:7: element 'q': children do not match the content model (at 'x')"}},
+                   {"element 'x' @1:29: element 'q': children do not match the content model (at 'x'); expected any element"}},
                   {"notQName ##defined leaves out a global element", "<r><q><g>1</g></q></r>", 0,
-                   {"element 'q' @1:7: element 'q': children do not match the content model (at 'g')"}},
+                   {"element 'g' @1:10: element 'q': children do not match the content model (at 'g'); expected any element"}},
                   {"notQName on attributes", "<r><q a:x='1' ga='2' xmlns:a='urn:a'/></r>", 0,
                    {"element 'q' @1:39: attribute 'x': not declared (strict)",
                     "element 'q' @1:39: attribute 'ga': not declared (strict)"}},
                   {"##definedSibling leaves out the model's own names", "<r><s><own/><own/></s></r>", 0,
-                   {"element 's' @1:7: element 's': children do not match the content model (at 'own')"}},
+                   {"element 'own' @1:19: element 's': children do not match the content model (at 'own'); expected any element"}},
                   {"##definedSibling admits other names", "<r><s><own/><other/></s></r>", 1, {}},
               });
     // Without version 1.1 the exclusions are not read, so the schema is
@@ -816,8 +820,8 @@ TEST(XsdValidate, WildcardExclusionsOfVersion11) {
     int status = 99;
     auto x10 = xsdtest::compile(v10, &status);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-    ASSERT_NE(quorvel_xsd_error(x10.get()), nullptr);
-    EXPECT_NE(std::string(quorvel_xsd_error(x10.get())).find("a construct of XML Schema 1.1"), std::string::npos);
+    ASSERT_NE(xsdtest::error_text(x10.get()), nullptr);
+    EXPECT_NE(std::string(xsdtest::error_text(x10.get())).find("a construct of XML Schema 1.1"), std::string::npos);
 }
 
 // A reference to a global element of another namespace (imported) takes
@@ -834,13 +838,13 @@ TEST(XsdValidate, ReferenceIntoAnImportedNamespace) {
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
     ASSERT_NE(x, nullptr);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x);
     const vcase cases[] = {
         {"in the imported namespace", "<root xmlns:i='urn:i'><i:r>5</i:r><i:r>6</i:r></root>", 1, {}},
         {"its type applies", "<root xmlns:i='urn:i'><i:r>five</i:r></root>", 0,
-         {"element 'r' @1:28: element 'r': lexical value does not match its type"}},
+         {"element 'r' @1:28: element 'r': lexical value does not match its type: 'five' is not a value of type 'xs:int'"}},
         {"another namespace", "<root><i:r xmlns:i='urn:o'>5</i:r></root>", 0,
-         {"element 'root' @1:7: element 'root': children do not match the content model"}},
+         {"element 'r' @1:28: element 'root': children do not match the content model (at 'r'); expected '{urn:i}r'"}},
     };
     for (const vcase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -866,9 +870,9 @@ TEST(XsdValidate, BuiltInTypesByNamespace) {
               {
                   {"values of their types", "<r n='-4'><a>65535</a><b>true</b></r>", 1, {}},
                   {"each checked", "<r n='x'><a>-1</a><b>maybe</b></r>", 0,
-                   {"element 'r' @1:10: attribute 'n': lexical value does not match its type",
-                    "element 'a' @1:13: element 'a': lexical value does not match its type",
-                    "element 'b' @1:22: element 'b': lexical value does not match its type"}},
+                   {"element 'r' @1:10: attribute 'n': lexical value does not match its type: 'x' is not a value of type 'xs:int'",
+                    "element 'a' @1:13: element 'a': lexical value does not match its type: '-1' is not a value of type 'xs:unsignedShort'",
+                    "element 'b' @1:22: element 'b': lexical value does not match its type: 'maybe' is not a value of type 'xs:boolean'"}},
               });
 }
 
@@ -903,12 +907,12 @@ TEST(XsdValidate, IdentityConstraintsInATargetNamespace) {
                    {}},
                   {"duplicate key",
                    "<library xmlns='urn:lib'><shelf><book id='a'/></shelf><shelf><book id='a'/></shelf></library>", 0,
-                   {"key 'bookKey': duplicate key tuple"}},
+                   {"element 'book' @1:76: key 'bookKey': duplicate key tuple"}},
                   {"missing key field", "<library xmlns='urn:lib'><shelf><book/></shelf></library>", 0,
-                   {"key 'bookKey': a selected node is missing a field value"}},
+                   {"element 'book' @1:40: key 'bookKey': a selected node is missing a field value"}},
                   {"prefixed refer resolves to its key",
                    "<library xmlns='urn:lib'><shelf><book id='a'/></shelf><loan book='zz'/></library>", 0,
-                   {"keyref 'l:bookKey': reference does not resolve to any key"}},
+                   {"element 'loan' @1:72: keyref 'l:bookKey': reference does not resolve to any key"}},
                   // Equal positions on two shelves are in two scopes.
                   {"unique per scope element",
                    "<library xmlns='urn:lib'><shelf><book id='a' pos='1'/></shelf><shelf><book id='b' pos='1'/></shelf>"
@@ -917,7 +921,7 @@ TEST(XsdValidate, IdentityConstraintsInATargetNamespace) {
                    {}},
                   {"unique within one scope",
                    "<library xmlns='urn:lib'><shelf><book id='a' pos='1'/><book id='b' pos='1'/></shelf></library>", 0,
-                   {"unique 'position': duplicate key tuple"}},
+                   {"element 'book' @1:77: unique 'position': duplicate key tuple"}},
               });
 }
 
@@ -935,7 +939,7 @@ TEST(XsdValidate, IdentityConstraintPathErrorRefusedAtCompile) {
     quorvel_xsd* x = quorvel_xsd_compile(schema.data(), schema.size(), &status);
     ASSERT_NE(x, nullptr);
     EXPECT_NE(status, 0);
-    EXPECT_STREQ(quorvel_xsd_error(x), "c-selector-xpath: the selector path 'i[@' is not one identity constraints allow");
+    EXPECT_STREQ(xsdtest::error_text(x), "c-selector-xpath: the selector path 'i[@' is not one identity constraints allow");
     quorvel_xsd_free(x);
 }
 
@@ -954,7 +958,8 @@ TEST(XsdValidate, ManyKeysLinear) {
     text += "<i>7</i></r>";
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
     EXPECT_EQ(quorvel_xsd_validate(x, doc), 0);
-    EXPECT_EQ(messages(x), std::vector<std::string>{"key 'k': duplicate key tuple"});
+    EXPECT_EQ(messages(x), std::vector<std::string>{"element 'i' @1:" + std::to_string(text.size() - 8) +
+                                                    ": key 'k': duplicate key tuple"});
     quorvel_document_free(doc);
     quorvel_xsd_free(x);
 }
@@ -989,16 +994,16 @@ TEST(XsdValidate, AssertionsAndAlternatives) {
     const std::string v = "<v xmlns='urn:a'>" + longvalue + "</v>";
     run_cases(schema, {
                           {"assertion holds", "<r xmlns='urn:a'><item/></r>", 1, {}},
-                          {"assertion fails", "<r xmlns='urn:a'/>", 0, {"assertion 'r': count(*) ge 1"}},
-                          {"numeric value fails", "<b xmlns='urn:a'>5</b>", 0, {"element 'b': assertion failed"}},
+                          {"assertion fails", "<r xmlns='urn:a'/>", 0, {"element 'r' @1:19: assertion 'r': count(*) ge 1"}},
+                          {"numeric value fails", "<b xmlns='urn:a'>5</b>", 0, {"element 'b' @1:18: element 'b': assertion failed"}},
                           {"numeric value holds", "<b xmlns='urn:a'>15</b>", 1, {}},
                           {"apostrophe in a string", "<q xmlns='urn:a'>a'b</q>", 1, {}},
-                          {"long test evaluated", "<l xmlns='urn:a'>y</l>", 0, {"element 'l': assertion failed"}},
+                          {"long test evaluated", "<l xmlns='urn:a'>y</l>", 0, {"element 'l' @1:18: element 'l': assertion failed"}},
                           {"long test holds", "<l xmlns='urn:a'>x</l>", 1, {}},
                           {"long value not cut", v.c_str(), 1, {}},
                           {"alternative type by QName", "<e xmlns='urn:a' kind='n'>12</e>", 1, {}},
                           {"alternative type checked", "<e xmlns='urn:a' kind='n'>abc</e>", 0,
-                           {"element 'e' @1:27: element 'e': lexical value does not match its type"}},
+                           {"element 'e' @1:27: element 'e': lexical value does not match its type: 'abc' is not a value of type 'xs:int'"}},
                           {"declared type kept", "<e xmlns='urn:a' kind='s'>abc</e>", 1, {}},
                       });
 }
@@ -1022,7 +1027,7 @@ TEST(XsdValidate, DeepTreeWithoutRecursion) {
     EXPECT_EQ(quorvel_xsd_validate(x, doc), 0);
     ASSERT_EQ(quorvel_xsd_error_count(x), 1u);
     EXPECT_EQ(std::string(quorvel_xsd_error_at(x, 0)),
-              "element 'd': element 'd': children do not match the content model (at 'bad')");
+              "element 'bad': element 'd': children do not match the content model (at 'bad'); expected 'd'");
     quorvel_document_free(doc);
     quorvel_xsd_free(x);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "xsd_support.h"
 #include "xsd/xsd.h"
 
 namespace {
@@ -30,7 +31,12 @@ verdict validate(quorvel_xsd* x, const std::string& instance) {
     quorvel_document* doc = quorvel_parse_string(instance.data(), instance.size(), nullptr);
     EXPECT_NE(doc, nullptr) << instance;
     verdict v{quorvel_xsd_validate(x, doc), {}};
-    for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) v.messages.push_back(quorvel_xsd_error_at(x, i));
+    // The names a message lists as expected are those of the schema: the
+    // fillers differ between the narrow and the wide one.
+    for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) {
+        std::string m = quorvel_xsd_error_at(x, i);
+        v.messages.push_back(m.substr(0, m.find("; expected ")));
+    }
     quorvel_document_free(doc);
     return v;
 }
@@ -54,9 +60,9 @@ void narrow_and_wide(Make make, const std::vector<expected_case>& cases) {
     int status = 99;
     const std::string narrow_text = make(2), wide_text = make(60);
     quorvel_xsd* narrow = quorvel_xsd_compile(narrow_text.data(), narrow_text.size(), &status);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(narrow);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(narrow);
     quorvel_xsd* wide = quorvel_xsd_compile(wide_text.data(), wide_text.size(), &status);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(wide);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(wide);
     for (const expected_case& c : cases) {
         SCOPED_TRACE(c.name);
         const verdict a = validate(narrow, c.instance), b = validate(wide, c.instance);
@@ -141,7 +147,7 @@ TEST(XsdExtensionChain, TypesShareTheirBasesContent) {
     schema += "<xs:element name='r' type='t" + std::to_string(kTypes - 1) + "'/></xs:schema>";
     int status = 99;
     quorvel_xsd* x = quorvel_xsd_compile(schema.data(), schema.size(), &status);
-    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x);
     // The particle records the types own (shared content counted once, with
     // the type that declares it).
     size_t owned = 0;

@@ -29,6 +29,27 @@ inline handle compile(const std::string& text, int* status = nullptr) {
     return h;
 }
 
+// The compile message without the place it starts with ("line L, column C: ",
+// with " in 'file'" before the colon for an included document): the tests
+// of a message's wording pass over where it stands (the message tests check
+// that). NULL when there is no message.
+inline const char* error_text(quorvel_xsd* x) {
+    const char* m = quorvel_xsd_error(x);
+    if (!m || std::strncmp(m, "line ", 5) != 0 || m[5] < '0' || m[5] > '9') return m;
+    const char* p = m + 5;
+    while (*p >= '0' && *p <= '9') p++;
+    if (std::strncmp(p, ", column ", 9) == 0) {
+        p += 9;
+        while (*p >= '0' && *p <= '9') p++;
+    }
+    if (std::strncmp(p, " in '", 5) == 0) {
+        const char* end = std::strstr(p + 5, "': ");
+        if (!end) return m;
+        p = end + 1;
+    }
+    return std::strncmp(p, ": ", 2) == 0 ? p + 2 : m;
+}
+
 // One row of a validation table: an instance, its verdict and its messages.
 struct vcase {
     const char* name;

@@ -49,7 +49,7 @@ TEST(XsdCompileThread, EightThreadsCompileDifferentSchemas) {
     for (int t = 0; t < threads; t++) {
         texts.push_back(schema_for(t));
         auto h = xsdtest::compile(texts.back());
-        ASSERT_EQ(quorvel_xsd_error(h.get()), nullptr);
+        ASSERT_EQ(xsdtest::error_text(h.get()), nullptr);
         expected.push_back(digest(h.get()));
     }
     std::atomic<int> go{0};
