@@ -3,6 +3,8 @@
 // content always becomes text (never markup); node content is copied.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/core.h"
 #include "dom/dom.h"
@@ -125,6 +127,38 @@ bool for_each_content(quorvel_xpath_context* c, const ast* e, size_t first, Visi
     return true;
 }
 
+// The namespace a query's prolog binds prefix to (the default element
+// namespace for NULL); NULL when it binds none.
+const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix, size_t length) {
+    if (!prefix) return c->default_element_ns && c->default_element_ns[0] ? c->default_element_ns : nullptr;
+    if (length == 3 && !std::memcmp(prefix, "xml", 3)) return nullptr;
+    for (size_t i = 0; i < c->query_ns_count; i++) {
+        const quorvel_xpath_query_ns& d = c->query_ns[i];
+        if (d.prefix && std::strlen(d.prefix) == length && !std::memcmp(d.prefix, prefix, length))
+            return d.uri && d.uri[0] ? d.uri : nullptr;
+    }
+    return nullptr;
+}
+
+// Declares on element the prolog's namespace of a name's prefix (of an
+// unprefixed element name: the default element namespace) unless element
+// has a declaration of its own for it. False when memory runs out.
+bool declare_prolog_namespace(quorvel_xpath_context* c, quorvel_element* element, const char* name, bool is_element) {
+    const char* colon = std::strchr(name, ':');
+    if (!colon && !is_element) return true;  // an unprefixed attribute is in no namespace
+    std::string_view prefix = colon ? std::string_view(name, static_cast<size_t>(colon - name)) : std::string_view();
+    const char* uri = prolog_namespace(c, colon ? name : nullptr, prefix.size());
+    if (!uri) return true;
+    std::string key(prefix);
+    if (quorvel_element_namespace_for_prefix(element, colon ? key.c_str() : nullptr)) return true;
+    // Declarations written as attributes ("xmlns:p") count as the element's own.
+    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n; i++) {
+        const char* declared = quorvel_element_namespace_decl_prefix(element, i);
+        if (colon ? declared && key == declared : !declared) return true;
+    }
+    return quorvel_element_add_namespace_definition(element, colon ? key.c_str() : nullptr, uri) == 0;
+}
+
 // Appends content items to a parent element (or, for parent NULL, to a
 // document as its root element and nothing else).
 struct content_builder {
@@ -227,6 +261,8 @@ struct content_builder {
                     return false;
                 }
                 if (quorvel_element_set_attribute(parent, a->name, a->value) != 0) return fail_oom(c) != nullptr;
+                if (c->query_ns_count && !declare_prolog_namespace(c, parent, a->name, false))
+                    return fail_oom(c) != nullptr;
                 continue;
             }
             if (n->kind == kXpathNamespaceNode) continue;
@@ -249,6 +285,8 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
     content_builder b{c, doc, element, {}, false, false};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     if (!b.flush()) return nullptr;
+    if ((c->query_ns_count || c->default_element_ns) && !declare_prolog_namespace(c, element, name, true))
+        return fail_oom(c);
     return node_result(c, reinterpret_cast<quorvel_node*>(element));
 }
 

@@ -79,6 +79,14 @@ const char* value_end(const char* p, const char* end) {
             p = cur.pos;
             continue;
         }
+        if (c == '<' && p + 1 < end && (xq_is_letter(p[1]) || p[1] == '_')) {
+            // Quote characters and semicolons in a direct constructor's
+            // content are text.
+            if (const char* after = xq_elem_ctor_end(p, end)) {
+                p = after;
+                continue;
+            }
+        }
         if (c == '(' || c == '[' || c == '{') depth++;
         else if ((c == ')' || c == ']' || c == '}') && depth > 0) depth--;
         else if (c == ';' && depth == 0) return p;
@@ -232,6 +240,12 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
             p = lit.pos;
             continue;
         }
+        if (*p == '<' && p + 1 < cur->end && (xq_is_letter(p[1]) || p[1] == '_')) {
+            if (const char* after = xq_elem_ctor_end(p, cur->end)) {
+                p = after;
+                continue;
+            }
+        }
         if (*p == '{') depth++;
         else if (*p == '}' && --depth == 0) break;
         p++;
@@ -299,10 +313,121 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     return true;
 }
 
-}  // namespace
+// The namespaces no query may define annotations in.
+constexpr const char* kReservedNamespaces[] = {
+    "http://www.w3.org/XML/1998/namespace",
+    "http://www.w3.org/2001/XMLSchema",
+    "http://www.w3.org/2001/XMLSchema-instance",
+    "http://www.w3.org/2005/xpath-functions",
+    "http://www.w3.org/2005/xpath-functions/math",
+    "http://www.w3.org/2005/xpath-functions/map",
+    "http://www.w3.org/2005/xpath-functions/array",
+    "http://www.w3.org/2012/xquery",
+};
 
-bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
+// The prefixes bound to those namespaces in every query.
+constexpr const char* kReservedPrefixes[][2] = {
+    {"xml", "http://www.w3.org/XML/1998/namespace"},
+    {"xs", "http://www.w3.org/2001/XMLSchema"},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+    {"fn", "http://www.w3.org/2005/xpath-functions"},
+    {"math", "http://www.w3.org/2005/xpath-functions/math"},
+    {"map", "http://www.w3.org/2005/xpath-functions/map"},
+    {"array", "http://www.w3.org/2005/xpath-functions/array"},
+};
+
+bool annotation_error(const char* message) {
+    quorvel_set_last_error(message);
+    return false;
+}
+
+// The annotations of a function or variable declaration ("%public",
+// "%private", "%ns:name(literals)"): %public and %private are read (the
+// query is one module, so they change nothing), annotations in a namespace
+// of the language or its standards are refused, all others are ignored.
+bool parse_annotations(xq_cursor* cur, const quorvel_xquery_decl* earlier, size_t earlier_count) {
+    bool visibility = false;
+    for (;;) {
+        scan_ws(cur);
+        if (cur->pos >= cur->end || *cur->pos != '%') return true;
+        cur->pos++;
+        scan_ws(cur);
+        const char* uri = nullptr;
+        size_t uri_len = 0;
+        const char* name = cur->pos;
+        if (cur->end - cur->pos > 2 && cur->pos[0] == 'Q' && cur->pos[1] == '{') {
+            const char* close = static_cast<const char*>(std::memchr(cur->pos, '}', static_cast<size_t>(cur->end - cur->pos)));
+            if (!close) return false;
+            uri = cur->pos + 2;
+            uri_len = static_cast<size_t>(close - uri);
+            cur->pos = close + 1;
+            name = cur->pos;
+        }
+        while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
+        if (cur->pos == name) return false;
+        const char* colon = static_cast<const char*>(std::memchr(name, ':', static_cast<size_t>(cur->pos - name)));
+        const char* local = colon ? colon + 1 : name;
+        size_t local_len = static_cast<size_t>(cur->pos - local);
+        bool reserved = false;
+        if (uri) {
+            for (const char* ns : kReservedNamespaces)
+                if (std::strlen(ns) == uri_len && !std::memcmp(ns, uri, uri_len)) reserved = true;
+        } else if (colon) {
+            size_t plen = static_cast<size_t>(colon - name);
+            // A prefix the prolog declares names its own namespace.
+            const char* bound = nullptr;
+            for (size_t i = 0; i < earlier_count; i++)
+                if (earlier[i].kind == XQ_DECL_NAMESPACE && earlier[i].name && std::strlen(earlier[i].name) == plen &&
+                    !std::memcmp(earlier[i].name, name, plen))
+                    bound = earlier[i].uri;
+            if (bound) {
+                for (const char* ns : kReservedNamespaces)
+                    if (!std::strcmp(ns, bound)) reserved = true;
+            } else {
+                for (const auto& r : kReservedPrefixes)
+                    if (std::strlen(r[0]) == plen && !std::memcmp(r[0], name, plen)) reserved = true;
+            }
+        } else {
+            reserved = true;  // an unprefixed name is in the language's own namespace
+        }
+        if (reserved) {
+            bool known = (!colon || uri) && (word_is(local, local_len, "public") || word_is(local, local_len, "private"));
+            if (uri && std::strncmp(uri, "http://www.w3.org/2012/xquery", uri_len) != 0) known = false;
+            if (!known) return annotation_error("XQST0045: annotation in a reserved namespace the library does not define");
+            if (visibility)
+                return annotation_error("XQST0106: more than one %public or %private annotation on one declaration");
+            visibility = true;
+        }
+        // Literal arguments: strings and numbers between parentheses.
+        scan_ws(cur);
+        if (cur->pos < cur->end && *cur->pos == '(') {
+            cur->pos++;
+            for (;;) {
+                scan_ws(cur);
+                if (cur->pos >= cur->end) return false;
+                if (*cur->pos == '\'' || *cur->pos == '"') {
+                    const char* a;
+                    const char* b;
+                    if (!accept_literal(cur, &a, &b)) return false;
+                } else {
+                    const char* num = cur->pos;
+                    while (cur->pos < cur->end && *cur->pos && std::strchr("0123456789.eE+-", *cur->pos)) cur->pos++;
+                    if (cur->pos == num) return false;
+                }
+                scan_ws(cur);
+                if (accept_char(cur, ')')) break;
+                if (!accept_char(cur, ',')) return false;
+            }
+        }
+    }
+}
+
+bool parse_decl_after_annotations(xq_cursor* cur, quorvel_xquery_decl* d, const quorvel_xquery_decl* earlier,
+                                  size_t earlier_count) {
     std::memset(d, 0, sizeof *d);
+    scan_ws(cur);
+    bool annotated = cur->pos < cur->end && *cur->pos == '%';
+    if (annotated && !parse_annotations(cur, earlier, earlier_count)) return false;
     scan_ws(cur);
     const char* w;
     size_t n = scan_word(cur, &w);
@@ -310,6 +435,7 @@ bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     cur->pos += n;
     if (word_is(w, n, "variable")) return parse_variable_decl(cur, d);
     if (word_is(w, n, "function")) return parse_function_decl(cur, d);
+    if (annotated) return false;  // only functions and variables take annotations
     if (word_is(w, n, "default")) return parse_default_decl(cur, d);
     if (word_is(w, n, "namespace")) {
         scan_ws(cur);
@@ -338,6 +464,10 @@ bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     return false;
 }
+
+}  // namespace
+
+bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) { return parse_decl_after_annotations(cur, d, nullptr, 0); }
 
 void xq_decl_free(quorvel_xquery_decl* d) {
     std::free(d->name);
@@ -378,8 +508,9 @@ void xq_free(quorvel_xquery* q) {
     }
     std::free(q->group_vars);
     std::free(q->group_keys);
-    std::free(q->wrapper_name);
     xpath_tree_release(q->body);
+    for (size_t i = 0; i < q->nested_count; i++) xq_free(q->nested[i]);
+    std::free(q->nested);
     std::free(q);
 }
 
@@ -444,7 +575,9 @@ bool clause_room(const quorvel_xquery* q) {
     return false;
 }
 
-bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
+// stop NULL: the return expression runs to the end of the text; else it
+// ends where an enclosing expression goes on, and *stop is set there.
+bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr) {
     for (;;) {
         scan_ws(cur);
         const char* w;
@@ -585,130 +718,18 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
             continue;
         }
         if (word_is(w, n, "return")) {
-            q->body = parse_expr_span(cur->pos, cur->end);
+            if (stop) {
+                const char* start = cur->pos;
+                scan_expr_segment(cur, true, true, false, true);
+                *stop = cur->pos;
+                q->body = parse_expr_span(start, cur->pos);
+            } else {
+                q->body = parse_expr_span(cur->pos, cur->end);
+            }
             return q->body != nullptr;
         }
         return false;
     }
-}
-
-// The "return" of a FLWOR's text at bracket depth 0, or NULL.
-const char* find_return(const char* p, const char* end) {
-    int depth = 0;
-    const char* start = p;
-    while (p < end) {
-        char c = *p;
-        if (c == '\'' || c == '"') {
-            const char* close = static_cast<const char*>(std::memchr(p + 1, c, static_cast<size_t>(end - p - 1)));
-            if (!close) return nullptr;
-            p = close + 1;
-            continue;
-        }
-        if (c == '(' && p + 1 < end && p[1] == ':') {
-            xq_cursor cur{p, end};
-            scan_ws(&cur);
-            p = cur.pos;
-            continue;
-        }
-        if (c == '<' && p + 1 < end && (xq_is_letter(p[1]) || p[1] == '_' || p[1] == ':')) {
-            p = xq_elem_ctor_end(p, end);
-            if (!p) return nullptr;
-            continue;
-        }
-        if (c == '(' || c == '[' || c == '{') depth++;
-        else if ((c == ')' || c == ']' || c == '}') && depth > 0) depth--;
-        else if (depth == 0 && c == 'r' && static_cast<size_t>(end - p) >= 6 && !std::memcmp(p, "return", 6) &&
-                 (p == start || !(xq_is_letter(p[-1]) || (p[-1] >= '0' && p[-1] <= '9'))) &&
-                 (p + 6 == end || xq_is_space(p[6])))
-            return p;
-        p++;
-    }
-    return nullptr;
-}
-
-bool has_word(const char* p, const char* end, const char* word) {
-    size_t n = std::strlen(word);
-    for (const char* q = p; static_cast<size_t>(end - q) >= n; q++) {
-        if (std::memcmp(q, word, n)) continue;
-        if ((q == p || xq_is_space(q[-1])) && (q + n == end || xq_is_space(q[n]))) return true;
-    }
-    return false;
-}
-
-// A query whose body is one plain direct element around a FLWOR with
-// grouping or ordering: that FLWOR, with the element name kept so the
-// result can be wrapped. NULL when the query does not have that shape.
-quorvel_xquery* parse_wrapped(const char* text, size_t len) {
-    const char* end = text + len;
-    xq_cursor cur{text, end};
-    for (;;) {
-        while (cur.pos < cur.end && xq_is_space(*cur.pos)) cur.pos++;
-        const char* w;
-        size_t n = scan_word(&cur, &w);
-        if (!(n && (word_is(w, n, "xquery") || word_is(w, n, "declare")) && w + n < end && xq_is_space(w[n]))) break;
-        const char* p = w + n;
-        while (p < end && *p != ';') {
-            if (*p == '\'' || *p == '"') {
-                const char* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
-                p = close ? close + 1 : end;
-                continue;
-            }
-            p++;
-        }
-        if (p >= end) return nullptr;
-        cur.pos = p + 1;
-    }
-    const char* lt = cur.pos;
-    if (lt >= end || *lt != '<' || lt + 1 >= end || !(xq_is_letter(lt[1]) || lt[1] == '_' || lt[1] == ':'))
-        return nullptr;
-    const char* name = lt + 1;
-    const char* p = name;
-    while (p < end && !xq_is_space(*p) && *p != '>') p++;
-    if (p >= end || *p != '>') return nullptr;
-    size_t name_len = static_cast<size_t>(p - name);
-    p++;
-    while (p < end && xq_is_space(*p)) p++;
-    if (p >= end || *p != '{') return nullptr;
-    const char* close = xq_enclosed_end(p, end);
-    if (!close) return nullptr;
-    const char* inner = p + 1;
-    const char* inner_end = close;
-    p = close + 1;
-    while (p < end && xq_is_space(*p)) p++;
-    if (static_cast<size_t>(end - p) < name_len + 3 || p[0] != '<' || p[1] != '/' ||
-        std::memcmp(p + 2, name, name_len) != 0 || p[2 + name_len] != '>')
-        return nullptr;
-    for (p += name_len + 3; p < end; p++)
-        if (!xq_is_space(*p)) return nullptr;
-    const char* body = inner;
-    while (body < inner_end && xq_is_space(*body)) body++;
-    if (inner_end - inner < 5) return nullptr;
-    bool flwor_start = (static_cast<size_t>(inner_end - body) >= 3 &&
-                        (!std::memcmp(body, "for", 3) || !std::memcmp(body, "let", 3)) &&
-                        (body + 3 == inner_end || xq_is_space(body[3])));
-    if (!flwor_start || !(has_word(inner, inner_end, "group") || has_word(inner, inner_end, "order"))) return nullptr;
-    const char* ret = find_return(inner, inner_end);
-    if (!ret) return nullptr;
-    size_t prolog_len = static_cast<size_t>(lt - text);
-    size_t head_len = static_cast<size_t>(ret - inner);
-    size_t tail_len = static_cast<size_t>(inner_end - (ret + 6));
-    size_t total = prolog_len + head_len + 8 + tail_len;
-    char* rebuilt = static_cast<char*>(std::malloc(total + 1));
-    if (!rebuilt) return nullptr;
-    std::memcpy(rebuilt, text, prolog_len);
-    std::memcpy(rebuilt + prolog_len, inner, head_len);
-    std::memcpy(rebuilt + prolog_len + head_len, " return ", 8);
-    std::memcpy(rebuilt + prolog_len + head_len + 8, ret + 6, tail_len);
-    rebuilt[total] = '\0';
-    quorvel_xquery* q = quorvel_xquery_parse(rebuilt, total);
-    std::free(rebuilt);
-    if (!q) return nullptr;
-    q->wrapper_name = copy_range(name, name + name_len);
-    if (!q->wrapper_name) {
-        xq_free(q);
-        return nullptr;
-    }
-    return q;
 }
 
 // The version declaration: false (cursor unchanged) when it is incomplete.
@@ -741,7 +762,7 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
         if (!word_is(w, n, "declare")) break;
         cur.pos += n;
         quorvel_xquery_decl d;
-        if (!parse_decl(&cur, &d) || !append(&q->decls, &q->decl_count, d)) {
+        if (!parse_decl_after_annotations(&cur, &d, q->decls, q->decl_count) || !append(&q->decls, &q->decl_count, d)) {
             xq_decl_free(&d);
             xq_free(q);
             return nullptr;
@@ -767,25 +788,108 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
 
 }  // namespace
 
+namespace {
+
+// The nested FLWOR expressions of the query being parsed on this thread.
+struct nested_list {
+    quorvel_xquery** items = nullptr;
+    size_t count = 0;
+};
+thread_local nested_list* t_nested = nullptr;
+
+}  // namespace
+
+bool xq_nested_active() { return t_nested != nullptr; }
+
+long xq_nested_add(quorvel_xquery* nested) {
+    nested_list* list = t_nested;
+    if (!list || list->count >= 1000000) {
+        xq_free(nested);
+        return -1;
+    }
+    if (!append(&list->items, &list->count, nested)) {
+        xq_free(nested);
+        quorvel_set_last_error("Out of memory");
+        return -1;
+    }
+    return static_cast<long>(list->count - 1);
+}
+
+quorvel_xquery* xq_parse_nested_flwor(const char* start, const char* end, const char** stop) {
+    auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
+    if (!q) return nullptr;
+    xq_cursor cur{start, end};
+    if (!parse_flwor(&cur, q, stop)) {
+        xq_free(q);
+        return nullptr;
+    }
+    return q;
+}
+
+bool xq_flwor_needs_front_end(const char* start, const char* end) {
+    xq_cursor cur{start, end};
+    bool first_is_let = peek_word(&cur, "let");
+    for (size_t clauses = 0;; clauses++) {
+        scan_ws(&cur);
+        const char* w;
+        size_t n = scan_word(&cur, &w);
+        if (!n) return false;
+        cur.pos += n;
+        if (word_is(w, n, "return")) return false;
+        if (word_is(w, n, "where")) {
+            // XPath's for takes one where clause; its let none.
+            if (first_is_let) return true;
+            scan_expr_segment(&cur, false, false);
+            continue;
+        }
+        if (!(word_is(w, n, "for") || word_is(w, n, "let"))) return true;  // order, group, count, stable
+        if (clauses > 0) return true;
+        bool is_for = word_is(w, n, "for");
+        if (is_for && (peek_word(&cur, "tumbling") || peek_word(&cur, "sliding"))) return true;
+        do {
+            char* var = parse_dollar_name(&cur);
+            if (!var) return false;
+            std::free(var);
+            if (peek_word(&cur, "as")) return true;
+            if (is_for) {
+                if (accept_word(&cur, "at")) {
+                    char* pos = parse_dollar_name(&cur);
+                    if (!pos) return false;
+                    std::free(pos);
+                }
+                if (!accept_word(&cur, "in")) return false;
+            } else if (!accept_text(&cur, ":=")) {
+                return false;
+            }
+            scan_expr_segment(&cur, true, true);
+        } while (accept_char(&cur, ','));
+    }
+}
+
 QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     if (!text || !len) return nullptr;
     const char* outer_start;
     const char* outer_end;
     xq_query_text(&outer_start, &outer_end);
     xq_set_query_text(text, text + len);
-    quorvel_xquery* q = parse_wrapped(text, len);
+    nested_list* outer_nested = t_nested;
+    nested_list nested;
+    t_nested = &nested;
+    // A failure the expression parser did not explain is a structure the
+    // front end does not know: say so rather than leave an older message.
+    quorvel_set_last_error("");
+    quorvel_xquery* q = parse_query(text, len);
     if (!q) {
-        // parse_wrapped reads a text of its own through this function.
-        xq_set_query_text(text, text + len);
-        // A failure the expression parser did not explain is a structure the
-        // front end does not know: say so rather than leave an older message.
-        quorvel_set_last_error("");
-        q = parse_query(text, len);
-        if (!q) {
-            const char* message = quorvel_last_error();
-            if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
-        }
+        const char* message = quorvel_last_error();
+        if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
+        for (size_t i = 0; i < nested.count; i++) xq_free(nested.items[i]);
+        std::free(nested.items);
+    } else {
+        q->nested = nested.items;
+        q->nested_count = nested.count;
+        for (size_t i = 0; i < nested.count; i++) nested.items[i]->prolog = q;
     }
+    t_nested = outer_nested;
     xq_set_query_text(outer_start, outer_end);
     return q;
 }

@@ -308,6 +308,82 @@ TEST(XqueryEval, Windows) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XqueryEval, NestedFlworExpressions) {
+    const row rows[] = {
+        // A grouping or ordering FLWOR inside a constructor gives an element.
+        {"<out>{ for $x in (1, 2, 3) group by $k := $x mod 2 return <g>{$k}</g> }</out> instance of element()", "true"},
+        {"count(<out>{ for $x in (1, 2, 3) group by $k := $x mod 2 return <g>{$k}</g> }</out>/g)", "2"},
+        {"let $e := <out>{ for $x in (2, 1) order by $x return <i>{$x}</i> }</out> return $e/i[1] = 1", "true"},
+        // for and let clauses together, in a function call's argument.
+        {"sum(for $a in 1 to 3 let $b := $a * 2 return $b)", "12"},
+        {"count((let $s := 1 for $x in (1, 2) group by $x return $x))", "2"},
+        {"string-join(for $x in (3, 1, 2) let $y := $x order by $y descending return string($y), ',')", "3,2,1"},
+        // Variables of the enclosing expression are seen; a nested binding
+        // of the same name shadows them only inside.
+        {"for $x in 1 to 2 return (for $y in (3, 1) order by $y return $x * $y)", "1 3 2 6"},
+        {"let $x := 5 return (for $x in (3, 1, 2) order by $x return $x, $x)", "1 2 3 5"},
+        {"declare function local:f($n) { for $i in 1 to $n let $j := $i order by $j descending return $j }; "
+         "local:f(3)",
+         "3 2 1"},
+        // The return expression ends where an enclosing expression goes on.
+        {"if (true()) then for $a in (2, 1) order by $a return $a else 9", "1 2"},
+        {"(for $a in (2, 1) order by $a return $a, 7)", "1 2 7"},
+        {"every $v in (for $a in (2, 1) let $b := $a return $b) satisfies $v > 0", "true"},
+        // A grouping key is one value or none.
+        {"count(let $x := (1, 2) group by $x return $x)", "ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, PrologNamespacesNameConstructedNodes) {
+    const row rows[] = {
+        {"declare namespace ex = 'http://www.example.com'; namespace-uri(element ex:anElement { 'x' })",
+         "http://www.example.com"},
+        {"declare namespace ex = 'http://www.example.com'; namespace-uri(<ex:a/>)", "http://www.example.com"},
+        {"declare namespace ex = 'urn:x'; namespace-uri(<r>{ attribute ex:b { 1 } }</r>/@*)", "urn:x"},
+        {"declare namespace ex = 'urn:x'; <ex:a><ex:b/></ex:a>/ex:b/namespace-uri()", "urn:x"},
+        // A declaration written on the element wins.
+        {"declare namespace ex = 'urn:x'; <ex:a xmlns:ex='urn:y'/>", "<ex:a xmlns:ex=\"urn:y\"/>"},
+        {"declare default element namespace 'urn:d'; namespace-uri(<a/>)", "urn:d"},
+        {"declare namespace ex = 'urn:x'; namespace-uri(<a/>)", ""},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, QuoteCharactersInDirectContent) {
+    const row rows[] = {
+        {"let $v := <a>it's</a> return $v", "<a>it's</a>"},
+        {"let $v := <a>say \"hi\"</a> return string($v)", "say \"hi\""},
+        {"for $x in (1, 2) let $v := <a>{$x}'s</a> return string($v)", "1's 2's"},
+        {"declare variable $v := <a>it's; done</a>; string($v)", "it's; done"},
+        {"declare function local:f() { <a>it's</a> }; string(local:f())", "it's"},
+        {"for $x in (<a>don't</a>, <a>won't</a>) where contains($x, \"'\") return string($x)", "don't won't"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, Annotations) {
+    const row rows[] = {
+        {"declare %public function local:f() { 1 }; local:f()", "1"},
+        {"declare %private function local:f() { 2 }; local:f()", "2"},
+        {"declare %private variable $x := 3; $x", "3"},
+        {"declare %public variable $x external := 4; $x", "4"},
+        {"declare namespace a = 'urn:a'; declare %a:cached('s', 1, 2.5) %public function local:f() { 5 }; local:f()",
+         "5"},
+        {"declare %Q{urn:a}x function local:f() { 6 }; local:f()", "6"},
+        // Annotations in a reserved namespace the library does not define.
+        {"declare %updating function local:f() { 1 }; local:f()", "PARSE ERROR"},
+        {"declare %fn:x function local:f() { 1 }; local:f()", "PARSE ERROR"},
+        {"declare %Q{http://www.w3.org/2012/xquery}x variable $x := 1; $x", "PARSE ERROR"},
+        // One visibility per declaration.
+        {"declare %public %private function local:f() { 1 }; local:f()", "PARSE ERROR"},
+        {"declare %private %private variable $x := 1; $x", "PARSE ERROR"},
+        // Only functions and variables are annotated.
+        {"declare %public namespace a = 'urn:a'; 1", "PARSE ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryEval, WrappedFlworIsSerialized) {
     const row rows[] = {
         {"<list>{for $x in (3, 1, 2) order by $x return $x}</list>", "<list>1 2 3</list>"},
