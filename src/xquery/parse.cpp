@@ -19,6 +19,12 @@ char* copy_range(const char* a, const char* b) {
     return s;
 }
 
+// A static error: its message set, false.
+bool refuse(const char* message) {
+    quorvel_set_last_error(message);
+    return false;
+}
+
 // Reads the next word after white space and comments; the cursor moves past
 // it when it equals keyword.
 bool accept_word(xq_cursor* cur, const char* keyword) {
@@ -551,6 +557,11 @@ bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
         }
         if (accept_word(cur, "when") && !(*when = segment(cur, false, false))) return false;
     }
+    const char* names[] = {c->window_var, c->start_var, c->start_pos_var, c->end_var, c->end_pos_var};
+    for (size_t i = 0; i < 5; i++)
+        for (size_t k = i + 1; k < 5; k++)
+            if (names[i] && names[k] && !std::strcmp(names[i], names[k]))
+                return refuse("XQST0103: two variables of a window clause have one name");
     return true;
 }
 
@@ -559,6 +570,8 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     if (!(c->var = parse_dollar_name(cur))) return false;
     if (is_for) {
         if (accept_word(cur, "at") && !(c->pos_var = parse_dollar_name(cur))) return false;
+        if (c->pos_var && !std::strcmp(c->pos_var, c->var))
+            return refuse("XQST0089: a for variable and its position variable have one name");
         if (!accept_word(cur, "in")) return false;
     } else {
         skip_simple_type(cur);
@@ -577,7 +590,7 @@ bool clause_room(const quorvel_xquery* q) {
 
 // stop NULL: the return expression runs to the end of the text; else it
 // ends where an enclosing expression goes on, and *stop is set there.
-bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr) {
+bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr, const char** return_at = nullptr) {
     for (;;) {
         scan_ws(cur);
         const char* w;
@@ -718,6 +731,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr)
             continue;
         }
         if (word_is(w, n, "return")) {
+            if (return_at) *return_at = cur->pos;
             if (stop) {
                 const char* start = cur->pos;
                 scan_expr_segment(cur, true, true, false, true);
@@ -733,20 +747,99 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr)
 }
 
 // The version declaration: false (cursor unchanged) when it is incomplete.
-bool parse_version(xq_cursor* cur) {
+// *refused is set (with the message) for a version the library does not
+// read or an encoding name that is not one.
+bool parse_version(xq_cursor* cur, bool* refused) {
     xq_cursor c = *cur;
     const char* a;
     const char* b;
     if (!accept_word(&c, "version") || !accept_literal(&c, &a, &b)) return false;
-    if (accept_word(&c, "encoding") && !accept_literal(&c, &a, &b)) return false;
+    size_t n = static_cast<size_t>(b - a);
+    if (!(word_is(a, n, "1.0") || word_is(a, n, "3.0") || word_is(a, n, "3.1"))) {
+        quorvel_set_last_error("XQST0031: the XQuery version is not one the library reads");
+        *refused = true;
+        return false;
+    }
+    if (accept_word(&c, "encoding")) {
+        if (!accept_literal(&c, &a, &b)) return false;
+        // An encoding name: a letter, then letters, digits, '.', '_' and '-'
+        // (references decoded).
+        char* value = xq_literal_value(a, b, a[-1]);
+        if (!value) {
+            *refused = true;
+            return refuse("Out of memory");
+        }
+        bool name = xq_is_letter(value[0]);
+        for (const char* p = value; name && *p; p++)
+            if (!(xq_is_letter(*p) || (*p >= '0' && *p <= '9') || *p == '.' || *p == '_' || *p == '-')) name = false;
+        std::free(value);
+        if (!name) {
+            quorvel_set_last_error("XQST0087: the encoding declaration does not name an encoding");
+            *refused = true;
+            return false;
+        }
+    }
     if (!accept_char(&c, ';')) return false;
     *cur = c;
     return true;
 }
 
+
+constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+// The checks on the prolog as a whole; false with the message set.
+bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
+    if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
+    if (xml_function_namespace) return refuse("XQST0070: the XML namespace cannot be the default function namespace");
+    for (size_t i = 0; i < q->decl_count; i++) {
+        const quorvel_xquery_decl& d = q->decls[i];
+        if (d.kind == XQ_DECL_NAMESPACE && d.name &&
+            (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") || (d.uri && !std::strcmp(d.uri, kXmlNamespace))))
+            return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
+        if (d.kind != XQ_DECL_FUNCTION || !d.name) continue;
+        const char* colon = std::strchr(d.name, ':');
+        if (colon) {
+            size_t plen = static_cast<size_t>(colon - d.name);
+            for (const auto& r : kReservedPrefixes)
+                if (std::strlen(r[0]) == plen && !std::memcmp(r[0], d.name, plen))
+                    return refuse("XQST0045: a function cannot be declared in a reserved namespace");
+        }
+        for (size_t k = 0; k < i; k++)
+            if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name) &&
+                q->decls[k].param_count == d.param_count)
+                return refuse("XQST0034: two functions of one name and arity");
+    }
+    return true;
+}
+
+// Drops a query's clauses and body, keeping its declarations.
+void clear_flwor(quorvel_xquery* q) {
+    for (size_t i = 0; i < q->clause_count; i++) xq_clause_partial_free(&q->clauses[i]);
+    std::free(q->clauses);
+    xpath_tree_release(q->where);
+    xpath_tree_release(q->group_where);
+    for (size_t i = 0; i < q->order_count; i++) xpath_tree_release(q->order_specs[i].key);
+    std::free(q->order_specs);
+    for (size_t i = 0; i < q->group_count; i++) {
+        std::free(q->group_vars[i]);
+        xpath_tree_release(q->group_keys[i]);
+    }
+    std::free(q->group_vars);
+    std::free(q->group_keys);
+    xpath_tree_release(q->body);
+    q->clauses = nullptr;
+    q->clause_count = q->order_count = q->group_count = 0;
+    q->where = q->group_where = q->body = nullptr;
+    q->order_specs = nullptr;
+    q->group_vars = nullptr;
+    q->group_keys = nullptr;
+}
+
 quorvel_xquery* parse_query(const char* text, size_t len) {
     auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
+    size_t default_function_decls = 0;
+    bool xml_function_namespace = false;
     xq_cursor cur{text, text + len};
     for (;;) {
         scan_ws(&cur);
@@ -755,12 +848,28 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
         if (!n) break;
         if (word_is(w, n, "xquery")) {
             xq_cursor after{cur.pos + n, cur.end};
-            if (!parse_version(&after)) break;
+            bool refused = false;
+            if (!parse_version(&after, &refused)) {
+                if (!refused) break;
+                xq_free(q);
+                return nullptr;
+            }
             cur = after;
             continue;
         }
         if (!word_is(w, n, "declare")) break;
         cur.pos += n;
+        {
+            xq_cursor look = cur;
+            const char* a;
+            const char* b;
+            if (accept_word(&look, "default") && accept_word(&look, "function") && accept_word(&look, "namespace") &&
+                accept_literal(&look, &a, &b)) {
+                default_function_decls++;
+                if (static_cast<size_t>(b - a) == std::strlen(kXmlNamespace) && !std::memcmp(a, kXmlNamespace, b - a))
+                    xml_function_namespace = true;
+            }
+        }
         quorvel_xquery_decl d;
         if (!parse_decl_after_annotations(&cur, &d, q->decls, q->decl_count) || !append(&q->decls, &q->decl_count, d)) {
             xq_decl_free(&d);
@@ -768,13 +877,32 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             return nullptr;
         }
     }
+    if (!check_prolog(q, default_function_decls, xml_function_namespace)) {
+        xq_free(q);
+        return nullptr;
+    }
     scan_ws(&cur);
     if (peek_word(&cur, "for") || peek_word(&cur, "let")) {
         // "for" or "let" that begins an XPath expression of its own (the
         // whole body a for expression) still reads as a FLWOR.
-        if (!parse_flwor(&cur, q)) {
+        const char* body_start = cur.pos;
+        const char* return_at = nullptr;
+        if (!parse_flwor(&cur, q, nullptr, &return_at)) {
             xq_free(q);
             return nullptr;
+        }
+        // When the return expression ends before the query does
+        // ("for ... return 1, $a"), the FLWOR is one operand of the body:
+        // its variables are not in scope after it.
+        xq_cursor rest{return_at, cur.end};
+        scan_expr_segment(&rest, true, true, false, true);
+        scan_ws(&rest);
+        if (rest.pos < rest.end) {
+            quorvel_xpath_tree* body = parse_expr_span(body_start, cur.end);
+            if (body) {
+                clear_flwor(q);
+                q->body = body;
+            }
         }
         return q;
     }

@@ -384,6 +384,51 @@ TEST(XqueryEval, Annotations) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
+    const row rows[] = {
+        {"xquery version 'abc'; 1", "PARSE ERROR"},
+        {"xquery version '3.0' encoding 'UTF-8 '; 1", "PARSE ERROR"},
+        {"xquery version '1.0' encoding 'UTF&#x2d;8'; 1", "1"},
+        {"declare default function namespace 'urn:a'; declare default function namespace 'urn:b'; 1", "PARSE ERROR"},
+        {"declare default function namespace 'http://www.w3.org/XML/1998/namespace'; 1", "PARSE ERROR"},
+        {"declare namespace xml = 'urn:x'; 1", "PARSE ERROR"},
+        {"declare function local:f($a) { 1 }; declare function local:f($b) { 2 }; 1", "PARSE ERROR"},
+        {"declare function fn:count($a) { 1 }; 1", "PARSE ERROR"},
+        {"declare function xs:gYear($a) { 1 }; 1", "PARSE ERROR"},
+        {"for $v at $v in (1, 2) return $v", "PARSE ERROR"},
+        {"for tumbling window $w in (1 to 4) start $s when true() end $s when false() return 1", "PARSE ERROR"},
+        // A FLWOR that is one operand of the query: its variables end with it.
+        {"for $a in (1, 2) return 1, $a", "ERROR"},
+        {"let $i := 5, $j := 20 * $i return $i, $j", "ERROR"},
+        {"for $a in (1, 2) return $a * 10, 3", "10 20 3"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, ComputedConstructorsTakePathSteps) {
+    const row rows[] = {
+        {"count(element a { '<b/>' }/*)", "0"},
+        {"element a { <b x='1'/>, <c/> }/b[@x = 1]", "<b x=\"1\"/>"},
+        {"element for { 1 }/name()", "for"},
+        {"text { 'x' }/string()", "x"},
+        {"attribute a { 1 }/string()", "1"},
+        {"comment { 'c' }/string()", "c"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, KeywordsAreNamesWhereANameStands) {
+    const char* doc = "<r><c><order id='7'/><return/><let/><group><by/></group></c></r>";
+    EXPECT_EQ(run("for $c in //c return $c/order/@id/string()", doc), "7");
+    EXPECT_EQ(run("for $c in //c let $o := $c/order/@id order by $c/order/@id return string($o)", doc), "7");
+    EXPECT_EQ(run("for $c in //c where $c/order/@id = 7 return count($c/return)", doc), "1");
+    EXPECT_EQ(run("string-join(for $x in //c/* return name($x), ' ')", doc), "order return let group");
+    EXPECT_EQ(run("count(//c/group/by) + count(//let)", doc), "2");
+    EXPECT_EQ(run("declare function local:for($order) { $order + 1 }; local:for(1)", doc), "2");
+    EXPECT_EQ(run("<for>{ attribute order { 1 } }</for>", doc), "<for order=\"1\"/>");
+    EXPECT_EQ(run("sum(for $o in //order let $i := $o/@id return $i)", doc), "7");
+}
+
 TEST(XqueryEval, WrappedFlworIsSerialized) {
     const row rows[] = {
         {"<list>{for $x in (3, 1, 2) order by $x return $x}</list>", "<list>1 2 3</list>"},
