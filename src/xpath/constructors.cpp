@@ -213,8 +213,15 @@ struct content_builder {
             return append(quorvel_text_node_create(doc, t));
         }
         case QUORVEL_NODE_COMMENT:
+            // At the top of a document a comment joins its list of
+            // top-level nodes, in content order.
+            if (!parent)
+                return quorvel_document_add_comment(doc, quorvel_comment_node_get_content(n)) || fail_oom(c);
             return append(quorvel_comment_node_create(doc, quorvel_comment_node_get_content(n)));
         case QUORVEL_NODE_PI:
+            if (!parent)
+                return quorvel_document_append_pi(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)) ||
+                       fail_oom(c);
             return append(quorvel_pi_node_create(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)));
         case QUORVEL_NODE_DOCUMENT:
             for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))

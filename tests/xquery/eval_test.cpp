@@ -405,6 +405,20 @@ TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XqueryEval, DocumentConstructorKeepsTopLevelNodes) {
+    const row rows[] = {
+        {"count(document { comment { 'a' }, <r/>, comment { 'b' } }/node())", "3"},
+        {"document { comment { 'a' }, <r/>, processing-instruction p { 'b' } }/node()[3] instance of "
+         "processing-instruction()",
+         "true"},
+        {"document { comment { 'a' }, <r/> }/node()[1] instance of comment()", "true"},
+        {"name(document { <r/> }/*)", "r"},
+        // The document model holds one root element: a second is refused.
+        {"document { <a/>, <b/> }", "ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryEval, ComputedConstructorsTakePathSteps) {
     const row rows[] = {
         {"count(element a { '<b/>' }/*)", "0"},
