@@ -267,6 +267,10 @@ struct content_builder {
                     xpath_context_fail_code(c, "XQTY0024", "An attribute cannot follow element content");
                     return false;
                 }
+                if (quorvel_element_has_attribute(parent, a->name) == 1) {
+                    xpath_context_fail_code(c, "XQDY0025", "XQDY0025: two attributes named %.200s", a->name);
+                    return false;
+                }
                 if (quorvel_element_set_attribute(parent, a->name, a->value) != 0) return fail_oom(c) != nullptr;
                 if (c->query_ns_count && !declare_prolog_namespace(c, parent, a->name, false))
                     return fail_oom(c) != nullptr;

@@ -397,6 +397,10 @@ TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
         {"declare function xs:gYear($a) { 1 }; 1", "PARSE ERROR"},
         {"for $v at $v in (1, 2) return $v", "PARSE ERROR"},
         {"for tumbling window $w in (1 to 4) start $s when true() end $s when false() return 1", "PARSE ERROR"},
+        // An element's attributes have distinct names.
+        {"<e a='1' a='2'/>", "ERROR"},
+        {"element e { attribute a { 1 }, attribute a { 2 } }", "ERROR"},
+        {"<e a='1'>{ attribute b { 2 } }</e>", "<e a=\"1\" b=\"2\"/>"},
         // A FLWOR that is one operand of the query: its variables end with it.
         {"for $a in (1, 2) return 1, $a", "ERROR"},
         {"let $i := 5, $j := 20 * $i return $i, $j", "ERROR"},
