@@ -791,8 +791,17 @@ constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
     if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
     if (xml_function_namespace) return refuse("XQST0070: the XML namespace cannot be the default function namespace");
+    bool second_part = false;  // a variable or function declared so far
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
+        bool later_kind = d.kind == XQ_DECL_VARIABLE || d.kind == XQ_DECL_FUNCTION;
+        if (second_part && (d.kind == XQ_DECL_NAMESPACE || d.kind == XQ_DECL_DEFAULT_ELEMENT_NS))
+            return refuse("XPST0003: namespace declarations come before variables and functions");
+        second_part = second_part || later_kind;
+        if (d.kind == XQ_DECL_NAMESPACE && d.name)
+            for (size_t k = 0; k < i; k++)
+                if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name))
+                    return refuse("XQST0033: a namespace prefix declared twice");
         if (d.kind == XQ_DECL_NAMESPACE && d.name &&
             (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") || (d.uri && !std::strcmp(d.uri, kXmlNamespace))))
             return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
@@ -800,9 +809,20 @@ bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool x
         const char* colon = std::strchr(d.name, ':');
         if (colon) {
             size_t plen = static_cast<size_t>(colon - d.name);
-            for (const auto& r : kReservedPrefixes)
-                if (std::strlen(r[0]) == plen && !std::memcmp(r[0], d.name, plen))
-                    return refuse("XQST0045: a function cannot be declared in a reserved namespace");
+            const char* bound = nullptr;  // the namespace the prolog binds the prefix to
+            for (size_t k = 0; k < i; k++)
+                if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name &&
+                    std::strlen(q->decls[k].name) == plen && !std::memcmp(q->decls[k].name, d.name, plen))
+                    bound = q->decls[k].uri ? q->decls[k].uri : "";
+            bool reserved = false;
+            if (bound) {
+                for (const char* ns : kReservedNamespaces)
+                    if (!std::strcmp(ns, bound)) reserved = true;
+            } else {
+                for (const auto& r : kReservedPrefixes)
+                    if (std::strlen(r[0]) == plen && !std::memcmp(r[0], d.name, plen)) reserved = true;
+            }
+            if (reserved) return refuse("XQST0045: a function cannot be declared in a reserved namespace");
         }
         for (size_t k = 0; k < i; k++)
             if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name) &&

@@ -395,6 +395,9 @@ TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
         {"declare function local:f($a) { 1 }; declare function local:f($b) { 2 }; 1", "PARSE ERROR"},
         {"declare function fn:count($a) { 1 }; 1", "PARSE ERROR"},
         {"declare function xs:gYear($a) { 1 }; 1", "PARSE ERROR"},
+        {"declare namespace my = 'http://www.w3.org/2001/XMLSchema'; declare function my:f() { 1 }; 1", "PARSE ERROR"},
+        {"declare namespace p = 'urn:a'; declare namespace p = 'urn:a'; 1", "PARSE ERROR"},
+        {"declare variable $v := 2; declare namespace x = 'urn:x'; 1", "PARSE ERROR"},
         {"for $v at $v in (1, 2) return $v", "PARSE ERROR"},
         {"for tumbling window $w in (1 to 4) start $s when true() end $s when false() return 1", "PARSE ERROR"},
         // An element's attributes have distinct names.
