@@ -26,6 +26,7 @@ struct declared_function {
     const quorvel_xquery_decl* decl;
     eval_state* state;
     const quorvel_xquery* nested;  // a nested FLWOR, for its entry
+    char nested_name[40];          // its name: the registry keeps the pointer
 };
 
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
@@ -249,9 +250,8 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
         declared_function* f = &(*records)[k++];
         f->state = state;
         f->nested = q->nested[i];
-        char name[64];
-        std::snprintf(name, sizeof name, "%s%zu", kXqNestedPrefix, i);
-        if (!xpath_function_registry_put(r, name, xq_nested_thunk, 0, 0, f)) {
+        std::snprintf(f->nested_name, sizeof f->nested_name, "%s%zu", kXqNestedPrefix, i);
+        if (!xpath_function_registry_put(r, f->nested_name, xq_nested_thunk, 0, 0, f)) {
             xpath_function_registry_free(r);
             return false;
         }

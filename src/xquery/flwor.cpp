@@ -119,7 +119,15 @@ void release_slot(flwor& f, size_t slot) {
 }
 
 void unbind_slot(flwor& f, size_t slot) {
-    if (f.slots[slot]) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
+    if (f.slots[slot]) {
+        // An earlier clause's variable of the same name ("let $s := $s + 1")
+        // is seen again; with none the name goes.
+        bool restored = false;
+        for (size_t j = slot; j-- > 0 && !restored;)
+            if (f.slots[j] && f.current[j] && !std::strcmp(f.slots[j], f.slots[slot]))
+                restored = bind_items(f, f.slots[j], f.current[j]);
+        if (!restored) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
+    }
     release_slot(f, slot);
 }
 

@@ -329,6 +329,16 @@ TEST(XqueryEval, NestedFlworExpressions) {
         {"if (true()) then for $a in (2, 1) order by $a return $a else 9", "1 2"},
         {"(for $a in (2, 1) order by $a return $a, 7)", "1 2 7"},
         {"every $v in (for $a in (2, 1) let $b := $a return $b) satisfies $v > 0", "true"},
+        // Several nested FLWOR expressions in one query, one inside another.
+        {"let $t := (for $x in (1, 2) let $y := $x return $y) return for $z in $t let $w := $z group by $w "
+         "return $w",
+         "1 2"},
+        {"sum(for $a in (1, 2) let $b := (for $c in (3, 4) let $d := $c order by $d return $d) return $a * $b[1])",
+         "9"},
+        // A let clause may read an earlier variable of its own name.
+        {"let $s := 1 for $d in (1, 2) let $s := $s + $d return $s", "2 3"},
+        {"declare function local:f() { let $s := 1 for $d in (1, 2) let $s := $s + $d return $s }; local:f()",
+         "2 3"},
         // A grouping key is one value or none.
         {"count(let $x := (1, 2) group by $x return $x)", "ERROR"},
     };
