@@ -162,6 +162,20 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
         // "child::for": the names of steps.
         char before = w > begin ? w[-1] : ' ';
         bool named = before == '/' || before == '@' || before == ':';
+        if (!named) {
+            // The name of a computed constructor: "attribute return { }".
+            const char* b = w;
+            while (b > begin && xq_is_space(b[-1])) b--;
+            const char* pw = b;
+            while (pw > begin && (xq_is_word_char(pw[-1]))) pw--;
+            size_t pn = static_cast<size_t>(b - pw);
+            const char* q = p;
+            while (q < cur->end && xq_is_space(*q)) q++;
+            if (pn && q < cur->end && *q == '{' &&
+                (word_is(pw, pn, "element") || word_is(pw, pn, "attribute") ||
+                 word_is(pw, pn, "processing-instruction")))
+                named = true;
+        }
         bool keyword = spaced && !named && (is_clause_keyword(w, n) || (stop_at_empty && word_is(w, n, "empty")));
         if (stop_at_branch && !named && !in_nested) {
             // The branches of an if or a quantifier begun inside the

@@ -458,6 +458,9 @@ TEST(XqueryEval, KeywordsAreNamesWhereANameStands) {
     EXPECT_EQ(run("declare function local:for($order) { $order + 1 }; local:for(1)", doc), "2");
     EXPECT_EQ(run("<for>{ attribute order { 1 } }</for>", doc), "<for order=\"1\"/>");
     EXPECT_EQ(run("sum(for $o in //order let $i := $o/@id return $i)", doc), "7");
+    EXPECT_EQ(run("for $n in element return { () } return $n", doc), "<return/>");
+    EXPECT_EQ(run("for $n in attribute where { 1 } return string($n)", doc), "1");
+    EXPECT_EQ(run("count(for $n in processing-instruction order { 'x' } let $m := $n return $m)", doc), "1");
 }
 
 TEST(XqueryEval, WrappedFlworIsSerialized) {
