@@ -786,11 +786,12 @@ bool parse_version(xq_cursor* cur, bool* refused) {
 
 
 constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
 // The checks on the prolog as a whole; false with the message set.
 bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
     if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
-    if (xml_function_namespace) return refuse("XQST0070: the XML namespace cannot be the default function namespace");
+    if (xml_function_namespace) return refuse("XQST0070: the XML and XMLNS namespaces cannot be a default namespace");
     bool second_part = false;  // a variable or function declared so far
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
@@ -858,8 +859,8 @@ void clear_flwor(quorvel_xquery* q) {
 quorvel_xquery* parse_query(const char* text, size_t len) {
     auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
-    size_t default_function_decls = 0;
-    bool xml_function_namespace = false;
+    size_t default_function_decls = 0, default_element_decls = 0;
+    bool xml_function_namespace = false;  // a default namespace is the XML or XMLNS one
     xq_cursor cur{text, text + len};
     for (;;) {
         scan_ws(&cur);
@@ -883,11 +884,16 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             xq_cursor look = cur;
             const char* a;
             const char* b;
-            if (accept_word(&look, "default") && accept_word(&look, "function") && accept_word(&look, "namespace") &&
-                accept_literal(&look, &a, &b)) {
-                default_function_decls++;
-                if (static_cast<size_t>(b - a) == std::strlen(kXmlNamespace) && !std::memcmp(a, kXmlNamespace, b - a))
-                    xml_function_namespace = true;
+            if (accept_word(&look, "default")) {
+                bool function = accept_word(&look, "function");
+                if ((function || accept_word(&look, "element")) && accept_word(&look, "namespace") &&
+                    accept_literal(&look, &a, &b)) {
+                    (function ? default_function_decls : default_element_decls)++;
+                    char* uri = xq_literal_value(a, b, a[-1]);
+                    if (uri && (!std::strcmp(uri, kXmlNamespace) || !std::strcmp(uri, kXmlnsNamespace)))
+                        xml_function_namespace = true;
+                    std::free(uri);
+                }
             }
         }
         quorvel_xquery_decl d;
@@ -896,6 +902,11 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             xq_free(q);
             return nullptr;
         }
+    }
+    if (default_element_decls > 1) {
+        xq_free(q);
+        refuse("XQST0066: more than one default element namespace declaration");
+        return nullptr;
     }
     if (!check_prolog(q, default_function_decls, xml_function_namespace)) {
         xq_free(q);

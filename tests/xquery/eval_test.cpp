@@ -401,6 +401,8 @@ TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
         {"xquery version '1.0' encoding 'UTF&#x2d;8'; 1", "1"},
         {"declare default function namespace 'urn:a'; declare default function namespace 'urn:b'; 1", "PARSE ERROR"},
         {"declare default function namespace 'http://www.w3.org/XML/1998/namespace'; 1", "PARSE ERROR"},
+        {"declare default element namespace 'urn:a'; declare default element namespace 'urn:b'; 1", "PARSE ERROR"},
+        {"declare default element namespace 'http&#x3a;//www.w3.org/2000/xmlns/'; 1", "PARSE ERROR"},
         {"declare namespace xml = 'urn:x'; 1", "PARSE ERROR"},
         {"declare function local:f($a) { 1 }; declare function local:f($b) { 2 }; 1", "PARSE ERROR"},
         {"declare function fn:count($a) { 1 }; 1", "PARSE ERROR"},
