@@ -622,7 +622,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
             continue;
         }
         if (word_is(w, n, "where")) {
-            quorvel_xpath_tree* cond = segment(cur, false, false);
+            // A where clause holds one expression: a comma after it ends the
+            // clause, and the FLWOR then does not parse.
+            quorvel_xpath_tree* cond = segment(cur, true, false);
             if (!cond) return false;
             quorvel_xpath_tree** slot = q->group_count ? &q->group_where : &q->where;
             if (*slot) {
