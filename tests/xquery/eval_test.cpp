@@ -416,6 +416,7 @@ TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
         {"<e a='1' a='2'/>", "ERROR"},
         {"element e { attribute a { 1 }, attribute a { 2 } }", "ERROR"},
         {"<e a='1'>{ attribute b { 2 } }</e>", "<e a=\"1\" b=\"2\"/>"},
+        {"for $a in 1 where true(), true() return $a", "PARSE ERROR"},
         // A FLWOR that is one operand of the query: its variables end with it.
         {"for $a in (1, 2) return 1, $a", "ERROR"},
         {"let $i := 5, $j := 20 * $i return $i, $j", "ERROR"},
