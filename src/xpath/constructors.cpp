@@ -3,8 +3,6 @@
 // content always becomes text (never markup); node content is copied.
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 #include "core/core.h"
 #include "dom/dom.h"
@@ -146,17 +144,25 @@ const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix,
 bool declare_prolog_namespace(quorvel_xpath_context* c, quorvel_element* element, const char* name, bool is_element) {
     const char* colon = std::strchr(name, ':');
     if (!colon && !is_element) return true;  // an unprefixed attribute is in no namespace
-    std::string_view prefix = colon ? std::string_view(name, static_cast<size_t>(colon - name)) : std::string_view();
-    const char* uri = prolog_namespace(c, colon ? name : nullptr, prefix.size());
+    size_t length = colon ? static_cast<size_t>(colon - name) : 0;
+    const char* uri = prolog_namespace(c, colon ? name : nullptr, length);
     if (!uri) return true;
-    std::string key(prefix);
-    if (quorvel_element_namespace_for_prefix(element, colon ? key.c_str() : nullptr)) return true;
-    // Declarations written as attributes ("xmlns:p") count as the element's own.
-    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n; i++) {
-        const char* declared = quorvel_element_namespace_decl_prefix(element, i);
-        if (colon ? declared && key == declared : !declared) return true;
+    char* prefix = nullptr;
+    if (colon) {
+        prefix = static_cast<char*>(std::malloc(length + 1));
+        if (!prefix) return false;
+        std::memcpy(prefix, name, length);
+        prefix[length] = '\0';
     }
-    return quorvel_element_add_namespace_definition(element, colon ? key.c_str() : nullptr, uri) == 0;
+    bool declared = quorvel_element_namespace_for_prefix(element, prefix) != nullptr;
+    // Declarations written as attributes ("xmlns:p") count as the element's own.
+    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n && !declared; i++) {
+        const char* own = quorvel_element_namespace_decl_prefix(element, i);
+        declared = prefix ? own && !std::strcmp(own, prefix) : !own;
+    }
+    bool ok = declared || quorvel_element_add_namespace_definition(element, prefix, uri) == 0;
+    std::free(prefix);
+    return ok;
 }
 
 // Appends content items to a parent element (or, for parent NULL, to a
@@ -267,7 +273,9 @@ struct content_builder {
                     xpath_context_fail_code(c, "XQTY0024", "An attribute cannot follow element content");
                     return false;
                 }
-                if (quorvel_element_has_attribute(parent, a->name) == 1) {
+                // XQuery refuses a second attribute of a name; the XPath
+                // constructors let the later one replace the earlier.
+                if (c->xquery_mode && quorvel_element_has_attribute(parent, a->name) == 1) {
                     xpath_context_fail_code(c, "XQDY0025", "XQDY0025: two attributes named %.200s", a->name);
                     return false;
                 }
