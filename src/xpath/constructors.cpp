@@ -125,6 +125,46 @@ bool for_each_content(quorvel_xpath_context* c, const ast* e, size_t first, Visi
     return true;
 }
 
+// The namespace a query's prolog binds prefix to (the default element
+// namespace for NULL); NULL when it binds none.
+const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix, size_t length) {
+    if (!prefix) return c->default_element_ns && c->default_element_ns[0] ? c->default_element_ns : nullptr;
+    if (length == 3 && !std::memcmp(prefix, "xml", 3)) return nullptr;
+    for (size_t i = 0; i < c->query_ns_count; i++) {
+        const quorvel_xpath_query_ns& d = c->query_ns[i];
+        if (d.prefix && std::strlen(d.prefix) == length && !std::memcmp(d.prefix, prefix, length))
+            return d.uri && d.uri[0] ? d.uri : nullptr;
+    }
+    return nullptr;
+}
+
+// Declares on element the prolog's namespace of a name's prefix (of an
+// unprefixed element name: the default element namespace) unless element
+// has a declaration of its own for it. False when memory runs out.
+bool declare_prolog_namespace(quorvel_xpath_context* c, quorvel_element* element, const char* name, bool is_element) {
+    const char* colon = std::strchr(name, ':');
+    if (!colon && !is_element) return true;  // an unprefixed attribute is in no namespace
+    size_t length = colon ? static_cast<size_t>(colon - name) : 0;
+    const char* uri = prolog_namespace(c, colon ? name : nullptr, length);
+    if (!uri) return true;
+    char* prefix = nullptr;
+    if (colon) {
+        prefix = static_cast<char*>(std::malloc(length + 1));
+        if (!prefix) return false;
+        std::memcpy(prefix, name, length);
+        prefix[length] = '\0';
+    }
+    bool declared = quorvel_element_namespace_for_prefix(element, prefix) != nullptr;
+    // Declarations written as attributes ("xmlns:p") count as the element's own.
+    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n && !declared; i++) {
+        const char* own = quorvel_element_namespace_decl_prefix(element, i);
+        declared = prefix ? own && !std::strcmp(own, prefix) : !own;
+    }
+    bool ok = declared || quorvel_element_add_namespace_definition(element, prefix, uri) == 0;
+    std::free(prefix);
+    return ok;
+}
+
 // Appends content items to a parent element (or, for parent NULL, to a
 // document as its root element and nothing else).
 struct content_builder {
@@ -179,8 +219,15 @@ struct content_builder {
             return append(quorvel_text_node_create(doc, t));
         }
         case QUORVEL_NODE_COMMENT:
+            // At the top of a document a comment joins its list of
+            // top-level nodes, in content order.
+            if (!parent)
+                return quorvel_document_add_comment(doc, quorvel_comment_node_get_content(n)) || fail_oom(c);
             return append(quorvel_comment_node_create(doc, quorvel_comment_node_get_content(n)));
         case QUORVEL_NODE_PI:
+            if (!parent)
+                return quorvel_document_append_pi(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)) ||
+                       fail_oom(c);
             return append(quorvel_pi_node_create(doc, quorvel_pi_node_get_target(n), quorvel_pi_node_get_data(n)));
         case QUORVEL_NODE_DOCUMENT:
             for (quorvel_node* k = quorvel_node_first_child(n); k; k = quorvel_node_next_sibling(k))
@@ -226,7 +273,15 @@ struct content_builder {
                     xpath_context_fail_code(c, "XQTY0024", "An attribute cannot follow element content");
                     return false;
                 }
+                // XQuery refuses a second attribute of a name; the XPath
+                // constructors let the later one replace the earlier.
+                if (c->xquery_mode && quorvel_element_has_attribute(parent, a->name) == 1) {
+                    xpath_context_fail_code(c, "XQDY0025", "XQDY0025: two attributes named %.200s", a->name);
+                    return false;
+                }
                 if (quorvel_element_set_attribute(parent, a->name, a->value) != 0) return fail_oom(c) != nullptr;
+                if (c->query_ns_count && !declare_prolog_namespace(c, parent, a->name, false))
+                    return fail_oom(c) != nullptr;
                 continue;
             }
             if (n->kind == kXpathNamespaceNode) continue;
@@ -249,6 +304,8 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
     content_builder b{c, doc, element, {}, false, false};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     if (!b.flush()) return nullptr;
+    if ((c->query_ns_count || c->default_element_ns) && !declare_prolog_namespace(c, element, name, true))
+        return fail_oom(c);
     return node_result(c, reinterpret_cast<quorvel_node*>(element));
 }
 

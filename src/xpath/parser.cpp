@@ -1936,15 +1936,17 @@ node* postfix_and_continuation(parser_t* p, node* e) { return parse_path_continu
         if (word_at(p, 0, "array")) return postfix_and_continuation(p, parse_array(p, true));
         if (word_at(p, 0, "try")) return parse_postfix_ops(p, parse_try_expr(p));
         if (word_at(p, 0, "document")) return postfix_and_continuation(p, parse_constructor(p, OP_DOCUMENT, nullptr, true));
-        if (word_at(p, 0, "text")) return parse_postfix_ops(p, parse_constructor(p, OP_TEXT, nullptr, false));
-        if (word_at(p, 0, "comment")) return parse_postfix_ops(p, parse_constructor(p, OP_COMMENT, nullptr, false));
+        // A computed constructor is a primary expression: steps may follow it.
+        if (word_at(p, 0, "text")) return postfix_and_continuation(p, parse_constructor(p, OP_TEXT, nullptr, false));
+        if (word_at(p, 0, "comment"))
+            return postfix_and_continuation(p, parse_constructor(p, OP_COMMENT, nullptr, false));
     } else if (kind_at(p, 2) == TOK_LBRACE) {
         const quorvel_xpath_token* name = peek(p, 1);
         if ((word_at(p, 0, "element") || word_at(p, 0, "attribute")) && constructor_name(name))
-            return parse_postfix_ops(
+            return postfix_and_continuation(
                 p, parse_constructor(p, word_at(p, 0, "element") ? OP_ELEMENT : OP_ATTRIBUTE, name, true));
         if (word_at(p, 0, "processing-instruction") && is_name(name->kind))
-            return parse_postfix_ops(p, parse_constructor(p, OP_PI, name, false));
+            return postfix_and_continuation(p, parse_constructor(p, OP_PI, name, false));
     }
     *matched = false;
     return nullptr;

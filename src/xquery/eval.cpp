@@ -21,10 +21,12 @@ struct eval_state {
     int call_depth;
 };
 
-// What a declared function's registry entry carries.
+// What a declared function's (or nested FLWOR's) registry entry carries.
 struct declared_function {
     const quorvel_xquery_decl* decl;
     eval_state* state;
+    const quorvel_xquery* nested;  // a nested FLWOR, for its entry
+    char nested_name[40];          // its name: the registry keeps the pointer
 };
 
 bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem; }
@@ -176,11 +178,41 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
     return r;
 }
 
-// A registry of the standard functions and the declared ones, which
-// replaces the context's registry for the call. False when memory runs out.
+// The registry function behind every nested FLWOR: it runs with the
+// variables in scope where it stands, its own bindings in a scope of their
+// own that goes when it is done.
+quorvel_xpath_result* xq_nested_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t) {
+    auto* f = static_cast<declared_function*>(c->function_user_data);
+    if (!f || !f->nested) {
+        xpath_context_fail(c, "Nested FLWOR expression missing");
+        return nullptr;
+    }
+    if (f->state->call_depth >= kMaxCallDepth) {
+        xpath_context_fail(c, "Function calls nested more than %d deep", kMaxCallDepth);
+        return nullptr;
+    }
+    quorvel_xpath_variable_set* scope = xpath_variable_set_new();
+    if (!scope) {
+        xpath_context_fail(c, "Out of memory");
+        return nullptr;
+    }
+    quorvel_xpath_variable_set* outer = c->variables;
+    scope->outer = outer;
+    c->variables = scope;
+    f->state->call_depth++;
+    quorvel_xpath_result* r = xq_run_flwor(f->nested, c);
+    f->state->call_depth--;
+    c->variables = outer;
+    xpath_variable_set_free(scope);
+    return r;
+}
+
+// A registry of the standard functions, the declared ones and the nested
+// FLWOR expressions, which replaces the context's registry for the call.
+// False when memory runs out.
 bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_state* state,
                         declared_function** records) {
-    size_t count = 0;
+    size_t count = q->nested_count;
     for (size_t i = 0; i < q->decl_count; i++) count += q->decls[i].kind == XQ_DECL_FUNCTION;
     if (!count) return true;
     *records = static_cast<declared_function*>(std::calloc(count, sizeof(declared_function)));
@@ -214,6 +246,16 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
             return false;
         }
     }
+    for (size_t i = 0; i < q->nested_count; i++) {
+        declared_function* f = &(*records)[k++];
+        f->state = state;
+        f->nested = q->nested[i];
+        std::snprintf(f->nested_name, sizeof f->nested_name, "%s%zu", kXqNestedPrefix, i);
+        if (!xpath_function_registry_put(r, f->nested_name, xq_nested_thunk, 0, 0, f)) {
+            xpath_function_registry_free(r);
+            return false;
+        }
+    }
     c->registry = r;
     c->registry_borrowed = 0;
     return true;
@@ -237,44 +279,6 @@ bool add_query_namespace(quorvel_xpath_context* c, const char* prefix, const cha
     c->query_ns[c->query_ns_count++] = {p, u};
     c->query_ns_present = 1;
     return true;
-}
-
-// ---- The wrapper element ----------------------------------------------------------------------------
-
-
-// The serialized element named name around the items of a sequence, as a
-// string result; NULL when memory runs out.
-quorvel_xpath_result* wrap_result(const quorvel_xpath_result* r, const char* name, const char* default_ns) {
-    quorvel_xpath_text t;
-    t.append("<");
-    t.append(name);
-    if (default_ns && default_ns[0] && !std::strchr(name, ':')) {
-        t.append(" xmlns=\"");
-        t.append(default_ns);
-        t.append("\"");
-    }
-    t.append(">");
-    size_t n = quorvel_xpath_result_count(r);
-    for (size_t i = 0; i < n; i++) {
-        quorvel_element* e = quorvel_xpath_result_get(r, i);
-        char* text = e ? quorvel_element_serialize(e, nullptr) : nullptr;
-        if (!text && i > 0) t.append(" ");
-        if (text) {
-            t.append(text);
-            std::free(text);
-        } else {
-            const char* v = quorvel_xpath_result_node_value(r, i);
-            t.append(v ? v : "");
-        }
-    }
-    t.append("</");
-    t.append(name);
-    t.append(">");
-    if (t.failed) return nullptr;
-    quorvel_xpath_result* s = xpath_result_new(XPATH_STRING);
-    if (!s) return nullptr;
-    s->value.string = t.take();
-    return s;
 }
 
 quorvel_xpath_result* fail(const char* message) {
@@ -396,12 +400,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
         c.xquery_mode = 1;
         r = run_prolog_and_body(q, &c, names, values, n, &base_uri);
     }
-    if (r && q->wrapper_name && quorvel_xpath_result_type(r) == 0) {
-        quorvel_xpath_result* w = wrap_result(r, q->wrapper_name, c.default_element_ns);
-        xpath_result_free(r);
-        r = w;
-        if (!r) xpath_context_fail(&c, "Out of memory");
-    } else if (r && r->kind == XPATH_NUMBER && !r->exact_integer_set) {
+    if (r && r->kind == XPATH_NUMBER && !r->exact_integer_set) {
         r->typed_number = 1;
     }
     if (r) xpath_context_keep_for_result(&c, r);

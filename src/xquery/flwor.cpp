@@ -106,6 +106,13 @@ void fail_oom(flwor& f) { xpath_context_fail(f.c, "Out of memory"); }
 // its set owns none of its items; otherwise the binding is made afresh.
 bool bind_items(flwor& f, const char* name, const xq_value* v) {
     auto* b = const_cast<quorvel_xpath_variable_binding*>(xpath_variable_find(f.c->variables, name));
+    if (b && f.c->variables->outer) {
+        // A nested FLWOR binds in a scope of its own: a binding of the
+        // enclosing expression with that name is shadowed, never refilled.
+        bool own = false;
+        for (size_t i = 0; i < f.c->variables->count && !own; i++) own = f.c->variables->bindings[i] == b;
+        if (!own) b = nullptr;
+    }
     quorvel_xpath_node_set* s = b && b->kind == XPATH_BIND_NODESET ? b->value.nodeset : nullptr;
     if (!s || s->owns_attributes || s->owns_namespaces || s->owns_carriers) {
         if (b && b->kind != XPATH_BIND_NODESET) xpath_variable_set_remove(f.c->variables, name);
@@ -145,7 +152,15 @@ void release_slot(flwor& f, size_t slot) {
 }
 
 void unbind_slot(flwor& f, size_t slot) {
-    if (f.slots[slot]) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
+    if (f.slots[slot]) {
+        // An earlier clause's variable of the same name ("let $s := $s + 1")
+        // is seen again; with none the name goes.
+        bool restored = false;
+        for (size_t j = slot; j-- > 0 && !restored;)
+            if (f.slots[j] && f.current[j] && !std::strcmp(f.slots[j], f.slots[slot]))
+                restored = bind_items(f, f.slots[j], f.current[j]);
+        if (!restored) xpath_variable_set_remove(f.c->variables, f.slots[slot]);
+    }
     release_slot(f, slot);
 }
 
@@ -371,9 +386,15 @@ void join_plan_free(join_plan& p) {
     p.inner = nullptr;
 }
 
+bool is_nested_call(const quorvel_xpath_ast_node* n) {
+    return n->type == AST_FUNCTION_CALL && n->text && !std::strncmp(n->text, kXqNestedPrefix, sizeof kXqNestedPrefix - 1);
+}
+
+// Whether the expression reads the variable; a nested FLWOR may read any.
 bool refers_to(const quorvel_xpath_ast_node* n, const char* name) {
     if (!n) return false;
     if (n->type == AST_VARIABLE && n->text && !std::strcmp(n->text, name)) return true;
+    if (is_nested_call(n)) return true;
     for (size_t i = 0; i < n->count; i++)
         if (refers_to(n->children[i], name)) return true;
     return false;
@@ -384,6 +405,8 @@ bool refers_to(const quorvel_xpath_ast_node* n, const char* name) {
 // its nodes between bindings that each had their own.
 bool may_construct(const quorvel_xpath_ast_node* n, const quorvel_xquery* q) {
     if (!n) return false;
+    if (q->prolog) q = q->prolog;
+    if (is_nested_call(n)) return true;
     if (n->type == AST_OPERATOR) {
         int op = static_cast<int>(n->number);
         if (op >= OP_ELEMENT && op <= OP_COMMENT) return true;
@@ -776,6 +799,12 @@ bool run_group_by(flwor& f) {
         for (size_t k = 0; ok && k < gn; k++) {
             keys[k] = evaluate_items(f, q->group_keys[k]);
             if (!keys[k]) {
+                ok = false;
+                break;
+            }
+            if (keys[k]->set->count > 1) {
+                // A grouping key is one atomic value or none.
+                xpath_context_fail_code(f.c, "XPTY0004", "XPTY0004: a grouping key holds more than one item");
                 ok = false;
                 break;
             }

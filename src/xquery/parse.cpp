@@ -19,6 +19,12 @@ char* copy_range(const char* a, const char* b) {
     return s;
 }
 
+// A static error: its message set, false.
+bool refuse(const char* message) {
+    quorvel_set_last_error(message);
+    return false;
+}
+
 // Reads the next word after white space and comments; the cursor moves past
 // it when it equals keyword.
 bool accept_word(xq_cursor* cur, const char* keyword) {
@@ -78,6 +84,14 @@ const char* value_end(const char* p, const char* end) {
             scan_string(&cur);
             p = cur.pos;
             continue;
+        }
+        if (c == '<' && p + 1 < end && (xq_is_letter(p[1]) || p[1] == '_')) {
+            // Quote characters and semicolons in a direct constructor's
+            // content are text.
+            if (const char* after = xq_elem_ctor_end(p, end)) {
+                p = after;
+                continue;
+            }
         }
         if (c == '(' || c == '[' || c == '{') depth++;
         else if ((c == ')' || c == ']' || c == '}') && depth > 0) depth--;
@@ -232,6 +246,12 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
             p = lit.pos;
             continue;
         }
+        if (*p == '<' && p + 1 < cur->end && (xq_is_letter(p[1]) || p[1] == '_')) {
+            if (const char* after = xq_elem_ctor_end(p, cur->end)) {
+                p = after;
+                continue;
+            }
+        }
         if (*p == '{') depth++;
         else if (*p == '}' && --depth == 0) break;
         p++;
@@ -299,10 +319,121 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     return true;
 }
 
-}  // namespace
+// The namespaces no query may define annotations in.
+constexpr const char* kReservedNamespaces[] = {
+    "http://www.w3.org/XML/1998/namespace",
+    "http://www.w3.org/2001/XMLSchema",
+    "http://www.w3.org/2001/XMLSchema-instance",
+    "http://www.w3.org/2005/xpath-functions",
+    "http://www.w3.org/2005/xpath-functions/math",
+    "http://www.w3.org/2005/xpath-functions/map",
+    "http://www.w3.org/2005/xpath-functions/array",
+    "http://www.w3.org/2012/xquery",
+};
 
-bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
+// The prefixes bound to those namespaces in every query.
+constexpr const char* kReservedPrefixes[][2] = {
+    {"xml", "http://www.w3.org/XML/1998/namespace"},
+    {"xs", "http://www.w3.org/2001/XMLSchema"},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance"},
+    {"fn", "http://www.w3.org/2005/xpath-functions"},
+    {"math", "http://www.w3.org/2005/xpath-functions/math"},
+    {"map", "http://www.w3.org/2005/xpath-functions/map"},
+    {"array", "http://www.w3.org/2005/xpath-functions/array"},
+};
+
+bool annotation_error(const char* message) {
+    quorvel_set_last_error(message);
+    return false;
+}
+
+// The annotations of a function or variable declaration ("%public",
+// "%private", "%ns:name(literals)"): %public and %private are read (the
+// query is one module, so they change nothing), annotations in a namespace
+// of the language or its standards are refused, all others are ignored.
+bool parse_annotations(xq_cursor* cur, const quorvel_xquery_decl* earlier, size_t earlier_count) {
+    bool visibility = false;
+    for (;;) {
+        scan_ws(cur);
+        if (cur->pos >= cur->end || *cur->pos != '%') return true;
+        cur->pos++;
+        scan_ws(cur);
+        const char* uri = nullptr;
+        size_t uri_len = 0;
+        const char* name = cur->pos;
+        if (cur->end - cur->pos > 2 && cur->pos[0] == 'Q' && cur->pos[1] == '{') {
+            const char* close = static_cast<const char*>(std::memchr(cur->pos, '}', static_cast<size_t>(cur->end - cur->pos)));
+            if (!close) return false;
+            uri = cur->pos + 2;
+            uri_len = static_cast<size_t>(close - uri);
+            cur->pos = close + 1;
+            name = cur->pos;
+        }
+        while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
+        if (cur->pos == name) return false;
+        const char* colon = static_cast<const char*>(std::memchr(name, ':', static_cast<size_t>(cur->pos - name)));
+        const char* local = colon ? colon + 1 : name;
+        size_t local_len = static_cast<size_t>(cur->pos - local);
+        bool reserved = false;
+        if (uri) {
+            for (const char* ns : kReservedNamespaces)
+                if (std::strlen(ns) == uri_len && !std::memcmp(ns, uri, uri_len)) reserved = true;
+        } else if (colon) {
+            size_t plen = static_cast<size_t>(colon - name);
+            // A prefix the prolog declares names its own namespace.
+            const char* bound = nullptr;
+            for (size_t i = 0; i < earlier_count; i++)
+                if (earlier[i].kind == XQ_DECL_NAMESPACE && earlier[i].name && std::strlen(earlier[i].name) == plen &&
+                    !std::memcmp(earlier[i].name, name, plen))
+                    bound = earlier[i].uri;
+            if (bound) {
+                for (const char* ns : kReservedNamespaces)
+                    if (!std::strcmp(ns, bound)) reserved = true;
+            } else {
+                for (const auto& r : kReservedPrefixes)
+                    if (std::strlen(r[0]) == plen && !std::memcmp(r[0], name, plen)) reserved = true;
+            }
+        } else {
+            reserved = true;  // an unprefixed name is in the language's own namespace
+        }
+        if (reserved) {
+            bool known = (!colon || uri) && (word_is(local, local_len, "public") || word_is(local, local_len, "private"));
+            if (uri && std::strncmp(uri, "http://www.w3.org/2012/xquery", uri_len) != 0) known = false;
+            if (!known) return annotation_error("XQST0045: annotation in a reserved namespace the library does not define");
+            if (visibility)
+                return annotation_error("XQST0106: more than one %public or %private annotation on one declaration");
+            visibility = true;
+        }
+        // Literal arguments: strings and numbers between parentheses.
+        scan_ws(cur);
+        if (cur->pos < cur->end && *cur->pos == '(') {
+            cur->pos++;
+            for (;;) {
+                scan_ws(cur);
+                if (cur->pos >= cur->end) return false;
+                if (*cur->pos == '\'' || *cur->pos == '"') {
+                    const char* a;
+                    const char* b;
+                    if (!accept_literal(cur, &a, &b)) return false;
+                } else {
+                    const char* num = cur->pos;
+                    while (cur->pos < cur->end && *cur->pos && std::strchr("0123456789.eE+-", *cur->pos)) cur->pos++;
+                    if (cur->pos == num) return false;
+                }
+                scan_ws(cur);
+                if (accept_char(cur, ')')) break;
+                if (!accept_char(cur, ',')) return false;
+            }
+        }
+    }
+}
+
+bool parse_decl_after_annotations(xq_cursor* cur, quorvel_xquery_decl* d, const quorvel_xquery_decl* earlier,
+                                  size_t earlier_count) {
     std::memset(d, 0, sizeof *d);
+    scan_ws(cur);
+    bool annotated = cur->pos < cur->end && *cur->pos == '%';
+    if (annotated && !parse_annotations(cur, earlier, earlier_count)) return false;
     scan_ws(cur);
     const char* w;
     size_t n = scan_word(cur, &w);
@@ -310,6 +441,7 @@ bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     cur->pos += n;
     if (word_is(w, n, "variable")) return parse_variable_decl(cur, d);
     if (word_is(w, n, "function")) return parse_function_decl(cur, d);
+    if (annotated) return false;  // only functions and variables take annotations
     if (word_is(w, n, "default")) return parse_default_decl(cur, d);
     if (word_is(w, n, "namespace")) {
         scan_ws(cur);
@@ -338,6 +470,10 @@ bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     }
     return false;
 }
+
+}  // namespace
+
+bool parse_decl(xq_cursor* cur, quorvel_xquery_decl* d) { return parse_decl_after_annotations(cur, d, nullptr, 0); }
 
 void xq_decl_free(quorvel_xquery_decl* d) {
     std::free(d->name);
@@ -378,8 +514,9 @@ void xq_free(quorvel_xquery* q) {
     }
     std::free(q->group_vars);
     std::free(q->group_keys);
-    std::free(q->wrapper_name);
     xpath_tree_release(q->body);
+    for (size_t i = 0; i < q->nested_count; i++) xq_free(q->nested[i]);
+    std::free(q->nested);
     std::free(q);
 }
 
@@ -420,6 +557,11 @@ bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
         }
         if (accept_word(cur, "when") && !(*when = segment(cur, false, false))) return false;
     }
+    const char* names[] = {c->window_var, c->start_var, c->start_pos_var, c->end_var, c->end_pos_var};
+    for (size_t i = 0; i < 5; i++)
+        for (size_t k = i + 1; k < 5; k++)
+            if (names[i] && names[k] && !std::strcmp(names[i], names[k]))
+                return refuse("XQST0103: two variables of a window clause have one name");
     return true;
 }
 
@@ -428,6 +570,8 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     if (!(c->var = parse_dollar_name(cur))) return false;
     if (is_for) {
         if (accept_word(cur, "at") && !(c->pos_var = parse_dollar_name(cur))) return false;
+        if (c->pos_var && !std::strcmp(c->pos_var, c->var))
+            return refuse("XQST0089: a for variable and its position variable have one name");
         if (!accept_word(cur, "in")) return false;
     } else {
         skip_simple_type(cur);
@@ -444,7 +588,9 @@ bool clause_room(const quorvel_xquery* q) {
     return false;
 }
 
-bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
+// stop NULL: the return expression runs to the end of the text; else it
+// ends where an enclosing expression goes on, and *stop is set there.
+bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr, const char** return_at = nullptr) {
     for (;;) {
         scan_ws(cur);
         const char* w;
@@ -476,7 +622,9 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
             continue;
         }
         if (word_is(w, n, "where")) {
-            quorvel_xpath_tree* cond = segment(cur, false, false);
+            // A where clause holds one expression: a comma after it ends the
+            // clause, and the FLWOR then does not parse.
+            quorvel_xpath_tree* cond = segment(cur, true, false);
             if (!cond) return false;
             quorvel_xpath_tree** slot = q->group_count ? &q->group_where : &q->where;
             if (*slot) {
@@ -585,147 +733,136 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q) {
             continue;
         }
         if (word_is(w, n, "return")) {
-            q->body = parse_expr_span(cur->pos, cur->end);
+            if (return_at) *return_at = cur->pos;
+            if (stop) {
+                const char* start = cur->pos;
+                scan_expr_segment(cur, true, true, false, true);
+                *stop = cur->pos;
+                q->body = parse_expr_span(start, cur->pos);
+            } else {
+                q->body = parse_expr_span(cur->pos, cur->end);
+            }
             return q->body != nullptr;
         }
         return false;
     }
 }
 
-// The "return" of a FLWOR's text at bracket depth 0, or NULL.
-const char* find_return(const char* p, const char* end) {
-    int depth = 0;
-    const char* start = p;
-    while (p < end) {
-        char c = *p;
-        if (c == '\'' || c == '"') {
-            const char* close = static_cast<const char*>(std::memchr(p + 1, c, static_cast<size_t>(end - p - 1)));
-            if (!close) return nullptr;
-            p = close + 1;
-            continue;
-        }
-        if (c == '(' && p + 1 < end && p[1] == ':') {
-            xq_cursor cur{p, end};
-            scan_ws(&cur);
-            p = cur.pos;
-            continue;
-        }
-        if (c == '<' && p + 1 < end && (xq_is_letter(p[1]) || p[1] == '_' || p[1] == ':')) {
-            p = xq_elem_ctor_end(p, end);
-            if (!p) return nullptr;
-            continue;
-        }
-        if (c == '(' || c == '[' || c == '{') depth++;
-        else if ((c == ')' || c == ']' || c == '}') && depth > 0) depth--;
-        else if (depth == 0 && c == 'r' && static_cast<size_t>(end - p) >= 6 && !std::memcmp(p, "return", 6) &&
-                 (p == start || !(xq_is_letter(p[-1]) || (p[-1] >= '0' && p[-1] <= '9'))) &&
-                 (p + 6 == end || xq_is_space(p[6])))
-            return p;
-        p++;
-    }
-    return nullptr;
-}
-
-bool has_word(const char* p, const char* end, const char* word) {
-    size_t n = std::strlen(word);
-    for (const char* q = p; static_cast<size_t>(end - q) >= n; q++) {
-        if (std::memcmp(q, word, n)) continue;
-        if ((q == p || xq_is_space(q[-1])) && (q + n == end || xq_is_space(q[n]))) return true;
-    }
-    return false;
-}
-
-// A query whose body is one plain direct element around a FLWOR with
-// grouping or ordering: that FLWOR, with the element name kept so the
-// result can be wrapped. NULL when the query does not have that shape.
-quorvel_xquery* parse_wrapped(const char* text, size_t len) {
-    const char* end = text + len;
-    xq_cursor cur{text, end};
-    for (;;) {
-        while (cur.pos < cur.end && xq_is_space(*cur.pos)) cur.pos++;
-        const char* w;
-        size_t n = scan_word(&cur, &w);
-        if (!(n && (word_is(w, n, "xquery") || word_is(w, n, "declare")) && w + n < end && xq_is_space(w[n]))) break;
-        const char* p = w + n;
-        while (p < end && *p != ';') {
-            if (*p == '\'' || *p == '"') {
-                const char* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
-                p = close ? close + 1 : end;
-                continue;
-            }
-            p++;
-        }
-        if (p >= end) return nullptr;
-        cur.pos = p + 1;
-    }
-    const char* lt = cur.pos;
-    if (lt >= end || *lt != '<' || lt + 1 >= end || !(xq_is_letter(lt[1]) || lt[1] == '_' || lt[1] == ':'))
-        return nullptr;
-    const char* name = lt + 1;
-    const char* p = name;
-    while (p < end && !xq_is_space(*p) && *p != '>') p++;
-    if (p >= end || *p != '>') return nullptr;
-    size_t name_len = static_cast<size_t>(p - name);
-    p++;
-    while (p < end && xq_is_space(*p)) p++;
-    if (p >= end || *p != '{') return nullptr;
-    const char* close = xq_enclosed_end(p, end);
-    if (!close) return nullptr;
-    const char* inner = p + 1;
-    const char* inner_end = close;
-    p = close + 1;
-    while (p < end && xq_is_space(*p)) p++;
-    if (static_cast<size_t>(end - p) < name_len + 3 || p[0] != '<' || p[1] != '/' ||
-        std::memcmp(p + 2, name, name_len) != 0 || p[2 + name_len] != '>')
-        return nullptr;
-    for (p += name_len + 3; p < end; p++)
-        if (!xq_is_space(*p)) return nullptr;
-    const char* body = inner;
-    while (body < inner_end && xq_is_space(*body)) body++;
-    if (inner_end - inner < 5) return nullptr;
-    bool flwor_start = (static_cast<size_t>(inner_end - body) >= 3 &&
-                        (!std::memcmp(body, "for", 3) || !std::memcmp(body, "let", 3)) &&
-                        (body + 3 == inner_end || xq_is_space(body[3])));
-    if (!flwor_start || !(has_word(inner, inner_end, "group") || has_word(inner, inner_end, "order"))) return nullptr;
-    const char* ret = find_return(inner, inner_end);
-    if (!ret) return nullptr;
-    size_t prolog_len = static_cast<size_t>(lt - text);
-    size_t head_len = static_cast<size_t>(ret - inner);
-    size_t tail_len = static_cast<size_t>(inner_end - (ret + 6));
-    size_t total = prolog_len + head_len + 8 + tail_len;
-    char* rebuilt = static_cast<char*>(std::malloc(total + 1));
-    if (!rebuilt) return nullptr;
-    std::memcpy(rebuilt, text, prolog_len);
-    std::memcpy(rebuilt + prolog_len, inner, head_len);
-    std::memcpy(rebuilt + prolog_len + head_len, " return ", 8);
-    std::memcpy(rebuilt + prolog_len + head_len + 8, ret + 6, tail_len);
-    rebuilt[total] = '\0';
-    quorvel_xquery* q = quorvel_xquery_parse(rebuilt, total);
-    std::free(rebuilt);
-    if (!q) return nullptr;
-    q->wrapper_name = copy_range(name, name + name_len);
-    if (!q->wrapper_name) {
-        xq_free(q);
-        return nullptr;
-    }
-    return q;
-}
-
 // The version declaration: false (cursor unchanged) when it is incomplete.
-bool parse_version(xq_cursor* cur) {
+// *refused is set (with the message) for a version the library does not
+// read or an encoding name that is not one.
+bool parse_version(xq_cursor* cur, bool* refused) {
     xq_cursor c = *cur;
     const char* a;
     const char* b;
     if (!accept_word(&c, "version") || !accept_literal(&c, &a, &b)) return false;
-    if (accept_word(&c, "encoding") && !accept_literal(&c, &a, &b)) return false;
+    size_t n = static_cast<size_t>(b - a);
+    if (!(word_is(a, n, "1.0") || word_is(a, n, "3.0") || word_is(a, n, "3.1"))) {
+        quorvel_set_last_error("XQST0031: the XQuery version is not one the library reads");
+        *refused = true;
+        return false;
+    }
+    if (accept_word(&c, "encoding")) {
+        if (!accept_literal(&c, &a, &b)) return false;
+        // An encoding name: a letter, then letters, digits, '.', '_' and '-'
+        // (references decoded).
+        char* value = xq_literal_value(a, b, a[-1]);
+        if (!value) {
+            *refused = true;
+            return refuse("Out of memory");
+        }
+        bool name = xq_is_letter(value[0]);
+        for (const char* p = value; name && *p; p++)
+            if (!(xq_is_letter(*p) || (*p >= '0' && *p <= '9') || *p == '.' || *p == '_' || *p == '-')) name = false;
+        std::free(value);
+        if (!name) {
+            quorvel_set_last_error("XQST0087: the encoding declaration does not name an encoding");
+            *refused = true;
+            return false;
+        }
+    }
     if (!accept_char(&c, ';')) return false;
     *cur = c;
     return true;
 }
 
+
+constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// The checks on the prolog as a whole; false with the message set.
+bool check_prolog(const quorvel_xquery* q, size_t default_function_decls, bool xml_function_namespace) {
+    if (default_function_decls > 1) return refuse("XQST0066: more than one default function namespace declaration");
+    if (xml_function_namespace) return refuse("XQST0070: the XML and XMLNS namespaces cannot be a default namespace");
+    bool second_part = false;  // a variable or function declared so far
+    for (size_t i = 0; i < q->decl_count; i++) {
+        const quorvel_xquery_decl& d = q->decls[i];
+        bool later_kind = d.kind == XQ_DECL_VARIABLE || d.kind == XQ_DECL_FUNCTION;
+        if (second_part && (d.kind == XQ_DECL_NAMESPACE || d.kind == XQ_DECL_DEFAULT_ELEMENT_NS))
+            return refuse("XPST0003: namespace declarations come before variables and functions");
+        second_part = second_part || later_kind;
+        if (d.kind == XQ_DECL_NAMESPACE && d.name)
+            for (size_t k = 0; k < i; k++)
+                if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name))
+                    return refuse("XQST0033: a namespace prefix declared twice");
+        if (d.kind == XQ_DECL_NAMESPACE && d.name &&
+            (!std::strcmp(d.name, "xml") || !std::strcmp(d.name, "xmlns") || (d.uri && !std::strcmp(d.uri, kXmlNamespace))))
+            return refuse("XQST0070: the prefixes xml and xmlns and the XML namespace cannot be declared");
+        if (d.kind != XQ_DECL_FUNCTION || !d.name) continue;
+        const char* colon = std::strchr(d.name, ':');
+        if (colon) {
+            size_t plen = static_cast<size_t>(colon - d.name);
+            const char* bound = nullptr;  // the namespace the prolog binds the prefix to
+            for (size_t k = 0; k < i; k++)
+                if (q->decls[k].kind == XQ_DECL_NAMESPACE && q->decls[k].name &&
+                    std::strlen(q->decls[k].name) == plen && !std::memcmp(q->decls[k].name, d.name, plen))
+                    bound = q->decls[k].uri ? q->decls[k].uri : "";
+            bool reserved = false;
+            if (bound) {
+                for (const char* ns : kReservedNamespaces)
+                    if (!std::strcmp(ns, bound)) reserved = true;
+            } else {
+                for (const auto& r : kReservedPrefixes)
+                    if (std::strlen(r[0]) == plen && !std::memcmp(r[0], d.name, plen)) reserved = true;
+            }
+            if (reserved) return refuse("XQST0045: a function cannot be declared in a reserved namespace");
+        }
+        for (size_t k = 0; k < i; k++)
+            if (q->decls[k].kind == XQ_DECL_FUNCTION && q->decls[k].name && !std::strcmp(q->decls[k].name, d.name) &&
+                q->decls[k].param_count == d.param_count)
+                return refuse("XQST0034: two functions of one name and arity");
+    }
+    return true;
+}
+
+// Drops a query's clauses and body, keeping its declarations.
+void clear_flwor(quorvel_xquery* q) {
+    for (size_t i = 0; i < q->clause_count; i++) xq_clause_partial_free(&q->clauses[i]);
+    std::free(q->clauses);
+    xpath_tree_release(q->where);
+    xpath_tree_release(q->group_where);
+    for (size_t i = 0; i < q->order_count; i++) xpath_tree_release(q->order_specs[i].key);
+    std::free(q->order_specs);
+    for (size_t i = 0; i < q->group_count; i++) {
+        std::free(q->group_vars[i]);
+        xpath_tree_release(q->group_keys[i]);
+    }
+    std::free(q->group_vars);
+    std::free(q->group_keys);
+    xpath_tree_release(q->body);
+    q->clauses = nullptr;
+    q->clause_count = q->order_count = q->group_count = 0;
+    q->where = q->group_where = q->body = nullptr;
+    q->order_specs = nullptr;
+    q->group_vars = nullptr;
+    q->group_keys = nullptr;
+}
+
 quorvel_xquery* parse_query(const char* text, size_t len) {
     auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
+    size_t default_function_decls = 0, default_element_decls = 0;
+    bool xml_function_namespace = false;  // a default namespace is the XML or XMLNS one
     xq_cursor cur{text, text + len};
     for (;;) {
         scan_ws(&cur);
@@ -734,26 +871,71 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
         if (!n) break;
         if (word_is(w, n, "xquery")) {
             xq_cursor after{cur.pos + n, cur.end};
-            if (!parse_version(&after)) break;
+            bool refused = false;
+            if (!parse_version(&after, &refused)) {
+                if (!refused) break;
+                xq_free(q);
+                return nullptr;
+            }
             cur = after;
             continue;
         }
         if (!word_is(w, n, "declare")) break;
         cur.pos += n;
+        {
+            xq_cursor look = cur;
+            const char* a;
+            const char* b;
+            if (accept_word(&look, "default")) {
+                bool function = accept_word(&look, "function");
+                if ((function || accept_word(&look, "element")) && accept_word(&look, "namespace") &&
+                    accept_literal(&look, &a, &b)) {
+                    (function ? default_function_decls : default_element_decls)++;
+                    char* uri = xq_literal_value(a, b, a[-1]);
+                    if (uri && (!std::strcmp(uri, kXmlNamespace) || !std::strcmp(uri, kXmlnsNamespace)))
+                        xml_function_namespace = true;
+                    std::free(uri);
+                }
+            }
+        }
         quorvel_xquery_decl d;
-        if (!parse_decl(&cur, &d) || !append(&q->decls, &q->decl_count, d)) {
+        if (!parse_decl_after_annotations(&cur, &d, q->decls, q->decl_count) || !append(&q->decls, &q->decl_count, d)) {
             xq_decl_free(&d);
             xq_free(q);
             return nullptr;
         }
     }
+    if (default_element_decls > 1) {
+        xq_free(q);
+        refuse("XQST0066: more than one default element namespace declaration");
+        return nullptr;
+    }
+    if (!check_prolog(q, default_function_decls, xml_function_namespace)) {
+        xq_free(q);
+        return nullptr;
+    }
     scan_ws(&cur);
     if (peek_word(&cur, "for") || peek_word(&cur, "let")) {
         // "for" or "let" that begins an XPath expression of its own (the
         // whole body a for expression) still reads as a FLWOR.
-        if (!parse_flwor(&cur, q)) {
+        const char* body_start = cur.pos;
+        const char* return_at = nullptr;
+        if (!parse_flwor(&cur, q, nullptr, &return_at)) {
             xq_free(q);
             return nullptr;
+        }
+        // When the return expression ends before the query does
+        // ("for ... return 1, $a"), the FLWOR is one operand of the body:
+        // its variables are not in scope after it.
+        xq_cursor rest{return_at, cur.end};
+        scan_expr_segment(&rest, true, true, false, true);
+        scan_ws(&rest);
+        if (rest.pos < rest.end) {
+            quorvel_xpath_tree* body = parse_expr_span(body_start, cur.end);
+            if (body) {
+                clear_flwor(q);
+                q->body = body;
+            }
         }
         return q;
     }
@@ -767,25 +949,108 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
 
 }  // namespace
 
+namespace {
+
+// The nested FLWOR expressions of the query being parsed on this thread.
+struct nested_list {
+    quorvel_xquery** items = nullptr;
+    size_t count = 0;
+};
+thread_local nested_list* t_nested = nullptr;
+
+}  // namespace
+
+bool xq_nested_active() { return t_nested != nullptr; }
+
+long xq_nested_add(quorvel_xquery* nested) {
+    nested_list* list = t_nested;
+    if (!list || list->count >= 1000000) {
+        xq_free(nested);
+        return -1;
+    }
+    if (!append(&list->items, &list->count, nested)) {
+        xq_free(nested);
+        quorvel_set_last_error("Out of memory");
+        return -1;
+    }
+    return static_cast<long>(list->count - 1);
+}
+
+quorvel_xquery* xq_parse_nested_flwor(const char* start, const char* end, const char** stop) {
+    auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
+    if (!q) return nullptr;
+    xq_cursor cur{start, end};
+    if (!parse_flwor(&cur, q, stop)) {
+        xq_free(q);
+        return nullptr;
+    }
+    return q;
+}
+
+bool xq_flwor_needs_front_end(const char* start, const char* end) {
+    xq_cursor cur{start, end};
+    bool first_is_let = peek_word(&cur, "let");
+    for (size_t clauses = 0;; clauses++) {
+        scan_ws(&cur);
+        const char* w;
+        size_t n = scan_word(&cur, &w);
+        if (!n) return false;
+        cur.pos += n;
+        if (word_is(w, n, "return")) return false;
+        if (word_is(w, n, "where")) {
+            // XPath's for takes one where clause; its let none.
+            if (first_is_let) return true;
+            scan_expr_segment(&cur, false, false);
+            continue;
+        }
+        if (!(word_is(w, n, "for") || word_is(w, n, "let"))) return true;  // order, group, count, stable
+        if (clauses > 0) return true;
+        bool is_for = word_is(w, n, "for");
+        if (is_for && (peek_word(&cur, "tumbling") || peek_word(&cur, "sliding"))) return true;
+        do {
+            char* var = parse_dollar_name(&cur);
+            if (!var) return false;
+            std::free(var);
+            if (peek_word(&cur, "as")) return true;
+            if (is_for) {
+                if (accept_word(&cur, "at")) {
+                    char* pos = parse_dollar_name(&cur);
+                    if (!pos) return false;
+                    std::free(pos);
+                }
+                if (!accept_word(&cur, "in")) return false;
+            } else if (!accept_text(&cur, ":=")) {
+                return false;
+            }
+            scan_expr_segment(&cur, true, true);
+        } while (accept_char(&cur, ','));
+    }
+}
+
 QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     if (!text || !len) return nullptr;
     const char* outer_start;
     const char* outer_end;
     xq_query_text(&outer_start, &outer_end);
     xq_set_query_text(text, text + len);
-    quorvel_xquery* q = parse_wrapped(text, len);
+    nested_list* outer_nested = t_nested;
+    nested_list nested;
+    t_nested = &nested;
+    // A failure the expression parser did not explain is a structure the
+    // front end does not know: say so rather than leave an older message.
+    quorvel_set_last_error("");
+    quorvel_xquery* q = parse_query(text, len);
     if (!q) {
-        // parse_wrapped reads a text of its own through this function.
-        xq_set_query_text(text, text + len);
-        // A failure the expression parser did not explain is a structure the
-        // front end does not know: say so rather than leave an older message.
-        quorvel_set_last_error("");
-        q = parse_query(text, len);
-        if (!q) {
-            const char* message = quorvel_last_error();
-            if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
-        }
+        const char* message = quorvel_last_error();
+        if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
+        for (size_t i = 0; i < nested.count; i++) xq_free(nested.items[i]);
+        std::free(nested.items);
+    } else {
+        q->nested = nested.items;
+        q->nested_count = nested.count;
+        for (size_t i = 0; i < nested.count; i++) nested.items[i]->prolog = q;
     }
+    t_nested = outer_nested;
     xq_set_query_text(outer_start, outer_end);
     return q;
 }

@@ -907,6 +907,120 @@ void relocate_position(char* message, size_t size, const char* text, const char*
     std::snprintf(message, size, "%s", rebuilt);
 }
 
+// ---- Nested FLWOR expressions --------------------------------------------------------------------
+
+// Whether an expression may begin at p: after an operator, an opening
+// bracket, a comma or a keyword that an operand follows, not after an
+// operand (where "for" and "let" begin the next clause of a FLWOR).
+bool operand_expected(const char* s, const char* p) {
+    while (p > s && xq_is_space(p[-1])) p--;
+    if (p == s) return true;
+    char c = p[-1];
+    if (c == ')' || c == ']' || c == '}' || c == '\'' || c == '"' || c == '.' || c == '?' || c == '*') return false;
+    if (!xq_is_word_char(c)) return true;
+    const char* w = p;
+    while (w > s && xq_is_name_char(w[-1])) w--;
+    if (w > s && (w[-1] == '$' || w[-1] == '/' || w[-1] == '@')) return false;  // a variable or a step
+    static const char* const kBefore[] = {"return", "in", "then", "else", "satisfies", "and", "or", "div", "mod",
+                                          "idiv", "eq", "ne", "lt", "le", "gt", "ge", "is", "to", "union",
+                                          "intersect", "except"};
+    for (const char* k : kBefore)
+        if (word_is(w, static_cast<size_t>(p - w), k)) return true;
+    return false;
+}
+
+// Positions of the words "for" and "let" that begin a FLWOR expression
+// ("for $", "let $", "for tumbling", "for sliding"), outside literals and
+// comments, in text order.
+bool flwor_starts(const char* s, size_t n, size_t** out, size_t* count) {
+    *out = nullptr;
+    *count = 0;
+    size_t capacity = 0;
+    const char* end = s + n;
+    const char* p = s;
+    while (p < end) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            p = literal_end_doubled(p, end);
+            continue;
+        }
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            xq_cursor cur{p, end};
+            scan_ws(&cur);
+            p = cur.pos;
+            continue;
+        }
+        if (!(c == 'f' || c == 'l') || (p > s && (xq_is_name_char(p[-1]) || p[-1] == '$' || p[-1] == '@' ||
+                                                  p[-1] == '/'))) {
+            p++;
+            continue;
+        }
+        if (!(starts(p, end, "for") || starts(p, end, "let")) || (p + 3 < end && xq_is_name_char(p[3]))) {
+            p++;
+            continue;
+        }
+        xq_cursor cur{p + 3, end};
+        scan_ws(&cur);
+        bool begins = cur.pos > p + 3 && cur.pos < end &&
+                      (*cur.pos == '$' || (c == 'f' && (starts(cur.pos, end, "tumbling") || starts(cur.pos, end, "sliding"))));
+        if (begins && operand_expected(s, p)) {
+            if (*count == capacity) {
+                size_t cap = capacity ? capacity * 2 : 8;
+                void* grown = std::realloc(*out, cap * sizeof(size_t));
+                if (!grown) {
+                    std::free(*out);
+                    *out = nullptr;
+                    return false;
+                }
+                *out = static_cast<size_t*>(grown);
+                capacity = cap;
+            }
+            (*out)[(*count)++] = static_cast<size_t>(p - s);
+        }
+        p += 3;
+    }
+    return true;
+}
+
+// Puts every FLWOR expression of text that XPath's for and let cannot
+// express into the query as a nested one, and a call of it in its place.
+// The last one is taken first, so the ones inside an expression are calls
+// already when it is read. NULL when memory runs out; text is then freed.
+char* replace_nested(char* text) {
+    size_t* starts_at;
+    size_t count;
+    if (!flwor_starts(text, std::strlen(text), &starts_at, &count)) {
+        std::free(text);
+        return nullptr;
+    }
+    for (size_t i = count; i-- > 0;) {
+        size_t n = std::strlen(text);
+        const char* start = text + starts_at[i];
+        if (!xq_flwor_needs_front_end(start, text + n)) continue;
+        const char* stop = nullptr;
+        quorvel_xquery* nested = xq_parse_nested_flwor(start, text + n, &stop);
+        if (!nested) continue;  // left as written: the XPath parser says what is wrong
+        long index = xq_nested_add(nested);
+        if (index < 0) continue;
+        char call[64];
+        int call_len = std::snprintf(call, sizeof call, " %s%ld() ", kXqNestedPrefix, index);
+        text_buf b;
+        b.append(text, starts_at[i]);
+        b.append(call, static_cast<size_t>(call_len));
+        b.append(stop, std::strlen(stop));
+        char* rebuilt = b.take();
+        if (!rebuilt) {
+            std::free(starts_at);
+            std::free(text);
+            return nullptr;
+        }
+        std::free(text);
+        text = rebuilt;
+    }
+    std::free(starts_at);
+    return text;
+}
+
 }  // namespace
 
 const char* xq_elem_ctor_end(const char* lt, const char* end) {
@@ -945,6 +1059,13 @@ char* xq_rewrite_span(const char* start, const char* end) {
         char* spliced = splice_ctors(text, text + n, 0);
         std::free(text);
         text = spliced;
+    }
+    if (text && xq_nested_active()) {
+        // Parsing a nested FLWOR rewrites its own spans: this span's
+        // nesting verdict stands.
+        bool deep = t_too_deep;
+        text = replace_nested(text);
+        t_too_deep = deep;
     }
     return text;
 }

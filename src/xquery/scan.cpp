@@ -96,9 +96,10 @@ bool is_clause_keyword(const char* w, size_t n) {
 
 }  // namespace
 
-void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bool stop_at_empty) {
+void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bool stop_at_empty, bool stop_at_branch) {
     const char* begin = cur->pos;
     int depth = 0;
+    int open_ifs = 0, open_quantifiers = 0;  // stop_at_branch: those begun inside the expression
     bool seen = false, in_nested = false;
     while (cur->pos < cur->end) {
         char c = *cur->pos;
@@ -118,6 +119,17 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
             scan_string(cur);
             seen = true;
             continue;
+        case '<': {
+            // A direct element constructor is stepped over whole: quote
+            // characters in its content are text ("it's"), and its braces
+            // and words belong to it.
+            const char* after = cur->pos + 1 < cur->end && (xq_is_letter(cur->pos[1]) || cur->pos[1] == '_')
+                                    ? xq_elem_ctor_end(cur->pos, cur->end)
+                                    : nullptr;
+            cur->pos = after ? after : cur->pos + 1;
+            seen = true;
+            continue;
+        }
         case '`': {
             const char* close = static_cast<const char*>(std::memchr(cur->pos + 1, '`', static_cast<size_t>(cur->end - cur->pos - 1)));
             cur->pos = close ? close + 1 : cur->end;
@@ -150,7 +162,44 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
         // "child::for": the names of steps.
         char before = w > begin ? w[-1] : ' ';
         bool named = before == '/' || before == '@' || before == ':';
+        if (!named) {
+            // The name of a computed constructor: "attribute return { }".
+            const char* b = w;
+            while (b > begin && xq_is_space(b[-1])) b--;
+            const char* pw = b;
+            while (pw > begin && (xq_is_word_char(pw[-1]))) pw--;
+            size_t pn = static_cast<size_t>(b - pw);
+            const char* q = p;
+            while (q < cur->end && xq_is_space(*q)) q++;
+            if (pn && q < cur->end && *q == '{' &&
+                (word_is(pw, pn, "element") || word_is(pw, pn, "attribute") ||
+                 word_is(pw, pn, "processing-instruction")))
+                named = true;
+        }
         bool keyword = spaced && !named && (is_clause_keyword(w, n) || (stop_at_empty && word_is(w, n, "empty")));
+        if (stop_at_branch && !named && !in_nested) {
+            // The branches of an if or a quantifier begun inside the
+            // expression are its own; any other ends it.
+            const char* q = p;
+            while (q < cur->end && xq_is_space(*q)) q++;
+            if (word_is(w, n, "if") && q < cur->end && *q == '(') open_ifs++;
+            if ((word_is(w, n, "some") || word_is(w, n, "every")) && q < cur->end && *q == '$') open_quantifiers++;
+            bool branch = spaced && (word_is(w, n, "then") || word_is(w, n, "else") || word_is(w, n, "satisfies") ||
+                                     word_is(w, n, "case") || word_is(w, n, "default"));
+            if (branch) {
+                if (word_is(w, n, "then") && open_ifs > 0) {
+                    keyword = false;
+                } else if (word_is(w, n, "else") && open_ifs > 0) {
+                    open_ifs--;
+                    keyword = false;
+                } else if (word_is(w, n, "satisfies") && open_quantifiers > 0) {
+                    open_quantifiers--;
+                    keyword = false;
+                } else {
+                    return;
+                }
+            }
+        }
         if (!keyword) {
             cur->pos = p;
             seen = true;

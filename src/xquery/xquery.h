@@ -78,9 +78,18 @@ struct quorvel_xquery {
     char** group_vars;  // without "$"
     quorvel_xpath_tree** group_keys;
     size_t group_count;
-    char* wrapper_name;  // element wrapped around a grouping or ordering FLWOR, or NULL
     quorvel_xpath_tree* body;  // return expression, or the whole plain query; never NULL
+    // FLWOR expressions nested in the query's expressions that XPath's for
+    // and let cannot express: each is a query of its own, called from the
+    // expression text by the name kXqNestedPrefix + its index. Only the
+    // outermost query holds them; each nested one points back to it.
+    quorvel_xquery** nested;
+    size_t nested_count;
+    const quorvel_xquery* prolog;  // nested: the query whose declarations it sees
 };
+
+// Name of the call that stands for a nested FLWOR in rewritten text.
+constexpr const char kXqNestedPrefix[] = "quorvel-flwor-";
 
 // ---- Scanners over a span of query text (scan.cpp) ----------------------------------------
 
@@ -108,8 +117,12 @@ char* parse_dollar_name(xq_cursor* cursor);
 // at bracket depth 0, before a bracket it did not open, or (stop_at_comma)
 // before a top-level comma. nested_flwor lets an expression that starts with
 // "for" or "let" keep its own clause keywords up to its "return".
-// stop_at_empty also ends it before the word "empty" (sort key modifiers).
-void scan_expr_segment(xq_cursor* cursor, bool stop_at_comma, bool nested_flwor, bool stop_at_empty = false);
+// stop_at_empty also ends it before the word "empty" (sort key modifiers);
+// stop_at_branch before "then", "else", "satisfies", "case" and "default"
+// that belong to an enclosing expression (the end of a nested return).
+// A direct element constructor is stepped over whole.
+void scan_expr_segment(xq_cursor* cursor, bool stop_at_comma, bool nested_flwor, bool stop_at_empty = false,
+                       bool stop_at_branch = false);
 
 // ---- Rewriting and parsing of spans (rewrite.cpp) -----------------------------------------
 
@@ -135,6 +148,19 @@ const char* xq_elem_ctor_end(const char* lt, const char* end);
 const char* xq_enclosed_end(const char* open, const char* end);
 
 // ---- Handle (parse.cpp) ---------------------------------------------------------------------
+
+// The FLWOR expression starting at start (at "for" or "let"), its return
+// expression ending where an enclosing expression goes on: a query of its
+// own, with *stop past its text. NULL when it does not parse.
+quorvel_xquery* xq_parse_nested_flwor(const char* start, const char* end, const char** stop);
+// Whether the FLWOR expression at start needs the query front end: clauses
+// XPath's for and let do not have (group by, order by, count, windows,
+// types, or for and let clauses together).
+bool xq_flwor_needs_front_end(const char* start, const char* end);
+// Keeps a nested FLWOR for the query being parsed on this thread: its
+// index, or -1 (query freed) when no query is being parsed or memory runs out.
+long xq_nested_add(quorvel_xquery* nested);
+bool xq_nested_active();
 
 // Reads one declaration after the word "declare"; false on failure.
 bool parse_decl(xq_cursor* cursor, quorvel_xquery_decl* decl);

@@ -308,6 +308,164 @@ TEST(XqueryEval, Windows) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XqueryEval, NestedFlworExpressions) {
+    const row rows[] = {
+        // A grouping or ordering FLWOR inside a constructor gives an element.
+        {"<out>{ for $x in (1, 2, 3) group by $k := $x mod 2 return <g>{$k}</g> }</out> instance of element()", "true"},
+        {"count(<out>{ for $x in (1, 2, 3) group by $k := $x mod 2 return <g>{$k}</g> }</out>/g)", "2"},
+        {"let $e := <out>{ for $x in (2, 1) order by $x return <i>{$x}</i> }</out> return $e/i[1] = 1", "true"},
+        // for and let clauses together, in a function call's argument.
+        {"sum(for $a in 1 to 3 let $b := $a * 2 return $b)", "12"},
+        {"count((let $s := 1 for $x in (1, 2) group by $x return $x))", "2"},
+        {"string-join(for $x in (3, 1, 2) let $y := $x order by $y descending return string($y), ',')", "3,2,1"},
+        // Variables of the enclosing expression are seen; a nested binding
+        // of the same name shadows them only inside.
+        {"for $x in 1 to 2 return (for $y in (3, 1) order by $y return $x * $y)", "1 3 2 6"},
+        {"let $x := 5 return (for $x in (3, 1, 2) order by $x return $x, $x)", "1 2 3 5"},
+        {"declare function local:f($n) { for $i in 1 to $n let $j := $i order by $j descending return $j }; "
+         "local:f(3)",
+         "3 2 1"},
+        // The return expression ends where an enclosing expression goes on.
+        {"if (true()) then for $a in (2, 1) order by $a return $a else 9", "1 2"},
+        {"(for $a in (2, 1) order by $a return $a, 7)", "1 2 7"},
+        {"every $v in (for $a in (2, 1) let $b := $a return $b) satisfies $v > 0", "true"},
+        // Several nested FLWOR expressions in one query, one inside another.
+        {"let $t := (for $x in (1, 2) let $y := $x return $y) return for $z in $t let $w := $z group by $w "
+         "return $w",
+         "1 2"},
+        {"sum(for $a in (1, 2) let $b := (for $c in (3, 4) let $d := $c order by $d return $d) return $a * $b[1])",
+         "9"},
+        // A let clause may read an earlier variable of its own name.
+        {"let $s := 1 for $d in (1, 2) let $s := $s + $d return $s", "2 3"},
+        {"declare function local:f() { let $s := 1 for $d in (1, 2) let $s := $s + $d return $s }; local:f()",
+         "2 3"},
+        // A grouping key is one value or none.
+        {"count(let $x := (1, 2) group by $x return $x)", "ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, PrologNamespacesNameConstructedNodes) {
+    const row rows[] = {
+        {"declare namespace ex = 'http://www.example.com'; namespace-uri(element ex:anElement { 'x' })",
+         "http://www.example.com"},
+        {"declare namespace ex = 'http://www.example.com'; namespace-uri(<ex:a/>)", "http://www.example.com"},
+        {"declare namespace ex = 'urn:x'; namespace-uri(<r>{ attribute ex:b { 1 } }</r>/@*)", "urn:x"},
+        {"declare namespace ex = 'urn:x'; <ex:a><ex:b/></ex:a>/ex:b/namespace-uri()", "urn:x"},
+        // A declaration written on the element wins.
+        {"declare namespace ex = 'urn:x'; <ex:a xmlns:ex='urn:y'/>", "<ex:a xmlns:ex=\"urn:y\"/>"},
+        {"declare default element namespace 'urn:d'; namespace-uri(<a/>)", "urn:d"},
+        {"declare namespace ex = 'urn:x'; namespace-uri(<a/>)", ""},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, QuoteCharactersInDirectContent) {
+    const row rows[] = {
+        {"let $v := <a>it's</a> return $v", "<a>it's</a>"},
+        {"let $v := <a>say \"hi\"</a> return string($v)", "say \"hi\""},
+        {"for $x in (1, 2) let $v := <a>{$x}'s</a> return string($v)", "1's 2's"},
+        {"declare variable $v := <a>it's; done</a>; string($v)", "it's; done"},
+        {"declare function local:f() { <a>it's</a> }; string(local:f())", "it's"},
+        {"for $x in (<a>don't</a>, <a>won't</a>) where contains($x, \"'\") return string($x)", "don't won't"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, Annotations) {
+    const row rows[] = {
+        {"declare %public function local:f() { 1 }; local:f()", "1"},
+        {"declare %private function local:f() { 2 }; local:f()", "2"},
+        {"declare %private variable $x := 3; $x", "3"},
+        {"declare %public variable $x external := 4; $x", "4"},
+        {"declare namespace a = 'urn:a'; declare %a:cached('s', 1, 2.5) %public function local:f() { 5 }; local:f()",
+         "5"},
+        {"declare %Q{urn:a}x function local:f() { 6 }; local:f()", "6"},
+        // Annotations in a reserved namespace the library does not define.
+        {"declare %updating function local:f() { 1 }; local:f()", "PARSE ERROR"},
+        {"declare %fn:x function local:f() { 1 }; local:f()", "PARSE ERROR"},
+        {"declare %Q{http://www.w3.org/2012/xquery}x variable $x := 1; $x", "PARSE ERROR"},
+        // One visibility per declaration.
+        {"declare %public %private function local:f() { 1 }; local:f()", "PARSE ERROR"},
+        {"declare %private %private variable $x := 1; $x", "PARSE ERROR"},
+        // Only functions and variables are annotated.
+        {"declare %public namespace a = 'urn:a'; 1", "PARSE ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
+    const row rows[] = {
+        {"xquery version 'abc'; 1", "PARSE ERROR"},
+        {"xquery version '3.0' encoding 'UTF-8 '; 1", "PARSE ERROR"},
+        {"xquery version '1.0' encoding 'UTF&#x2d;8'; 1", "1"},
+        {"declare default function namespace 'urn:a'; declare default function namespace 'urn:b'; 1", "PARSE ERROR"},
+        {"declare default function namespace 'http://www.w3.org/XML/1998/namespace'; 1", "PARSE ERROR"},
+        {"declare default element namespace 'urn:a'; declare default element namespace 'urn:b'; 1", "PARSE ERROR"},
+        {"declare default element namespace 'http&#x3a;//www.w3.org/2000/xmlns/'; 1", "PARSE ERROR"},
+        {"declare namespace xml = 'urn:x'; 1", "PARSE ERROR"},
+        {"declare function local:f($a) { 1 }; declare function local:f($b) { 2 }; 1", "PARSE ERROR"},
+        {"declare function fn:count($a) { 1 }; 1", "PARSE ERROR"},
+        {"declare function xs:gYear($a) { 1 }; 1", "PARSE ERROR"},
+        {"declare namespace my = 'http://www.w3.org/2001/XMLSchema'; declare function my:f() { 1 }; 1", "PARSE ERROR"},
+        {"declare namespace p = 'urn:a'; declare namespace p = 'urn:a'; 1", "PARSE ERROR"},
+        {"declare variable $v := 2; declare namespace x = 'urn:x'; 1", "PARSE ERROR"},
+        {"for $v at $v in (1, 2) return $v", "PARSE ERROR"},
+        {"for tumbling window $w in (1 to 4) start $s when true() end $s when false() return 1", "PARSE ERROR"},
+        // An element's attributes have distinct names.
+        {"<e a='1' a='2'/>", "ERROR"},
+        {"element e { attribute a { 1 }, attribute a { 2 } }", "ERROR"},
+        {"<e a='1'>{ attribute b { 2 } }</e>", "<e a=\"1\" b=\"2\"/>"},
+        {"for $a in 1 where true(), true() return $a", "PARSE ERROR"},
+        // A FLWOR that is one operand of the query: its variables end with it.
+        {"for $a in (1, 2) return 1, $a", "ERROR"},
+        {"let $i := 5, $j := 20 * $i return $i, $j", "ERROR"},
+        {"for $a in (1, 2) return $a * 10, 3", "10 20 3"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, DocumentConstructorKeepsTopLevelNodes) {
+    const row rows[] = {
+        {"count(document { comment { 'a' }, <r/>, comment { 'b' } }/node())", "3"},
+        {"document { comment { 'a' }, <r/>, processing-instruction p { 'b' } }/node()[3] instance of "
+         "processing-instruction()",
+         "true"},
+        {"document { comment { 'a' }, <r/> }/node()[1] instance of comment()", "true"},
+        {"name(document { <r/> }/*)", "r"},
+        // The document model holds one root element: a second is refused.
+        {"document { <a/>, <b/> }", "ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, ComputedConstructorsTakePathSteps) {
+    const row rows[] = {
+        {"count(element a { '<b/>' }/*)", "0"},
+        {"element a { <b x='1'/>, <c/> }/b[@x = 1]", "<b x=\"1\"/>"},
+        {"element for { 1 }/name()", "for"},
+        {"text { 'x' }/string()", "x"},
+        {"attribute a { 1 }/string()", "1"},
+        {"comment { 'c' }/string()", "c"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, KeywordsAreNamesWhereANameStands) {
+    const char* doc = "<r><c><order id='7'/><return/><let/><group><by/></group></c></r>";
+    EXPECT_EQ(run("for $c in //c return $c/order/@id/string()", doc), "7");
+    EXPECT_EQ(run("for $c in //c let $o := $c/order/@id order by $c/order/@id return string($o)", doc), "7");
+    EXPECT_EQ(run("for $c in //c where $c/order/@id = 7 return count($c/return)", doc), "1");
+    EXPECT_EQ(run("string-join(for $x in //c/* return name($x), ' ')", doc), "order return let group");
+    EXPECT_EQ(run("count(//c/group/by) + count(//let)", doc), "2");
+    EXPECT_EQ(run("declare function local:for($order) { $order + 1 }; local:for(1)", doc), "2");
+    EXPECT_EQ(run("<for>{ attribute order { 1 } }</for>", doc), "<for order=\"1\"/>");
+    EXPECT_EQ(run("sum(for $o in //order let $i := $o/@id return $i)", doc), "7");
+    EXPECT_EQ(run("for $n in element return { () } return $n", doc), "<return/>");
+    EXPECT_EQ(run("for $n in attribute where { 1 } return string($n)", doc), "1");
+    EXPECT_EQ(run("count(for $n in processing-instruction order { 'x' } let $m := $n return $m)", doc), "1");
+}
+
 TEST(XqueryEval, WrappedFlworIsSerialized) {
     const row rows[] = {
         {"<list>{for $x in (3, 1, 2) order by $x return $x}</list>", "<list>1 2 3</list>"},

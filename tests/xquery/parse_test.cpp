@@ -208,15 +208,19 @@ TEST(XqueryParse, HandleRecords) {
         EXPECT_EQ(h.q->clause_count, 1u);
     }
     {
+        // A FLWOR inside an expression with a clause XPath lacks is a
+        // nested query of its own; one XPath expresses stays XPath.
         handle h("<out>{ for $x in (2, 1) order by $x return $x }</out>");
         ASSERT_NE(h.q, nullptr);
-        EXPECT_STREQ(h.q->wrapper_name, "out");
-        EXPECT_EQ(h.q->clause_count, 1u);
+        EXPECT_EQ(h.q->clause_count, 0u);
+        ASSERT_EQ(h.q->nested_count, 1u);
+        EXPECT_EQ(h.q->nested[0]->clause_count, 1u);
+        EXPECT_EQ(h.q->nested[0]->order_count, 1u);
     }
     {
         handle h("<out>{ for $x in (2, 1) return $x }</out>");
         ASSERT_NE(h.q, nullptr);
-        EXPECT_EQ(h.q->wrapper_name, nullptr);
+        EXPECT_EQ(h.q->nested_count, 0u);
         EXPECT_EQ(h.q->clause_count, 0u);
     }
 }
