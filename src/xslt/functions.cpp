@@ -555,8 +555,9 @@ quorvel_xpath_result* call_xsl_function(quorvel_xpath_context* context, quorvel_
         xpath_context_fail(context, "XPST0017: no stylesheet function %s takes %zu arguments", name, count);
         return nullptr;
     }
-    if (t_function_depth >= kXsltMaxFunctionDepth) {
-        xslt_fail(t, "stylesheet function %s nested deeper than %d calls", f->name, kXsltMaxFunctionDepth);
+    if (t_function_depth >= kXsltMaxFunctionDepth || xpath_stack_low()) {
+        xslt_fail(t, "stylesheet function %s nested deeper than %d calls or the stack allows", f->name,
+                  kXsltMaxFunctionDepth);
         xpath_context_fail(context, "%s", t->message);
         return nullptr;
     }

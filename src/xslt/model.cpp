@@ -208,6 +208,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     free_strings(s->cdata_elements, s->cdata_count);
     std::free(s->encoding);
     std::free(s->output_version);
+    std::free(s->html_version);
     std::free(s->doctype_system);
     std::free(s->doctype_public);
     std::free(s->media_type);

@@ -175,6 +175,8 @@ struct result_settings {
 void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_stylesheet* from) {
     to->method_text = from->method_text;
     to->method_html = from->method_html;
+    to->method_xhtml = from->method_xhtml;
+    to->omit_content_type = from->omit_content_type;
     to->method_given = from->method_given;
     to->indent = from->indent;
     to->cdata_elements = from->cdata_elements;
@@ -183,6 +185,7 @@ void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_styleshe
     to->omit_xml_declaration = from->omit_xml_declaration;
     to->encoding = from->encoding;
     to->output_version = from->output_version;
+    to->html_version = from->html_version;
     to->doctype_system = from->doctype_system;
     to->doctype_public = from->doctype_public;
     to->standalone = from->standalone;
@@ -224,6 +227,7 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
             } else if (!std::strcmp(n, "method")) {
                 v.method_text = !std::strcmp(value, "text");
                 v.method_html = !std::strcmp(value, "html");
+                v.method_xhtml = !std::strcmp(value, "xhtml");
                 v.method_given = value[0] != '\0';
             } else if (!std::strcmp(n, "indent")) {
                 v.indent = yes(value) ? 1 : 0;
@@ -239,8 +243,12 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 v.doctype_public = value;
             } else if (!std::strcmp(n, "media-type")) {
                 v.media_type = value;
-            } else if (!std::strcmp(n, "version") || !std::strcmp(n, "html-version")) {
+            } else if (!std::strcmp(n, "version")) {
                 v.output_version = value;
+            } else if (!std::strcmp(n, "html-version")) {
+                v.html_version = value;
+            } else if (!std::strcmp(n, "include-content-type")) {
+                v.omit_content_type = !yes(value);
             }
         }
     }

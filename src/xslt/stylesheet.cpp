@@ -613,8 +613,10 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     const char* method = attr(e, "method");
     s->method_text = method && std::strcmp(method, "text") == 0;
     s->method_html = method && std::strcmp(method, "html") == 0;
+    s->method_xhtml = method && std::strcmp(method, "xhtml") == 0;
     s->method_given = nonempty(method);
-    if (const char* indent = attr(e, "indent")) s->indent = std::strcmp(indent, "yes") == 0 ? 1 : 0;
+    if (const char* indent = attr(e, "indent"))
+        s->indent = !std::strcmp(indent, "yes") || !std::strcmp(indent, "true") || !std::strcmp(indent, "1") ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
         each_token(cdata, kListDelimiters,
                    [&](const char* token) { append_string(&s->cdata_elements, &s->cdata_count, token); });
@@ -625,9 +627,12 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
         }
     }
     const char* omit = attr(e, "omit-xml-declaration");
-    s->omit_xml_declaration = omit && std::strcmp(omit, "yes") == 0;
+    s->omit_xml_declaration = omit && (!std::strcmp(omit, "yes") || !std::strcmp(omit, "true") || !std::strcmp(omit, "1"));
     replace(&s->encoding, attr(e, "encoding"));
     replace(&s->output_version, attr(e, "version"));
+    replace(&s->html_version, attr(e, "html-version"));
+    if (const char* include = attr(e, "include-content-type"))
+        s->omit_content_type = !std::strcmp(include, "no") || !std::strcmp(include, "false") || !std::strcmp(include, "0");
     const char* standalone = attr(e, "standalone");
     if (nonempty(standalone)) s->standalone = std::strcmp(standalone, "yes") == 0 ? 1 : 0;
     if (nonempty(attr(e, "media-type"))) replace(&s->media_type, attr(e, "media-type"));
@@ -1134,7 +1139,7 @@ void build_mode_indexes(quorvel_xslt_stylesheet* s) {
 // match or only a name, stylesheet functions, globals) makes something the
 // direct text cannot express.
 int32_t decide_direct_output(const quorvel_xslt_stylesheet* s) {
-    if (s->encoding || s->method_text || s->method_html || s->indent == 1 || s->cdata_count ||
+    if (s->encoding || s->method_text || s->method_html || s->method_xhtml || s->indent == 1 || s->cdata_count ||
         s->character_map_count || s->standalone != -1 || s->doctype_system || s->doctype_public || s->version > 2)
         return 0;
     if (s->on_no_match != XSLT_NO_MATCH_NOT_GIVEN && s->on_no_match != XSLT_NO_MATCH_TEXT_ONLY_COPY) return 0;

@@ -391,6 +391,8 @@ struct quorvel_xslt_stylesheet {
     quorvel_xslt_instr* globals;           // top-level xsl:variable / xsl:param
     int32_t method_text;
     int32_t method_html;
+    int32_t method_xhtml;                  // method="xhtml": XML with the XHTML conventions
+    int32_t omit_content_type;             // include-content-type="no": no charset meta in head
     int32_t method_given;
     int32_t indent;                        // -1 not given, 1 yes, 0 other
     char** cdata_elements;                 // every name of every cdata-section-elements
@@ -399,6 +401,7 @@ struct quorvel_xslt_stylesheet {
     int32_t direct_output;                 // 1: a run may write serialized text directly
     char* encoding;
     char* output_version;
+    char* html_version;                    // html-version, NULL when not given
     char* doctype_system;
     char* doctype_public;
     char** cdata_list;                     // NULL-terminated: the last cdata-section-elements met
