@@ -692,13 +692,15 @@ char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quor
         return text;
     }
     bool refused = false;
-    text = from_tree(s, t->out.result_doc, &refused);
+    const quorvel_xslt_stylesheet* settings = xslt_principal_settings(t);
+    text = from_tree(settings, t->out.result_doc, &refused);
+    if (text) text = finish_text(settings, text);
     xslt_exec_free(t);
     if (!text) {
         if (!refused) quorvel_set_last_error("out of memory writing the transform's output");
         return nullptr;
     }
-    return finish_text(s, text);
+    return text;
 }
 
 extern "C" {

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "dom/dom.h"
 #include "output/output.h"
@@ -194,7 +196,40 @@ void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_styleshe
     to->use_character_map_count = from->use_character_map_count;
 }
 
-bool yes(const char* v) { return !std::strcmp(v, "yes") || !std::strcmp(v, "true") || !std::strcmp(v, "1"); }
+// yes, true or 1, blanks around it allowed.
+bool yes(const char* v) {
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') ++v;
+    size_t n = std::strlen(v);
+    while (n && (v[n - 1] == ' ' || v[n - 1] == '\t' || v[n - 1] == '\n' || v[n - 1] == '\r')) --n;
+    for (const char* word : {"yes", "true", "1"})
+        if (std::strlen(word) == n && !std::strncmp(v, word, n)) return true;
+    return false;
+}
+
+// A format= value as {uri}local (as written when it has no prefix); a
+// prefix bound nowhere gives the empty URI.
+void expand_format_name(const quorvel_xslt_instr* instr, const char* value, char* out, size_t size) {
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r') ++value;
+    size_t n = std::strlen(value);
+    while (n && (value[n - 1] == ' ' || value[n - 1] == '\t' || value[n - 1] == '\n' || value[n - 1] == '\r')) --n;
+    if (n > 2 && value[0] == 'Q' && value[1] == '{') {
+        std::snprintf(out, size, "%.*s", static_cast<int>(n - 1), value + 1);
+        return;
+    }
+    const char* colon = static_cast<const char*>(std::memchr(value, ':', n));
+    if (!colon) {
+        std::snprintf(out, size, "%.*s", static_cast<int>(n), value);
+        return;
+    }
+    size_t prefix_length = static_cast<size_t>(colon - value);
+    const char* uri = "";
+    const quorvel_xpath_ns_set* set = instr->ns_set;
+    for (size_t i = 0; set && i < set->count; i++)
+        if (set->prefixes[i] && std::strlen(set->prefixes[i]) == prefix_length &&
+            !std::memcmp(set->prefixes[i], value, prefix_length))
+            uri = set->uris[i] ? set->uris[i] : "";
+    std::snprintf(out, size, "{%s}%.*s", uri, static_cast<int>(n - prefix_length - 1), colon + 1);
+}
 
 // Reads format= and the serialization attributes; false when the run failed.
 bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
@@ -217,8 +252,12 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
             quorvel_xslt_stylesheet& v = r->view;
             const char* n = a->name;
             if (!std::strcmp(n, "format")) {
+                // Compared by expanded name: the prefix as bound where this
+                // instruction stands.
+                char expanded[512];
+                expand_format_name(instr, value, expanded, sizeof expanded);
                 const quorvel_xslt_output_format* f = t->stylesheet->formats;
-                while (f && std::strcmp(f->name, value) != 0) f = f->next;
+                while (f && std::strcmp(f->name, expanded) != 0) f = f->next;
                 if (!f) {
                     xslt_fail(t, "XTDE1460: xsl:result-document format=\"%.80s\" names no xsl:output", value);
                     return false;
@@ -257,10 +296,36 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
 
 }  // namespace
 
+const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transform* t) {
+    return t->principal_settings ? &static_cast<const result_settings*>(t->principal_settings)->view : t->stylesheet;
+}
+
+void xslt_principal_settings_free(quorvel_xslt_transform* t) {
+    delete static_cast<result_settings*>(t->principal_settings);
+    t->principal_settings = nullptr;
+}
+
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
-    // Without href the content is the principal result.
-    if (!instr->name) return xslt_exec_instrs(t, instr->children, node);
+    // Without href the content is the principal result, serialized with
+    // this instruction's settings when it gives any.
+    if (!instr->name) {
+        if (instr->attrs && !t->out.capturing) {
+            if (t->direct_mode) return xslt_abandon_direct(t);
+            auto* settings = new (std::nothrow) result_settings();
+            if (!settings) {
+                xslt_fail(t, "out of memory in xsl:result-document");
+                return -1;
+            }
+            if (!read_settings(t, instr, node, settings)) {
+                delete settings;
+                return -1;
+            }
+            delete static_cast<result_settings*>(t->principal_settings);
+            t->principal_settings = settings;
+        }
+        return xslt_exec_instrs(t, instr->children, node);
+    }
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
     // href is an attribute value template: one instruction may write a
     // file per item it runs for.

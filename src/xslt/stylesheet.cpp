@@ -648,32 +648,40 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
 // definition of its own that xsl:result-document format= picks, leaving
 // the principal output as it is.
 void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
-    const char* name = attr(e, "name");
-    if (!nonempty(name)) {
+    const char* written = attr(e, "name");
+    if (!nonempty(written)) {
         read_output(c->stylesheet, e);
         return;
     }
+    // Kept as {uri}local: format= names it by expanded name.
+    char* expanded = character_map_name(e, written);
+    if (!expanded) {
+        c->failed = 1;
+        return;
+    }
+    const char* name = expanded;
     quorvel_xslt_output_format* f = c->stylesheet->formats;
     while (f && std::strcmp(f->name, name) != 0) f = f->next;
     if (!f) {
         f = static_cast<quorvel_xslt_output_format*>(std::calloc(1, sizeof(quorvel_xslt_output_format)));
         auto* settings = f ? static_cast<quorvel_xslt_stylesheet*>(std::calloc(1, sizeof(quorvel_xslt_stylesheet)))
                            : nullptr;
-        char* copy = settings ? xsd_strdup(name) : nullptr;
-        if (!copy) {
-            std::free(settings);
+        if (!settings) {
             std::free(f);
+            std::free(expanded);
             c->failed = 1;
             return;
         }
         settings->standalone = -1;
         settings->indent = -1;
         settings->version = c->stylesheet->version;
-        f->name = copy;
+        f->name = expanded;
+        expanded = nullptr;
         f->settings = settings;
         f->next = c->stylesheet->formats;
         c->stylesheet->formats = f;
     }
+    std::free(expanded);
     read_output(f->settings, e);
 }
 

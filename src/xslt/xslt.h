@@ -686,6 +686,9 @@ struct quorvel_xslt_transform {
     quorvel_xpath_result* func_result;
     int32_t func_result_done;
     int32_t function_bodies;              // stylesheet function bodies running now
+    // Output settings an xsl:result-document without href gave the principal
+    // result (owned, see xslt_principal_settings), or NULL.
+    void* principal_settings;
 
     int32_t iterate_control;
     int32_t iterate_depth;
@@ -924,6 +927,10 @@ int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel
 // encoding they name. NULL with *refused set when the settings cannot be
 // written (the reason in the last-error text), else NULL when memory ran out.
 char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_document* doc, bool* refused);
+// The output settings of the principal result: those an xsl:result-document
+// without href gave it, else the stylesheet's. Valid while t lives.
+const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transform* t);
+void xslt_principal_settings_free(quorvel_xslt_transform* t);
 char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text);
 // The text quorvel_xslt_apply_string(_params) returns; NULL with the reason
 // in the thread's last-error text.
