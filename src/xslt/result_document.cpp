@@ -301,7 +301,10 @@ const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transf
 }
 
 void xslt_principal_settings_free(quorvel_xslt_transform* t) {
-    delete static_cast<result_settings*>(t->principal_settings);
+    if (auto* settings = static_cast<result_settings*>(t->principal_settings)) {
+        settings->~result_settings();
+        std::free(settings);
+    }
     t->principal_settings = nullptr;
 }
 
@@ -312,16 +315,20 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     if (!instr->name) {
         if (instr->attrs && !t->out.capturing) {
             if (t->direct_mode) return xslt_abandon_direct(t);
-            auto* settings = new (std::nothrow) result_settings();
-            if (!settings) {
+            // malloc'd and built in place: the library does not use the
+            // C++ runtime's allocator.
+            void* memory = std::malloc(sizeof(result_settings));
+            if (!memory) {
                 xslt_fail(t, "out of memory in xsl:result-document");
                 return -1;
             }
+            auto* settings = new (memory) result_settings();
             if (!read_settings(t, instr, node, settings)) {
-                delete settings;
+                settings->~result_settings();
+                std::free(memory);
                 return -1;
             }
-            delete static_cast<result_settings*>(t->principal_settings);
+            xslt_principal_settings_free(t);
             t->principal_settings = settings;
         }
         return xslt_exec_instrs(t, instr->children, node);
