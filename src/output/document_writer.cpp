@@ -158,6 +158,7 @@ char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_seriali
         b.expand_empty = ex->expand_empty != 0;
         b.whitespace_text_inline = ex->whitespace_text_inline != 0;
         b.xhtml = ex->xhtml != 0;
+        b.xhtml_rules = ex->xhtml_rules;
         b.html_indent = ex->html_indent != 0;
         b.indent_string = ex->indent_string;
         b.meta_charset = options && options->encoding ? options->encoding : "UTF-8";

@@ -70,10 +70,20 @@ constexpr char kXhtmlVoidElems[] =
     "area\0base\0basefont\0br\0col\0frame\0hr\0img\0input\0isindex\0link\0meta\0param\0";
 constexpr char kXhtmlNamespace[] = "http://www.w3.org/1999/xhtml";
 
-bool is_xhtml_void(const char* name, size_t n) {
+constexpr char kHtml5VoidElems[] = "embed\0keygen\0source\0track\0wbr\0";
+
+bool is_xhtml_void(const char* name, size_t n, int rules) {
     for (const char* v = kXhtmlVoidElems; *v; v += std::strlen(v) + 1)
         if (std::strlen(v) == n && std::memcmp(v, name, n) == 0) return true;
+    if (rules & kSerXhtmlHtml5Voids)
+        for (const char* v = kHtml5VoidElems; *v; v += std::strlen(v) + 1)
+            if (std::strlen(v) == n && std::memcmp(v, name, n) == 0) return true;
     return false;
+}
+
+bool in_xhtml_namespace_only(quorvel_element* e) {
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    return uri && std::strcmp(uri, kXhtmlNamespace) == 0;
 }
 
 // No namespace or the XHTML one.
@@ -404,7 +414,8 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
 
     bool needs_meta = false;
     if (b->xhtml && frames_.size() == 1 && parent && bytes_equal(parent->name, parent->name_length, "html") &&
-        bytes_equal(name, q.name_length, "head"))
+        bytes_equal(name, q.name_length, "head") && !(b->xhtml_rules & kSerXhtmlNoMeta) &&
+        (!(b->xhtml_rules & kSerXhtmlKeepNamespaces) || in_xhtml_namespace_only(e)))
         needs_meta = !has_content_type_meta(e);
 
     // Namespace declarations this start tag adds on its own.
@@ -421,7 +432,8 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     if (!q.prefix) {
         const char* in_scope = parent ? parent->default_ns : nullptr;
         bool check_empty = !declares_default && in_scope && in_scope[0];
-        bool check_xhtml = b->xhtml && !decls && bytes_equal(name, q.name_length, "html");
+        bool check_xhtml = b->xhtml && !(b->xhtml_rules & kSerXhtmlKeepNamespaces) && !decls &&
+                           bytes_equal(name, q.name_length, "html");
         if (check_empty || check_xhtml) {
             const char* uri = quorvel_element_get_namespace_uri(e);
             bool no_namespace = !uri || !uri[0];
@@ -500,7 +512,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
                 emit_xhtml_meta(b);
                 buffer_append_newline(b);
                 put_end_tag(q);
-            } else if (!q.prefix && is_xhtml_void(name, q.name_length) && in_xhtml_namespace(e)) {
+            } else if (!q.prefix && is_xhtml_void(name, q.name_length, b->xhtml_rules) && in_xhtml_namespace(e)) {
                 put(" />", 3);
             } else {
                 buffer_append_char(b, '>');

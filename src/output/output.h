@@ -64,6 +64,7 @@ struct ser_buffer {
     int html;                // HTML output rules; PIs end with ">"
     int html_indent;         // HTML output may be indented at all
     int xhtml;               // XHTML rules: Content-Type meta, XHTML namespace, " />"
+    int xhtml_rules;         // kSerXhtml* bits: how the XHTML rules apply (0: as above)
     const char* meta_charset;  // charset of the meta line, NULL for "UTF-8"
     int out_of_memory;       // set by the first failed growth, never cleared
     // XML output of an HTML document, whose nodes may hold what XML cannot:
@@ -299,6 +300,16 @@ int ser_children_have_text(const quorvel_node* first_child);
 
 // The extended settings of the document writer; also filled by the XSLT
 // processor from its output settings.
+// Variants of the XHTML rules (ser_buffer::xhtml_rules), as the xhtml output
+// method of XSLT wants them.
+// Elements keep their namespaces: an html element in no namespace stays
+// there, and only a head in the XHTML namespace gets the Content-Type meta.
+constexpr int kSerXhtmlKeepNamespaces = 1;
+// No Content-Type meta at all.
+constexpr int kSerXhtmlNoMeta = 2;
+// The void elements of HTML5 (embed, source, track, wbr) are written " />" too.
+constexpr int kSerXhtmlHtml5Voids = 4;
+
 struct serialize_ex_options {
     const char* const* cdata_names;
     size_t cdata_count;
@@ -310,6 +321,7 @@ struct serialize_ex_options {
     int reserved;             // not read here
     const char* indent_string;
     int html_indent;
+    int xhtml_rules;          // kSerXhtml* bits, read when xhtml is set
 };
 
 char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_serialize_options* options,

@@ -202,6 +202,8 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         quorvel_xslt_function_decl* next = f->next;
         std::free(f->name);
         xslt_free_instrs(f->body);
+        xslt_type_free(f->as);
+        quorvel_xpath_ns_set_free(f->ns_set);
         std::free(f);
         f = next;
     }
@@ -216,6 +218,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     free_strings(s->cdata_elements, s->cdata_count);
     std::free(s->encoding);
     std::free(s->output_version);
+    std::free(s->html_version);
     std::free(s->doctype_system);
     std::free(s->doctype_public);
     std::free(s->media_type);

@@ -40,7 +40,7 @@ bool uses_character_maps(const quorvel_xslt_stylesheet* s) {
 // Direct text carries none of the settings below: such stylesheets build a
 // tree and are serialized from it.
 bool direct_output_fits(const quorvel_xslt_stylesheet* s) {
-    return !s->method_text && !s->method_html && s->indent != 1 && !s->doctype_system && !s->doctype_public &&
+    return !s->method_text && !s->method_html && !s->method_xhtml && s->indent != 1 && !s->doctype_system && !s->doctype_public &&
            s->standalone < 0 && encoding_of(s) == ENCODING_UTF8 && !uses_character_maps(s);
 }
 
@@ -150,13 +150,35 @@ void append_quoted(ser_buffer* b, const char* value, char quote) {
 
 // Writes the DOCTYPE line (with its line feed) into b, or nothing when none
 // is asked for; false when an identifier cannot be written.
+// HTML5 is asked for by html-version, or by version when html-version is
+// not given.
+bool html5_asked(const quorvel_xslt_stylesheet* s) {
+    const char* v = s->html_version ? s->html_version : s->output_version;
+    while (v && (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r')) ++v;
+    return v && v[0] == '5';
+}
+
 bool write_doctype(ser_buffer* b, const quorvel_xslt_stylesheet* s, quorvel_element* root, int32_t html) {
-    if (html && s->output_version && s->output_version[0] == '5') {
+    if (html && html5_asked(s)) {
         buffer_append(b, "<!DOCTYPE html>\n");
         return true;
     }
     const char* pub = s->doctype_public;
     const char* sys = s->doctype_system;
+    if (s->method_xhtml && !html && !sys) {
+        // XHTML: a public identifier alone is not written; HTML5 output
+        // whose root is html gets the short DOCTYPE, naming the root as
+        // it is written.
+        const char* local = root ? quorvel_element_get_name(root) : nullptr;
+        const char* uri = root ? quorvel_element_get_namespace_uri(root) : nullptr;
+        bool xhtml_root = !uri || !uri[0] || !std::strcmp(uri, "http://www.w3.org/1999/xhtml");
+        if (html5_asked(s) && local && xhtml_root && same_ignoring_case(local, "html")) {
+            buffer_append(b, "<!DOCTYPE ");
+            buffer_append(b, local);
+            buffer_append(b, ">\n");
+        }
+        return true;
+    }
     if (!pub && !sys) return true;
     char pub_quote = pub ? quote_for(pub) : '"';
     char sys_quote = sys ? quote_for(sys) : '"';
@@ -434,7 +456,11 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         // change its string value.
         options.indent = s->indent == 1 ? 2 : 0;
         options.xml_declaration = !s->omit_xml_declaration;
-        ex.xhtml = is_xhtml10(s);
+        ex.xhtml = s->method_xhtml || is_xhtml10(s);
+        // The xhtml method keeps every element in its namespace.
+        if (s->method_xhtml)
+            ex.xhtml_rules = kSerXhtmlKeepNamespaces | (s->omit_content_type ? kSerXhtmlNoMeta : 0) |
+                             (html5_asked(s) ? kSerXhtmlHtml5Voids : 0);
     }
     if (!root) {
         // Only top-level text, comments and processing instructions.
@@ -485,7 +511,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
         doc->standalone = s->standalone;
         if (!doc->declared_version) doc->declared_version = strdup("1.0");
     }
-    if (html) add_charset_meta(s, doc, root);
+    if (html && !s->omit_content_type) add_charset_meta(s, doc, root);
 
     ser_buffer doctype;
     if (!ser_buffer_init(&doctype)) return nullptr;
@@ -666,13 +692,15 @@ char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quor
         return text;
     }
     bool refused = false;
-    text = from_tree(s, t->out.result_doc, &refused);
+    const quorvel_xslt_stylesheet* settings = xslt_principal_settings(t);
+    text = from_tree(settings, t->out.result_doc, &refused);
+    if (text) text = finish_text(settings, text);
     xslt_exec_free(t);
     if (!text) {
         if (!refused) quorvel_set_last_error("out of memory writing the transform's output");
         return nullptr;
     }
-    return finish_text(s, text);
+    return text;
 }
 
 extern "C" {

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "dom/dom.h"
 #include "output/output.h"
@@ -175,6 +177,8 @@ struct result_settings {
 void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_stylesheet* from) {
     to->method_text = from->method_text;
     to->method_html = from->method_html;
+    to->method_xhtml = from->method_xhtml;
+    to->omit_content_type = from->omit_content_type;
     to->method_given = from->method_given;
     to->indent = from->indent;
     to->cdata_elements = from->cdata_elements;
@@ -183,6 +187,7 @@ void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_styleshe
     to->omit_xml_declaration = from->omit_xml_declaration;
     to->encoding = from->encoding;
     to->output_version = from->output_version;
+    to->html_version = from->html_version;
     to->doctype_system = from->doctype_system;
     to->doctype_public = from->doctype_public;
     to->standalone = from->standalone;
@@ -191,7 +196,40 @@ void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_styleshe
     to->use_character_map_count = from->use_character_map_count;
 }
 
-bool yes(const char* v) { return !std::strcmp(v, "yes") || !std::strcmp(v, "true") || !std::strcmp(v, "1"); }
+// yes, true or 1, blanks around it allowed.
+bool yes(const char* v) {
+    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') ++v;
+    size_t n = std::strlen(v);
+    while (n && (v[n - 1] == ' ' || v[n - 1] == '\t' || v[n - 1] == '\n' || v[n - 1] == '\r')) --n;
+    for (const char* word : {"yes", "true", "1"})
+        if (std::strlen(word) == n && !std::strncmp(v, word, n)) return true;
+    return false;
+}
+
+// A format= value as {uri}local (as written when it has no prefix); a
+// prefix bound nowhere gives the empty URI.
+void expand_format_name(const quorvel_xslt_instr* instr, const char* value, char* out, size_t size) {
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r') ++value;
+    size_t n = std::strlen(value);
+    while (n && (value[n - 1] == ' ' || value[n - 1] == '\t' || value[n - 1] == '\n' || value[n - 1] == '\r')) --n;
+    if (n > 2 && value[0] == 'Q' && value[1] == '{') {
+        std::snprintf(out, size, "%.*s", static_cast<int>(n - 1), value + 1);
+        return;
+    }
+    const char* colon = static_cast<const char*>(std::memchr(value, ':', n));
+    if (!colon) {
+        std::snprintf(out, size, "%.*s", static_cast<int>(n), value);
+        return;
+    }
+    size_t prefix_length = static_cast<size_t>(colon - value);
+    const char* uri = "";
+    const quorvel_xpath_ns_set* set = instr->ns_set;
+    for (size_t i = 0; set && i < set->count; i++)
+        if (set->prefixes[i] && std::strlen(set->prefixes[i]) == prefix_length &&
+            !std::memcmp(set->prefixes[i], value, prefix_length))
+            uri = set->uris[i] ? set->uris[i] : "";
+    std::snprintf(out, size, "{%s}%.*s", uri, static_cast<int>(n - prefix_length - 1), colon + 1);
+}
 
 // Reads format= and the serialization attributes; false when the run failed.
 bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
@@ -214,8 +252,12 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
             quorvel_xslt_stylesheet& v = r->view;
             const char* n = a->name;
             if (!std::strcmp(n, "format")) {
+                // Compared by expanded name: the prefix as bound where this
+                // instruction stands.
+                char expanded[512];
+                expand_format_name(instr, value, expanded, sizeof expanded);
                 const quorvel_xslt_output_format* f = t->stylesheet->formats;
-                while (f && std::strcmp(f->name, value) != 0) f = f->next;
+                while (f && std::strcmp(f->name, expanded) != 0) f = f->next;
                 if (!f) {
                     xslt_fail(t, "XTDE1460: xsl:result-document format=\"%.80s\" names no xsl:output", value);
                     return false;
@@ -224,6 +266,7 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
             } else if (!std::strcmp(n, "method")) {
                 v.method_text = !std::strcmp(value, "text");
                 v.method_html = !std::strcmp(value, "html");
+                v.method_xhtml = !std::strcmp(value, "xhtml");
                 v.method_given = value[0] != '\0';
             } else if (!std::strcmp(n, "indent")) {
                 v.indent = yes(value) ? 1 : 0;
@@ -239,8 +282,12 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 v.doctype_public = value;
             } else if (!std::strcmp(n, "media-type")) {
                 v.media_type = value;
-            } else if (!std::strcmp(n, "version") || !std::strcmp(n, "html-version")) {
+            } else if (!std::strcmp(n, "version")) {
                 v.output_version = value;
+            } else if (!std::strcmp(n, "html-version")) {
+                v.html_version = value;
+            } else if (!std::strcmp(n, "include-content-type")) {
+                v.omit_content_type = !yes(value);
             }
         }
     }
@@ -249,10 +296,43 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
 
 }  // namespace
 
+const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transform* t) {
+    return t->principal_settings ? &static_cast<const result_settings*>(t->principal_settings)->view : t->stylesheet;
+}
+
+void xslt_principal_settings_free(quorvel_xslt_transform* t) {
+    if (auto* settings = static_cast<result_settings*>(t->principal_settings)) {
+        settings->~result_settings();
+        std::free(settings);
+    }
+    t->principal_settings = nullptr;
+}
+
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
-    // Without href the content is the principal result.
-    if (!instr->name) return xslt_exec_instrs(t, instr->children, node);
+    // Without href the content is the principal result, serialized with
+    // this instruction's settings when it gives any.
+    if (!instr->name) {
+        if (instr->attrs && !t->out.capturing) {
+            if (t->direct_mode) return xslt_abandon_direct(t);
+            // malloc'd and built in place: the library does not use the
+            // C++ runtime's allocator.
+            void* memory = std::malloc(sizeof(result_settings));
+            if (!memory) {
+                xslt_fail(t, "out of memory in xsl:result-document");
+                return -1;
+            }
+            auto* settings = new (memory) result_settings();
+            if (!read_settings(t, instr, node, settings)) {
+                settings->~result_settings();
+                std::free(memory);
+                return -1;
+            }
+            xslt_principal_settings_free(t);
+            t->principal_settings = settings;
+        }
+        return xslt_exec_instrs(t, instr->children, node);
+    }
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
     // href is an attribute value template: one instruction may write a
     // file per item it runs for.

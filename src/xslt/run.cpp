@@ -435,6 +435,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
 void xslt_exec_free(quorvel_xslt_transform* t) {
     if (!t) return;
     detach(t);
+    xslt_principal_settings_free(t);
     if (t->direct_buffer) {
         ser_buffer_free(t->direct_buffer);
         std::free(t->direct_buffer);

@@ -708,8 +708,10 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     const char* method = attr(e, "method");
     s->method_text = method && std::strcmp(method, "text") == 0;
     s->method_html = method && std::strcmp(method, "html") == 0;
+    s->method_xhtml = method && std::strcmp(method, "xhtml") == 0;
     s->method_given = nonempty(method);
-    if (const char* indent = attr(e, "indent")) s->indent = std::strcmp(indent, "yes") == 0 ? 1 : 0;
+    if (const char* indent = attr(e, "indent"))
+        s->indent = !std::strcmp(indent, "yes") || !std::strcmp(indent, "true") || !std::strcmp(indent, "1") ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
         each_token(cdata, kListDelimiters,
                    [&](const char* token) { append_string(&s->cdata_elements, &s->cdata_count, token); });
@@ -720,9 +722,12 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
         }
     }
     const char* omit = attr(e, "omit-xml-declaration");
-    s->omit_xml_declaration = omit && std::strcmp(omit, "yes") == 0;
+    s->omit_xml_declaration = omit && (!std::strcmp(omit, "yes") || !std::strcmp(omit, "true") || !std::strcmp(omit, "1"));
     replace(&s->encoding, attr(e, "encoding"));
     replace(&s->output_version, attr(e, "version"));
+    replace(&s->html_version, attr(e, "html-version"));
+    if (const char* include = attr(e, "include-content-type"))
+        s->omit_content_type = !std::strcmp(include, "no") || !std::strcmp(include, "false") || !std::strcmp(include, "0");
     const char* standalone = attr(e, "standalone");
     if (nonempty(standalone)) s->standalone = std::strcmp(standalone, "yes") == 0 ? 1 : 0;
     if (nonempty(attr(e, "media-type"))) replace(&s->media_type, attr(e, "media-type"));
@@ -738,32 +743,40 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
 // definition of its own that xsl:result-document format= picks, leaving
 // the principal output as it is.
 void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
-    const char* name = attr(e, "name");
-    if (!nonempty(name)) {
+    const char* written = attr(e, "name");
+    if (!nonempty(written)) {
         read_output(c->stylesheet, e);
         return;
     }
+    // Kept as {uri}local: format= names it by expanded name.
+    char* expanded = character_map_name(e, written);
+    if (!expanded) {
+        c->failed = 1;
+        return;
+    }
+    const char* name = expanded;
     quorvel_xslt_output_format* f = c->stylesheet->formats;
     while (f && std::strcmp(f->name, name) != 0) f = f->next;
     if (!f) {
         f = static_cast<quorvel_xslt_output_format*>(std::calloc(1, sizeof(quorvel_xslt_output_format)));
         auto* settings = f ? static_cast<quorvel_xslt_stylesheet*>(std::calloc(1, sizeof(quorvel_xslt_stylesheet)))
                            : nullptr;
-        char* copy = settings ? xsd_strdup(name) : nullptr;
-        if (!copy) {
-            std::free(settings);
+        if (!settings) {
             std::free(f);
+            std::free(expanded);
             c->failed = 1;
             return;
         }
         settings->standalone = -1;
         settings->indent = -1;
         settings->version = c->stylesheet->version;
-        f->name = copy;
+        f->name = expanded;
+        expanded = nullptr;
         f->settings = settings;
         f->next = c->stylesheet->formats;
         c->stylesheet->formats = f;
     }
+    std::free(expanded);
     read_output(f->settings, e);
 }
 
@@ -1067,6 +1080,45 @@ void compile_function(quorvel_xslt_compiler* c, quorvel_element* e) {
     *tail = f;
 }
 
+// xsl:function: a function of the stylesheet's own namespace, called from
+// XPath by its prefixed name; its parameters are the xsl:param children.
+void compile_xsl_function(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const char* name = attr(e, "name");
+    while (name && is_blank(*name)) ++name;
+    const char* colon = name ? std::strchr(name, ':') : nullptr;
+    if (!colon || colon == name || !colon[1]) {
+        xslt_compile_fail(c, e, "XTSE0740: the name of xsl:function \"%s\" has no prefix", name ? name : "");
+        return;
+    }
+    auto* f = static_cast<quorvel_xslt_function_decl*>(std::calloc(1, sizeof(quorvel_xslt_function_decl)));
+    if (!f || !(f->name = xsd_strdup(name))) {
+        std::free(f);
+        c->failed = 1;
+        return;
+    }
+    size_t n = std::strlen(f->name);
+    while (n && is_blank(f->name[n - 1])) f->name[--n] = '\0';
+    f->sequence_body = 1;
+    f->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(e));
+    f->as = xslt_compile_type(c, e);
+    f->ns_set = xslt_ns_set_in_scope(e);
+    f->body = parse_content_ws(c, e);
+    for (const quorvel_xslt_instr* in = f->body; in; in = in->next)
+        if (in->kind == XSLT_OP_VARIABLE && in->is_param) ++f->arity;
+    quorvel_xslt_function_decl** tail = &c->stylesheet->functions;
+    for (; *tail; tail = &(*tail)->next) {
+        const quorvel_xslt_function_decl* other = *tail;
+        if (other->sequence_body && other->arity == f->arity && !std::strcmp(other->name, f->name) &&
+            other->precedence == c->import_depth && other->module_instance == c->module_instance) {
+            xslt_compile_fail(c, e, "XTSE0770: xsl:function %s with %zu parameters is declared twice", f->name,
+                              f->arity);
+        }
+    }
+    f->precedence = c->import_depth;
+    f->module_instance = c->module_instance;
+    *tail = f;
+}
+
 void append_global(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr) {
     quorvel_xslt_instr** tail = &c->stylesheet->globals;
     while (*tail) tail = &(*tail)->next;
@@ -1076,7 +1128,7 @@ void append_global(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr) {
 // Top-level XSLT elements this library reads nothing from, and those whose
 // meaning it does not implement (refused rather than ignored, since ignoring
 // them would change what the stylesheet computes).
-constexpr const char* kSkippedDeclarations[] = {"function", "global-context-item", "fallback", "expose", "accept"};
+constexpr const char* kSkippedDeclarations[] = {"global-context-item", "fallback", "expose", "accept"};
 constexpr const char* kRefusedDeclarations[] = {"import-schema", "use-package", "override", "package"};
 
 bool listed(const char* local, const char* const* list, size_t count) {
@@ -1203,7 +1255,7 @@ void build_mode_indexes(quorvel_xslt_stylesheet* s) {
 // match or only a name, stylesheet functions, globals) makes something the
 // direct text cannot express.
 int32_t decide_direct_output(const quorvel_xslt_stylesheet* s) {
-    if (s->encoding || s->method_text || s->method_html || s->indent == 1 || s->cdata_count ||
+    if (s->encoding || s->method_text || s->method_html || s->method_xhtml || s->indent == 1 || s->cdata_count ||
         s->character_map_count || s->standalone != -1 || s->doctype_system || s->doctype_public || s->version > 2)
         return 0;
     if (s->on_no_match != XSLT_NO_MATCH_NOT_GIVEN && s->on_no_match != XSLT_NO_MATCH_TEXT_ONLY_COPY) return 0;
@@ -1242,7 +1294,9 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
         if ((std::strcmp(local, "variable") == 0 || std::strcmp(local, "param") == 0) &&
             yes_value(attr(e, "static")))
             declare_static(c, e);
-        if (std::strcmp(local, "import") == 0) {
+        if (std::strcmp(local, "function") == 0) {
+            compile_xsl_function(c, e);
+        } else if (std::strcmp(local, "import") == 0) {
             import_module(c, e, true);
         } else if (std::strcmp(local, "include") == 0) {
             import_module(c, e, false);

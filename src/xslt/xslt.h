@@ -245,8 +245,17 @@ struct quorvel_xslt_attribute_set {
 
 struct quorvel_xslt_function_decl {
     char* name;                // qualified name as written
-    quorvel_xslt_instr* body;  // holds its func:param and func:result instructions
+    quorvel_xslt_instr* body;  // holds its func:param and func:result instructions (xsl:param for xsl:function)
     quorvel_xslt_function_decl* next;
+    // xsl:function: its value is the sequence its body makes, converted to
+    // the declared type; it is chosen by name and number of arguments.
+    int32_t sequence_body;
+    size_t arity;                      // xsl:param children
+    struct quorvel_xslt_type* as;      // declared result type, or NULL
+    quorvel_xpath_ns_set* ns_set;      // namespaces in scope of the declaration (for as=)
+    int32_t line;
+    int32_t precedence;                // import depth of its module: the lowest wins
+    size_t module_instance;            // the compile of the module it stands in
 };
 
 struct quorvel_xslt_namespace_alias {
@@ -395,6 +404,8 @@ struct quorvel_xslt_stylesheet {
     quorvel_xslt_instr* globals;           // top-level xsl:variable / xsl:param
     int32_t method_text;
     int32_t method_html;
+    int32_t method_xhtml;                  // method="xhtml": XML with the XHTML conventions
+    int32_t omit_content_type;             // include-content-type="no": no charset meta in head
     int32_t method_given;
     int32_t indent;                        // -1 not given, 1 yes, 0 other
     char** cdata_elements;                 // every name of every cdata-section-elements
@@ -403,6 +414,7 @@ struct quorvel_xslt_stylesheet {
     int32_t direct_output;                 // 1: a run may write serialized text directly
     char* encoding;
     char* output_version;
+    char* html_version;                    // html-version, NULL when not given
     char* doctype_system;
     char* doctype_public;
     char** cdata_list;                     // NULL-terminated: the last cdata-section-elements met
@@ -699,6 +711,10 @@ struct quorvel_xslt_transform {
     quorvel_xpath_result* func_result;
     int32_t func_result_done;
     int32_t function_bodies;              // stylesheet function bodies running now
+    // Output settings an xsl:result-document without href gave the principal
+    // result (owned, see xslt_principal_settings), or NULL.
+    void* principal_settings;
+
     int32_t iterate_control;
     int32_t iterate_depth;
     quorvel_xslt_binding* next_iteration_params;
@@ -940,6 +956,10 @@ int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel
 // encoding they name. NULL with *refused set when the settings cannot be
 // written (the reason in the last-error text), else NULL when memory ran out.
 char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_document* doc, bool* refused);
+// The output settings of the principal result: those an xsl:result-document
+// without href gave it, else the stylesheet's. Valid while t lives.
+const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transform* t);
+void xslt_principal_settings_free(quorvel_xslt_transform* t);
 char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text);
 // The text quorvel_xslt_apply_string(_params) returns; NULL with the reason
 // in the thread's last-error text.
@@ -1049,6 +1069,11 @@ quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quor
                                             size_t count);
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count);
+// Whether the focus is absent: an xsl:function body runs with position and
+// size 0 (over the caller's node, which XPath still sees), until an
+// instruction that iterates gives it a focus of its own.
+inline bool xslt_focus_absent(const quorvel_xslt_transform* t) { return t->function_bodies > 0 && t->size == 0; }
+
 // A call of a stylesheet function (func:function); its registry entry's
 // user data is the function's quorvel_xslt_ufn_record.
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

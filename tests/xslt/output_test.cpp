@@ -115,6 +115,48 @@ TEST(XsltOutput, HtmlMethod) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// method="xhtml": XML text with the XHTML conventions, elements kept in
+// their namespaces.
+TEST(XsltOutput, XhtmlMethod) {
+    const row rows[] = {
+        {"void and empty elements, Content-Type meta, declaration",
+         "<xsl:output method='xhtml'/><xsl:template match='/'>"
+         "<html xmlns='http://www.w3.org/1999/xhtml'><head><title>t</title></head>"
+             "<body><br/><p/><embed/></body></html></xsl:template>",
+         "<d/>",
+         "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" /><title>t</title></head>"
+         "<body><br /><p></p><embed></embed></body></html>"},
+        {"html-version 5: the short DOCTYPE and the HTML5 void elements",
+         "<xsl:output method='xhtml' html-version='5.0' omit-xml-declaration='true' include-content-type='no'/>"
+         "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'><head/>"
+         "<body><embed/><wbr/></body></html></xsl:template>",
+         "<d/>",
+         "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head></head>"
+         "<body><embed /><wbr /></body></html>"},
+        {"an html element in no namespace stays there and gets no meta",
+         "<xsl:output method='xhtml' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><html><head/><body/></html></xsl:template>",
+         "<d/>", "<html><head></head><body></body></html>"},
+        {"a root in another namespace gets no DOCTYPE",
+         "<xsl:output method='xhtml' html-version='5' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><html xmlns='urn:other'><head/></html></xsl:template>",
+         "<d/>", "<html xmlns=\"urn:other\"><head></head></html>"},
+        {"a public identifier alone is not written",
+         "<xsl:output method='xhtml' doctype-public='-//W3C//DTD XHTML 1.0 Strict//EN' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'/></xsl:template>",
+         "<d/>", "<html xmlns=\"http://www.w3.org/1999/xhtml\"></html>"},
+        {"include-content-type='no' in the HTML method",
+         "<xsl:output method='html' indent='no' include-content-type='no'/>"
+         "<xsl:template match='/'><html><head><title>t</title></head></html></xsl:template>",
+         "<d/>", "<html><head><title>t</title></head></html>"},
+        {"html-version 5 in the HTML method",
+         "<xsl:output method='html' html-version='5.0' indent='no'/><xsl:template match='/'><html/></xsl:template>",
+         "<d/>", "<!DOCTYPE html>\n<html></html>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XsltOutput, Doctype) {
     const std::string long_line = std::string("<?xml version=\"1.0\"?>\n<!DOCTYPE doc SYSTEM \"") + kLongSystem +
                                   "\">\n<doc/>";

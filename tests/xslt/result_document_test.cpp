@@ -189,3 +189,38 @@ TEST_F(XsltResultDocument, SerializationAttributesAndFormat) {
     quorvel_document_free(src);
     quorvel_xslt_free(x);
 }
+
+// xsl:result-document without href: its serialization attributes (and its
+// format=, named by expanded name) are those of the principal result.
+TEST(XsltPrincipalResult, SettingsOfAResultDocumentWithoutHref) {
+    struct {
+        const char* name;
+        const char* body;
+        const char* expected;
+    } rows[] = {
+        {"method and indentation",
+         "<xsl:output method='xml'/><xsl:template match='/'>"
+         "<xsl:result-document method='xml' indent='yes' omit-xml-declaration=' true '><a><b/></a>"
+         "</xsl:result-document></xsl:template>",
+         "<a>\n  <b/>\n</a>\n"},
+        {"text method",
+         "<xsl:template match='/'><xsl:result-document method='text'><a>x<b>y</b></a></xsl:result-document>"
+         "</xsl:template>",
+         "xy"},
+        {"format= by expanded name, whatever the prefix",
+         "<xsl:output name='p:f' method='text' xmlns:p='urn:one'/>"
+         "<xsl:output name='p:f' method='xml' omit-xml-declaration='yes' xmlns:p='urn:two'/>"
+         "<xsl:template match='/'><xsl:result-document format='q:f'><a>x</a>"
+         "</xsl:result-document></xsl:template>",
+         "<a>x</a>"},
+        {"without attributes the stylesheet's settings stay",
+         "<xsl:output method='xml' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><xsl:result-document><a/></xsl:result-document></xsl:template>",
+         "<a/>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string xsl = sheet(row.body, "3.0", " xmlns:q='urn:two' exclude-result-prefixes='q'");
+        EXPECT_EQ(xslt_run_test::apply_string(xsl, "<d/>"), row.expected);
+    }
+}
