@@ -1495,8 +1495,8 @@ QUORVEL_API quorvel_xpath_result* quorvel_xquery_eval_params(const quorvel_xquer
 /* ---- XSLT --------------------------------------------------------------------
    A stylesheet is compiled once into a handle and applied to documents any
    number of times. Import precedence, template rules with modes and
-   priorities, the XSLT 1.0 to 3.0 instructions and stylesheet functions
-   (xsl:function, EXSLT func:function) are supported; packages, streaming
+   priorities, and the XSLT 1.0 to 3.0 instructions are supported; the
+   XSLT 2.0/3.0 xsl:function (EXSLT func:function is), packages, streaming
    and schema awareness are not. */
 
 typedef struct quorvel_xslt quorvel_xslt;

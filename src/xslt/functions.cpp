@@ -538,149 +538,10 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     return r;
 }
 
-namespace {
-
-// The xsl:function a call names: same name, as many parameters as the
-// call has arguments; among several, the one of highest import precedence
-// (the last compiled at the lowest import depth).
-const quorvel_xslt_function_decl* choose_function(const quorvel_xslt_stylesheet* s, const char* name, size_t count) {
-    const quorvel_xslt_function_decl* chosen = nullptr;
-    for (const quorvel_xslt_function_decl* f = s->functions; f; f = f->next) {
-        if (!f->sequence_body || f->arity != count || std::strcmp(f->name, name)) continue;
-        if (!chosen || f->precedence <= chosen->precedence) chosen = f;
-    }
-    return chosen;
-}
-
-// Calls an xsl:function: the arguments are evaluated by the caller,
-// converted to the parameters' declared types and bound; the body sees
-// the global variables and its parameters only, and its value is the
-// sequence it makes, converted to the declared result type.
-quorvel_xpath_result* call_xsl_function(quorvel_xpath_context* context, quorvel_xslt_transform* t,
-                                        const char* name, quorvel_xpath_ast_node** arguments, size_t count) {
-    const quorvel_xslt_function_decl* f = choose_function(t->stylesheet, name, count);
-    if (!f) {
-        xpath_context_fail(context, "XPST0017: no stylesheet function %s takes %zu arguments", name, count);
-        return nullptr;
-    }
-    if (t_function_depth >= kXsltMaxFunctionDepth || xpath_stack_low()) {
-        xslt_fail(t, "stylesheet function %s nested deeper than %d calls or the stack allows", f->name,
-                  kXsltMaxFunctionDepth);
-        xpath_context_fail(context, "%s", t->message);
-        return nullptr;
-    }
-    // The arguments are the caller's: its context, its variables.
-    auto** values = static_cast<quorvel_xpath_result**>(std::calloc(count ? count : 1, sizeof(quorvel_xpath_result*)));
-    if (!values) return out_of_memory(context);
-    for (size_t i = 0; i < count; i++) {
-        values[i] = evaluate_expr(context, arguments[i]);
-        if (!values[i] && context->error[0]) {
-            for (size_t j = 0; j < i; j++)
-                if (values[j]) quorvel_xpath_result_free(values[j]);
-            std::free(values);
-            return nullptr;
-        }
-    }
-    quorvel_node* node = context->node;
-    quorvel_xslt_binding* saved_bindings = t->bindings;
-    int32_t saved_direct = t->direct_mode;
-    int32_t saved_done = t->func_result_done;
-    quorvel_xslt_template* saved_rule = t->current_rule;
-    quorvel_xpath_ns_set* saved_ns = t->ns_set;
-    size_t saved_position = t->position, saved_size = t->size;
-    // regex-group() has no match to read inside the body.
-    const char* saved_regex = t->regex_text;
-    t->regex_text = nullptr;
-    t->bindings = t->global_bindings;
-    t->vars_dirty = 1;
-    t->direct_mode = 0;
-    t->func_result_done = 0;
-    bool ok = true;
-    size_t next = 0;
-    for (const quorvel_xslt_instr* in = f->body; in && next < count; in = in->next) {
-        if (in->kind != XSLT_OP_VARIABLE || !in->is_param) continue;
-        quorvel_xpath_result* value = values[next];
-        values[next++] = nullptr;
-        if (ok && in->as) value = xslt_convert_to_type(t, in, value);
-        if (!ok || t->failed || !in->name) {
-            if (value) quorvel_xpath_result_free(value);
-            ok = false;
-            continue;
-        }
-        if (!xslt_push_binding(t, in->name, value)) ok = false;
-    }
-    for (size_t i = 0; i < count; i++)
-        if (values[i]) quorvel_xpath_result_free(values[i]);
-    std::free(values);
-    quorvel_xpath_result* value = nullptr;
-    if (ok && !t->failed) {
-        // The body as the content of a variable of the declared type.
-        quorvel_xslt_instr holder{};
-        holder.kind = XSLT_OP_VARIABLE;
-        holder.children = f->body;
-        holder.as = f->as;
-        holder.ns_set = f->ns_set;
-        holder.line = f->line;
-        holder.name = f->name;
-        ++t_function_depth;
-        ++t->function_bodies;
-        t->ns_set = f->ns_set;
-        t->position = t->size = 0;
-        // Without a declared type the value is the sequence made, not a
-        // temporary tree as for a variable.
-        if (f->as) value = xslt_bound_value(t, &holder, nullptr, node);
-        else value = xslt_capture_sequence(t, f->body, node);
-        if (t->failed && value) {
-            quorvel_xpath_result_free(value);
-            value = nullptr;
-        }
-        --t->function_bodies;
-        --t_function_depth;
-    }
-    xslt_pop_bindings(t, t->global_bindings);
-    t->bindings = saved_bindings;
-    t->vars_dirty = 1;
-    // The calling evaluation reads the view of the variables the body's
-    // evaluations rebuilt in place: it shows the caller's again.
-    (void)xslt_variables_in_scope(t);
-    t->direct_mode = saved_direct;
-    t->func_result_done = saved_done;
-    t->current_rule = saved_rule;
-    t->ns_set = saved_ns;
-    t->position = saved_position;
-    t->size = saved_size;
-    t->regex_text = saved_regex;
-    if (!ok || t->failed || t->terminated) {
-        if (value) quorvel_xpath_result_free(value);
-        if (!context->error[0]) xpath_context_fail(context, "%s", t->failed ? t->message : "Out of memory");
-        return nullptr;
-    }
-    if (!value) value = xslt_capture_sequence(t, nullptr, node);
-    if (!value) return out_of_memory(context);
-    if (value->documents) {
-        quorvel_document* trees = value->documents;
-        value->documents = nullptr;
-        if (!xpath_context_keep_document(context, trees)) {
-            quorvel_xpath_result_free(value);
-            return out_of_memory(context);
-        }
-    }
-    return value;
-}
-
-}  // namespace
-
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                         size_t count) {
     auto* record = context ? static_cast<quorvel_xslt_ufn_record*>(context->function_user_data) : nullptr;
     quorvel_xslt_transform* t = record ? record->transform : nullptr;
-    if (t && record->function && record->function->sequence_body) {
-        if (t->failed || t->terminated) {
-            xpath_context_fail(context, "%s", t->message);
-            return nullptr;
-        }
-        return call_xsl_function(context, t, record->function->name, arguments, count);
-    }
     if (!t || !record->function || !record->function->body) return string_result(context, "");
     if (t->failed || t->terminated) {
         xpath_context_fail(context, "%s", t->message);
@@ -789,8 +650,7 @@ void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void*
     }
     for (size_t i = 0; i < n; i++) {
         const quorvel_xslt_function_decl* f = t->ufn_records[i].function;
-        int32_t most = f->sequence_body ? -1 : 8;
-        if (f->name && !xpath_function_registry_put(registry, f->name, xslt_fn_user_func, 0, most, &t->ufn_records[i]))
+        if (f->name && !xpath_function_registry_put(registry, f->name, xslt_fn_user_func, 0, 8, &t->ufn_records[i]))
             return;
     }
 }

@@ -612,7 +612,6 @@ constexpr attribute_rule kAttributeRules[] = {
     {"if", "*test"},
     {"import", "*href"},
     {"include", "*href"},
-    {"function", "*name as visibility streamability override override-extension-function new-each-time cache"},
     {"iterate", "*select"},
     {"key", "*name *match use composite collation"},
     {"map", ""},

@@ -202,8 +202,6 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         quorvel_xslt_function_decl* next = f->next;
         std::free(f->name);
         xslt_free_instrs(f->body);
-        xslt_type_free(f->as);
-        quorvel_xpath_ns_set_free(f->ns_set);
         std::free(f);
         f = next;
     }

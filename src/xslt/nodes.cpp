@@ -547,11 +547,6 @@ int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
 int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (instr->select) return op_copy_of(t, instr, node);
     quorvel_element* parent = t->out.output_parent;
-    if (node && xslt_focus_absent(t)) {
-        xslt_fail(t, "XTTE0945: xsl:copy in a stylesheet function has no context item (line %d)",
-                  static_cast<int>(instr->line));
-        return -1;
-    }
     if (!node) return 0;
     if (node->kind == QUORVEL_NODE_DOCUMENT) {
         // The result's document node is made implicitly: only the content runs.

@@ -606,11 +606,6 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 xslt_fail(t, "XTTE1000: the select of xsl:number is not a node");
                 return -1;
             }
-        } else if (node && (xslt_focus_absent(t) || reinterpret_cast<uintptr_t>(node) <= kXpathLowestItem ||
-                            node->kind == kXpathCarrierNode)) {
-            xslt_fail(t, "XTTE0990: xsl:number without value or select needs a node as context item (line %d)",
-                      static_cast<int>(instr->line));
-            return -1;
         }
         int32_t numbered = number_node(t, instr, node, numbers, &count);
         if (selected) quorvel_xpath_result_free(selected);

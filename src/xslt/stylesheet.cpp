@@ -1080,45 +1080,6 @@ void compile_function(quorvel_xslt_compiler* c, quorvel_element* e) {
     *tail = f;
 }
 
-// xsl:function: a function of the stylesheet's own namespace, called from
-// XPath by its prefixed name; its parameters are the xsl:param children.
-void compile_xsl_function(quorvel_xslt_compiler* c, quorvel_element* e) {
-    const char* name = attr(e, "name");
-    while (name && is_blank(*name)) ++name;
-    const char* colon = name ? std::strchr(name, ':') : nullptr;
-    if (!colon || colon == name || !colon[1]) {
-        xslt_compile_fail(c, e, "XTSE0740: the name of xsl:function \"%s\" has no prefix", name ? name : "");
-        return;
-    }
-    auto* f = static_cast<quorvel_xslt_function_decl*>(std::calloc(1, sizeof(quorvel_xslt_function_decl)));
-    if (!f || !(f->name = xsd_strdup(name))) {
-        std::free(f);
-        c->failed = 1;
-        return;
-    }
-    size_t n = std::strlen(f->name);
-    while (n && is_blank(f->name[n - 1])) f->name[--n] = '\0';
-    f->sequence_body = 1;
-    f->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(e));
-    f->as = xslt_compile_type(c, e);
-    f->ns_set = xslt_ns_set_in_scope(e);
-    f->body = parse_content_ws(c, e);
-    for (const quorvel_xslt_instr* in = f->body; in; in = in->next)
-        if (in->kind == XSLT_OP_VARIABLE && in->is_param) ++f->arity;
-    quorvel_xslt_function_decl** tail = &c->stylesheet->functions;
-    for (; *tail; tail = &(*tail)->next) {
-        const quorvel_xslt_function_decl* other = *tail;
-        if (other->sequence_body && other->arity == f->arity && !std::strcmp(other->name, f->name) &&
-            other->precedence == c->import_depth && other->module_instance == c->module_instance) {
-            xslt_compile_fail(c, e, "XTSE0770: xsl:function %s with %zu parameters is declared twice", f->name,
-                              f->arity);
-        }
-    }
-    f->precedence = c->import_depth;
-    f->module_instance = c->module_instance;
-    *tail = f;
-}
-
 void append_global(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr) {
     quorvel_xslt_instr** tail = &c->stylesheet->globals;
     while (*tail) tail = &(*tail)->next;
@@ -1128,7 +1089,7 @@ void append_global(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr) {
 // Top-level XSLT elements this library reads nothing from, and those whose
 // meaning it does not implement (refused rather than ignored, since ignoring
 // them would change what the stylesheet computes).
-constexpr const char* kSkippedDeclarations[] = {"global-context-item", "fallback", "expose", "accept"};
+constexpr const char* kSkippedDeclarations[] = {"function", "global-context-item", "fallback", "expose", "accept"};
 constexpr const char* kRefusedDeclarations[] = {"import-schema", "use-package", "override", "package"};
 
 bool listed(const char* local, const char* const* list, size_t count) {
@@ -1294,9 +1255,7 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
         if ((std::strcmp(local, "variable") == 0 || std::strcmp(local, "param") == 0) &&
             yes_value(attr(e, "static")))
             declare_static(c, e);
-        if (std::strcmp(local, "function") == 0) {
-            compile_xsl_function(c, e);
-        } else if (std::strcmp(local, "import") == 0) {
+        if (std::strcmp(local, "import") == 0) {
             import_module(c, e, true);
         } else if (std::strcmp(local, "include") == 0) {
             import_module(c, e, false);

@@ -245,17 +245,8 @@ struct quorvel_xslt_attribute_set {
 
 struct quorvel_xslt_function_decl {
     char* name;                // qualified name as written
-    quorvel_xslt_instr* body;  // holds its func:param and func:result instructions (xsl:param for xsl:function)
+    quorvel_xslt_instr* body;  // holds its func:param and func:result instructions
     quorvel_xslt_function_decl* next;
-    // xsl:function: its value is the sequence its body makes, converted to
-    // the declared type; it is chosen by name and number of arguments.
-    int32_t sequence_body;
-    size_t arity;                      // xsl:param children
-    struct quorvel_xslt_type* as;      // declared result type, or NULL
-    quorvel_xpath_ns_set* ns_set;      // namespaces in scope of the declaration (for as=)
-    int32_t line;
-    int32_t precedence;                // import depth of its module: the lowest wins
-    size_t module_instance;            // the compile of the module it stands in
 };
 
 struct quorvel_xslt_namespace_alias {
@@ -1069,11 +1060,6 @@ quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quor
                                             size_t count);
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count);
-// Whether the focus is absent: an xsl:function body runs with position and
-// size 0 (over the caller's node, which XPath still sees), until an
-// instruction that iterates gives it a focus of its own.
-inline bool xslt_focus_absent(const quorvel_xslt_transform* t) { return t->function_bodies > 0 && t->size == 0; }
-
 // A call of a stylesheet function (func:function); its registry entry's
 // user data is the function's quorvel_xslt_ufn_record.
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

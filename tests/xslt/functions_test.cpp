@@ -400,103 +400,6 @@ TEST(XsltFunctionsStylesheetFunctions, ResultOutsideAFunctionFailsTheRun) {
     }
 }
 
-TEST(XsltFunctionsStylesheetFunctions, CallerVariablesStayVisibleAfterACall) {
-    const std::string ns = " xmlns:func='http://exslt.org/functions' xmlns:my='urn:my' extension-element-prefixes='func'";
-    std::string xsl = sheet(
-        "<func:function name='my:id'><func:param name='x'/><func:result select='$x'/></func:function>"
-        "<xsl:template match='/'><xsl:variable name='v' select='7'/>"
-        "<o><xsl:value-of select='concat(my:id(1), $v)'/></o></xsl:template>",
-        "1.0", ns);
-    EXPECT_EQ(run(xsl, "<r/>"), "<o>17</o>");
-}
-
-// xsl:function: called from XPath by name and number of arguments, its
-// value the sequence its body makes, converted to the declared types.
-TEST(XsltFunctionsStylesheetFunctions, XslFunctionDeclarations) {
-    using xslt_run_test::row;
-    const char* ns = " xmlns:f='urn:f' xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='f xs'";
-    const row rows[] = {
-        {"typed parameters and result", "2.0",
-         "<xsl:function name='f:sq' as='xs:integer'><xsl:param name='n' as='xs:integer'/>"
-         "<xsl:sequence select='$n * $n'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select='f:sq(3) + 1'/></o></xsl:template>",
-         "<r/>", "<o>10</o>", ns},
-        {"an untyped argument is cast to the parameter's type", "2.0",
-         "<xsl:function name='f:inc' as='xs:integer'><xsl:param name='n' as='xs:integer'/>"
-         "<xsl:sequence select='$n + 1'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select='f:inc(r/@n)'/></o></xsl:template>",
-         "<r n='41'/>", "<o>42</o>", ns},
-        {"recursion", "2.0",
-         "<xsl:function name='f:fact'><xsl:param name='n'/>"
-         "<xsl:sequence select='if ($n le 1) then 1 else $n * f:fact($n - 1)'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select='f:fact(10)'/></o></xsl:template>",
-         "<r/>", "<o>3628800</o>", ns},
-        {"chosen by the number of arguments", "2.0",
-         "<xsl:function name='f:j'><xsl:param name='a'/><xsl:sequence select='concat($a, \"!\")'/></xsl:function>"
-         "<xsl:function name='f:j'><xsl:param name='a'/><xsl:param name='b'/>"
-         "<xsl:sequence select='concat($a, $b)'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select=\"f:j('x'), f:j('x', 'y')\"/></o></xsl:template>",
-         "<r/>", "<o>x! xy</o>", ns},
-        {"an element made by the body is the value, not a tree around it", "2.0",
-         "<xsl:function name='f:el'><xsl:param name='v'/><e v='{$v}'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select='name(f:el(5)), f:el(5)/@v'/></o></xsl:template>",
-         "<r/>", "<o>e 5</o>", ns},
-        {"a sequence of items", "2.0",
-         "<xsl:function name='f:s' as='xs:integer*'><xsl:sequence select='1 to 4'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select='count(f:s()), sum(f:s())'/></o></xsl:template>",
-         "<r/>", "<o>4 10</o>", ns},
-        {"the caller's variables stay visible after a call", "2.0",
-         "<xsl:variable name='g' select='100'/>"
-         "<xsl:function name='f:g'><xsl:param name='x'/><xsl:variable name='v' select='$x + 1'/>"
-         "<xsl:sequence select='$v + $g'/></xsl:function>"
-         "<xsl:template match='/'><xsl:variable name='v' select='7'/>"
-         "<o><xsl:value-of select='f:g(1), $v, f:g($v), $v'/></o></xsl:template>",
-         "<r/>", "<o>102 7 108 7</o>", ns},
-        {"a result of the wrong type fails the run", "2.0",
-         "<xsl:function name='f:bad' as='xs:integer'><xsl:sequence select='1, 2'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select='f:bad()'/></o></xsl:template>",
-         "<r/>", "ERROR: XTTE0570: the value of $f:bad (line 1) does not match its declared type xs:integer", ns},
-        {"no function of that arity", "2.0",
-         "<xsl:function name='f:one'><xsl:param name='a'/><xsl:sequence select='$a'/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:value-of select='f:one(1, 2)'/></o></xsl:template>",
-         "<r/>", "ERROR: XPath evaluation returned no result: f:one(1, 2) (XPST0017: no stylesheet function f:one takes 2 arguments)", ns},
-        {"the focus is absent in the body", "2.0",
-         "<xsl:function name='f:c'><xsl:copy/></xsl:function>"
-         "<xsl:template match='/'><o><xsl:sequence select='f:c()'/></o></xsl:template>",
-         "<r/>", "ERROR: XTTE0945: xsl:copy in a stylesheet function has no context item (line 1)", ns},
-        {"the focus set by an instruction in the body", "2.0",
-         "<xsl:function name='f:names'><xsl:param name='n'/>"
-         "<xsl:for-each select='$n/*'><xsl:copy/></xsl:for-each></xsl:function>"
-         "<xsl:template match='/'><o><xsl:copy-of select='f:names(r)'/></o></xsl:template>",
-         "<r><a/><b/></r>", "<o><a/><b/></o>", ns},
-    };
-    xslt_run_test::check_rows(rows, sizeof rows / sizeof *rows);
-}
-
-TEST(XsltFunctionsStylesheetFunctions, XslFunctionDeclarationErrors) {
-    const char* ns = " xmlns:f='urn:f'";
-    const char* cases[][2] = {
-        {"<xsl:function name='plain'><xsl:sequence select='1'/></xsl:function>", "XTSE0740"},
-        {"<xsl:function name='f:d'/><xsl:function name='f:d'/>", "XTSE0770"},
-        {"<xsl:function name='f:d' mode='m'/>", "XTSE0090"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c[0]);
-        std::string out = run(sheet(std::string(c[0]) + "<xsl:template match='/'><o/></xsl:template>", "2.0", ns), "<r/>");
-        EXPECT_TRUE(starts_with(out, "COMPILE ERROR")) << out;
-        EXPECT_NE(out.find(c[1]), std::string::npos) << out;
-    }
-}
-
-TEST(XsltFunctionsStylesheetFunctions, XslFunctionEndlessRecursionFailsTheRun) {
-    std::string xsl = sheet(
-        "<xsl:function name='f:loop'><xsl:param name='n'/><xsl:sequence select='f:loop($n + 1)'/></xsl:function>"
-        "<xsl:template match='/'><o><xsl:value-of select='f:loop(1)'/></o></xsl:template>",
-        "2.0", " xmlns:f='urn:f'");
-    std::string result = run(xsl, "<r/>");
-    EXPECT_NE(result.find("nested deeper than"), std::string::npos) << result;
-}
-
 TEST(XsltFunctionsBridge, PlainXPathKeepsTheStandardFunctions) {
     // Outside a run format-number knows no named formats and key() is not
     // there at all.
@@ -514,3 +417,15 @@ TEST(XsltFunctionsBridge, PlainXPathKeepsTheStandardFunctions) {
 }
 
 }  // namespace
+
+// A func:function call rebuilds the variable view for its body: the caller's
+// variables are visible again for the rest of the calling expression.
+TEST(XsltFunctionsStylesheetFunctions, CallerVariablesStayVisibleAfterACall) {
+    const std::string ns = " xmlns:func='http://exslt.org/functions' xmlns:my='urn:my' extension-element-prefixes='func'";
+    std::string xsl = sheet(
+        "<func:function name='my:id'><func:param name='x'/><func:result select='$x'/></func:function>"
+        "<xsl:template match='/'><xsl:variable name='v' select='7'/>"
+        "<o><xsl:value-of select='concat(my:id(1), $v)'/></o></xsl:template>",
+        "1.0", ns);
+    EXPECT_EQ(run(xsl, "<r/>"), "<o>17</o>");
+}
