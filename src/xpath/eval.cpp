@@ -1150,19 +1150,23 @@ bool xpath_boolean_predicate(const quorvel_xpath_ast_node* p) {
     if (p->type != AST_OPERATOR) return false;
     auto op = static_cast<int32_t>(p->number);
     if (op < OP_OR || op > OP_GE) return false;
+    return !xpath_mentions_position(p);
+}
+
+bool xpath_mentions_position(const quorvel_xpath_ast_node* p) {
     const quorvel_xpath_ast_node* stack[64];
     size_t n = 0;
     stack[n++] = p;
     while (n) {
         const quorvel_xpath_ast_node* x = stack[--n];
         if (x->type == AST_FUNCTION_CALL && x->text && (!std::strcmp(x->text, "position") || !std::strcmp(x->text, "last")))
-            return false;
+            return true;
         for (size_t i = 0; i < x->count; i++) {
-            if (n == 64) return false;
+            if (n == 64) return true;
             stack[n++] = x->children[i];
         }
     }
-    return true;
+    return false;
 }
 
 quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {

@@ -927,6 +927,9 @@ struct quorvel_xpath_program {
 // position): a comparison or logical operator with no position() or last()
 // inside. Shared by the tree-walker and the compiler.
 bool xpath_boolean_predicate(const quorvel_xpath_ast_node* predicate);
+// Whether position() or last() may appear in an expression (true, too,
+// when it is too deep to look through).
+bool xpath_mentions_position(const quorvel_xpath_ast_node* expression);
 quorvel_xpath_program* xpath_vm_compile(const quorvel_xpath_ast_node* root);
 void xpath_vm_program_free(quorvel_xpath_program* program);
 // Runs the tree's program (compiled on first use and kept on the tree).

@@ -498,23 +498,15 @@ void xq_clause_partial_free(quorvel_xquery_clause* c) {
     std::memset(c, 0, sizeof *c);
 }
 
+namespace {
+void clear_flwor(quorvel_xquery* q);
+}  // namespace
+
 void xq_free(quorvel_xquery* q) {
     if (!q) return;
     for (size_t i = 0; i < q->decl_count; i++) xq_decl_free(&q->decls[i]);
     std::free(q->decls);
-    for (size_t i = 0; i < q->clause_count; i++) xq_clause_partial_free(&q->clauses[i]);
-    std::free(q->clauses);
-    xpath_tree_release(q->where);
-    xpath_tree_release(q->group_where);
-    for (size_t i = 0; i < q->order_count; i++) xpath_tree_release(q->order_specs[i].key);
-    std::free(q->order_specs);
-    for (size_t i = 0; i < q->group_count; i++) {
-        std::free(q->group_vars[i]);
-        xpath_tree_release(q->group_keys[i]);
-    }
-    std::free(q->group_vars);
-    std::free(q->group_keys);
-    xpath_tree_release(q->body);
+    clear_flwor(q);
     for (size_t i = 0; i < q->nested_count; i++) xq_free(q->nested[i]);
     std::free(q->nested);
     std::free(q);

@@ -227,26 +227,6 @@ int test_matches(const reverse_match& m, const quorvel_xpath_ast_node* test, quo
     return uri && !std::strcmp(uri, want);
 }
 
-// A predicate that filters without counting positions: a comparison or
-// logical operator, or a path (true when it selects something).
-// Whether position() or last() may appear in p (true, too, when p is too
-// deep to look through).
-bool mentions_position(const quorvel_xpath_ast_node* p) {
-    const quorvel_xpath_ast_node* stack[64];
-    size_t n = 0;
-    stack[n++] = p;
-    while (n) {
-        const quorvel_xpath_ast_node* x = stack[--n];
-        if (x->type == AST_FUNCTION_CALL && x->text && (!std::strcmp(x->text, "position") || !std::strcmp(x->text, "last")))
-            return true;
-        for (size_t i = 0; i < x->count; i++) {
-            if (n == 64) return true;
-            stack[n++] = x->children[i];
-        }
-    }
-    return false;
-}
-
 // A call of a standard function that always gives a boolean ("not(@label)"),
 // with no position() or last() inside: it never selects by position.
 bool boolean_call(const quorvel_xpath_ast_node* p) {
@@ -255,9 +235,12 @@ bool boolean_call(const quorvel_xpath_ast_node* p) {
     if (p->type != AST_FUNCTION_CALL || !p->text) return false;
     bool known = false;
     for (const char* name : kBooleanFunctions) known = known || !std::strcmp(p->text, name);
-    return known && !mentions_position(p);
+    return known && !xpath_mentions_position(p);
 }
 
+// A predicate that filters without counting positions: a comparison or
+// logical operator, a boolean call, or a path (true when it selects
+// something).
 bool positionless(const quorvel_xpath_ast_node* p) {
     if (p->type == AST_RELATIVE_PATH || p->type == AST_ABSOLUTE_PATH || p->type == AST_STEP) return true;
     return xpath_boolean_predicate(p) || boolean_call(p);
