@@ -531,7 +531,7 @@ TEST(ResourcePolicy, OnlyRegularFilesAreRead) {
                                               << href << "'/></grammar>";
         EXPECT_EQ(quorvel_rng_parse_file(main.c_str(), &status), nullptr);
         EXPECT_EQ(status, QUORVEL_ERR_PARSE);
-        EXPECT_EQ(std::string(quorvel_last_error()), "include " + href + ": not a regular file");
+        EXPECT_EQ(std::string(quorvel_last_error()), "RELAX NG: include " + href + ": not a regular file");
         std::remove(main.c_str());
         EXPECT_EQ(xinclude(t, href), "failed: XInclude: include of \"" + href + "\" left in place: not a regular file, and no fallback");
     }
@@ -551,7 +551,7 @@ TEST(ResourcePolicy, OnlyRegularFilesAreRead) {
     quorvel_document* doc = quorvel_parse_string("<x/>", 4, nullptr);
     quorvel_document* out = quorvel_xslt_apply(x, doc);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(std::string(quorvel_last_error()), "xsl:result-document href=\"pipe\" cannot be written: not a regular file");
+    EXPECT_EQ(std::string(quorvel_last_error()), "xsl:result-document href=\"pipe\" cannot be written: not a regular file (line 1)");
     quorvel_document_free(out);
     quorvel_document_free(doc);
     quorvel_xslt_free(x);

@@ -106,13 +106,13 @@ TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {
         "<xsl:value-of select=\"count(key('k', 'x', /r/s))\"/></o></xsl:template>",
         "2.0");
     EXPECT_NE(run(two_nodes, source).find("ERROR: "), std::string::npos);
-    // An attribute is a record its set owns: refused after it was read,
-    // never read after the set is gone.
+    // An attribute is a record its set owns, read while the set lives; it
+    // has no descendants, so nothing is inside it.
     std::string attribute = sheet(
         "<xsl:key name='k' match='t' use='@c'/><xsl:template match='/'><o>"
         "<xsl:value-of select=\"count(key('k', 'x', /r/s[1]/@id))\"/></o></xsl:template>",
         "2.0");
-    EXPECT_NE(run(attribute, source).find("the third argument must be one node"), std::string::npos);
+    EXPECT_EQ(run(attribute, source), "<o>0</o>");
 }
 
 TEST(XsltFunctionsKeys, TwoDeclarationsOfOneNameShareAnIndex) {

@@ -242,7 +242,7 @@ TEST(XsltRunModes, ModeListsDefaultModesAndCurrent) {
         {"on-no-match=fail of a named mode names the mode", "3.0",
          "<xsl:mode name='f' on-no-match='fail'/>"
          "<xsl:template match='/'><xsl:apply-templates select='r' mode='f'/></xsl:template>",
-         "<r/>", "ERROR: XTDE0500: no template rule matches r in mode f (on-no-match=fail)"},
+         "<r/>", "ERROR: XTDE0500: no template rule matches r in mode f (on-no-match=fail) (line 1)"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -262,7 +262,7 @@ TEST(XsltRunModes, TemplateResultTypes) {
         {"a result that does not match fails the run", "3.0",
          "<xsl:template match='/'><xsl:apply-templates select='r'/></xsl:template>"
          "<xsl:template match='r' as='xs:boolean' xmlns:xs='http://www.w3.org/2001/XMLSchema'/>",
-         "<r/>", "ERROR: XTTE0505: the result of the template at line 1 does not match its declared type xs:boolean"},
+         "<r/>", "ERROR: XTTE0505: the result of the template at line 1 does not match its declared type xs:boolean (line 1)"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
