@@ -78,16 +78,6 @@ quorvel_xpath_result* acc_result_copy(const quorvel_xpath_result* r) {
     return c;
 }
 
-quorvel_xpath_result* empty_nodeset() {
-    quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
-    if (!r) return nullptr;
-    r->value.nodeset = xpath_nodeset_new();
-    if (!r->value.nodeset) {
-        xpath_result_free(r);
-        return nullptr;
-    }
-    return r;
-}
 
 void state_free(acc_state* s) {
     for (size_t i = 0; i < s->count; i++) {
@@ -141,7 +131,7 @@ void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* 
         f.failed = true;
         return;
     }
-    quorvel_xpath_result* r = rule->select ? xslt_eval(t, rule->select, node) : empty_nodeset();
+    quorvel_xpath_result* r = rule->select ? xslt_eval(t, rule->select, node) : xslt_empty_sequence();
     // Copied before the binding goes: the result may borrow from it.
     quorvel_xpath_result* kept = r && keep_documents(t, r) ? acc_result_copy(r) : nullptr;
     if (r) xpath_result_free(r);
@@ -265,7 +255,7 @@ bool compute(quorvel_xslt_transform* t, acc_state* s) {
     t->source_doc = s->document;
     fold f{t, s, nullptr, document_node == nullptr};
     if (!f.failed) {
-        f.value = s->decl->initial ? xslt_eval(t, s->decl->initial, document_node) : empty_nodeset();
+        f.value = s->decl->initial ? xslt_eval(t, s->decl->initial, document_node) : xslt_empty_sequence();
         f.failed = f.value == nullptr || !keep_documents(t, f.value);
     }
     if (!f.failed) acc_fold(f, document_node);

@@ -453,9 +453,7 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
     return r;
 }
 
-namespace {
-
-quorvel_xpath_result* empty_sequence() {
+quorvel_xpath_result* xslt_empty_sequence() {
     quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
     if (!r) return nullptr;
     r->value.nodeset = xpath_nodeset_new();
@@ -467,6 +465,8 @@ quorvel_xpath_result* empty_sequence() {
     return r;
 }
 
+namespace {
+
 // Runs content collecting the items it makes at its top level (see
 // xslt_output_context::seq_items); nodes are made in a temporary document
 // kept for the run.
@@ -474,7 +474,7 @@ quorvel_xpath_result* empty_sequence() {
 
 quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
                                             quorvel_node* node) {
-    quorvel_xpath_result* r = empty_sequence();
+    quorvel_xpath_result* r = xslt_empty_sequence();
     if (!r) return nullptr;
     quorvel_document* doc = quorvel_document_create();
     auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
@@ -626,7 +626,7 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
                                            quorvel_xpath_result* value) {
     const quorvel_xslt_type* type = decl ? decl->as : nullptr;
     if (!type || t->failed) return value;
-    if (!value && !(value = empty_sequence())) {
+    if (!value && !(value = xslt_empty_sequence())) {
         xslt_fail(t, "out of memory binding a variable");
         return nullptr;
     }

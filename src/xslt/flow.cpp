@@ -35,6 +35,24 @@ bool gather_items(const quorvel_xpath_result* r, item_array* out) {
     return true;
 }
 
+// The items of r, sorted by the instruction's xsl:sort keys when it has
+// them. False when memory ran out: r is freed and the run failed, the
+// message naming `what` (or `sorting`, for the sort).
+bool gather_sorted(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_xpath_result* r,
+                   quorvel_node* node, item_array* a, const char* what, const char* sorting) {
+    if (!gather_items(r, a)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory in %s", what);
+        return false;
+    }
+    if (instr->sorts && a->count > 1 && !xslt_sort_items(t, instr, a->items, a->count, node)) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "out of memory sorting in %s", sorting);
+        return false;
+    }
+    return true;
+}
+
 // Places a node made in the result document where output goes now.
 void place_node(quorvel_xslt_transform* t, quorvel_node* node) {
     if (quorvel_element* parent = t->out.output_parent) out_append_child(t, parent, node);
@@ -244,16 +262,7 @@ int32_t add_to_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
         r->value.nodeset = items;
     }
     item_array a;
-    if (!gather_items(r, &a)) {
-        quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory in xsl:sequence");
-        return -1;
-    }
-    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count, node)) {
-        quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory sorting in xsl:perform-sort");
-        return -1;
-    }
+    if (!gather_sorted(t, instr, r, node, &a, "xsl:sequence", "xsl:perform-sort")) return -1;
     xslt_sequence_add(t, nullptr, r);
     for (size_t i = 0; i < a.count && !t->failed; i++) xslt_sequence_add(t, a.items[i], nullptr);
     return t->failed ? -1 : 0;
@@ -296,16 +305,7 @@ int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
     item_array a;
-    if (!gather_items(r, &a)) {
-        quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory in xsl:for-each");
-        return -1;
-    }
-    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count, node)) {
-        quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory sorting in xsl:for-each");
-        return -1;
-    }
+    if (!gather_sorted(t, instr, r, node, &a, "xsl:for-each", "xsl:for-each")) return -1;
     size_t saved_position = t->position, saved_size = t->size;
     t->size = a.count;
     int32_t result = 0;
@@ -370,16 +370,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         return 0;
     }
     item_array a;
-    if (!gather_items(r, &a)) {
-        quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory in xsl:sequence");
-        return -1;
-    }
-    if (instr->sorts && a.count > 1 && !xslt_sort_items(t, instr, a.items, a.count, node)) {
-        quorvel_xpath_result_free(r);
-        xslt_fail(t, "out of memory sorting in xsl:perform-sort");
-        return -1;
-    }
+    if (!gather_sorted(t, instr, r, node, &a, "xsl:sequence", "xsl:perform-sort")) return -1;
     quorvel_document* doc = t->out.result_doc;
     int32_t result = 0;
     for (size_t i = 0; i < a.count && !result; i++) {

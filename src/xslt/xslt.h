@@ -788,6 +788,8 @@ void xslt_exec_free(quorvel_xslt_transform* t);
 // run's message in the thread's last-error text.
 quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
                                  size_t count);
+// A new empty sequence, or NULL when memory ran out.
+quorvel_xpath_result* xslt_empty_sequence();
 // Records the run's first error (later ones are dropped) and sets failed.
 void xslt_fail(quorvel_xslt_transform* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Hands the run's first error to the thread's last-error text, followed by
