@@ -210,7 +210,7 @@ size_t resident_kib() {
 // root: every child comes back and resident memory stays flat.
 TEST(Iterparse, ModeZeroStreamsALargeFileInBoundedMemory) {
     std::string path = (std::filesystem::temp_directory_path() / ("quorvel_iterparse_large_" + std::to_string(getpid()) + ".xml")).string();
-#if defined(__SANITIZE_ADDRESS__) || QUORVEL_HAS_ASAN
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORVEL_ASAN) || QUORVEL_HAS_ASAN
     // Freed blocks wait in the sanitizer's quarantine: resident memory says
     // nothing there, and a smaller file keeps the run short.
     const size_t children = 100000;

@@ -118,7 +118,7 @@ void release(void* block) {
 }
 }  // namespace bytes
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QUORVEL_TEST_SANITIZED)
 constexpr size_t kPeakDocumentBytes = 10u << 20;  // sanitizers multiply time and memory
 #else
 constexpr size_t kPeakDocumentBytes = 100u << 20;

@@ -12,7 +12,7 @@
 
 namespace small_stack {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORVEL_ASAN)
 #define QUORVEL_TEST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
