@@ -45,7 +45,7 @@ quorvel_xslt_stylesheet* compile_embedded(quorvel_document* doc, quorvel_element
     return nullptr;
 }
 
-quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
+quorvel_xslt* parse_once(const char* text, size_t length, const char* path) {
     if (!text || length == 0) return nullptr;
     quorvel_document* doc = quorvel_parse_string(text, length, nullptr);
     if (!doc) return nullptr;
@@ -71,6 +71,24 @@ quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
     }
     handle->stylesheet_doc = doc;
     handle->stylesheet = stylesheet;
+    return handle;
+}
+
+// A refused allocation anywhere in the compile fails it: a part the
+// compiler got around could be missing from the stylesheet.
+quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
+    const size_t failures = quorvel_hooked_alloc_failures();
+    quorvel_set_last_error("");
+    quorvel_xslt* handle = parse_once(text, length, path);
+    if (handle && quorvel_hooked_alloc_failures() != failures) {
+        quorvel_xslt_free(handle);
+        handle = nullptr;
+    }
+    // Steps that stop on a refused allocation leave the message to here.
+    const char* message = quorvel_last_error();
+    if (!handle && (!message || !message[0]))
+        quorvel_set_last_error(quorvel_hooked_alloc_failures() != failures ? "out of memory compiling the stylesheet"
+                                                                           : "the stylesheet does not compile");
     return handle;
 }
 

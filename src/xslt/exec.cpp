@@ -207,6 +207,14 @@ bool merge_text_runs(quorvel_document* doc) {
 
 }  // namespace
 
+char* xslt_strdup(const char* s) {
+    if (!s) return nullptr;
+    size_t n = std::strlen(s) + 1;
+    auto* copy = static_cast<char*>(xslt_alloc(n));
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
+
 const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform* t) {
     if (t->vars_dirty && !rebuild_view(t)) return nullptr;
     return t->var_set;
@@ -522,7 +530,7 @@ quorvel_xpath_result* eval_with_value(quorvel_xslt_transform* t, const quorvel_x
 
 char* type_expression(const char* format, const char* type) {
     size_t n = std::strlen(format) + 4 * std::strlen(type) + 1;
-    char* out = static_cast<char*>(std::malloc(n));
+    char* out = static_cast<char*>(xslt_alloc(n));
     if (out) std::snprintf(out, n, format, type, type, type, type);
     return out;
 }
@@ -532,11 +540,11 @@ char* type_expression(const char* format, const char* type) {
 quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     const char* written = quorvel_element_attribute(element, "as");
     if (!written || !*written) return nullptr;
-    auto* type = static_cast<quorvel_xslt_type*>(std::calloc(1, sizeof(quorvel_xslt_type)));
-    char* item = type ? copy_of(written) : nullptr;
-    if (!item || !(type->text = copy_of(written))) {
-        std::free(item);
-        std::free(type);
+    auto* type = static_cast<quorvel_xslt_type*>(xslt_calloc(1, sizeof(quorvel_xslt_type)));
+    char* item = type ? xslt_strdup(written) : nullptr;
+    if (!item || !(type->text = xslt_strdup(written))) {
+        xslt_free(item);
+        xslt_free(type);
         if (compiler) compiler->failed = 1;
         return nullptr;
     }
@@ -592,18 +600,18 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
     // than refused: the stylesheet may be right where the engine is short.
     if (convert) type->convert = quorvel_xpath_compile(convert);
     if (check) type->check = quorvel_xpath_compile(check);
-    std::free(convert);
-    std::free(check);
-    std::free(item);
+    xslt_free(convert);
+    xslt_free(check);
+    xslt_free(item);
     return type;
 }
 
 void xslt_type_free(quorvel_xslt_type* type) {
     if (!type) return;
-    std::free(type->text);
+    xslt_free(type->text);
     if (type->convert) quorvel_xpath_compiled_free(type->convert);
     if (type->check) quorvel_xpath_compiled_free(type->check);
-    std::free(type);
+    xslt_free(type);
 }
 
 void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder) {

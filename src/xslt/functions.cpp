@@ -484,7 +484,7 @@ quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_tran
         return nullptr;
     }
     quorvel_document* doc = document_at(context, t, path, reported);
-    std::free(path);
+    xslt_free(path);
     return doc;
 }
 

@@ -657,8 +657,8 @@ char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, cons
     return ser_buffer_take(&b);
 }
 
-char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
-                      size_t count) {
+char* apply_string_once(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                        size_t count) {
     if (!handle || !source) {
         quorvel_set_last_error("quorvel_xslt_apply_string: NULL stylesheet or source");
         return nullptr;
@@ -698,6 +698,19 @@ char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quor
     xslt_exec_free(t);
     if (!text) {
         if (!refused) quorvel_set_last_error("out of memory writing the transform's output");
+        return nullptr;
+    }
+    return text;
+}
+
+// As xslt_apply_run: a refused allocation anywhere fails the run.
+char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                      size_t count) {
+    const size_t failures = quorvel_hooked_alloc_failures();
+    char* text = apply_string_once(handle, source, params, count);
+    if (text && quorvel_hooked_alloc_failures() != failures) {
+        std::free(text);
+        quorvel_set_last_error("out of memory during the transform");
         return nullptr;
     }
     return text;

@@ -484,7 +484,8 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     std::free(t);
 }
 
-quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+namespace {
+quorvel_document* apply_run_once(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
                                  size_t count) {
     if (!handle || !source) return nullptr;
     quorvel_xslt_transform* t =
@@ -542,5 +543,20 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
         t->out.result_doc = nullptr;
     }
     xslt_exec_free(t);
+    return result;
+}
+}  // namespace
+
+// A refused allocation anywhere in the run, even one a step got around,
+// fails the run: its result could lack what the step would have made.
+quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                                 size_t count) {
+    const size_t failures = quorvel_hooked_alloc_failures();
+    quorvel_document* result = apply_run_once(handle, source, params, count);
+    if (result && quorvel_hooked_alloc_failures() != failures) {
+        quorvel_document_free(result);
+        quorvel_set_last_error("out of memory during the transform");
+        return nullptr;
+    }
     return result;
 }
