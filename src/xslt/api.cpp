@@ -63,7 +63,7 @@ quorvel_xslt* parse_once(const char* text, size_t length, const char* path) {
         quorvel_document_free(doc);
         return nullptr;
     }
-    auto* handle = static_cast<quorvel_xslt*>(std::calloc(1, sizeof(quorvel_xslt)));
+    auto* handle = static_cast<quorvel_xslt*>(xslt_calloc(1, sizeof(quorvel_xslt)));
     if (!handle) {
         xslt_stylesheet_free(stylesheet);
         quorvel_document_free(doc);
@@ -115,7 +115,7 @@ QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt) {
     if (xslt->stylesheet) std::free(xslt->stylesheet->output_base);
     xslt_stylesheet_free(xslt->stylesheet);
     quorvel_document_free(xslt->stylesheet_doc);
-    std::free(xslt);
+    xslt_free(xslt);
 }
 
 }  // extern "C"

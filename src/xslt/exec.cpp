@@ -50,6 +50,8 @@ void fill_view(quorvel_xslt_binding* b) {
 bool view_append(quorvel_xpath_variable_set* set, quorvel_xslt_binding* b) {
     if (set->count == set->capacity) {
         size_t capacity = set->capacity ? set->capacity * 2 : 16;
+        // The expression engine grows this array too (bindings it places while
+        // it evaluates): it stays plain malloc memory.
         void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
         if (!grown) return false;
         set->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
@@ -61,7 +63,7 @@ bool view_append(quorvel_xpath_variable_set* set, quorvel_xslt_binding* b) {
 }
 
 quorvel_xpath_variable_set* view_set(quorvel_xpath_variable_set** slot) {
-    if (!*slot) *slot = static_cast<quorvel_xpath_variable_set*>(std::calloc(1, sizeof(quorvel_xpath_variable_set)));
+    if (!*slot) *slot = static_cast<quorvel_xpath_variable_set*>(xslt_calloc(1, sizeof(quorvel_xpath_variable_set)));
     return *slot;
 }
 
@@ -128,13 +130,13 @@ char* copy_of(const char* s) {
 const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const char* text, size_t length) {
     for (quorvel_xslt_avt_entry* e = t->avt_cache; e; e = e->next)
         if (!std::strncmp(e->text, text, length) && !e->text[length]) return e->compiled;
-    auto* e = static_cast<quorvel_xslt_avt_entry*>(std::malloc(sizeof(quorvel_xslt_avt_entry) + length));
+    auto* e = static_cast<quorvel_xslt_avt_entry*>(xslt_alloc(sizeof(quorvel_xslt_avt_entry) + length));
     if (!e) return nullptr;
     std::memcpy(e->text, text, length);
     e->text[length] = '\0';
     e->compiled = quorvel_xpath_compile(e->text);
     if (!e->compiled) {
-        std::free(e);
+        xslt_free(e);
         return nullptr;
     }
     e->next = t->avt_cache;
