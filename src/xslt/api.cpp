@@ -112,7 +112,7 @@ QUORVEL_API quorvel_xslt* quorvel_xslt_parse_file(const char* path) {
 
 QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt) {
     if (!xslt) return;
-    if (xslt->stylesheet) std::free(xslt->stylesheet->output_base);
+    if (xslt->stylesheet) xslt_free(xslt->stylesheet->output_base);
     xslt_stylesheet_free(xslt->stylesheet);
     quorvel_document_free(xslt->stylesheet_doc);
     xslt_free(xslt);

@@ -731,8 +731,8 @@ QUORVEL_API quorvel_status quorvel_xslt_set_output_base(quorvel_xslt* xslt, cons
     if (!xslt || !xslt->stylesheet) return QUORVEL_ERR_NULL_ARGUMENT;
     if (directory && !directory[0]) return QUORVEL_ERR_INVALID_ARGUMENT;
     char* copy = nullptr;
-    if (directory && !(copy = strdup(directory))) return QUORVEL_ERR_MEMORY;
-    std::free(xslt->stylesheet->output_base);
+    if (directory && !(copy = xslt_strdup(directory))) return QUORVEL_ERR_MEMORY;
+    xslt_free(xslt->stylesheet->output_base);
     xslt->stylesheet->output_base = copy;
     return QUORVEL_OK;
 }

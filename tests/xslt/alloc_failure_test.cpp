@@ -201,27 +201,37 @@ TEST_F(XsltAllocationFailureModules, EveryFailedAllocationFailsTheCompileOrTheRu
     EXPECT_GT(n, 1);
     EXPECT_LT(n, 100000) << "the compile never got through";
 
-    // The run, with the stylesheet compiled without hooks.
-    for (n = 1; n < 100000; n++) {
-        hooks::fail_nth(n);
-        quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
-        quorvel_set_last_error("");
-        quorvel_document* out = quorvel_xslt_apply(x, src);
-        quorvel_set_memory_management_functions(nullptr, nullptr);
-        hooks::fail_at = 0;
-        if (!out) {
-            const char* message = quorvel_last_error();
-            EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed run without a message";
-        } else {
-            EXPECT_EQ(show(out), expected) << "allocation " << n << " failed, the run answered anyway";
-            EXPECT_FALSE(hooks::failed) << "allocation " << n << " failed, the run answered anyway";
+    // The run, with the stylesheet compiled without hooks, as a tree and as
+    // text: each failure gives no result and a message, or the reference.
+    char* reference_text = quorvel_xslt_apply_string(x, src);
+    ASSERT_NE(reference_text, nullptr) << quorvel_last_error();
+    const std::string expected_text = reference_text;
+    quorvel_free_string(reference_text);
+    for (bool as_text : {false, true}) {
+        for (n = 1; n < 100000; n++) {
+            hooks::fail_nth(n);
+            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+            quorvel_set_last_error("");
+            quorvel_document* out = as_text ? nullptr : quorvel_xslt_apply(x, src);
+            char* text = as_text ? quorvel_xslt_apply_string(x, src) : nullptr;
+            quorvel_set_memory_management_functions(nullptr, nullptr);
+            hooks::fail_at = 0;
+            if (!out && !text) {
+                const char* message = quorvel_last_error();
+                EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed run without a message";
+            } else {
+                EXPECT_EQ(out ? show(out) : std::string(text), as_text ? expected_text : expected)
+                    << "allocation " << n << " failed, the run answered anyway";
+                EXPECT_FALSE(hooks::failed) << "allocation " << n << " failed, the run answered anyway";
+            }
             quorvel_document_free(out);
+            quorvel_free_string(text);
+            EXPECT_EQ(hooks::live, 0) << "allocation " << n << ": blocks left behind by the run";
+            if (!hooks::failed) break;
         }
-        EXPECT_EQ(hooks::live, 0) << "allocation " << n << ": blocks left behind by the run";
-        if (!hooks::failed) break;
+        EXPECT_GT(n, 1);
+        EXPECT_LT(n, 100000) << "the run never got through";
     }
-    EXPECT_GT(n, 1);
-    EXPECT_LT(n, 100000) << "the run never got through";
     quorvel_document_free(src);
     quorvel_xslt_free(x);
 }
