@@ -45,7 +45,7 @@ quorvel_xslt_stylesheet* compile_embedded(quorvel_document* doc, quorvel_element
     return nullptr;
 }
 
-quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
+quorvel_xslt* parse_once(const char* text, size_t length, const char* path) {
     if (!text || length == 0) return nullptr;
     quorvel_document* doc = quorvel_parse_string(text, length, nullptr);
     if (!doc) return nullptr;
@@ -63,7 +63,7 @@ quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
         quorvel_document_free(doc);
         return nullptr;
     }
-    auto* handle = static_cast<quorvel_xslt*>(std::calloc(1, sizeof(quorvel_xslt)));
+    auto* handle = static_cast<quorvel_xslt*>(xslt_calloc(1, sizeof(quorvel_xslt)));
     if (!handle) {
         xslt_stylesheet_free(stylesheet);
         quorvel_document_free(doc);
@@ -71,6 +71,24 @@ quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
     }
     handle->stylesheet_doc = doc;
     handle->stylesheet = stylesheet;
+    return handle;
+}
+
+// A refused allocation anywhere in the compile fails it: a part the
+// compiler got around could be missing from the stylesheet.
+quorvel_xslt* parse_ex(const char* text, size_t length, const char* path) {
+    const size_t failures = quorvel_hooked_alloc_failures();
+    quorvel_set_last_error("");
+    quorvel_xslt* handle = parse_once(text, length, path);
+    if (handle && quorvel_hooked_alloc_failures() != failures) {
+        quorvel_xslt_free(handle);
+        handle = nullptr;
+    }
+    // Steps that stop on a refused allocation leave the message to here.
+    const char* message = quorvel_last_error();
+    if (!handle && (!message || !message[0]))
+        quorvel_set_last_error(quorvel_hooked_alloc_failures() != failures ? "out of memory compiling the stylesheet"
+                                                                           : "the stylesheet does not compile");
     return handle;
 }
 
@@ -94,10 +112,10 @@ QUORVEL_API quorvel_xslt* quorvel_xslt_parse_file(const char* path) {
 
 QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt) {
     if (!xslt) return;
-    if (xslt->stylesheet) std::free(xslt->stylesheet->output_base);
+    if (xslt->stylesheet) xslt_free(xslt->stylesheet->output_base);
     xslt_stylesheet_free(xslt->stylesheet);
     quorvel_document_free(xslt->stylesheet_doc);
-    std::free(xslt);
+    xslt_free(xslt);
 }
 
 }  // extern "C"

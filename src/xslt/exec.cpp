@@ -50,6 +50,8 @@ void fill_view(quorvel_xslt_binding* b) {
 bool view_append(quorvel_xpath_variable_set* set, quorvel_xslt_binding* b) {
     if (set->count == set->capacity) {
         size_t capacity = set->capacity ? set->capacity * 2 : 16;
+        // The expression engine grows this array too (bindings it places while
+        // it evaluates): it stays plain malloc memory.
         void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
         if (!grown) return false;
         set->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
@@ -61,7 +63,7 @@ bool view_append(quorvel_xpath_variable_set* set, quorvel_xslt_binding* b) {
 }
 
 quorvel_xpath_variable_set* view_set(quorvel_xpath_variable_set** slot) {
-    if (!*slot) *slot = static_cast<quorvel_xpath_variable_set*>(std::calloc(1, sizeof(quorvel_xpath_variable_set)));
+    if (!*slot) *slot = static_cast<quorvel_xpath_variable_set*>(xslt_calloc(1, sizeof(quorvel_xpath_variable_set)));
     return *slot;
 }
 
@@ -128,13 +130,13 @@ char* copy_of(const char* s) {
 const quorvel_xpath_compiled* avt_expression(quorvel_xslt_transform* t, const char* text, size_t length) {
     for (quorvel_xslt_avt_entry* e = t->avt_cache; e; e = e->next)
         if (!std::strncmp(e->text, text, length) && !e->text[length]) return e->compiled;
-    auto* e = static_cast<quorvel_xslt_avt_entry*>(std::malloc(sizeof(quorvel_xslt_avt_entry) + length));
+    auto* e = static_cast<quorvel_xslt_avt_entry*>(xslt_alloc(sizeof(quorvel_xslt_avt_entry) + length));
     if (!e) return nullptr;
     std::memcpy(e->text, text, length);
     e->text[length] = '\0';
     e->compiled = quorvel_xpath_compile(e->text);
     if (!e->compiled) {
-        std::free(e);
+        xslt_free(e);
         return nullptr;
     }
     e->next = t->avt_cache;
@@ -206,6 +208,14 @@ bool merge_text_runs(quorvel_document* doc) {
 }
 
 }  // namespace
+
+char* xslt_strdup(const char* s) {
+    if (!s) return nullptr;
+    size_t n = std::strlen(s) + 1;
+    auto* copy = static_cast<char*>(xslt_alloc(n));
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
 
 const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform* t) {
     if (t->vars_dirty && !rebuild_view(t)) return nullptr;
@@ -522,7 +532,7 @@ quorvel_xpath_result* eval_with_value(quorvel_xslt_transform* t, const quorvel_x
 
 char* type_expression(const char* format, const char* type) {
     size_t n = std::strlen(format) + 4 * std::strlen(type) + 1;
-    char* out = static_cast<char*>(std::malloc(n));
+    char* out = static_cast<char*>(xslt_alloc(n));
     if (out) std::snprintf(out, n, format, type, type, type, type);
     return out;
 }
@@ -532,11 +542,11 @@ char* type_expression(const char* format, const char* type) {
 quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     const char* written = quorvel_element_attribute(element, "as");
     if (!written || !*written) return nullptr;
-    auto* type = static_cast<quorvel_xslt_type*>(std::calloc(1, sizeof(quorvel_xslt_type)));
-    char* item = type ? copy_of(written) : nullptr;
-    if (!item || !(type->text = copy_of(written))) {
-        std::free(item);
-        std::free(type);
+    auto* type = static_cast<quorvel_xslt_type*>(xslt_calloc(1, sizeof(quorvel_xslt_type)));
+    char* item = type ? xslt_strdup(written) : nullptr;
+    if (!item || !(type->text = xslt_strdup(written))) {
+        xslt_free(item);
+        xslt_free(type);
         if (compiler) compiler->failed = 1;
         return nullptr;
     }
@@ -592,18 +602,18 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
     // than refused: the stylesheet may be right where the engine is short.
     if (convert) type->convert = quorvel_xpath_compile(convert);
     if (check) type->check = quorvel_xpath_compile(check);
-    std::free(convert);
-    std::free(check);
-    std::free(item);
+    xslt_free(convert);
+    xslt_free(check);
+    xslt_free(item);
     return type;
 }
 
 void xslt_type_free(quorvel_xslt_type* type) {
     if (!type) return;
-    std::free(type->text);
+    xslt_free(type->text);
     if (type->convert) quorvel_xpath_compiled_free(type->convert);
     if (type->check) quorvel_xpath_compiled_free(type->check);
-    std::free(type);
+    xslt_free(type);
 }
 
 void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder) {

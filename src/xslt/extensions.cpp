@@ -32,7 +32,7 @@ quorvel_xslt_transform* transform_of(quorvel_xpath_context* context) {
 
 xslt_regex_cache* cache_of(quorvel_xslt_transform* t) {
     if (!t) return nullptr;
-    if (!t->regex_cache) t->regex_cache = static_cast<xslt_regex_cache*>(std::calloc(1, sizeof(xslt_regex_cache)));
+    if (!t->regex_cache) t->regex_cache = static_cast<xslt_regex_cache*>(xslt_calloc(1, sizeof(xslt_regex_cache)));
     return t->regex_cache;
 }
 
@@ -143,14 +143,14 @@ bool add_match_text(quorvel_xslt_transform* t, quorvel_xpath_node_set* set, cons
     // document, for one, is gone when it returns.
     quorvel_document* doc = xslt_run_scratch_document(t);
     size_t length = from >= 0 && to >= from ? static_cast<size_t>(to - from) : 0;
-    char* text = static_cast<char*>(std::malloc(length + 1));
+    char* text = static_cast<char*>(xslt_alloc(length + 1));
     quorvel_node* node = nullptr;
     if (doc && text) {
         if (length) std::memcpy(text, input + from, length);
         text[length] = '\0';
         node = quorvel_text_node_create(doc, text);
     }
-    std::free(text);
+    xslt_free(text);
     return node && xpath_nodeset_add(set, node);
 }
 
@@ -444,12 +444,12 @@ xslt_regex_entry* xslt_regex_for(quorvel_xslt_transform* t, const char* pattern,
     // Pattern and flags share one allocation, the flags after the pattern.
     const size_t pattern_length = std::strlen(pattern), flags_length = std::strlen(flags);
     auto* e = cache && cache->count < kRegexCacheCap
-                  ? static_cast<xslt_regex_entry*>(std::malloc(sizeof(xslt_regex_entry)))
+                  ? static_cast<xslt_regex_entry*>(xslt_alloc(sizeof(xslt_regex_entry)))
                   : nullptr;
-    auto* copy = e ? static_cast<char*>(std::malloc(pattern_length + flags_length + 2)) : nullptr;
+    auto* copy = e ? static_cast<char*>(xslt_alloc(pattern_length + flags_length + 2)) : nullptr;
     if (!e || !copy) {
         // No cache: the caller uses (and frees) a one-off entry.
-        std::free(e);
+        xslt_free(e);
         *local = xslt_regex_entry{nullptr, nullptr, program, matcher, nullptr};
         return local;
     }
@@ -474,11 +474,11 @@ void xslt_regex_cache_free(quorvel_xslt_transform* t) {
         xslt_regex_entry* next = e->next;
         if (e->matcher) xre_matcher_free(e->matcher);
         if (e->program) xre_free(e->program);
-        std::free(e->pattern);
-        std::free(e);
+        xslt_free(e->pattern);
+        xslt_free(e);
         e = next;
     }
-    std::free(cache);
+    xslt_free(cache);
     t->regex_cache = nullptr;
 }
 

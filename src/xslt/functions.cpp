@@ -441,11 +441,11 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         }
         return nullptr;
     }
-    auto* e = static_cast<xslt_doc_entry*>(std::malloc(sizeof(xslt_doc_entry)));
+    auto* e = static_cast<xslt_doc_entry*>(xslt_alloc(sizeof(xslt_doc_entry)));
     size_t length = std::strlen(path);
-    char* copy = e ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    char* copy = e ? static_cast<char*>(xslt_alloc(length + 1)) : nullptr;
     if (!copy) {
-        std::free(e);
+        xslt_free(e);
         quorvel_document_free(loaded);
         xpath_context_fail(context, "Out of memory");
         *reported = true;
@@ -484,7 +484,7 @@ quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_tran
         return nullptr;
     }
     quorvel_document* doc = document_at(context, t, path, reported);
-    std::free(path);
+    xslt_free(path);
     return doc;
 }
 
@@ -643,7 +643,7 @@ void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void*
     size_t n = 0;
     for (const quorvel_xslt_function_decl* f = t->stylesheet->functions; f; f = f->next) n++;
     if (!t->ufn_records) {
-        t->ufn_records = static_cast<quorvel_xslt_ufn_record*>(std::calloc(n, sizeof(quorvel_xslt_ufn_record)));
+        t->ufn_records = static_cast<quorvel_xslt_ufn_record*>(xslt_calloc(n, sizeof(quorvel_xslt_ufn_record)));
         if (!t->ufn_records) return;
         size_t i = 0;
         for (quorvel_xslt_function_decl* f = t->stylesheet->functions; f; f = f->next) t->ufn_records[i++] = {t, f};
@@ -666,9 +666,9 @@ void xslt_functions_free(quorvel_xslt_transform* t) {
     while (xslt_doc_entry* e = t->doc_cache) {
         t->doc_cache = e->next;
         quorvel_document_free(e->document);
-        std::free(e->path);
-        std::free(e);
+        xslt_free(e->path);
+        xslt_free(e);
     }
-    std::free(t->ufn_records);
+    xslt_free(t->ufn_records);
     t->ufn_records = nullptr;
 }

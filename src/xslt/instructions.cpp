@@ -44,9 +44,9 @@ bool push_string(char*** array, size_t* count, size_t* capacity, char* value) {
     if (!value) return false;
     if (*count == *capacity) {
         size_t grown = *capacity ? *capacity * 2 : 4;
-        auto* fresh = static_cast<char**>(std::realloc(*array, grown * sizeof(char*)));
+        auto* fresh = static_cast<char**>(xslt_realloc(*array, *count * sizeof(char*), grown * sizeof(char*)));
         if (!fresh) {
-            std::free(value);
+            xslt_free(value);
             return false;
         }
         *array = fresh;
@@ -155,7 +155,7 @@ bool preserving_space(quorvel_element* element) {
 }
 
 quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
-    auto* instr = static_cast<quorvel_xslt_instr*>(std::calloc(1, sizeof(quorvel_xslt_instr)));
+    auto* instr = static_cast<quorvel_xslt_instr*>(xslt_calloc(1, sizeof(quorvel_xslt_instr)));
     if (!instr) return nullptr;
     instr->kind = kind;
     instr->copy_default_index = -1;
@@ -166,7 +166,7 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
 quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, const char* text) {
     quorvel_xslt_instr* instr = new_instr(XSLT_OP_TEXT, nullptr);
     if (!instr) return nullptr;
-    instr->text = xsd_strdup(text);
+    instr->text = xslt_strdup(text);
     if (!instr->text) {
         free_instr(instr);
         return nullptr;
@@ -227,7 +227,7 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
             if (excluded || all_excluded || token_listed(local_exclude, *p ? p : "#default")) continue;
             if (!*p) {
                 if (instr->copy_default_ns || instr->copy_default_index >= 0) continue;
-                instr->copy_default_ns = xsd_strdup(uri);
+                instr->copy_default_ns = xslt_strdup(uri);
                 instr->copy_default_index = static_cast<int64_t>(instr->copy_ns_count);
                 continue;
             }
@@ -237,9 +237,9 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
             if (taken) continue;
             size_t uri_capacity = capacity;
             size_t uri_count = instr->copy_ns_count;
-            if (!push_string(&instr->copy_ns_prefixes, &instr->copy_ns_count, &capacity, xsd_strdup(p))) return;
-            if (!push_string(&instr->copy_ns_uris, &uri_count, &uri_capacity, xsd_strdup(uri))) {
-                std::free(instr->copy_ns_prefixes[--instr->copy_ns_count]);
+            if (!push_string(&instr->copy_ns_prefixes, &instr->copy_ns_count, &capacity, xslt_strdup(p))) return;
+            if (!push_string(&instr->copy_ns_uris, &uri_count, &uri_capacity, xslt_strdup(uri))) {
+                xslt_free(instr->copy_ns_prefixes[--instr->copy_ns_count]);
                 return;
             }
         }
@@ -263,7 +263,7 @@ void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
         while (*p && !is_blank(*p) && *p != ',') ++p;
         size_t n = static_cast<size_t>(p - start);
         if (!n) continue;
-        char* name = static_cast<char*>(std::malloc(n + 1));
+        char* name = static_cast<char*>(xslt_alloc(n + 1));
         if (!name) return;
         std::memcpy(name, start, n);
         name[n] = '\0';
@@ -275,21 +275,21 @@ void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
             if (pn < sizeof prefix) {
                 std::memcpy(prefix, name, pn);
                 prefix[pn] = '\0';
-                uri = xsd_strdup(quorvel_element_namespace_for_prefix(element, prefix));
+                uri = xslt_strdup(quorvel_element_namespace_for_prefix(element, prefix));
             }
         }
         size_t uri_capacity = capacity;
         size_t uri_count = instr->attr_set_count;
         if (!push_string(&instr->attr_set_names, &instr->attr_set_count, &capacity, name)) {
-            std::free(uri);
+            xslt_free(uri);
             return;
         }
         // The URI array grows with the names; a NULL URI is a valid entry.
         if (uri_count == uri_capacity) {
-            auto* fresh = static_cast<char**>(std::realloc(instr->attr_set_uris, capacity * sizeof(char*)));
+            auto* fresh = static_cast<char**>(xslt_realloc(instr->attr_set_uris, uri_count * sizeof(char*), capacity * sizeof(char*)));
             if (!fresh) {
-                std::free(instr->attr_set_names[--instr->attr_set_count]);
-                std::free(uri);
+                xslt_free(instr->attr_set_names[--instr->attr_set_count]);
+                xslt_free(uri);
                 return;
             }
             instr->attr_set_uris = fresh;
@@ -302,10 +302,10 @@ void collect_attr_sets(quorvel_xslt_instr* instr, quorvel_element* element) {
 // failed, when memory ran out.
 bool append_attr_item(quorvel_xslt_compiler* compiler, quorvel_element* e, quorvel_xslt_attr_item*** tail,
                       const char* name, const char* value) {
-    auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
-    if (item && (!(item->name = xsd_strdup(name)) || !(item->value = xsd_strdup(value)))) {
-        std::free(item->name);
-        std::free(item);
+    auto* item = static_cast<quorvel_xslt_attr_item*>(xslt_calloc(1, sizeof(quorvel_xslt_attr_item)));
+    if (item && (!(item->name = xslt_strdup(name)) || !(item->value = xslt_strdup(value)))) {
+        xslt_free(item->name);
+        xslt_free(item);
         item = nullptr;
     }
     if (!item) {
@@ -322,14 +322,14 @@ void fill_literal(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, qu
     const char* local = quorvel_element_name(e);
     if (prefix && *prefix) {
         size_t n = std::strlen(prefix) + std::strlen(local) + 2;
-        char* full = static_cast<char*>(std::malloc(n));
+        char* full = static_cast<char*>(xslt_alloc(n));
         if (full) std::snprintf(full, n, "%s:%s", prefix, local);
         instr->name = full;
     } else {
-        instr->name = xsd_strdup(local);
+        instr->name = xslt_strdup(local);
     }
     const char* uri = quorvel_element_get_namespace_uri(e);
-    instr->ns = xsd_strdup(uri ? uri : "");
+    instr->ns = xslt_strdup(uri ? uri : "");
     quorvel_xslt_attr_item** tail = &instr->attrs;
     for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
         const char* qname = quorvel_attribute_get_name(a);
@@ -362,7 +362,7 @@ void value_of_fast_paths(quorvel_xslt_instr* instr, const char* select) {
         char c = t[i];
         if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != '_') return;
     }
-    char* name = static_cast<char*>(std::malloc(n));
+    char* name = static_cast<char*>(xslt_alloc(n));
     if (!name) return;
     std::memcpy(name, t + 1, n - 1);
     name[n - 1] = '\0';
@@ -374,7 +374,7 @@ quorvel_xslt_pattern* group_pattern(quorvel_element* e, const char* name) {
     if (!nonempty(text)) return nullptr;
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
     if (!compiled) return nullptr;
-    auto* pattern = static_cast<quorvel_xslt_pattern*>(std::calloc(1, sizeof(quorvel_xslt_pattern)));
+    auto* pattern = static_cast<quorvel_xslt_pattern*>(xslt_calloc(1, sizeof(quorvel_xslt_pattern)));
     if (!pattern) {
         quorvel_xpath_compiled_free(compiled);
         return nullptr;
@@ -402,14 +402,14 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
     switch (instr->kind) {
         case XSLT_OP_TEXT: {
             const char* text = first_text(e);
-            instr->text = xsd_strdup(text ? text : "");
+            instr->text = xslt_strdup(text ? text : "");
             instr->expand_text = c->stylesheet->expand_text && std::strchr(instr->text ? instr->text : "", '{');
             instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
             break;
         }
         case XSLT_OP_VALUE_OF:
             instr->select = compile_attr_sp(c, e, "select");
-            instr->separator = xsd_strdup(attr(e, "separator"));
+            instr->separator = xslt_strdup(attr(e, "separator"));
             if (!instr->separator) value_of_fast_paths(instr, attr(e, "select"));
             instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
             break;
@@ -455,10 +455,10 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             break;
         case XSLT_OP_ANALYZE_STRING:
             instr->select = compile_attr_sp(c, e, "select");
-            instr->regex = xsd_strdup(attr(e, "regex"));
+            instr->regex = xslt_strdup(attr(e, "regex"));
             // flags is the attribute's name; regex-flags is still read for
             // stylesheets written for this library before.
-            instr->regex_flags = xsd_strdup(quorvel_element_attribute(e, "flags") ? attr(e, "flags")
+            instr->regex_flags = xslt_strdup(quorvel_element_attribute(e, "flags") ? attr(e, "flags")
                                                                                   : attr(e, "regex-flags"));
             break;
         case XSLT_OP_IF:
@@ -466,7 +466,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->test = compile_attr_sp(c, e, "test");
             break;
         case XSLT_OP_VARIABLE:
-            instr->name = xsd_strdup(attr(e, "name"));
+            instr->name = xslt_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             instr->as = xslt_compile_type(c, e);
             if (std::strcmp(local, "param") == 0) {
@@ -476,17 +476,17 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             }
             break;
         case XSLT_OP_WITH_PARAM:
-            instr->name = xsd_strdup(attr(e, "name"));
+            instr->name = xslt_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             instr->as = xslt_compile_type(c, e);
             instr->tunnel = attr_is(e, "tunnel", "yes");
             break;
         case XSLT_OP_CALL_TEMPLATE:
-            instr->name = xsd_strdup(attr(e, "name"));
+            instr->name = xslt_strdup(attr(e, "name"));
             break;
         case XSLT_OP_PI:
         case XSLT_OP_NAMESPACE:
-            instr->name = xsd_strdup(attr(e, "name"));
+            instr->name = xslt_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             break;
         case XSLT_OP_COMMENT:
@@ -501,24 +501,24 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             // `ns` is the namespace attribute as written (NULL when there is
             // none); without it an unprefixed name takes the default
             // namespace in scope here, kept in `copy_default_ns`.
-            instr->name = xsd_strdup(attr(e, "name"));
+            instr->name = xslt_strdup(attr(e, "name"));
             if (quorvel_element_attribute(e, "namespace")) {
-                instr->ns = xsd_strdup(attr(e, "namespace"));
+                instr->ns = xslt_strdup(attr(e, "namespace"));
             } else {
                 const char* uri = quorvel_element_namespace_for_prefix(e, nullptr);
-                if (nonempty(uri)) instr->copy_default_ns = xsd_strdup(uri);
+                if (nonempty(uri)) instr->copy_default_ns = xslt_strdup(uri);
             }
             collect_attr_sets(instr, e);
             break;
         }
         case XSLT_OP_ATTRIBUTE:
-            instr->name = xsd_strdup(attr(e, "name"));
-            instr->ns = xsd_strdup(attr(e, "namespace"));
+            instr->name = xslt_strdup(attr(e, "name"));
+            instr->ns = xslt_strdup(attr(e, "namespace"));
             instr->select = compile_attr_sp(c, e, "select");
-            instr->separator = xsd_strdup(attr(e, "separator"));
+            instr->separator = xslt_strdup(attr(e, "separator"));
             break;
         case XSLT_OP_RESULT_DOCUMENT: {
-            instr->name = xsd_strdup(attr(e, "href"));
+            instr->name = xslt_strdup(attr(e, "href"));
             // The serialization attributes (format among them) as written,
             // each a value template read when the instruction runs.
             quorvel_xslt_attr_item** tail = &instr->attrs;
@@ -541,19 +541,19 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->count_expr = compile_attr_sp(c, e, "count");
             instr->from = compile_attr_sp(c, e, "from");
             const char* format = attr(e, "format");
-            instr->format = xsd_strdup(format ? format : "1");
+            instr->format = xslt_strdup(format ? format : "1");
             const char* size = attr(e, "grouping-size");
             instr->grouping_size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
             const char* start = attr(e, "start-at");
             instr->start_at = start ? std::strtoll(start, nullptr, 10) : 1;
-            if (start && std::strchr(start, '{')) instr->start_at_avt = xsd_strdup(start);
+            if (start && std::strchr(start, '{')) instr->start_at_avt = xslt_strdup(start);
             const char* separator = attr(e, "grouping-separator");
             instr->grouping_separator = separator ? separator[0] : 0;
-            instr->letter_value = xsd_strdup(attr(e, "letter-value"));
+            instr->letter_value = xslt_strdup(attr(e, "letter-value"));
             break;
         }
         case XSLT_OP_MERGE_SOURCE:
-            instr->name = xsd_strdup(attr(e, "name"));
+            instr->name = xslt_strdup(attr(e, "name"));
             instr->select = compile_required(c, e, "select");
             break;
         case XSLT_OP_MERGE_KEY:
@@ -862,7 +862,7 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
     quorvel_xslt_sort_key** tail = &head;
     for (quorvel_element* c = quorvel_element_first_child_any(element); c; c = quorvel_element_next_sibling_any(c)) {
         if (!node_is_xsl(c, "sort")) continue;
-        auto* key = static_cast<quorvel_xslt_sort_key*>(std::calloc(1, sizeof(quorvel_xslt_sort_key)));
+        auto* key = static_cast<quorvel_xslt_sort_key*>(xslt_calloc(1, sizeof(quorvel_xslt_sort_key)));
         if (!key) break;
         key->select = compile_attr_sp(compiler, c, "select");
         key->numeric = attr_is(c, "data-type", "number");
@@ -871,7 +871,7 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
         key->case_order = !case_order ? -1 : std::strcmp(case_order, "upper-first") == 0 ? 1 : 0;
         auto avt = [&](const char* name) {
             const char* v = attr(c, name);
-            return v && std::strchr(v, '{') ? xsd_strdup(v) : nullptr;
+            return v && std::strchr(v, '{') ? xslt_strdup(v) : nullptr;
         };
         key->order_avt = avt("order");
         key->data_type_avt = avt("data-type");
@@ -908,7 +908,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
             int32_t fallbacks = 0;
             instr = new_instr(XSLT_OP_FALLBACK, element);
             if (!instr) return nullptr;
-            instr->name = xsd_strdup(local);
+            instr->name = xslt_strdup(local);
             if (std::strcmp(local, "fallback") != 0) instr->children = fallback_contents(compiler, element, &fallbacks);
             // An element no XSLT version defines is refused here, unless the
             // stylesheet asks for a later version (whose elements may be
@@ -928,7 +928,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     } else if (node_is_exslt_func(element, "param")) {
         instr = new_instr(XSLT_OP_VARIABLE, element);
         if (!instr) return nullptr;
-        instr->name = xsd_strdup(attr(element, "name"));
+        instr->name = xslt_strdup(attr(element, "name"));
         instr->select = compile_attr_sp(compiler, element, "select");
         instr->is_param = 1;
     } else {
@@ -940,7 +940,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
             int32_t fallbacks = 0;
             instr = new_instr(XSLT_OP_FALLBACK, element);
             if (!instr) return nullptr;
-            instr->name = xsd_strdup(local);
+            instr->name = xslt_strdup(local);
             instr->children = fallback_contents(compiler, element, &fallbacks);
             instr->unsupported = fallbacks == 0;
         } else {

@@ -865,9 +865,9 @@ struct attr_vector {
             std::free(uris[i]);
             std::free(values[i]);
         }
-        std::free(names);
-        std::free(uris);
-        std::free(values);
+        xslt_free(names);
+        xslt_free(uris);
+        xslt_free(values);
     }
 };
 
@@ -879,8 +879,8 @@ struct name_list {
     name_list(const name_list&) = delete;
     name_list& operator=(const name_list&) = delete;
     ~name_list() {
-        for (size_t i = 0; i < count; i++) std::free(items[i]);
-        std::free(items);
+        for (size_t i = 0; i < count; i++) xslt_free(items[i]);
+        xslt_free(items);
     }
     bool has(const char* name) const {
         for (size_t i = 0; i < count; i++)
@@ -891,12 +891,12 @@ struct name_list {
         if (has(name)) return;
         if (count == capacity) {
             size_t grown = capacity ? capacity * 2 : 8;
-            auto* fresh = static_cast<char**>(std::realloc(items, grown * sizeof(char*)));
+            auto* fresh = static_cast<char**>(xslt_realloc(items, count * sizeof(char*), grown * sizeof(char*)));
             if (!fresh) return;
             items = fresh;
             capacity = grown;
         }
-        char* copy = copy_text(name);
+        char* copy = xslt_strdup(name);
         if (copy) items[count++] = copy;
     }
 };
@@ -915,11 +915,11 @@ void attrvec_set(attr_vector* v, char* name, char* uri, char* value) {
         }
     if (v->count == v->capacity) {
         size_t grown = v->capacity ? v->capacity * 2 : 8;
-        auto* names = static_cast<char**>(std::realloc(v->names, grown * sizeof(char*)));
+        auto* names = static_cast<char**>(xslt_realloc(v->names, v->count * sizeof(char*), grown * sizeof(char*)));
         if (names) v->names = names;
-        auto* uris = static_cast<char**>(std::realloc(v->uris, grown * sizeof(char*)));
+        auto* uris = static_cast<char**>(xslt_realloc(v->uris, v->count * sizeof(char*), grown * sizeof(char*)));
         if (uris) v->uris = uris;
-        auto* values = static_cast<char**>(std::realloc(v->values, grown * sizeof(char*)));
+        auto* values = static_cast<char**>(xslt_realloc(v->values, v->count * sizeof(char*), grown * sizeof(char*)));
         if (values) v->values = values;
         if (!names || !uris || !values) {
             std::free(name);

@@ -622,7 +622,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     }
     char* rewritten = nullptr;
     if (instr->letter_value && !std::strcmp(instr->letter_value, "alphabetic") && std::strchr(format, 'i')) {
-        rewritten = strdup(format);
+        rewritten = xslt_strdup(format);
         if (rewritten) {
             for (char* p = rewritten; *p; p++) {
                 if (*p == 'i') *p = 'a';
@@ -633,7 +633,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     }
     char* text = xslt_format_number_list(instr, format, numbers, count);
     std::free(evaluated);
-    std::free(rewritten);
+    xslt_free(rewritten);
     if (!text) {
         xslt_fail(t, "out of memory in xsl:number");
         return -1;

@@ -657,8 +657,8 @@ char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, cons
     return ser_buffer_take(&b);
 }
 
-char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
-                      size_t count) {
+char* apply_string_once(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                        size_t count) {
     if (!handle || !source) {
         quorvel_set_last_error("quorvel_xslt_apply_string: NULL stylesheet or source");
         return nullptr;
@@ -703,6 +703,19 @@ char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quor
     return text;
 }
 
+// As xslt_apply_run: a refused allocation anywhere fails the run.
+char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                      size_t count) {
+    const size_t failures = quorvel_hooked_alloc_failures();
+    char* text = apply_string_once(handle, source, params, count);
+    if (text && quorvel_hooked_alloc_failures() != failures) {
+        std::free(text);
+        quorvel_set_last_error("out of memory during the transform");
+        return nullptr;
+    }
+    return text;
+}
+
 extern "C" {
 
 QUORVEL_API char* quorvel_xslt_apply_string(quorvel_xslt* xslt, quorvel_document* source) {
@@ -718,8 +731,8 @@ QUORVEL_API quorvel_status quorvel_xslt_set_output_base(quorvel_xslt* xslt, cons
     if (!xslt || !xslt->stylesheet) return QUORVEL_ERR_NULL_ARGUMENT;
     if (directory && !directory[0]) return QUORVEL_ERR_INVALID_ARGUMENT;
     char* copy = nullptr;
-    if (directory && !(copy = strdup(directory))) return QUORVEL_ERR_MEMORY;
-    std::free(xslt->stylesheet->output_base);
+    if (directory && !(copy = xslt_strdup(directory))) return QUORVEL_ERR_MEMORY;
+    xslt_free(xslt->stylesheet->output_base);
     xslt->stylesheet->output_base = copy;
     return QUORVEL_OK;
 }

@@ -29,7 +29,7 @@ bool is_ncname(const char* s, size_t n) {
 }
 
 char* copy_range(const char* s, size_t n) {
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(xslt_alloc(n + 1));
     if (!out) return nullptr;
     std::memcpy(out, s, n);
     out[n] = '\0';
@@ -160,7 +160,7 @@ int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* te
             // A numeric predicate is positional too, decided when it runs;
             // the matcher leaves the step form for it.
             if (!positional && n > 0) step->predicate = quorvel_xpath_compile(predicate);
-            std::free(predicate);
+            xslt_free(predicate);
             if (!step->predicate) break;
             while (is_space_or_tab(*p)) ++p;
         }
@@ -175,15 +175,15 @@ int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* te
     }
     if (!usable) {
         for (int32_t i = 0; i <= count && i < kMaxSteps; ++i) {
-            std::free(steps[i].name);
+            xslt_free(steps[i].name);
             quorvel_xpath_compiled_free(steps[i].predicate);
         }
         return 0;
     }
-    pattern->steps = static_cast<quorvel_xslt_pattern_step*>(std::malloc(sizeof(steps[0]) * count));
+    pattern->steps = static_cast<quorvel_xslt_pattern_step*>(xslt_alloc(sizeof(steps[0]) * count));
     if (!pattern->steps) {
         for (int32_t i = 0; i < count; ++i) {
-            std::free(steps[i].name);
+            xslt_free(steps[i].name);
             quorvel_xpath_compiled_free(steps[i].predicate);
         }
         return 0;

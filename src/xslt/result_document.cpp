@@ -36,7 +36,7 @@ char* normalize_href(const char* href, const char** why) {
         }
     }
     size_t n = std::strlen(href);
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(xslt_alloc(n + 1));
     if (!out) {
         *why = "out of memory";
         return nullptr;
@@ -47,12 +47,12 @@ char* normalize_href(const char* href, const char** why) {
         const char* end = std::strchr(p, '/');
         size_t seg = end ? static_cast<size_t>(end - p) : std::strlen(p);
         if (seg == 2 && p[0] == '.' && p[1] == '.') {
-            std::free(out);
+            xslt_free(out);
             *why = "a \"..\" segment is not allowed";
             return nullptr;
         }
         if (std::memchr(p, '\\', seg)) {
-            std::free(out);
+            xslt_free(out);
             *why = "a backslash is not allowed";
             return nullptr;
         }
@@ -66,7 +66,7 @@ char* normalize_href(const char* href, const char** why) {
     }
     out[length] = '\0';
     if (!length || href[n - 1] == '/') {
-        std::free(out);
+        xslt_free(out);
         *why = "it names no file";
         return nullptr;
     }
@@ -83,9 +83,9 @@ bool already_written(const quorvel_xslt_transform* t, const char* path) {
 bool remember(quorvel_xslt_transform* t, char* path) {
     if (t->written_count == t->written_capacity) {
         size_t capacity = t->written_capacity ? t->written_capacity * 2 : 8;
-        auto* grown = static_cast<char**>(std::realloc(t->written_hrefs, capacity * sizeof(char*)));
+        auto* grown = static_cast<char**>(xslt_realloc(t->written_hrefs, t->written_count * sizeof(char*), capacity * sizeof(char*)));
         if (!grown) {
-            std::free(path);
+            xslt_free(path);
             return false;
         }
         t->written_hrefs = grown;
@@ -303,7 +303,7 @@ const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transf
 void xslt_principal_settings_free(quorvel_xslt_transform* t) {
     if (auto* settings = static_cast<result_settings*>(t->principal_settings)) {
         settings->~result_settings();
-        std::free(settings);
+        xslt_free(settings);
     }
     t->principal_settings = nullptr;
 }
@@ -315,9 +315,9 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     if (!instr->name) {
         if (instr->attrs && !t->out.capturing) {
             if (t->direct_mode) return xslt_abandon_direct(t);
-            // malloc'd and built in place: the library does not use the
+            // Working memory, built in place: the library does not use the
             // C++ runtime's allocator.
-            void* memory = std::malloc(sizeof(result_settings));
+            void* memory = xslt_alloc(sizeof(result_settings));
             if (!memory) {
                 xslt_fail(t, "out of memory in xsl:result-document");
                 return -1;
@@ -325,7 +325,7 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
             auto* settings = new (memory) result_settings();
             if (!read_settings(t, instr, node, settings)) {
                 settings->~result_settings();
-                std::free(memory);
+                xslt_free(memory);
                 return -1;
             }
             xslt_principal_settings_free(t);
@@ -350,12 +350,12 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         return -1;
     }
     if (!base) {
-        std::free(path);
+        xslt_free(path);
         xslt_fail(t, "xsl:result-document href=\"%.80s\": secondary output is off (no output base is set)", href);
         return -1;
     }
     if (already_written(t, path)) {
-        std::free(path);
+        xslt_free(path);
         xslt_fail(t, "xsl:result-document href=\"%.80s\" is written a second time in one run", href);
         return -1;
     }
@@ -401,8 +401,8 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
 }
 
 void xslt_result_documents_free(quorvel_xslt_transform* t) {
-    for (size_t i = 0; i < t->written_count; i++) std::free(t->written_hrefs[i]);
-    std::free(t->written_hrefs);
+    for (size_t i = 0; i < t->written_count; i++) xslt_free(t->written_hrefs[i]);
+    xslt_free(t->written_hrefs);
     t->written_hrefs = nullptr;
     t->written_count = t->written_capacity = 0;
 }

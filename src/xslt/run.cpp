@@ -260,7 +260,7 @@ bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_param* params, si
             xslt_fail(t, "parameter %zu has no name or no expression", i + 1);
             return false;
         }
-        t->param_names[i] = strdup(p.name);
+        t->param_names[i] = xslt_strdup(p.name);
         if (!t->param_names[i]) return false;
         t->param_count = i + 1;
         quorvel_xpath_compiled* expr = quorvel_xpath_compile(p.expression);
@@ -352,7 +352,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
                                          quorvel_document* source, int32_t direct_allowed,
                                          const quorvel_xslt_param* params, size_t count) {
     if (!stylesheet || !source) return nullptr;
-    auto* t = static_cast<quorvel_xslt_transform*>(std::calloc(1, sizeof(quorvel_xslt_transform)));
+    auto* t = static_cast<quorvel_xslt_transform*>(xslt_calloc(1, sizeof(quorvel_xslt_transform)));
     if (!t) {
         quorvel_set_last_error("out of memory starting the transform");
         return nullptr;
@@ -373,12 +373,12 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     }
     t->global_bindings = t->bindings;
     if (direct_allowed && stylesheet->direct_output) {
-        auto* b = static_cast<ser_buffer*>(std::calloc(1, sizeof(ser_buffer)));
+        auto* b = static_cast<ser_buffer*>(xslt_calloc(1, sizeof(ser_buffer)));
         if (b && ser_buffer_init(b)) {
             t->direct_buffer = b;
             t->direct_mode = 1;
         } else {
-            std::free(b);
+            xslt_free(b);
         }
     }
     drop_registry(source);
@@ -438,12 +438,12 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     xslt_principal_settings_free(t);
     if (t->direct_buffer) {
         ser_buffer_free(t->direct_buffer);
-        std::free(t->direct_buffer);
+        xslt_free(t->direct_buffer);
     }
     for (quorvel_xslt_avt_entry* e = t->avt_cache; e;) {
         quorvel_xslt_avt_entry* next = e->next;
         quorvel_xpath_compiled_free(e->compiled);
-        std::free(e);
+        xslt_free(e);
         e = next;
     }
     if (t->func_result) quorvel_xpath_result_free(t->func_result);
@@ -451,7 +451,7 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     xslt_regex_cache_free(t);
     xslt_functions_free(t);
     xslt_pop_bindings(t, nullptr);
-    for (size_t i = 0; i < t->param_count; i++) std::free(t->param_names[i]);
+    for (size_t i = 0; i < t->param_count; i++) xslt_free(t->param_names[i]);
     quorvel_work_free(t->param_names);
     while (quorvel_xslt_binding* b = t->tunnel_params) {
         t->tunnel_params = b->next;
@@ -460,9 +460,9 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     }
     for (quorvel_xpath_variable_set* set : {t->var_set, t->global_set}) {
         if (!set) continue;
-        std::free(set->bindings);
-        std::free(set->index);
-        std::free(set);
+        std::free(set->bindings);  // grown by the expression engine as well
+        std::free(set->index);     // the expression engine's
+        xslt_free(set);
     }
     while (xslt_kept_value* k = t->kept_values) {
         t->kept_values = k->next;
@@ -481,10 +481,11 @@ void xslt_exec_free(quorvel_xslt_transform* t) {
     xslt_result_documents_free(t);
     quorvel_work_free(t->global_state);
     quorvel_work_free(t->visit_marks);
-    std::free(t);
+    xslt_free(t);
 }
 
-quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+namespace {
+quorvel_document* apply_run_once(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
                                  size_t count) {
     if (!handle || !source) return nullptr;
     quorvel_xslt_transform* t =
@@ -542,5 +543,20 @@ quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source,
         t->out.result_doc = nullptr;
     }
     xslt_exec_free(t);
+    return result;
+}
+}  // namespace
+
+// A refused allocation anywhere in the run, even one a step got around,
+// fails the run: its result could lack what the step would have made.
+quorvel_document* xslt_apply_run(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
+                                 size_t count) {
+    const size_t failures = quorvel_hooked_alloc_failures();
+    quorvel_document* result = apply_run_once(handle, source, params, count);
+    if (result && quorvel_hooked_alloc_failures() != failures) {
+        quorvel_document_free(result);
+        quorvel_set_last_error("out of memory during the transform");
+        return nullptr;
+    }
     return result;
 }

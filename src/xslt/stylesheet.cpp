@@ -25,7 +25,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 bool nonempty(const char* s) { return s && *s; }
 
 char* dup_range(const char* s, size_t n) {
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(xslt_alloc(n + 1));
     if (!out) return nullptr;
     std::memcpy(out, s, n);
     out[n] = '\0';
@@ -35,8 +35,8 @@ char* dup_range(const char* s, size_t n) {
 const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
 
 void replace(char** field, const char* value) {
-    std::free(*field);
-    *field = xsd_strdup(value);
+    xslt_free(*field);
+    *field = xslt_strdup(value);
 }
 
 // Appends to a growable array whose capacity is the next power of two of
@@ -46,7 +46,7 @@ bool append(T** array, size_t* count, T value) {
     size_t n = *count;
     if ((n & (n - 1)) == 0) {
         size_t grown = n ? n * 2 : 1;
-        auto* fresh = static_cast<T*>(std::realloc(*array, grown * sizeof(T)));
+        auto* fresh = static_cast<T*>(xslt_realloc(*array, n * sizeof(T), grown * sizeof(T)));
         if (!fresh) return false;
         *array = fresh;
     }
@@ -56,10 +56,10 @@ bool append(T** array, size_t* count, T value) {
 }
 
 bool append_string(char*** array, size_t* count, const char* value) {
-    char* copy = xsd_strdup(value);
+    char* copy = xslt_strdup(value);
     if (!copy) return false;
     if (!append(array, count, copy)) {
-        std::free(copy);
+        xslt_free(copy);
         return false;
     }
     return true;
@@ -97,17 +97,17 @@ char* resolve_set_uri(quorvel_element* element, const char* qname) {
     if (n >= sizeof prefix) return nullptr;
     std::memcpy(prefix, qname, n);
     prefix[n] = '\0';
-    return xsd_strdup(quorvel_element_namespace_for_prefix(element, prefix));
+    return xslt_strdup(quorvel_element_namespace_for_prefix(element, prefix));
 }
 
 bool chain_push(quorvel_xslt_compiler* c, const char* href) {
-    char* copy = xsd_strdup(href);
+    char* copy = xslt_strdup(href);
     if (!copy) return false;
     if (c->chain_count == c->chain_capacity) {
         size_t grown = c->chain_capacity ? c->chain_capacity * 2 : 8;
-        auto* fresh = static_cast<char**>(std::realloc(c->chain, grown * sizeof(char*)));
+        auto* fresh = static_cast<char**>(xslt_realloc(c->chain, c->chain_count * sizeof(char*), grown * sizeof(char*)));
         if (!fresh) {
-            std::free(copy);
+            xslt_free(copy);
             return false;
         }
         c->chain = fresh;
@@ -118,19 +118,19 @@ bool chain_push(quorvel_xslt_compiler* c, const char* href) {
 }
 
 void chain_pop(quorvel_xslt_compiler* c) {
-    if (c->chain_count) std::free(c->chain[--c->chain_count]);
+    if (c->chain_count) xslt_free(c->chain[--c->chain_count]);
 }
 
 // href as a path: relative ones are taken from the folder of the module that
 // names them (the working directory for a stylesheet given as text).
 char* resolve_href(const char* base, const char* href) {
     if (std::strncmp(href, "file://", 7) == 0) href += 7;
-    if (href[0] == '/' || !base) return xsd_strdup(href);
+    if (href[0] == '/' || !base) return xslt_strdup(href);
     const char* slash = std::strrchr(base, '/');
-    if (!slash) return xsd_strdup(href);
+    if (!slash) return xslt_strdup(href);
     size_t folder = static_cast<size_t>(slash - base) + 1;
     size_t n = std::strlen(href);
-    char* out = static_cast<char*>(std::malloc(folder + n + 1));
+    char* out = static_cast<char*>(xslt_alloc(folder + n + 1));
     if (!out) return nullptr;
     std::memcpy(out, base, folder);
     std::memcpy(out + folder, href, n + 1);
@@ -227,9 +227,9 @@ void declare_static(quorvel_xslt_compiler* c, quorvel_element* element) {
 // Records a module of the stylesheet; takes doc when owned. NULL when
 // memory ran out (doc is then freed when owned).
 quorvel_xslt_module* add_module(quorvel_xslt_stylesheet* s, const char* base, quorvel_document* doc, bool owned) {
-    auto* m = static_cast<quorvel_xslt_module*>(std::calloc(1, sizeof(quorvel_xslt_module)));
-    if (m && base && !(m->base = xsd_strdup(base))) {
-        std::free(m);
+    auto* m = static_cast<quorvel_xslt_module*>(xslt_calloc(1, sizeof(quorvel_xslt_module)));
+    if (m && base && !(m->base = xslt_strdup(base))) {
+        xslt_free(m);
         m = nullptr;
     }
     if (!m) {
@@ -325,16 +325,16 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         if (c->compiled_depths[i] == depth && c->compiled_parents[i] != c->module_instance &&
             !std::strcmp(c->compiled_modules[i], module))
             return;
-    char* copy = xsd_strdup(module);
+    char* copy = xslt_strdup(module);
     const size_t grown = c->compiled_count + 1;
-    auto* names = copy ? static_cast<char**>(std::realloc(c->compiled_modules, grown * sizeof(char*))) : nullptr;
+    auto* names = copy ? static_cast<char**>(xslt_realloc(c->compiled_modules, c->compiled_count * sizeof(char*), grown * sizeof(char*))) : nullptr;
     if (names) c->compiled_modules = names;
-    auto* depths = names ? static_cast<int32_t*>(std::realloc(c->compiled_depths, grown * sizeof(int32_t))) : nullptr;
+    auto* depths = names ? static_cast<int32_t*>(xslt_realloc(c->compiled_depths, c->compiled_count * sizeof(int32_t), grown * sizeof(int32_t))) : nullptr;
     if (depths) c->compiled_depths = depths;
-    auto* parents = depths ? static_cast<size_t*>(std::realloc(c->compiled_parents, grown * sizeof(size_t))) : nullptr;
+    auto* parents = depths ? static_cast<size_t*>(xslt_realloc(c->compiled_parents, c->compiled_count * sizeof(size_t), grown * sizeof(size_t))) : nullptr;
     if (parents) c->compiled_parents = parents;
     if (!parents) {
-        std::free(copy);
+        xslt_free(copy);
         xslt_compile_fail(c, element, "out of memory compiling '%s'", href);
         return;
     }
@@ -408,18 +408,18 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
         xslt_compile_fail(c, element, "'%s' names a part of the module itself", href);
         return;
     }
-    char* file = hash ? dup_range(href, static_cast<size_t>(hash - href)) : xsd_strdup(href);
+    char* file = hash ? dup_range(href, static_cast<size_t>(hash - href)) : xslt_strdup(href);
     char* path = file ? resolve_href(base, file) : nullptr;
     size_t n = path ? std::strlen(path) + (hash ? std::strlen(hash) : 0) + 1 : 0;
-    char* module = path ? static_cast<char*>(std::malloc(n)) : nullptr;
+    char* module = path ? static_cast<char*>(xslt_alloc(n)) : nullptr;
     if (module)
         std::snprintf(module, n, "%s%s", path, hash ? hash : "");
     else
         c->failed = 1;
     if (module) compile_module(c, element, is_import, href, hash ? hash + 1 : nullptr, path, module);
-    std::free(module);
-    std::free(path);
-    std::free(file);
+    xslt_free(module);
+    xslt_free(path);
+    xslt_free(file);
 }
 
 // Splits a match at the vertical bars outside brackets and quotes.
@@ -459,20 +459,20 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
             const char* why = quorvel_last_error();
             xslt_compile_fail(c, element, "match \"%s\" does not compile: %s", text,
                               why && *why ? why : "XPath syntax error");
-            std::free(text);
+            xslt_free(text);
             continue;
         }
-        auto* pattern = static_cast<quorvel_xslt_pattern*>(std::calloc(1, sizeof(quorvel_xslt_pattern)));
+        auto* pattern = static_cast<quorvel_xslt_pattern*>(xslt_calloc(1, sizeof(quorvel_xslt_pattern)));
         if (!pattern) {
             quorvel_xpath_compiled_free(compiled);
-            std::free(text);
+            xslt_free(text);
             c->failed = 1;
             return;
         }
         pattern->compiled = compiled;
         xslt_pattern_compile_steps(pattern, text);
         xslt_pattern_derive_keys(pattern, text, has_priority, priority);
-        std::free(text);
+        xslt_free(text);
         *tail = pattern;
         tail = &pattern->next;
     }
@@ -509,9 +509,9 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         xslt_compile_fail(c, element, "match=\"\" is empty");
         return;
     }
-    auto* t = static_cast<quorvel_xslt_template*>(std::calloc(1, sizeof(quorvel_xslt_template)));
+    auto* t = static_cast<quorvel_xslt_template*>(xslt_calloc(1, sizeof(quorvel_xslt_template)));
     if (!t) return;
-    t->name = xsd_strdup(name);
+    t->name = xslt_strdup(name);
     // A rule of each mode the list names; without the attribute, of the
     // default mode in force.
     bool modes_ok = true;
@@ -528,11 +528,11 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         }
         for (size_t i = 0; i < t->mode_list_count; ++i)
             if ((!m && !t->modes[i]) || (m && t->modes[i] && std::strcmp(m, t->modes[i]) == 0)) {
-                std::free(m);
+                xslt_free(m);
                 return;
             }
         if (!append(&t->modes, &t->mode_list_count, m)) {
-            std::free(m);
+            xslt_free(m);
             modes_ok = false;
         }
     };
@@ -541,10 +541,10 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     else
         add_mode("#default");
     if (!modes_ok) {
-        std::free(t->name);
-        for (size_t i = 0; i < t->mode_list_count; ++i) std::free(t->modes[i]);
-        std::free(t->modes);
-        std::free(t);
+        xslt_free(t->name);
+        for (size_t i = 0; i < t->mode_list_count; ++i) xslt_free(t->modes[i]);
+        xslt_free(t->modes);
+        xslt_free(t);
         c->failed = 1;
         return;
     }
@@ -555,7 +555,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     // A declared result type: the body after the parameters runs as one
     // sequence constructor whose result is converted to the type.
     if (quorvel_xslt_type* as = xslt_compile_type(c, element)) {
-        auto* wrap = static_cast<quorvel_xslt_instr*>(std::calloc(1, sizeof(quorvel_xslt_instr)));
+        auto* wrap = static_cast<quorvel_xslt_instr*>(xslt_calloc(1, sizeof(quorvel_xslt_instr)));
         if (!wrap) {
             xslt_type_free(as);
             c->failed = 1;
@@ -587,9 +587,9 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
 }
 
 void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
-    auto* key = static_cast<quorvel_xslt_key_decl*>(std::calloc(1, sizeof(quorvel_xslt_key_decl)));
+    auto* key = static_cast<quorvel_xslt_key_decl*>(xslt_calloc(1, sizeof(quorvel_xslt_key_decl)));
     if (!key) return;
-    key->name = xsd_strdup(attr(element, "name"));
+    key->name = xslt_strdup(attr(element, "name"));
     const char* match = attr(element, "match");
     if (nonempty(match)) {
         key->match.compiled = compile_attr_sp(c, element, "match");
@@ -605,14 +605,14 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
 void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
     const char* name = attr(element, "name");
     if (!nonempty(name)) return;
-    auto* acc = static_cast<quorvel_xslt_accumulator_decl*>(std::calloc(1, sizeof(quorvel_xslt_accumulator_decl)));
+    auto* acc = static_cast<quorvel_xslt_accumulator_decl*>(xslt_calloc(1, sizeof(quorvel_xslt_accumulator_decl)));
     if (!acc) return;
-    acc->name = xsd_strdup(name);
+    acc->name = xslt_strdup(name);
     acc->initial = compile_attr_sp(c, element, "initial-value");
     quorvel_xslt_accumulator_rule** rule_tail = &acc->rules;
     for (quorvel_element* r = quorvel_element_first_child_any(element); r; r = quorvel_element_next_sibling_any(r)) {
         if (!node_is_xsl(r, "accumulator-rule")) continue;
-        auto* rule = static_cast<quorvel_xslt_accumulator_rule*>(std::calloc(1, sizeof(quorvel_xslt_accumulator_rule)));
+        auto* rule = static_cast<quorvel_xslt_accumulator_rule*>(xslt_calloc(1, sizeof(quorvel_xslt_accumulator_rule)));
         if (!rule) break;
         rule->match = compile_attr_sp(c, r, "match");
         rule->select = compile_attr_sp(c, r, "select");
@@ -649,9 +649,9 @@ void compile_mode(quorvel_xslt_compiler* c, quorvel_element* element) {
             // name="#unnamed" is not a mode name; nothing to record.
             return;
         }
-        auto* d = static_cast<quorvel_xslt_mode_decl*>(std::calloc(1, sizeof(quorvel_xslt_mode_decl)));
+        auto* d = static_cast<quorvel_xslt_mode_decl*>(xslt_calloc(1, sizeof(quorvel_xslt_mode_decl)));
         if (!d) {
-            std::free(key);
+            xslt_free(key);
             c->failed = 1;
             return;
         }
@@ -678,8 +678,8 @@ char** terminated_tokens(const char* text, const char* delimiters) {
     each_token(text, delimiters, [&](const char* token) { ok = ok && append_string(&array, &count, token); });
     if (ok) ok = append(&array, &count, static_cast<char*>(nullptr));
     if (!ok) {
-        for (size_t i = 0; i < count; ++i) std::free(array[i]);
-        std::free(array);
+        for (size_t i = 0; i < count; ++i) xslt_free(array[i]);
+        xslt_free(array);
         return nullptr;
     }
     return array;
@@ -689,15 +689,15 @@ char** terminated_tokens(const char* text, const char* delimiters) {
 // (two prefixes for one namespace name the same map), else as written.
 char* character_map_name(quorvel_element* e, const char* qname) {
     const char* colon = std::strchr(qname, ':');
-    if (!colon) return xsd_strdup(qname);
-    char* prefix = xsd_strdup(qname);
+    if (!colon) return xslt_strdup(qname);
+    char* prefix = xslt_strdup(qname);
     if (!prefix) return nullptr;
     prefix[colon - qname] = '\0';
     const char* uri = quorvel_element_namespace_for_prefix(e, prefix);
-    std::free(prefix);
+    xslt_free(prefix);
     if (!uri) uri = "";
     const size_t size = std::strlen(uri) + std::strlen(colon + 1) + 3;
-    auto* name = static_cast<char*>(std::malloc(size));
+    auto* name = static_cast<char*>(xslt_alloc(size));
     if (name) std::snprintf(name, size, "{%s}%s", uri, colon + 1);
     return name;
 }
@@ -716,8 +716,8 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
         each_token(cdata, kListDelimiters,
                    [&](const char* token) { append_string(&s->cdata_elements, &s->cdata_count, token); });
         if (char** list = terminated_tokens(cdata, kListDelimiters)) {
-            for (char** p = s->cdata_list; p && *p; ++p) std::free(*p);
-            std::free(s->cdata_list);
+            for (char** p = s->cdata_list; p && *p; ++p) xslt_free(*p);
+            xslt_free(s->cdata_list);
             s->cdata_list = list;
         }
     }
@@ -735,7 +735,7 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     if (attr(e, "doctype-public")) replace(&s->doctype_public, attr(e, "doctype-public"));
     each_token(attr(e, "use-character-maps"), kListDelimiters, [&](const char* token) {
         char* name = character_map_name(e, token);
-        if (name && !append(&s->use_character_maps, &s->use_character_map_count, name)) std::free(name);
+        if (name && !append(&s->use_character_maps, &s->use_character_map_count, name)) xslt_free(name);
     });
 }
 
@@ -758,12 +758,12 @@ void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
     quorvel_xslt_output_format* f = c->stylesheet->formats;
     while (f && std::strcmp(f->name, name) != 0) f = f->next;
     if (!f) {
-        f = static_cast<quorvel_xslt_output_format*>(std::calloc(1, sizeof(quorvel_xslt_output_format)));
-        auto* settings = f ? static_cast<quorvel_xslt_stylesheet*>(std::calloc(1, sizeof(quorvel_xslt_stylesheet)))
+        f = static_cast<quorvel_xslt_output_format*>(xslt_calloc(1, sizeof(quorvel_xslt_output_format)));
+        auto* settings = f ? static_cast<quorvel_xslt_stylesheet*>(xslt_calloc(1, sizeof(quorvel_xslt_stylesheet)))
                            : nullptr;
         if (!settings) {
-            std::free(f);
-            std::free(expanded);
+            xslt_free(f);
+            xslt_free(expanded);
             c->failed = 1;
             return;
         }
@@ -776,7 +776,7 @@ void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
         f->next = c->stylesheet->formats;
         c->stylesheet->formats = f;
     }
-    std::free(expanded);
+    xslt_free(expanded);
     read_output(f->settings, e);
 }
 
@@ -789,7 +789,7 @@ void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!map.name) return;
     each_token(attr(e, "use-character-maps"), kListDelimiters, [&](const char* token) {
         char* used = character_map_name(e, token);
-        if (used && !append(&map.uses, &map.use_count, used)) std::free(used);
+        if (used && !append(&map.uses, &map.use_count, used)) xslt_free(used);
     });
     size_t strings = 0;
     for (quorvel_element* o = quorvel_element_first_child_any(e); o; o = quorvel_element_next_sibling_any(o)) {
@@ -800,21 +800,21 @@ void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
         size_t before = map.count;
         if (!append_string(&map.characters, &map.count, character)) break;
         if (!append_string(&map.strings, &strings, string ? string : "")) {
-            std::free(map.characters[--map.count]);
+            xslt_free(map.characters[--map.count]);
             break;
         }
         (void)before;
     }
     if (!append(&s->character_maps, &s->character_map_count, map)) {
         for (size_t i = 0; i < map.count; ++i) {
-            std::free(map.characters[i]);
-            std::free(map.strings[i]);
+            xslt_free(map.characters[i]);
+            xslt_free(map.strings[i]);
         }
-        std::free(map.characters);
-        std::free(map.strings);
-        std::free(map.name);
-        for (size_t i = 0; i < map.use_count; ++i) std::free(map.uses[i]);
-        std::free(map.uses);
+        xslt_free(map.characters);
+        xslt_free(map.strings);
+        xslt_free(map.name);
+        for (size_t i = 0; i < map.use_count; ++i) xslt_free(map.uses[i]);
+        xslt_free(map.uses);
     }
 }
 
@@ -836,9 +836,9 @@ bool flatten_character_maps(quorvel_xslt_stylesheet* s) {
         char** strings;
         size_t count;
     };
-    auto* seen = static_cast<size_t*>(std::malloc(n * sizeof(size_t)));
-    auto* stack = static_cast<frame*>(std::malloc(n * sizeof(frame)));
-    auto* made = static_cast<entries*>(std::calloc(n, sizeof(entries)));
+    auto* seen = static_cast<size_t*>(xslt_alloc(n * sizeof(size_t)));
+    auto* stack = static_cast<frame*>(xslt_alloc(n * sizeof(frame)));
+    auto* made = static_cast<entries*>(xslt_calloc(n, sizeof(entries)));
     bool ok = seen && stack && made;
     for (size_t m = 0; ok && m < n; m++) seen[m] = SIZE_MAX;
     for (size_t m = 0; ok && m < n; m++) {
@@ -862,7 +862,7 @@ bool flatten_character_maps(quorvel_xslt_stylesheet* s) {
             for (size_t e = 0; ok && e < map.count; e++) {
                 ok = append_string(&made[m].characters, &made[m].count, map.characters[e]);
                 if (ok && !append_string(&made[m].strings, &strings, map.strings[e])) {
-                    std::free(made[m].characters[--made[m].count]);
+                    xslt_free(made[m].characters[--made[m].count]);
                     ok = false;
                 }
             }
@@ -877,15 +877,15 @@ bool flatten_character_maps(quorvel_xslt_stylesheet* s) {
             std::swap(map.count, made[m].count);
         }
         for (size_t e = 0; e < made[m].count; e++) {
-            std::free(made[m].characters[e]);
-            std::free(made[m].strings[e]);
+            xslt_free(made[m].characters[e]);
+            xslt_free(made[m].strings[e]);
         }
-        std::free(made[m].characters);
-        std::free(made[m].strings);
+        xslt_free(made[m].characters);
+        xslt_free(made[m].strings);
     }
-    std::free(seen);
-    std::free(stack);
-    std::free(made);
+    xslt_free(seen);
+    xslt_free(stack);
+    xslt_free(made);
     return ok;
 }
 
@@ -898,11 +898,11 @@ void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) 
     bool ok = true;
     each_token(elements, kSpaceDelimiters, [&](const char* token) {
         if (!ok) return;
-        char* copy = xsd_strdup(token);
+        char* copy = xslt_strdup(token);
         size_t space_count = s->space_count;
         size_t flags = s->space_count;
         if (!copy || !append(&names, &count, copy)) {
-            std::free(copy);
+            xslt_free(copy);
             ok = false;
             return;
         }
@@ -910,7 +910,7 @@ void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) 
         if (!append(&s->space_names, &space_count, copy) ||
             !append(&s->space_preserve, &flags, static_cast<char>(preserve ? 1 : 0))) {
             --count;
-            std::free(copy);
+            xslt_free(copy);
             if (space_count > s->space_count) --space_count;
             ok = false;
             return;
@@ -918,22 +918,22 @@ void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) 
         s->space_count = space_count;
     });
     if (!append(&names, &count, static_cast<char*>(nullptr))) {
-        std::free(names);
+        xslt_free(names);
         return;
     }
     // The names stay owned by space_names; the old array is only a view.
     char*** field = preserve ? &s->preserve_space : &s->strip_space;
-    std::free(*field);
+    xslt_free(*field);
     *field = names;
 }
 
 void compile_namespace_alias(quorvel_xslt_compiler* c, quorvel_element* e) {
-    auto* alias = static_cast<quorvel_xslt_namespace_alias*>(std::calloc(1, sizeof(quorvel_xslt_namespace_alias)));
+    auto* alias = static_cast<quorvel_xslt_namespace_alias*>(xslt_calloc(1, sizeof(quorvel_xslt_namespace_alias)));
     if (!alias) return;
     const char* from = attr(e, "stylesheet-prefix");
     const char* to = attr(e, "result-prefix");
-    alias->stylesheet_prefix = from && std::strcmp(from, "#default") != 0 ? xsd_strdup(from) : nullptr;
-    alias->result_prefix = to && std::strcmp(to, "#default") != 0 ? xsd_strdup(to) : nullptr;
+    alias->stylesheet_prefix = from && std::strcmp(from, "#default") != 0 ? xslt_strdup(from) : nullptr;
+    alias->result_prefix = to && std::strcmp(to, "#default") != 0 ? xslt_strdup(to) : nullptr;
     // The namespaces are those the prefixes have here; an undeclared default
     // namespace is no namespace.
     auto bound = [e](const char* prefix) -> const char* {
@@ -943,30 +943,30 @@ void compile_namespace_alias(quorvel_xslt_compiler* c, quorvel_element* e) {
     const char* from_uri = bound(alias->stylesheet_prefix);
     const char* to_uri = bound(alias->result_prefix);
     if ((from && !alias->stylesheet_prefix) || alias->stylesheet_prefix)
-        alias->stylesheet_uri = xsd_strdup(from_uri ? from_uri : "");
+        alias->stylesheet_uri = xslt_strdup(from_uri ? from_uri : "");
     if ((to && !alias->result_prefix) || alias->result_prefix)
-        alias->result_uri = xsd_strdup(to_uri ? to_uri : "");
+        alias->result_uri = xslt_strdup(to_uri ? to_uri : "");
     alias->next = c->stylesheet->namespace_aliases;
     c->stylesheet->namespace_aliases = alias;
 }
 
 quorvel_xslt_decimal_format* new_decimal_format() {
-    auto* f = static_cast<quorvel_xslt_decimal_format*>(std::calloc(1, sizeof(quorvel_xslt_decimal_format)));
+    auto* f = static_cast<quorvel_xslt_decimal_format*>(xslt_calloc(1, sizeof(quorvel_xslt_decimal_format)));
     if (!f) return nullptr;
-    f->decimal_separator = xsd_strdup(".");
-    f->grouping_separator = xsd_strdup(",");
-    f->infinity = xsd_strdup("Infinity");
-    f->nan = xsd_strdup("NaN");
+    f->decimal_separator = xslt_strdup(".");
+    f->grouping_separator = xslt_strdup(",");
+    f->infinity = xslt_strdup("Infinity");
+    f->nan = xslt_strdup("NaN");
     f->minus_sign = '-';
     f->percent = '%';
     f->per_mille = '%';
     f->zero_digit = '0';
     if (!f->decimal_separator || !f->grouping_separator || !f->infinity || !f->nan) {
-        std::free(f->decimal_separator);
-        std::free(f->grouping_separator);
-        std::free(f->infinity);
-        std::free(f->nan);
-        std::free(f);
+        xslt_free(f->decimal_separator);
+        xslt_free(f->grouping_separator);
+        xslt_free(f->infinity);
+        xslt_free(f->nan);
+        xslt_free(f);
         return nullptr;
     }
     return f;
@@ -995,18 +995,18 @@ void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
     if (!found) {
         found = new_decimal_format();
         if (!found) {
-            std::free(uri);
+            xslt_free(uri);
             return;
         }
-        found->name = xsd_strdup(name);
+        found->name = xslt_strdup(name);
         found->ns_uri = uri;
         uri = nullptr;
-        found->local_name = xsd_strdup(local);
+        found->local_name = xslt_strdup(local);
         quorvel_xslt_decimal_format** tail = &s->decimal_formats;
         while (*tail) tail = &(*tail)->next;
         *tail = found;
     }
-    std::free(uri);
+    xslt_free(uri);
     auto set_string = [&](char** field, const char* attribute) {
         const char* v = attr(e, attribute);
         if (nonempty(v)) replace(field, v);
@@ -1028,16 +1028,16 @@ void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
 void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
     const char* name = attr(e, "name");
     if (!nonempty(name)) return;
-    auto* set = static_cast<quorvel_xslt_attribute_set*>(std::calloc(1, sizeof(quorvel_xslt_attribute_set)));
+    auto* set = static_cast<quorvel_xslt_attribute_set*>(xslt_calloc(1, sizeof(quorvel_xslt_attribute_set)));
     if (!set) return;
-    set->name = xsd_strdup(name);
+    set->name = xslt_strdup(name);
     set->ns_uri = resolve_set_uri(e, name);
     set->import_depth = c->import_depth;
     for (quorvel_element* a = quorvel_element_first_child_any(e); a; a = quorvel_element_next_sibling_any(a)) {
         if (!node_is_xsl(a, "attribute")) continue;
-        auto* item = static_cast<quorvel_xslt_attr_item*>(std::calloc(1, sizeof(quorvel_xslt_attr_item)));
+        auto* item = static_cast<quorvel_xslt_attr_item*>(xslt_calloc(1, sizeof(quorvel_xslt_attr_item)));
         if (!item) break;
-        item->name = xsd_strdup(attr(a, "name"));
+        item->name = xslt_strdup(attr(a, "name"));
         const char* value = nullptr;
         for (quorvel_node* n = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(a)); n;
              n = quorvel_node_first_child(n)) {
@@ -1047,7 +1047,7 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
             }
             if (n->kind != QUORVEL_NODE_ELEMENT) break;
         }
-        item->value = xsd_strdup(value ? value : "");
+        item->value = xslt_strdup(value ? value : "");
         item->instr = parse_instruction(c, a);
         item->next = set->items;
         set->items = item;
@@ -1056,12 +1056,12 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
     each_token(attr(e, "use-attribute-sets"), kListDelimiters, [&](const char* token) {
         char* uri = resolve_set_uri(e, token);
         if (!append_string(&set->used_names, &set->used_count, token)) {
-            std::free(uri);
+            xslt_free(uri);
             return;
         }
         if (!append(&set->used_uris, &uri_count, uri)) {
-            std::free(uri);
-            std::free(set->used_names[--set->used_count]);
+            xslt_free(uri);
+            xslt_free(set->used_names[--set->used_count]);
         }
     });
     set->next = c->stylesheet->attribute_sets;
@@ -1071,9 +1071,9 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
 void compile_function(quorvel_xslt_compiler* c, quorvel_element* e) {
     const char* name = attr(e, "name");
     if (!nonempty(name)) return;
-    auto* f = static_cast<quorvel_xslt_function_decl*>(std::calloc(1, sizeof(quorvel_xslt_function_decl)));
+    auto* f = static_cast<quorvel_xslt_function_decl*>(xslt_calloc(1, sizeof(quorvel_xslt_function_decl)));
     if (!f) return;
-    f->name = xsd_strdup(name);
+    f->name = xslt_strdup(name);
     f->body = parse_content_ws(c, e);
     quorvel_xslt_function_decl** tail = &c->stylesheet->functions;
     while (*tail) tail = &(*tail)->next;
@@ -1103,7 +1103,7 @@ bool listed(const char* local, const char* const* list, size_t count) {
 void build_named_hash(quorvel_xslt_stylesheet* s) {
     size_t capacity = 8;
     while (capacity < s->template_count * 2) capacity *= 2;
-    s->named_templates = static_cast<quorvel_xslt_template**>(std::calloc(capacity, sizeof(quorvel_xslt_template*)));
+    s->named_templates = static_cast<quorvel_xslt_template**>(xslt_calloc(capacity, sizeof(quorvel_xslt_template*)));
     if (!s->named_templates) return;
     s->named_capacity = capacity;
     for (quorvel_xslt_template* t = s->templates; t; t = t->next) {
@@ -1139,7 +1139,7 @@ quorvel_xslt_bucket* bucket_slot(quorvel_xslt_bucket* table, size_t capacity, si
     while (table[slot].key && std::strcmp(table[slot].key, key) != 0) slot = (slot + 1) & (capacity - 1);
     if (table[slot].key) return &table[slot];
     if (*used >= max_used) return nullptr;
-    table[slot].key = owned_key ? xsd_strdup(key) : const_cast<char*>(key);
+    table[slot].key = owned_key ? xslt_strdup(key) : const_cast<char*>(key);
     if (!table[slot].key) return nullptr;
     ++*used;
     return &table[slot];
@@ -1160,7 +1160,7 @@ void index_template(quorvel_xslt_mode* mode, quorvel_xslt_template* t, size_t at
         if (!p->attr_key_set) {
             if (!mode->name_buckets) {
                 mode->name_buckets = static_cast<quorvel_xslt_bucket*>(
-                    std::calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
+                    xslt_calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
                 if (mode->name_buckets) mode->name_bucket_capacity = kXsltNameBucketCapacity;
             }
             if (mode->name_buckets)
@@ -1172,7 +1172,7 @@ void index_template(quorvel_xslt_mode* mode, quorvel_xslt_template* t, size_t at
             if (n > 0 && static_cast<size_t>(n) <= kXsltAttrKeyMax) {
                 if (!mode->attr_buckets) {
                     mode->attr_buckets =
-                        static_cast<quorvel_xslt_bucket*>(std::calloc(attr_capacity, sizeof(quorvel_xslt_bucket)));
+                        static_cast<quorvel_xslt_bucket*>(xslt_calloc(attr_capacity, sizeof(quorvel_xslt_bucket)));
                     if (mode->attr_buckets) mode->attr_bucket_capacity = attr_capacity;
                 }
                 if (mode->attr_buckets)
@@ -1205,7 +1205,7 @@ void build_mode_indexes(quorvel_xslt_stylesheet* s) {
             if (quorvel_xslt_mode* mode = find_or_add_mode(s, t->modes[i])) index_template(mode, t, attr_capacity);
         if (t->all_modes) {
             if (!s->all_modes)
-                s->all_modes = static_cast<quorvel_xslt_mode*>(std::calloc(1, sizeof(quorvel_xslt_mode)));
+                s->all_modes = static_cast<quorvel_xslt_mode*>(xslt_calloc(1, sizeof(quorvel_xslt_mode)));
             if (s->all_modes) index_template(s->all_modes, t, attr_capacity);
         }
     }
@@ -1238,7 +1238,7 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
         const char* colon = name ? std::strchr(name, ':') : nullptr;
         if (colon && colon != name) {
             char* prefix = dup_range(name, static_cast<size_t>(colon - name));
-            if (prefix && !append(&s->excluded_prefixes, &s->excluded_count, prefix)) std::free(prefix);
+            if (prefix && !append(&s->excluded_prefixes, &s->excluded_count, prefix)) xslt_free(prefix);
         }
     }
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
@@ -1316,7 +1316,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
                 name, quorvel_node_line(reinterpret_cast<quorvel_node*>(root)));
         return nullptr;
     }
-    auto* s = static_cast<quorvel_xslt_stylesheet*>(std::calloc(1, sizeof(quorvel_xslt_stylesheet)));
+    auto* s = static_cast<quorvel_xslt_stylesheet*>(xslt_calloc(1, sizeof(quorvel_xslt_stylesheet)));
     if (!s) return nullptr;
     s->standalone = -1;
     s->indent = -1;
@@ -1343,7 +1343,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (const char* initial = attr(root, "default-mode")) {
         char* key = nullptr;
         if (!xslt_mode_token(root, initial, &key)) {
-            std::free(s);
+            xslt_free(s);
             return nullptr;
         }
         s->initial_mode = key;
@@ -1385,11 +1385,11 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
         compiler.failed = 1;
     }
     while (compiler.chain_count) chain_pop(&compiler);
-    std::free(compiler.chain);
-    for (size_t i = 0; i < compiler.compiled_count; ++i) std::free(compiler.compiled_modules[i]);
-    std::free(compiler.compiled_modules);
-    std::free(compiler.compiled_depths);
-    std::free(compiler.compiled_parents);
+    xslt_free(compiler.chain);
+    for (size_t i = 0; i < compiler.compiled_count; ++i) xslt_free(compiler.compiled_modules[i]);
+    xslt_free(compiler.compiled_modules);
+    xslt_free(compiler.compiled_depths);
+    xslt_free(compiler.compiled_parents);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {
         if (compiler.message[0]) quorvel_set_last_error(compiler.message);
@@ -1412,7 +1412,7 @@ char* trimmed_copy(const char* text, char* buffer, size_t capacity) {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
     size_t n = std::strlen(text);
     while (n && std::strchr(" \t\n\r", text[n - 1])) --n;
-    char* out = n < capacity ? buffer : static_cast<char*>(std::malloc(n + 1));
+    char* out = n < capacity ? buffer : static_cast<char*>(xslt_alloc(n + 1));
     if (!out) return nullptr;
     std::memcpy(out, text, n);
     out[n] = '\0';
@@ -1433,11 +1433,11 @@ bool mode_key(quorvel_element* element, const char* token, char** out) {
         if (!name) return false;
         bool ok = true;
         if (name[0] && std::strcmp(name, "#default") != 0) ok = mode_key(holder, name, out);
-        if (name != buffer) std::free(name);
+        if (name != buffer) xslt_free(name);
         return ok;
     }
     if (token[0] == '#') {
-        *out = xsd_strdup(token);
+        *out = xslt_strdup(token);
         return *out != nullptr;
     }
     const char* local = token;
@@ -1464,11 +1464,11 @@ bool mode_key(quorvel_element* element, const char* token, char** out) {
         }
     }
     if (!uri || !uri_length) {
-        *out = xsd_strdup(local);
+        *out = xslt_strdup(local);
         return *out != nullptr;
     }
     size_t n = std::strlen(local);
-    char* key = static_cast<char*>(std::malloc(uri_length + n + 3));
+    char* key = static_cast<char*>(xslt_alloc(uri_length + n + 3));
     if (!key) return false;
     key[0] = '{';
     std::memcpy(key + 1, uri, uri_length);
@@ -1486,7 +1486,7 @@ bool xslt_mode_token(quorvel_element* element, const char* written, char** out) 
     char* token = trimmed_copy(written, buffer, sizeof buffer);
     if (!token) return false;
     bool ok = mode_key(element, token, out);
-    if (token != buffer) std::free(token);
+    if (token != buffer) xslt_free(token);
     return ok;
 }
 

@@ -14,9 +14,22 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/core.h"
 #include "dom/dom.h"
 #include "quorvel.h"
 #include "xpath/xpath.h"
+
+// Memory of a compile and of a run that stays inside the processor: from
+// the calling thread's allocation hooks, so that a refused allocation fails
+// the call; each block goes back through xslt_free, never free().
+inline void* xslt_alloc(size_t n) { return quorvel_work_alloc(n); }
+inline void* xslt_calloc(size_t count, size_t size) {
+    return size && count > SIZE_MAX / size ? nullptr : quorvel_work_calloc(count * size);
+}
+inline void* xslt_realloc(void* block, size_t keep, size_t n) { return quorvel_work_realloc(block, keep, n); }
+inline void xslt_free(void* block) { quorvel_work_free(block); }
+// A copy of s in such memory; NULL for NULL.
+char* xslt_strdup(const char* s);
 
 // ---- Compiled stylesheet ------------------------------------------------------------------------
 

@@ -4,7 +4,11 @@
 // without the failure; nothing it allocated stays behind.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/core.h"
@@ -109,6 +113,127 @@ TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
 
 TEST(XsltAllocationFailure, SortingMergingAndAttributeSets) {
     fail_each_allocation(kSortingStylesheet, "<id>true</id>");
+}
+
+// A stylesheet in three files (an import and an include) with patterns,
+// keys, sorts, numbering, attribute sets, value templates, a decimal format
+// and a secondary result document.
+class XsltAllocationFailureModules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-alloc-fail-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        write("imported.xsl",
+              "<xsl:template match='i[@g = \"y\"]' priority='2' mode='m'><y n='{position()}'>"
+              "<xsl:number level='any' count='i' format='a'/></y></xsl:template>"
+              "<xsl:template match='r/i | text()' mode='m'><o><xsl:apply-templates select='@*' mode='m'/></o></xsl:template>"
+              "<xsl:template match='@*' mode='m'><xsl:attribute name='{local-name()}-a' namespace='urn:a'>"
+              "<xsl:value-of select='.'/></xsl:attribute></xsl:template>");
+        write("included.xsl",
+              "<xsl:attribute-set name='base'><xsl:attribute name='b'>1</xsl:attribute></xsl:attribute-set>"
+              "<xsl:attribute-set name='marks' use-attribute-sets='base'><xsl:attribute name='m' select='2'/>"
+              "</xsl:attribute-set>");
+        write("main.xsl",
+              "<xsl:import href='imported.xsl'/><xsl:include href='included.xsl'/>"
+              "<xsl:output method='xml' indent='no'/><xsl:strip-space elements='r'/>"
+              "<xsl:decimal-format name='d' decimal-separator=',' grouping-separator='.'/>"
+              "<xsl:key name='k' match='i' use='@g'/><xsl:param name='p' select='\"P\"'/>"
+              "<xsl:variable name='g' as='xs:string*' select='distinct-values(//@g)'/>"
+              "<xsl:template match='/'><out xsl:use-attribute-sets='marks' p='{$p}-{count($g)}'>"
+              "<xsl:apply-templates select='r/i' mode='m'><xsl:sort select='@v' data-type='number' order='descending'/>"
+              "</xsl:apply-templates>"
+              "<xsl:for-each select='key(\"k\", \"x\")'><xsl:sort select='.' lang='en'/>"
+              "<k v='{2 * xs:integer(@v)}' n='{format-number(@v * 1000.5, \"#.##0,0\", \"d\")}'/></xsl:for-each>"
+              "<xsl:result-document href='side.xml'><side><xsl:copy-of select='r/i[2]'/></side></xsl:result-document>"
+              "<xsl:element name='e{count(r/i)}'><xsl:copy-of select='r/i[1]/@*'/><xsl:comment>c</xsl:comment>"
+              "<xsl:processing-instruction name='pi'>d</xsl:processing-instruction></xsl:element>"
+              "<n><xsl:number value='12' format='I'/>-<xsl:number value='3' format='01'/></n>"
+              "</out></xsl:template>");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    void write(const char* name, const std::string& body) {
+        std::ofstream((root_ / name).string()) << sheet(body, "3.0",
+                                                         " xmlns:xs='http://www.w3.org/2001/XMLSchema'");
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(XsltAllocationFailureModules, EveryFailedAllocationFailsTheCompileOrTheRun) {
+    const std::string main_path = (root_ / "main.xsl").string();
+    const std::string out_dir = (root_ / "out").string();
+    std::filesystem::create_directory(out_dir);
+    quorvel_document* src = quorvel_parse_string(kSource, sizeof kSource - 1, nullptr);
+    ASSERT_NE(src, nullptr);
+    quorvel_xslt* x = quorvel_xslt_parse_file(main_path.c_str());
+    ASSERT_NE(x, nullptr) << quorvel_last_error();
+    ASSERT_EQ(quorvel_xslt_set_output_base(x, out_dir.c_str()), QUORVEL_OK);
+    quorvel_document* reference = quorvel_xslt_apply(x, src);
+    ASSERT_NE(reference, nullptr) << quorvel_last_error();
+    const std::string expected = show(reference);
+    quorvel_document_free(reference);
+    for (const char* part : {"<y n=\"", "k v=\"6\" n=\"3.001,5\"", "<n>XII-03</n>", "m=\"2\"", "<e3 g=\"x\""})
+        EXPECT_NE(expected.find(part), std::string::npos) << part << " in " << expected;
+
+    // The compile: each failure gives no stylesheet and a message, or one
+    // that runs exactly as the reference one.
+    long n = 1;
+    for (; n < 100000; n++) {
+        hooks::fail_nth(n);
+        quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+        quorvel_set_last_error("");
+        quorvel_xslt* y = quorvel_xslt_parse_file(main_path.c_str());
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        hooks::fail_at = 0;
+        if (!y) {
+            const char* message = quorvel_last_error();
+            EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed compile without a message";
+        } else {
+            EXPECT_FALSE(hooks::failed) << "allocation " << n << " failed, the compile answered anyway";
+            quorvel_xslt_free(y);
+        }
+        EXPECT_EQ(hooks::live, 0) << "allocation " << n << ": blocks left behind by the compile";
+        if (!hooks::failed) break;
+    }
+    EXPECT_GT(n, 1);
+    EXPECT_LT(n, 100000) << "the compile never got through";
+
+    // The run, with the stylesheet compiled without hooks, as a tree and as
+    // text: each failure gives no result and a message, or the reference.
+    char* reference_text = quorvel_xslt_apply_string(x, src);
+    ASSERT_NE(reference_text, nullptr) << quorvel_last_error();
+    const std::string expected_text = reference_text;
+    quorvel_free_string(reference_text);
+    for (bool as_text : {false, true}) {
+        for (n = 1; n < 100000; n++) {
+            hooks::fail_nth(n);
+            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+            quorvel_set_last_error("");
+            quorvel_document* out = as_text ? nullptr : quorvel_xslt_apply(x, src);
+            char* text = as_text ? quorvel_xslt_apply_string(x, src) : nullptr;
+            quorvel_set_memory_management_functions(nullptr, nullptr);
+            hooks::fail_at = 0;
+            if (!out && !text) {
+                const char* message = quorvel_last_error();
+                EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed run without a message";
+            } else {
+                EXPECT_EQ(out ? show(out) : std::string(text), as_text ? expected_text : expected)
+                    << "allocation " << n << " failed, the run answered anyway";
+                EXPECT_FALSE(hooks::failed) << "allocation " << n << " failed, the run answered anyway";
+            }
+            quorvel_document_free(out);
+            quorvel_free_string(text);
+            EXPECT_EQ(hooks::live, 0) << "allocation " << n << ": blocks left behind by the run";
+            if (!hooks::failed) break;
+        }
+        EXPECT_GT(n, 1);
+        EXPECT_LT(n, 100000) << "the run never got through";
+    }
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
 }
 
 }  // namespace
