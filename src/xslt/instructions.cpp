@@ -792,6 +792,165 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
     return 1;
 }
 
+namespace {
+
+// The children of an XSLT element as the placement rules see them: each
+// element, and each text node holding more than white space as a null
+// entry. An element left out by use-when is not there.
+struct child_list {
+    quorvel_element* items[64];
+    size_t count = 0;
+    bool overflow = false;
+};
+
+void list_children(quorvel_element* element, child_list* out) {
+    for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
+        quorvel_element* e = as_element(n);
+        if (e) {
+            if (quorvel_element_attribute(e, "use-when") || quorvel_element_attribute(e, "xsl:use-when")) continue;
+        } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+            const char* text = quorvel_text_node_get_content(n);
+            bool blank = true;
+            for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
+            if (blank) continue;
+        } else {
+            continue;
+        }
+        if (out->count == sizeof out->items / sizeof *out->items) {
+            out->overflow = true;
+            return;
+        }
+        out->items[out->count++] = e;
+    }
+}
+
+bool is_xsl_child(quorvel_element* e, const char* local) { return e && node_is_xsl(e, local); }
+
+}  // namespace
+
+int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (compiler->stylesheet->version > 3) return 1;
+    const char* local = quorvel_element_name(element);
+    auto fail = [&](const char* why) {
+        xslt_compile_fail(compiler, element, "XTSE0010: %s", why);
+        return 0;
+    };
+    // Only the instructions with rules on their children's places are looked at.
+    static const char* const kPlaced[] = {"choose",  "for-each", "for-each-group", "perform-sort", "iterate",
+                                          "merge",   "on-empty", "next-iteration", "break",        "key"};
+    // Elements that stand only directly inside one other element.
+    static const char* const kParentOf[][2] = {
+        {"when", "choose"},           {"otherwise", "choose"},
+        {"on-completion", "iterate"}, {"merge-source", "merge"},
+        {"merge-action", "merge"},    {"merge-key", "merge-source"},
+        {"matching-substring", "analyze-string"}, {"non-matching-substring", "analyze-string"}};
+    for (const auto& rule : kParentOf) {
+        if (std::strcmp(local, rule[0]) != 0) continue;
+        quorvel_element* parent = quorvel_element_parent(element);
+        if (parent && node_is_xsl(parent, rule[1])) return 1;
+        char why[96];
+        std::snprintf(why, sizeof why, "xsl:%s stands only directly inside xsl:%s", rule[0], rule[1]);
+        return fail(why);
+    }
+    if (!listed(local, kPlaced, sizeof kPlaced / sizeof *kPlaced)) return 1;
+    if (!std::strcmp(local, "next-iteration") || !std::strcmp(local, "break")) {
+        // Both end a round of the xsl:iterate they stand in.
+        for (quorvel_element* a = quorvel_element_parent(element); a; a = quorvel_element_parent(a))
+            if (node_is_xsl(a, "iterate")) return 1;
+        return fail(!std::strcmp(local, "break") ? "xsl:break stands outside any xsl:iterate"
+                                                 : "xsl:next-iteration stands outside any xsl:iterate");
+    }
+    if (!std::strcmp(local, "on-empty")) {
+        // xsl:on-empty is the last thing of its sequence constructor.
+        for (quorvel_node* n = quorvel_node_next_sibling(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
+            quorvel_element* e = as_element(n);
+            if (e) {
+                if (is_xsl_child(e, "fallback") || quorvel_element_attribute(e, "use-when") ||
+                    quorvel_element_attribute(e, "xsl:use-when"))
+                    continue;
+                return fail("xsl:on-empty must come last in its sequence constructor");
+            }
+            if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;
+            const char* text = quorvel_text_node_get_content(n);
+            for (const char* p = text ? text : ""; *p; ++p)
+                if (!is_blank(*p)) return fail("xsl:on-empty must come last in its sequence constructor");
+        }
+        return 1;
+    }
+    child_list children;
+    list_children(element, &children);
+    if (children.overflow) return 1;
+    if (!std::strcmp(local, "key")) {
+        // The key's value comes from use or from the content, not both.
+        if (children.count && quorvel_element_attribute(element, "use")) {
+            xslt_compile_fail(compiler, element, "XTSE1205: xsl:key has both a use attribute and content");
+            return 0;
+        }
+        return 1;
+    }
+    if (!std::strcmp(local, "choose")) {
+        size_t whens = 0;
+        bool otherwise = false;
+        for (size_t i = 0; i < children.count; ++i) {
+            quorvel_element* c = children.items[i];
+            if (otherwise) return fail("xsl:otherwise must be the last child of xsl:choose");
+            if (is_xsl_child(c, "when"))
+                ++whens;
+            else if (is_xsl_child(c, "otherwise"))
+                otherwise = true;
+            else if (!is_xsl_child(c, "fallback"))
+                return fail("xsl:choose holds only xsl:when and xsl:otherwise");
+        }
+        if (!whens) return fail("xsl:choose needs at least one xsl:when");
+        return 1;
+    }
+    if (!std::strcmp(local, "iterate")) {
+        // xsl:param elements first, then at most one xsl:on-completion,
+        // then the body.
+        int stage = 0;
+        for (size_t i = 0; i < children.count; ++i) {
+            quorvel_element* c = children.items[i];
+            if (is_xsl_child(c, "param")) {
+                if (stage > 0) return fail("the xsl:param children of xsl:iterate come first");
+            } else if (is_xsl_child(c, "on-completion")) {
+                if (stage > 0) return fail("xsl:on-completion follows only the xsl:param children of xsl:iterate");
+                stage = 1;
+            } else {
+                stage = 2;
+            }
+        }
+        return 1;
+    }
+    if (!std::strcmp(local, "merge")) {
+        // One or more xsl:merge-source, one xsl:merge-action, then xsl:fallback.
+        size_t sources = 0, actions = 0;
+        for (size_t i = 0; i < children.count; ++i) {
+            quorvel_element* c = children.items[i];
+            if (is_xsl_child(c, "merge-source")) {
+                if (actions) return fail("xsl:merge-source comes before xsl:merge-action");
+                ++sources;
+            } else if (is_xsl_child(c, "merge-action")) {
+                if (++actions > 1) return fail("xsl:merge has one xsl:merge-action");
+            } else if (!is_xsl_child(c, "fallback") || !actions) {
+                return fail("xsl:merge holds xsl:merge-source elements, one xsl:merge-action and then xsl:fallback");
+            }
+        }
+        if (!sources || !actions) return fail("xsl:merge needs an xsl:merge-source and an xsl:merge-action");
+        return 1;
+    }
+    // for-each, for-each-group, perform-sort: the xsl:sort elements come first.
+    bool other = false;
+    for (size_t i = 0; i < children.count; ++i) {
+        quorvel_element* c = children.items[i];
+        if (is_xsl_child(c, "sort")) {
+            if (other) return fail("xsl:sort comes before the other content");
+        } else {
+            other = true;
+        }
+    }
+    return 1;
+}
+
 void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...) {
     compiler->failed = 1;
     if (compiler->message[0]) return;
@@ -888,7 +1047,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     quorvel_xslt_instr* instr = nullptr;
     bool content = false;
     if (node_is_xsl(element, local)) {
-        if (!xslt_check_attributes(compiler, element)) return nullptr;
+        if (!xslt_check_attributes(compiler, element) || !xslt_check_children(compiler, element)) return nullptr;
         if (const op_entry* op = find_op(local)) {
             if (op->kind == XSLT_OP_CATCH) {
                 quorvel_element* parent = quorvel_element_parent(element);

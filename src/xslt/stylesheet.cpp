@@ -1250,7 +1250,7 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
         if (!node_is_xsl(e, nullptr)) continue;
         const char* local = quorvel_element_name(e);
         if (std::strcmp(local, "variable") != 0 && std::strcmp(local, "param") != 0 &&
-            !xslt_check_attributes(c, e))
+            (!xslt_check_attributes(c, e) || !xslt_check_children(c, e)))
             continue;
         if ((std::strcmp(local, "variable") == 0 || std::strcmp(local, "param") == 0) &&
             yes_value(attr(e, "static")))

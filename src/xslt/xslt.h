@@ -489,6 +489,11 @@ bool xslt_mode_token(quorvel_element* element, const char* token, char** out);
 // ones present, yes/no values and names well formed. 0 with the
 // compilation failed (XTSE0090, XTSE0010, XTSE0020), else 1.
 int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Checks where an XSLT element's children stand (xsl:when before
+// xsl:otherwise, xsl:sort first, xsl:on-empty last, xsl:next-iteration and
+// xsl:break inside xsl:iterate, the parts of xsl:merge in order). 0 with
+// the compilation failed (XTSE0010), else 1.
+int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* element);
 
 // Compiles a stylesheet document's root element; NULL when it is not
 // xsl:stylesheet / xsl:transform or any part fails (the thread's last-error

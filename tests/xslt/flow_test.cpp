@@ -32,10 +32,10 @@ TEST(XsltFlow, ConditionalsAndForEach) {
          "<xsl:when test='. &lt; 3'>m</xsl:when><xsl:otherwise>l</xsl:otherwise></xsl:choose></xsl:for-each>"
          "</xsl:template>",
          "<r><n>1</n><n>2</n><n>3</n></r>", "sml"},
-        {"otherwise before a when runs and the when is never tested", "1.0",
+        {"otherwise before a when is refused", "1.0",
          "<xsl:template match='/'><xsl:choose><xsl:otherwise>O</xsl:otherwise><xsl:when test='true()'>W</xsl:when>"
          "</xsl:choose></xsl:template>",
-         "<r/>", "O"},
+         "<r/>", "COMPILE ERROR: xsl:choose at line 1: XTSE0010: xsl:otherwise must be the last child of xsl:choose"},
         {"choose with nothing true writes nothing", "1.0",
          "<xsl:template match='/'>[<xsl:choose><xsl:when test='false()'>W</xsl:when></xsl:choose>]</xsl:template>",
          "<r/>", "[]"},
@@ -150,8 +150,9 @@ TEST(XsltFlow, Iterate) {
          "<xsl:value-of select='$p'/><xsl:next-iteration><xsl:with-param name='p' select='$p'/>"
          "</xsl:next-iteration></xsl:iterate></xsl:template>",
          "<r/>", "zzz"},
-        {"next-iteration and break outside xsl:iterate do nothing", "3.0",
-         "<xsl:template match='/'>a<xsl:break>B</xsl:break><xsl:next-iteration/>b</xsl:template>", "<r/>", "ab"},
+        {"break outside xsl:iterate is refused", "3.0",
+         "<xsl:template match='/'>a<xsl:break>B</xsl:break><xsl:next-iteration/>b</xsl:template>", "<r/>",
+         "COMPILE ERROR: xsl:break at line 1: XTSE0010: xsl:break stands outside any xsl:iterate"},
         {"nested iterations keep their own parameters", "3.0",
          "<xsl:template match='/'><xsl:iterate select='1 to 2'><xsl:param name='o' select='0'/>"
          "<xsl:iterate select='1 to 2'><xsl:param name='i' select='0'/><xsl:value-of select='$o * 10 + $i'/>,"

@@ -1,6 +1,7 @@
 // Declared types (as=), use-when, and the xsl:number, xsl:sort and
 // parameter-passing rules that XSLT 2.0 and 3.0 stylesheets rely on; the
-// compile-time checks of XSLT elements' attributes.
+// compile-time checks of XSLT elements' attributes and of where their
+// children stand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -206,6 +207,79 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
                   "<r/>"),
               "<o xmlns:q=\"urn:q\"/>");
     EXPECT_EQ(run(sheet("<xsl:template match='/' new-attribute='1'><o/></xsl:template>", "4.0"), "<r/>"), "<o/>");
+}
+
+TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
+    struct bad {
+        const char* body;
+        const char* message;
+    } const cases[] = {
+        {"<xsl:choose><xsl:otherwise/><xsl:when test='1'/></xsl:choose>",
+         "xsl:choose at line 1: XTSE0010: xsl:otherwise must be the last child of xsl:choose"},
+        {"<xsl:choose><xsl:otherwise/></xsl:choose>",
+         "xsl:choose at line 1: XTSE0010: xsl:choose needs at least one xsl:when"},
+        {"<xsl:choose><xsl:when test='1'/>text</xsl:choose>",
+         "xsl:choose at line 1: XTSE0010: xsl:choose holds only xsl:when and xsl:otherwise"},
+        {"<xsl:when test='1'>x</xsl:when>",
+         "xsl:when at line 1: XTSE0010: xsl:when stands only directly inside xsl:choose"},
+        {"<xsl:for-each select='*'><o/><xsl:sort select='.'/></xsl:for-each>",
+         "xsl:for-each at line 1: XTSE0010: xsl:sort comes before the other content"},
+        {"<xsl:perform-sort select='*'>x<xsl:sort/></xsl:perform-sort>",
+         "xsl:perform-sort at line 1: XTSE0010: xsl:sort comes before the other content"},
+        {"<o><xsl:on-empty>none</xsl:on-empty><xsl:sequence select='()'/></o>",
+         "xsl:on-empty at line 1: XTSE0010: xsl:on-empty must come last in its sequence constructor"},
+        {"<xsl:next-iteration/>",
+         "xsl:next-iteration at line 1: XTSE0010: xsl:next-iteration stands outside any xsl:iterate"},
+        {"<xsl:for-each select='*'><xsl:break/></xsl:for-each>",
+         "xsl:break at line 1: XTSE0010: xsl:break stands outside any xsl:iterate"},
+        {"<xsl:iterate select='*'><o/><xsl:param name='p' select='0'/></xsl:iterate>",
+         "xsl:iterate at line 1: XTSE0010: the xsl:param children of xsl:iterate come first"},
+        {"<xsl:iterate select='*'><o/><xsl:on-completion/></xsl:iterate>",
+         "xsl:iterate at line 1: XTSE0010: xsl:on-completion follows only the xsl:param children of xsl:iterate"},
+        {"<xsl:iterate select='*'><xsl:if test='1'><xsl:on-completion/></xsl:if></xsl:iterate>",
+         "xsl:on-completion at line 1: XTSE0010: xsl:on-completion stands only directly inside xsl:iterate"},
+        {"<xsl:merge><xsl:merge-action/></xsl:merge>",
+         "xsl:merge at line 1: XTSE0010: xsl:merge needs an xsl:merge-source and an xsl:merge-action"},
+        {"<xsl:merge><xsl:merge-source select='*'><xsl:merge-key select='.'/></xsl:merge-source>"
+         "<xsl:merge-action/><xsl:merge-action/></xsl:merge>",
+         "xsl:merge at line 1: XTSE0010: xsl:merge has one xsl:merge-action"},
+        {"<xsl:merge><xsl:fallback/><xsl:merge-source select='*'><xsl:merge-key select='.'/></xsl:merge-source>"
+         "<xsl:merge-action/></xsl:merge>",
+         "xsl:merge at line 1: XTSE0010: xsl:merge holds xsl:merge-source elements, one xsl:merge-action and then "
+         "xsl:fallback"},
+    };
+    for (const bad& c : cases)
+        EXPECT_EQ(run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", "3.0"), "<r/>"),
+                  std::string("COMPILE ERROR: ") + c.message)
+            << c.body;
+    EXPECT_EQ(run(sheet("<xsl:key name='k' match='r' use='.'><xsl:sequence select='1'/></xsl:key>"
+                        "<xsl:template match='/'><o/></xsl:template>",
+                        "3.0"),
+                  "<r/>"),
+              "COMPILE ERROR: xsl:key at line 1: XTSE1205: xsl:key has both a use attribute and content");
+    // The same children in their places compile and run; white space,
+    // comments and a later version's order are no content.
+    struct good {
+        const char* body;
+        const char* version;
+        const char* out;
+    } const accepted[] = {
+        {"<xsl:choose> <!-- c --> <xsl:when test='0'>a</xsl:when> <xsl:otherwise>b</xsl:otherwise> </xsl:choose>",
+         "3.0", "b"},
+        {"<xsl:for-each select='r/*'> <xsl:sort select='.' order='descending'/> <xsl:value-of select='.'/>"
+         "</xsl:for-each>",
+         "3.0", "21"},
+        {"<o><xsl:sequence select='()'/><xsl:on-empty>none</xsl:on-empty></o>", "3.0", "<o>none</o>"},
+        {"<xsl:iterate select='r/*'><xsl:param name='n' select='0'/><xsl:on-completion select='$n'/>"
+         "<xsl:next-iteration><xsl:with-param name='n' select='$n + .'/></xsl:next-iteration></xsl:iterate>",
+         "3.0", "3"},
+        {"<xsl:choose><xsl:otherwise>b</xsl:otherwise><xsl:when test='1'>a</xsl:when></xsl:choose>", "4.0", "b"},
+    };
+    for (const good& c : accepted)
+        EXPECT_EQ(run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", c.version),
+                      "<r><i>1</i><i>2</i></r>"),
+                  c.out)
+            << c.body;
 }
 
 }  // namespace
