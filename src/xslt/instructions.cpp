@@ -735,7 +735,16 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
     if (!rule) return 1;
     for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
         const char* qname = quorvel_attribute_get_name(a);
-        if (!std::strcmp(qname, "xmlns") || !std::strncmp(qname, "xmlns:", 6) || std::strchr(qname, ':')) continue;
+        if (!std::strcmp(qname, "xmlns") || !std::strncmp(qname, "xmlns:", 6)) continue;
+        if (std::strchr(qname, ':')) {
+            // Attributes of other namespaces are free; the XSLT namespace's own are not.
+            const char* uri = quorvel_attribute_namespace_uri(a);
+            if (uri && !std::strcmp(uri, kXslNamespace)) {
+                xslt_compile_fail(compiler, element, "XTSE0090: attribute %s is not allowed on xsl:%s", qname, local);
+                return 0;
+            }
+            continue;
+        }
         // Shadow attributes (_name) hold a value template of the attribute: not checked here.
         if (qname[0] == '_') continue;
         if (word_listed(kStandardAttributes, qname, nullptr)) continue;
@@ -852,6 +861,35 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         std::snprintf(why, sizeof why, "xsl:%s stands only directly inside xsl:%s", rule[0], rule[1]);
         return fail(why);
     }
+    // Parameters of one template or iteration, and parameters passed by one
+    // call, have distinct names.
+    static const char* const kParameterHolders[] = {"template", "iterate"};
+    static const char* const kParameterPassers[] = {"call-template", "apply-templates", "apply-imports",
+                                                    "next-match",    "next-iteration",  "evaluate"};
+    bool holder = listed(local, kParameterHolders, sizeof kParameterHolders / sizeof *kParameterHolders);
+    if (holder || listed(local, kParameterPassers, sizeof kParameterPassers / sizeof *kParameterPassers)) {
+        const char* kind = holder ? "param" : "with-param";
+        for (quorvel_element* c = quorvel_element_first_child_any(element); c; c = quorvel_element_next_sibling_any(c)) {
+            const char* name = node_is_xsl(c, kind) ? attr(c, "name") : nullptr;
+            if (!name) continue;
+            for (quorvel_element* d = quorvel_element_first_child_any(element); d != c;
+                 d = quorvel_element_next_sibling_any(d)) {
+                const char* other = node_is_xsl(d, kind) ? attr(d, "name") : nullptr;
+                if (other && !std::strcmp(other, name)) {
+                    xslt_compile_fail(compiler, element, "%s: two xsl:%s children are named %s",
+                                      holder ? "XTSE0580" : "XTSE0670", kind, name);
+                    return 0;
+                }
+            }
+        }
+    }
+    if (!std::strcmp(local, "analyze-string")) {
+        for (quorvel_element* c = quorvel_element_first_child_any(element); c; c = quorvel_element_next_sibling_any(c))
+            if (node_is_xsl(c, "matching-substring") || node_is_xsl(c, "non-matching-substring")) return 1;
+        xslt_compile_fail(compiler, element,
+                          "XTSE1130: xsl:analyze-string needs xsl:matching-substring or xsl:non-matching-substring");
+        return 0;
+    }
     if (!listed(local, kPlaced, sizeof kPlaced / sizeof *kPlaced)) return 1;
     if (!std::strcmp(local, "next-iteration") || !std::strcmp(local, "break")) {
         // Both end a round of the xsl:iterate they stand in.
@@ -946,6 +984,27 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
             if (other) return fail("xsl:sort comes before the other content");
         } else {
             other = true;
+        }
+    }
+    return 1;
+}
+
+int32_t xslt_check_literal_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (compiler->stylesheet->version > 3) return 1;
+    // The attributes of the XSLT namespace a literal result element may carry.
+    static constexpr const char* kLiteralXslAttributes =
+        "version exclude-result-prefixes extension-element-prefixes use-attribute-sets use-when "
+        "xpath-default-namespace default-collation expand-text inherit-namespaces type validation default-mode "
+        "default-validation";
+    for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
+        const char* uri = quorvel_attribute_namespace_uri(a);
+        if (!uri || std::strcmp(uri, kXslNamespace) != 0) continue;
+        const char* qname = quorvel_attribute_get_name(a);
+        const char* colon = std::strchr(qname, ':');
+        if (!word_listed(kLiteralXslAttributes, colon ? colon + 1 : qname, nullptr)) {
+            xslt_compile_fail(compiler, element, "XTSE0805: attribute %s is not an XSLT attribute of a literal "
+                              "result element", qname);
+            return 0;
         }
     }
     return 1;
@@ -1103,6 +1162,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
             instr->children = fallback_contents(compiler, element, &fallbacks);
             instr->unsupported = fallbacks == 0;
         } else {
+            if (!xslt_check_literal_attributes(compiler, element)) return nullptr;
             instr = new_instr(XSLT_OP_LITERAL, element);
             if (!instr) return nullptr;
             fill_literal(compiler, instr, element);

@@ -491,9 +491,14 @@ bool xslt_mode_token(quorvel_element* element, const char* token, char** out);
 int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element);
 // Checks where an XSLT element's children stand (xsl:when before
 // xsl:otherwise, xsl:sort first, xsl:on-empty last, xsl:next-iteration and
-// xsl:break inside xsl:iterate, the parts of xsl:merge in order). 0 with
-// the compilation failed (XTSE0010), else 1.
+// xsl:break inside xsl:iterate, the parts of xsl:merge in order), that
+// parameters and passed parameters have distinct names and that
+// xsl:analyze-string has a branch. 0 with the compilation failed (XTSE0010,
+// XTSE0580, XTSE0670, XTSE1130, XTSE1205), else 1.
 int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Checks the attributes in the XSLT namespace on a literal result element.
+// 0 with the compilation failed (XTSE0805), else 1.
+int32_t xslt_check_literal_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element);
 
 // Compiles a stylesheet document's root element; NULL when it is not
 // xsl:stylesheet / xsl:transform or any part fails (the thread's last-error

@@ -200,6 +200,11 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
          "COMPILE ERROR: xsl:message at line 1: XTSE0020: attribute terminate=\"maybe\" must be yes or no"},
         {"<xsl:template match='/' nmae='t'/>",
          "COMPILE ERROR: xsl:template at line 1: XTSE0090: attribute nmae is not allowed on xsl:template"},
+        {"<xsl:template match='/' xsl:priority='1'/>",
+         "COMPILE ERROR: xsl:template at line 1: XTSE0090: attribute xsl:priority is not allowed on xsl:template"},
+        {"<xsl:template match='/'><o xsl:if='1'/></xsl:template>",
+         "COMPILE ERROR: o at line 1: XTSE0805: attribute xsl:if is not an XSLT attribute of a literal result "
+         "element"},
     };
     for (const bad& c : cases) EXPECT_EQ(run(sheet(c.body, "3.0"), "<r/>"), c.message);
     // Standard attributes, attributes in other namespaces and a later version's attributes pass.
@@ -247,11 +252,22 @@ TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
          "<xsl:merge-action/></xsl:merge>",
          "xsl:merge at line 1: XTSE0010: xsl:merge holds xsl:merge-source elements, one xsl:merge-action and then "
          "xsl:fallback"},
+        {"<xsl:iterate select='*'><xsl:param name='p' select='0'/><xsl:param name='p' select='1'/></xsl:iterate>",
+         "xsl:iterate at line 1: XTSE0580: two xsl:param children are named p"},
+        {"<xsl:call-template name='t'><xsl:with-param name='w' select='1'/><xsl:with-param name='w' select='2'/>"
+         "</xsl:call-template>",
+         "xsl:call-template at line 1: XTSE0670: two xsl:with-param children are named w"},
+        {"<xsl:analyze-string select='.' regex='a'><xsl:fallback/></xsl:analyze-string>",
+         "xsl:analyze-string at line 1: XTSE1130: xsl:analyze-string needs xsl:matching-substring or "
+         "xsl:non-matching-substring"},
     };
     for (const bad& c : cases)
         EXPECT_EQ(run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", "3.0"), "<r/>"),
                   std::string("COMPILE ERROR: ") + c.message)
             << c.body;
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><xsl:param name='p'/><xsl:param name='p'/></xsl:template>", "3.0"),
+                  "<r/>"),
+              "COMPILE ERROR: xsl:template at line 1: XTSE0580: two xsl:param children are named p");
     EXPECT_EQ(run(sheet("<xsl:key name='k' match='r' use='.'><xsl:sequence select='1'/></xsl:key>"
                         "<xsl:template match='/'><o/></xsl:template>",
                         "3.0"),
