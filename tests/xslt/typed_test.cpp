@@ -214,6 +214,29 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
     EXPECT_EQ(run(sheet("<xsl:template match='/' new-attribute='1'><o/></xsl:template>", "4.0"), "<r/>"), "<o/>");
 }
 
+TEST(XsltTyped, AnAttributeAfterTheChildrenOfItsElementFailsTheRun) {
+    const row rows[] = {
+        {"xsl:attribute after a child element", "2.0",
+         "<xsl:template match='/'><o><c/><xsl:attribute name='a'>1</xsl:attribute></o></xsl:template>", "<r/>",
+         "ERROR: XTDE0410: an attribute is added to the element o after its children (line 1)"},
+        {"a copied attribute after text", "3.0",
+         "<xsl:template match='/'><o>t<xsl:copy-of select='r/@a'/></o></xsl:template>", "<r a='1'/>",
+         "ERROR: XTDE0410: an attribute is added to the element o after its children (line 1)"},
+        {"xsl:copy of an attribute after a child element", "2.0",
+         "<xsl:template match='/'><o><c/><xsl:apply-templates select='r/@a'/></o></xsl:template>"
+         "<xsl:template match='@a'><xsl:copy/></xsl:template>",
+         "<r a='1'/>", "ERROR: XTDE0410: an attribute is added to the element o after its children (line 1)"},
+        {"attributes before the children are fine", "2.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='r/@a'/><xsl:attribute name='b'>2</xsl:attribute><c/>"
+         "</o></xsl:template>",
+         "<r a='1'/>", "<o a=\"1\" b=\"2\"><c/></o>"},
+        {"an XSLT 1.0 stylesheet keeps adding the late attribute", "1.0",
+         "<xsl:template match='/'><o><c/><xsl:attribute name='a'>1</xsl:attribute></o></xsl:template>", "<r/>",
+         "<o a=\"1\"><c/></o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
     struct bad {
         const char* body;
