@@ -472,6 +472,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             if (std::strcmp(local, "param") == 0) {
                 instr->is_param = 1;
                 instr->tunnel = attr_is(e, "tunnel", "yes");
+                instr->required = attr_is(e, "required", "yes") || attr_is(e, "required", "true") ||
+                                  attr_is(e, "required", "1");
                 instr->count_expr = compile_attr_sp(c, e, "default");
             }
             break;

@@ -502,6 +502,10 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
                 for (size_t i = 0; i < passed.count && !given; i++)
                     given = !passed.items[i].tunnel && !std::strcmp(passed.items[i].name, decl->name);
         }
+        if (!given && decl->required) {
+            xslt_fail(t, "XTDE0700: the required parameter $%s is not given", decl->name);
+            goto unwind;
+        }
         if (!given) value = param_value(t, decl, decl->count_expr ? decl->count_expr : decl->select, node);
         else if (decl->as) value = xslt_convert_to_type(t, decl, value);
         if (!xslt_push_binding(t, decl->name, value) || t->failed) goto unwind;

@@ -325,6 +325,7 @@ struct quorvel_xslt_instr {
     int32_t terminate;                    // xsl:message terminate="yes"
     int32_t tunnel;                       // tunnel="yes"
     int32_t is_param;                     // xsl:param, func:param
+    int32_t required;                     // xsl:param required="yes"
     int32_t select_is_dot;                // xsl:value-of select="."
     char* select_attr_name;               // xsl:value-of select="@name": the name, else NULL
     int32_t expand_text;                  // kind 1 holding "{" under expand-text

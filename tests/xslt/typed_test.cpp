@@ -237,6 +237,35 @@ TEST(XsltTyped, AnAttributeAfterTheChildrenOfItsElementFailsTheRun) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltTyped, RequiredParametersMustBeGiven) {
+    const row rows[] = {
+        {"a required stylesheet parameter the caller does not give", "2.0",
+         "<xsl:param name='p' required='yes'/><xsl:template match='/'><o/></xsl:template>", "<r/>",
+         "ERROR: XTDE0050: the required stylesheet parameter $p is not given"},
+        {"a required template parameter the call does not give", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' required='yes'/><xsl:value-of select='$p'/></xsl:template>",
+         "<r/>", "ERROR: XTDE0700: the required parameter $p is not given (line 1)"},
+        {"a required template parameter given", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='p' select='4'/>"
+         "</xsl:call-template></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' required='yes'/><xsl:value-of select='$p'/></xsl:template>",
+         "<r/>", "<o>4</o>"},
+        {"required='no' takes the default", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' required='no' select='5'/><xsl:value-of select='$p'/>"
+         "</xsl:template>",
+         "<r/>", "<o>5</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+    const quorvel_xslt_param given[] = {{"p", "'x'"}};
+    EXPECT_EQ(run(sheet("<xsl:param name='p' required='yes'/><xsl:template match='/'><o><xsl:value-of select='$p'/>"
+                        "</o></xsl:template>",
+                        "2.0"),
+                  "<r/>", {given[0]}),
+              "<o>x</o>");
+}
+
 TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
     struct bad {
         const char* body;
