@@ -697,6 +697,39 @@ bool boolean_value(const char* v) {
     return false;
 }
 
+// The values a serialization attribute of xsl:output or
+// xsl:result-document may take, where the attribute has a fixed set.
+bool serialization_value_ok(const char* name, const char* value) {
+    static constexpr const char* kYesNo =
+        "byte-order-mark escape-uri-attributes include-content-type indent omit-xml-declaration undeclare-prefixes "
+        "allow-duplicate-names";
+    if (word_listed(kYesNo, name, nullptr)) return boolean_value(value);
+    if (!std::strcmp(name, "standalone")) {
+        while (is_blank(*value)) ++value;
+        return boolean_value(value) || !std::strncmp(value, "omit", 4);
+    }
+    if (!std::strcmp(name, "html-version")) {
+        // A decimal number such as 5 or 5.0.
+        const char* p = value;
+        while (is_blank(*p)) ++p;
+        bool digits = false;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+        if (*p == '.')
+            for (++p; *p >= '0' && *p <= '9'; ++p) digits = true;
+        while (is_blank(*p)) ++p;
+        return digits && !*p;
+    }
+    if (!std::strcmp(name, "doctype-public")) {
+        // A public identifier holds only the characters XML allows there.
+        for (const char* p = value; *p; ++p) {
+            auto c = static_cast<unsigned char>(*p);
+            bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!alnum && !std::strchr(" \r\n-'()+,./:=?;!*#@$_%", c)) return false;
+        }
+    }
+    return true;
+}
+
 // An EQName as a name attribute holds it: prefix:local, local or Q{uri}local.
 bool plausible_name(const char* v) {
     while (is_blank(*v)) ++v;
@@ -758,6 +791,12 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
         if (!value || std::strchr(value, '{')) continue;
         if (word_listed(kBooleanAttributes, qname, nullptr) && !boolean_value(value)) {
             xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" must be yes or no", qname, value);
+            return 0;
+        }
+        if ((!std::strcmp(local, "output") || !std::strcmp(local, "result-document")) &&
+            !serialization_value_ok(qname, value)) {
+            xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" is not a value it may take", qname,
+                              value);
             return 0;
         }
         bool names_template = !std::strcmp(qname, "name") &&

@@ -202,6 +202,18 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
          "COMPILE ERROR: xsl:template at line 1: XTSE0090: attribute nmae is not allowed on xsl:template"},
         {"<xsl:template match='/' xsl:priority='1'/>",
          "COMPILE ERROR: xsl:template at line 1: XTSE0090: attribute xsl:priority is not allowed on xsl:template"},
+        {"<xsl:output indent='TRUE'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute indent=\"TRUE\" is not a value it may take"},
+        {"<xsl:output standalone='maybe'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute standalone=\"maybe\" is not a value it may take"},
+        {"<xsl:output method='html' html-version='five'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute html-version=\"five\" is not a value it may take"},
+        {"<xsl:output doctype-public='a[b' doctype-system='x.dtd'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute doctype-public=\"a[b\" is not a value it may "
+         "take"},
+        {"<xsl:template match='/'><xsl:result-document omit-xml-declaration='Yes'/></xsl:template>",
+         "COMPILE ERROR: xsl:result-document at line 1: XTSE0020: attribute omit-xml-declaration=\"Yes\" is not a "
+         "value it may take"},
         {"<xsl:template match='/'><o xsl:if='1'/></xsl:template>",
          "COMPILE ERROR: o at line 1: XTSE0805: attribute xsl:if is not an XSLT attribute of a literal result "
          "element"},
@@ -212,6 +224,13 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
                   "<r/>"),
               "<o xmlns:q=\"urn:q\"/>");
     EXPECT_EQ(run(sheet("<xsl:template match='/' new-attribute='1'><o/></xsl:template>", "4.0"), "<r/>"), "<o/>");
+    // Serialization values in their allowed forms compile.
+    EXPECT_EQ(run(sheet("<xsl:output indent=' yes ' standalone='omit' html-version='5.0' omit-xml-declaration='1' "
+                        "doctype-public=\"-//W3C//DTD XHTML 1.0 Strict//EN\" doctype-system='x.dtd'/>"
+                        "<xsl:template match='/'><o/></xsl:template>",
+                        "3.0"),
+                  "<r/>"),
+              "<o/>");
 }
 
 TEST(XsltTyped, AnAttributeAfterTheChildrenOfItsElementFailsTheRun) {
