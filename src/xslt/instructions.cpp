@@ -888,6 +888,24 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
     // Only the instructions with rules on their children's places are looked at.
     static const char* const kPlaced[] = {"choose",  "for-each", "for-each-group", "perform-sort", "iterate",
                                           "merge",   "on-empty", "next-iteration", "break",        "key"};
+    // Elements whose value comes from a select attribute or from their
+    // content, never from both.
+    static const char* const kSelectOrContent[][2] = {
+        {"variable", "XTSE0620"},      {"param", "XTSE0620"},   {"with-param", "XTSE0620"},
+        {"attribute", "XTSE0840"},     {"value-of", "XTSE0870"}, {"processing-instruction", "XTSE0880"},
+        {"namespace", "XTSE0910"},     {"comment", "XTSE0940"}, {"sort", "XTSE1015"},
+        {"break", "XTSE3125"},         {"on-completion", "XTSE3125"}, {"sequence", "XTSE3185"}};
+    for (const auto& rule : kSelectOrContent) {
+        if (std::strcmp(local, rule[0]) != 0 || !quorvel_element_attribute(element, "select")) continue;
+        child_list content;
+        list_children(element, &content);
+        for (size_t i = 0; i < content.count; ++i) {
+            if (is_xsl_child(content.items[i], "fallback")) continue;
+            xslt_compile_fail(compiler, element, "%s: xsl:%s has both a select attribute and content", rule[1],
+                              local);
+            return 0;
+        }
+    }
     // Elements that stand only directly inside one other element.
     static const char* const kParentOf[][2] = {
         {"when", "choose"},           {"otherwise", "choose"},
@@ -934,10 +952,42 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
     if (!listed(local, kPlaced, sizeof kPlaced / sizeof *kPlaced)) return 1;
     if (!std::strcmp(local, "next-iteration") || !std::strcmp(local, "break")) {
         // Both end a round of the xsl:iterate they stand in.
-        for (quorvel_element* a = quorvel_element_parent(element); a; a = quorvel_element_parent(a))
-            if (node_is_xsl(a, "iterate")) return 1;
-        return fail(!std::strcmp(local, "break") ? "xsl:break stands outside any xsl:iterate"
-                                                 : "xsl:next-iteration stands outside any xsl:iterate");
+        bool inside = false;
+        for (quorvel_element* a = quorvel_element_parent(element); a && !inside; a = quorvel_element_parent(a))
+            inside = node_is_xsl(a, "iterate");
+        if (!inside)
+            return fail(!std::strcmp(local, "break") ? "xsl:break stands outside any xsl:iterate"
+                                                     : "xsl:next-iteration stands outside any xsl:iterate");
+        // And they are the last thing done in the round: nothing follows
+        // them, and between them and the loop stand only conditionals.
+        for (quorvel_element* at = element;;) {
+            bool branch = node_is_xsl(at, "when") || node_is_xsl(at, "otherwise") || node_is_xsl(at, "catch");
+            for (quorvel_node* n = quorvel_node_next_sibling(as_node(at)); n && !branch; n = quorvel_node_next_sibling(n)) {
+                quorvel_element* e = as_element(n);
+                bool follows = false;
+                if (e) {
+                    follows = !is_xsl_child(e, "fallback") && !is_xsl_child(e, "catch") &&
+                              !quorvel_element_attribute(e, "use-when") && !quorvel_element_attribute(e, "xsl:use-when");
+                } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+                    const char* text = quorvel_text_node_get_content(n);
+                    for (const char* p = text ? text : ""; *p && !follows; ++p) follows = !is_blank(*p);
+                }
+                if (follows) {
+                    xslt_compile_fail(compiler, element, "XTSE3120: xsl:%s is not the last instruction of its round",
+                                      local);
+                    return 0;
+                }
+            }
+            quorvel_element* up = quorvel_element_parent(at);
+            if (!up || node_is_xsl(up, "iterate")) return 1;
+            if (!(node_is_xsl(up, "if") || node_is_xsl(up, "choose") || node_is_xsl(up, "when") ||
+                  node_is_xsl(up, "otherwise") || node_is_xsl(up, "try") || node_is_xsl(up, "catch"))) {
+                xslt_compile_fail(compiler, element, "XTSE3120: xsl:%s stands inside xsl:%s, not in tail position",
+                                  local, quorvel_element_name(up));
+                return 0;
+            }
+            at = up;
+        }
     }
     if (!std::strcmp(local, "on-empty")) {
         // xsl:on-empty is the last thing of its sequence constructor.

@@ -124,8 +124,8 @@ TEST(XsltFlow, Iterate) {
          "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='n' select='0'/>"
          "<xsl:on-completion select=\"'total ' || $n\"/>"
          "<xsl:next-iteration><xsl:with-param name='n' select='$n + .'/></xsl:next-iteration></xsl:iterate>"
-         "|<xsl:iterate select='r/i'><xsl:if test='. = 2'><xsl:break select=\"'stop'\"/></xsl:if>"
-         "<xsl:value-of select='.'/></xsl:iterate></xsl:template>",
+         "|<xsl:iterate select='r/i'><xsl:choose><xsl:when test='. = 2'><xsl:break select=\"'stop'\"/></xsl:when>"
+         "<xsl:otherwise><xsl:value-of select='.'/></xsl:otherwise></xsl:choose></xsl:iterate></xsl:template>",
          "<r><i>1</i><i>2</i><i>3</i></r>", "total 6|1stop"},
         {"a tree-valued parameter passed on under a name the loop does not declare", "3.0",
          "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='t'><e>tree</e></xsl:param>"

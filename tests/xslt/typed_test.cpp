@@ -328,6 +328,19 @@ TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
         {"<xsl:call-template name='t'><xsl:with-param name='w' select='1'/><xsl:with-param name='w' select='2'/>"
          "</xsl:call-template>",
          "xsl:call-template at line 1: XTSE0670: two xsl:with-param children are named w"},
+        {"<xsl:variable name='v' select='1'>x</xsl:variable>",
+         "xsl:variable at line 1: XTSE0620: xsl:variable has both a select attribute and content"},
+        {"<xsl:value-of select='1'><o/></xsl:value-of>",
+         "xsl:value-of at line 1: XTSE0870: xsl:value-of has both a select attribute and content"},
+        {"<xsl:sequence select='1'><o/></xsl:sequence>",
+         "xsl:sequence at line 1: XTSE3185: xsl:sequence has both a select attribute and content"},
+        {"<xsl:iterate select='*'><xsl:break select='1'>x</xsl:break></xsl:iterate>",
+         "xsl:break at line 1: XTSE3125: xsl:break has both a select attribute and content"},
+        {"<xsl:iterate select='*'><xsl:if test='1'><xsl:break/></xsl:if><o/></xsl:iterate>",
+         "xsl:break at line 1: XTSE3120: xsl:break is not the last instruction of its round"},
+        {"<xsl:iterate select='*'><xsl:for-each select='.'><xsl:next-iteration/></xsl:for-each></xsl:iterate>",
+         "xsl:next-iteration at line 1: XTSE3120: xsl:next-iteration stands inside xsl:for-each, not in tail "
+         "position"},
         {"<xsl:analyze-string select='.' regex='a'><xsl:fallback/></xsl:analyze-string>",
          "xsl:analyze-string at line 1: XTSE1130: xsl:analyze-string needs xsl:matching-substring or "
          "xsl:non-matching-substring"},
@@ -361,6 +374,11 @@ TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
          "<xsl:next-iteration><xsl:with-param name='n' select='$n + .'/></xsl:next-iteration></xsl:iterate>",
          "3.0", "3"},
         {"<xsl:choose><xsl:otherwise>b</xsl:otherwise><xsl:when test='1'>a</xsl:when></xsl:choose>", "4.0", "b"},
+        {"<xsl:variable name='v' select='2'> <xsl:fallback/> </xsl:variable><xsl:value-of select='$v'/>", "3.0", "2"},
+        {"<xsl:iterate select='r/*'><xsl:choose><xsl:when test='. = 2'><xsl:try><xsl:break select='string(.)'/>"
+         "<xsl:catch/></xsl:try></xsl:when><xsl:otherwise>[<xsl:next-iteration/></xsl:otherwise></xsl:choose>"
+         "</xsl:iterate>",
+         "3.0", "[2"},
     };
     for (const good& c : accepted)
         EXPECT_EQ(run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", c.version),
