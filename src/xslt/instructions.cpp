@@ -807,6 +807,19 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
             xslt_compile_fail(compiler, element, "XTSE0020: attribute name=\"%s\" is not a name", value);
             return 0;
         }
+        // The XSLT namespace names only the templates the language itself defines.
+        if (names_template && std::strcmp(local, "key") != 0 && std::strchr(value, ':') &&
+            std::strncmp(value, "Q{", 2) != 0) {
+            const char* colon = std::strchr(value, ':');
+            const char* start = value;
+            while (is_blank(*start)) ++start;
+            const char* uri = quorvel_element_lookup_namespace_n(element, start, static_cast<size_t>(colon - start));
+            bool reserved_template = !std::strcmp(colon + 1, "initial-template") || !std::strcmp(colon + 1, "original");
+            if (uri && !std::strcmp(uri, kXslNamespace) && !reserved_template) {
+                xslt_compile_fail(compiler, element, "XTSE0080: the name %s is in the XSLT namespace", value);
+                return 0;
+            }
+        }
     }
     // xsl:param required="yes" takes no default.
     if (!std::strcmp(local, "param") && attr(element, "required") && boolean_value(attr(element, "required"))) {
@@ -952,12 +965,24 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
     if (!listed(local, kPlaced, sizeof kPlaced / sizeof *kPlaced)) return 1;
     if (!std::strcmp(local, "next-iteration") || !std::strcmp(local, "break")) {
         // Both end a round of the xsl:iterate they stand in.
-        bool inside = false;
-        for (quorvel_element* a = quorvel_element_parent(element); a && !inside; a = quorvel_element_parent(a))
-            inside = node_is_xsl(a, "iterate");
-        if (!inside)
+        quorvel_element* loop = quorvel_element_parent(element);
+        while (loop && !node_is_xsl(loop, "iterate")) loop = quorvel_element_parent(loop);
+        if (!loop)
             return fail(!std::strcmp(local, "break") ? "xsl:break stands outside any xsl:iterate"
                                                      : "xsl:next-iteration stands outside any xsl:iterate");
+        // xsl:next-iteration sets the loop's own parameters only.
+        for (quorvel_element* w = quorvel_element_first_child_any(element); w; w = quorvel_element_next_sibling_any(w)) {
+            const char* name = node_is_xsl(w, "with-param") ? attr(w, "name") : nullptr;
+            if (!name) continue;
+            bool declared = false;
+            for (quorvel_element* p = quorvel_element_first_child_any(loop); p && !declared;
+                 p = quorvel_element_next_sibling_any(p))
+                declared = node_is_xsl(p, "param") && attr(p, "name") && !std::strcmp(attr(p, "name"), name);
+            if (!declared) {
+                xslt_compile_fail(compiler, element, "XTSE3130: xsl:iterate declares no parameter %s", name);
+                return 0;
+            }
+        }
         // And they are the last thing done in the round: nothing follows
         // them, and between them and the loop stand only conditionals.
         for (quorvel_element* at = element;;) {
@@ -1092,6 +1117,11 @@ int32_t xslt_check_literal_attributes(quorvel_xslt_compiler* compiler, quorvel_e
         if (!uri || std::strcmp(uri, kXslNamespace) != 0) continue;
         const char* qname = quorvel_attribute_get_name(a);
         const char* colon = std::strchr(qname, ':');
+        if (!std::strcmp(colon ? colon + 1 : qname, "inherit-namespaces") &&
+            !boolean_value(quorvel_attribute_get_value(element, a))) {
+            xslt_compile_fail(compiler, element, "XTSE0020: attribute %s must be yes or no", qname);
+            return 0;
+        }
         if (!word_listed(kLiteralXslAttributes, colon ? colon + 1 : qname, nullptr)) {
             xslt_compile_fail(compiler, element, "XTSE0805: attribute %s is not an XSLT attribute of a literal "
                               "result element", qname);

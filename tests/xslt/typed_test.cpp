@@ -214,11 +214,21 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
         {"<xsl:template match='/'><xsl:result-document omit-xml-declaration='Yes'/></xsl:template>",
          "COMPILE ERROR: xsl:result-document at line 1: XTSE0020: attribute omit-xml-declaration=\"Yes\" is not a "
          "value it may take"},
+        {"<xsl:template match='/'><o xsl:inherit-namespaces=' '/></xsl:template>",
+         "COMPILE ERROR: o at line 1: XTSE0020: attribute xsl:inherit-namespaces must be yes or no"},
+        {"<xsl:template name='xsl:t'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:template at line 1: XTSE0080: the name xsl:t is in the XSLT namespace"},
         {"<xsl:template match='/'><o xsl:if='1'/></xsl:template>",
          "COMPILE ERROR: o at line 1: XTSE0805: attribute xsl:if is not an XSLT attribute of a literal result "
          "element"},
     };
     for (const bad& c : cases) EXPECT_EQ(run(sheet(c.body, "3.0"), "<r/>"), c.message);
+    // The names the language itself gives templates may be used.
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><xsl:call-template name='xsl:initial-template'/></xsl:template>"
+                        "<xsl:template name='xsl:initial-template'><o/></xsl:template>",
+                        "3.0"),
+                  "<r/>"),
+              "<o/>");
     // Standard attributes, attributes in other namespaces and a later version's attributes pass.
     EXPECT_EQ(run(sheet("<xsl:template match='/' expand-text='no' q:x='1' xmlns:q='urn:q'><o/></xsl:template>", "3.0"),
                   "<r/>"),
