@@ -295,6 +295,28 @@ TEST(XsltTyped, RequiredParametersMustBeGiven) {
               "<o>x</o>");
 }
 
+TEST(XsltTyped, CharacterMapReferencesMustResolve) {
+    const row rows[] = {
+        {"xsl:output names a map no one declares", "2.0",
+         "<xsl:output use-character-maps='none'/><xsl:template match='/'><o/></xsl:template>", "<r/>",
+         "COMPILE ERROR: XTSE1590: no xsl:character-map is named none"},
+        {"a map uses a map no one declares", "2.0",
+         "<xsl:character-map name='a' use-character-maps='b'/><xsl:template match='/'><o/></xsl:template>", "<r/>",
+         "COMPILE ERROR: XTSE1590: no xsl:character-map is named b"},
+        {"two maps use each other", "2.0",
+         "<xsl:character-map name='a' use-character-maps='b'/><xsl:character-map name='b' use-character-maps='c'/>"
+         "<xsl:character-map name='c' use-character-maps='a'/><xsl:template match='/'><o/></xsl:template>",
+         "<r/>", "COMPILE ERROR: XTSE1600: the character map a uses itself"},
+        {"a chain of maps that ends", "2.0",
+         "<xsl:output use-character-maps='a'/><xsl:character-map name='a' use-character-maps='b c'/>"
+         "<xsl:character-map name='b' use-character-maps='c'/>"
+         "<xsl:character-map name='c'><xsl:output-character character='x' string='y'/></xsl:character-map>"
+         "<xsl:template match='/'><o>x</o></xsl:template>",
+         "<r/>", "<o>x</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
     struct bad {
         const char* body;
