@@ -529,7 +529,19 @@ done:
 int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->name) return 0;
     quorvel_xslt_template* tpl = xslt_named_template(t->stylesheet, instr->name);
-    if (!tpl) return 0;
+    // From XSLT 2.0 on the template must exist and declare every
+    // non-tunnel parameter the call passes; 1.0 passed both over.
+    bool strict = t->stylesheet && t->stylesheet->version >= 2;
+    if (!tpl) {
+        if (!strict) return 0;
+        xslt_fail(t, "XTSE0650: no template is named %s", instr->name);
+        return -1;
+    }
+    for (const quorvel_xslt_instr* w = instr->children; strict && w; w = w->next)
+        if (w->kind == XSLT_OP_WITH_PARAM && w->name && !w->tunnel && !declares_param(tpl, w->name)) {
+            xslt_fail(t, "XTSE0680: the template %s declares no parameter %s", instr->name, w->name);
+            return -1;
+        }
     return xslt_invoke_template(t, tpl, node, instr->children);
 }
 

@@ -266,7 +266,7 @@ TEST(XsltTyped, AnAttributeAfterTheChildrenOfItsElementFailsTheRun) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
-TEST(XsltTyped, RequiredParametersMustBeGiven) {
+TEST(XsltTyped, CalledTemplatesAndTheirParameters) {
     const row rows[] = {
         {"a required stylesheet parameter the caller does not give", "2.0",
          "<xsl:param name='p' required='yes'/><xsl:template match='/'><o/></xsl:template>", "<r/>",
@@ -280,6 +280,22 @@ TEST(XsltTyped, RequiredParametersMustBeGiven) {
          "</xsl:call-template></o></xsl:template>"
          "<xsl:template name='t'><xsl:param name='p' required='yes'/><xsl:value-of select='$p'/></xsl:template>",
          "<r/>", "<o>4</o>"},
+        {"a call passing a parameter the template does not declare", "2.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='q' select='1'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'/>",
+         "<r/>", "ERROR: XTSE0680: the template t declares no parameter q (line 1)"},
+        {"a call of a template no one declares", "2.0",
+         "<xsl:template match='/'><o><xsl:call-template name='none'/></o></xsl:template>", "<r/>",
+         "ERROR: XTSE0650: no template is named none (line 1)"},
+        {"XSLT 1.0 passes both over", "1.0",
+         "<xsl:template match='/'><o><xsl:call-template name='none'/><xsl:call-template name='t'>"
+         "<xsl:with-param name='q' select='1'/></xsl:call-template></o></xsl:template><xsl:template name='t'>t"
+         "</xsl:template>",
+         "<r/>", "<o>t</o>"},
+        {"a tunnel parameter needs no declaration", "2.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='q' select='1' tunnel='yes'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",
+         "<r/>", "<o>t</o>"},
         {"required='no' takes the default", "3.0",
          "<xsl:template match='/'><o><xsl:call-template name='t'/></o></xsl:template>"
          "<xsl:template name='t'><xsl:param name='p' required='no' select='5'/><xsl:value-of select='$p'/>"
