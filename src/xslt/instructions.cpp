@@ -472,6 +472,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             if (std::strcmp(local, "param") == 0) {
                 instr->is_param = 1;
                 instr->tunnel = attr_is(e, "tunnel", "yes");
+                instr->required = attr_is(e, "required", "yes") || attr_is(e, "required", "true") ||
+                                  attr_is(e, "required", "1");
                 instr->count_expr = compile_attr_sp(c, e, "default");
             }
             break;
@@ -695,6 +697,39 @@ bool boolean_value(const char* v) {
     return false;
 }
 
+// The values a serialization attribute of xsl:output or
+// xsl:result-document may take, where the attribute has a fixed set.
+bool serialization_value_ok(const char* name, const char* value) {
+    static constexpr const char* kYesNo =
+        "byte-order-mark escape-uri-attributes include-content-type indent omit-xml-declaration undeclare-prefixes "
+        "allow-duplicate-names";
+    if (word_listed(kYesNo, name, nullptr)) return boolean_value(value);
+    if (!std::strcmp(name, "standalone")) {
+        while (is_blank(*value)) ++value;
+        return boolean_value(value) || !std::strncmp(value, "omit", 4);
+    }
+    if (!std::strcmp(name, "html-version")) {
+        // A decimal number such as 5 or 5.0.
+        const char* p = value;
+        while (is_blank(*p)) ++p;
+        bool digits = false;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+        if (*p == '.')
+            for (++p; *p >= '0' && *p <= '9'; ++p) digits = true;
+        while (is_blank(*p)) ++p;
+        return digits && !*p;
+    }
+    if (!std::strcmp(name, "doctype-public")) {
+        // A public identifier holds only the characters XML allows there.
+        for (const char* p = value; *p; ++p) {
+            auto c = static_cast<unsigned char>(*p);
+            bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!alnum && !std::strchr(" \r\n-'()+,./:=?;!*#@$_%", c)) return false;
+        }
+    }
+    return true;
+}
+
 // An EQName as a name attribute holds it: prefix:local, local or Q{uri}local.
 bool plausible_name(const char* v) {
     while (is_blank(*v)) ++v;
@@ -735,7 +770,16 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
     if (!rule) return 1;
     for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
         const char* qname = quorvel_attribute_get_name(a);
-        if (!std::strcmp(qname, "xmlns") || !std::strncmp(qname, "xmlns:", 6) || std::strchr(qname, ':')) continue;
+        if (!std::strcmp(qname, "xmlns") || !std::strncmp(qname, "xmlns:", 6)) continue;
+        if (std::strchr(qname, ':')) {
+            // Attributes of other namespaces are free; the XSLT namespace's own are not.
+            const char* uri = quorvel_attribute_namespace_uri(a);
+            if (uri && !std::strcmp(uri, kXslNamespace)) {
+                xslt_compile_fail(compiler, element, "XTSE0090: attribute %s is not allowed on xsl:%s", qname, local);
+                return 0;
+            }
+            continue;
+        }
         // Shadow attributes (_name) hold a value template of the attribute: not checked here.
         if (qname[0] == '_') continue;
         if (word_listed(kStandardAttributes, qname, nullptr)) continue;
@@ -749,6 +793,12 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
             xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" must be yes or no", qname, value);
             return 0;
         }
+        if ((!std::strcmp(local, "output") || !std::strcmp(local, "result-document")) &&
+            !serialization_value_ok(qname, value)) {
+            xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" is not a value it may take", qname,
+                              value);
+            return 0;
+        }
         bool names_template = !std::strcmp(qname, "name") &&
                               (!std::strcmp(local, "call-template") || !std::strcmp(local, "template") ||
                                !std::strcmp(local, "variable") || !std::strcmp(local, "param") ||
@@ -756,6 +806,19 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
         if (names_template && !plausible_name(value)) {
             xslt_compile_fail(compiler, element, "XTSE0020: attribute name=\"%s\" is not a name", value);
             return 0;
+        }
+        // The XSLT namespace names only the templates the language itself defines.
+        if (names_template && std::strcmp(local, "key") != 0 && std::strchr(value, ':') &&
+            std::strncmp(value, "Q{", 2) != 0) {
+            const char* colon = std::strchr(value, ':');
+            const char* start = value;
+            while (is_blank(*start)) ++start;
+            const char* uri = quorvel_element_lookup_namespace_n(element, start, static_cast<size_t>(colon - start));
+            bool reserved_template = !std::strcmp(colon + 1, "initial-template") || !std::strcmp(colon + 1, "original");
+            if (uri && !std::strcmp(uri, kXslNamespace) && !reserved_template) {
+                xslt_compile_fail(compiler, element, "XTSE0080: the name %s is in the XSLT namespace", value);
+                return 0;
+            }
         }
     }
     // xsl:param required="yes" takes no default.
@@ -786,6 +849,282 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
             std::snprintf(shadow, sizeof shadow, "_%s", name);
             if (quorvel_element_attribute(element, shadow)) continue;
             xslt_compile_fail(compiler, element, "XTSE0010: the required attribute %s is missing", name);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+namespace {
+
+// The children of an XSLT element as the placement rules see them: each
+// element, and each text node holding more than white space as a null
+// entry. An element left out by use-when is not there.
+struct child_list {
+    quorvel_element* items[64];
+    size_t count = 0;
+    bool overflow = false;
+};
+
+void list_children(quorvel_element* element, child_list* out) {
+    for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
+        quorvel_element* e = as_element(n);
+        if (e) {
+            if (quorvel_element_attribute(e, "use-when") || quorvel_element_attribute(e, "xsl:use-when")) continue;
+        } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+            const char* text = quorvel_text_node_get_content(n);
+            bool blank = true;
+            for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
+            if (blank) continue;
+        } else {
+            continue;
+        }
+        if (out->count == sizeof out->items / sizeof *out->items) {
+            out->overflow = true;
+            return;
+        }
+        out->items[out->count++] = e;
+    }
+}
+
+bool is_xsl_child(quorvel_element* e, const char* local) { return e && node_is_xsl(e, local); }
+
+}  // namespace
+
+int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (compiler->stylesheet->version > 3) return 1;
+    const char* local = quorvel_element_name(element);
+    auto fail = [&](const char* why) {
+        xslt_compile_fail(compiler, element, "XTSE0010: %s", why);
+        return 0;
+    };
+    // Only the instructions with rules on their children's places are looked at.
+    static const char* const kPlaced[] = {"choose",  "for-each", "for-each-group", "perform-sort", "iterate",
+                                          "merge",   "on-empty", "next-iteration", "break",        "key"};
+    // Elements whose value comes from a select attribute or from their
+    // content, never from both.
+    static const char* const kSelectOrContent[][2] = {
+        {"variable", "XTSE0620"},      {"param", "XTSE0620"},   {"with-param", "XTSE0620"},
+        {"attribute", "XTSE0840"},     {"value-of", "XTSE0870"}, {"processing-instruction", "XTSE0880"},
+        {"namespace", "XTSE0910"},     {"comment", "XTSE0940"}, {"sort", "XTSE1015"},
+        {"break", "XTSE3125"},         {"on-completion", "XTSE3125"}, {"sequence", "XTSE3185"}};
+    for (const auto& rule : kSelectOrContent) {
+        if (std::strcmp(local, rule[0]) != 0 || !quorvel_element_attribute(element, "select")) continue;
+        child_list content;
+        list_children(element, &content);
+        for (size_t i = 0; i < content.count; ++i) {
+            if (is_xsl_child(content.items[i], "fallback")) continue;
+            xslt_compile_fail(compiler, element, "%s: xsl:%s has both a select attribute and content", rule[1],
+                              local);
+            return 0;
+        }
+    }
+    // Elements that stand only directly inside one other element.
+    static const char* const kParentOf[][2] = {
+        {"when", "choose"},           {"otherwise", "choose"},
+        {"on-completion", "iterate"}, {"merge-source", "merge"},
+        {"merge-action", "merge"},    {"merge-key", "merge-source"},
+        {"matching-substring", "analyze-string"}, {"non-matching-substring", "analyze-string"}};
+    for (const auto& rule : kParentOf) {
+        if (std::strcmp(local, rule[0]) != 0) continue;
+        quorvel_element* parent = quorvel_element_parent(element);
+        if (parent && node_is_xsl(parent, rule[1])) return 1;
+        char why[96];
+        std::snprintf(why, sizeof why, "xsl:%s stands only directly inside xsl:%s", rule[0], rule[1]);
+        return fail(why);
+    }
+    // Parameters of one template or iteration, and parameters passed by one
+    // call, have distinct names.
+    static const char* const kParameterHolders[] = {"template", "iterate"};
+    static const char* const kParameterPassers[] = {"call-template", "apply-templates", "apply-imports",
+                                                    "next-match",    "next-iteration",  "evaluate"};
+    bool holder = listed(local, kParameterHolders, sizeof kParameterHolders / sizeof *kParameterHolders);
+    if (holder || listed(local, kParameterPassers, sizeof kParameterPassers / sizeof *kParameterPassers)) {
+        const char* kind = holder ? "param" : "with-param";
+        for (quorvel_element* c = quorvel_element_first_child_any(element); c; c = quorvel_element_next_sibling_any(c)) {
+            const char* name = node_is_xsl(c, kind) ? attr(c, "name") : nullptr;
+            if (!name) continue;
+            for (quorvel_element* d = quorvel_element_first_child_any(element); d != c;
+                 d = quorvel_element_next_sibling_any(d)) {
+                const char* other = node_is_xsl(d, kind) ? attr(d, "name") : nullptr;
+                if (other && !std::strcmp(other, name)) {
+                    xslt_compile_fail(compiler, element, "%s: two xsl:%s children are named %s",
+                                      holder ? "XTSE0580" : "XTSE0670", kind, name);
+                    return 0;
+                }
+            }
+        }
+    }
+    if (!std::strcmp(local, "analyze-string")) {
+        for (quorvel_element* c = quorvel_element_first_child_any(element); c; c = quorvel_element_next_sibling_any(c))
+            if (node_is_xsl(c, "matching-substring") || node_is_xsl(c, "non-matching-substring")) return 1;
+        xslt_compile_fail(compiler, element,
+                          "XTSE1130: xsl:analyze-string needs xsl:matching-substring or xsl:non-matching-substring");
+        return 0;
+    }
+    if (!listed(local, kPlaced, sizeof kPlaced / sizeof *kPlaced)) return 1;
+    if (!std::strcmp(local, "next-iteration") || !std::strcmp(local, "break")) {
+        // Both end a round of the xsl:iterate they stand in.
+        quorvel_element* loop = quorvel_element_parent(element);
+        while (loop && !node_is_xsl(loop, "iterate")) loop = quorvel_element_parent(loop);
+        if (!loop)
+            return fail(!std::strcmp(local, "break") ? "xsl:break stands outside any xsl:iterate"
+                                                     : "xsl:next-iteration stands outside any xsl:iterate");
+        // xsl:next-iteration sets the loop's own parameters only.
+        for (quorvel_element* w = quorvel_element_first_child_any(element); w; w = quorvel_element_next_sibling_any(w)) {
+            const char* name = node_is_xsl(w, "with-param") ? attr(w, "name") : nullptr;
+            if (!name) continue;
+            bool declared = false;
+            for (quorvel_element* p = quorvel_element_first_child_any(loop); p && !declared;
+                 p = quorvel_element_next_sibling_any(p))
+                declared = node_is_xsl(p, "param") && attr(p, "name") && !std::strcmp(attr(p, "name"), name);
+            if (!declared) {
+                xslt_compile_fail(compiler, element, "XTSE3130: xsl:iterate declares no parameter %s", name);
+                return 0;
+            }
+        }
+        // And they are the last thing done in the round: nothing follows
+        // them, and between them and the loop stand only conditionals.
+        for (quorvel_element* at = element;;) {
+            bool branch = node_is_xsl(at, "when") || node_is_xsl(at, "otherwise") || node_is_xsl(at, "catch");
+            for (quorvel_node* n = quorvel_node_next_sibling(as_node(at)); n && !branch; n = quorvel_node_next_sibling(n)) {
+                quorvel_element* e = as_element(n);
+                bool follows = false;
+                if (e) {
+                    follows = !is_xsl_child(e, "fallback") && !is_xsl_child(e, "catch") &&
+                              !quorvel_element_attribute(e, "use-when") && !quorvel_element_attribute(e, "xsl:use-when");
+                } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+                    const char* text = quorvel_text_node_get_content(n);
+                    for (const char* p = text ? text : ""; *p && !follows; ++p) follows = !is_blank(*p);
+                }
+                if (follows) {
+                    xslt_compile_fail(compiler, element, "XTSE3120: xsl:%s is not the last instruction of its round",
+                                      local);
+                    return 0;
+                }
+            }
+            quorvel_element* up = quorvel_element_parent(at);
+            if (!up || node_is_xsl(up, "iterate")) return 1;
+            if (!(node_is_xsl(up, "if") || node_is_xsl(up, "choose") || node_is_xsl(up, "when") ||
+                  node_is_xsl(up, "otherwise") || node_is_xsl(up, "try") || node_is_xsl(up, "catch"))) {
+                xslt_compile_fail(compiler, element, "XTSE3120: xsl:%s stands inside xsl:%s, not in tail position",
+                                  local, quorvel_element_name(up));
+                return 0;
+            }
+            at = up;
+        }
+    }
+    if (!std::strcmp(local, "on-empty")) {
+        // xsl:on-empty is the last thing of its sequence constructor.
+        for (quorvel_node* n = quorvel_node_next_sibling(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
+            quorvel_element* e = as_element(n);
+            if (e) {
+                if (is_xsl_child(e, "fallback") || quorvel_element_attribute(e, "use-when") ||
+                    quorvel_element_attribute(e, "xsl:use-when"))
+                    continue;
+                return fail("xsl:on-empty must come last in its sequence constructor");
+            }
+            if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;
+            const char* text = quorvel_text_node_get_content(n);
+            for (const char* p = text ? text : ""; *p; ++p)
+                if (!is_blank(*p)) return fail("xsl:on-empty must come last in its sequence constructor");
+        }
+        return 1;
+    }
+    child_list children;
+    list_children(element, &children);
+    if (children.overflow) return 1;
+    if (!std::strcmp(local, "key")) {
+        // The key's value comes from use or from the content, not both.
+        if (children.count && quorvel_element_attribute(element, "use")) {
+            xslt_compile_fail(compiler, element, "XTSE1205: xsl:key has both a use attribute and content");
+            return 0;
+        }
+        return 1;
+    }
+    if (!std::strcmp(local, "choose")) {
+        size_t whens = 0;
+        bool otherwise = false;
+        for (size_t i = 0; i < children.count; ++i) {
+            quorvel_element* c = children.items[i];
+            if (otherwise) return fail("xsl:otherwise must be the last child of xsl:choose");
+            if (is_xsl_child(c, "when"))
+                ++whens;
+            else if (is_xsl_child(c, "otherwise"))
+                otherwise = true;
+            else if (!is_xsl_child(c, "fallback"))
+                return fail("xsl:choose holds only xsl:when and xsl:otherwise");
+        }
+        if (!whens) return fail("xsl:choose needs at least one xsl:when");
+        return 1;
+    }
+    if (!std::strcmp(local, "iterate")) {
+        // xsl:param elements first, then at most one xsl:on-completion,
+        // then the body.
+        int stage = 0;
+        for (size_t i = 0; i < children.count; ++i) {
+            quorvel_element* c = children.items[i];
+            if (is_xsl_child(c, "param")) {
+                if (stage > 0) return fail("the xsl:param children of xsl:iterate come first");
+            } else if (is_xsl_child(c, "on-completion")) {
+                if (stage > 0) return fail("xsl:on-completion follows only the xsl:param children of xsl:iterate");
+                stage = 1;
+            } else {
+                stage = 2;
+            }
+        }
+        return 1;
+    }
+    if (!std::strcmp(local, "merge")) {
+        // One or more xsl:merge-source, one xsl:merge-action, then xsl:fallback.
+        size_t sources = 0, actions = 0;
+        for (size_t i = 0; i < children.count; ++i) {
+            quorvel_element* c = children.items[i];
+            if (is_xsl_child(c, "merge-source")) {
+                if (actions) return fail("xsl:merge-source comes before xsl:merge-action");
+                ++sources;
+            } else if (is_xsl_child(c, "merge-action")) {
+                if (++actions > 1) return fail("xsl:merge has one xsl:merge-action");
+            } else if (!is_xsl_child(c, "fallback") || !actions) {
+                return fail("xsl:merge holds xsl:merge-source elements, one xsl:merge-action and then xsl:fallback");
+            }
+        }
+        if (!sources || !actions) return fail("xsl:merge needs an xsl:merge-source and an xsl:merge-action");
+        return 1;
+    }
+    // for-each, for-each-group, perform-sort: the xsl:sort elements come first.
+    bool other = false;
+    for (size_t i = 0; i < children.count; ++i) {
+        quorvel_element* c = children.items[i];
+        if (is_xsl_child(c, "sort")) {
+            if (other) return fail("xsl:sort comes before the other content");
+        } else {
+            other = true;
+        }
+    }
+    return 1;
+}
+
+int32_t xslt_check_literal_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (compiler->stylesheet->version > 3) return 1;
+    // The attributes of the XSLT namespace a literal result element may carry.
+    static constexpr const char* kLiteralXslAttributes =
+        "version exclude-result-prefixes extension-element-prefixes use-attribute-sets use-when "
+        "xpath-default-namespace default-collation expand-text inherit-namespaces type validation default-mode "
+        "default-validation";
+    for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
+        const char* uri = quorvel_attribute_namespace_uri(a);
+        if (!uri || std::strcmp(uri, kXslNamespace) != 0) continue;
+        const char* qname = quorvel_attribute_get_name(a);
+        const char* colon = std::strchr(qname, ':');
+        if (!std::strcmp(colon ? colon + 1 : qname, "inherit-namespaces") &&
+            !boolean_value(quorvel_attribute_get_value(element, a))) {
+            xslt_compile_fail(compiler, element, "XTSE0020: attribute %s must be yes or no", qname);
+            return 0;
+        }
+        if (!word_listed(kLiteralXslAttributes, colon ? colon + 1 : qname, nullptr)) {
+            xslt_compile_fail(compiler, element, "XTSE0805: attribute %s is not an XSLT attribute of a literal "
+                              "result element", qname);
             return 0;
         }
     }
@@ -888,7 +1227,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     quorvel_xslt_instr* instr = nullptr;
     bool content = false;
     if (node_is_xsl(element, local)) {
-        if (!xslt_check_attributes(compiler, element)) return nullptr;
+        if (!xslt_check_attributes(compiler, element) || !xslt_check_children(compiler, element)) return nullptr;
         if (const op_entry* op = find_op(local)) {
             if (op->kind == XSLT_OP_CATCH) {
                 quorvel_element* parent = quorvel_element_parent(element);
@@ -944,6 +1283,7 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
             instr->children = fallback_contents(compiler, element, &fallbacks);
             instr->unsupported = fallbacks == 0;
         } else {
+            if (!xslt_check_literal_attributes(compiler, element)) return nullptr;
             instr = new_instr(XSLT_OP_LITERAL, element);
             if (!instr) return nullptr;
             fill_literal(compiler, instr, element);

@@ -502,6 +502,10 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
                 for (size_t i = 0; i < passed.count && !given; i++)
                     given = !passed.items[i].tunnel && !std::strcmp(passed.items[i].name, decl->name);
         }
+        if (!given && decl->required) {
+            xslt_fail(t, "XTDE0700: the required parameter $%s is not given", decl->name);
+            goto unwind;
+        }
         if (!given) value = param_value(t, decl, decl->count_expr ? decl->count_expr : decl->select, node);
         else if (decl->as) value = xslt_convert_to_type(t, decl, value);
         if (!xslt_push_binding(t, decl->name, value) || t->failed) goto unwind;
@@ -525,7 +529,19 @@ done:
 int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->name) return 0;
     quorvel_xslt_template* tpl = xslt_named_template(t->stylesheet, instr->name);
-    if (!tpl) return 0;
+    // From XSLT 2.0 on the template must exist and declare every
+    // non-tunnel parameter the call passes; 1.0 passed both over.
+    bool strict = t->stylesheet && t->stylesheet->version >= 2;
+    if (!tpl) {
+        if (!strict) return 0;
+        xslt_fail(t, "XTSE0650: no template is named %s", instr->name);
+        return -1;
+    }
+    for (const quorvel_xslt_instr* w = instr->children; strict && w; w = w->next)
+        if (w->kind == XSLT_OP_WITH_PARAM && w->name && !w->tunnel && !declares_param(tpl, w->name)) {
+            xslt_fail(t, "XTSE0680: the template %s declares no parameter %s", instr->name, w->name);
+            return -1;
+        }
     return xslt_invoke_template(t, tpl, node, instr->children);
 }
 

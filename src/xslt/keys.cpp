@@ -349,6 +349,19 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         }
         if (top->kind != QUORVEL_NODE_DOCUMENT) first_only = false;  // the first may lie outside
     }
+    if (t->stylesheet && t->stylesheet->version >= 2) {
+        // A name no xsl:key declares is an error from XSLT 2.0 on, not an
+        // empty answer.
+        bool declared = false;
+        for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k && !declared; k = k->next)
+            declared = k->name && !std::strcmp(k->name, name);
+        if (!declared) {
+            xpath_context_fail(context, "XTDE1260: key(): no xsl:key is named '%s'", name);
+            std::free(name);
+            xpath_result_free(r);
+            return nullptr;
+        }
+    }
     quorvel_document* doc = xslt_node_document(top ? top : context->node, t->source_doc);
     bool failed = false;
     quorvel_xslt_key_table* table = name[0] ? table_for(t, name, doc, &failed) : nullptr;

@@ -62,6 +62,17 @@ void fail_at(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const c
     xslt_fail(t, "%s: %s \"%s\"", name, what, detail ? detail : "");
 }
 
+// An attribute comes before the children of its element. XSLT 1.0 left
+// the late one to the processor; later versions make it an error, which
+// fails the run (true) instead of quietly adding it.
+bool attribute_too_late(quorvel_xslt_transform* t, quorvel_element* parent) {
+    if (!parent || !t->stylesheet || t->stylesheet->version < 2 || !quorvel_node_first_child(reinterpret_cast<quorvel_node*>(parent)))
+        return false;
+    xslt_fail(t, "XTDE0410: an attribute is added to the element %s after its children",
+              quorvel_element_name(parent));
+    return true;
+}
+
 // The URI the stylesheet binds prefix (prefix_length bytes) to where the
 // instruction stands; "xml" is always bound. NULL when unbound.
 const char* stylesheet_prefix_uri(const quorvel_xslt_instr* instr, const char* prefix, size_t prefix_length) {
@@ -396,7 +407,8 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
     if (!n) return;
     if (n->kind == kXpathAttributeNode) {
         auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
-        if (parent && a->name) xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : "");
+        if (parent && a->name && !attribute_too_late(t, parent))
+            xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : "");
         return;
     }
     if (n->kind == kXpathNamespaceNode) {
@@ -698,7 +710,7 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     }
     // The content may have moved the output on; the attribute goes on the
     // element it was made for.
-    if (value && !t->failed) xslt_set_attribute_ns(parent, made.name, made.uri, value);
+    if (value && !t->failed && !attribute_too_late(t, parent)) xslt_set_attribute_ns(parent, made.name, made.uri, value);
     std::free(value);
     return t->failed ? -1 : 0;
 }

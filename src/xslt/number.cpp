@@ -507,8 +507,12 @@ int32_t number_node(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         if (is_namespace_node(n)) n = parent_of(n);
         if (!n) return 1;
         uint64_t number;
-        if (is_attribute_node(n)) number = attribute_index(n);
-        else if (!number_any(c, n, &number)) return 1;
+        // A count pattern that passes over the attribute counts nodes that
+        // come before it or hold it: those of its element.
+        bool own = is_attribute_node(n) && (!instr->count_expr || count_matches(c, n, node));
+        if (t->failed) return -1;
+        if (own) number = attribute_index(n);
+        else if (!number_any(c, is_attribute_node(n) ? parent_of(n) : n, &number)) return 1;
         if (number) numbers[(*count)++] = number;
     } else if (instr->level == 1) {
         for (quorvel_node* n = node; n && *count < kMaxNumbers; n = parent_of(n)) {

@@ -238,6 +238,11 @@ bool bind_globals(quorvel_xslt_transform* t) {
     if (!t->global_state) return false;
     size_t i = 0;
     for (const quorvel_xslt_instr* in = t->stylesheet->globals; in; in = in->next, i++) {
+        if (in->kind == XSLT_OP_VARIABLE && in->is_param && in->required && in->name && !overridden(in) &&
+            !is_passed(t, in->name)) {
+            xslt_fail(t, "XTDE0050: the required stylesheet parameter $%s is not given", in->name);
+            return false;
+        }
         if (in->kind != XSLT_OP_VARIABLE || !in->name || is_passed(t, in->name) || overridden(in)) {
             t->global_state[i] = XSLT_GLOBAL_DONE;
             continue;

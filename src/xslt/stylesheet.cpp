@@ -818,6 +818,60 @@ void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
     }
 }
 
+// Every character map a stylesheet names exists, and no map uses itself
+// through others. False with the compilation failed (XTSE1590, XTSE1600).
+bool character_map_names_resolve(quorvel_xslt_compiler* c) {
+    const quorvel_xslt_stylesheet* s = c->stylesheet;
+    const size_t n = s->character_map_count;
+    auto find = [&](const char* name) {
+        for (size_t k = 0; k < n; k++)
+            if (!std::strcmp(s->character_maps[k].name, name)) return k;
+        return n;
+    };
+    for (size_t u = 0; u < s->use_character_map_count; u++)
+        if (find(s->use_character_maps[u]) == n) {
+            xslt_compile_fail(c, nullptr, "XTSE1590: no xsl:character-map is named %s", s->use_character_maps[u]);
+            return false;
+        }
+    for (size_t m = 0; m < n; m++)
+        for (size_t u = 0; u < s->character_maps[m].use_count; u++)
+            if (find(s->character_maps[m].uses[u]) == n) {
+                xslt_compile_fail(c, nullptr, "XTSE1590: no xsl:character-map is named %s",
+                                  s->character_maps[m].uses[u]);
+                return false;
+            }
+    // A walk from each map over the maps it uses, each map once; meeting
+    // the first map again is a cycle.
+    if (!n) return true;
+    auto* pending = static_cast<size_t*>(std::malloc(n * sizeof(size_t)));
+    auto* seen = static_cast<bool*>(std::malloc(n * sizeof(bool)));
+    bool ok = pending && seen;
+    if (!ok) xslt_compile_fail(c, nullptr, "out of memory reading the character maps");
+    for (size_t m = 0; ok && m < n; m++) {
+        for (size_t k = 0; k < n; k++) seen[k] = false;
+        size_t top = 0;
+        pending[top++] = m;
+        while (ok && top) {
+            size_t at = pending[--top];
+            for (size_t u = 0; ok && u < s->character_maps[at].use_count; u++) {
+                size_t k = find(s->character_maps[at].uses[u]);
+                if (k == m) {
+                    xslt_compile_fail(c, nullptr, "XTSE1600: the character map %s uses itself",
+                                      s->character_maps[m].name);
+                    ok = false;
+                } else if (k < n && !seen[k]) {
+                    // Each map is pushed once, so the stack never holds more than n.
+                    seen[k] = true;
+                    pending[top++] = k;
+                }
+            }
+        }
+    }
+    std::free(pending);
+    std::free(seen);
+    return ok;
+}
+
 // Gives every character map the entries of the maps it uses (and of
 // theirs, each map once) before its own, in the order the maps are named,
 // so that output looks in one list where the last entry for a character
@@ -1250,7 +1304,7 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
         if (!node_is_xsl(e, nullptr)) continue;
         const char* local = quorvel_element_name(e);
         if (std::strcmp(local, "variable") != 0 && std::strcmp(local, "param") != 0 &&
-            !xslt_check_attributes(c, e))
+            (!xslt_check_attributes(c, e) || !xslt_check_children(c, e)))
             continue;
         if ((std::strcmp(local, "variable") == 0 || std::strcmp(local, "param") == 0) &&
             yes_value(attr(e, "static")))
@@ -1380,6 +1434,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
     if (!compiler.failed) parse_top_level(&compiler, root);
+    if (!compiler.failed && s->version >= 2 && s->version <= 3) (void)character_map_names_resolve(&compiler);
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
         compiler.failed = 1;

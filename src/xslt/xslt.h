@@ -338,6 +338,7 @@ struct quorvel_xslt_instr {
     int32_t terminate;                    // xsl:message terminate="yes"
     int32_t tunnel;                       // tunnel="yes"
     int32_t is_param;                     // xsl:param, func:param
+    int32_t required;                     // xsl:param required="yes"
     int32_t select_is_dot;                // xsl:value-of select="."
     char* select_attr_name;               // xsl:value-of select="@name": the name, else NULL
     int32_t expand_text;                  // kind 1 holding "{" under expand-text
@@ -502,6 +503,16 @@ bool xslt_mode_token(quorvel_element* element, const char* token, char** out);
 // ones present, yes/no values and names well formed. 0 with the
 // compilation failed (XTSE0090, XTSE0010, XTSE0020), else 1.
 int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Checks where an XSLT element's children stand (xsl:when before
+// xsl:otherwise, xsl:sort first, xsl:on-empty last, xsl:next-iteration and
+// xsl:break inside xsl:iterate, the parts of xsl:merge in order), that
+// parameters and passed parameters have distinct names and that
+// xsl:analyze-string has a branch. 0 with the compilation failed (XTSE0010,
+// XTSE0580, XTSE0670, XTSE1130, XTSE1205), else 1.
+int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Checks the attributes in the XSLT namespace on a literal result element.
+// 0 with the compilation failed (XTSE0805), else 1.
+int32_t xslt_check_literal_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element);
 
 // Compiles a stylesheet document's root element; NULL when it is not
 // xsl:stylesheet / xsl:transform or any part fails (the thread's last-error

@@ -615,7 +615,8 @@ TEST(XsltCompile, EveryInstructionKindCompilesAndFrees) {
         "grouping-separator=',' letter-value='alphabetic' start-at='2'/>"
         "<xsl:apply-imports/><xsl:next-match/>"
         "<xsl:iterate select='*'><xsl:param name='i' select='0'/><xsl:on-completion>c</xsl:on-completion>"
-        "<xsl:next-iteration><xsl:with-param name='i' select='$i + 1'/></xsl:next-iteration><xsl:break/>"
+        "<xsl:choose><xsl:when test='$i = 0'><xsl:next-iteration><xsl:with-param name='i' select='$i + 1'/>"
+        "</xsl:next-iteration></xsl:when><xsl:otherwise><xsl:break/></xsl:otherwise></xsl:choose>"
         "</xsl:iterate>"
         "<xsl:for-each-group select='*' group-starting-with='a[@b]' group-ending-with='c'>g</xsl:for-each-group>"
         "<xsl:for-each-group select='*' group-adjacent='.'>g</xsl:for-each-group>"
@@ -629,9 +630,9 @@ TEST(XsltCompile, EveryInstructionKindCompilesAndFrees) {
         "<xsl:merge><xsl:merge-source name='s' select='*'><xsl:merge-key select='.' order='descending'/>"
         "</xsl:merge-source><xsl:merge-action>a</xsl:merge-action></xsl:merge>"
         "<xsl:map><xsl:map-entry key='1' select='2'/></xsl:map>"
-        "<xsl:result-document href='r.xml'>r</xsl:result-document><xsl:on-empty>e</xsl:on-empty>"
+        "<xsl:result-document href='r.xml'>r</xsl:result-document>"
         "<xsl:assert test='1'/><ext:thing xmlns:ext='urn:ext'><xsl:fallback>f</xsl:fallback></ext:thing>"
-        "</out></xsl:template><xsl:template name='t'/>";
+        "<xsl:on-empty>e</xsl:on-empty></out></xsl:template><xsl:template name='t'/>";
     xslt_ptr x = compile(stylesheet(body, "extension-element-prefixes='ext' xmlns:ext='urn:ext'", "3.0"));
     ASSERT_NE(x, nullptr) << last_error();
     // Every kind the compiler makes appears somewhere.

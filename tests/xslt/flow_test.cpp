@@ -32,10 +32,10 @@ TEST(XsltFlow, ConditionalsAndForEach) {
          "<xsl:when test='. &lt; 3'>m</xsl:when><xsl:otherwise>l</xsl:otherwise></xsl:choose></xsl:for-each>"
          "</xsl:template>",
          "<r><n>1</n><n>2</n><n>3</n></r>", "sml"},
-        {"otherwise before a when runs and the when is never tested", "1.0",
+        {"otherwise before a when is refused", "1.0",
          "<xsl:template match='/'><xsl:choose><xsl:otherwise>O</xsl:otherwise><xsl:when test='true()'>W</xsl:when>"
          "</xsl:choose></xsl:template>",
-         "<r/>", "O"},
+         "<r/>", "COMPILE ERROR: xsl:choose at line 1: XTSE0010: xsl:otherwise must be the last child of xsl:choose"},
         {"choose with nothing true writes nothing", "1.0",
          "<xsl:template match='/'>[<xsl:choose><xsl:when test='false()'>W</xsl:when></xsl:choose>]</xsl:template>",
          "<r/>", "[]"},
@@ -124,13 +124,13 @@ TEST(XsltFlow, Iterate) {
          "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='n' select='0'/>"
          "<xsl:on-completion select=\"'total ' || $n\"/>"
          "<xsl:next-iteration><xsl:with-param name='n' select='$n + .'/></xsl:next-iteration></xsl:iterate>"
-         "|<xsl:iterate select='r/i'><xsl:if test='. = 2'><xsl:break select=\"'stop'\"/></xsl:if>"
-         "<xsl:value-of select='.'/></xsl:iterate></xsl:template>",
+         "|<xsl:iterate select='r/i'><xsl:choose><xsl:when test='. = 2'><xsl:break select=\"'stop'\"/></xsl:when>"
+         "<xsl:otherwise><xsl:value-of select='.'/></xsl:otherwise></xsl:choose></xsl:iterate></xsl:template>",
          "<r><i>1</i><i>2</i><i>3</i></r>", "total 6|1stop"},
-        {"a tree-valued parameter passed on under a name the loop does not declare", "3.0",
+        {"a tree-valued parameter passed on", "3.0",
          "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='t'><e>tree</e></xsl:param>"
          "<xsl:on-completion><xsl:value-of select='$t'/></xsl:on-completion><xsl:value-of select='.'/>"
-         "<xsl:next-iteration><xsl:with-param name='u' select='$t'/></xsl:next-iteration></xsl:iterate>"
+         "<xsl:next-iteration><xsl:with-param name='t' select='$t'/></xsl:next-iteration></xsl:iterate>"
          "</xsl:template>",
          "<r><i>1</i><i>2</i></r>", "12tree"},
         {"an empty input runs on-completion with the initial values", "3.0",
@@ -139,19 +139,21 @@ TEST(XsltFlow, Iterate) {
          "<xsl:on-completion><xsl:value-of select='$n'/>-<xsl:value-of select='$t'/></xsl:on-completion>"
          "X</xsl:iterate></xsl:template>",
          "<r/>", "5-tree"},
-        {"next-iteration may name a parameter the loop does not declare", "3.0",
+        {"next-iteration naming a parameter the loop does not declare is refused", "3.0",
          "<xsl:template match='/'><xsl:iterate select='r/i'><xsl:param name='n' select='0'/>"
          "<xsl:if test='$n = 1'><xsl:value-of select='$extra'/></xsl:if>"
          "<xsl:next-iteration><xsl:with-param name='n' select='$n + 1'/>"
          "<xsl:with-param name='extra' select='.'/></xsl:next-iteration></xsl:iterate></xsl:template>",
-         "<r><i>a</i><i>b</i><i>c</i></r>", "a"},
+         "<r><i>a</i><i>b</i><i>c</i></r>",
+         "COMPILE ERROR: xsl:next-iteration at line 1: XTSE3130: xsl:iterate declares no parameter extra"},
         {"a node-set parameter passed on as it is", "3.0",
          "<xsl:template match='/'><xsl:iterate select='1 to 3'><xsl:param name='p' select=\"parse-xml('&lt;a>z&lt;/a>')\"/>"
          "<xsl:value-of select='$p'/><xsl:next-iteration><xsl:with-param name='p' select='$p'/>"
          "</xsl:next-iteration></xsl:iterate></xsl:template>",
          "<r/>", "zzz"},
-        {"next-iteration and break outside xsl:iterate do nothing", "3.0",
-         "<xsl:template match='/'>a<xsl:break>B</xsl:break><xsl:next-iteration/>b</xsl:template>", "<r/>", "ab"},
+        {"break outside xsl:iterate is refused", "3.0",
+         "<xsl:template match='/'>a<xsl:break>B</xsl:break><xsl:next-iteration/>b</xsl:template>", "<r/>",
+         "COMPILE ERROR: xsl:break at line 1: XTSE0010: xsl:break stands outside any xsl:iterate"},
         {"nested iterations keep their own parameters", "3.0",
          "<xsl:template match='/'><xsl:iterate select='1 to 2'><xsl:param name='o' select='0'/>"
          "<xsl:iterate select='1 to 2'><xsl:param name='i' select='0'/><xsl:value-of select='$o * 10 + $i'/>,"

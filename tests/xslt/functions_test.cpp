@@ -63,8 +63,6 @@ TEST(XsltFunctionsKeys, LookupTable) {
         {"match='p' use='@c'", "reverse(key('k', 'Oslo'))[1]/@n", "10"},
         {"match='p' use='@c'", "string-join(key('k', key('k', 'San Jose')[1]/@c)/@n, ',')", "4,7"},
         {"match='p' use='@c'", "count(key('k', 'Paris'))", "0"},
-        {"match='p' use='@c'", "count(key('nokey', 'Oslo'))", "0"},
-        {"match='p' use='@c'", "count(key('', 'Oslo'))", "0"},
     };
     for (const auto& c : cases) {
         std::string xsl = sheet(std::string("<xsl:key name='k' ") + c.key +
@@ -72,6 +70,17 @@ TEST(XsltFunctionsKeys, LookupTable) {
                                     "\"/></o></xsl:template>",
                                 "2.0");
         EXPECT_EQ(run(xsl, kCities), std::string("<o>") + c.expected + "</o>") << c.key << " " << c.select;
+    }
+    // A name no xsl:key declares fails the run from XSLT 2.0 on; XSLT 1.0
+    // stylesheets keep the empty answer.
+    for (const char* name : {"nokey", ""}) {
+        std::string call = std::string("count(key('") + name + "', 'Oslo'))";
+        std::string body = "<xsl:key name='k' match='p' use='@c'/><xsl:template match='/'><o><xsl:value-of select=\"" +
+                           call + "\"/></o></xsl:template>";
+        EXPECT_EQ(run(sheet(body, "2.0"), kCities),
+                  "ERROR: XPath evaluation returned no result: " + call + " (XTDE1260: key(): no xsl:key is named '" +
+                      name + "') (line 1)");
+        EXPECT_EQ(run(sheet(body, "1.0"), kCities), "<o>0</o>");
     }
 }
 

@@ -166,6 +166,26 @@ TEST(XsltNumber, Levels) {
     }
 }
 
+// level="any" from an attribute counts the nodes before it and those that
+// hold it; a count pattern that matches the attribute counts attributes.
+TEST(XsltNumber, LevelAnyFromAnAttribute) {
+    const char source[] = "<r><s t='a'/><s t='b'><s t='c'/></s></r>";
+    const struct {
+        const char* number;
+        const char* expected;
+    } rows[] = {
+        {"<xsl:number level='any' count='s'/>", "1;2;3;"},
+        {"<xsl:number level='any' count='r'/>", "1;1;1;"},
+        {"<xsl:number level='any' count='s' from='s[@t = \"b\"]'/>", "1;1;2;"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.number);
+        std::string body = std::string("<xsl:template match='/'><xsl:for-each select='//s/@t'>") + r.number +
+                           ";</xsl:for-each></xsl:template>";
+        EXPECT_EQ(text_of_run(body, source), r.expected);
+    }
+}
+
 TEST(XsltNumber, LevelAnyOverALargeDocumentIsNotQuadratic) {
     // 40,000 items, each numbered with level="any": a walk from the start
     // for every item would visit 800 million nodes.

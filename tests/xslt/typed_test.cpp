@@ -1,6 +1,7 @@
 // Declared types (as=), use-when, and the xsl:number, xsl:sort and
 // parameter-passing rules that XSLT 2.0 and 3.0 stylesheets rely on; the
-// compile-time checks of XSLT elements' attributes.
+// compile-time checks of XSLT elements' attributes and of where their
+// children stand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -199,13 +200,239 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
          "COMPILE ERROR: xsl:message at line 1: XTSE0020: attribute terminate=\"maybe\" must be yes or no"},
         {"<xsl:template match='/' nmae='t'/>",
          "COMPILE ERROR: xsl:template at line 1: XTSE0090: attribute nmae is not allowed on xsl:template"},
+        {"<xsl:template match='/' xsl:priority='1'/>",
+         "COMPILE ERROR: xsl:template at line 1: XTSE0090: attribute xsl:priority is not allowed on xsl:template"},
+        {"<xsl:output indent='TRUE'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute indent=\"TRUE\" is not a value it may take"},
+        {"<xsl:output standalone='maybe'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute standalone=\"maybe\" is not a value it may take"},
+        {"<xsl:output method='html' html-version='five'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute html-version=\"five\" is not a value it may take"},
+        {"<xsl:output doctype-public='a[b' doctype-system='x.dtd'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output at line 1: XTSE0020: attribute doctype-public=\"a[b\" is not a value it may "
+         "take"},
+        {"<xsl:template match='/'><xsl:result-document omit-xml-declaration='Yes'/></xsl:template>",
+         "COMPILE ERROR: xsl:result-document at line 1: XTSE0020: attribute omit-xml-declaration=\"Yes\" is not a "
+         "value it may take"},
+        {"<xsl:template match='/'><o xsl:inherit-namespaces=' '/></xsl:template>",
+         "COMPILE ERROR: o at line 1: XTSE0020: attribute xsl:inherit-namespaces must be yes or no"},
+        {"<xsl:template name='xsl:t'/><xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:template at line 1: XTSE0080: the name xsl:t is in the XSLT namespace"},
+        {"<xsl:template match='/'><o xsl:if='1'/></xsl:template>",
+         "COMPILE ERROR: o at line 1: XTSE0805: attribute xsl:if is not an XSLT attribute of a literal result "
+         "element"},
     };
     for (const bad& c : cases) EXPECT_EQ(run(sheet(c.body, "3.0"), "<r/>"), c.message);
+    // The names the language itself gives templates may be used.
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><xsl:call-template name='xsl:initial-template'/></xsl:template>"
+                        "<xsl:template name='xsl:initial-template'><o/></xsl:template>",
+                        "3.0"),
+                  "<r/>"),
+              "<o/>");
     // Standard attributes, attributes in other namespaces and a later version's attributes pass.
     EXPECT_EQ(run(sheet("<xsl:template match='/' expand-text='no' q:x='1' xmlns:q='urn:q'><o/></xsl:template>", "3.0"),
                   "<r/>"),
               "<o xmlns:q=\"urn:q\"/>");
     EXPECT_EQ(run(sheet("<xsl:template match='/' new-attribute='1'><o/></xsl:template>", "4.0"), "<r/>"), "<o/>");
+    // Serialization values in their allowed forms compile.
+    EXPECT_EQ(run(sheet("<xsl:output indent=' yes ' standalone='omit' html-version='5.0' omit-xml-declaration='1' "
+                        "doctype-public=\"-//W3C//DTD XHTML 1.0 Strict//EN\" doctype-system='x.dtd'/>"
+                        "<xsl:template match='/'><o/></xsl:template>",
+                        "3.0"),
+                  "<r/>"),
+              "<o/>");
+}
+
+TEST(XsltTyped, AnAttributeAfterTheChildrenOfItsElementFailsTheRun) {
+    const row rows[] = {
+        {"xsl:attribute after a child element", "2.0",
+         "<xsl:template match='/'><o><c/><xsl:attribute name='a'>1</xsl:attribute></o></xsl:template>", "<r/>",
+         "ERROR: XTDE0410: an attribute is added to the element o after its children (line 1)"},
+        {"a copied attribute after text", "3.0",
+         "<xsl:template match='/'><o>t<xsl:copy-of select='r/@a'/></o></xsl:template>", "<r a='1'/>",
+         "ERROR: XTDE0410: an attribute is added to the element o after its children (line 1)"},
+        {"xsl:copy of an attribute after a child element", "2.0",
+         "<xsl:template match='/'><o><c/><xsl:apply-templates select='r/@a'/></o></xsl:template>"
+         "<xsl:template match='@a'><xsl:copy/></xsl:template>",
+         "<r a='1'/>", "ERROR: XTDE0410: an attribute is added to the element o after its children (line 1)"},
+        {"attributes before the children are fine", "2.0",
+         "<xsl:template match='/'><o><xsl:copy-of select='r/@a'/><xsl:attribute name='b'>2</xsl:attribute><c/>"
+         "</o></xsl:template>",
+         "<r a='1'/>", "<o a=\"1\" b=\"2\"><c/></o>"},
+        {"an XSLT 1.0 stylesheet keeps adding the late attribute", "1.0",
+         "<xsl:template match='/'><o><c/><xsl:attribute name='a'>1</xsl:attribute></o></xsl:template>", "<r/>",
+         "<o a=\"1\"><c/></o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, CalledTemplatesAndTheirParameters) {
+    const row rows[] = {
+        {"a required stylesheet parameter the caller does not give", "2.0",
+         "<xsl:param name='p' required='yes'/><xsl:template match='/'><o/></xsl:template>", "<r/>",
+         "ERROR: XTDE0050: the required stylesheet parameter $p is not given"},
+        {"a required template parameter the call does not give", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' required='yes'/><xsl:value-of select='$p'/></xsl:template>",
+         "<r/>", "ERROR: XTDE0700: the required parameter $p is not given (line 1)"},
+        {"a required template parameter given", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='p' select='4'/>"
+         "</xsl:call-template></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' required='yes'/><xsl:value-of select='$p'/></xsl:template>",
+         "<r/>", "<o>4</o>"},
+        {"a call passing a parameter the template does not declare", "2.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='q' select='1'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'/>",
+         "<r/>", "ERROR: XTSE0680: the template t declares no parameter q (line 1)"},
+        {"a call of a template no one declares", "2.0",
+         "<xsl:template match='/'><o><xsl:call-template name='none'/></o></xsl:template>", "<r/>",
+         "ERROR: XTSE0650: no template is named none (line 1)"},
+        {"XSLT 1.0 passes both over", "1.0",
+         "<xsl:template match='/'><o><xsl:call-template name='none'/><xsl:call-template name='t'>"
+         "<xsl:with-param name='q' select='1'/></xsl:call-template></o></xsl:template><xsl:template name='t'>t"
+         "</xsl:template>",
+         "<r/>", "<o>t</o>"},
+        {"a tunnel parameter needs no declaration", "2.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='q' select='1' tunnel='yes'/>"
+         "</xsl:call-template></o></xsl:template><xsl:template name='t'>t</xsl:template>",
+         "<r/>", "<o>t</o>"},
+        {"required='no' takes the default", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' required='no' select='5'/><xsl:value-of select='$p'/>"
+         "</xsl:template>",
+         "<r/>", "<o>5</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+    const quorvel_xslt_param given[] = {{"p", "'x'"}};
+    EXPECT_EQ(run(sheet("<xsl:param name='p' required='yes'/><xsl:template match='/'><o><xsl:value-of select='$p'/>"
+                        "</o></xsl:template>",
+                        "2.0"),
+                  "<r/>", {given[0]}),
+              "<o>x</o>");
+}
+
+TEST(XsltTyped, CharacterMapReferencesMustResolve) {
+    const row rows[] = {
+        {"xsl:output names a map no one declares", "2.0",
+         "<xsl:output use-character-maps='none'/><xsl:template match='/'><o/></xsl:template>", "<r/>",
+         "COMPILE ERROR: XTSE1590: no xsl:character-map is named none"},
+        {"a map uses a map no one declares", "2.0",
+         "<xsl:character-map name='a' use-character-maps='b'/><xsl:template match='/'><o/></xsl:template>", "<r/>",
+         "COMPILE ERROR: XTSE1590: no xsl:character-map is named b"},
+        {"two maps use each other", "2.0",
+         "<xsl:character-map name='a' use-character-maps='b'/><xsl:character-map name='b' use-character-maps='c'/>"
+         "<xsl:character-map name='c' use-character-maps='a'/><xsl:template match='/'><o/></xsl:template>",
+         "<r/>", "COMPILE ERROR: XTSE1600: the character map a uses itself"},
+        {"a chain of maps that ends", "2.0",
+         "<xsl:output use-character-maps='a'/><xsl:character-map name='a' use-character-maps='b c'/>"
+         "<xsl:character-map name='b' use-character-maps='c'/>"
+         "<xsl:character-map name='c'><xsl:output-character character='x' string='y'/></xsl:character-map>"
+         "<xsl:template match='/'><o>x</o></xsl:template>",
+         "<r/>", "<o>x</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, MisplacedChildrenAreRefusedWhenCompiling) {
+    struct bad {
+        const char* body;
+        const char* message;
+    } const cases[] = {
+        {"<xsl:choose><xsl:otherwise/><xsl:when test='1'/></xsl:choose>",
+         "xsl:choose at line 1: XTSE0010: xsl:otherwise must be the last child of xsl:choose"},
+        {"<xsl:choose><xsl:otherwise/></xsl:choose>",
+         "xsl:choose at line 1: XTSE0010: xsl:choose needs at least one xsl:when"},
+        {"<xsl:choose><xsl:when test='1'/>text</xsl:choose>",
+         "xsl:choose at line 1: XTSE0010: xsl:choose holds only xsl:when and xsl:otherwise"},
+        {"<xsl:when test='1'>x</xsl:when>",
+         "xsl:when at line 1: XTSE0010: xsl:when stands only directly inside xsl:choose"},
+        {"<xsl:for-each select='*'><o/><xsl:sort select='.'/></xsl:for-each>",
+         "xsl:for-each at line 1: XTSE0010: xsl:sort comes before the other content"},
+        {"<xsl:perform-sort select='*'>x<xsl:sort/></xsl:perform-sort>",
+         "xsl:perform-sort at line 1: XTSE0010: xsl:sort comes before the other content"},
+        {"<o><xsl:on-empty>none</xsl:on-empty><xsl:sequence select='()'/></o>",
+         "xsl:on-empty at line 1: XTSE0010: xsl:on-empty must come last in its sequence constructor"},
+        {"<xsl:next-iteration/>",
+         "xsl:next-iteration at line 1: XTSE0010: xsl:next-iteration stands outside any xsl:iterate"},
+        {"<xsl:for-each select='*'><xsl:break/></xsl:for-each>",
+         "xsl:break at line 1: XTSE0010: xsl:break stands outside any xsl:iterate"},
+        {"<xsl:iterate select='*'><o/><xsl:param name='p' select='0'/></xsl:iterate>",
+         "xsl:iterate at line 1: XTSE0010: the xsl:param children of xsl:iterate come first"},
+        {"<xsl:iterate select='*'><o/><xsl:on-completion/></xsl:iterate>",
+         "xsl:iterate at line 1: XTSE0010: xsl:on-completion follows only the xsl:param children of xsl:iterate"},
+        {"<xsl:iterate select='*'><xsl:if test='1'><xsl:on-completion/></xsl:if></xsl:iterate>",
+         "xsl:on-completion at line 1: XTSE0010: xsl:on-completion stands only directly inside xsl:iterate"},
+        {"<xsl:merge><xsl:merge-action/></xsl:merge>",
+         "xsl:merge at line 1: XTSE0010: xsl:merge needs an xsl:merge-source and an xsl:merge-action"},
+        {"<xsl:merge><xsl:merge-source select='*'><xsl:merge-key select='.'/></xsl:merge-source>"
+         "<xsl:merge-action/><xsl:merge-action/></xsl:merge>",
+         "xsl:merge at line 1: XTSE0010: xsl:merge has one xsl:merge-action"},
+        {"<xsl:merge><xsl:fallback/><xsl:merge-source select='*'><xsl:merge-key select='.'/></xsl:merge-source>"
+         "<xsl:merge-action/></xsl:merge>",
+         "xsl:merge at line 1: XTSE0010: xsl:merge holds xsl:merge-source elements, one xsl:merge-action and then "
+         "xsl:fallback"},
+        {"<xsl:iterate select='*'><xsl:param name='p' select='0'/><xsl:param name='p' select='1'/></xsl:iterate>",
+         "xsl:iterate at line 1: XTSE0580: two xsl:param children are named p"},
+        {"<xsl:call-template name='t'><xsl:with-param name='w' select='1'/><xsl:with-param name='w' select='2'/>"
+         "</xsl:call-template>",
+         "xsl:call-template at line 1: XTSE0670: two xsl:with-param children are named w"},
+        {"<xsl:variable name='v' select='1'>x</xsl:variable>",
+         "xsl:variable at line 1: XTSE0620: xsl:variable has both a select attribute and content"},
+        {"<xsl:value-of select='1'><o/></xsl:value-of>",
+         "xsl:value-of at line 1: XTSE0870: xsl:value-of has both a select attribute and content"},
+        {"<xsl:sequence select='1'><o/></xsl:sequence>",
+         "xsl:sequence at line 1: XTSE3185: xsl:sequence has both a select attribute and content"},
+        {"<xsl:iterate select='*'><xsl:break select='1'>x</xsl:break></xsl:iterate>",
+         "xsl:break at line 1: XTSE3125: xsl:break has both a select attribute and content"},
+        {"<xsl:iterate select='*'><xsl:if test='1'><xsl:break/></xsl:if><o/></xsl:iterate>",
+         "xsl:break at line 1: XTSE3120: xsl:break is not the last instruction of its round"},
+        {"<xsl:iterate select='*'><xsl:for-each select='.'><xsl:next-iteration/></xsl:for-each></xsl:iterate>",
+         "xsl:next-iteration at line 1: XTSE3120: xsl:next-iteration stands inside xsl:for-each, not in tail "
+         "position"},
+        {"<xsl:analyze-string select='.' regex='a'><xsl:fallback/></xsl:analyze-string>",
+         "xsl:analyze-string at line 1: XTSE1130: xsl:analyze-string needs xsl:matching-substring or "
+         "xsl:non-matching-substring"},
+    };
+    for (const bad& c : cases)
+        EXPECT_EQ(run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", "3.0"), "<r/>"),
+                  std::string("COMPILE ERROR: ") + c.message)
+            << c.body;
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><xsl:param name='p'/><xsl:param name='p'/></xsl:template>", "3.0"),
+                  "<r/>"),
+              "COMPILE ERROR: xsl:template at line 1: XTSE0580: two xsl:param children are named p");
+    EXPECT_EQ(run(sheet("<xsl:key name='k' match='r' use='.'><xsl:sequence select='1'/></xsl:key>"
+                        "<xsl:template match='/'><o/></xsl:template>",
+                        "3.0"),
+                  "<r/>"),
+              "COMPILE ERROR: xsl:key at line 1: XTSE1205: xsl:key has both a use attribute and content");
+    // The same children in their places compile and run; white space,
+    // comments and a later version's order are no content.
+    struct good {
+        const char* body;
+        const char* version;
+        const char* out;
+    } const accepted[] = {
+        {"<xsl:choose> <!-- c --> <xsl:when test='0'>a</xsl:when> <xsl:otherwise>b</xsl:otherwise> </xsl:choose>",
+         "3.0", "b"},
+        {"<xsl:for-each select='r/*'> <xsl:sort select='.' order='descending'/> <xsl:value-of select='.'/>"
+         "</xsl:for-each>",
+         "3.0", "21"},
+        {"<o><xsl:sequence select='()'/><xsl:on-empty>none</xsl:on-empty></o>", "3.0", "<o>none</o>"},
+        {"<xsl:iterate select='r/*'><xsl:param name='n' select='0'/><xsl:on-completion select='$n'/>"
+         "<xsl:next-iteration><xsl:with-param name='n' select='$n + .'/></xsl:next-iteration></xsl:iterate>",
+         "3.0", "3"},
+        {"<xsl:choose><xsl:otherwise>b</xsl:otherwise><xsl:when test='1'>a</xsl:when></xsl:choose>", "4.0", "b"},
+        {"<xsl:variable name='v' select='2'> <xsl:fallback/> </xsl:variable><xsl:value-of select='$v'/>", "3.0", "2"},
+        {"<xsl:iterate select='r/*'><xsl:choose><xsl:when test='. = 2'><xsl:try><xsl:break select='string(.)'/>"
+         "<xsl:catch/></xsl:try></xsl:when><xsl:otherwise>[<xsl:next-iteration/></xsl:otherwise></xsl:choose>"
+         "</xsl:iterate>",
+         "3.0", "[2"},
+    };
+    for (const good& c : accepted)
+        EXPECT_EQ(run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", c.version),
+                      "<r><i>1</i><i>2</i></r>"),
+                  c.out)
+            << c.body;
 }
 
 }  // namespace
