@@ -843,8 +843,8 @@ bool character_map_names_resolve(quorvel_xslt_compiler* c) {
     // A walk from each map over the maps it uses, each map once; meeting
     // the first map again is a cycle.
     if (!n) return true;
-    auto* pending = static_cast<size_t*>(std::malloc(n * sizeof(size_t)));
-    auto* seen = static_cast<bool*>(std::malloc(n * sizeof(bool)));
+    auto* pending = static_cast<size_t*>(xslt_alloc(n * sizeof(size_t)));
+    auto* seen = static_cast<bool*>(xslt_alloc(n * sizeof(bool)));
     bool ok = pending && seen;
     if (!ok) xslt_compile_fail(c, nullptr, "out of memory reading the character maps");
     for (size_t m = 0; ok && m < n; m++) {
@@ -867,8 +867,8 @@ bool character_map_names_resolve(quorvel_xslt_compiler* c) {
             }
         }
     }
-    std::free(pending);
-    std::free(seen);
+    xslt_free(pending);
+    xslt_free(seen);
     return ok;
 }
 
