@@ -770,9 +770,19 @@ struct xsd_cm_run {
     uint32_t* tmp;
     size_t tmp_cap;
     bool overflow;  // a configuration set passed kXsdMaxConfigurations
+    // Set by the caller: the run may keep cur as the states a child led to
+    // without their empty transitions followed (open), for automata where a
+    // child's name labels one transition only; settle() before accepts()
+    // and expected(). A long chain of optional particles then costs each
+    // child the states between it and the next, not all that remain.
+    bool lazy;
+    bool open;
 
     // Starts at the automaton's start state; false when memory runs out.
     bool init(const xsd_cm_automaton* automaton);
+    // Follows the empty transitions of an open cur; false when memory runs
+    // out or the set grows too large (overflow).
+    bool settle();
     // Consumes one child: 1 when some configuration survives, 0 when none
     // does (the sequence is rejected), -1 out of memory, -2 too many
     // configurations. *matched gets the
