@@ -8,7 +8,9 @@
 // A second table compiles a chain of complex types, each extending the
 // one before by an optional element, at two lengths four times apart: a
 // compile linear in the chain takes about four times as long for the
-// longer one, a quadratic one sixteen times.
+// longer one, a quadratic one sixteen times. A third table validates an
+// element of the chain's last type holding every child, at the same two
+// lengths.
 // Run: ./build/bench/quorvel_xsd_compile_bench [rounds]
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -199,5 +201,38 @@ int main(int argc, char** argv) {
         std::printf("  libquorvel %5d types                  %8.3f ms\n", lengths[i], chain_ms[i]);
     }
     std::printf("  growth for 4x the types (linear: ~4)    %8.2f\n", chain_ms[1] / chain_ms[0]);
+
+    // Validation of an element of the chain's last type holding every
+    // optional child: each child should cost the step to the next one, not
+    // a pass over all the particles still to come.
+    double valid_ms[2] = {0, 0};
+    const int valid_rounds = std::max(11, rounds);
+    std::printf("An element of the chain's last type with every child, validation, median of %d rounds\n",
+                valid_rounds);
+    for (int i = 0; i < 2; i++) {
+        const std::string text = extension_chain(lengths[i]);
+        quorvel_xsd* x = quorvel_xsd_compile(text.data(), text.size(), &status);
+        std::string doc = "<r>";
+        for (int k = 0; k < lengths[i]; k++) doc += "<x" + std::to_string(k) + "/>";
+        doc += "</r>";
+        quorvel_document* d = quorvel_parse_string(doc.data(), doc.size(), &status);
+        if (!x || !d || quorvel_xsd_validate(x, d) != 1) {
+            std::fprintf(stderr, "libquorvel does not validate the chain's instance\n");
+            return 1;
+        }
+        std::vector<double> times;
+        for (int r = 0; r < valid_rounds; r++) {
+            auto t0 = std::chrono::steady_clock::now();
+            int v = quorvel_xsd_validate(x, d);
+            auto t1 = std::chrono::steady_clock::now();
+            if (v != 1) return 1;
+            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        quorvel_document_free(d);
+        quorvel_xsd_free(x);
+        valid_ms[i] = median(times);
+        std::printf("  libquorvel %5d children               %8.3f ms\n", lengths[i], valid_ms[i]);
+    }
+    std::printf("  growth for 4x the children (linear: ~4) %8.2f\n", valid_ms[1] / valid_ms[0]);
     return 0;
 }

@@ -45,13 +45,13 @@ struct compiler {
 
 // ---- Small helpers -------------------------------------------------------------------
 
-char* dup(const char* s) { return s ? xsd_strdup(s) : nullptr; }
+char* dup(const char* s) { return xsd_dup(s); }
 
 // prefix + s in fresh memory (no length limit).
 char* join(const char* prefix, const char* s) {
     if (!s) s = "";
     size_t a = std::strlen(prefix), b = std::strlen(s);
-    auto* out = static_cast<char*>(std::malloc(a + b + 1));
+    auto* out = static_cast<char*>(quorvel_work_alloc(a + b + 1));
     if (!out) return nullptr;
     std::memcpy(out, prefix, a);
     std::memcpy(out + a, s, b + 1);
@@ -192,7 +192,7 @@ bool is_lax(quorvel_element* e) {
 // ---- Simple types and attributes -----------------------------------------------------
 
 xsd_simple_type* new_simple() {
-    auto* t = static_cast<xsd_simple_type*>(std::calloc(1, sizeof(xsd_simple_type)));
+    auto* t = static_cast<xsd_simple_type*>(quorvel_work_calloc(sizeof(xsd_simple_type)));
     if (!t) return nullptr;
     t->length = t->min_length = t->max_length = t->total_digits = t->fraction_digits = -1;
     return t;
@@ -205,7 +205,7 @@ int64_t facet_number(quorvel_element* f) {
 }
 
 void replace(char** slot, char* value) {
-    std::free(*slot);
+    quorvel_work_free(*slot);
     *slot = value;
 }
 
@@ -229,9 +229,9 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
                 // The patterns of one restriction are alternatives: a value
                 // matching any of them passes.
                 size_t a = std::strlen(t->pattern), b = std::strlen(pattern);
-                auto* both = static_cast<char*>(std::malloc(a + b + 6));
+                auto* both = static_cast<char*>(quorvel_work_alloc(a + b + 6));
                 if (both) std::snprintf(both, a + b + 6, "(%s)|(%s)", t->pattern, pattern);
-                std::free(pattern);
+                quorvel_work_free(pattern);
                 if (!both) {
                     fail(c, "out of memory while compiling the schema");
                     continue;
@@ -241,7 +241,7 @@ void read_facets(compiler* c, xsd_simple_type* t, quorvel_element* restriction) 
             replace(&t->pattern, pattern);
             had_pattern = true;
         } else if (std::strcmp(l, "enumeration") == 0) {
-            auto* v = static_cast<xsd_enum_value*>(std::calloc(1, sizeof(xsd_enum_value)));
+            auto* v = static_cast<xsd_enum_value*>(quorvel_work_calloc(sizeof(xsd_enum_value)));
             if (!v) continue;
             v->value = dup_attr(f, "value");
             // A value that reads as a QName keeps the namespace of its
@@ -340,8 +340,8 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             const char* members = attr(ch, "memberTypes");
             if (members && *members) {
                 // A later union replaces the names of an earlier one.
-                for (int64_t i = 0; i < t->member_count; i++) std::free(t->member_names[i]);
-                std::free(t->member_names);
+                for (int64_t i = 0; i < t->member_count; i++) quorvel_work_free(t->member_names[i]);
+                quorvel_work_free(t->member_names);
                 t->member_names = nullptr;
                 t->member_count = 0;
                 int64_t tokens = 0;
@@ -351,14 +351,16 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
                     tokens++;
                     while (*p && !is_ws(*p)) p++;
                 }
-                if (tokens) t->member_names = static_cast<char**>(std::calloc(static_cast<size_t>(tokens), sizeof(char*)));
+                if (tokens)
+                    t->member_names =
+                        static_cast<char**>(quorvel_work_calloc(static_cast<size_t>(tokens) * sizeof(char*)));
                 for (const char* p = members; t->member_names && *p;) {
                     while (*p && is_ws(*p)) p++;
                     if (!*p) break;
                     const char* start = p;
                     while (*p && !is_ws(*p)) p++;
                     size_t n = static_cast<size_t>(p - start);
-                    auto* name = static_cast<char*>(std::malloc(n + 1));
+                    auto* name = static_cast<char*>(quorvel_work_alloc(n + 1));
                     if (!name) break;
                     std::memcpy(name, start, n);
                     name[n] = '\0';
@@ -375,7 +377,8 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
                 xsd_simple_type* m = capture_simple(c, k);
                 if (!m) continue;
                 auto* grown = static_cast<xsd_simple_type**>(
-                    std::realloc(t->member_inline, sizeof(xsd_simple_type*) * static_cast<size_t>(t->member_inline_count + 1)));
+                    quorvel_work_realloc(t->member_inline, sizeof(xsd_simple_type*) * size_t(t->member_inline_count),
+                                         sizeof(xsd_simple_type*) * size_t(t->member_inline_count + 1)));
                 if (!grown) {
                     xsd_free_simple_one(m);
                     break;
@@ -523,13 +526,13 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
             char* pc = dup(p);
             char* uc = dup(u);
             if (!pc || !uc || !prefixes.push(pc)) {
-                std::free(pc);
-                std::free(uc);
+                quorvel_work_free(pc);
+                quorvel_work_free(uc);
                 ok = false;
             } else if (!uris.push(uc)) {
-                std::free(uc);
+                quorvel_work_free(uc);
                 prefixes.count--;
-                std::free(pc);
+                quorvel_work_free(pc);
                 ok = false;
             }
         }
@@ -538,8 +541,8 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
     size_t w = 0;
     for (size_t i = 0; i < prefixes.count; i++) {
         if (!*uris.data[i]) {
-            std::free(prefixes.data[i]);
-            std::free(uris.data[i]);
+            quorvel_work_free(prefixes.data[i]);
+            quorvel_work_free(uris.data[i]);
             continue;
         }
         prefixes.data[w] = prefixes.data[i];
@@ -555,8 +558,8 @@ void capture_ic_bindings(quorvel_element* k, xsd_ic* ic) {
     ic->ns_uris = static_cast<char**>(quorvel_work_alloc(w * sizeof(char*)));
     if (!ic->ns_prefixes || !ic->ns_uris) {
         for (size_t i = 0; i < w; i++) {
-            std::free(prefixes.data[i]);
-            std::free(uris.data[i]);
+            quorvel_work_free(prefixes.data[i]);
+            quorvel_work_free(uris.data[i]);
         }
         quorvel_work_free(ic->ns_prefixes);
         quorvel_work_free(ic->ns_uris);
@@ -613,13 +616,13 @@ void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
         // Without the set the constraints have no owner: release them.
         for (xsd_ic* ic = head; ic;) {
             xsd_ic* next = ic->next;
-            std::free(ic->name);
-            std::free(ic->selector);
-            std::free(ic->refer);
-            for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) std::free(ic->fields[i]);
+            quorvel_work_free(ic->name);
+            quorvel_work_free(ic->selector);
+            quorvel_work_free(ic->refer);
+            for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) quorvel_work_free(ic->fields[i]);
             for (uint64_t i = 0; i < ic->ns_count; i++) {
-                std::free(ic->ns_prefixes[i]);
-                std::free(ic->ns_uris[i]);
+                quorvel_work_free(ic->ns_prefixes[i]);
+                quorvel_work_free(ic->ns_uris[i]);
             }
             quorvel_work_free(ic->ns_prefixes);
             quorvel_work_free(ic->ns_uris);
@@ -710,7 +713,7 @@ char* resolve_not_qname(quorvel_element* e, const char* list) {
         if (ok) ok = out.push('}');
         for (const char* q = local; *q && ok; q++) ok = out.push(*q);
     }
-    char* r = ok ? static_cast<char*>(std::malloc(out.count + 1)) : nullptr;
+    char* r = ok ? static_cast<char*>(quorvel_work_alloc(out.count + 1)) : nullptr;
     if (r) {
         if (out.count) std::memcpy(r, out.data, out.count);
         r[out.count] = 0;
@@ -853,7 +856,7 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                     n->type = synthetic;
                 } else {
                     // A local declaration without a type is of any type.
-                    std::free(synthetic);
+                    quorvel_work_free(synthetic);
                     n->type = dup("xs:anyType");
                 }
             }
@@ -1151,14 +1154,14 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         set->next = x->type_attrs;
         x->type_attrs = set;
     } else {
-        std::free(w.any.ns);
-        std::free(w.any.not_ns);
-        std::free(w.any.not_qname);
-        std::free(w.inherited.ns);
-        std::free(w.inherited.not_ns);
-        std::free(w.inherited.not_qname);
-        std::free(w.unit_ns);
-        std::free(w.inherited_unit);
+        quorvel_work_free(w.any.ns);
+        quorvel_work_free(w.any.not_ns);
+        quorvel_work_free(w.any.not_qname);
+        quorvel_work_free(w.inherited.ns);
+        quorvel_work_free(w.inherited.not_ns);
+        quorvel_work_free(w.inherited.not_qname);
+        quorvel_work_free(w.unit_ns);
+        quorvel_work_free(w.inherited_unit);
         xsd_attr_rows_free(w.rows);
     }
     leave(c);
@@ -1186,7 +1189,7 @@ int capture_inline(compiler* c, quorvel_element* decl, const char* synthetic) {
 // The local names of a substitutionGroup list, separated by one space.
 char* head_names(const char* list) {
     size_t n = std::strlen(list);
-    auto* out = static_cast<char*>(std::malloc(n + 1));
+    auto* out = static_cast<char*>(quorvel_work_alloc(n + 1));
     if (!out) return nullptr;
     size_t len = 0;
     const char* p = list;
@@ -1203,7 +1206,7 @@ char* head_names(const char* list) {
     }
     out[len] = 0;
     if (len == 0) {
-        std::free(out);
+        quorvel_work_free(out);
         return nullptr;
     }
     return out;
@@ -1226,11 +1229,11 @@ void capture_element_decl(compiler* c, quorvel_element* e) {
         if (capture_inline(c, e, synthetic))
             type = synthetic;
         else
-            std::free(synthetic);
+            quorvel_work_free(synthetic);
     }
-    auto* d = static_cast<xsd_element_decl*>(std::calloc(1, sizeof(xsd_element_decl)));
+    auto* d = static_cast<xsd_element_decl*>(quorvel_work_calloc(sizeof(xsd_element_decl)));
     if (!d) {
-        std::free(type);
+        quorvel_work_free(type);
         return;
     }
     d->name = dup(name);
@@ -1269,7 +1272,7 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
     } else if (std::strcmp(l, "attributeGroup") == 0) {
         const char* name = attr(e, "name");
         if (!name) return;
-        auto* g = static_cast<xsd_attr_group*>(std::calloc(1, sizeof(xsd_attr_group)));
+        auto* g = static_cast<xsd_attr_group*>(quorvel_work_calloc(sizeof(xsd_attr_group)));
         if (!g) return;
         g->name = dup(name);
         g->rows = capture_attr_rows(c, e);
@@ -1278,7 +1281,7 @@ void capture_component(compiler* c, quorvel_element* e, const char* l) {
     } else if (std::strcmp(l, "group") == 0) {
         const char* name = attr(e, "name");
         if (!name) return;
-        auto* g = static_cast<xsd_model_group*>(std::calloc(1, sizeof(xsd_model_group)));
+        auto* g = static_cast<xsd_model_group*>(quorvel_work_calloc(sizeof(xsd_model_group)));
         if (!g) return;
         g->name = dup(name);
         g->particles = cm_parse(c, e);
@@ -1319,7 +1322,7 @@ bool is_load(const char* l) {
 // segments dropped, ".." removes the segment before it.
 char* normalise_path(const char* combined) {
     size_t n = std::strlen(combined);
-    auto* out = static_cast<char*>(std::malloc(n + 2));
+    auto* out = static_cast<char*>(quorvel_work_alloc(n + 2));
     if (!out) return nullptr;
     bool absolute = combined[0] == '/';
     // Starts of retained segments in out, to undo on "..".
@@ -1338,7 +1341,7 @@ char* normalise_path(const char* combined) {
         }
         if (!starts.push(len)) {
             starts.release();
-            std::free(out);
+            quorvel_work_free(out);
             return nullptr;
         }
         if (len || absolute) out[len++] = '/';
@@ -1365,9 +1368,10 @@ bool path_loaded(quorvel_xsd* x, const char* path) {
 void record_path(quorvel_xsd* x, char* path) {
     if (x->loaded_count == x->loaded_capacity) {
         uint64_t cap = x->loaded_capacity ? x->loaded_capacity * 2 : 8;
-        auto* grown = static_cast<char**>(std::realloc(x->loaded_paths, sizeof(char*) * cap));
+        auto* grown = static_cast<char**>(
+            quorvel_work_realloc(x->loaded_paths, sizeof(char*) * x->loaded_count, sizeof(char*) * cap));
         if (!grown) {
-            std::free(path);
+            quorvel_work_free(path);
             return;
         }
         x->loaded_paths = grown;
@@ -1380,9 +1384,9 @@ void free_docs(compiler* c) {
     for (size_t i = 0; i < c->docs.count; i++) {
         xsd_loaded_doc& d = c->docs.data[i];
         if (i) quorvel_document_free(d.document);
-        std::free(d.path);
-        std::free(d.base_dir);
-        std::free(d.target_namespace);
+        quorvel_work_free(d.path);
+        quorvel_work_free(d.base_dir);
+        quorvel_work_free(d.target_namespace);
     }
     c->docs.release();
     c->x->docs = nullptr;
@@ -1420,7 +1424,7 @@ bool load_closure(compiler* c) {
                 fail(c, "schemaLocation '%.64s...' makes a path longer than %zu bytes", location, kXsdMaxPath - 1);
                 return false;
             }
-            auto* combined = static_cast<char*>(std::malloc(need));
+            auto* combined = static_cast<char*>(quorvel_work_alloc(need));
             if (!combined) {
                 fail(c, "out of memory while compiling the schema");
                 return false;
@@ -1431,13 +1435,13 @@ bool load_closure(compiler* c) {
             std::memcpy(combined + bl + 1, location, need - bl - 1);
             char* path = normalise_path(combined);
             if (!path) {
-                std::free(combined);
+                quorvel_work_free(combined);
                 fail(c, "out of memory while compiling the schema");
                 return false;
             }
             if (path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0)) {
-                std::free(path);
-                std::free(combined);
+                quorvel_work_free(path);
+                quorvel_work_free(combined);
                 continue;
             }
             char* recorded = dup(path);
@@ -1445,7 +1449,7 @@ bool load_closure(compiler* c) {
             size_t len = 0;
             int outcome = kResourceRead;
             char* text = xsd_read_schema_location(combined, &len, &outcome);
-            std::free(combined);
+            quorvel_work_free(combined);
             quorvel_document* doc = text && len ? quorvel_parse_string(text, len, nullptr) : nullptr;
             quorvel_element* lroot = doc ? quorvel_document_root(doc) : nullptr;
             // A location that names no readable file is a hint left
@@ -1474,12 +1478,12 @@ bool load_closure(compiler* c) {
                 xsd_error_site(ch);
                 fail(c, "src-%s: the document '%.200s' named by %s %s", l, location, l, problem);
                 if (doc) quorvel_document_free(doc);
-                std::free(path);
+                quorvel_work_free(path);
                 return false;
             }
             if (!lroot) {
                 if (doc) quorvel_document_free(doc);
-                std::free(path);
+                quorvel_work_free(path);
                 continue;
             }
             xsd_loaded_doc d{};
@@ -1491,7 +1495,7 @@ bool load_closure(compiler* c) {
             d.how = l[0] == 'o' ? 4 : l[1] == 'n' ? 1 : l[1] == 'm' ? 2 : 3;
             if (const char* slash = std::strrchr(path, '/')) {
                 size_t n = static_cast<size_t>(slash - path);
-                d.base_dir = static_cast<char*>(std::malloc(n + 1));
+                d.base_dir = static_cast<char*>(quorvel_work_alloc(n + 1));
                 if (d.base_dir) {
                     std::memcpy(d.base_dir, path, n);
                     d.base_dir[n] = '\0';
@@ -1511,9 +1515,9 @@ bool load_closure(compiler* c) {
                 d.skip = 1;
             if (!c->docs.push(d)) {
                 quorvel_document_free(doc);
-                std::free(d.path);
-                std::free(d.base_dir);
-                std::free(d.target_namespace);
+                quorvel_work_free(d.path);
+                quorvel_work_free(d.base_dir);
+                quorvel_work_free(d.target_namespace);
             }
         }
     }
@@ -2193,8 +2197,9 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
         quorvel_set_last_error("XML Schema: no schema text");
         return nullptr;
     }
-    auto* x = static_cast<quorvel_xsd*>(std::calloc(1, sizeof(quorvel_xsd)));
+    auto* x = static_cast<quorvel_xsd*>(quorvel_work_calloc(sizeof(quorvel_xsd)));
     if (!x) {
+        quorvel_set_last_error("XML Schema: out of memory while compiling the schema");
         if (status) *status = QUORVEL_ERR_MEMORY;
         return nullptr;
     }
@@ -2253,8 +2258,8 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         xsd_set_error(x, "out of memory while compiling the schema");
                     }
                 } else {
-                    std::free(main.base_dir);
-                    std::free(main.target_namespace);
+                    quorvel_work_free(main.base_dir);
+                    quorvel_work_free(main.target_namespace);
                     xsd_set_error(x, "out of memory while compiling the schema");
                 }
                 // Nothing may point into the documents once they go.
@@ -2267,7 +2272,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
         x->decls = nullptr;
         quorvel_document_free(doc);
     }
-    std::free(c.main_path);
+    quorvel_work_free(c.main_path);
     if (quorvel_hooked_alloc_failures() != failures || (base_dir && !x->base_dir)) {
         if (ok) xsd_free_components(x);
         ok = false;
@@ -2320,14 +2325,21 @@ extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, i
         base = dup(".");
     } else {
         size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
-        base = static_cast<char*>(std::malloc(n + 1));
+        base = static_cast<char*>(quorvel_work_alloc(n + 1));
         if (base) {
             std::memcpy(base, path, n);
             base[n] = '\0';
         }
     }
+    if (!base) {
+        // Without its folder the compile would skip every include.
+        std::free(text);
+        quorvel_set_last_error("XML Schema: out of memory while compiling the schema");
+        if (status) *status = QUORVEL_ERR_MEMORY;
+        return nullptr;
+    }
     quorvel_xsd* x = compile_document(text, len, base, path, status);
     std::free(text);
-    std::free(base);
+    quorvel_work_free(base);
     return x;
 }

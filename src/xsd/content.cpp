@@ -455,6 +455,11 @@ struct xsd_cm_automaton {
     // is -1 for a state without index; both NULL when no state has one.
     int32_t* by_name;
     int32_t* named_end;
+    // For an automaton without counters whose transitions are each taken
+    // by one name only: every lab index sorted by name (then index), so a
+    // child finds the transitions of its name without the run's whole set;
+    // NULL otherwise.
+    int32_t* names;
 };
 
 namespace {
@@ -492,6 +497,24 @@ bool index_wide_states(xsd_cm_automaton* a) {
     return true;
 }
 
+// Builds a->names when the automaton has no counters and each transition
+// is taken by its particle's name alone; false when memory runs out.
+bool index_names(xsd_cm_automaton* a) {
+    size_t nl = size_t(a->lab_off[a->states]);
+    if (a->counters || !nl) return true;
+    for (size_t j = 0; j < nl; j++)
+        if (!matched_by_name(a, a->lab[j].particle)) return true;
+    a->names = static_cast<int32_t*>(quorvel_work_alloc(sizeof(int32_t) * nl));
+    if (!a->names) return false;
+    for (size_t j = 0; j < nl; j++) a->names[j] = int32_t(j);
+    const cm_edge* lab = a->lab;
+    std::sort(a->names, a->names + nl, [lab](int32_t x, int32_t y) {
+        int c = std::strcmp(lab[x].particle->name, lab[y].particle->name);
+        return c ? c < 0 : x < y;
+    });
+    return true;
+}
+
 }  // namespace
 
 void xsd_cm_automaton_free(xsd_cm_automaton* a) {
@@ -505,6 +528,7 @@ void xsd_cm_automaton_free(xsd_cm_automaton* a) {
     quorvel_work_free(a->others);
     quorvel_work_free(a->by_name);
     quorvel_work_free(a->named_end);
+    quorvel_work_free(a->names);
     quorvel_work_free(a);
 }
 
@@ -585,6 +609,7 @@ xsd_cm_automaton* xsd_cm_automaton_build(quorvel_xsd* schema, const xsd_cm_node*
             quorvel_work_free(fe);
             quorvel_work_free(fl);
             if (!a->failed && !index_wide_states(a)) a->failed = true;
+            if (!a->failed && !index_names(a)) a->failed = true;
         }
     }
     if (!a->failed) {
@@ -702,7 +727,18 @@ bool xsd_cm_run::init(const xsd_cm_automaton* automaton) {
     uint32_t* start = scratch_config();
     if (!start) return false;
     std::memset(start, 0, stride * sizeof(uint32_t));
+    open = false;
     if (!add(cur, start)) return false;
+    if (lazy && a->names) {
+        open = true;
+        return true;
+    }
+    return close(cur);
+}
+
+bool xsd_cm_run::settle() {
+    if (!open) return true;
+    open = false;
     return close(cur);
 }
 
@@ -860,6 +896,55 @@ bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const
 
 int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matched) {
     if (!local) local = "";
+    if (open) {
+        // The one transition of this name, if it is one, from a state the
+        // open set reaches by empty transitions: the set after the child
+        // is its target alone. The search stops at that state, so a child
+        // costs the states passed over, not every state still reachable.
+        const int32_t* names = a->names;
+        const int32_t* names_end = names + a->lab_off[a->states];
+        const cm_edge* lab = a->lab;
+        const int32_t* at = std::lower_bound(names, names_end, local, [lab](int32_t j, const char* name) {
+            return std::strcmp(lab[j].particle->name, name) < 0;
+        });
+        bool one = at < names_end && std::strcmp(lab[*at].particle->name, local) == 0 &&
+                   !(at + 1 < names_end && std::strcmp(lab[at[1]].particle->name, local) == 0);
+        if (one && particle_matches(lab[*at].particle, local, ns)) {
+            const cm_edge& e = lab[*at];
+            next.count = 0;
+            next_generation();
+            for (size_t i = 0; i < cur.count; i++)
+                if (!add(next, cur.data + i)) return overflow ? -2 : -1;
+            bool found = false;
+            for (size_t i = 0; i < next.count && !found; i++) {
+                int32_t s = int32_t(next.data[i]);
+                if (s == e.from) {
+                    found = true;
+                    break;
+                }
+                for (int32_t j = a->eps_off[s]; j < a->eps_off[s + 1]; j++) {
+                    uint32_t t = uint32_t(a->eps[j].to);
+                    if (!add(next, &t)) return overflow ? -2 : -1;
+                }
+            }
+            if (found) {
+                next_generation();
+                cur.count = 0;
+                uint32_t t = uint32_t(e.to);
+                if (!add(cur, &t)) return overflow ? -2 : -1;
+                if (matched) *matched = e.particle;
+                return 1;
+            }
+            // The whole set is known now and has no transition of this
+            // name: the plain step below refuses the child.
+            quorvel_grow_array<uint32_t> t = cur;
+            cur = next;
+            next = t;
+            open = false;
+        } else if (!settle()) {
+            return overflow ? -2 : -1;
+        }
+    }
     next.count = 0;
     next_generation();
     uint32_t* c = scratch_config();
@@ -982,6 +1067,7 @@ int xsd_content_valid(quorvel_xsd* schema, const xsd_cm_node* root, const char* 
     xsd_cm_run run{};
     run.schema = schema;
     run.unit = unit_namespace;
+    run.lazy = true;
     int result = 0;
     if (run.init(a)) {
         result = 1;
@@ -992,7 +1078,7 @@ int xsd_content_valid(quorvel_xsd* schema, const xsd_cm_node* root, const char* 
                 break;
             }
         }
-        if (result) result = run.accepts() ? 1 : 0;
+        if (result) result = run.settle() && run.accepts() ? 1 : 0;
     }
     run.release();
     xsd_cm_automaton_free(own);

@@ -101,6 +101,9 @@ void site_prefix(const quorvel_xsd* xsd, char* out, size_t size) {
         std::snprintf(out, size, "line %d%s: ", pos.line, column);
 }
 
+// The compile message when there is no memory to copy one; never freed.
+const char kNoMemoryMessage[] = "out of memory while compiling the schema";
+
 // Stores prefix + message as the compile message.
 void store_message(quorvel_xsd* xsd, const char* message) {
     char* text = nullptr;
@@ -111,14 +114,16 @@ void store_message(quorvel_xsd* xsd, const char* message) {
             site_prefix(xsd, prefix, sizeof prefix);
         size_t p = std::strlen(prefix);
         size_t m = std::strlen(message);
-        text = static_cast<char*>(std::malloc(p + m + 1));
+        text = static_cast<char*>(quorvel_work_alloc(p + m + 1));
         if (text) {
             std::memcpy(text, prefix, p);
             std::memcpy(text + p, message, m + 1);
         }
     }
-    // The message may be the one it replaces.
-    std::free(xsd->compile_message);
+    // The message may be the one it replaces. With no memory left for it a
+    // failed compile still says why.
+    if (message && !text) text = const_cast<char*>(kNoMemoryMessage);
+    if (xsd->compile_message != kNoMemoryMessage) quorvel_work_free(xsd->compile_message);
     xsd->compile_message = text;
 }
 
@@ -150,10 +155,10 @@ void xsd_set_errorf(quorvel_xsd* xsd, const char* format, ...) {
     va_copy(copy, ap);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    char* text = n >= 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1)) : nullptr;
+    char* text = n >= 0 ? static_cast<char*>(quorvel_work_alloc(static_cast<size_t>(n) + 1)) : nullptr;
     if (text) std::vsnprintf(text, static_cast<size_t>(n) + 1, format, ap);
     store_message(xsd, text);
-    std::free(text);
+    quorvel_work_free(text);
     va_end(ap);
 }
 
@@ -163,7 +168,7 @@ static void free_assertions(xsd_assertion* a) {
     while (a) {
         xsd_assertion* next = a->next;
         quorvel_xquery_free(a->query);
-        std::free(a->test);
+        quorvel_work_free(a->test);
         quorvel_work_free(a);
         a = next;
     }
@@ -189,63 +194,63 @@ void xsd_cm_free(xsd_cm_node* list) {
         }
         free_assertions(n->assertions);
         if (n->cache && n->cache_free) n->cache_free(n->cache);
-        std::free(n->name);
-        std::free(n->type);
-        std::free(n->target_namespace);
-        std::free(n->base);
-        std::free(n->restriction_base);
-        std::free(n->namespace_);
-        std::free(n->unit_namespace);
-        std::free(n->not_namespace);
-        std::free(n->not_qname);
-        std::free(n->simple_content);
-        std::free(n->fixed);
-        std::free(n->default_value);
-        std::free(n->derived_from);
-        std::free(n->derived_from_ns);
+        quorvel_work_free(n->name);
+        quorvel_work_free(n->type);
+        quorvel_work_free(n->target_namespace);
+        quorvel_work_free(n->base);
+        quorvel_work_free(n->restriction_base);
+        quorvel_work_free(n->namespace_);
+        quorvel_work_free(n->unit_namespace);
+        quorvel_work_free(n->not_namespace);
+        quorvel_work_free(n->not_qname);
+        quorvel_work_free(n->simple_content);
+        quorvel_work_free(n->fixed);
+        quorvel_work_free(n->default_value);
+        quorvel_work_free(n->derived_from);
+        quorvel_work_free(n->derived_from_ns);
         quorvel_work_free(n);
     }
 }
 
 void xsd_free_simple_one(xsd_simple_type* t) {
     if (!t) return;
-    std::free(t->name);
-    std::free(t->target_namespace);
-    std::free(t->base);
-    std::free(t->item_type);
+    quorvel_work_free(t->name);
+    quorvel_work_free(t->target_namespace);
+    quorvel_work_free(t->base);
+    quorvel_work_free(t->item_type);
     xsd_simple_release_cache(t);
-    std::free(t->pattern);
+    quorvel_work_free(t->pattern);
     for (xsd_enum_value* e = t->enumerations; e;) {
         xsd_enum_value* next = e->next;
-        std::free(e->value);
-        std::free(e->ns);
-        std::free(e);
+        quorvel_work_free(e->value);
+        quorvel_work_free(e->ns);
+        quorvel_work_free(e);
         e = next;
     }
-    std::free(t->min_inclusive);
-    std::free(t->min_exclusive);
-    std::free(t->max_inclusive);
-    std::free(t->max_exclusive);
-    std::free(t->white_space);
-    std::free(t->assertion_test);
+    quorvel_work_free(t->min_inclusive);
+    quorvel_work_free(t->min_exclusive);
+    quorvel_work_free(t->max_inclusive);
+    quorvel_work_free(t->max_exclusive);
+    quorvel_work_free(t->white_space);
+    quorvel_work_free(t->assertion_test);
     quorvel_xquery_free(t->assertion_query);
     xsd_free_simple_one(t->item_inline);
-    for (int64_t i = 0; i < t->member_count; i++) std::free(t->member_names[i]);
-    std::free(t->member_names);
+    for (int64_t i = 0; i < t->member_count; i++) quorvel_work_free(t->member_names[i]);
+    quorvel_work_free(t->member_names);
     for (int64_t i = 0; i < t->member_inline_count; i++) xsd_free_simple_one(t->member_inline[i]);
-    std::free(t->member_inline);
-    std::free(t);
+    quorvel_work_free(t->member_inline);
+    quorvel_work_free(t);
 }
 
 void xsd_attr_rows_free(xsd_attr_row* r) {
     while (r) {
         xsd_attr_row* next = r->next;
-        std::free(r->name);
-        std::free(r->type);
-        std::free(r->fixed);
-        std::free(r->default_value);
-        std::free(r->pending_ref);
-        std::free(r->ns);
+        quorvel_work_free(r->name);
+        quorvel_work_free(r->type);
+        quorvel_work_free(r->fixed);
+        quorvel_work_free(r->default_value);
+        quorvel_work_free(r->pending_ref);
+        quorvel_work_free(r->ns);
         quorvel_work_free(r);
         r = next;
     }
@@ -256,20 +261,20 @@ static void free_ic_sets(xsd_ic_set* s) {
         xsd_ic_set* next = s->next;
         for (xsd_ic* c = s->constraints; c;) {
             xsd_ic* cn = c->next;
-            std::free(c->name);
-            std::free(c->selector);
-            for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) std::free(c->fields[i]);
-            std::free(c->refer);
+            quorvel_work_free(c->name);
+            quorvel_work_free(c->selector);
+            for (int i = 0; i < XSD_MAX_IC_FIELDS; i++) quorvel_work_free(c->fields[i]);
+            quorvel_work_free(c->refer);
             for (uint64_t i = 0; i < c->ns_count; i++) {
-                std::free(c->ns_prefixes[i]);
-                std::free(c->ns_uris[i]);
+                quorvel_work_free(c->ns_prefixes[i]);
+                quorvel_work_free(c->ns_uris[i]);
             }
             quorvel_work_free(c->ns_prefixes);
             quorvel_work_free(c->ns_uris);
             quorvel_work_free(c);
             c = cn;
         }
-        std::free(s->element_name);
+        quorvel_work_free(s->element_name);
         quorvel_work_free(s);
         s = next;
     }
@@ -282,17 +287,17 @@ void xsd_free_components(quorvel_xsd* xsd) {
     xsd->identity_constraints = nullptr;
     for (xsd_type_attrs* t = xsd->type_attrs; t;) {
         xsd_type_attrs* next = t->next;
-        std::free(t->target_namespace);
+        quorvel_work_free(t->target_namespace);
         xsd_attr_rows_free(t->rows);
-        std::free(t->type_name);
-        std::free(t->any_attribute);
-        std::free(t->inherited_any_attribute);
-        std::free(t->any_attribute_unit_namespace);
-        std::free(t->inherited_unit_namespace);
-        std::free(t->any_attribute_not_namespace);
-        std::free(t->any_attribute_not_qname);
-        std::free(t->inherited_not_namespace);
-        std::free(t->inherited_not_qname);
+        quorvel_work_free(t->type_name);
+        quorvel_work_free(t->any_attribute);
+        quorvel_work_free(t->inherited_any_attribute);
+        quorvel_work_free(t->any_attribute_unit_namespace);
+        quorvel_work_free(t->inherited_unit_namespace);
+        quorvel_work_free(t->any_attribute_not_namespace);
+        quorvel_work_free(t->any_attribute_not_qname);
+        quorvel_work_free(t->inherited_not_namespace);
+        quorvel_work_free(t->inherited_not_qname);
         quorvel_work_free(t);
         t = next;
     }
@@ -302,26 +307,26 @@ void xsd_free_components(quorvel_xsd* xsd) {
         for (xsd_type_alternative* a = e->alternatives; a;) {
             xsd_type_alternative* an = a->next;
             quorvel_xquery_free(a->query);
-            std::free(a->test);
-            std::free(a->type);
+            quorvel_work_free(a->test);
+            quorvel_work_free(a->type);
             quorvel_work_free(a);
             a = an;
         }
-        std::free(e->name);
-        std::free(e->target_namespace);
-        std::free(e->type);
-        std::free(e->fixed);
-        std::free(e->default_value);
-        std::free(e->substitution_group);
-        std::free(e);
+        quorvel_work_free(e->name);
+        quorvel_work_free(e->target_namespace);
+        quorvel_work_free(e->type);
+        quorvel_work_free(e->fixed);
+        quorvel_work_free(e->default_value);
+        quorvel_work_free(e->substitution_group);
+        quorvel_work_free(e);
         e = next;
     }
     xsd->elements = nullptr;
     for (xsd_attr_group* g = xsd->attribute_groups; g;) {
         xsd_attr_group* next = g->next;
-        std::free(g->name);
+        quorvel_work_free(g->name);
         xsd_attr_rows_free(g->rows);
-        std::free(g);
+        quorvel_work_free(g);
         g = next;
     }
     xsd->attribute_groups = nullptr;
@@ -329,9 +334,9 @@ void xsd_free_components(quorvel_xsd* xsd) {
     xsd->attributes = nullptr;
     for (xsd_model_group* g = xsd->groups; g;) {
         xsd_model_group* next = g->next;
-        std::free(g->name);
+        quorvel_work_free(g->name);
         xsd_cm_free(g->particles);
-        std::free(g);
+        quorvel_work_free(g);
         g = next;
     }
     xsd->groups = nullptr;
@@ -345,9 +350,17 @@ void xsd_free_components(quorvel_xsd* xsd) {
     xsd->simple_types = nullptr;
 }
 
+char* xsd_dup(const char* s) {
+    if (!s) return nullptr;
+    size_t n = std::strlen(s) + 1;
+    auto* copy = static_cast<char*>(quorvel_work_alloc(n));
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
+
 // ---- Copying --------------------------------------------------------------------------
 
-static char* dup_or_null(const char* s) { return s ? xsd_strdup(s) : nullptr; }
+static char* dup_or_null(const char* s) { return xsd_dup(s); }
 
 // Iterative deep copy: a stack of (source list position, destination tail)
 // pairs stands for the nesting.
@@ -445,7 +458,7 @@ void xsd_error_list_free(quorvel_xsd_error_list* list) {
     if (!list) return;
     for (xsd_error_node* n = list->first; n;) {
         xsd_error_node* next = n->next;
-        std::free(n->message);
+        quorvel_work_free(n->message);
         quorvel_work_free(n);
         n = next;
     }
@@ -672,12 +685,12 @@ extern "C" QUORVEL_API void quorvel_xsd_free(quorvel_xsd* xsd) {
     if (xsd->validator_state && xsd->validator_state_free) xsd->validator_state_free(xsd->validator_state);
     xsd->validator_state = nullptr;
     xsd_free_components(xsd);
-    for (uint64_t i = 0; i < xsd->loaded_count; i++) std::free(xsd->loaded_paths[i]);
-    std::free(xsd->loaded_paths);
-    std::free(xsd->target_namespace);
-    std::free(xsd->base_dir);
-    std::free(xsd->compile_message);
-    std::free(xsd);
+    for (uint64_t i = 0; i < xsd->loaded_count; i++) quorvel_work_free(xsd->loaded_paths[i]);
+    quorvel_work_free(xsd->loaded_paths);
+    quorvel_work_free(xsd->target_namespace);
+    quorvel_work_free(xsd->base_dir);
+    if (xsd->compile_message != kNoMemoryMessage) quorvel_work_free(xsd->compile_message);
+    quorvel_work_free(xsd);
 }
 
 extern "C" QUORVEL_API const char* quorvel_xsd_error(quorvel_xsd* xsd) { return xsd ? xsd->compile_message : nullptr; }

@@ -190,7 +190,7 @@ int check_redefined_once(quorvel_xsd* x) {
                 quorvel_work_free(combined);
             }
             if (!path || !paths.push(path)) {
-                std::free(path);
+                quorvel_work_free(path);
                 ok = false;
                 break;
             }
@@ -215,7 +215,7 @@ int check_redefined_once(quorvel_xsd* x) {
                 result = fail(x, "src-redefine: the %s '%s' is redefined more than once", all.data[i].kind,
                               all.data[i].name);
     }
-    for (size_t i = 0; i < paths.count; i++) std::free(paths.data[i]);
+    for (size_t i = 0; i < paths.count; i++) quorvel_work_free(paths.data[i]);
     paths.release();
     all.release();
     return result;

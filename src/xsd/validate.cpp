@@ -1042,6 +1042,7 @@ void content_error(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
         const char* cns = nullptr;
         ok = child_name(c, ch, &cl, &cns) && run.step(cl ? cl : "", cns, nullptr) == 1;
     }
+    if (ok) ok = run.settle();
     if (ok) expected_text(run, refused_local, expected, sizeof expected);
     char text[sizeof expected + 300];
     if (refused) {
@@ -1119,6 +1120,13 @@ void check_content(vctx& c, quorvel_element* e, const char* local, const xsd_cm_
         }
     }
 
+    if (ok && !c.run.settle()) {
+        if (c.run.overflow)
+            verrf_at(c, e, "element", local, "content model is too ambiguous to check");
+        else
+            c.oom = true;
+        return;
+    }
     if (ok && c.run.accepts()) return;
     content_error(c, e, local, a, refused, before);
 }
@@ -2030,6 +2038,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     c.list = list;
     c.run.schema = schema;
     c.run.unit = schema->target_namespace;
+    c.run.lazy = true;
     // Any allocation that fails on the way fails the call: a phase cut
     // short by memory must never read as a valid document.
     const size_t failures = quorvel_hooked_alloc_failures();

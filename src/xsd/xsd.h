@@ -57,7 +57,7 @@ struct xsd_ns_resolver {
 
 enum xsd_variety : int32_t { XSD_VARIETY_ATOMIC = 0, XSD_VARIETY_LIST = 1, XSD_VARIETY_UNION = 2 };
 
-// One simple type of a compiled schema. Strings are malloc'd and owned by
+// One simple type of a compiled schema. Strings are in working memory and owned by
 // the record; NULL is an absent value; numeric facets are -1 when absent.
 enum xsd_timezone : int32_t {
     XSD_TIMEZONE_OPTIONAL = 0,  // also when the facet is absent
@@ -149,7 +149,9 @@ const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char*
 // ---- The compiled schema model and compilation --------------------------------------------------
 
 // A compiled schema is one handle with one list of plain records per kind of
-// component. Every string is malloc'd (xsd_strdup) and owned by the record
+// component. Every string and record is in working memory (xsd_dup,
+// quorvel_work_alloc: the thread's allocation hooks see each one; release
+// with quorvel_work_free) and owned by the record
 // holding it; NULL means absent. Unless said otherwise a new record goes to
 // the head of its list, so the first match of a lookup is the record
 // captured last. Type and reference names are stored normalised by
@@ -165,6 +167,9 @@ const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char*
 struct quorvel_document;
 struct quorvel_element;
 struct quorvel_xsd;
+
+// A copy of s in working memory; NULL for NULL or no memory.
+char* xsd_dup(const char* s);
 
 constexpr const char kXsdNamespace[] = "http://www.w3.org/2001/XMLSchema";
 constexpr const char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
@@ -765,9 +770,19 @@ struct xsd_cm_run {
     uint32_t* tmp;
     size_t tmp_cap;
     bool overflow;  // a configuration set passed kXsdMaxConfigurations
+    // Set by the caller: the run may keep cur as the states a child led to
+    // without their empty transitions followed (open), for automata where a
+    // child's name labels one transition only; settle() before accepts()
+    // and expected(). A long chain of optional particles then costs each
+    // child the states between it and the next, not all that remain.
+    bool lazy;
+    bool open;
 
     // Starts at the automaton's start state; false when memory runs out.
     bool init(const xsd_cm_automaton* automaton);
+    // Follows the empty transitions of an open cur; false when memory runs
+    // out or the set grows too large (overflow).
+    bool settle();
     // Consumes one child: 1 when some configuration survives, 0 when none
     // does (the sequence is rejected), -1 out of memory, -2 too many
     // configurations. *matched gets the
@@ -863,5 +878,5 @@ struct xsd_id_set {
 // 1). 0 when they pass, else nonzero after storing the message.
 int xsd_check_redefinitions(quorvel_xsd* x);
 // A path with empty and "." segments dropped and ".." applied, as the
-// compiler names the documents it reads (malloc'd; NULL out of memory).
+// compiler names the documents it reads (working memory; NULL out of memory).
 char* xsd_normalised_path(const char* combined);

@@ -5,6 +5,9 @@
 // answers -1, never valid or invalid on a partial check.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -52,6 +55,7 @@ answer run(const char* document) {
     a.compiled = x && status == 0;
     a.compile_lost_memory = hooks::failed;
     if (x && xsdtest::error_text(x)) a.message = xsdtest::error_text(x);
+    if (!x) a.message = quorvel_last_error();
     if (a.compiled && document) {
         // The document is parsed with the hooks off: only the schema's own
         // allocations fail.
@@ -103,7 +107,153 @@ TEST(XsdAllocFailure, EveryAllocationOfACompileAndAValidation) {
             }
             if (a.compile_lost_memory) {
                 EXPECT_FALSE(a.compiled) << "compiled though an allocation failed";
-                EXPECT_EQ(a.status, QUORVEL_ERR_PARSE);
+                // -1 with no handle when the handle itself could not be had.
+                EXPECT_TRUE(a.status == QUORVEL_ERR_PARSE || a.status == QUORVEL_ERR_MEMORY) << a.status;
+                EXPECT_NE(a.message.find("memory"), std::string::npos) << a.message;
+            } else if (r.document) {
+                EXPECT_EQ(a.valid, -1) << "an answer though an allocation failed";
+            }
+            if (::testing::Test::HasFailure()) break;
+        }
+    }
+}
+
+// The same over a schema read from files: an include with patterns, an
+// enumeration, a union and a list, an import, attribute groups, a named
+// model group, a substitution group with an abstract head, simple content
+// and identity constraints over the substitutes.
+const char* const kIncluded = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:m="urn:m"
+    targetNamespace="urn:m">
+  <xs:simpleType name="code"><xs:restriction base="xs:string"><xs:pattern value="[a-z]+"/><xs:pattern value="[0-9]+"/>
+    <xs:assertion test="string-length($value) lt 6"/></xs:restriction></xs:simpleType>
+  <xs:simpleType name="colour"><xs:restriction base="xs:token"><xs:enumeration value="red"/>
+    <xs:enumeration value="green"/></xs:restriction></xs:simpleType>
+  <xs:simpleType name="either"><xs:union memberTypes="m:colour xs:int"><xs:simpleType>
+    <xs:restriction base="xs:date"/></xs:simpleType></xs:union></xs:simpleType>
+  <xs:simpleType name="codes"><xs:list itemType="m:code"/></xs:simpleType>
+</xs:schema>)";
+
+const char* const kImported = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:o">
+  <xs:attribute name="lang" type="xs:language"/>
+  <xs:element name="note" type="xs:string"/>
+</xs:schema>)";
+
+const char* const kMain = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:m="urn:m" xmlns:o="urn:o"
+    targetNamespace="urn:m" elementFormDefault="qualified" version="1.1">
+  <xs:include schemaLocation="inc.xsd"/>
+  <xs:import namespace="urn:o" schemaLocation="imp.xsd"/>
+  <xs:attributeGroup name="ids"><xs:attribute name="id" type="m:code"/>
+    <xs:attribute name="pos" type="xs:int"/></xs:attributeGroup>
+  <xs:complexType name="itemType"><xs:attributeGroup ref="m:ids"/><xs:attribute ref="o:lang"/></xs:complexType>
+  <xs:element name="item" abstract="true" type="m:itemType"/>
+  <xs:element name="book" substitutionGroup="m:item"><xs:complexType><xs:complexContent>
+    <xs:extension base="m:itemType"><xs:attribute name="colour" type="m:either"/></xs:extension>
+  </xs:complexContent></xs:complexType></xs:element>
+  <xs:element name="disc" substitutionGroup="m:item" type="m:itemType"/>
+  <xs:group name="items"><xs:sequence><xs:element ref="m:item" maxOccurs="unbounded"/></xs:sequence></xs:group>
+  <xs:element name="r"><xs:complexType><xs:sequence>
+      <xs:group ref="m:items"/>
+      <xs:element name="loan" minOccurs="0" maxOccurs="unbounded"><xs:complexType><xs:simpleContent>
+        <xs:extension base="m:codes"><xs:attribute name="book" type="m:code"/></xs:extension>
+      </xs:simpleContent></xs:complexType></xs:element>
+      <xs:element ref="o:note" minOccurs="0"/>
+    </xs:sequence><xs:assert test="count(*[local-name() eq 'book']) ge 1"/></xs:complexType>
+    <xs:key name="k"><xs:selector xpath="m:book|m:disc"/><xs:field xpath="@id"/></xs:key>
+    <xs:unique name="u"><xs:selector xpath="m:book"/><xs:field xpath="@pos"/></xs:unique>
+    <xs:keyref name="kr" refer="m:k"><xs:selector xpath="m:loan"/><xs:field xpath="@book"/></xs:keyref>
+  </xs:element>
+</xs:schema>)";
+
+class XsdAllocFailureFiles : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/xsdoomXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        write("main.xsd", kMain);
+        write("inc.xsd", kIncluded);
+        write("imp.xsd", kImported);
+    }
+    void TearDown() override {
+        for (const char* f : {"main.xsd", "inc.xsd", "imp.xsd"}) std::remove((dir + "/" + f).c_str());
+        rmdir(dir.c_str());
+    }
+    void write(const char* name, const char* text) {
+        FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+    answer run(const char* document) {
+        answer a;
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file((dir + "/main.xsd").c_str(), &status);
+        a.status = status;
+        a.compiled = x && status == 0;
+        a.compile_lost_memory = hooks::failed;
+        a.message = x ? (xsdtest::error_text(x) ? xsdtest::error_text(x) : "") : quorvel_last_error();
+        if (a.compiled && document) {
+            auto alloc = quorvel_get_memory_allocation_function();
+            auto dealloc = quorvel_get_memory_deallocation_function();
+            quorvel_set_memory_management_functions(nullptr, nullptr);
+            quorvel_document* doc = quorvel_parse_string(document, std::strlen(document), nullptr);
+            quorvel_set_memory_management_functions(alloc, dealloc);
+            a.valid = quorvel_xsd_validate(x, doc);
+            a.records = quorvel_xsd_error_count(x);
+            quorvel_set_memory_management_functions(nullptr, nullptr);
+            quorvel_document_free(doc);
+            quorvel_set_memory_management_functions(alloc, dealloc);
+        }
+        quorvel_xsd_free(x);
+        return a;
+    }
+};
+
+TEST_F(XsdAllocFailureFiles, EveryAllocationOfACompileWithIncludesAndOfValidations) {
+    struct row {
+        const char* what;
+        const char* document;
+        int expected;
+        bool every_later;  // also every allocation after the failing one fails
+    } rows[] = {
+        {"compile only", nullptr, -2, false},
+        {"compile only, memory gone for good", nullptr, -2, true},
+        {"valid", R"(<r xmlns="urn:m" xmlns:o="urn:o"><book id="ab" pos="1" colour="red" o:lang="en"/>)"
+                  R"(<disc id="12" pos="2"/><loan book="ab">ab 12</loan><o:note>n</o:note></r>)", 1, false},
+        {"enumeration and union", R"(<r xmlns="urn:m"><book id="ab" colour="blue"/></r>)", 0, false},
+        {"pattern", R"(<r xmlns="urn:m"><book id="AB"/></r>)", 0, false},
+        {"list item", R"(<r xmlns="urn:m"><book id="ab"/><loan>ab CD</loan></r>)", 0, false},
+        {"abstract head", R"(<r xmlns="urn:m"><book id="ab"/><item id="cd"/></r>)", 0, false},
+        {"duplicate key over substitutes", R"(<r xmlns="urn:m"><book id="ab"/><disc id="ab"/></r>)", 0, false},
+        {"dangling keyref", R"(<r xmlns="urn:m"><book id="ab"/><loan book="zz"/></r>)", 0, false},
+        {"assertion", R"(<r xmlns="urn:m"><disc id="ab"/></r>)", 0, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const answer plain = run(r.document);
+        ASSERT_TRUE(plain.compiled) << plain.message;
+        if (r.document) {
+            ASSERT_EQ(plain.valid, r.expected);
+        }
+        for (long n = 1;; n++) {
+            SCOPED_TRACE("failing allocation " + std::to_string(n));
+            hooks::fail_nth(n, r.every_later);
+            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+            const answer a = run(r.document);
+            quorvel_set_memory_management_functions(nullptr, nullptr);
+            EXPECT_EQ(hooks::live, 0) << "blocks left";
+            if (!hooks::failed) {
+                EXPECT_TRUE(a.compiled);
+                EXPECT_EQ(a.valid, plain.valid);
+                EXPECT_EQ(a.records, plain.records);
+                break;
+            }
+            if (a.compile_lost_memory) {
+                EXPECT_FALSE(a.compiled) << "compiled though an allocation failed";
+                // No handle at all only when the handle itself (or the
+                // folder the includes resolve against) could not be had.
+                EXPECT_TRUE(a.status == QUORVEL_ERR_PARSE || a.status == QUORVEL_ERR_MEMORY) << a.status;
                 EXPECT_NE(a.message.find("memory"), std::string::npos) << a.message;
             } else if (r.document) {
                 EXPECT_EQ(a.valid, -1) << "an answer though an allocation failed";

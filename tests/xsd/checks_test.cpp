@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "quorvel.h"
 #include "xsd/xsd.h"
 
@@ -31,7 +32,7 @@ checked run(which w, const std::string& text, const char* base_dir = nullptr) {
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
     EXPECT_NE(doc, nullptr) << text;
     if (!doc) return out;
-    auto* xsd = static_cast<quorvel_xsd*>(calloc(1, sizeof(quorvel_xsd)));
+    auto* xsd = static_cast<quorvel_xsd*>(quorvel_work_calloc(sizeof(quorvel_xsd)));
     quorvel_element* root = quorvel_document_root(doc);
     const char* tns = quorvel_element_attribute(root, "targetNamespace");
     const char* version = quorvel_element_attribute(root, "version");

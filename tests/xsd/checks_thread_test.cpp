@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/core.h"
 #include "quorvel.h"
 #include "xsd/xsd.h"
 
@@ -20,7 +21,7 @@ void* deep_upa(void* arg) {
     int status = 0;
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
     if (!doc) return reinterpret_cast<void*>(intptr_t{99});
-    auto* xsd = static_cast<quorvel_xsd*>(calloc(1, sizeof(quorvel_xsd)));
+    auto* xsd = static_cast<quorvel_xsd*>(quorvel_work_calloc(sizeof(quorvel_xsd)));
     quorvel_element* root = quorvel_document_root(doc);
     intptr_t result = 0;
     for (quorvel_element* k = xsd_first_child_element(root); k && result == 0; k = xsd_next_element(k))
@@ -90,7 +91,7 @@ TEST(XsdCheckDerivationThread, WildcardListsLeaveOtherTokenizersAlone) {
     ASSERT_EQ(pthread_create(&th, nullptr, tokenize_loop, &st), 0);
     int failures = 0;
     for (int i = 0; i < 20000; i++) {
-        auto* xsd = static_cast<quorvel_xsd*>(calloc(1, sizeof(quorvel_xsd)));
+        auto* xsd = static_cast<quorvel_xsd*>(quorvel_work_calloc(sizeof(quorvel_xsd)));
         if (xsd_check_derivation(xsd, root) != 0) failures++;
         quorvel_xsd_free(xsd);
     }

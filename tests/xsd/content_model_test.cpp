@@ -15,7 +15,7 @@
 
 namespace {
 
-char* dup(const char* s) { return s ? strdup(s) : nullptr; }
+char* dup(const char* s) { return xsd_dup(s); }
 
 xsd_cm_node* node(int kind, const char* name, int min, int max, std::vector<xsd_cm_node*> kids = {}) {
     auto* n = static_cast<xsd_cm_node*>(quorvel_work_calloc(sizeof(xsd_cm_node)));
@@ -53,7 +53,7 @@ struct model {
     quorvel_xsd* schema;
     xsd_cm_node* root;
     explicit model(xsd_cm_node* r, const char* tns = nullptr) {
-        schema = static_cast<quorvel_xsd*>(calloc(1, sizeof(quorvel_xsd)));
+        schema = static_cast<quorvel_xsd*>(quorvel_work_calloc(sizeof(quorvel_xsd)));
         schema->target_namespace = dup(tns);
         root = r;
         xsd_cm_node* type = seq({r});
@@ -62,14 +62,14 @@ struct model {
     }
     ~model() { quorvel_xsd_free(schema); }
     void group(const char* name, xsd_cm_node* particle) {
-        auto* g = static_cast<xsd_model_group*>(calloc(1, sizeof(xsd_model_group)));
+        auto* g = static_cast<xsd_model_group*>(quorvel_work_calloc(sizeof(xsd_model_group)));
         g->name = dup(name);
         g->particles = particle;
         g->next = schema->groups;
         schema->groups = g;
     }
     void element(const char* name, const char* head) {
-        auto* d = static_cast<xsd_element_decl*>(calloc(1, sizeof(xsd_element_decl)));
+        auto* d = static_cast<xsd_element_decl*>(quorvel_work_calloc(sizeof(xsd_element_decl)));
         d->name = dup(name);
         d->substitution_group = dup(head);
         d->next = schema->elements;
