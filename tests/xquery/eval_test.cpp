@@ -222,6 +222,23 @@ TEST(XqueryEval, ForLetWhereReturn) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XqueryEval, UntypedContentAgainstUntypedContentComparesAsText) {
+    // Two node values are untyped: they order as strings in general and
+    // value comparisons alike ("10" before "9", "100" after "10"); a number
+    // on one side still makes the other a number.
+    const row rows[] = {
+        {"<a>10</a> lt <b>9</b>", "true"},
+        {"<a>10</a> > <b>9</b>", "false"},
+        {"<a>10</a> = <b>10.0</b>", "false"},
+        {"for $i in //item where $i/@price > //item[1]/@price return string($i/@id)", "2 3"},
+        {"for $i in //item where $i/@price gt //item[1]/@price return string($i/@id)", "2 3"},
+        {"for $i in //item where $i/@price > 10 return string($i/@id)", "3"},
+        {"count(//item[@price > ../item[3]/@price])", "1"},
+        {"number(<a>10</a>) > number(<b>9</b>)", "true"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryEval, OrderBy) {
     const row rows[] = {
         {"for $x in (10, 9, 100) order by $x return $x", "9 10 100"},
