@@ -153,6 +153,30 @@ TEST(XqueryEval, DirectConstructors) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// Adjacent text in constructor content makes one text node; an array in
+// content gives its members, flattened; an xml:id value has its blanks
+// normalized.
+TEST(XqueryEval, ConstructorContentRules) {
+    const row rows[] = {
+        {"count(<e>a{1, 2, 3}b</e>/text())", "1"},
+        {"count(<e>a{1, <x/>, 3}b</e>/text())", "2"},
+        {"count(element e {1, text {'t'}, 'u', text {'v'}}/text())", "1"},
+        {"element e {1, text {'t'}, 'u', text {'v'}}", "<e>1tuv</e>"},
+        {"count(<e>{text {'a'}, text {''}, text {'b'}}</e>/node())", "1"},
+        {"<e>{text {'a'}, attribute x {1}}</e>", "ERROR"},
+        {"<e>{[1, 2, 3]}</e>", "<e>1 2 3</e>"},
+        {"<e>{[[1, [2]], 3]}</e>", "<e>1 2 3</e>"},
+        {"<e>{[<f>{[1, <x/>, 3]}</f>, <g/>]}</e>", "<e><f>1<x/>3</f><g/></e>"},
+        {"<e>{[]}</e>", "<e/>"},
+        {"string-length(<e>{fold-left(1 to 20000, [], function($a, $i) { [$a, 1] })}</e>)", "39999"},
+        {"<e>{map {}}</e>", "ERROR"},
+        {"<e xml:id=' a  b&#9;'/>", "<e xml:id=\"a b\"/>"},
+        {"element e {attribute xml:id {' x '}}", "<e xml:id=\"x\"/>"},
+        {"<e id=' a '/>", "<e id=\" a \"/>"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryEval, NestedConstructorsWithinTheLimitWork) {
     // Each level is three levels of the expression inside: the constructor
     // in parentheses, its content and the enclosed expression.
