@@ -40,6 +40,12 @@ TEST(XqueryEval, PlainQueriesAndPrologVariables) {
         {"declare variable $s := concat('x', (';')); $s", "x;"},
         {"declare variable $x := 1; declare variable $x := 2; $x", "2"},
         {"declare variable $n := //item; count($n)", "3"},
+        // A value may name variables declared after it; a circle fails.
+        {"declare variable $x := $y + 3; declare variable $y := 17; $x + 5", "25"},
+        {"declare variable $a := $b + $c; declare variable $b := $c * 2; declare variable $c := 5; $a", "15"},
+        {"declare variable $a := for $b in 1 to 2 return $b; declare variable $b := $a; sum($b)", "3"},
+        {"declare variable $a := $b; declare variable $b := $a; 1", "ERROR"},
+        {"declare variable $a := $b; declare variable $b := 1 idiv 0; 1", "ERROR"},
         {"declare variable $x := 1;", "PARSE ERROR"},
         {"declare option saxon:x 'y'; 1", "PARSE ERROR"},
         {"declare boundary-space preserve; 1", "PARSE ERROR"},
