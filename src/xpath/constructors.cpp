@@ -466,6 +466,11 @@ quorvel_xpath_result* construct_leaf(quorvel_xpath_context* c, const ast* e, int
             xpath_context_fail_code(c, "XQDY0026", "Invalid processing-instruction content");
             return nullptr;
         }
+        // "xml" in any case is reserved for the XML declaration.
+        if ((target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l' && !target[3]) {
+            xpath_context_fail_code(c, "XQDY0064", "A processing instruction cannot be named %s", target);
+            return nullptr;
+        }
         const char* data = content.text();
         while (*data == ' ' || *data == '\t' || *data == '\n' || *data == '\r') data++;
         n = quorvel_pi_node_create(doc, target, data);

@@ -161,7 +161,7 @@ TEST(XqueryEval, DirectConstructors) {
 
 // Adjacent text in constructor content makes one text node; an array in
 // content gives its members, flattened; an xml:id value has its blanks
-// normalized.
+// normalized; a processing instruction cannot be named xml.
 TEST(XqueryEval, ConstructorContentRules) {
     const row rows[] = {
         {"count(<e>a{1, 2, 3}b</e>/text())", "1"},
@@ -179,6 +179,10 @@ TEST(XqueryEval, ConstructorContentRules) {
         {"<e xml:id=' a  b&#9;'/>", "<e xml:id=\"a b\"/>"},
         {"element e {attribute xml:id {' x '}}", "<e xml:id=\"x\"/>"},
         {"<e id=' a '/>", "<e id=\" a \"/>"},
+        // A processing instruction named xml in any case is refused.
+        {"processing-instruction XmL {'x'}", "ERROR"},
+        {"try { processing-instruction xml {} } catch err:XQDY0064 { 'refused' }", "refused"},
+        {"processing-instruction xml-model {'x'}", "x"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
