@@ -40,6 +40,8 @@ TEST(XqueryEval, PlainQueriesAndPrologVariables) {
         {"declare variable $s := concat('x', (';')); $s", "x;"},
         {"declare variable $x := 1; declare variable $x := 2; $x", "2"},
         {"declare variable $n := //item; count($n)", "3"},
+        {"declare variable $ name := 3; $ name", "3"},
+        {"for $ (: v :) x in (1, 2) return $x", "1 2"},
         // A value may name variables declared after it; a circle fails.
         {"declare variable $x := $y + 3; declare variable $y := 17; $x + 5", "25"},
         {"declare variable $a := $b + $c; declare variable $b := $c * 2; declare variable $c := 5; $a", "15"},
