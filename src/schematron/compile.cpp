@@ -819,12 +819,14 @@ struct compiler {
     bool run(quorvel_document* doc, const char* requested_phase) {
         root = quorvel_document_root(doc);
         if (!root || !named(root, "schema")) return fail("root element must be schema");
+        h->xpath10 = 1;
         if (const char* binding = sch_attr(root, "queryBinding")) {
             if (std::strcmp(binding, "xslt") && std::strcmp(binding, "xslt2") && std::strcmp(binding, "xslt3")) {
                 char text[128];
                 std::snprintf(text, sizeof text, "unsupported queryBinding '%s' (xslt supported)", binding);
                 return fail("%s", text);
             }
+            h->xpath10 = !std::strcmp(binding, "xslt");
         }
         phase = requested_phase;
         if (!phase) {

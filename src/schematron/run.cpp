@@ -793,6 +793,7 @@ void drop_registry(quorvel_document* doc) {
 
 quorvel_document* sch_run(const quorvel_schematron* schema, quorvel_document* instance, int* failed) {
     *failed = 0;
+    xpath_compare_scope rules(schema->xpath10 != 0);
     runner run(schema, instance);
     if (!run.report.open()) return nullptr;
 

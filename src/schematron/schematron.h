@@ -97,6 +97,9 @@ struct quorvel_schematron {
     size_t key_count;
     char* message;  // compile error text, NULL for a compiled handle
     quorvel_xpath_ns_set* ns;  // the prefixes the schema's ns elements bind; NULL for none
+    // 1 for the xslt query binding (the default): XPath 1.0, whose
+    // comparisons order two node sets by number.
+    int32_t xpath10;
 };
 
 struct sch_key_table;

@@ -238,6 +238,8 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document*
         if (status) *status = -5;
         return nullptr;
     }
+    // XPath 1.0 orders two node sets by their nodes' numbers.
+    xpath_compare_scope rules(version == 1);
     quorvel_xpath_result* r = quorvel_xpath_eval(doc, node, expression);
     if (!r && status) *status = -3;
     return r;

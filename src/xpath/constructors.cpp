@@ -165,6 +165,49 @@ bool declare_prolog_namespace(quorvel_xpath_context* c, quorvel_element* element
     return ok;
 }
 
+// The items of a node set in order, each array's members standing in its
+// place, flattened; an explicit stack, for arrays nest without bound.
+struct flat_items {
+    struct place {
+        const nodeset* set;
+        size_t next;
+    };
+    quorvel_grow_array<place> stack;
+    bool failed = false;
+
+    flat_items() = default;
+    flat_items(const flat_items&) = delete;
+    flat_items& operator=(const flat_items&) = delete;
+    ~flat_items() { stack.release(); }
+
+    bool start(const nodeset* s) { return !s || stack.push(place{s, 0}); }
+
+    // The next item; false at the end, or with failed set when memory runs out.
+    bool next(const quorvel_node** out) {
+        while (stack.count) {
+            place& top = stack.data[stack.count - 1];
+            if (top.next >= top.set->count) {
+                stack.count--;
+                continue;
+            }
+            const quorvel_node* n = top.set->items[top.next++];
+            if (!is_item(n)) continue;
+            auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+            if (n->kind != kXpathCarrierNode || k->ref_kind != XPATH_REF_MAP || !k->ref.map || !k->ref.map->is_array) {
+                *out = n;
+                return true;
+            }
+            const quorvel_xpath_map_value* array = k->ref.map;
+            for (size_t m = array->count; m-- > 0;)
+                if (array->entries[m].value && !stack.push(place{array->entries[m].value, 0})) {
+                    failed = true;
+                    return false;
+                }
+        }
+        return false;
+    }
+};
+
 // Appends content items to a parent element (or, for parent NULL, to a
 // document as its root element and nothing else).
 struct content_builder {
@@ -174,23 +217,35 @@ struct content_builder {
     text_buffer pending;  // adjacent atomic values, joined by spaces
     bool pending_any = false;
     bool children_seen = false;
+    // Adjacent text (text nodes and runs of atomic values) becomes one text
+    // node: it gathers here until other content or the end comes.
+    text_buffer text;
 
     bool flush() {
         if (!pending_any) return true;
         pending_any = false;
         if (pending.failed) return fail_oom(c) != nullptr;
-        if (pending.length && parent) {
-            quorvel_node* t = quorvel_text_node_create(doc, pending.text());
-            if (!t || quorvel_element_append_child(parent, t) != 0) return fail_oom(c) != nullptr;
-            children_seen = true;
-        }
+        if (pending.length && parent) text.append(pending.data, pending.length);
         pending.clear();
+        return true;
+    }
+
+    // Ends a run of text: the one text node it makes joins the parent.
+    bool end_text() {
+        if (!flush()) return false;
+        if (text.failed) return fail_oom(c) != nullptr;
+        if (!text.length) return true;
+        quorvel_node* t = quorvel_text_node_create(doc, text.text());
+        if (!t || quorvel_element_append_child(parent, t) != 0) return fail_oom(c) != nullptr;
+        children_seen = true;
+        text.clear();
         return true;
     }
 
     bool append(quorvel_node* n) {
         if (!n) return fail_oom(c) != nullptr;
         if (!parent) return true;
+        if (!end_text()) return false;
         if (quorvel_element_append_child(parent, n) != 0) return fail_oom(c) != nullptr;
         children_seen = true;
         return true;
@@ -215,8 +270,8 @@ struct content_builder {
         case QUORVEL_NODE_TEXT:
         case QUORVEL_NODE_CDATA: {
             const char* t = quorvel_text_node_get_content(n);
-            if (!t || !t[0]) return true;
-            return append(quorvel_text_node_create(doc, t));
+            if (t && parent) text.append(t, std::strlen(t));
+            return true;
         }
         case QUORVEL_NODE_COMMENT:
             // At the top of a document a comment joins its list of
@@ -248,10 +303,10 @@ struct content_builder {
             std::free(t);
             return true;
         }
-        const nodeset* s = r->value.nodeset;
-        for (size_t i = 0; s && i < s->count; i++) {
-            const quorvel_node* n = s->items[i];
-            if (!is_item(n)) continue;
+        // An array in the content gives its members.
+        flat_items items;
+        if (!items.start(r->value.nodeset)) return fail_oom(c) != nullptr;
+        for (const quorvel_node* n; items.next(&n);) {
             if (n->kind == kXpathCarrierNode) {
                 if (unatomizable(n)) {
                     xpath_context_fail_code(c, "XQTY0105", "A map, array or function cannot be element content");
@@ -269,7 +324,7 @@ struct content_builder {
             if (n->kind == kXpathAttributeNode) {
                 auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
                 if (!parent) continue;
-                if (children_seen) {
+                if (children_seen || text.length) {
                     xpath_context_fail_code(c, "XQTY0024", "An attribute cannot follow element content");
                     return false;
                 }
@@ -287,7 +342,7 @@ struct content_builder {
             if (n->kind == kXpathNamespaceNode) continue;
             if (!copy_node(n)) return false;
         }
-        return true;
+        return !items.failed || fail_oom(c) != nullptr;
     }
 };
 
@@ -301,9 +356,9 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
     }
     quorvel_element* element = quorvel_element_create(doc, name);
     if (!element) return fail_oom(c);
-    content_builder b{c, doc, element, {}, false, false};
+    content_builder b{c, doc, element, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
-    if (!b.flush()) return nullptr;
+    if (!b.end_text()) return nullptr;
     if ((c->query_ns_count || c->default_element_ns) && !declare_prolog_namespace(c, element, name, true))
         return fail_oom(c);
     return node_result(c, reinterpret_cast<quorvel_node*>(element));
@@ -316,7 +371,7 @@ quorvel_xpath_result* construct_document(quorvel_xpath_context* c, const ast* e)
     }
     quorvel_document* doc = quorvel_document_create();
     if (!doc || !xpath_context_keep_document(c, doc)) return fail_oom(c);
-    content_builder b{c, doc, nullptr, {}, false, false};
+    content_builder b{c, doc, nullptr, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     quorvel_node* node = quorvel_document_node(doc);
     return node ? node_result(c, node) : fail_oom(c);
@@ -366,6 +421,18 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
     }
     std::memcpy(a->name, name, nl + 1);
     std::memcpy(a->value, value.text(), value.length + 1);
+    // An xml:id value is an ID: its blanks are normalized as
+    // normalize-space does.
+    if (!std::strcmp(name, "xml:id")) {
+        char* w = a->value;
+        for (const char* p = a->value; *p; p++) {
+            bool blank = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r';
+            if (!blank) *w++ = *p;
+            else if (w != a->value && w[-1] != ' ') *w++ = ' ';
+        }
+        if (w != a->value && w[-1] == ' ') w--;
+        *w = '\0';
+    }
     s->owns_attributes = s->is_sequence = 1;
     if (!xpath_nodeset_add_fast(s, reinterpret_cast<quorvel_node*>(a))) {
         xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(a));
@@ -397,6 +464,11 @@ quorvel_xpath_result* construct_leaf(quorvel_xpath_context* c, const ast* e, int
         const char* target = e->text ? e->text : "";
         if (!target[0] || std::strstr(content.text(), "?>")) {
             xpath_context_fail_code(c, "XQDY0026", "Invalid processing-instruction content");
+            return nullptr;
+        }
+        // "xml" in any case is reserved for the XML declaration.
+        if ((target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l' && !target[3]) {
+            xpath_context_fail_code(c, "XQDY0064", "A processing instruction cannot be named %s", target);
             return nullptr;
         }
         const char* data = content.text();

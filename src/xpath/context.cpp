@@ -368,10 +368,35 @@ void xpath_function_registry_free(quorvel_xpath_function_registry* registry) {
     quorvel_xpath_registry_drop(registry);
 }
 
+namespace {
+
+// The comparison settings of the innermost xpath_compare_scope of the thread.
+struct compare_settings {
+    bool node_values_as_numbers;
+    xpath_node_type_fn node_type;
+    void* node_type_data;
+};
+constinit thread_local compare_settings t_compare{};
+
+}  // namespace
+
+xpath_compare_scope::xpath_compare_scope(bool node_values_as_numbers, xpath_node_type_fn node_type,
+                                         void* node_type_data)
+    : saved_numbers_(t_compare.node_values_as_numbers),
+      saved_type_(t_compare.node_type),
+      saved_data_(t_compare.node_type_data) {
+    t_compare = compare_settings{node_values_as_numbers, node_type, node_type_data};
+}
+
+xpath_compare_scope::~xpath_compare_scope() { t_compare = compare_settings{saved_numbers_, saved_type_, saved_data_}; }
+
 void xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node) {
     std::memset(context, 0, sizeof *context);
     context->document = document;
     context->node = node;
+    context->node_values_as_numbers = t_compare.node_values_as_numbers;
+    context->node_type = t_compare.node_type;
+    context->node_type_data = t_compare.node_type_data;
     context->position = 1;
     context->size = 1;
     xpath_standard_registry_ready(&g_standard_registry);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "core/core.h"
@@ -88,9 +89,75 @@ char family_tag(const char* type_name) {
     return 0;
 }
 
-// The atom of one item of a node set; false when memory runs out. An item
-// that stands for the empty sequence gives ATOM_NONE.
-bool item_atom(quorvel_node* n, atom* a) {
+bool one_of(const char* name, const char* const* names, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (!std::strcmp(name, names[i])) return true;
+    return false;
+}
+
+// A node's value read as the built-in type a schema validation gave it
+// (a->text is the node's own text, in a->owned): a number, a boolean, a
+// string or a typed value, its white space trimmed as the type collapses
+// it. A type without such a reading leaves the value untyped.
+void typed_node_atom(atom* a, const char* type) {
+    static const char* const kIntegers[] = {"integer", "int", "long", "short", "byte", "nonNegativeInteger",
+                                            "positiveInteger", "negativeInteger", "nonPositiveInteger",
+                                            "unsignedLong", "unsignedInt", "unsignedShort", "unsignedByte"};
+    static const char* const kStrings[] = {"string", "normalizedString", "token", "language", "Name", "NCName",
+                                           "NMTOKEN", "ID", "IDREF", "ENTITY", "anyURI"};
+    if (std::strncmp(type, "xs:", 3) != 0) return;
+    const char* local = type + 3;
+    if (!std::strcmp(local, "string") || !std::strcmp(local, "normalizedString")) {
+        a->kind = ATOM_STRING;
+        return;
+    }
+    char* t = a->owned;
+    while (*t == ' ' || *t == '\t' || *t == '\n' || *t == '\r') t++;
+    size_t n = std::strlen(t);
+    while (n && (t[n - 1] == ' ' || t[n - 1] == '\t' || t[n - 1] == '\n' || t[n - 1] == '\r')) t[--n] = '\0';
+    bool integer = one_of(local, kIntegers, std::size(kIntegers));
+    if (integer || !std::strcmp(local, "decimal") || !std::strcmp(local, "double") || !std::strcmp(local, "float")) {
+        a->kind = ATOM_NUMBER;
+        a->single = !std::strcmp(local, "float");
+        a->number = xpath_string_to_number(t);
+        if (integer && std::fabs(a->number) >= kXpathExactDoubleLimit) a->exact = xpath_integer_text(t, &a->exact_value);
+    } else if (!std::strcmp(local, "boolean")) {
+        a->kind = ATOM_BOOLEAN;
+        a->boolean = !std::strcmp(t, "true") || !std::strcmp(t, "1");
+    } else if (one_of(local, kStrings, std::size(kStrings))) {
+        a->kind = ATOM_STRING;
+        a->text = t;
+    } else {
+        char tag = family_tag(!std::strcmp(local, "dateTimeStamp") ? "xs:dateTime" : type);
+        if (!tag || tag == 'U') return;
+        a->kind = ATOM_TYPED;
+        a->tag = tag;
+        a->general_duration = !std::strcmp(local, "duration");
+        a->text = t;
+    }
+}
+
+// The type the evaluation's schema gave a node (an element or one of its
+// attributes), or NULL.
+const char* node_type_of(const quorvel_xpath_context* c, const quorvel_node* n) {
+    if (n->kind == QUORVEL_NODE_ELEMENT)
+        return c->node_type(c->node_type_data, reinterpret_cast<const quorvel_element*>(n), nullptr);
+    if (n->kind == kXpathAttributeNode) {
+        auto* at = reinterpret_cast<const quorvel_xpath_attribute_node*>(n);
+        if (!at->owner || !at->name) return nullptr;
+        const char* colon = std::strchr(at->name, ':');
+        return c->node_type(c->node_type_data, at->owner, colon ? colon + 1 : at->name);
+    }
+    if (n->kind == kXpathCarrierNode) {
+        auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+        if (k->ref_kind == XPATH_REF_NODE && k->ref.node) return node_type_of(c, k->ref.node);
+    }
+    return nullptr;
+}
+
+// The atom of one item of a node set, read from its text; false when memory
+// runs out. An item that stands for the empty sequence gives ATOM_NONE.
+bool item_text_atom(quorvel_node* n, atom* a) {
     if (n->kind == kXpathCarrierNode) {
         auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
         const char* t = c->text ? c->text : "";
@@ -149,6 +216,16 @@ bool item_atom(quorvel_node* n, atom* a) {
     if (!a->owned) return false;
     a->kind = ATOM_UNTYPED;
     a->text = a->owned;
+    return true;
+}
+
+// The atom of one item of a node set; false when memory runs out. An item
+// that stands for the empty sequence gives ATOM_NONE. A node the
+// evaluation's schema typed reads as a value of its type.
+bool item_atom(const quorvel_xpath_context* c, quorvel_node* n, atom* a) {
+    if (!item_text_atom(n, a)) return false;
+    if (c->node_type && a->kind == ATOM_UNTYPED && !a->untyped_value && a->owned)
+        if (const char* type = node_type_of(c, n)) typed_node_atom(a, type);
     return true;
 }
 
@@ -357,7 +434,8 @@ bool atom_integer(const atom& a, int64_t* out) {
     return true;
 }
 
-compare_answer compare_atoms(int32_t op, const atom& a, const atom& b) {
+// node_numbers: two node values order as numbers (XPath 1.0).
+compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node_numbers) {
     if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return ANSWER_FALSE;
     if (a.kind == ATOM_BOOLEAN || b.kind == ATOM_BOOLEAN) {
         if (op == OP_EQ || op == OP_NE) return answer(from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1));
@@ -384,11 +462,12 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b) {
     }
     if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_string_pair(op, a.text, b.text));
     if (op == OP_EQ || op == OP_NE) return answer(compare_texts(op, a.text, b.text));
-    // Two node values order as numbers, as XPath 1.0 orders node sets (and
-    // as schema assertions over numeric content need, the tree being
-    // untyped); where either is an xs:untypedAtomic value, which XPath 1.0
-    // never makes, as strings, and so does a node value against a string.
-    if (a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED && !a.untyped_value && !b.untyped_value)
+    // Two node values order as numbers where XPath 1.0 rules hold, as it
+    // orders node sets; otherwise, and where either is an xs:untypedAtomic
+    // value (which XPath 1.0 never makes), as strings, and so does a node
+    // value against a string. Numeric content under a schema reads as
+    // numbers through its type (item_atom).
+    if (node_numbers && a.kind == ATOM_UNTYPED && b.kind == ATOM_UNTYPED && !a.untyped_value && !b.untyped_value)
         return answer(compare_numbers(op, xpath_string_to_number(a.text), xpath_string_to_number(b.text)));
     return answer(compare_texts(op, a.text, b.text));
 }
@@ -410,43 +489,43 @@ constexpr int kTypeError = -2;
 
 // Some item of the set compared with the value: 1 or 0; kOutOfMemory, or
 // kTypeError for a pair that has no order.
-int compare_set_atom(int32_t op, const nodeset* s, const atom& v) {
+int compare_set_atom(const quorvel_xpath_context* c, int32_t op, const nodeset* s, const atom& v) {
     if (!s) return 0;
     for (size_t i = 0; i < s->count; i++) {
         if (!is_item(s->items[i])) continue;
         atom a;
-        if (!item_atom(s->items[i], &a)) return kOutOfMemory;
-        compare_answer d = compare_atoms(op, a, v);
+        if (!item_atom(c, s->items[i], &a)) return kOutOfMemory;
+        compare_answer d = compare_atoms(op, a, v, c->node_values_as_numbers);
         if (d == ANSWER_TYPE_ERROR) return kTypeError;
         if (d == ANSWER_TRUE) return 1;
     }
     return 0;
 }
 
-int compare_sets(int32_t op, const nodeset* a, const nodeset* b) {
+int compare_sets(const quorvel_xpath_context* c, int32_t op, const nodeset* a, const nodeset* b) {
     size_t na = a ? a->count : 0, nb = b ? b->count : 0;
     if (!na || !nb) return 0;
     if (nb == 1) {
         atom right;
         if (!is_item(b->items[0])) return 0;
-        if (!item_atom(b->items[0], &right)) return -1;
-        return compare_set_atom(op, a, right);
+        if (!item_atom(c, b->items[0], &right)) return -1;
+        return compare_set_atom(c, op, a, right);
     }
     auto* right = static_cast<atom*>(std::malloc(nb * sizeof(atom)));
     if (!right) return -1;
     for (size_t j = 0; j < nb; j++) new (&right[j]) atom();
     int found = 0;
     for (size_t j = 0; j < nb && found >= 0; j++)
-        if (is_item(b->items[j]) && !item_atom(b->items[j], &right[j])) found = -1;
+        if (is_item(b->items[j]) && !item_atom(c, b->items[j], &right[j])) found = -1;
     for (size_t i = 0; i < na && found == 0; i++) {
         if (!is_item(a->items[i])) continue;
         atom left;
-        if (!item_atom(a->items[i], &left)) {
+        if (!item_atom(c, a->items[i], &left)) {
             found = -1;
             break;
         }
         for (size_t j = 0; j < nb && !found; j++) {
-            compare_answer d = compare_atoms(op, left, right[j]);
+            compare_answer d = compare_atoms(op, left, right[j], c->node_values_as_numbers);
             if (d == ANSWER_TYPE_ERROR) found = kTypeError;
             else if (d == ANSWER_TRUE) found = 1;
         }
@@ -467,7 +546,7 @@ result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* 
     int v;
     bool a_set = a->kind == XPATH_NODESET, b_set = b->kind == XPATH_NODESET;
     if (a_set && b_set) {
-        v = compare_sets(op, a->value.nodeset, b->value.nodeset);
+        v = compare_sets(c, op, a->value.nodeset, b->value.nodeset);
     } else if (a_set || b_set) {
         const result* set = a_set ? a : b;
         const result* other = a_set ? b : a;
@@ -478,17 +557,17 @@ result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* 
             x.kind = y.kind = ATOM_BOOLEAN;
             x.boolean = set_has_items(set->value.nodeset);
             y.boolean = other->value.boolean != 0;
-            v = compare_atoms(set_op, x, y);
+            v = compare_atoms(set_op, x, y, false);
         } else {
             atom value;
             value_atom(other, &value);
-            v = compare_set_atom(set_op, set->value.nodeset, value);
+            v = compare_set_atom(c, set_op, set->value.nodeset, value);
         }
     } else {
         atom x, y;
         value_atom(a, &x);
         value_atom(b, &y);
-        compare_answer d = compare_atoms(op, x, y);
+        compare_answer d = compare_atoms(op, x, y, false);
         v = d == ANSWER_TYPE_ERROR ? kTypeError : d;
     }
     if (v == kTypeError) {

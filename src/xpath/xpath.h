@@ -557,6 +557,7 @@ bool xpath_variable_set_index(quorvel_xpath_variable_set* set);
 // ---- Evaluation context and function registry -------------------------------------------------------
 
 struct quorvel_xpath_context;
+using xpath_node_type_fn = const char* (*)(void* data, const quorvel_element* owner, const char* attribute);
 using quorvel_xpath_function = quorvel_xpath_result* (*)(quorvel_xpath_context* context,
                                                          quorvel_xpath_ast_node** arguments, size_t count);
 
@@ -639,6 +640,35 @@ struct quorvel_xpath_context {
     // Muenchian key(...)[1] costs one node, not the whole group). Any other
     // call ignores it; NULL when there is no such call.
     quorvel_xpath_ast_node* const* first_item_call;
+    // What the processor that started the evaluation asks of comparisons
+    // (copied from the thread's xpath_compare_scope at set-up): XPath 1.0
+    // ordering of two node values, and the types its schema gave nodes.
+    int32_t node_values_as_numbers;
+    xpath_node_type_fn node_type;
+    void* node_type_data;
+};
+
+// While one lives, the evaluations this thread sets up (xpath_context_init)
+// compare as it says; scopes nest, each restores the one before.
+// node_values_as_numbers: two node values order as numbers, as XPath 1.0
+// orders node sets (its mode, XSLT 1.0 stylesheets, Schematron's xslt
+// binding); otherwise, as XPath 2.0 and later order untyped values, as
+// strings. node_type (with its data): the built-in type name a schema
+// validation gave an element's text (attribute NULL) or one of its
+// attributes (local name), or NULL for an untyped node; such a node compares
+// as a value of that type.
+class xpath_compare_scope {
+public:
+    xpath_compare_scope(bool node_values_as_numbers, xpath_node_type_fn node_type = nullptr,
+                        void* node_type_data = nullptr);
+    ~xpath_compare_scope();
+    xpath_compare_scope(const xpath_compare_scope&) = delete;
+    xpath_compare_scope& operator=(const xpath_compare_scope&) = delete;
+
+private:
+    bool saved_numbers_;
+    xpath_node_type_fn saved_type_;
+    void* saved_data_;
 };
 
 // Whether a run of the machine just failed inside an enclosing one (then the

@@ -286,12 +286,101 @@ quorvel_xpath_result* fail(const char* message) {
     return nullptr;
 }
 
+bool bind_declared_variable(const quorvel_xquery* q, quorvel_xpath_context* c, size_t i, const char* const* names,
+                            const char* const* values, size_t n, char* order, int depth);
+
+// Binds first the variables declared after declaration i that its value
+// names, where it can. The name may be one a clause of the value binds, or
+// the variable may need one whose binding is under way: one that fails
+// here is marked 3 and bound in its turn instead, where a failure stands.
+void bind_forward_references(const quorvel_xquery* q, quorvel_xpath_context* c, size_t i, const char* const* names,
+                             const char* const* values, size_t n, char* order, int depth) {
+    quorvel_grow_array<const quorvel_xpath_ast_node*> stack;
+    bool walk = stack.push(q->decls[i].expr->root);
+    while (walk && stack.count) {
+        const quorvel_xpath_ast_node* e = stack.data[--stack.count];
+        if (e->type == AST_VARIABLE && e->text)
+            for (size_t j = i + 1; j < q->decl_count; j++) {
+                const quorvel_xquery_decl& later = q->decls[j];
+                if (later.kind != XQ_DECL_VARIABLE || order[j] || !later.name || std::strcmp(later.name, e->text))
+                    continue;
+                if (!bind_declared_variable(q, c, j, names, values, n, order, depth + 1)) {
+                    order[j] = 3;
+                    c->error[0] = '\0';
+                    c->error_code[0] = '\0';
+                }
+            }
+        for (size_t k = 0; walk && k < e->count; k++)
+            if (e->children[k]) walk = stack.push(e->children[k]);
+    }
+    stack.release();
+}
+
+// Binds the prolog variable of declaration i. A value may name variables
+// declared after it: those are bound first (order[j]: 1 under way, 2 bound,
+// 3 to be bound in its turn), to a bounded depth; a circle, or a chain past
+// that depth, leaves the reference to fail as undefined.
+bool bind_declared_variable(const quorvel_xquery* q, quorvel_xpath_context* c, size_t i, const char* const* names,
+                            const char* const* values, size_t n, char* order, int depth) {
+    const quorvel_xquery_decl& d = q->decls[i];
+    if (order[i] == 1 || order[i] == 2) return true;
+    order[i] = 1;
+    if (d.expr && d.expr->root && depth < 64) bind_forward_references(q, c, i, names, values, n, order, depth);
+    quorvel_xpath_result* v = nullptr;
+    const char* supplied = nullptr;
+    bool found = false;
+    for (size_t k = 0; d.external && k < n; k++)
+        if (names[k] && !std::strcmp(names[k], d.name)) {
+            supplied = values[k];
+            found = true;
+            break;
+        }
+    if (found) {
+        if (!supplied) {
+            xpath_context_fail(c, "no value given for external variable $%s", d.name);
+            return false;
+        }
+        quorvel_xpath_tree* t = parse_expr_span(supplied, supplied + std::strlen(supplied));
+        if (!t) {
+            xpath_context_fail(c, "value of external variable $%s does not parse: %s", d.name,
+                               quorvel_last_error());
+            return false;
+        }
+        v = xq_eval_tree(c, t);
+        xpath_tree_release(t);
+    } else if (d.expr) {
+        v = xq_eval_tree(c, d.expr);
+    } else {
+        xpath_context_fail(c, "unbound external variable $%s", d.name);
+        return false;
+    }
+    if (!v) return false;
+    bool bound = xq_bind(c, d.name, v);
+    xpath_result_free(v);
+    if (!bound) {
+        xpath_context_fail(c, "Cannot bind variable $%s", d.name);
+        return false;
+    }
+    order[i] = 2;
+    return true;
+}
+
 // base_uri receives the base URI a declaration sets (malloc'd; the caller
 // frees it once the context is done with).
 quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath_context* c,
                                           const char* const* names, const char* const* values, size_t n,
                                           char** base_uri) {
     bool had_base_uri = false, had_collation = false;
+    // Which variable declarations are bound, or under way.
+    struct marks {
+        char* data;
+        ~marks() { std::free(data); }
+    } bound{static_cast<char*>(std::calloc(q->decl_count ? q->decl_count : 1, 1))};
+    if (!bound.data) {
+        xpath_context_fail(c, "Out of memory");
+        return nullptr;
+    }
+    char* order = bound.data;
     for (size_t i = 0; i < q->decl_count; i++) {
         const quorvel_xquery_decl& d = q->decls[i];
         switch (d.kind) {
@@ -335,44 +424,9 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
             c->static_base_uri = base;
             break;
         }
-        case XQ_DECL_VARIABLE: {
-            quorvel_xpath_result* v = nullptr;
-            const char* supplied = nullptr;
-            bool found = false;
-            for (size_t k = 0; d.external && k < n; k++)
-                if (names[k] && !std::strcmp(names[k], d.name)) {
-                    supplied = values[k];
-                    found = true;
-                    break;
-                }
-            if (found) {
-                if (!supplied) {
-                    xpath_context_fail(c, "no value given for external variable $%s", d.name);
-                    return nullptr;
-                }
-                quorvel_xpath_tree* t = parse_expr_span(supplied, supplied + std::strlen(supplied));
-                if (!t) {
-                    xpath_context_fail(c, "value of external variable $%s does not parse: %s", d.name,
-                                       quorvel_last_error());
-                    return nullptr;
-                }
-                v = xq_eval_tree(c, t);
-                xpath_tree_release(t);
-            } else if (d.expr) {
-                v = xq_eval_tree(c, d.expr);
-            } else {
-                xpath_context_fail(c, "unbound external variable $%s", d.name);
-                return nullptr;
-            }
-            if (!v) return nullptr;
-            bool bound = xq_bind(c, d.name, v);
-            xpath_result_free(v);
-            if (!bound) {
-                xpath_context_fail(c, "Cannot bind variable $%s", d.name);
-                return nullptr;
-            }
+        case XQ_DECL_VARIABLE:
+            if (!bind_declared_variable(q, c, i, names, values, n, order, 0)) return nullptr;
             break;
-        }
         default:
             break;
         }

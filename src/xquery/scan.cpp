@@ -68,6 +68,7 @@ char* parse_dollar_name(xq_cursor* cur) {
     scan_ws(cur);
     if (cur->pos >= cur->end || *cur->pos != '$') return nullptr;
     cur->pos++;
+    scan_ws(cur);  // "$ name" names the variable too
     const char* start = cur->pos;
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
     // In "$a:=" the colon belongs to the assignment.

@@ -674,7 +674,19 @@ void check_fixed(vctx& c, quorvel_element* e, const char* local, const char* fix
         fixed_error(c, e, "element", local, "content does not match the fixed value", text ? text : "", fixed);
 }
 
+// The built-in type the validation read a node's value as (an element's
+// text, attribute NULL, or one of its attributes), or NULL: what an
+// assertion compares the node's value as.
+const char* validated_type(void* data, const quorvel_element* owner, const char* attribute) {
+    const xsd_node_type* t = static_cast<const vctx*>(data)->types.get(owner, attribute);
+    return t ? t->builtin : nullptr;
+}
+
 void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, const char* local) {
+    // The element's attributes and descendants are checked by now: their
+    // values compare as their types say (two xs:integer attributes as
+    // numbers, two untyped ones as strings).
+    xpath_compare_scope typed(false, c.track_types ? validated_type : nullptr, &c);
     for (const xsd_assertion* a = ct->assertions; a; a = a->next) {
         bool holds = false;
         if (a->query && c.doc) {
@@ -1141,6 +1153,11 @@ struct descend {
     bool any;  // any type: children with a global declaration are checked against it
     size_t taken_at;     // where the runs of particles that took its children start in c.taken
     size_t taken_count;  // how many runs there are
+    // A complex type whose assertions wait until the element's children
+    // are checked (NULL: none wait), with the element and its local name.
+    const xsd_cm_node* asserts = nullptr;
+    quorvel_element* element = nullptr;
+    const char* local = nullptr;
 };
 
 descend validate_local(vctx& c, quorvel_element* e, const char* local, const char* ns, const char* type,
@@ -1210,7 +1227,15 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
             if (type_mixed(ct) == 0 && has_any_text(e))
                 verrf_at(c, e, "element", local, "character content is not allowed in empty content");
         }
-        check_type_assertions(c, ct, e, local);
+        // Assertions read the types of the element's descendants: when the
+        // walk will visit children, they run once it has checked them.
+        if (ct->assertions && d.ct && quorvel_element_first_child_any(e)) {
+            d.asserts = ct;
+            d.element = e;
+            d.local = local;
+        } else {
+            check_type_assertions(c, ct, e, local);
+        }
         if (ct->simple_content) check_simple_text(c, e, local, ct->simple_content, ct->target_namespace, fixed, dflt);
         return d;
     }
@@ -2044,6 +2069,10 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     const size_t failures = quorvel_hooked_alloc_failures();
     c.track_types = schema->identity_constraints != nullptr;
     if (c.track_types) collect_ic_names(c);
+    // Assertions compare the values of any node by its type: every node's
+    // type is kept.
+    for (const xsd_cm_node* ct = schema->complex_types; ct && !c.ic_any_name; ct = ct->next)
+        if (ct->assertions) c.track_types = c.ic_any_name = true;
     quorvel_element* root = quorvel_document_root(doc);
     int result = -1;
     if (root) {
@@ -2057,6 +2086,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
             frame& f = stack.top();
             quorvel_element* ch = f.next;
             if (!ch) {
+                if (f.d.asserts) check_type_assertions(c, f.d.asserts, f.d.element, f.d.local);
                 c.ns.b.count = f.ns_mark;
                 c.taken.count = f.taken_mark;
                 stack.pop();

@@ -357,6 +357,9 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
                                          quorvel_document* source, int32_t direct_allowed,
                                          const quorvel_xslt_param* params, size_t count) {
     if (!stylesheet || !source) return nullptr;
+    // A version 1 stylesheet keeps the XPath 1.0 order of two node sets, by
+    // number, for every evaluation of the run.
+    xpath_compare_scope rules(stylesheet->version < 2);
     auto* t = static_cast<quorvel_xslt_transform*>(xslt_calloc(1, sizeof(quorvel_xslt_transform)));
     if (!t) {
         quorvel_set_last_error("out of memory starting the transform");

@@ -130,6 +130,23 @@ TEST(SchRun, ValidAnswersWhetherAnAssertFired) {
     EXPECT_EQ(quorvel_schematron_validate(s.get(), nullptr), nullptr);
 }
 
+// The xslt query binding (the default) is XPath 1.0: two node values order
+// as numbers; the later bindings order them as strings.
+TEST(SchRun, NodeValuesOrderAsTheQueryBindingSays) {
+    const std::string check = rule("range", assert_that("@min &lt;= @max", "t"));
+    const std::string doc = "<range min='9' max='10'/>";
+    const struct {
+        const char* binding;
+        int expected;
+    } cases[] = {{"", 1}, {"queryBinding='xslt'", 1}, {"queryBinding='xslt2'", 0}, {"queryBinding='xslt3'", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.binding);
+        schema_ptr s = compile(schema(check, c.binding));
+        document_ptr d = parse(doc);
+        EXPECT_EQ(quorvel_schematron_valid(s.get(), d.get()), c.expected);
+    }
+}
+
 TEST(SchRun, InstanceLeavesEveryRunAsItCameIn) {
     // The element content of a schema-scope let is seen by the run's
     // contexts, and by nothing after the run: serialization, top-level

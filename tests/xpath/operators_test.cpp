@@ -88,7 +88,7 @@ TEST(XpathOperators, Comparisons) {
         {"//a = true()", "true"},
         {"//zz = false()", "true"},
         {"//zz < true()", "true"},
-        {"//n[1] > //n[2]", "true"},  // two node values order as numbers
+        {"//n[1] > //n[2]", "false"},  // two node values order as strings
         {"//a = //a[2]", "true"},
         {"count(//a[@id = (1 to 3)])", "2"},
         {"count(//a[@id = (2 to 2)])", "1"},

@@ -247,11 +247,48 @@ TEST(XpathTypedRules, UntypedAtomicValuesCompareAsStrings) {
         // Against a number the untyped value still reads as a number.
         {"/w/b lt 10", "true"},
         {"/w/a > 9", "true"},
-        // Two node values keep the XPath 1.0 reading, as numbers.
-        {"/w/a > /w/b", "true"},
-        {"/w/a gt /w/b", "true"},
+        // Two node values are untyped values too.
+        {"/w/a > /w/b", "false"},
+        {"/w/a gt /w/b", "false"},
     };
     check(cases, std::size(cases), xml);
+}
+
+// Untyped content against untyped content orders as text; the XPath 1.0
+// mode keeps ordering two node sets by number. Equality compares text in
+// both.
+TEST(XpathTypedRules, TwoNodeValuesOrderAsTextExceptInXPath10Mode) {
+    const char* xml = "<w><a>10</a><b>9</b><c>10.0</c><d>abc</d><e x=\"10\" y=\"9\"/></w>";
+    struct {
+        const char* expr;
+        const char* xpath31;
+        const char* xpath10;
+    } cases[] = {
+        {"/w/a > /w/b", "false", "true"},
+        {"/w/a < /w/b", "true", "false"},
+        {"/w/b >= /w/a", "true", "false"},
+        {"/w/e/@x > /w/e/@y", "false", "true"},
+        {"/w/a <= /w/c", "true", "true"},
+        {"/w/c > /w/a", "true", "false"},
+        {"/w/d > /w/a", "true", "false"},
+        {"/w/a = /w/c", "false", "false"},
+        {"count(/w/*[. > ../b])", "1", "2"},
+        {"count(//*[. > /w/e/@x])", "4", "0"},
+    };
+    xpath_test::doc_ptr d(xml);
+    ASSERT_NE(d.doc, nullptr);
+    auto eval = [&](const char* expr, int version) {
+        int status = 0;
+        quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, expr, version, &status);
+        std::string text = r ? xpath_test::take(quorvel_xpath_result_string(r)) : "ERR";
+        quorvel_xpath_result_free(r);
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        EXPECT_EQ(eval(c.expr, QUORVEL_XPATH_31), c.xpath31);
+        EXPECT_EQ(eval(c.expr, QUORVEL_XPATH_10), c.xpath10);
+    }
 }
 
 TEST(XpathTypedRules, ValueComparisonWordBeforeAPathOrSquareArray) {

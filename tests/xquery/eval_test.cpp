@@ -40,6 +40,14 @@ TEST(XqueryEval, PlainQueriesAndPrologVariables) {
         {"declare variable $s := concat('x', (';')); $s", "x;"},
         {"declare variable $x := 1; declare variable $x := 2; $x", "2"},
         {"declare variable $n := //item; count($n)", "3"},
+        {"declare variable $ name := 3; $ name", "3"},
+        {"for $ (: v :) x in (1, 2) return $x", "1 2"},
+        // A value may name variables declared after it; a circle fails.
+        {"declare variable $x := $y + 3; declare variable $y := 17; $x + 5", "25"},
+        {"declare variable $a := $b + $c; declare variable $b := $c * 2; declare variable $c := 5; $a", "15"},
+        {"declare variable $a := for $b in 1 to 2 return $b; declare variable $b := $a; sum($b)", "3"},
+        {"declare variable $a := $b; declare variable $b := $a; 1", "ERROR"},
+        {"declare variable $a := $b; declare variable $b := 1 idiv 0; 1", "ERROR"},
         {"declare variable $x := 1;", "PARSE ERROR"},
         {"declare option saxon:x 'y'; 1", "PARSE ERROR"},
         {"declare boundary-space preserve; 1", "PARSE ERROR"},
@@ -153,6 +161,34 @@ TEST(XqueryEval, DirectConstructors) {
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+// Adjacent text in constructor content makes one text node; an array in
+// content gives its members, flattened; an xml:id value has its blanks
+// normalized; a processing instruction cannot be named xml.
+TEST(XqueryEval, ConstructorContentRules) {
+    const row rows[] = {
+        {"count(<e>a{1, 2, 3}b</e>/text())", "1"},
+        {"count(<e>a{1, <x/>, 3}b</e>/text())", "2"},
+        {"count(element e {1, text {'t'}, 'u', text {'v'}}/text())", "1"},
+        {"element e {1, text {'t'}, 'u', text {'v'}}", "<e>1tuv</e>"},
+        {"count(<e>{text {'a'}, text {''}, text {'b'}}</e>/node())", "1"},
+        {"<e>{text {'a'}, attribute x {1}}</e>", "ERROR"},
+        {"<e>{[1, 2, 3]}</e>", "<e>1 2 3</e>"},
+        {"<e>{[[1, [2]], 3]}</e>", "<e>1 2 3</e>"},
+        {"<e>{[<f>{[1, <x/>, 3]}</f>, <g/>]}</e>", "<e><f>1<x/>3</f><g/></e>"},
+        {"<e>{[]}</e>", "<e/>"},
+        {"string-length(<e>{fold-left(1 to 20000, [], function($a, $i) { [$a, 1] })}</e>)", "39999"},
+        {"<e>{map {}}</e>", "ERROR"},
+        {"<e xml:id=' a  b&#9;'/>", "<e xml:id=\"a b\"/>"},
+        {"element e {attribute xml:id {' x '}}", "<e xml:id=\"x\"/>"},
+        {"<e id=' a '/>", "<e id=\" a \"/>"},
+        // A processing instruction named xml in any case is refused.
+        {"processing-instruction XmL {'x'}", "ERROR"},
+        {"try { processing-instruction xml {} } catch err:XQDY0064 { 'refused' }", "refused"},
+        {"processing-instruction xml-model {'x'}", "x"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 TEST(XqueryEval, NestedConstructorsWithinTheLimitWork) {
     // Each level is three levels of the expression inside: the constructor
     // in parentheses, its content and the enclosed expression.
@@ -218,6 +254,23 @@ TEST(XqueryEval, ForLetWhereReturn) {
         {"for $x (1, 2) return $x", "PARSE ERROR"},
         {"let $x = 1 return $x", "PARSE ERROR"},
         {"for $x in (1, 2) count $c return $x", "PARSE ERROR"},
+    };
+    check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryEval, UntypedContentAgainstUntypedContentComparesAsText) {
+    // Two node values are untyped: they order as strings in general and
+    // value comparisons alike ("10" before "9", "100" after "10"); a number
+    // on one side still makes the other a number.
+    const row rows[] = {
+        {"<a>10</a> lt <b>9</b>", "true"},
+        {"<a>10</a> > <b>9</b>", "false"},
+        {"<a>10</a> = <b>10.0</b>", "false"},
+        {"for $i in //item where $i/@price > //item[1]/@price return string($i/@id)", "2 3"},
+        {"for $i in //item where $i/@price gt //item[1]/@price return string($i/@id)", "2 3"},
+        {"for $i in //item where $i/@price > 10 return string($i/@id)", "3"},
+        {"count(//item[@price > ../item[3]/@price])", "1"},
+        {"number(<a>10</a>) > number(<b>9</b>)", "true"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }

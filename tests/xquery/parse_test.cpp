@@ -139,9 +139,16 @@ TEST(XqueryScan, ExpressionSegments) {
     c.pos += 1;
     scan_ws(&c);
     EXPECT_EQ(c.pos, c.end);
-    for (const char* text : {"$ x", "x", "$"}) {
+    for (const char* text : {"x", "$", "$ "}) {
         xq_cursor d{text, text + std::strlen(text)};
         EXPECT_EQ(parse_dollar_name(&d), nullptr) << text;
+    }
+    // Blanks and comments may stand between '$' and the name.
+    for (const char* text : {"$x", "$ x", "$ (: c :) x"}) {
+        xq_cursor d{text, text + std::strlen(text)};
+        char* name = parse_dollar_name(&d);
+        EXPECT_STREQ(name, "x") << text;
+        std::free(name);
     }
 }
 

@@ -1008,6 +1008,50 @@ TEST(XsdValidate, AssertionsAndAlternatives) {
                       });
 }
 
+// An assertion compares the values of attributes and descendants as their
+// types say: xs:integer and xs:decimal ones as numbers, xs:string ones as
+// strings ("10" before "9"), whatever their text looks like.
+TEST(XsdValidate, AssertionsCompareNodeValuesAsTheirTypes) {
+    const std::string schema = "<xs:schema " XS R"( version="1.1">
+      <xs:element name="range"><xs:complexType><xs:sequence>
+        <xs:element name="lo" type="xs:integer"/>
+        <xs:element name="hi" type="xs:integer"/>
+        <xs:element name="a" type="xs:string"/>
+        <xs:element name="b" type="xs:string"/>
+        <xs:element name="pair" minOccurs="0" maxOccurs="unbounded"><xs:complexType>
+          <xs:attribute name="lo" type="xs:decimal"/><xs:attribute name="hi" type="xs:decimal"/>
+        </xs:complexType></xs:element>
+      </xs:sequence>
+      <xs:attribute name="min" type="xs:integer"/><xs:attribute name="max" type="xs:integer"/>
+      <xs:attribute name="from" type="xs:string"/><xs:attribute name="to" type="xs:string"/>
+      <xs:assert test="@min le @max"/>
+      <xs:assert test="lo lt hi"/>
+      <xs:assert test="@from lt @to"/>
+      <xs:assert test="a &lt; b"/>
+      <xs:assert test="every $p in pair satisfies $p/@lo &lt;= $p/@hi"/>
+      </xs:complexType></xs:element>
+    </xs:schema>)";
+    run_cases(schema, {
+                          {"numbers and strings in order",
+                           "<range min='9' max='10' from='10' to='9'><lo>9</lo><hi>10</hi><a>10</a><b>9</b>"
+                           "<pair lo='9.5' hi='10'/><pair lo=' 2 ' hi='2.0'/></range>",
+                           1,
+                           {}},
+                          {"numbers out of order",
+                           "<range min='10' max='9' from='a' to='b'><lo>10</lo><hi>9</hi><a>a</a><b>b</b>"
+                           "<pair lo='10' hi='9.5'/></range>",
+                           0,
+                           {"element 'range' @1:41: assertion 'range': @min le @max",
+                            "element 'range' @1:41: assertion 'range': lo lt hi",
+                            "element 'range' @1:41: assertion 'range': every $p in pair satisfies $p/@lo <= $p/@hi"}},
+                          {"strings out of order",
+                           "<range min='1' max='1' from='9' to='10'><lo>1</lo><hi>2</hi><a>9</a><b>10</b></range>",
+                           0,
+                           {"element 'range' @1:41: assertion 'range': @from lt @to",
+                            "element 'range' @1:41: assertion 'range': a < b"}},
+                      });
+}
+
 // Trees built through the API can be deeper than any call stack.
 TEST(XsdValidate, DeepTreeWithoutRecursion) {
     const std::string schema = "<xs:schema " XS R"(>

@@ -50,6 +50,21 @@ TEST(XsltTyped, DeclaredTypesBindTheSequenceMade) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+// Two node values order by number in a version 1.0 stylesheet, as XPath 1.0
+// orders node sets; from version 2.0 on they are untyped values and order
+// as strings.
+TEST(XsltTyped, NodeValuesOrderByStylesheetVersion) {
+    const char* body = "<xsl:template match='/r'><o><xsl:value-of select='a &gt; b'/>"
+                       "<xsl:value-of select='count(*[. &lt; ../b])'/></o></xsl:template>";
+    const char* source = "<r><a>10</a><b>9</b><c>100</c></r>";
+    const row rows[] = {
+        {"version 1.0 compares numbers", "1.0", body, source, "<o>true0</o>"},
+        {"version 2.0 compares strings", "2.0", body, source, "<o>false2</o>"},
+        {"version 3.0 compares strings", "3.0", body, source, "<o>false2</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltTyped, ValuesThatDoNotFitTheTypeFailTheRun) {
     const char* const bodies[] = {
         "<xsl:variable name='v' as='xs:integer' select='true()'/><o><xsl:value-of select='$v'/></o>",
