@@ -59,6 +59,9 @@ struct sort_key {
     double seconds;   // when is_time is 1
     int8_t is_number;  // the whole text reads as a number; -1 not yet known
     int8_t is_time;    // the text is a time of day; -1 not yet known
+    // A number key kept as it came (text NULL, number and is_number set):
+    // its text is made only when a comparison of texts needs it.
+    quorvel_xpath_result* number_result;
 };
 
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
@@ -91,7 +94,10 @@ struct flwor {
 void tuple_free(tuple& t, size_t slots, size_t keys) {
     for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
     std::free(t.values);
-    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
+    for (size_t i = 0; t.keys && i < keys; i++) {
+        std::free(t.keys[i].text);
+        xpath_result_free(t.keys[i].number_result);
+    }
     std::free(t.keys);
     t.values = nullptr;
     t.keys = nullptr;
@@ -1081,12 +1087,13 @@ int sort_by_numbers(flwor& f) {
     const int empty_rank = spec.empty_least ? 0 : 2, number_rank = spec.empty_least ? 2 : 0;
     for (size_t t = 0; t < count; t++) {
         sort_key& k = f.tuples.items[t].keys[0];
-        double v = 0;
+        double v = k.number_result ? k.number : 0;
         if (k.text && !whole_number(k, &v)) {
             std::free(keys);
             return -1;
         }
-        keys[t] = numbered{v, t, !k.text ? empty_rank : std::isnan(v) ? 1 : number_rank};
+        bool empty = !k.text && !k.number_result;
+        keys[t] = numbered{v, t, empty ? empty_rank : std::isnan(v) ? 1 : number_rank};
     }
     bool descending = spec.descending;
     auto before = [descending, number_rank](const numbered& a, const numbered& b) {
@@ -1126,6 +1133,16 @@ bool run_order_by(flwor& f) {
             if (!r) return false;
             int32_t is_string = 0;
             tp.keys[k].is_number = tp.keys[k].is_time = -1;
+            // The one key of a numeric order keeps its number: the sort
+            // below reads it as its text would read again, without the
+            // text being written out and read back. A float's text reads
+            // as another double, so a float key takes its text at once.
+            if (n == 1 && r->kind == XPATH_NUMBER && !(r->type_name && !std::strcmp(r->type_name, "xs:float"))) {
+                tp.keys[k].number = r->value.number;
+                tp.keys[k].is_number = 1;
+                tp.keys[k].number_result = r;
+                continue;
+            }
             bool ok = key_text(r, &tp.keys[k].text, &is_string);
             xpath_result_free(r);
             if (!ok) {
@@ -1138,6 +1155,18 @@ bool run_order_by(flwor& f) {
     if (n == 1 && !f.key_is_string[0]) {
         int sorted = sort_by_numbers(f);
         if (sorted >= 0) return sorted == 1;
+    }
+    // The keys compared by their texts need those of the numbers too.
+    for (size_t t = 0; n == 1 && t < f.tuples.count; t++) {
+        sort_key& k = f.tuples.items[t].keys[0];
+        if (!k.number_result) continue;
+        k.text = xpath_to_string(k.number_result);
+        xpath_result_free(k.number_result);
+        k.number_result = nullptr;
+        if (!k.text) {
+            fail_oom(f);
+            return false;
+        }
     }
     // The last order by clause is the most significant; earlier ones
     // break its ties, and equal tuples keep their order.
