@@ -1117,17 +1117,78 @@ int sort_by_numbers(flwor& f) {
     return 1;
 }
 
+// The slot of a lone key written $v/@name (an unprefixed attribute of a
+// clause variable), and the name; false for any other key.
+bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot, const char** name) {
+    if (!n || n->type != AST_FILTER_PATH || n->count != 2) return false;
+    const quorvel_xpath_ast_node* head = n->children[0];
+    const quorvel_xpath_ast_node* path = n->children[1];
+    if (head->type != AST_VARIABLE || !head->text || path->type != AST_RELATIVE_PATH || path->count != 1) return false;
+    const quorvel_xpath_ast_node* step = path->children[0];
+    if (step->type != AST_STEP || !step->text || std::strcmp(step->text, "attribute") || step->count != 1)
+        return false;
+    const quorvel_xpath_ast_node* test = step->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->text || !test->local_name ||
+        std::strcmp(test->text, test->local_name) || !std::strcmp(test->local_name, "xmlns"))
+        return false;
+    // The clause that binds the name last is the one in scope.
+    for (size_t i = f.slot_count; i-- > 0;)
+        if (f.slots[i] && !std::strcmp(f.slots[i], head->text)) {
+            *slot = i;
+            *name = test->local_name;
+            return true;
+        }
+    return false;
+}
+
+// The text of an attribute key read straight from the tuple's element, as
+// the path would give it (NULL text for an element without the attribute);
+// false when the variable does not hold one element, and the key must be
+// evaluated.
+bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key, bool* oom) {
+    const xq_value* v = tp.values[slot];
+    if (!v || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
+    quorvel_node* item = slot_item(v, 0);
+    if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return false;
+    auto* e = reinterpret_cast<quorvel_element*>(item);
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+        const char* written = quorvel_attribute_get_name(a);
+        if (!written || std::strcmp(written, name) != 0) continue;
+        const char* value = quorvel_attribute_get_value(e, a);
+        if (!(key.text = strdup(value ? value : ""))) *oom = true;
+        return true;
+    }
+    return true;
+}
+
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
+    // One key of the shape $v/@name is read from the tuples directly: no
+    // variable is bound and no tree is evaluated for it.
+    size_t key_slot = 0;
+    const char* key_attribute = nullptr;
+    bool direct = n == 1 && attribute_key(f, q->order_specs[0].key ? q->order_specs[0].key->root : nullptr,
+                                          &key_slot, &key_attribute);
     for (size_t t = 0; t < f.tuples.count; t++) {
         tuple& tp = f.tuples.items[t];
-        if (!rebind(f, tp)) return false;
         tp.keys = static_cast<sort_key*>(std::calloc(n, sizeof(sort_key)));
         if (!tp.keys) {
             fail_oom(f);
             return false;
         }
+        if (direct) {
+            bool oom = false;
+            tp.keys[0].is_number = tp.keys[0].is_time = -1;
+            if (read_attribute_key(tp, key_slot, key_attribute, tp.keys[0], &oom)) {
+                if (oom) {
+                    fail_oom(f);
+                    return false;
+                }
+                continue;
+            }
+        }
+        if (!rebind(f, tp)) return false;
         for (size_t k = 0; k < n; k++) {
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
             if (!r) return false;
