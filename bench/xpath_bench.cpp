@@ -327,6 +327,16 @@ void BM_xpath_fresh(benchmark::State& state, int lib, sized_query query, int eva
 
 const char* const kLibraryNames[] = {"quorvel", "pugixml", "libxml2"};
 
+// The notes rows again on a 75 MB document, for their first and second
+// evaluations only: where the descendant walk and the index build are paid
+// on a tree too large for any cache.
+const sized_query kFreshLargeQueries[] = {
+    {bench::sized::notes, 75, "count(//note[contains(., 'people')])"},
+    {bench::sized::notes, 75, "string((//record)[last()]/@id)"},
+    {bench::sized::notes, 75, "sum(//price)"},
+    {bench::sized::notes, 75, "count(//record[@id='200000'])"},
+};
+
 // Registered at start-up: the rows above (repeated, first and second
 // evaluations), then the growth of the deep-path and contains() queries at
 // 1 and 10 MB, and at 100 MB when QUORVEL_BENCH_LARGE is set (generating
@@ -349,6 +359,14 @@ int register_sized() {
                     ->Unit(benchmark::kMillisecond);
             }
     }
+    for (size_t q = 0; q < sizeof kFreshLargeQueries / sizeof kFreshLargeQueries[0]; q++)
+        for (int evaluation = 1; evaluation <= 2; evaluation++)
+            for (int lib = 0; lib < (evaluation == 1 ? 3 : 1); lib++) {
+                std::string name = std::string(evaluation == 1 ? "BM_xpath_first/" : "BM_xpath_second/") +
+                                   kLibraryNames[lib] + "/75MB/q" + std::to_string(q);
+                benchmark::RegisterBenchmark(name.c_str(), BM_xpath_fresh, lib, kFreshLargeQueries[q], evaluation)
+                    ->Unit(benchmark::kMillisecond);
+            }
     std::vector<size_t> sizes{1, 10};
     if (std::getenv("QUORVEL_BENCH_LARGE")) sizes.push_back(100);
     const sized_query growth[] = {

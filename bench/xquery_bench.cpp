@@ -130,6 +130,15 @@ std::string order_by_hand(quorvel_document* doc) {
     return out;
 }
 
+// The scores as integers, in document order.
+std::string cast_by_hand(quorvel_document* doc) {
+    std::string out;
+    each_record(doc, [&](quorvel_element* e) {
+        out += (out.empty() ? "" : " ") + std::to_string(std::atoll(attribute(e, "score").c_str()));
+    });
+    return out;
+}
+
 // Order ids of each customer, customers in document order.
 std::string join_by_hand(quorvel_document* doc) {
     quorvel_element* shop = quorvel_document_root(doc);
@@ -154,6 +163,10 @@ std::string join_by_hand(quorvel_document* doc) {
 constexpr const char* kGroupBy =
     "for $r in /records/record group by $k := string($r/@kind) order by $k return $k || ':' || count($r)";
 constexpr const char* kOrderBy = "for $r in /records/record order by number($r/@score) return string($r/@id)";
+// The same order with the attribute itself as the key (compared as numbers,
+// its values all being numbers), and a cast per record.
+constexpr const char* kOrderByAttribute = "for $r in /records/record order by $r/@score return string($r/@id)";
+constexpr const char* kCast = "for $r in /records/record return xs:integer($r/@score)";
 constexpr const char* kJoin =
     "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer "
     "return string($o/@id)";
@@ -191,6 +204,11 @@ void run_hand(benchmark::State& state, bool shop, std::string (*by_hand)(quorvel
 void BM_xquery_group_by(benchmark::State& state) { run_query(state, false, kGroupBy, group_by_hand); }
 void BM_hand_group_by(benchmark::State& state) { run_hand(state, false, group_by_hand); }
 void BM_xquery_order_by(benchmark::State& state) { run_query(state, false, kOrderBy, order_by_hand); }
+void BM_xquery_order_by_attribute(benchmark::State& state) {
+    run_query(state, false, kOrderByAttribute, order_by_hand);
+}
+void BM_xquery_cast(benchmark::State& state) { run_query(state, false, kCast, cast_by_hand); }
+void BM_hand_cast(benchmark::State& state) { run_hand(state, false, cast_by_hand); }
 void BM_hand_order_by(benchmark::State& state) { run_hand(state, false, order_by_hand); }
 void BM_xquery_join(benchmark::State& state) { run_query(state, true, kJoin, join_by_hand); }
 void BM_hand_join(benchmark::State& state) { run_hand(state, true, join_by_hand); }
@@ -207,6 +225,11 @@ int register_sizes() {
         benchmark::RegisterBenchmark("BM_hand_group_by", BM_hand_group_by)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_xquery_order_by", BM_xquery_order_by)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_hand_order_by", BM_hand_order_by)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_order_by_attribute", BM_xquery_order_by_attribute)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_cast", BM_xquery_cast)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_hand_cast", BM_hand_cast)->Arg(mb)->Unit(benchmark::kMillisecond);
     }
     for (int64_t mb : sizes) {
         benchmark::RegisterBenchmark("BM_xquery_join", BM_xquery_join)->Arg(mb)->Unit(benchmark::kMillisecond);

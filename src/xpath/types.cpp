@@ -46,7 +46,7 @@ struct type_row {
     const char* parent;
 };
 
-const type_row kTypes[] = {
+constexpr type_row kTypes[] = {
     {"xs:string", nullptr}, {"xs:normalizedString", "xs:string"}, {"xs:token", "xs:normalizedString"},
     {"xs:language", "xs:token"}, {"xs:NMTOKEN", "xs:token"}, {"xs:Name", "xs:token"}, {"xs:NCName", "xs:Name"},
     {"xs:ID", "xs:NCName"}, {"xs:IDREF", "xs:NCName"}, {"xs:ENTITY", "xs:NCName"},
@@ -72,6 +72,36 @@ const type_row* type_named(const char* name) {
         if (t.name == name || (t.name[3] == name[3] && equal(t.name + 4, name + 4))) return &t;
     return nullptr;
 }
+
+// Where the rows of a family stand in kTypes: casts, which run once per
+// item, tell the families of their types apart by row, not by name.
+constexpr size_t kRowStringEnd = 10;  // xs:string and the types below it
+constexpr size_t kRowDecimal = 10;
+constexpr size_t kRowInteger = 11;    // xs:integer, then the types below it
+constexpr size_t kRowIntegerEnd = 24;
+constexpr size_t kRowFloat = 24;
+constexpr size_t kRowDouble = 25;
+constexpr size_t kRowBoolean = 26;
+constexpr size_t kRowAnyUri = 41;
+constexpr size_t kRowUntyped = 42;
+constexpr bool row_named(size_t row, const char* name) {
+    const char* a = kTypes[row].name;
+    while (*a && *a == *name) a++, name++;
+    return *a == *name;
+}
+static_assert(row_named(0, "xs:string") && row_named(9, "xs:ENTITY") && row_named(kRowDecimal, "xs:decimal") &&
+              row_named(kRowInteger, "xs:integer") && row_named(kRowIntegerEnd - 1, "xs:negativeInteger") &&
+              row_named(kRowFloat, "xs:float") && row_named(kRowDouble, "xs:double") &&
+              row_named(kRowBoolean, "xs:boolean") && row_named(kRowAnyUri, "xs:anyURI") &&
+              row_named(kRowUntyped, "xs:untypedAtomic") && sizeof kTypes / sizeof kTypes[0] == kRowUntyped + 1);
+
+// The row number of a type name; SIZE_MAX for a name without a row.
+size_t row_of(const char* name) {
+    const type_row* row = name ? type_named(name) : nullptr;
+    return row ? static_cast<size_t>(row - kTypes) : SIZE_MAX;
+}
+bool row_stringlike(size_t row) { return row < kRowStringEnd || row == kRowUntyped; }
+bool row_numeric(size_t row) { return row >= kRowDecimal && row <= kRowDouble; }
 
 // Whether an atomic value of type actual is an instance of target.
 bool derives_from(const char* actual, const char* target) {
@@ -806,8 +836,6 @@ bool is_numeric_type(const char* t) {
     return derives_from(t, "xs:decimal") || equal(t, "xs:double") || equal(t, "xs:float");
 }
 
-bool is_stringlike(const char* t) { return derives_from(t, "xs:string") || equal(t, "xs:untypedAtomic"); }
-
 bool set_text(atomic_view& a, const char* s, size_t n) {
     a.text = static_cast<char*>(std::malloc(n + 1));
     if (!a.text) return false;
@@ -999,7 +1027,7 @@ struct integer_bounds {
     const char* low;
     const char* high;
 };
-const integer_bounds kIntegerBounds[] = {
+constexpr integer_bounds kIntegerBounds[] = {
     {"xs:integer", nullptr, nullptr},
     {"xs:long", "-9223372036854775808", "9223372036854775807"},
     {"xs:int", "-2147483648", "2147483647"},
@@ -1014,6 +1042,13 @@ const integer_bounds kIntegerBounds[] = {
     {"xs:nonPositiveInteger", nullptr, "0"},
     {"xs:negativeInteger", nullptr, "-1"},
 };
+
+// The integer types stand in kTypes in this table's order.
+static_assert([] {
+    for (size_t i = 0; i < sizeof kIntegerBounds / sizeof kIntegerBounds[0]; i++)
+        if (!row_named(kRowInteger + i, kIntegerBounds[i].name)) return false;
+    return sizeof kIntegerBounds / sizeof kIntegerBounds[0] == kRowIntegerEnd - kRowInteger;
+}());
 
 const integer_bounds* integer_type(const char* t) {
     for (const integer_bounds& b : kIntegerBounds)
@@ -1069,13 +1104,49 @@ result* integer_value(char* digits_text, const char* type, const char* shown, ca
     return r;
 }
 
-result* cast_to_number(const atomic_view& a, const char* target, const char* s, size_t n, cast_failure* f) {
-    bool from_text = is_stringlike(a.type);
-    if (!from_text && !is_numeric_type(a.type) && !equal(a.type, "xs:boolean")) {
+// A text of at most 18 digits cast to an integer type: its value read in
+// place, its bounds checked on digits written to the stack, with no copy of
+// the text made. NULL with *done false when the text is not of that form.
+result* small_integer_from_text(const char* s, size_t n, const char* target, const integer_bounds* b,
+                                cast_failure* f, bool* done) {
+    *done = false;
+    size_t sign = n && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    if (n - sign > 18 || !integer_lexical(s, n)) return nullptr;
+    *done = true;
+    int64_t v = 0;
+    for (size_t i = sign; i < n; i++) v = v * 10 + (s[i] - '0');
+    if (s[0] == '-') v = -v;
+    if (b->low || b->high) {
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        *--p = '\0';
+        uint64_t m = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+        do *--p = static_cast<char>('0' + m % 10);
+        while (m /= 10);
+        if (v < 0) *--p = '-';
+        if ((b->low && integer_text_cmp(p, b->low) < 0) || (b->high && integer_text_cmp(p, b->high) > 0)) {
+            shown_text shown(s, n);
+            cast_fail(f, "FORG0001", "FORG0001: Value %s out of range for %s", shown.text, target);
+            return nullptr;
+        }
+    }
+    result* r = number_value(static_cast<double>(v), target);
+    if (!r) return cast_oom(f), nullptr;
+    r->exact_integer_set = 1;
+    r->exact_integer = v;
+    return r;
+}
+
+// to and from are the rows of the target type and of a's type.
+result* cast_to_number(const atomic_view& a, size_t to, size_t from, const char* s, size_t n, cast_failure* f) {
+    const char* target = kTypes[to].name;
+    bool from_text = row_stringlike(from);
+    if (!from_text && !row_numeric(from) && from != kRowBoolean) {
         cast_fail(f, "XPTY0004", "XPTY0004: Cannot cast %s to %s", a.type, target);
         return nullptr;
     }
-    if (equal(target, "xs:double") || equal(target, "xs:float")) {
+    if (to == kRowDouble || to == kRowFloat) {
         double x;
         if (from_text) {
             if (!double_lexical(s, n)) return invalid_form(f, s, n, target), nullptr;
@@ -1089,7 +1160,7 @@ result* cast_to_number(const atomic_view& a, const char* target, const char* s, 
         } else {
             x = a.exact ? static_cast<double>(a.exact_value) : a.number;
         }
-        bool is_float = equal(target, "xs:float");
+        bool is_float = to == kRowFloat;
         if (is_float) x = static_cast<double>(static_cast<float>(x));
         result* r = number_value(x, is_float ? "xs:float" : "xs:double");
         if (!r) return cast_oom(f), nullptr;
@@ -1098,11 +1169,17 @@ result* cast_to_number(const atomic_view& a, const char* target, const char* s, 
     }
     // xs:decimal and the integer types: a text of digits first.
     char* digits_text = nullptr;
-    const integer_bounds* bounds = integer_type(target);
+    const integer_bounds* bounds =
+        to >= kRowInteger && to < kRowIntegerEnd ? &kIntegerBounds[to - kRowInteger] : nullptr;
+    if (from_text && bounds) {
+        bool done;
+        result* r = small_integer_from_text(s, n, target, bounds, f, &done);
+        if (done) return r;
+    }
     if (from_text) {
         if (bounds ? !integer_lexical(s, n) : !decimal_lexical(s, n)) return invalid_form(f, s, n, target), nullptr;
         digits_text = canonical_decimal_text(s, n);
-    } else if (equal(a.type, "xs:boolean")) {
+    } else if (from == kRowBoolean) {
         digits_text = static_cast<char*>(std::malloc(2));
         if (digits_text) digits_text[0] = a.boolean ? '1' : '0', digits_text[1] = '\0';
     } else if (a.exact) {
@@ -1112,7 +1189,7 @@ result* cast_to_number(const atomic_view& a, const char* target, const char* s, 
     } else if (!std::isfinite(a.number)) {
         cast_fail(f, "FOCA0002", "FOCA0002: Cannot cast %s to %s", std::isnan(a.number) ? "NaN" : "INF", target);
         return nullptr;
-    } else if (derives_from(a.type, "xs:decimal") && a.text && decimal_lexical(a.text, a.length)) {
+    } else if (from >= kRowDecimal && from < kRowIntegerEnd && a.text && decimal_lexical(a.text, a.length)) {
         digits_text = canonical_decimal_text(a.text, a.length);
     } else {
         digits_text = decimal_text_of(bounds ? std::trunc(a.number) : a.number);
@@ -1345,40 +1422,44 @@ bool cast_not_allowed(const atomic_view& a, const char* target, cast_failure* f)
 }
 
 result* cast_core(quorvel_xpath_context* c, const atomic_view& a, const char* target, cast_failure* f) {
-    if (equal(target, "xs:anyAtomicType") || equal(target, "xs:NOTATION")) {
-        cast_fail(f, "XPST0080", "XPST0080: Cannot cast to the abstract type %s", target);
-        return nullptr;
-    }
-    if (equal(target, "xs:numeric")) {
-        // The union of the numeric types: numbers stay what they are, other
-        // values become doubles.
-        target = is_numeric_type(a.type) ? a.type : "xs:double";
-        if (!type_named(target)) target = "xs:double";
-    }
+    // Most targets are the name of a row: the names without one are looked
+    // at only then.
     const type_row* row = type_named(target);
+    size_t from = row_of(a.type);
     if (!row) {
-        cast_fail(f, "XPST0051", "XPST0051: Unknown atomic type %s", target);
-        return nullptr;
+        if (equal(target, "xs:anyAtomicType") || equal(target, "xs:NOTATION")) {
+            cast_fail(f, "XPST0080", "XPST0080: Cannot cast to the abstract type %s", target);
+            return nullptr;
+        }
+        if (equal(target, "xs:numeric")) {
+            // The union of the numeric types: numbers stay what they are,
+            // other values become doubles.
+            row = row_numeric(from) ? &kTypes[from] : &kTypes[kRowDouble];
+        } else {
+            cast_fail(f, "XPST0051", "XPST0051: Unknown atomic type %s", target);
+            return nullptr;
+        }
     }
+    size_t to = static_cast<size_t>(row - kTypes);
     target = row->name;
-    if (derives_from(target, "xs:string") || equal(target, "xs:untypedAtomic")) return cast_to_string_type(a, target, f);
-    bool from_text = is_stringlike(a.type);
+    if (row_stringlike(to)) return cast_to_string_type(a, target, f);
+    bool from_text = row_stringlike(from);
     const char* s = a.text;
     size_t n = a.length;
     if (from_text) trim(s, n);
-    if (equal(target, "xs:anyURI")) {
-        if (!from_text && !equal(a.type, "xs:anyURI")) return cast_not_allowed(a, target, f), nullptr;
+    if (to == kRowAnyUri) {
+        if (!from_text && from != kRowAnyUri) return cast_not_allowed(a, target, f), nullptr;
         return typed_text(xpath_qname_text(s, n, nullptr), "xs:anyURI", f);
     }
-    if (equal(target, "xs:boolean")) {
+    if (to == kRowBoolean) {
         bool yes;
         if (from_text) {
             if ((n == 4 && !std::memcmp(s, "true", 4)) || (n == 1 && *s == '1')) yes = true;
             else if ((n == 5 && !std::memcmp(s, "false", 5)) || (n == 1 && *s == '0')) yes = false;
             else return invalid_form(f, s, n, target), nullptr;
-        } else if (equal(a.type, "xs:boolean")) {
+        } else if (from == kRowBoolean) {
             yes = a.boolean;
-        } else if (is_numeric_type(a.type)) {
+        } else if (row_numeric(from)) {
             yes = a.exact ? a.exact_value != 0 : a.number != 0 && !std::isnan(a.number);
         } else {
             return cast_not_allowed(a, target, f), nullptr;
@@ -1388,7 +1469,7 @@ result* cast_core(quorvel_xpath_context* c, const atomic_view& a, const char* ta
         r->value.boolean = yes;
         return r;
     }
-    if (is_numeric_type(target)) return cast_to_number(a, target, s, n, f);
+    if (row_numeric(to)) return cast_to_number(a, to, from, s, n, f);
     text_out out;
     if (const dt_type* to = date_type(target)) {
         const dt_type* from = date_type(a.type);

@@ -205,8 +205,11 @@ quorvel_node* first_child(const quorvel_node* n) {
 quorvel_node* next_sibling(const quorvel_node* n) { return quorvel_node_next_raw(n); }
 
 // Next node in document order inside the subtree of top, or NULL; depth
-// follows the moves (one down, or up as many levels as climbed).
-quorvel_node* next_in_subtree(quorvel_node* n, const quorvel_node* top, long& depth) {
+// follows the moves (one down, or up as many levels as climbed). In line in
+// the descendant walks, which call it once per node: the parent link is
+// read directly, and only a top-level node asks for its document node.
+inline __attribute__((always_inline)) quorvel_node* next_in_subtree(quorvel_node* n, const quorvel_node* top,
+                                                                    long& depth) {
     if (n->kind == QUORVEL_NODE_ELEMENT)
         if (quorvel_node* down = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n))) {
             depth++;
@@ -214,7 +217,8 @@ quorvel_node* next_in_subtree(quorvel_node* n, const quorvel_node* top, long& de
         }
     while (n && n != top) {
         if (quorvel_node* next = next_sibling(n)) return next;
-        n = parent_of(n);
+        quorvel_node* up = quorvel_node_parent_raw(n);
+        n = up ? up : parent_of(n);
         depth--;
     }
     return nullptr;
@@ -465,6 +469,10 @@ struct machine {
     // making nodes (summing stays true while every value is a plain integer).
     bool summing = false;
     int64_t sum_total = 0;
+    // The same values added as numbers in document order, which is the
+    // total once a value has a fraction (sum_inexact).
+    double sum_number = 0;
+    bool sum_inexact = false;
     size_t sum_items = 0;
     // Inside count(), exists(), empty() or "(path)[last()]": the aggregate
     // (VM_END when none). While sinking, the running step hands its nodes
@@ -558,7 +566,7 @@ bool each_on_axis(int32_t axis, const test& t, quorvel_node* n, F&& take, bool* 
         // is deeper than that one.
         long depth = 0, kept_depth = 0, lowest = LONG_MAX;
         bool any = false;
-        auto visit = [&](quorvel_node* x) {
+        auto visit = [&](quorvel_node* x) __attribute__((always_inline)) {
             if (depth < lowest) lowest = depth;
             if (!test_matches(t, x)) return true;
             int r = take(x);
@@ -787,6 +795,7 @@ bool each_attribute(const nodeset* input, const test& t, F&& take) {
 }
 
 bool add_integer_text(const char* s, int64_t* total);
+bool add_number_text(machine& m, const char* s);
 
 // A closing attribute step: the attribute nodes of the input's elements, in
 // a set that owns them (inside sum(), their values added up instead).
@@ -812,7 +821,7 @@ nodeset* attribute_step(machine& m, nodeset* input, const test& t, bool to_aggre
         ok = each_attribute(input, t, [&](quorvel_element* e, quorvel_attribute* a) {
             m.sum_items++;
             const char* value = quorvel_attribute_get_value(e, a);
-            return add_integer_text(value ? value : "", &m.sum_total);
+            return add_number_text(m, value ? value : "");
         });
     else if (ok)
         ok = each_attribute(input, t, [&](quorvel_element* e, quorvel_attribute* a) {
@@ -1229,6 +1238,32 @@ bool add_integer_text(const char* s, int64_t* total) {
     return !__builtin_add_overflow(*total, negative ? -v : v, total);
 }
 
+// Adds a plain integer, or a plain decimal ("-", digits, "." and digits),
+// to the machine's totals: the number reading the function library gives
+// such a text is its value as a double, added in document order, so a
+// decimal sum is answered here too rather than walked again. False for any
+// other text (blank, signed with "+", exponent, duration, overflow).
+bool add_number_text(machine& m, const char* s) {
+    if (!m.sum_inexact && add_integer_text(s, &m.sum_total)) {
+        m.sum_number += xpath_string_to_number(s);
+        return true;
+    }
+    const char* p = s + (*s == '-');
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') p++;
+    if (p == digits || *p != '.') {
+        // An integer too long for the exact total, or not a number at all.
+        if (p == digits || *p) return false;
+    } else {
+        const char* fraction = ++p;
+        while (*p >= '0' && *p <= '9') p++;
+        if (p == fraction || *p) return false;
+    }
+    m.sum_inexact = true;
+    m.sum_number += xpath_string_to_number(s);
+    return true;
+}
+
 // sum() of a path whose nodes are attributes or elements holding plain
 // integers; NULL (decline) for anything else.
 quorvel_xpath_result* run_sum(machine& m) {
@@ -1236,26 +1271,30 @@ quorvel_xpath_result* run_sum(machine& m) {
     m.summing = true;
     nodeset* s = run_path(m);
     if (!s) return nullptr;
-    int64_t total = m.sum_total;
     bool ok = true;
     for (size_t i = 0; ok && i < s->count; i++) {
         quorvel_node* n = s->items[i];
         if (n->kind == kXpathAttributeNode) {
-            ok = add_integer_text(reinterpret_cast<quorvel_xpath_attribute_node*>(n)->value, &total);
+            ok = add_number_text(m, reinterpret_cast<quorvel_xpath_attribute_node*>(n)->value);
         } else if (n->kind == QUORVEL_NODE_ELEMENT) {
             quorvel_node* text = quorvel_elem_first_child_raw(reinterpret_cast<const quorvel_element*>(n));
             ok = text && text->kind == QUORVEL_NODE_TEXT && !next_sibling(text);
             const char* content = ok ? quorvel_text_node_get_content(text) : nullptr;
-            ok = content && add_integer_text(content, &total);
+            ok = content && add_number_text(m, content);
         } else {
             ok = false;
         }
     }
+    int64_t total = m.sum_total;
     size_t items = s->count + m.sum_items;
     xpath_nodeset_free(s);
     if (!ok) return nullptr;
     quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
     if (!r) return nullptr;
+    if (m.sum_inexact) {
+        r->value.number = m.sum_number + 0.0;
+        return r;
+    }
     r->value.number = static_cast<double>(total);
     if (items) {
         r->exact_integer_set = 1;

@@ -61,9 +61,10 @@ constexpr size_t kXpathInlineSlots = 16;
 constexpr size_t kXpathMaxNodesetCapacity = 4000000;
 // Descendant searches of a document walk its tree until this many have
 // run; the next one builds the document's element index. A build costs
-// about as much as a few dozen walks of a plain search and a handful of
-// walks of a search that reads text, so a document searched only a few
-// times never pays for it.
+// about as much as a dozen walks of a plain search and a handful of walks
+// of a search that reads text, so a document searched only a few times
+// never pays for it, and one searched more has paid about the build's cost
+// in walks before it is made.
 constexpr uint32_t kXpathIndexAfterScans = 8;
 // Item pointers at or below this are never stored and are skipped by readers.
 constexpr uintptr_t kXpathLowestItem = 4095;

@@ -59,6 +59,9 @@ struct sort_key {
     double seconds;   // when is_time is 1
     int8_t is_number;  // the whole text reads as a number; -1 not yet known
     int8_t is_time;    // the text is a time of day; -1 not yet known
+    // A number key kept as it came (text NULL, number and is_number set):
+    // its text is made only when a comparison of texts needs it.
+    quorvel_xpath_result* number_result;
 };
 
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
@@ -91,7 +94,10 @@ struct flwor {
 void tuple_free(tuple& t, size_t slots, size_t keys) {
     for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
     std::free(t.values);
-    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
+    for (size_t i = 0; t.keys && i < keys; i++) {
+        std::free(t.keys[i].text);
+        xpath_result_free(t.keys[i].number_result);
+    }
     std::free(t.keys);
     t.values = nullptr;
     t.keys = nullptr;
@@ -1081,12 +1087,13 @@ int sort_by_numbers(flwor& f) {
     const int empty_rank = spec.empty_least ? 0 : 2, number_rank = spec.empty_least ? 2 : 0;
     for (size_t t = 0; t < count; t++) {
         sort_key& k = f.tuples.items[t].keys[0];
-        double v = 0;
+        double v = k.number_result ? k.number : 0;
         if (k.text && !whole_number(k, &v)) {
             std::free(keys);
             return -1;
         }
-        keys[t] = numbered{v, t, !k.text ? empty_rank : std::isnan(v) ? 1 : number_rank};
+        bool empty = !k.text && !k.number_result;
+        keys[t] = numbered{v, t, empty ? empty_rank : std::isnan(v) ? 1 : number_rank};
     }
     bool descending = spec.descending;
     auto before = [descending, number_rank](const numbered& a, const numbered& b) {
@@ -1110,22 +1117,93 @@ int sort_by_numbers(flwor& f) {
     return 1;
 }
 
+// The slot of a lone key written $v/@name (an unprefixed attribute of a
+// clause variable), and the name; false for any other key.
+bool attribute_key(const flwor& f, const quorvel_xpath_ast_node* n, size_t* slot, const char** name) {
+    if (!n || n->type != AST_FILTER_PATH || n->count != 2) return false;
+    const quorvel_xpath_ast_node* head = n->children[0];
+    const quorvel_xpath_ast_node* path = n->children[1];
+    if (head->type != AST_VARIABLE || !head->text || path->type != AST_RELATIVE_PATH || path->count != 1) return false;
+    const quorvel_xpath_ast_node* step = path->children[0];
+    if (step->type != AST_STEP || !step->text || std::strcmp(step->text, "attribute") || step->count != 1)
+        return false;
+    const quorvel_xpath_ast_node* test = step->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->text || !test->local_name ||
+        std::strcmp(test->text, test->local_name) || !std::strcmp(test->local_name, "xmlns"))
+        return false;
+    // The clause that binds the name last is the one in scope.
+    for (size_t i = f.slot_count; i-- > 0;)
+        if (f.slots[i] && !std::strcmp(f.slots[i], head->text)) {
+            *slot = i;
+            *name = test->local_name;
+            return true;
+        }
+    return false;
+}
+
+// The text of an attribute key read straight from the tuple's element, as
+// the path would give it (NULL text for an element without the attribute);
+// false when the variable does not hold one element, and the key must be
+// evaluated.
+bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key& key, bool* oom) {
+    const xq_value* v = tp.values[slot];
+    if (!v || (!is_lone(v) && !v->set) || slot_count(v) != 1) return false;
+    quorvel_node* item = slot_item(v, 0);
+    if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) return false;
+    auto* e = reinterpret_cast<quorvel_element*>(item);
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
+        const char* written = quorvel_attribute_get_name(a);
+        if (!written || std::strcmp(written, name) != 0) continue;
+        const char* value = quorvel_attribute_get_value(e, a);
+        if (!(key.text = strdup(value ? value : ""))) *oom = true;
+        return true;
+    }
+    return true;
+}
+
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
+    // One key of the shape $v/@name is read from the tuples directly: no
+    // variable is bound and no tree is evaluated for it.
+    size_t key_slot = 0;
+    const char* key_attribute = nullptr;
+    bool direct = n == 1 && attribute_key(f, q->order_specs[0].key ? q->order_specs[0].key->root : nullptr,
+                                          &key_slot, &key_attribute);
     for (size_t t = 0; t < f.tuples.count; t++) {
         tuple& tp = f.tuples.items[t];
-        if (!rebind(f, tp)) return false;
         tp.keys = static_cast<sort_key*>(std::calloc(n, sizeof(sort_key)));
         if (!tp.keys) {
             fail_oom(f);
             return false;
         }
+        if (direct) {
+            bool oom = false;
+            tp.keys[0].is_number = tp.keys[0].is_time = -1;
+            if (read_attribute_key(tp, key_slot, key_attribute, tp.keys[0], &oom)) {
+                if (oom) {
+                    fail_oom(f);
+                    return false;
+                }
+                continue;
+            }
+        }
+        if (!rebind(f, tp)) return false;
         for (size_t k = 0; k < n; k++) {
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
             if (!r) return false;
             int32_t is_string = 0;
             tp.keys[k].is_number = tp.keys[k].is_time = -1;
+            // The one key of a numeric order keeps its number: the sort
+            // below reads it as its text would read again, without the
+            // text being written out and read back. A float's text reads
+            // as another double, so a float key takes its text at once.
+            if (n == 1 && r->kind == XPATH_NUMBER && !(r->type_name && !std::strcmp(r->type_name, "xs:float"))) {
+                tp.keys[k].number = r->value.number;
+                tp.keys[k].is_number = 1;
+                tp.keys[k].number_result = r;
+                continue;
+            }
             bool ok = key_text(r, &tp.keys[k].text, &is_string);
             xpath_result_free(r);
             if (!ok) {
@@ -1138,6 +1216,18 @@ bool run_order_by(flwor& f) {
     if (n == 1 && !f.key_is_string[0]) {
         int sorted = sort_by_numbers(f);
         if (sorted >= 0) return sorted == 1;
+    }
+    // The keys compared by their texts need those of the numbers too.
+    for (size_t t = 0; n == 1 && t < f.tuples.count; t++) {
+        sort_key& k = f.tuples.items[t].keys[0];
+        if (!k.number_result) continue;
+        k.text = xpath_to_string(k.number_result);
+        xpath_result_free(k.number_result);
+        k.number_result = nullptr;
+        if (!k.text) {
+            fail_oom(f);
+            return false;
+        }
     }
     // The last order by clause is the most significant; earlier ones
     // break its ties, and equal tuples keep their order.

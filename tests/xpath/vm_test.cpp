@@ -191,6 +191,11 @@ constexpr const char* kMoreDocs[] = {
     "<t/>xy</s><s n=\"922337203685477580\"/></r>",
     "<r><a k=\"P1Y\"/><a k=\"P2M\"/></r>",
     "<!--c--><r b=\"1\" a=\"2\"><a b=\"3\" id=\"4\">t<!--d--></a></r><?p x?>",
+    // Decimals whose double sum depends on the order of adding, beside
+    // integers, a long integer and texts that only look like decimals.
+    "<r><d>0.1</d><d>0.2</d><d>3</d><d>-0.25</d><d>12345678901234567890</d><d>0.3</d>"
+    "<e>1.5</e><e>.5</e><e>2.</e><e>1.5e1</e><g>-1.25</g><g>-0.0</g><g>-</g>"
+    "<a id=\"0.7\" n=\"1\"/><a id=\"0.1\" n=\"-2.5\"/><a id=\"4\" n=\"+1.5\"/></r>",
 };
 
 constexpr const char* kMoreExprs[] = {
@@ -198,6 +203,7 @@ constexpr const char* kMoreExprs[] = {
     "//a/attribute::text()", "@id", "//s/@n", "//a/@k", "count(//@*)", "string(//a/@id)", "//a[@id]/@id",
     "sum(//a/@id)", "sum(//@id)", "sum(//a/@b)", "sum(//v)", "sum(/r/v)", "sum(//w/v)", "sum(//s/@n)",
     "sum(//nothing/@n)", "sum(//a/@k)", "sum(//t)", "sum(//a/@id) + 1", "//a[sum(@id) = 1]",
+    "sum(//d)", "sum(//e)", "sum(//g)", "sum(//g[1])", "sum(//a/@n)", "sum(//d) instance of xs:double",
     "//a | //v", "//v | //a", "//a/@id | //a", "//a/@id | //@id | //s/@n", "//t | //s | //t", "//nothing | /r",
     "count(//a | //p:a)", "//comment() | //a | /", "//node() | //@*", "//@* | //a/@b | //@id", "/ | //a/@id", "//p:a | //q:a", "//p:a", "//q:a", "//p:a/@q:id", "//q:a/a", "/r/p:*", "//p:b",
     "//s[contains(t, 'b')]", "//s[contains(t, 'x')]", "//s[contains(t, '')]", "//s[contains(@n, '2')]",
@@ -247,6 +253,31 @@ TEST(XpathVm, MachineRunsAttributeStepsSumsUnionsAndPrefixes) {
         quorvel_xpath_result_free(r);
         xpath_context_cleanup(&c);
         xpath_tree_release(tree);
+    }
+}
+
+// A sum of plain decimals is answered by the machine too (the path walked
+// once, not again by the tree-walker); an exponent still goes to the
+// function library.
+TEST(XpathVm, MachineSumsPlainDecimals) {
+    doc_ptr d("<r><v>0.1</v><v>2</v><v>-0.25</v><w n=\"1.5\"/><w n=\"7\"/><x>1e2</x><x>1.5</x></r>");
+    struct run_case {
+        const char* text;
+        bool runs;
+    } cases[] = {{"sum(//v)", true}, {"sum(//w/@n)", true}, {"sum(//x)", false}};
+    for (const run_case& rc : cases) {
+        char message[256];
+        quorvel_xpath_tree* tree =
+            xpath_tree_new(xpath_parse_text(rc.text, std::strlen(rc.text), message, sizeof message));
+        ASSERT_NE(tree, nullptr) << rc.text;
+        quorvel_xpath_context c;
+        xpath_context_init(&c, d.doc, quorvel_document_node(d.doc));
+        quorvel_xpath_result* r = xpath_vm_run(tree, &c);
+        EXPECT_EQ(r != nullptr, rc.runs) << rc.text;
+        quorvel_xpath_result_free(r);
+        xpath_context_cleanup(&c);
+        xpath_tree_release(tree);
+        expect_same(d.doc, rc.text);
     }
 }
 

@@ -207,6 +207,13 @@ const ctor_case kNumbers[] = {
     {"xs:negativeInteger('-1')", "'-1'"},
     {"xs:nonPositiveInteger('1')", "ERR:FORG0001"},
     {"xs:nonNegativeInteger('00')", "'0'"},
+    // Texts of up to 18 digits are read in place; longer ones by their digits.
+    {"xs:integer('-0')", "'0'"},
+    {"xs:integer('0000000000000000000042')", "'42'"},
+    {"xs:byte('-128')", "'-128'"},
+    {"xs:byte(' -129')", "ERR:FORG0001: Value -129 out of range for xs:byte"},
+    {"xs:long('-9223372036854775809')", "ERR:FORG0001"},
+    {"xs:unsignedShort('+000065535')", "'65535'"},
     {"xs:decimal('1.50')", "'1.5'"},
     {"xs:decimal('-.5')", "'-0.5'"},
     {"xs:decimal('1e3')", "ERR:FORG0001"},

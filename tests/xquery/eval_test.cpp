@@ -312,6 +312,27 @@ TEST(XqueryEval, OrderBy) {
         {"for $x in (1, 2) for $x in ($x * 10, $x * 100) order by $x return $x", "10 20 100 200"},
         // Times of day compare as times, the other keys as strings.
         {"for $x in ('10:00:00Z', '9', '08:00:00Z', 'x') order by $x return $x", "08:00:00Z 10:00:00Z 9 x"},
+        // Number keys beside string keys (first or later) compare by their
+        // texts; floats, large integers, zeros and infinities by value.
+        {"for $x in ('b', 10, 9, 'a') order by $x return string($x)", "10 9 a b"},
+        {"for $x in (10, 'b', 9, 'a') order by $x return string($x)", "9 10 a b"},
+        {"for $x in (xs:float(0.1), 0.1e0, xs:float(0.2), 0.2e0) order by $x return string($x)", "0.1 0.1 0.2 0.2"},
+        {"for $x in (9007199254740993, 9007199254740992, 1.5, -0.0e0, 0) order by $x descending return string($x)",
+         "9007199254740993 9007199254740992 1.5 -0 0"},
+        {"for $x in (3, 1e0 div 0, -1e0 div 0, 0e0 div 0, 2) order by $x return string($x)", "-INF 2 3 INF NaN"},
+        // Keys written $v/@name: missing, prefixed and decoded attributes,
+        // shadowed variables, and variables holding more than one element.
+        {"for $e in (<e k='b' n='1'/>, <e n='2'/>, <e k='a' n='3'/>, <e xmlns:p='u' p:k='0' n='4'/>) "
+         "order by $e/@k return string($e/@n)", "3 1 2 4"},
+        {"for $e in (<e k='b' n='1'/>, <e n='2'/>, <e k='a' n='3'/>) order by $e/@k descending empty least "
+         "return string($e/@n)", "1 3 2"},
+        {"for $e in (<e k='&amp;b'/>, <e k='&lt;a'/>, <e k='10'/>, <e k='9'/>) order by $e/@k return string($e/@k)",
+         "&b 9 10 <a"},
+        {"for $e in (<e k='2'/>, <e k='1'/>) for $e in ($e, <f k='{$e/@k + 10}'/>) order by $e/@k "
+         "return string($e/@k)", "1 2 11 12"},
+        {"for $e in (<e k='1' g='a'/>, <e k='2' g='a'/>, <e k='3' g='b'/>) group by $g := string($e/@g) "
+         "order by $e/@k return $g", "a b"},
+        {"for $e in (<e k='10'/>, <e k='9'/>, <e k='x'/>) order by $e/@k return string($e/@k)", "9 10 x"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
