@@ -1918,6 +1918,371 @@ type_site type_site_of(const char* l) {
     }
 }
 
+// ---- Deterministic content models ------------------------------------------------------------
+//
+// Each complex type's content model, as its instances see it (an
+// extension's after its base's, group references expanded), must tell
+// for every child which particle takes it from the children before it.
+// The model is read into a position automaton: each element or wildcard
+// particle is a position (repeated up to a few copies, which share their
+// particle), and the automaton's start set and the positions that may
+// follow each position are the places where the next child is decided.
+// Two different particles in one such set that admit one name compete.
+// An element that heads a substitution group admits its members too.
+// Models past the size caps are passed.
+
+constexpr size_t kMaxPositions = size_t(1) << 13;
+constexpr size_t kMaxFollows = size_t(1) << 20;
+constexpr int64_t kUnrolled = 3;  // copies kept of a counted repeat, above and below its minimum
+
+// A head of a substitution group and one element that may stand for it.
+struct sg_member {
+    quorvel_element* head;
+    quorvel_element* member;
+};
+
+struct positions {
+    ctx* c;
+    quorvel_grow_array<const pnode*> origin;  // the particle of each position
+    quorvel_grow_array<uint64_t> follows;     // position << 32 | follower
+    bool gave_up = false;
+};
+
+struct frag {
+    quorvel_grow_array<uint32_t> first;
+    quorvel_grow_array<uint32_t> last;
+    bool nullable = false;
+    void release() {
+        first.release();
+        last.release();
+    }
+};
+
+bool append_all(quorvel_grow_array<uint32_t>* to, const quorvel_grow_array<uint32_t>& from) {
+    for (size_t i = 0; i < from.count; i++)
+        if (!to->push(from.data[i])) return false;
+    return true;
+}
+
+bool link(positions* g, const quorvel_grow_array<uint32_t>& from, const quorvel_grow_array<uint32_t>& to) {
+    for (size_t i = 0; i < from.count; i++)
+        for (size_t j = 0; j < to.count; j++) {
+            if (g->follows.count >= kMaxFollows ||
+                !g->follows.push(uint64_t(from.data[i]) << 32 | to.data[j])) {
+                g->gave_up = true;
+                return false;
+            }
+        }
+    return true;
+}
+
+// a then b, into a; b is released.
+void then(positions* g, frag* a, frag* b) {
+    if (!g->gave_up) link(g, a->last, b->first);
+    if (!g->gave_up && a->nullable && !append_all(&a->first, b->first)) g->gave_up = true;
+    if (!g->gave_up && !b->nullable) a->last.count = 0;
+    if (!g->gave_up && !append_all(&a->last, b->last)) g->gave_up = true;
+    a->nullable = a->nullable && b->nullable;
+    b->release();
+}
+
+void positions_of(positions* g, const pnode* p, frag* out, int depth);
+
+// One occurrence of p's term (its min and max read as 1).
+void term_of(positions* g, const pnode* p, frag* out, int depth) {
+    if (g->gave_up) return;
+    if (depth > kMaxDepth * 2) {
+        g->gave_up = true;
+        return;
+    }
+    if (p->kind == P_ELEMENT || p->kind == P_ANY) {
+        uint32_t at = static_cast<uint32_t>(g->origin.count);
+        if (g->origin.count >= kMaxPositions || !g->origin.push(p) || !out->first.push(at) || !out->last.push(at))
+            g->gave_up = true;
+        return;
+    }
+    if (p->kind == P_SEQUENCE) {
+        out->nullable = true;
+        for (const pnode* k = p->first; k && !g->gave_up; k = k->next) {
+            frag f;
+            positions_of(g, k, &f, depth + 1);
+            then(g, out, &f);
+        }
+        return;
+    }
+    // A choice, or an all group: its particles in any order, each once.
+    bool all = p->kind == P_ALL;
+    out->nullable = all;
+    quorvel_grow_array<frag*> parts;
+    for (const pnode* k = p->first; k && !g->gave_up; k = k->next) {
+        auto* f = static_cast<frag*>(quorvel_work_calloc(sizeof(frag)));
+        if (!f || !parts.push(f)) {
+            quorvel_work_free(f);
+            g->gave_up = true;
+            break;
+        }
+        positions_of(g, k, f, depth + 1);
+        if (!append_all(&out->first, f->first) || !append_all(&out->last, f->last)) g->gave_up = true;
+        out->nullable = all ? out->nullable && f->nullable : out->nullable || f->nullable;
+    }
+    for (size_t i = 0; all && i < parts.count && !g->gave_up; i++)
+        for (size_t j = 0; j < parts.count && !g->gave_up; j++)
+            if (i != j) link(g, parts.data[i]->last, parts.data[j]->first);
+    for (size_t i = 0; i < parts.count; i++) {
+        parts.data[i]->release();
+        quorvel_work_free(parts.data[i]);
+    }
+    parts.release();
+}
+
+// p with its occurrence range: the required copies in a row, then the
+// optional ones each inside the one before, or a last copy that repeats.
+void positions_of(positions* g, const pnode* p, frag* out, int depth) {
+    int64_t lo = p->min < kUnrolled ? p->min : kUnrolled;
+    int64_t extra = p->max == -1 ? -1 : (p->max - p->min < kUnrolled ? p->max - p->min : kUnrolled);
+    out->nullable = true;
+    for (int64_t i = 0; i < lo && !g->gave_up; i++) {
+        frag f;
+        term_of(g, p, &f, depth);
+        if (extra == -1 && i + 1 == lo && !g->gave_up) link(g, f.last, f.first);
+        then(g, out, &f);
+    }
+    if (extra == -1 && lo == 0 && !g->gave_up) {
+        frag f;
+        term_of(g, p, &f, depth);
+        if (!g->gave_up) link(g, f.last, f.first);
+        f.nullable = true;
+        then(g, out, &f);
+    }
+    // (x (x (x)?)?)? for three optional copies.
+    quorvel_grow_array<frag*> nest;
+    for (int64_t i = 0; i < extra && !g->gave_up; i++) {
+        auto* f = static_cast<frag*>(quorvel_work_calloc(sizeof(frag)));
+        if (!f || !nest.push(f)) {
+            quorvel_work_free(f);
+            g->gave_up = true;
+            break;
+        }
+        term_of(g, p, f, depth);
+    }
+    for (size_t i = nest.count; i-- > 1 && !g->gave_up;) {
+        nest.data[i]->nullable = true;
+        then(g, nest.data[i - 1], nest.data[i]);
+    }
+    if (nest.count && !g->gave_up) {
+        nest.data[0]->nullable = true;
+        then(g, out, nest.data[0]);
+    }
+    for (size_t i = 0; i < nest.count; i++) {
+        nest.data[i]->release();
+        quorvel_work_free(nest.data[i]);
+    }
+    nest.release();
+}
+
+// One name a position admits, with the particle it belongs to.
+struct taken_name {
+    const char* ns;
+    const char* local;
+    const pnode* origin;
+};
+
+bool name_before(const taken_name& a, const taken_name& b) {
+    int k = std::strcmp(a.ns, b.ns);
+    if (k) return k < 0;
+    k = std::strcmp(a.local, b.local);
+    if (k) return k < 0;
+    return a.origin < b.origin;
+}
+
+bool ns_overlap(const ns_constraint& a, const ns_constraint& b) {
+    if (a.kind != ns_constraint::SET && b.kind != ns_constraint::SET) return true;
+    const ns_constraint& s = a.kind == ns_constraint::SET ? a : b;
+    const ns_constraint& o = a.kind == ns_constraint::SET ? b : a;
+    const char* p = s.list;
+    char name[1024];
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* st = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        size_t len = static_cast<size_t>(p - st);
+        if (!len) continue;
+        const char* ns;
+        if (len == 7 && !std::strncmp(st, "##local", 7)) {
+            ns = "";
+        } else if (len == 17 && !std::strncmp(st, "##targetNamespace", 17)) {
+            ns = s.tns;
+        } else if (len >= 2 && st[0] == '#' && st[1] == '#') {
+            continue;  // a keyword of a later version: not judged
+        } else {
+            if (len >= sizeof name) continue;
+            std::memcpy(name, st, len);
+            name[len] = '\0';
+            ns = name;
+        }
+        if (ns_admits(o, ns)) return true;
+    }
+    return false;
+}
+
+// Whether the positions of one set compete; the names they admit go
+// through names (scratch).
+bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_grow_array<taken_name>* names,
+                  const sg_member* members, size_t member_count) {
+    names->count = 0;
+    bool element_wins = c->x->is_1_1 != 0;
+    for (size_t i = 0; i < n; i++) {
+        const pnode* p = g->origin.data[set[i]];
+        if (p->kind != P_ELEMENT) continue;
+        if (!names->push({p->ns, p->local, p})) return false;
+        if (!is_head(c, p->decl)) continue;
+        const sg_member* lo = std::lower_bound(members, members + member_count, p->decl,
+                                               [](const sg_member& m, quorvel_element* h) { return m.head < h; });
+        for (; lo < members + member_count && lo->head == p->decl; lo++) {
+            const char* l = attr(lo->member, "name");
+            if (l && !names->push({element_ns(c, lo->member, true), l, p})) return false;
+        }
+    }
+    std::sort(names->data, names->data + names->count, name_before);
+    for (size_t i = 1; i < names->count; i++) {
+        const taken_name& a = names->data[i - 1];
+        const taken_name& b = names->data[i];
+        if (a.origin != b.origin && !std::strcmp(a.ns, b.ns) && !std::strcmp(a.local, b.local)) {
+            note(c, "two particles can take element '%.80s'", a.local);
+            return true;
+        }
+    }
+    for (size_t i = 0; i < n; i++) {
+        const pnode* w = g->origin.data[set[i]];
+        if (w->kind != P_ANY) continue;
+        ns_constraint wn = wildcard_ns(w->decl, w->ns);
+        if (!element_wins)
+            for (size_t k = 0; k < names->count; k++) {
+                if (++c->steps > kMaxSteps) return false;
+                if (ns_admits(wn, names->data[k].ns)) {
+                    note(c, "a wildcard and the particle of element '%.80s' can both take it", names->data[k].local);
+                    return true;
+                }
+            }
+        for (size_t j = i + 1; j < n; j++) {
+            const pnode* v = g->origin.data[set[j]];
+            if (v->kind != P_ANY || v == w) continue;
+            if (++c->steps > kMaxSteps) return false;
+            if (ns_overlap(wn, wildcard_ns(v->decl, v->ns))) {
+                note(c, "two wildcards admit a namespace in common");
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members, size_t member_count) {
+    arena a;
+    c->nodes = 0;
+    c->steps = 0;
+    c->gave_up = false;
+    c->detail[0] = '\0';
+    bool simple = false;
+    pnode* model = effective_content(c, &a, type, &simple, 0);
+    int result = 0;
+    if (model && !simple && !c->gave_up) {
+        positions g;
+        g.c = c;
+        frag root;
+        positions_of(&g, model, &root, 0);
+        quorvel_grow_array<taken_name> names;
+        quorvel_grow_array<uint32_t> set;
+        bool competes = false;
+        if (!g.gave_up) competes = set_competes(c, &g, root.first.data, root.first.count, &names, members, member_count);
+        if (!competes && !g.gave_up) {
+            std::sort(g.follows.data, g.follows.data + g.follows.count);
+            for (size_t i = 0; i < g.follows.count && !competes && c->steps <= kMaxSteps;) {
+                size_t j = i;
+                set.count = 0;
+                for (; j < g.follows.count && g.follows.data[j] >> 32 == g.follows.data[i] >> 32; j++)
+                    if (!set.push(static_cast<uint32_t>(g.follows.data[j]))) c->steps = kMaxSteps + 1;
+                c->steps += j - i;
+                if (c->steps <= kMaxSteps)
+                    competes = set_competes(c, &g, set.data, set.count, &names, members, member_count);
+                i = j;
+            }
+        }
+        if (competes && c->steps <= kMaxSteps)
+            result = fail(c, "upa: the content model of complex type '%.200s' is not deterministic: %s",
+                          type_label(type).text, c->detail);
+        names.release();
+        set.release();
+        root.release();
+        g.origin.release();
+        g.follows.release();
+    }
+    a.release();
+    return result;
+}
+
+// Whether member may stand for head by the derivation of its type: no
+// step from the member's type up to the head's uses a method that the
+// head or a type on the way blocks. A chain not followed here counts as
+// blocked, so that only substitutes known for sure compete.
+bool substitutable_type(ctx* c, quorvel_element* member, quorvel_element* head) {
+    tref target = element_type(c, head, 0);
+    // A member that declares no type takes a head's.
+    if (!attr(member, "type") && !xsd_find_child(member, "complexType") && !xsd_find_child(member, "simpleType"))
+        return true;
+    tref t = element_type(c, member, 0);
+    const char* head_block = block_of(c, head);
+    auto type_block = [&](const tref& at) -> const char* {
+        if (!at.type || !is(at.type, "complexType")) return nullptr;
+        const char* b = attr(at.type, "block");
+        return b ? b : attr(c->x->docs[doc_of(c, at.type)].root, "blockDefault");
+    };
+    for (int steps = 0; steps < 64; steps++) {
+        if (!t.known()) return false;
+        if (t.same(target)) return true;
+        bool ext = false, unknown = false;
+        tref up = base_of(c, t, &ext, &unknown);
+        if (unknown) return false;
+        const char* method = ext ? "extension" : "restriction";
+        if (has_token(head_block, method) || has_token(type_block(target), method) || has_token(type_block(up), method))
+            return false;
+        t = up;
+    }
+    return false;
+}
+
+// Every element that may stand for a head, for each head: members
+// reached through the heads of heads, unless the head blocks
+// substitution or the derivation of the member's type; abstract members
+// stand for none. Sorted by head.
+bool collect_members(ctx* c, quorvel_grow_array<sg_member>* out) {
+    const xsd_decl_table* t = c->decls;
+    quorvel_grow_array<edge> up;
+    bool ok = true;
+    for (uint64_t i = 0; ok && t && t->mask && i <= t->mask; i++) {
+        const xsd_decl_entry& entry = t->entries[i];
+        if (!entry.local || entry.kind != XSD_DECL_ELEMENT || !attr(entry.element, "substitutionGroup")) continue;
+        if (means_true(attr(entry.element, "abstract"))) continue;
+        up.count = 0;
+        ok = collect_edges(c, entry.element, XSD_DECL_ELEMENT, &up);
+        for (size_t k = 0; ok && k < up.count && k < 256; k++) {
+            quorvel_element* h = up.data[k].to;
+            bool seen = h == entry.element;
+            for (size_t m = 0; m < k && !seen; m++) seen = up.data[m].to == h;
+            if (seen) continue;
+            if (!has_token(block_of(c, h), "substitution") && substitutable_type(c, entry.element, h) &&
+                !out->push({h, entry.element}))
+                ok = false;
+            if (ok) ok = collect_edges(c, h, XSD_DECL_ELEMENT, &up);
+        }
+    }
+    up.release();
+    if (ok)
+        std::sort(out->data, out->data + out->count,
+                  [](const sg_member& a, const sg_member& b) { return a.head < b.head; });
+    return ok;
+}
+
 }  // namespace
 
 int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
@@ -1996,6 +2361,41 @@ int xsd_check_derive(quorvel_xsd* x) {
         stack.count = 0;
     }
     stack.release();
+    heads.release();
+    return result;
+}
+
+int xsd_check_deterministic(quorvel_xsd* x) {
+    if (!x || !x->decls || !x->docs) return 0;
+    ctx c{};
+    c.x = x;
+    c.decls = x->decls;
+    colour_map heads;
+    c.heads = &heads;
+    quorvel_grow_array<sg_member> members;
+    bool ok = collect_members(&c, &members);
+    for (size_t i = 0; ok && i < members.count; i++) ok = heads.set(members.data[i].head, 1);
+    int result = ok ? 0 : fail(&c, "out of memory while checking the schema");
+    // Every complex type of every document, global or anonymous, outside
+    // redefinitions (whose bases are not followed here).
+    quorvel_grow_array<quorvel_element*> stack;
+    for (uint64_t d = 0; d < x->doc_count && !result; d++) {
+        if (x->docs[d].skip) continue;
+        if (!stack.push(x->docs[d].root)) result = fail(&c, "out of memory while checking the schema");
+        while (stack.count && !result) {
+            quorvel_element* e = stack.data[--stack.count];
+            const char* l = schema_local(e);
+            type_site site = l ? type_site_of(l) : type_site::passed;
+            if (site == type_site::passed || conditional(e)) continue;
+            xsd_error_site(e);
+            if (site == type_site::complex_type && check_deterministic(&c, e, members.data, members.count)) result = -1;
+            for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))
+                if (!stack.push(k)) result = fail(&c, "out of memory while checking the schema");
+        }
+        stack.count = 0;
+    }
+    stack.release();
+    members.release();
     heads.release();
     return result;
 }
