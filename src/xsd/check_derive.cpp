@@ -119,8 +119,17 @@ struct colour_map {
     }
 };
 
+// A head of a substitution group and one element that may stand for it.
+struct sg_member {
+    quorvel_element* head;
+    quorvel_element* member;
+};
+
 struct ctx {
     colour_map* heads;  // global elements that head a substitution group
+    const sg_member* members;  // sorted by head; NULL when not gathered
+    size_t member_count;
+    int in_all;  // all groups the comparison under way stands in
     quorvel_xsd* x;
     const xsd_decl_table* decls;
     size_t nodes;
@@ -500,6 +509,7 @@ struct pnode {
     quorvel_element* decl;  // element: the declaration (local or global); wildcard: the xs:any
     const char* ns;         // element: namespace ("" none); wildcard: its document's namespace
     const char* local;
+    bool plain;  // a member or head standing as one branch of a head's choice: not expanded again
 };
 
 struct arena {
@@ -1050,6 +1060,43 @@ bool group_range_ok(ctx* c, int64_t rmin, int64_t rmax, const pnode* b) {
 
 bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth);
 
+// The choice a head with members stands for: one block holding the
+// choice, then the head and each member once (free with
+// quorvel_work_free). NULL when the head has no member, or memory runs
+// out (then c->gave_up).
+pnode* head_choice(ctx* c, const pnode* head) {
+    const sg_member* lo = std::lower_bound(c->members, c->members + c->member_count, head->decl,
+                                           [](const sg_member& m, quorvel_element* h) { return m.head < h; });
+    size_t n = 0;
+    while (lo + n < c->members + c->member_count && lo[n].head == head->decl) n++;
+    if (!n) return nullptr;
+    auto* x = static_cast<pnode*>(quorvel_work_calloc((n + 2) * sizeof(pnode)));
+    if (!x) {
+        c->gave_up = true;
+        return nullptr;
+    }
+    x[0].kind = P_CHOICE;
+    x[0].min = head->min;
+    x[0].max = head->max;
+    x[0].first = &x[1];
+    x[0].count = n + 1;
+    x[1] = *head;
+    for (size_t i = 0; i < n; i++) {
+        pnode& m = x[i + 2];
+        m.kind = P_ELEMENT;
+        m.decl = lo[i].member;
+        m.ns = element_ns(c, m.decl, true);
+        m.local = attr(m.decl, "name");
+        if (!m.local) m.local = "";
+    }
+    for (size_t i = 1; i <= n + 1; i++) {
+        x[i].min = x[i].max = 1;
+        x[i].plain = true;
+        x[i].next = i <= n ? &x[i + 1] : nullptr;
+    }
+    return x;
+}
+
 bool is_head(const ctx* c, quorvel_element* decl) { return c->heads && c->heads->get(decl) != 0; }
 
 // Whether r is a valid restriction of b. Particle by particle the
@@ -1069,9 +1116,40 @@ bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
         c->gave_up = true;
         return true;
     }
-    if ((b->kind == P_ELEMENT && is_head(c, b->decl)) || (r->kind == P_ELEMENT && is_head(c, r->decl))) {
-        c->gave_up = true;
-        return true;
+    if (r->kind == P_ELEMENT && b->kind == P_ELEMENT && r->decl == b->decl) return element_restricts(c, r, b);
+    bool b_head = b->kind == P_ELEMENT && !b->plain && is_head(c, b->decl);
+    bool r_head = r->kind == P_ELEMENT && !r->plain && is_head(c, r->decl);
+    if (b_head || r_head) {
+        // An all group may spread a head's occurrences over its members,
+        // which a particle map cannot follow.
+        if (!c->members || c->in_all) {
+            c->gave_up = true;
+            return true;
+        }
+        // A head with members stands for the choice of itself and each of
+        // them, with the head particle's range.
+        pnode* x = head_choice(c, b_head ? b : r);
+        if (!x) {
+            if (c->gave_up) return true;
+        } else {
+            bool ok;
+            if (b_head && r->kind == P_ELEMENT) {
+                // An element restricting that choice stands as a choice
+                // holding just it, once: one branch must take it whole.
+                ok = range_within(1, 1, x->min, x->max);
+                if (!ok) note(c, "element '%.60s' stands for a choice outside the range of the base's", r->local);
+                for (const pnode* k = x->first; k && ok; k = k->next) {
+                    if (element_restricts(c, r, k)) break;
+                    if (!k->next) ok = false;
+                }
+                if (!ok && !c->detail[0])
+                    note(c, "element '%.60s' matches no element of the base's substitution group", r->local);
+            } else {
+                ok = b_head ? restricts_here(c, r, x, depth + 1) : restricts_here(c, x, b, depth + 1);
+            }
+            quorvel_work_free(x);
+            return ok;
+        }
     }
     if (b->kind == P_ELEMENT) {
         if (r->kind == P_ELEMENT) return element_restricts(c, r, b);
@@ -1148,7 +1226,12 @@ bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
         return restricts(c, &wrap, b, depth + 1);
     }
     if (b->kind == P_ALL) {
-        if (r->kind == P_ALL) return group_range_ok(c, r->min, r->max, b) && recurse_unordered(c, r, b, depth);
+        if (r->kind == P_ALL) {
+            c->in_all++;
+            bool ok = group_range_ok(c, r->min, r->max, b) && recurse_unordered(c, r, b, depth);
+            c->in_all--;
+            return ok;
+        }
         // A sequence or choice under an all group may take the all group's
         // particles in any order and split their occurrences: not compared
         // here.
@@ -1935,12 +2018,6 @@ constexpr size_t kMaxPositions = size_t(1) << 13;
 constexpr size_t kMaxFollows = size_t(1) << 20;
 constexpr int64_t kUnrolled = 3;  // copies kept of a counted repeat, above and below its minimum
 
-// A head of a substitution group and one element that may stand for it.
-struct sg_member {
-    quorvel_element* head;
-    quorvel_element* member;
-};
-
 struct positions {
     ctx* c;
     quorvel_grow_array<const pnode*> origin;  // the particle of each position
@@ -2319,7 +2396,18 @@ int xsd_check_derive(quorvel_xsd* x) {
             heads.release();
             return fail(&c, "out of memory while checking the schema");
         }
-    }    // Every type of every document, global or anonymous, outside redefine.
+    }
+    // What each head stands for in a content-model restriction.
+    static const sg_member kNoMembers{};
+    quorvel_grow_array<sg_member> members;
+    if (!collect_members(&c, &members)) {
+        members.release();
+        heads.release();
+        return fail(&c, "out of memory while checking the schema");
+    }
+    c.members = members.count ? members.data : &kNoMembers;
+    c.member_count = members.count;
+    // Every type of every document, global or anonymous, outside redefine.
     quorvel_grow_array<quorvel_element*> stack;
     int result = 0;
     for (uint64_t d = 0; d < x->doc_count && !result; d++) {
@@ -2361,6 +2449,7 @@ int xsd_check_derive(quorvel_xsd* x) {
         stack.count = 0;
     }
     stack.release();
+    members.release();
     heads.release();
     return result;
 }

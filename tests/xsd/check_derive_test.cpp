@@ -502,4 +502,34 @@ TEST(XsdCheckDerive, DeterministicContentModels) {
     });
 }
 
+
+// In a restriction a head with members stands for the choice of itself and
+// each of them, with the head particle's range: a member restricts one
+// branch of it, taken once.
+TEST(XsdCheckDerive, SubstitutionGroupHeadsInRestrictions) {
+    const std::string heads =
+        "<xs:element name='h' type='xs:string'/><xs:element name='m' type='xs:string' substitutionGroup='h'/>"
+        "<xs:element name='m2' type='xs:string' substitutionGroup='h'/><xs:element name='x' type='xs:string'/>";
+    auto base_of = [](const std::string& content) {
+        return "<xs:complexType name='B'>" + content + "</xs:complexType>";
+    };
+    run_cases({
+        {"a member in place of its head", heads + base_of("<xs:sequence><xs:element ref='h'/></xs:sequence>") +
+                                              restriction_of("B", "<xs:sequence><xs:element ref='m'/></xs:sequence>"),
+         nullptr},
+        {"two members as a choice",
+         heads + base_of("<xs:sequence><xs:element ref='h'/></xs:sequence>") +
+             restriction_of("B", "<xs:choice><xs:element ref='m2'/><xs:element ref='m'/></xs:choice>"),
+         nullptr},
+        {"an element outside the head's group", heads +
+             base_of("<xs:sequence><xs:element ref='h'/></xs:sequence>") +
+             restriction_of("B", "<xs:sequence><xs:element ref='x'/></xs:sequence>"),
+         "derivation-ok-restriction"},
+        {"a repeated member takes a branch more than once",
+         heads + base_of("<xs:sequence><xs:element ref='h' maxOccurs='3'/><xs:element name='e'/></xs:sequence>") +
+             restriction_of("B", "<xs:sequence><xs:element ref='m' maxOccurs='2'/><xs:element name='e'/></xs:sequence>"),
+         "derivation-ok-restriction"},
+    });
+}
+
 }  // namespace
