@@ -1330,6 +1330,58 @@ bool type_mixed(quorvel_element* type) {
     return means_true(m ? m : attr(type, "mixed"));
 }
 
+// The element particles of p named ns:local into out; *wild is set when a
+// wildcard of p admits ns.
+void same_named(ctx* c, const pnode* p, const char* ns, const char* local, quorvel_grow_array<const pnode*>* out,
+                bool* wild) {
+    if (++c->steps > kMaxSteps) return;
+    if (p->kind == P_ANY) {
+        if (ns_admits(wildcard_ns(p->decl, p->ns), ns)) *wild = true;
+        return;
+    }
+    if (p->kind == P_ELEMENT) {
+        if (!std::strcmp(p->local, local) && !std::strcmp(p->ns, ns) && !out->push(p)) c->steps = kMaxSteps + 1;
+        return;
+    }
+    for (const pnode* k = p->first; k && c->steps <= kMaxSteps; k = k->next) same_named(c, k, ns, local, out, wild);
+}
+
+// Whatever particle of the base takes an element of the restriction, an
+// element of the base of its name takes it where no wildcard could: the
+// restriction's declaration must then have a type derived by restriction
+// from that one's. This holds where the particle map gives up too (under a
+// repeated or nested group, against an all group). Answers an element
+// particle of r whose type derives from none of the base's declarations
+// of its name, else NULL.
+const pnode* retyped_element(ctx* c, const pnode* r, const pnode* b) {
+    quorvel_grow_array<const pnode*> stack;
+    quorvel_grow_array<const pnode*> named;
+    const pnode* found = nullptr;
+    c->steps = 0;
+    if (!stack.push(r)) c->steps = kMaxSteps + 1;
+    while (stack.count && !found && c->steps <= kMaxSteps) {
+        const pnode* p = stack.data[--stack.count];
+        if (p->kind != P_ELEMENT) {
+            for (const pnode* k = p->first; k; k = k->next)
+                if (!stack.push(k)) c->steps = kMaxSteps + 1;
+            continue;
+        }
+        named.count = 0;
+        bool wild = false;
+        same_named(c, b, p->ns, p->local, &named, &wild);
+        if (wild || !named.count || c->steps > kMaxSteps) continue;
+        tref rt = element_type(c, p->decl, 0);
+        bool derived = false;
+        for (size_t i = 0; i < named.count && !derived; i++)
+            derived = named.data[i]->decl == p->decl ||
+                      derives_from(c, rt, element_type(c, named.data[i]->decl, 0), false) != 0;
+        if (!derived) found = p;
+    }
+    stack.release();
+    named.release();
+    return c->steps > kMaxSteps ? nullptr : found;
+}
+
 // A complex-content restriction against its base's content model.
 int check_content_restriction(ctx* c, quorvel_element* type) {
     quorvel_element* content = nullptr;
@@ -1376,6 +1428,10 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
         } else if (!restricts(c, r, b, 0) && !c->gave_up) {
             result = fail(c, "derivation-ok-restriction: the content model of complex type '%.200s' is not a "
                              "restriction of its base '%.200s': %s", type_label(type).text, q, c->detail);
+        } else if (const pnode* e = retyped_element(c, r, b)) {
+            result = fail(c, "derivation-ok-restriction: the content model of complex type '%.200s' is not a "
+                             "restriction of its base '%.200s': the type of element '%.60s' is not derived by "
+                             "restriction from the type the base gives it", type_label(type).text, q, e->local);
         }
     }
     a.release();
@@ -1710,6 +1766,63 @@ int check_attribute_group_redefinition(ctx* c, quorvel_element* g) {
     }
     inherited.release();
     own.release();
+    return result;
+}
+
+// A redefined model group that does not refer to the group it redefines
+// replaces it, and must then be a restriction of it: its particle is
+// compared with the original's as a complex-content restriction's is.
+int check_group_redefinition(ctx* c, quorvel_element* g) {
+    const char* name = attr(g, "name");
+    if (!name || !*name) return 0;
+    const char* tns = doc_tns(c, doc_of(c, g));
+    quorvel_element* original = xsd_decl_find_in(c->decls, XSD_DECL_GROUP, tns && *tns ? tns : nullptr, name, nullptr);
+    if (!original || original == g) return 0;
+    quorvel_grow_array<quorvel_element*> stack;
+    bool self = false;
+    bool ok = stack.push(g);
+    while (ok && stack.count && !self) {
+        quorvel_element* e = stack.data[--stack.count];
+        const char* r = e != g && is(e, "group") ? attr(e, "ref") : nullptr;
+        if (r && *r && lookup(c, e, r, XSD_DECL_GROUP, nullptr) == original) self = true;
+        for (quorvel_element* k = xsd_first_child_element(e); k && ok; k = xsd_next_element(k)) ok = stack.push(k);
+    }
+    stack.release();
+    if (!ok) return fail(c, "out of memory while checking the schema");
+    if (self) return 0;
+    auto compositor = [](quorvel_element* group) -> quorvel_element* {
+        for (quorvel_element* k = xsd_first_child_element(group); k; k = xsd_next_element(k))
+            if (is(k, "sequence") || is(k, "choice") || is(k, "all")) return k;
+        return nullptr;
+    };
+    quorvel_element* rc = compositor(g);
+    quorvel_element* bc = compositor(original);
+    arena a;
+    c->nodes = 0;
+    c->steps = 0;
+    c->gave_up = false;
+    c->detail[0] = '\0';
+    pnode* r = rc ? build(c, &a, rc, 0) : nullptr;
+    pnode* b = bc && !c->gave_up ? build(c, &a, bc, 0) : nullptr;
+    int result = 0;
+    if (!c->gave_up) {
+        if (!r) {
+            if (b && !emptiable(b))
+                result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and is empty, "
+                                 "but the original's content cannot be empty", name);
+        } else if (!b) {
+            result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and admits "
+                             "elements, but the original is empty", name);
+        } else if (!restricts(c, r, b, 0) && !c->gave_up) {
+            result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and is not a "
+                             "restriction of the original: %s", name, c->detail);
+        } else if (const pnode* e = retyped_element(c, r, b)) {
+            result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and is not a "
+                             "restriction of the original: the type of element '%.60s' is not derived by "
+                             "restriction from the type the original gives it", name, e->local);
+        }
+    }
+    a.release();
     return result;
 }
 
@@ -2427,6 +2540,8 @@ int xsd_check_derive(quorvel_xsd* x) {
                         result = -1;
                     else if (is(k, "attributeGroup") && (check_attribute_uses(&c, k, false) ||
                                                          check_attribute_group_redefinition(&c, k)))
+                        result = -1;
+                    else if (is(k, "group") && check_group_redefinition(&c, k))
                         result = -1;
                 }
                 continue;

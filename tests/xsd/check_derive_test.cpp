@@ -532,4 +532,38 @@ TEST(XsdCheckDerive, SubstitutionGroupHeadsInRestrictions) {
     });
 }
 
+
+// An element of the restriction whose name the base gives to an element
+// (and no wildcard) takes that element's type or one derived from it by
+// restriction, wherever the two models place them.
+TEST(XsdCheckDerive, RestrictedElementsKeepTheBaseTypes) {
+    const std::string types =
+        "<xs:complexType name='C1'><xs:sequence><xs:element name='f'/></xs:sequence></xs:complexType>"
+        "<xs:complexType name='C2'><xs:sequence><xs:element name='f'/></xs:sequence></xs:complexType>"
+        "<xs:complexType name='C3'><xs:complexContent><xs:restriction base='C1'><xs:sequence>"
+        "<xs:element name='f'/></xs:sequence></xs:restriction></xs:complexContent></xs:complexType>";
+    run_cases({
+        {"a type of its own under a repeated base sequence",
+         types + "<xs:complexType name='B'><xs:sequence maxOccurs='9'><xs:element name='e' type='C1'/>"
+                 "<xs:element name='g'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' type='C2'/><xs:element name='g'/></xs:sequence>"),
+         "the type of element 'e' is not derived by restriction"},
+        {"a simple type of its own against an all group",
+         "<xs:complexType name='B'><xs:all><xs:element name='e' type='xs:NMTOKENS'/><xs:element name='g'/></xs:all>"
+         "</xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='g'/><xs:element name='e' type='xs:boolean'/></xs:sequence>"),
+         "the type of element 'e' is not derived by restriction"},
+        {"a restriction of the base's type under a repeated base sequence",
+         types + "<xs:complexType name='B'><xs:sequence maxOccurs='9'><xs:element name='e' type='C1'/>"
+                 "<xs:element name='g'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' type='C3'/><xs:element name='g'/></xs:sequence>"),
+         nullptr},
+        {"version 1.1: a name a wildcard of the base admits as well",
+         types + "<xs:complexType name='B'><xs:choice maxOccurs='9'><xs:element name='e' type='C1'/><xs:any/>"
+                 "</xs:choice></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' type='C2'/></xs:sequence>"),
+         nullptr, "version='1.1'"},
+    });
+}
+
 }  // namespace
