@@ -2275,6 +2275,7 @@ struct taken_name {
     const char* ns;
     const char* local;
     const pnode* origin;
+    quorvel_element* member;  // the member of the origin's head it stands for, NULL for the origin itself
 };
 
 bool name_before(const taken_name& a, const taken_name& b) {
@@ -2324,13 +2325,13 @@ bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_g
     for (size_t i = 0; i < n; i++) {
         const pnode* p = g->origin.data[set[i]];
         if (p->kind != P_ELEMENT) continue;
-        if (!names->push({p->ns, p->local, p})) return false;
+        if (!names->push({p->ns, p->local, p, nullptr})) return false;
         if (!is_head(c, p->decl)) continue;
         const sg_member* lo = std::lower_bound(members, members + member_count, p->decl,
                                                [](const sg_member& m, quorvel_element* h) { return m.head < h; });
         for (; lo < members + member_count && lo->head == p->decl; lo++) {
             const char* l = attr(lo->member, "name");
-            if (l && !names->push({element_ns(c, lo->member, true), l, p})) return false;
+            if (l && !names->push({element_ns(c, lo->member, true), l, p, lo->member})) return false;
         }
     }
     std::sort(names->data, names->data + names->count, name_before);
@@ -2401,6 +2402,26 @@ int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members,
         if (competes && c->steps <= kMaxSteps)
             result = fail(c, "upa: the content model of complex type '%.200s' is not deterministic: %s",
                           type_label(type).text, c->detail);
+        // Elements of one name in the model have one type, the members a
+        // head brings in among them.
+        if (!result && !g.gave_up && c->steps <= kMaxSteps) {
+            set.count = 0;
+            for (size_t i = 0; i < g.origin.count; i++)
+                if (!set.push(static_cast<uint32_t>(i))) c->steps = kMaxSteps + 1;
+            if (c->steps <= kMaxSteps) set_competes(c, &g, set.data, set.count, &names, members, member_count);
+            for (size_t i = 1; i < names.count && !result; i++) {
+                const taken_name& x = names.data[i - 1];
+                const taken_name& y = names.data[i];
+                if ((!x.member && !y.member) || std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0)
+                    continue;
+                tref xt = element_type(c, x.member ? x.member : x.origin->decl, 0);
+                tref yt = element_type(c, y.member ? y.member : y.origin->decl, 0);
+                if (xt.known() && yt.known() && !xt.same(yt))
+                    result = fail(c, "cos-element-consistent: two elements named '%.100s' in the content model of "
+                                     "complex type '%.200s' have different types (one as a member of a substitution "
+                                     "group)", x.local, type_label(type).text);
+            }
+        }
         names.release();
         set.release();
         root.release();

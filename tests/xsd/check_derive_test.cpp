@@ -476,6 +476,11 @@ TEST(XsdCheckDerive, DeterministicContentModels) {
          "</xs:complexType><xs:complexType name='T'><xs:complexContent><xs:extension base='B'><xs:sequence>"
          "<xs:element name='a'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>",
          kUpa},
+        {"a member of a head and a local element of its name with another type, apart", heads +
+             "<xs:element name='m' type='base' substitutionGroup='h'/>" +
+             type("<xs:sequence><xs:element name='m' type='xs:int'/><xs:element name='s'/>"
+                  "<xs:element ref='h'/></xs:sequence>"),
+         "cos-element-consistent"},
         {"a head that blocks substitution has no members to compete", heads +
              "<xs:element name='m' type='base' substitutionGroup='closed'/>" +
              type("<xs:choice><xs:element ref='closed'/><xs:element ref='m'/></xs:choice>"),
