@@ -119,8 +119,17 @@ struct colour_map {
     }
 };
 
+// A head of a substitution group and one element that may stand for it.
+struct sg_member {
+    quorvel_element* head;
+    quorvel_element* member;
+};
+
 struct ctx {
     colour_map* heads;  // global elements that head a substitution group
+    const sg_member* members;  // sorted by head; NULL when not gathered
+    size_t member_count;
+    int in_all;  // all groups the comparison under way stands in
     quorvel_xsd* x;
     const xsd_decl_table* decls;
     size_t nodes;
@@ -500,6 +509,7 @@ struct pnode {
     quorvel_element* decl;  // element: the declaration (local or global); wildcard: the xs:any
     const char* ns;         // element: namespace ("" none); wildcard: its document's namespace
     const char* local;
+    bool plain;  // a member or head standing as one branch of a head's choice: not expanded again
 };
 
 struct arena {
@@ -1050,6 +1060,43 @@ bool group_range_ok(ctx* c, int64_t rmin, int64_t rmax, const pnode* b) {
 
 bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth);
 
+// The choice a head with members stands for: one block holding the
+// choice, then the head and each member once (free with
+// quorvel_work_free). NULL when the head has no member, or memory runs
+// out (then c->gave_up).
+pnode* head_choice(ctx* c, const pnode* head) {
+    const sg_member* lo = std::lower_bound(c->members, c->members + c->member_count, head->decl,
+                                           [](const sg_member& m, quorvel_element* h) { return m.head < h; });
+    size_t n = 0;
+    while (lo + n < c->members + c->member_count && lo[n].head == head->decl) n++;
+    if (!n) return nullptr;
+    auto* x = static_cast<pnode*>(quorvel_work_calloc((n + 2) * sizeof(pnode)));
+    if (!x) {
+        c->gave_up = true;
+        return nullptr;
+    }
+    x[0].kind = P_CHOICE;
+    x[0].min = head->min;
+    x[0].max = head->max;
+    x[0].first = &x[1];
+    x[0].count = n + 1;
+    x[1] = *head;
+    for (size_t i = 0; i < n; i++) {
+        pnode& m = x[i + 2];
+        m.kind = P_ELEMENT;
+        m.decl = lo[i].member;
+        m.ns = element_ns(c, m.decl, true);
+        m.local = attr(m.decl, "name");
+        if (!m.local) m.local = "";
+    }
+    for (size_t i = 1; i <= n + 1; i++) {
+        x[i].min = x[i].max = 1;
+        x[i].plain = true;
+        x[i].next = i <= n ? &x[i + 1] : nullptr;
+    }
+    return x;
+}
+
 bool is_head(const ctx* c, quorvel_element* decl) { return c->heads && c->heads->get(decl) != 0; }
 
 // Whether r is a valid restriction of b. Particle by particle the
@@ -1069,9 +1116,40 @@ bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
         c->gave_up = true;
         return true;
     }
-    if ((b->kind == P_ELEMENT && is_head(c, b->decl)) || (r->kind == P_ELEMENT && is_head(c, r->decl))) {
-        c->gave_up = true;
-        return true;
+    if (r->kind == P_ELEMENT && b->kind == P_ELEMENT && r->decl == b->decl) return element_restricts(c, r, b);
+    bool b_head = b->kind == P_ELEMENT && !b->plain && is_head(c, b->decl);
+    bool r_head = r->kind == P_ELEMENT && !r->plain && is_head(c, r->decl);
+    if (b_head || r_head) {
+        // An all group may spread a head's occurrences over its members,
+        // which a particle map cannot follow.
+        if (!c->members || c->in_all) {
+            c->gave_up = true;
+            return true;
+        }
+        // A head with members stands for the choice of itself and each of
+        // them, with the head particle's range.
+        pnode* x = head_choice(c, b_head ? b : r);
+        if (!x) {
+            if (c->gave_up) return true;
+        } else {
+            bool ok;
+            if (b_head && r->kind == P_ELEMENT) {
+                // An element restricting that choice stands as a choice
+                // holding just it, once: one branch must take it whole.
+                ok = range_within(1, 1, x->min, x->max);
+                if (!ok) note(c, "element '%.60s' stands for a choice outside the range of the base's", r->local);
+                for (const pnode* k = x->first; k && ok; k = k->next) {
+                    if (element_restricts(c, r, k)) break;
+                    if (!k->next) ok = false;
+                }
+                if (!ok && !c->detail[0])
+                    note(c, "element '%.60s' matches no element of the base's substitution group", r->local);
+            } else {
+                ok = b_head ? restricts_here(c, r, x, depth + 1) : restricts_here(c, x, b, depth + 1);
+            }
+            quorvel_work_free(x);
+            return ok;
+        }
     }
     if (b->kind == P_ELEMENT) {
         if (r->kind == P_ELEMENT) return element_restricts(c, r, b);
@@ -1148,7 +1226,12 @@ bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth) {
         return restricts(c, &wrap, b, depth + 1);
     }
     if (b->kind == P_ALL) {
-        if (r->kind == P_ALL) return group_range_ok(c, r->min, r->max, b) && recurse_unordered(c, r, b, depth);
+        if (r->kind == P_ALL) {
+            c->in_all++;
+            bool ok = group_range_ok(c, r->min, r->max, b) && recurse_unordered(c, r, b, depth);
+            c->in_all--;
+            return ok;
+        }
         // A sequence or choice under an all group may take the all group's
         // particles in any order and split their occurrences: not compared
         // here.
@@ -1247,6 +1330,58 @@ bool type_mixed(quorvel_element* type) {
     return means_true(m ? m : attr(type, "mixed"));
 }
 
+// The element particles of p named ns:local into out; *wild is set when a
+// wildcard of p admits ns.
+void same_named(ctx* c, const pnode* p, const char* ns, const char* local, quorvel_grow_array<const pnode*>* out,
+                bool* wild) {
+    if (++c->steps > kMaxSteps) return;
+    if (p->kind == P_ANY) {
+        if (ns_admits(wildcard_ns(p->decl, p->ns), ns)) *wild = true;
+        return;
+    }
+    if (p->kind == P_ELEMENT) {
+        if (!std::strcmp(p->local, local) && !std::strcmp(p->ns, ns) && !out->push(p)) c->steps = kMaxSteps + 1;
+        return;
+    }
+    for (const pnode* k = p->first; k && c->steps <= kMaxSteps; k = k->next) same_named(c, k, ns, local, out, wild);
+}
+
+// Whatever particle of the base takes an element of the restriction, an
+// element of the base of its name takes it where no wildcard could: the
+// restriction's declaration must then have a type derived by restriction
+// from that one's. This holds where the particle map gives up too (under a
+// repeated or nested group, against an all group). Answers an element
+// particle of r whose type derives from none of the base's declarations
+// of its name, else NULL.
+const pnode* retyped_element(ctx* c, const pnode* r, const pnode* b) {
+    quorvel_grow_array<const pnode*> stack;
+    quorvel_grow_array<const pnode*> named;
+    const pnode* found = nullptr;
+    c->steps = 0;
+    if (!stack.push(r)) c->steps = kMaxSteps + 1;
+    while (stack.count && !found && c->steps <= kMaxSteps) {
+        const pnode* p = stack.data[--stack.count];
+        if (p->kind != P_ELEMENT) {
+            for (const pnode* k = p->first; k; k = k->next)
+                if (!stack.push(k)) c->steps = kMaxSteps + 1;
+            continue;
+        }
+        named.count = 0;
+        bool wild = false;
+        same_named(c, b, p->ns, p->local, &named, &wild);
+        if (wild || !named.count || c->steps > kMaxSteps) continue;
+        tref rt = element_type(c, p->decl, 0);
+        bool derived = false;
+        for (size_t i = 0; i < named.count && !derived; i++)
+            derived = named.data[i]->decl == p->decl ||
+                      derives_from(c, rt, element_type(c, named.data[i]->decl, 0), false) != 0;
+        if (!derived) found = p;
+    }
+    stack.release();
+    named.release();
+    return c->steps > kMaxSteps ? nullptr : found;
+}
+
 // A complex-content restriction against its base's content model.
 int check_content_restriction(ctx* c, quorvel_element* type) {
     quorvel_element* content = nullptr;
@@ -1293,6 +1428,10 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
         } else if (!restricts(c, r, b, 0) && !c->gave_up) {
             result = fail(c, "derivation-ok-restriction: the content model of complex type '%.200s' is not a "
                              "restriction of its base '%.200s': %s", type_label(type).text, q, c->detail);
+        } else if (const pnode* e = retyped_element(c, r, b)) {
+            result = fail(c, "derivation-ok-restriction: the content model of complex type '%.200s' is not a "
+                             "restriction of its base '%.200s': the type of element '%.60s' is not derived by "
+                             "restriction from the type the base gives it", type_label(type).text, q, e->local);
         }
     }
     a.release();
@@ -1630,6 +1769,63 @@ int check_attribute_group_redefinition(ctx* c, quorvel_element* g) {
     return result;
 }
 
+// A redefined model group that does not refer to the group it redefines
+// replaces it, and must then be a restriction of it: its particle is
+// compared with the original's as a complex-content restriction's is.
+int check_group_redefinition(ctx* c, quorvel_element* g) {
+    const char* name = attr(g, "name");
+    if (!name || !*name) return 0;
+    const char* tns = doc_tns(c, doc_of(c, g));
+    quorvel_element* original = xsd_decl_find_in(c->decls, XSD_DECL_GROUP, tns && *tns ? tns : nullptr, name, nullptr);
+    if (!original || original == g) return 0;
+    quorvel_grow_array<quorvel_element*> stack;
+    bool self = false;
+    bool ok = stack.push(g);
+    while (ok && stack.count && !self) {
+        quorvel_element* e = stack.data[--stack.count];
+        const char* r = e != g && is(e, "group") ? attr(e, "ref") : nullptr;
+        if (r && *r && lookup(c, e, r, XSD_DECL_GROUP, nullptr) == original) self = true;
+        for (quorvel_element* k = xsd_first_child_element(e); k && ok; k = xsd_next_element(k)) ok = stack.push(k);
+    }
+    stack.release();
+    if (!ok) return fail(c, "out of memory while checking the schema");
+    if (self) return 0;
+    auto compositor = [](quorvel_element* group) -> quorvel_element* {
+        for (quorvel_element* k = xsd_first_child_element(group); k; k = xsd_next_element(k))
+            if (is(k, "sequence") || is(k, "choice") || is(k, "all")) return k;
+        return nullptr;
+    };
+    quorvel_element* rc = compositor(g);
+    quorvel_element* bc = compositor(original);
+    arena a;
+    c->nodes = 0;
+    c->steps = 0;
+    c->gave_up = false;
+    c->detail[0] = '\0';
+    pnode* r = rc ? build(c, &a, rc, 0) : nullptr;
+    pnode* b = bc && !c->gave_up ? build(c, &a, bc, 0) : nullptr;
+    int result = 0;
+    if (!c->gave_up) {
+        if (!r) {
+            if (b && !emptiable(b))
+                result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and is empty, "
+                                 "but the original's content cannot be empty", name);
+        } else if (!b) {
+            result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and admits "
+                             "elements, but the original is empty", name);
+        } else if (!restricts(c, r, b, 0) && !c->gave_up) {
+            result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and is not a "
+                             "restriction of the original: %s", name, c->detail);
+        } else if (const pnode* e = retyped_element(c, r, b)) {
+            result = fail(c, "src-redefine: the redefinition of group '%.150s' does not refer to it and is not a "
+                             "restriction of the original: the type of element '%.60s' is not derived by "
+                             "restriction from the type the original gives it", name, e->local);
+        }
+    }
+    a.release();
+    return result;
+}
+
 // ---- Base kinds -------------------------------------------------------------------------------
 
 
@@ -1918,6 +2114,386 @@ type_site type_site_of(const char* l) {
     }
 }
 
+// ---- Deterministic content models ------------------------------------------------------------
+//
+// Each complex type's content model, as its instances see it (an
+// extension's after its base's, group references expanded), must tell
+// for every child which particle takes it from the children before it.
+// The model is read into a position automaton: each element or wildcard
+// particle is a position (repeated up to a few copies, which share their
+// particle), and the automaton's start set and the positions that may
+// follow each position are the places where the next child is decided.
+// Two different particles in one such set that admit one name compete.
+// An element that heads a substitution group admits its members too.
+// Models past the size caps are passed.
+
+constexpr size_t kMaxPositions = size_t(1) << 13;
+constexpr size_t kMaxFollows = size_t(1) << 20;
+constexpr int64_t kUnrolled = 3;  // copies kept of a counted repeat, above and below its minimum
+
+struct positions {
+    ctx* c;
+    quorvel_grow_array<const pnode*> origin;  // the particle of each position
+    quorvel_grow_array<uint64_t> follows;     // position << 32 | follower
+    bool gave_up = false;
+};
+
+struct frag {
+    quorvel_grow_array<uint32_t> first;
+    quorvel_grow_array<uint32_t> last;
+    bool nullable = false;
+    void release() {
+        first.release();
+        last.release();
+    }
+};
+
+bool append_all(quorvel_grow_array<uint32_t>* to, const quorvel_grow_array<uint32_t>& from) {
+    for (size_t i = 0; i < from.count; i++)
+        if (!to->push(from.data[i])) return false;
+    return true;
+}
+
+bool link(positions* g, const quorvel_grow_array<uint32_t>& from, const quorvel_grow_array<uint32_t>& to) {
+    for (size_t i = 0; i < from.count; i++)
+        for (size_t j = 0; j < to.count; j++) {
+            if (g->follows.count >= kMaxFollows ||
+                !g->follows.push(uint64_t(from.data[i]) << 32 | to.data[j])) {
+                g->gave_up = true;
+                return false;
+            }
+        }
+    return true;
+}
+
+// a then b, into a; b is released.
+void then(positions* g, frag* a, frag* b) {
+    if (!g->gave_up) link(g, a->last, b->first);
+    if (!g->gave_up && a->nullable && !append_all(&a->first, b->first)) g->gave_up = true;
+    if (!g->gave_up && !b->nullable) a->last.count = 0;
+    if (!g->gave_up && !append_all(&a->last, b->last)) g->gave_up = true;
+    a->nullable = a->nullable && b->nullable;
+    b->release();
+}
+
+void positions_of(positions* g, const pnode* p, frag* out, int depth);
+
+// One occurrence of p's term (its min and max read as 1).
+void term_of(positions* g, const pnode* p, frag* out, int depth) {
+    if (g->gave_up) return;
+    if (depth > kMaxDepth * 2) {
+        g->gave_up = true;
+        return;
+    }
+    if (p->kind == P_ELEMENT || p->kind == P_ANY) {
+        uint32_t at = static_cast<uint32_t>(g->origin.count);
+        if (g->origin.count >= kMaxPositions || !g->origin.push(p) || !out->first.push(at) || !out->last.push(at))
+            g->gave_up = true;
+        return;
+    }
+    if (p->kind == P_SEQUENCE) {
+        out->nullable = true;
+        for (const pnode* k = p->first; k && !g->gave_up; k = k->next) {
+            frag f;
+            positions_of(g, k, &f, depth + 1);
+            then(g, out, &f);
+        }
+        return;
+    }
+    // A choice, or an all group: its particles in any order, each once.
+    bool all = p->kind == P_ALL;
+    out->nullable = all;
+    quorvel_grow_array<frag*> parts;
+    for (const pnode* k = p->first; k && !g->gave_up; k = k->next) {
+        auto* f = static_cast<frag*>(quorvel_work_calloc(sizeof(frag)));
+        if (!f || !parts.push(f)) {
+            quorvel_work_free(f);
+            g->gave_up = true;
+            break;
+        }
+        positions_of(g, k, f, depth + 1);
+        if (!append_all(&out->first, f->first) || !append_all(&out->last, f->last)) g->gave_up = true;
+        out->nullable = all ? out->nullable && f->nullable : out->nullable || f->nullable;
+    }
+    for (size_t i = 0; all && i < parts.count && !g->gave_up; i++)
+        for (size_t j = 0; j < parts.count && !g->gave_up; j++)
+            if (i != j) link(g, parts.data[i]->last, parts.data[j]->first);
+    for (size_t i = 0; i < parts.count; i++) {
+        parts.data[i]->release();
+        quorvel_work_free(parts.data[i]);
+    }
+    parts.release();
+}
+
+// p with its occurrence range: the required copies in a row, then the
+// optional ones each inside the one before, or a last copy that repeats.
+void positions_of(positions* g, const pnode* p, frag* out, int depth) {
+    int64_t lo = p->min < kUnrolled ? p->min : kUnrolled;
+    int64_t extra = p->max == -1 ? -1 : (p->max - p->min < kUnrolled ? p->max - p->min : kUnrolled);
+    out->nullable = true;
+    for (int64_t i = 0; i < lo && !g->gave_up; i++) {
+        frag f;
+        term_of(g, p, &f, depth);
+        if (extra == -1 && i + 1 == lo && !g->gave_up) link(g, f.last, f.first);
+        then(g, out, &f);
+    }
+    if (extra == -1 && lo == 0 && !g->gave_up) {
+        frag f;
+        term_of(g, p, &f, depth);
+        if (!g->gave_up) link(g, f.last, f.first);
+        f.nullable = true;
+        then(g, out, &f);
+    }
+    // (x (x (x)?)?)? for three optional copies.
+    quorvel_grow_array<frag*> nest;
+    for (int64_t i = 0; i < extra && !g->gave_up; i++) {
+        auto* f = static_cast<frag*>(quorvel_work_calloc(sizeof(frag)));
+        if (!f || !nest.push(f)) {
+            quorvel_work_free(f);
+            g->gave_up = true;
+            break;
+        }
+        term_of(g, p, f, depth);
+    }
+    for (size_t i = nest.count; i-- > 1 && !g->gave_up;) {
+        nest.data[i]->nullable = true;
+        then(g, nest.data[i - 1], nest.data[i]);
+    }
+    if (nest.count && !g->gave_up) {
+        nest.data[0]->nullable = true;
+        then(g, out, nest.data[0]);
+    }
+    for (size_t i = 0; i < nest.count; i++) {
+        nest.data[i]->release();
+        quorvel_work_free(nest.data[i]);
+    }
+    nest.release();
+}
+
+// One name a position admits, with the particle it belongs to.
+struct taken_name {
+    const char* ns;
+    const char* local;
+    const pnode* origin;
+    quorvel_element* member;  // the member of the origin's head it stands for, NULL for the origin itself
+};
+
+bool name_before(const taken_name& a, const taken_name& b) {
+    int k = std::strcmp(a.ns, b.ns);
+    if (k) return k < 0;
+    k = std::strcmp(a.local, b.local);
+    if (k) return k < 0;
+    return a.origin < b.origin;
+}
+
+bool ns_overlap(const ns_constraint& a, const ns_constraint& b) {
+    if (a.kind != ns_constraint::SET && b.kind != ns_constraint::SET) return true;
+    const ns_constraint& s = a.kind == ns_constraint::SET ? a : b;
+    const ns_constraint& o = a.kind == ns_constraint::SET ? b : a;
+    const char* p = s.list;
+    char name[1024];
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* st = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        size_t len = static_cast<size_t>(p - st);
+        if (!len) continue;
+        const char* ns;
+        if (len == 7 && !std::strncmp(st, "##local", 7)) {
+            ns = "";
+        } else if (len == 17 && !std::strncmp(st, "##targetNamespace", 17)) {
+            ns = s.tns;
+        } else if (len >= 2 && st[0] == '#' && st[1] == '#') {
+            continue;  // a keyword of a later version: not judged
+        } else {
+            if (len >= sizeof name) continue;
+            std::memcpy(name, st, len);
+            name[len] = '\0';
+            ns = name;
+        }
+        if (ns_admits(o, ns)) return true;
+    }
+    return false;
+}
+
+// Whether the positions of one set compete; the names they admit go
+// through names (scratch).
+bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_grow_array<taken_name>* names,
+                  const sg_member* members, size_t member_count) {
+    names->count = 0;
+    bool element_wins = c->x->is_1_1 != 0;
+    for (size_t i = 0; i < n; i++) {
+        const pnode* p = g->origin.data[set[i]];
+        if (p->kind != P_ELEMENT) continue;
+        if (!names->push({p->ns, p->local, p, nullptr})) return false;
+        if (!is_head(c, p->decl)) continue;
+        const sg_member* lo = std::lower_bound(members, members + member_count, p->decl,
+                                               [](const sg_member& m, quorvel_element* h) { return m.head < h; });
+        for (; lo < members + member_count && lo->head == p->decl; lo++) {
+            const char* l = attr(lo->member, "name");
+            if (l && !names->push({element_ns(c, lo->member, true), l, p, lo->member})) return false;
+        }
+    }
+    std::sort(names->data, names->data + names->count, name_before);
+    for (size_t i = 1; i < names->count; i++) {
+        const taken_name& a = names->data[i - 1];
+        const taken_name& b = names->data[i];
+        if (a.origin != b.origin && !std::strcmp(a.ns, b.ns) && !std::strcmp(a.local, b.local)) {
+            note(c, "two particles can take element '%.80s'", a.local);
+            return true;
+        }
+    }
+    for (size_t i = 0; i < n; i++) {
+        const pnode* w = g->origin.data[set[i]];
+        if (w->kind != P_ANY) continue;
+        ns_constraint wn = wildcard_ns(w->decl, w->ns);
+        if (!element_wins)
+            for (size_t k = 0; k < names->count; k++) {
+                if (++c->steps > kMaxSteps) return false;
+                if (ns_admits(wn, names->data[k].ns)) {
+                    note(c, "a wildcard and the particle of element '%.80s' can both take it", names->data[k].local);
+                    return true;
+                }
+            }
+        for (size_t j = i + 1; j < n; j++) {
+            const pnode* v = g->origin.data[set[j]];
+            if (v->kind != P_ANY || v == w) continue;
+            if (++c->steps > kMaxSteps) return false;
+            if (ns_overlap(wn, wildcard_ns(v->decl, v->ns))) {
+                note(c, "two wildcards admit a namespace in common");
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members, size_t member_count) {
+    arena a;
+    c->nodes = 0;
+    c->steps = 0;
+    c->gave_up = false;
+    c->detail[0] = '\0';
+    bool simple = false;
+    pnode* model = effective_content(c, &a, type, &simple, 0);
+    int result = 0;
+    if (model && !simple && !c->gave_up) {
+        positions g;
+        g.c = c;
+        frag root;
+        positions_of(&g, model, &root, 0);
+        quorvel_grow_array<taken_name> names;
+        quorvel_grow_array<uint32_t> set;
+        bool competes = false;
+        if (!g.gave_up) competes = set_competes(c, &g, root.first.data, root.first.count, &names, members, member_count);
+        if (!competes && !g.gave_up) {
+            std::sort(g.follows.data, g.follows.data + g.follows.count);
+            for (size_t i = 0; i < g.follows.count && !competes && c->steps <= kMaxSteps;) {
+                size_t j = i;
+                set.count = 0;
+                for (; j < g.follows.count && g.follows.data[j] >> 32 == g.follows.data[i] >> 32; j++)
+                    if (!set.push(static_cast<uint32_t>(g.follows.data[j]))) c->steps = kMaxSteps + 1;
+                c->steps += j - i;
+                if (c->steps <= kMaxSteps)
+                    competes = set_competes(c, &g, set.data, set.count, &names, members, member_count);
+                i = j;
+            }
+        }
+        if (competes && c->steps <= kMaxSteps)
+            result = fail(c, "upa: the content model of complex type '%.200s' is not deterministic: %s",
+                          type_label(type).text, c->detail);
+        // Elements of one name in the model have one type, the members a
+        // head brings in among them.
+        if (!result && !g.gave_up && c->steps <= kMaxSteps) {
+            set.count = 0;
+            for (size_t i = 0; i < g.origin.count; i++)
+                if (!set.push(static_cast<uint32_t>(i))) c->steps = kMaxSteps + 1;
+            if (c->steps <= kMaxSteps) set_competes(c, &g, set.data, set.count, &names, members, member_count);
+            for (size_t i = 1; i < names.count && !result; i++) {
+                const taken_name& x = names.data[i - 1];
+                const taken_name& y = names.data[i];
+                if ((!x.member && !y.member) || std::strcmp(x.ns, y.ns) != 0 || std::strcmp(x.local, y.local) != 0)
+                    continue;
+                tref xt = element_type(c, x.member ? x.member : x.origin->decl, 0);
+                tref yt = element_type(c, y.member ? y.member : y.origin->decl, 0);
+                if (xt.known() && yt.known() && !xt.same(yt))
+                    result = fail(c, "cos-element-consistent: two elements named '%.100s' in the content model of "
+                                     "complex type '%.200s' have different types (one as a member of a substitution "
+                                     "group)", x.local, type_label(type).text);
+            }
+        }
+        names.release();
+        set.release();
+        root.release();
+        g.origin.release();
+        g.follows.release();
+    }
+    a.release();
+    return result;
+}
+
+// Whether member may stand for head by the derivation of its type: no
+// step from the member's type up to the head's uses a method that the
+// head or a type on the way blocks. A chain not followed here counts as
+// blocked, so that only substitutes known for sure compete.
+bool substitutable_type(ctx* c, quorvel_element* member, quorvel_element* head) {
+    tref target = element_type(c, head, 0);
+    // A member that declares no type takes a head's.
+    if (!attr(member, "type") && !xsd_find_child(member, "complexType") && !xsd_find_child(member, "simpleType"))
+        return true;
+    tref t = element_type(c, member, 0);
+    const char* head_block = block_of(c, head);
+    auto type_block = [&](const tref& at) -> const char* {
+        if (!at.type || !is(at.type, "complexType")) return nullptr;
+        const char* b = attr(at.type, "block");
+        return b ? b : attr(c->x->docs[doc_of(c, at.type)].root, "blockDefault");
+    };
+    for (int steps = 0; steps < 64; steps++) {
+        if (!t.known()) return false;
+        if (t.same(target)) return true;
+        bool ext = false, unknown = false;
+        tref up = base_of(c, t, &ext, &unknown);
+        if (unknown) return false;
+        const char* method = ext ? "extension" : "restriction";
+        if (has_token(head_block, method) || has_token(type_block(target), method) || has_token(type_block(up), method))
+            return false;
+        t = up;
+    }
+    return false;
+}
+
+// Every element that may stand for a head, for each head: members
+// reached through the heads of heads, unless the head blocks
+// substitution or the derivation of the member's type; abstract members
+// stand for none. Sorted by head.
+bool collect_members(ctx* c, quorvel_grow_array<sg_member>* out) {
+    const xsd_decl_table* t = c->decls;
+    quorvel_grow_array<edge> up;
+    bool ok = true;
+    for (uint64_t i = 0; ok && t && t->mask && i <= t->mask; i++) {
+        const xsd_decl_entry& entry = t->entries[i];
+        if (!entry.local || entry.kind != XSD_DECL_ELEMENT || !attr(entry.element, "substitutionGroup")) continue;
+        if (means_true(attr(entry.element, "abstract"))) continue;
+        up.count = 0;
+        ok = collect_edges(c, entry.element, XSD_DECL_ELEMENT, &up);
+        for (size_t k = 0; ok && k < up.count && k < 256; k++) {
+            quorvel_element* h = up.data[k].to;
+            bool seen = h == entry.element;
+            for (size_t m = 0; m < k && !seen; m++) seen = up.data[m].to == h;
+            if (seen) continue;
+            if (!has_token(block_of(c, h), "substitution") && substitutable_type(c, entry.element, h) &&
+                !out->push({h, entry.element}))
+                ok = false;
+            if (ok) ok = collect_edges(c, h, XSD_DECL_ELEMENT, &up);
+        }
+    }
+    up.release();
+    if (ok)
+        std::sort(out->data, out->data + out->count,
+                  [](const sg_member& a, const sg_member& b) { return a.head < b.head; });
+    return ok;
+}
+
 }  // namespace
 
 int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
@@ -1954,7 +2530,18 @@ int xsd_check_derive(quorvel_xsd* x) {
             heads.release();
             return fail(&c, "out of memory while checking the schema");
         }
-    }    // Every type of every document, global or anonymous, outside redefine.
+    }
+    // What each head stands for in a content-model restriction.
+    static const sg_member kNoMembers{};
+    quorvel_grow_array<sg_member> members;
+    if (!collect_members(&c, &members)) {
+        members.release();
+        heads.release();
+        return fail(&c, "out of memory while checking the schema");
+    }
+    c.members = members.count ? members.data : &kNoMembers;
+    c.member_count = members.count;
+    // Every type of every document, global or anonymous, outside redefine.
     quorvel_grow_array<quorvel_element*> stack;
     int result = 0;
     for (uint64_t d = 0; d < x->doc_count && !result; d++) {
@@ -1974,6 +2561,8 @@ int xsd_check_derive(quorvel_xsd* x) {
                         result = -1;
                     else if (is(k, "attributeGroup") && (check_attribute_uses(&c, k, false) ||
                                                          check_attribute_group_redefinition(&c, k)))
+                        result = -1;
+                    else if (is(k, "group") && check_group_redefinition(&c, k))
                         result = -1;
                 }
                 continue;
@@ -1996,6 +2585,42 @@ int xsd_check_derive(quorvel_xsd* x) {
         stack.count = 0;
     }
     stack.release();
+    members.release();
+    heads.release();
+    return result;
+}
+
+int xsd_check_deterministic(quorvel_xsd* x) {
+    if (!x || !x->decls || !x->docs) return 0;
+    ctx c{};
+    c.x = x;
+    c.decls = x->decls;
+    colour_map heads;
+    c.heads = &heads;
+    quorvel_grow_array<sg_member> members;
+    bool ok = collect_members(&c, &members);
+    for (size_t i = 0; ok && i < members.count; i++) ok = heads.set(members.data[i].head, 1);
+    int result = ok ? 0 : fail(&c, "out of memory while checking the schema");
+    // Every complex type of every document, global or anonymous, outside
+    // redefinitions (whose bases are not followed here).
+    quorvel_grow_array<quorvel_element*> stack;
+    for (uint64_t d = 0; d < x->doc_count && !result; d++) {
+        if (x->docs[d].skip) continue;
+        if (!stack.push(x->docs[d].root)) result = fail(&c, "out of memory while checking the schema");
+        while (stack.count && !result) {
+            quorvel_element* e = stack.data[--stack.count];
+            const char* l = schema_local(e);
+            type_site site = l ? type_site_of(l) : type_site::passed;
+            if (site == type_site::passed || conditional(e)) continue;
+            xsd_error_site(e);
+            if (site == type_site::complex_type && check_deterministic(&c, e, members.data, members.count)) result = -1;
+            for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))
+                if (!stack.push(k)) result = fail(&c, "out of memory while checking the schema");
+        }
+        stack.count = 0;
+    }
+    stack.release();
+    members.release();
     heads.release();
     return result;
 }

@@ -2165,6 +2165,7 @@ bool run_checks(compiler* c, quorvel_element* root) {
     xsd_error_site(nullptr);
     for (quorvel_element* ch = xsd_first_child_element(root); ch; ch = xsd_next_element(ch))
         if (xsd_upa_check_node(x, ch, x->target_namespace, 0)) return false;
+    if (!check([&] { return xsd_check_deterministic(x); })) return false;
     xsd_error_site(root);
     // The schema-instance namespace may hold elements and unqualified
     // attributes of a schema, but no attribute of its own.

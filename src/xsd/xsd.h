@@ -584,6 +584,11 @@ int xsd_check_version_constructs(quorvel_xsd* xsd);
 // restriction restricts its base's. 0 when all pass, else -1 after storing
 // the message.
 int xsd_check_derive(quorvel_xsd* xsd);
+// The content model of each complex type (an extension's joined to its
+// base's, group references and substitution groups followed) decides each
+// child's particle from the children before it. 0 when all do, else -1
+// after storing the message.
+int xsd_check_deterministic(quorvel_xsd* xsd);
 // 1 when every namespace the derived wildcard (xs:any or xs:anyAttribute)
 // admits, the base wildcard admits, each read as a set of namespaces
 // (##other, ##local and ##targetNamespace against the namespace of the

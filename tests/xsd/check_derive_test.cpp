@@ -437,4 +437,138 @@ TEST(XsdCheckDerive, BasesInOtherDocuments) {
     }
 }
 
+
+// Each child of a content model is taken by one particle, known from the
+// children before it: nested optional groups, group references,
+// substitution groups and an extension's model joined to its base's are
+// all followed.
+TEST(XsdCheckDerive, DeterministicContentModels) {
+    const char* kUpa = "is not deterministic";
+    const std::string heads =
+        "<xs:complexType name='base'/><xs:complexType name='ext'><xs:complexContent><xs:extension base='base'>"
+        "<xs:attribute name='x'/></xs:extension></xs:complexContent></xs:complexType>"
+        "<xs:element name='h' type='base'/><xs:element name='closed' type='base' block='substitution'/>"
+        "<xs:element name='noExt' type='base' block='extension'/>";
+    auto type = [](const std::string& content) { return "<xs:complexType name='T'>" + content + "</xs:complexType>"; };
+    run_cases({
+        {"an element after a nested optional group that may end with it",
+         type("<xs:sequence><xs:element name='a'/><xs:sequence minOccurs='0'><xs:element name='b'/>"
+              "<xs:element name='c' maxOccurs='2'/></xs:sequence><xs:element name='c'/></xs:sequence>"),
+         kUpa},
+        {"a choice branch reached through a group reference",
+         "<xs:group name='g'><xs:sequence><xs:element name='e'/></xs:sequence></xs:group>" +
+             type("<xs:choice><xs:element name='e'/><xs:group ref='g'/></xs:choice>"),
+         kUpa},
+        {"a member of a substitution group beside its head", heads +
+             "<xs:element name='m' type='base' substitutionGroup='h'/>" +
+             type("<xs:choice><xs:element ref='h'/><xs:element ref='m'/></xs:choice>"),
+         kUpa},
+        {"a local element named like a member of a head beside it", heads +
+             "<xs:element name='m' type='base' substitutionGroup='h'/>" +
+             type("<xs:choice><xs:element ref='h'/><xs:element name='m' type='xs:int'/></xs:choice>"),
+         kUpa},
+        {"a member through a member, in an all group", heads +
+             "<xs:element name='m' type='base' substitutionGroup='h'/><xs:element name='n' substitutionGroup='m'/>" +
+             type("<xs:all><xs:element ref='h'/><xs:element ref='n'/></xs:all>"),
+         kUpa},
+        {"an extension whose element follows the base's optional one of its name",
+         "<xs:complexType name='B'><xs:sequence><xs:element name='a' minOccurs='0'/></xs:sequence>"
+         "</xs:complexType><xs:complexType name='T'><xs:complexContent><xs:extension base='B'><xs:sequence>"
+         "<xs:element name='a'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>",
+         kUpa},
+        {"a member of a head and a local element of its name with another type, apart", heads +
+             "<xs:element name='m' type='base' substitutionGroup='h'/>" +
+             type("<xs:sequence><xs:element name='m' type='xs:int'/><xs:element name='s'/>"
+                  "<xs:element ref='h'/></xs:sequence>"),
+         "cos-element-consistent"},
+        {"a head that blocks substitution has no members to compete", heads +
+             "<xs:element name='m' type='base' substitutionGroup='closed'/>" +
+             type("<xs:choice><xs:element ref='closed'/><xs:element ref='m'/></xs:choice>"),
+         nullptr},
+        {"a member whose type's derivation the head blocks is no substitute", heads +
+             "<xs:element name='m' type='ext' substitutionGroup='noExt'/>" +
+             type("<xs:choice><xs:element ref='noExt'/><xs:element ref='m'/></xs:choice>"),
+         nullptr},
+        {"an abstract member is no substitute", heads +
+             "<xs:element name='m' type='base' abstract='true' substitutionGroup='h'/>" +
+             type("<xs:choice><xs:element ref='h'/><xs:element name='m'/></xs:choice>"),
+         nullptr},
+        {"a fixed count leaves no choice",
+         type("<xs:sequence><xs:element name='a' minOccurs='2' maxOccurs='2'/><xs:element name='a' minOccurs='0'/>"
+              "</xs:sequence>"),
+         nullptr},
+        {"a repeated sequence whose copies take one particle",
+         type("<xs:sequence maxOccurs='2'><xs:element name='a' minOccurs='0'/><xs:element name='b' minOccurs='0'/>"
+              "</xs:sequence>"),
+         nullptr},
+        {"version 1.1: an element is chosen over a wildcard that admits it",
+         type("<xs:sequence><xs:any minOccurs='0'/><xs:element name='a'/></xs:sequence>"), nullptr,
+         "version='1.1'"},
+    });
+}
+
+
+// In a restriction a head with members stands for the choice of itself and
+// each of them, with the head particle's range: a member restricts one
+// branch of it, taken once.
+TEST(XsdCheckDerive, SubstitutionGroupHeadsInRestrictions) {
+    const std::string heads =
+        "<xs:element name='h' type='xs:string'/><xs:element name='m' type='xs:string' substitutionGroup='h'/>"
+        "<xs:element name='m2' type='xs:string' substitutionGroup='h'/><xs:element name='x' type='xs:string'/>";
+    auto base_of = [](const std::string& content) {
+        return "<xs:complexType name='B'>" + content + "</xs:complexType>";
+    };
+    run_cases({
+        {"a member in place of its head", heads + base_of("<xs:sequence><xs:element ref='h'/></xs:sequence>") +
+                                              restriction_of("B", "<xs:sequence><xs:element ref='m'/></xs:sequence>"),
+         nullptr},
+        {"two members as a choice",
+         heads + base_of("<xs:sequence><xs:element ref='h'/></xs:sequence>") +
+             restriction_of("B", "<xs:choice><xs:element ref='m2'/><xs:element ref='m'/></xs:choice>"),
+         nullptr},
+        {"an element outside the head's group", heads +
+             base_of("<xs:sequence><xs:element ref='h'/></xs:sequence>") +
+             restriction_of("B", "<xs:sequence><xs:element ref='x'/></xs:sequence>"),
+         "derivation-ok-restriction"},
+        {"a repeated member takes a branch more than once",
+         heads + base_of("<xs:sequence><xs:element ref='h' maxOccurs='3'/><xs:element name='e'/></xs:sequence>") +
+             restriction_of("B", "<xs:sequence><xs:element ref='m' maxOccurs='2'/><xs:element name='e'/></xs:sequence>"),
+         "derivation-ok-restriction"},
+    });
+}
+
+
+// An element of the restriction whose name the base gives to an element
+// (and no wildcard) takes that element's type or one derived from it by
+// restriction, wherever the two models place them.
+TEST(XsdCheckDerive, RestrictedElementsKeepTheBaseTypes) {
+    const std::string types =
+        "<xs:complexType name='C1'><xs:sequence><xs:element name='f'/></xs:sequence></xs:complexType>"
+        "<xs:complexType name='C2'><xs:sequence><xs:element name='f'/></xs:sequence></xs:complexType>"
+        "<xs:complexType name='C3'><xs:complexContent><xs:restriction base='C1'><xs:sequence>"
+        "<xs:element name='f'/></xs:sequence></xs:restriction></xs:complexContent></xs:complexType>";
+    run_cases({
+        {"a type of its own under a repeated base sequence",
+         types + "<xs:complexType name='B'><xs:sequence maxOccurs='9'><xs:element name='e' type='C1'/>"
+                 "<xs:element name='g'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' type='C2'/><xs:element name='g'/></xs:sequence>"),
+         "the type of element 'e' is not derived by restriction"},
+        {"a simple type of its own against an all group",
+         "<xs:complexType name='B'><xs:all><xs:element name='e' type='xs:NMTOKENS'/><xs:element name='g'/></xs:all>"
+         "</xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='g'/><xs:element name='e' type='xs:boolean'/></xs:sequence>"),
+         "the type of element 'e' is not derived by restriction"},
+        {"a restriction of the base's type under a repeated base sequence",
+         types + "<xs:complexType name='B'><xs:sequence maxOccurs='9'><xs:element name='e' type='C1'/>"
+                 "<xs:element name='g'/></xs:sequence></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' type='C3'/><xs:element name='g'/></xs:sequence>"),
+         nullptr},
+        {"version 1.1: a name a wildcard of the base admits as well",
+         types + "<xs:complexType name='B'><xs:choice maxOccurs='9'><xs:element name='e' type='C1'/><xs:any/>"
+                 "</xs:choice></xs:complexType>" +
+             restriction_of("B", "<xs:sequence><xs:element name='e' type='C2'/></xs:sequence>"),
+         nullptr, "version='1.1'"},
+    });
+}
+
 }  // namespace

@@ -248,6 +248,58 @@ TEST(XsdRedefine, AttributeGroupRedefinitionsRestrictTheOriginal) {
     }
 }
 
+// A redefined model group that does not refer to the original replaces
+// it, and must restrict it: particles, occurrences and element types.
+TEST(XsdRedefine, GroupRedefinitionsRestrictTheOriginal) {
+    const char kOriginal[] = R"(<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>
+  <xs:group name="G"><xs:choice><xs:element name="a" type="xs:int" maxOccurs="3"/>
+    <xs:element name="b" type="xs:int" maxOccurs="3"/></xs:choice></xs:group>
+  <xs:group name="Empty"><xs:sequence/></xs:group>
+</xs:schema>)";
+    struct ccase {
+        const char* name;
+        const char* redefinition;
+        const char* message;  // a part of the compile error; NULL: compiles
+    };
+    const ccase cases[] = {
+        {"fewer branches, narrower types and ranges",
+         "<xs:group name='G'><xs:choice><xs:element name='a' type='xs:short' maxOccurs='2'/></xs:choice></xs:group>",
+         nullptr},
+        {"a reference to itself adds what it likes",
+         "<xs:group name='G'><xs:sequence><xs:group ref='G'/><xs:element name='z'/></xs:sequence></xs:group>", nullptr},
+        {"an element the original does not have",
+         "<xs:group name='G'><xs:choice><xs:element name='z' type='xs:int'/></xs:choice></xs:group>",
+         "the redefinition of group 'G' does not refer to it and is not a restriction of the original"},
+        {"a wider range", "<xs:group name='G'><xs:choice><xs:element name='a' type='xs:int' maxOccurs='4'/></xs:choice></xs:group>",
+         "the redefinition of group 'G' does not refer to it and is not a restriction of the original"},
+        {"a type not derived from the original's",
+         "<xs:group name='G'><xs:choice><xs:element name='a' type='xs:string'/></xs:choice></xs:group>",
+         "the redefinition of group 'G' does not refer to it and is not a restriction of the original"},
+        {"elements where the original has none",
+         "<xs:group name='Empty'><xs:sequence><xs:element name='a'/></xs:sequence></xs:group>",
+         "admits elements, but the original is empty"},
+    };
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-group");
+        dir.write("base.xsd", kOriginal);
+        std::string main = dir.write("main.xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                                             "<xs:redefine schemaLocation='base.xsd'>") +
+                                                     c.redefinition + "</xs:redefine></xs:schema>");
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        ASSERT_NE(x, nullptr);
+        if (c.message) {
+            EXPECT_NE(status, 0);
+            const char* error = quorvel_xsd_error(x);
+            EXPECT_NE(std::string(error ? error : "").find(c.message), std::string::npos) << (error ? error : "");
+        } else {
+            EXPECT_EQ(status, 0) << quorvel_xsd_error(x);
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
 // A component is redefined once: twice in one redefine element, or by two
 // documents that redefine one file, is refused; a chain of documents each
 // redefining the one before redefines a new component each time.

@@ -712,24 +712,20 @@ TEST(XsdValidate, WildcardProcessContents) {
 
 // A child is checked as the particle that took it (also when one particle
 // takes several children in a row, around a nested element): a skip
-// wildcard after a local declaration of the same name checks nothing, and an element
-// particle of the child's very name wins over a substitution group. Under
-// version 1.1 an element a wildcard takes must have the type of the
+// wildcard after a local declaration of the same name checks nothing. (A
+// model where an element particle and a substitution group head both take
+// a name is not deterministic, and is refused when the schema compiles.)
+// Under version 1.1 an element a wildcard takes must have the type of the
 // content model's declaration of its name.
 TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
     const std::string body = R"(
       <xs:element name="a" type="xs:date"/>
-      <xs:element name="h" type="xs:string"/>
-      <xs:element name="m" substitutionGroup="h" type="xs:string"/>
       <xs:element name="skip"><xs:complexType><xs:sequence>
         <xs:element name="a" type="xs:integer"/><xs:any namespace="##local" processContents="skip"/>
       </xs:sequence></xs:complexType></xs:element>
       <xs:element name="lax"><xs:complexType><xs:sequence>
         <xs:element name="a" type="xs:integer"/><xs:any namespace="##local" processContents="lax"/>
       </xs:sequence></xs:complexType></xs:element>
-      <xs:element name="sub"><xs:complexType><xs:choice>
-        <xs:element ref="h"/><xs:element name="m" type="xs:integer"/>
-      </xs:choice></xs:complexType></xs:element>
       <xs:complexType name="R"><xs:sequence>
         <xs:element name="a" type="xs:integer" minOccurs="2" maxOccurs="2"/>
         <xs:element name="in" type="R" minOccurs="0"/>
@@ -747,7 +743,6 @@ TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
                    {}},
                   {"lax: and refused by it", "<lax><a>1</a><a>2</a></lax>", 0,
                    {"element 'a' @1:17: element 'a': lexical value does not match its type: '2' is not a value of type 'xs:date'"}},
-                  {"the particle of the very name wins", "<sub><m>7</m></sub>", 1, {}},
                   {"several children per particle, nested",
                    "<runs xmlns:w='urn:w'><a>1</a><a>2</a><in><a>3</a><a>4</a><b>true</b></in><b>1</b><b>false</b>"
                    "<w:a>x</w:a><w:b>y</w:b></runs>",
@@ -757,8 +752,6 @@ TEST(XsdValidate, ChildCheckedAsTheParticleThatTookIt) {
                    {"element 'a' @1:18: element 'a': lexical value does not match its type: 'x' is not a value of type 'xs:integer'",
                     "element 'b' @1:46: element 'b': lexical value does not match its type: '5' is not a value of type 'xs:boolean'",
                     "element 'b' @1:70: element 'b': lexical value does not match its type: '2' is not a value of type 'xs:boolean'"}},
-                  {"so its type checks the child", "<sub><m>text</m></sub>", 0,
-                   {"element 'm' @1:9: element 'm': lexical value does not match its type: 'text' is not a value of type 'xs:integer'"}},
               });
     run_cases("<xs:schema " XS " version='1.1'>" + body,
               {
