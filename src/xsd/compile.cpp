@@ -637,6 +637,46 @@ void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
     x->identity_constraints = set;
 }
 
+// An assertion or alternative test, compiled with the prefixes in scope at
+// the element that holds it (m:book means what the schema document binds m
+// to). The default namespace is left out: unprefixed names in these tests
+// are in no namespace. NULL when the test does not compile or memory runs
+// out (the compile's failure count says which).
+quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
+    quorvel_grow_array<const char*> seen;
+    quorvel_grow_array<char> text;
+    bool ok = true;
+    auto append = [&](const char* s) {
+        for (; *s && ok; s++) ok = text.push(*s);
+    };
+    for (quorvel_element* a = at; a && ok; a = quorvel_element_parent(a)) {
+        size_t n = quorvel_element_namespace_count(a);
+        for (size_t i = 0; i < n && ok; i++) {
+            const char* p = quorvel_element_namespace_decl_prefix(a, i);
+            const char* u = quorvel_element_namespace_decl_uri(a, i);
+            if (!p || !*p || !u || std::strcmp(p, "xml") == 0 || std::strcmp(p, "xmlns") == 0) continue;
+            bool hidden = false;
+            for (size_t j = 0; j < seen.count && !hidden; j++) hidden = std::strcmp(seen.data[j], p) == 0;
+            if (hidden || !(ok = seen.push(p)) || !*u) continue;  // "" undeclares outer bindings
+            append("declare namespace ");
+            append(p);
+            append(" = \"");
+            for (const char* c = u; *c && ok; c++) {
+                if (*c == '"') append("&quot;");
+                else if (*c == '&') append("&amp;");
+                else ok = text.push(*c);
+            }
+            append("\"; ");
+        }
+    }
+    append(test);
+    quorvel_xquery* q = nullptr;
+    if (ok && text.push('\0')) q = quorvel_xquery_parse(text.data, text.count - 1);
+    text.release();
+    seen.release();
+    return q;
+}
+
 void capture_assert_children(quorvel_xsd* x, quorvel_element* e, xsd_cm_node* type) {
     xsd_assertion** tail = &type->assertions;
     while (*tail) tail = &(*tail)->next;
@@ -647,7 +687,7 @@ void capture_assert_children(quorvel_xsd* x, quorvel_element* e, xsd_cm_node* ty
         auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
-        if (x->is_1_1) a->query = quorvel_xquery_parse(test, std::strlen(test));
+        if (x->is_1_1) a->query = parse_in_scope(k, test);
         *tail = a;
         tail = &a->next;
     }
@@ -663,7 +703,7 @@ void capture_alternatives(quorvel_element* decl, xsd_element_decl* d) {
         auto* a = static_cast<xsd_type_alternative*>(quorvel_work_calloc(sizeof(xsd_type_alternative)));
         if (!a) continue;
         a->test = dup(test);
-        a->query = quorvel_xquery_parse(test, std::strlen(test));
+        a->query = parse_in_scope(k, test);
         a->type = dup(type);
         *tail = a;
         tail = &a->next;

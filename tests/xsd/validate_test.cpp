@@ -1045,6 +1045,42 @@ TEST(XsdValidate, AssertionsCompareNodeValuesAsTheirTypes) {
                       });
 }
 
+// Prefixes in assertion and alternative tests mean what the schema document
+// binds them to (nearest binding first); the default namespace does not
+// reach unprefixed names there.
+TEST(XsdValidate, AssertionPrefixesFollowTheSchemaBindings) {
+    const std::string schema = "<xs:schema " XS R"( version="1.1" xmlns:m="urn:outer" xmlns="urn:m"
+        targetNamespace="urn:m" elementFormDefault="qualified">
+      <xs:element name="lib"><xs:complexType xmlns:m="urn:m"><xs:sequence>
+        <xs:element name="book" maxOccurs="unbounded"><xs:complexType><xs:simpleContent>
+          <xs:extension base="xs:string"><xs:attribute name="kind" type="xs:string"/></xs:extension>
+        </xs:simpleContent></xs:complexType></xs:element>
+      </xs:sequence>
+      <xs:assert test="count(m:book) ge 2"/>
+      <xs:assert test="count(book) eq 0"/>
+      </xs:complexType></xs:element>
+      <xs:attribute name="kind" type="xs:string"/>
+      <xs:complexType name="NumT"><xs:simpleContent>
+        <xs:extension base="xs:integer"><xs:attribute ref="kind"/></xs:extension></xs:simpleContent></xs:complexType>
+      <xs:complexType name="StrT"><xs:simpleContent>
+        <xs:extension base="xs:string"><xs:attribute ref="kind"/></xs:extension></xs:simpleContent></xs:complexType>
+      <xs:element name="item" type="StrT" xmlns:q="urn:m"><xs:alternative test="@q:kind = 'n'" type="NumT"/></xs:element>
+    </xs:schema>)";
+    run_cases(schema, {
+                          {"two books", "<lib xmlns='urn:m'><book>a</book><book>b</book></lib>", 1, {}},
+                          {"one book",
+                           "<lib xmlns='urn:m'><book>a</book></lib>",
+                           0,
+                           {"element 'lib' @1:20: assertion 'lib': count(m:book) ge 2"}},
+                          {"alternative with a prefix", "<item xmlns='urn:m' xmlns:k='urn:m' k:kind='n'>12</item>", 1, {}},
+                          {"alternative type refuses text",
+                           "<item xmlns='urn:m' xmlns:k='urn:m' k:kind='n'>x</item>",
+                           0,
+                           {"element 'item' @1:48: element 'item': lexical value does not match its type: 'x' is not a "
+                            "value of type 'xs:integer'"}},
+                      });
+}
+
 // Trees built through the API can be deeper than any call stack.
 TEST(XsdValidate, DeepTreeWithoutRecursion) {
     const std::string schema = "<xs:schema " XS R"(>
