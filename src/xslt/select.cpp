@@ -479,7 +479,7 @@ quorvel_xslt_mode* xslt_find_mode(const quorvel_xslt_stylesheet* s, const char* 
     if (!s || !s->modes) return nullptr;
     for (size_t i = 0; i < s->mode_count; i++) {
         quorvel_xslt_mode* m = &s->modes[i];
-        if (name && name[0] ? m->name && !std::strcmp(m->name, name) : !m->name) return m;
+        if (name && name[0] ? m->name && m->name[0] == name[0] && !std::strcmp(m->name, name) : !m->name) return m;
     }
     return nullptr;
 }
