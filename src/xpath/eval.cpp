@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -646,6 +647,32 @@ bool predicate_number(const quorvel_xpath_result* r, double* n) {
     return numeric;
 }
 
+// A predicate "@name" or "not(@name)" (an unprefixed name, the standard
+// not()): its name, and whether not() wraps it; NULL for any other shape.
+const char* attribute_presence(quorvel_xpath_context* c, const ast* p, bool* negated) {
+    *negated = false;
+    if (p->type == AST_FUNCTION_CALL && p->text && !std::strcmp(p->text, "not") && p->count == 1) {
+        const quorvel_xpath_registry_entry* entry = xpath_resolve_function(c, "not");
+        if (!entry || entry->function != xpath_func_not) return nullptr;
+        *negated = true;
+        p = p->children[0];
+    }
+    if (p->type == AST_RELATIVE_PATH && p->count == 1) p = p->children[0];
+    if (p->type != AST_STEP || p->axis != AXIS_ATTRIBUTE || p->count != 1) return nullptr;
+    const ast* test = p->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->local_name) return nullptr;
+    return test->local_name;
+}
+
+// Whether element e has an attribute of this unprefixed name (not a
+// namespace declaration), read from its records.
+bool has_plain_attribute(quorvel_element* e, const char* name) {
+    if (is_namespace_declaration(name)) return false;
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a))
+        if (!std::strcmp(quorvel_attribute_get_name(a), name)) return true;
+    return false;
+}
+
 // Keeps the items of s (in their current order, which gives the positions)
 // that pass every predicate children[first..]. False on failure.
 bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* predicates, size_t count) {
@@ -671,10 +698,17 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
         // per node of a grouping).
         bool first_only = p + 1 < count && predicates[p + 1]->type == AST_NUMBER && predicates[p + 1]->number == 1 &&
                           xpath_boolean_predicate(predicates[p]);
+        // "[not(@label)]" over elements is answered from their attribute
+        // records, without an attribute node and a result per item.
+        bool negated = false;
+        const char* attribute = attribute_presence(c, predicates[p], &negated);
         for (size_t i = 0; i < size; i++) {
             quorvel_node* n = s->items[i];
             bool keep = false;
-            if (ok && !(first_only && out)) {
+            if (ok && attribute && is_item(n) && !is_synthetic(n) && n->kind == QUORVEL_NODE_ELEMENT) {
+                if (!(first_only && out))
+                    keep = has_plain_attribute(reinterpret_cast<quorvel_element*>(n), attribute) != negated;
+            } else if (ok && !(first_only && out)) {
                 c->node = n;
                 c->position = i + 1;
                 c->size = size;
