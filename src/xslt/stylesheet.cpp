@@ -1031,6 +1031,10 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
     auto* set = static_cast<quorvel_xslt_attribute_set*>(std::calloc(1, sizeof(quorvel_xslt_attribute_set)));
     if (!set) return;
     set->name = xsd_strdup(name);
+    if (set->name) {
+        const char* colon = std::strchr(set->name, ':');
+        set->local = colon ? colon + 1 : set->name;
+    }
     set->ns_uri = resolve_set_uri(e, name);
     set->import_depth = c->import_depth;
     for (quorvel_element* a = quorvel_element_first_child_any(e); a; a = quorvel_element_next_sibling_any(a)) {

@@ -235,6 +235,7 @@ struct quorvel_xslt_attr_item {
 struct quorvel_xslt_attribute_set {
     char* name;                     // as written
     char* ns_uri;                   // URI of the name's prefix; NULL unprefixed or undeclared
+    const char* local;              // name after its prefix (inside name); NULL with name
     int32_t import_depth;
     quorvel_xslt_attr_item* items;  // one per xsl:attribute child, last child first
     char** used_names;              // use-attribute-sets, as written
