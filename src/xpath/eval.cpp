@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -313,37 +314,32 @@ bool reverse_axis(int32_t axis) {
            axis == AXIS_PRECEDING || axis == AXIS_PRECEDING_SIBLING;
 }
 
-// preceding::name through the document's element index: the elements of
-// that name that start before target and are not its ancestors, nearest
-// first, without walking everything before target (stylesheets count the
-// preceding footnotes or tables of every one). False when the index cannot
-// answer (none yet, or target is not inside the indexed tree): the caller
-// walks. *ok is false when memory ran out.
-bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, bool* ok) {
-    const ast* test = t.test;
-    if (test->type != AST_NAME_TEST || !test->local_name || is_synthetic(target)) return false;
-    quorvel_document* doc = node_public_document(target);
-    if (!doc || !doc->root) return false;
+// Where target stands among the elements of doc's index: *pos is the
+// number of elements that start before it, ancestors[] the positions of its
+// ancestors from the root element down (at most kIndexMaxDepth + 1 of them).
+// NULL when the index cannot place it (none yet, or target is not inside
+// the indexed tree).
+constexpr size_t kIndexMaxDepth = 256;
+
+const quorvel_element_index* place_in_index(quorvel_document* doc, quorvel_node* target, uint32_t* pos_out,
+                                            uint32_t* ancestors, size_t* ancestor_count_out) {
+    if (!doc || !doc->root || is_synthetic(target)) return nullptr;
     auto* root = reinterpret_cast<quorvel_node*>(doc->root);
     // target and its ancestors below the root element, nearest first.
-    constexpr size_t kMaxDepth = 256;
+    constexpr size_t kMaxDepth = kIndexMaxDepth;
     quorvel_node* chain[kMaxDepth];
     size_t depth = 0;
     quorvel_node* p = target;
     for (; p && p != root; p = parent_of(p)) {
-        if (depth == kMaxDepth || (depth && p->kind != QUORVEL_NODE_ELEMENT)) return false;
+        if (depth == kMaxDepth || (depth && p->kind != QUORVEL_NODE_ELEMENT)) return nullptr;
         chain[depth++] = p;
     }
-    if (!p) return false;
+    if (!p) return nullptr;
     const quorvel_element_index* index = xpath_element_index_for(doc);
-    if (!index || !index->element_count || index->elements[0] != doc->root) return false;
-    const quorvel_element_index_name* entry =
-        quorvel_element_index_find_name(index, test->local_name, std::strlen(test->local_name));
+    if (!index || !index->element_count || index->elements[0] != doc->root) return nullptr;
     // Down from the root: each level's position is its parent's plus one
     // plus the elements of the siblings before it, skipped by their
-    // subtrees' ends. At the end, pos is the number of elements that start
-    // before target; ancestors holds the ancestors' positions, outermost first.
-    uint32_t ancestors[kMaxDepth + 1];
+    // subtrees' ends.
     size_t ancestor_count = 0;
     uint32_t pos = 0;
     ancestors[ancestor_count++] = 0;
@@ -353,24 +349,108 @@ bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, 
         uint32_t at = pos + 1;
         for (quorvel_node* sib = quorvel_node_first_child(parent); sib && sib != x; sib = quorvel_node_next_sibling(sib)) {
             if (sib->kind != QUORVEL_NODE_ELEMENT) continue;
-            if (at >= index->element_count || reinterpret_cast<quorvel_node*>(index->elements[at]) != sib) return false;
+            if (at >= index->element_count || reinterpret_cast<quorvel_node*>(index->elements[at]) != sib) return nullptr;
             at = index->subtree_ends[at] + 1;
         }
         if (x->kind == QUORVEL_NODE_ELEMENT &&
             (at >= index->element_count || reinterpret_cast<quorvel_node*>(index->elements[at]) != x))
-            return false;
+            return nullptr;
         pos = at;
         if (level) ancestors[ancestor_count++] = at;
     }
-    if (!entry) return true;
-    // The members are in document order: those before pos, nearest first,
-    // less the ancestors.
+    *pos_out = pos;
+    *ancestor_count_out = ancestor_count;
+    return index;
+}
+
+// The number of members of entry that start before pos.
+size_t members_before(const quorvel_element_index_name* entry, uint32_t pos) {
     size_t lo = 0, hi = entry->count;
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         if (entry->positions[mid] < pos) lo = mid + 1;
         else hi = mid;
     }
+    return lo;
+}
+
+// "preceding::X//Y" (or preceding::X/descendant::Y) from target through
+// the element index: the Y elements inside the X elements that precede
+// target, in document order, read from the two names' position lists
+// instead of walking the subtree of every preceding X (stylesheets number
+// footnotes outside tables so, once per footnote). False when the index
+// cannot answer; *ok is false when memory ran out.
+bool preceding_descendants_by_index(const node_test& outer, const node_test& inner, quorvel_node* target,
+                                    nodeset* out, bool* ok) {
+    if (outer.test->type != AST_NAME_TEST || !outer.test->local_name || inner.test->type != AST_NAME_TEST ||
+        !inner.test->local_name)
+        return false;
+    uint32_t ancestors[kIndexMaxDepth + 1];
+    size_t ancestor_count = 0;
+    uint32_t pos = 0;
+    const quorvel_element_index* index =
+        place_in_index(node_public_document(target), target, &pos, ancestors, &ancestor_count);
+    if (!index) return false;
+    const quorvel_element_index_name* xs =
+        quorvel_element_index_find_name(index, outer.test->local_name, std::strlen(outer.test->local_name));
+    const quorvel_element_index_name* ys =
+        quorvel_element_index_find_name(index, inner.test->local_name, std::strlen(inner.test->local_name));
+    if (!xs || !ys) return true;
+    size_t x_end = members_before(xs, pos), y_end = members_before(ys, pos);
+    // The preceding X elements in document order, each with the end of its
+    // subtree; an X inside an earlier one adds nothing. Ancestors of target
+    // are not preceding.
+    size_t x = 0, a = 0;
+    uint32_t inside_until = 0;  // end of the subtree of the last X taken
+    bool any = false;
+    auto next_x = [&]() {
+        for (; x < x_end; x++) {
+            uint32_t at = xs->positions[x];
+            if (any && at <= inside_until) continue;
+            while (a < ancestor_count && ancestors[a] < at) a++;
+            if (a < ancestor_count && ancestors[a] == at) continue;
+            if (!test_matches(outer, reinterpret_cast<quorvel_node*>(xs->elements[x]), AXIS_PRECEDING)) continue;
+            inside_until = index->subtree_ends[at];
+            any = true;
+            return at;
+        }
+        return UINT32_MAX;
+    };
+    uint32_t from = next_x();
+    for (size_t y = 0; y < y_end && from != UINT32_MAX; y++) {
+        uint32_t at = ys->positions[y];
+        while (from != UINT32_MAX && at > inside_until) from = next_x();
+        if (from == UINT32_MAX || at <= from) continue;
+        auto* node = reinterpret_cast<quorvel_node*>(ys->elements[y]);
+        if (test_matches(inner, node, AXIS_DESCENDANT) && !add_node(out, node)) {
+            *ok = false;
+            return true;
+        }
+    }
+    return true;
+}
+
+// preceding::name through the document's element index: the elements of
+// that name that start before target and are not its ancestors, nearest
+// first, without walking everything before target (stylesheets count the
+// preceding footnotes or tables of every one). False when the index cannot
+// answer (none yet, or target is not inside the indexed tree): the caller
+// walks. *ok is false when memory ran out.
+bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, bool* ok) {
+    const ast* test = t.test;
+    if (test->type != AST_NAME_TEST || !test->local_name) return false;
+    uint32_t ancestors[kIndexMaxDepth + 1];
+    size_t ancestor_count = 0;
+    uint32_t pos = 0;
+    const quorvel_element_index* index =
+        place_in_index(node_public_document(target), target, &pos, ancestors, &ancestor_count);
+    if (!index) return false;
+    const quorvel_element_index_name* entry =
+        quorvel_element_index_find_name(index, test->local_name, std::strlen(test->local_name));
+    if (!entry) return true;
+    // The members are in document order: those before pos, nearest first,
+    // less the ancestors.
+    size_t lo = members_before(entry, pos);
     size_t a = ancestor_count;
     for (size_t i = lo; i-- > 0;) {
         uint32_t at = entry->positions[i];
@@ -567,6 +647,32 @@ bool predicate_number(const quorvel_xpath_result* r, double* n) {
     return numeric;
 }
 
+// A predicate "@name" or "not(@name)" (an unprefixed name, the standard
+// not()): its name, and whether not() wraps it; NULL for any other shape.
+const char* attribute_presence(quorvel_xpath_context* c, const ast* p, bool* negated) {
+    *negated = false;
+    if (p->type == AST_FUNCTION_CALL && p->text && !std::strcmp(p->text, "not") && p->count == 1) {
+        const quorvel_xpath_registry_entry* entry = xpath_resolve_function(c, "not");
+        if (!entry || entry->function != xpath_func_not) return nullptr;
+        *negated = true;
+        p = p->children[0];
+    }
+    if (p->type == AST_RELATIVE_PATH && p->count == 1) p = p->children[0];
+    if (p->type != AST_STEP || p->axis != AXIS_ATTRIBUTE || p->count != 1) return nullptr;
+    const ast* test = p->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->local_name) return nullptr;
+    return test->local_name;
+}
+
+// Whether element e has an attribute of this unprefixed name (not a
+// namespace declaration), read from its records.
+bool has_plain_attribute(quorvel_element* e, const char* name) {
+    if (is_namespace_declaration(name)) return false;
+    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a))
+        if (!std::strcmp(quorvel_attribute_get_name(a), name)) return true;
+    return false;
+}
+
 // Keeps the items of s (in their current order, which gives the positions)
 // that pass every predicate children[first..]. False on failure.
 bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* predicates, size_t count) {
@@ -592,10 +698,17 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
         // per node of a grouping).
         bool first_only = p + 1 < count && predicates[p + 1]->type == AST_NUMBER && predicates[p + 1]->number == 1 &&
                           xpath_boolean_predicate(predicates[p]);
+        // "[not(@label)]" over elements is answered from their attribute
+        // records, without an attribute node and a result per item.
+        bool negated = false;
+        const char* attribute = attribute_presence(c, predicates[p], &negated);
         for (size_t i = 0; i < size; i++) {
             quorvel_node* n = s->items[i];
             bool keep = false;
-            if (ok && !(first_only && out)) {
+            if (ok && attribute && is_item(n) && !is_synthetic(n) && n->kind == QUORVEL_NODE_ELEMENT) {
+                if (!(first_only && out))
+                    keep = has_plain_attribute(reinterpret_cast<quorvel_element*>(n), attribute) != negated;
+            } else if (ok && !(first_only && out)) {
                 c->node = n;
                 c->position = i + 1;
                 c->size = size;
@@ -824,6 +937,52 @@ const ast* next_step(const ast* const* steps, size_t count, size_t i, bool* nest
     return n;
 }
 
+// After a preceding::X step, the steps that ask for the descendants of X
+// named Y without predicates: "//Y" (two steps) or "/descendant::Y" (one).
+// The number of steps, 0 for any other shape.
+size_t descendant_name_steps(const ast* const* steps, size_t count, size_t i) {
+    auto name_step = [](const ast* s, int32_t axis) {
+        return s->type == AST_STEP && s->axis == axis && s->count == 1 && s->children[0]->type == AST_NAME_TEST;
+    };
+    if (i + 2 < count && is_plain_descendant_step(steps[i + 1]) && name_step(steps[i + 2], AXIS_CHILD)) return 2;
+    if (i + 1 < count && name_step(steps[i + 1], AXIS_DESCENDANT)) return 1;
+    return 0;
+}
+
+// preceding::X//Y from the one node of input through the element index
+// (see preceding_descendants_by_index). NULL with *declined set when the
+// index cannot answer; NULL alone when memory ran out.
+nodeset* preceding_descendants(quorvel_xpath_context* c, const ast* outer, const ast* inner, nodeset* input,
+                               bool* declined) {
+    *declined = true;
+    quorvel_node* target = input->items[0];
+    if (!is_item(target) || (target->kind != QUORVEL_NODE_ELEMENT && target->kind != QUORVEL_NODE_TEXT &&
+                             target->kind != QUORVEL_NODE_CDATA && target->kind != QUORVEL_NODE_COMMENT &&
+                             target->kind != QUORVEL_NODE_PI))
+        return nullptr;
+    node_test x, y;
+    resolve_test(c, outer->children[0], &x);
+    resolve_test(c, inner->children[0], &y);
+    nodeset* out = owning_set();
+    if (!out) {
+        *declined = false;
+        oom(c);
+        return nullptr;
+    }
+    bool ok = true;
+    if (!preceding_descendants_by_index(x, y, target, out, &ok)) {
+        xpath_nodeset_free(out);
+        return nullptr;
+    }
+    *declined = false;
+    if (!ok) {
+        xpath_nodeset_free(out);
+        oom(c);
+        return nullptr;
+    }
+    return out;
+}
+
 // flat: the set is in document order and no node of it is below another;
 // ordered: it is in document order (every step leaves it so).
 nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const* steps, size_t count, bool& flat,
@@ -835,6 +994,19 @@ nodeset* run_steps(quorvel_xpath_context* c, nodeset* current, const ast* const*
             continue;
         }
         if (s->type == AST_STEP) {
+            if (s->axis == AXIS_PRECEDING && s->count == 1 && current->count == 1) {
+                if (size_t taken = descendant_name_steps(steps, count, i)) {
+                    bool declined = false;
+                    nodeset* found = preceding_descendants(c, s, steps[i + taken], current, &declined);
+                    if (!declined) {
+                        xpath_nodeset_free(current);
+                        current = found;
+                        flat = false;
+                        i += taken;
+                        continue;
+                    }
+                }
+            }
             bool nested = false;
             const ast* following = next_step(steps, count, i, &nested);
             if (is_plain_descendant_step(s) && following && child_step_without_positions(following)) {

@@ -161,13 +161,12 @@ bool decl_named(const quorvel_xslt_key_decl* k, const char* name) {
     return k->name && !std::strcmp(k->name, name) && k->match.compiled && k->use;
 }
 
-// One document-order walk over the document, its document node first.
-bool build(quorvel_xslt_transform* t, quorvel_xslt_key_table* table) {
-    quorvel_node* top = xslt_document_node(table->document);
-    if (!top) return true;
+// The walk of build over the declarations named[0..count).
+bool walk_for_keys(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, quorvel_node* top,
+                   const quorvel_xslt_key_decl* const* named, size_t count) {
     bool attributes = false;
-    for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k; k = k->next)
-        if (decl_named(k, table->name) && may_match_attributes(k)) attributes = true;
+    for (size_t i = 0; i < count; i++)
+        if (may_match_attributes(named[i])) attributes = true;
     if (attributes && !t->all_attributes && !(t->all_attributes = quorvel_xpath_compile("@*"))) return false;
     quorvel_node* n = top;
     // Every node and attribute the walk offers gets its own number: the
@@ -175,17 +174,16 @@ bool build(quorvel_xslt_transform* t, quorvel_xslt_key_table* table) {
     uint64_t walked = 0;
     while (n) {
         walked++;
-        for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k; k = k->next)
-            if (decl_named(k, table->name) && !offer(t, table, k, n, walked)) return false;
+        for (size_t d = 0; d < count; d++)
+            if (!offer(t, table, named[d], n, walked)) return false;
         if (attributes && n->kind == QUORVEL_NODE_ELEMENT && quorvel_elem_first_attr(reinterpret_cast<quorvel_element*>(n))) {
             quorvel_xpath_result* attrs = xslt_eval(t, t->all_attributes, n);
             if (!attrs) return false;
             const quorvel_xpath_node_set* set = attrs->kind == XPATH_NODESET ? attrs->value.nodeset : nullptr;
             bool ok = true;
             for (size_t i = 0; ok && set && i < set->count; i++)
-                for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; ok && k; k = k->next)
-                    if (decl_named(k, table->name) && may_match_attributes(k))
-                        ok = offer(t, table, k, set->items[i], walked + 1 + i);
+                for (size_t d = 0; ok && d < count; d++)
+                    if (may_match_attributes(named[d])) ok = offer(t, table, named[d], set->items[i], walked + 1 + i);
             if (set) walked += set->count;
             quorvel_xpath_result_free(attrs);
             if (!ok) return false;
@@ -206,6 +204,25 @@ bool build(quorvel_xslt_transform* t, quorvel_xslt_key_table* table) {
         if (n == top) break;
     }
     return true;
+}
+
+// One document-order walk over the document, its document node first.
+bool build(quorvel_xslt_transform* t, quorvel_xslt_key_table* table) {
+    quorvel_node* top = xslt_document_node(table->document);
+    if (!top) return true;
+    // The declarations of the name, picked out once rather than at every
+    // node of the walk.
+    size_t count = 0;
+    for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k; k = k->next) count += decl_named(k, table->name);
+    auto** named = static_cast<const quorvel_xslt_key_decl**>(
+        quorvel_work_alloc((count ? count : 1) * sizeof(quorvel_xslt_key_decl*)));
+    if (!named) return false;
+    count = 0;
+    for (const quorvel_xslt_key_decl* k = t->stylesheet->keys; k; k = k->next)
+        if (decl_named(k, table->name)) named[count++] = k;
+    bool ok = walk_for_keys(t, table, top, named, count);
+    quorvel_work_free(named);
+    return ok;
 }
 
 // The table of name over doc; built on first use. NULL when no declaration

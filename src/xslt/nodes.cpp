@@ -951,10 +951,14 @@ const char* local_part(const char* name) {
     return colon ? colon + 1 : name;
 }
 
-bool set_name_matches(const quorvel_xslt_attribute_set* decl, const char* ref, const char* ref_uri) {
+// ref_local is local_part(ref). Every form needs the local parts equal:
+// they are compared first, and most sets are ruled out there.
+bool set_name_matches(const quorvel_xslt_attribute_set* decl, const char* ref, const char* ref_local,
+                      const char* ref_uri) {
     if (!decl->name || !ref) return false;
-    bool decl_prefixed = std::strchr(decl->name, ':') != nullptr;
-    bool ref_prefixed = std::strchr(ref, ':') != nullptr;
+    if (decl->local[0] != ref_local[0] || std::strcmp(decl->local, ref_local) != 0) return false;
+    bool decl_prefixed = decl->local != decl->name;
+    bool ref_prefixed = ref_local != ref;
     if (decl_prefixed && !ref_prefixed) return !decl->ns_uri && !std::strcmp(local_part(decl->name), ref);
     if (decl_prefixed && ref_prefixed) {
         if (std::strcmp(local_part(decl->name), local_part(ref)) != 0) return false;
@@ -1009,8 +1013,9 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
         return;
     }
     size_t found = 0;
+    const char* local = local_part(name);
     for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next)
-        if (set_name_matches(d, name, uri)) found++;
+        if (set_name_matches(d, name, local, uri)) found++;
     if (!found) return;
     auto* matched = static_cast<matched_decl*>(quorvel_work_alloc(found * sizeof(matched_decl)));
     if (!matched) {
@@ -1019,7 +1024,7 @@ void apply_named_set(quorvel_xslt_transform* t, const char* name, const char* ur
     }
     size_t k = 0, position = 0;
     for (const quorvel_xslt_attribute_set* d = t->stylesheet->attribute_sets; d; d = d->next, position++)
-        if (set_name_matches(d, name, uri)) matched[k++] = {d, d->import_depth, position};
+        if (set_name_matches(d, name, local, uri)) matched[k++] = {d, d->import_depth, position};
     std::qsort(matched, found, sizeof(matched_decl), attrset_decl_cmp);
     name_list p;
     for (size_t i = 0; protect && i < protect->count; i++) p.add(protect->items[i]);

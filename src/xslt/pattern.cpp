@@ -203,10 +203,42 @@ void xslt_pattern_derive_keys(quorvel_xslt_pattern* pattern, const char* text, i
     const char* s = text;
     size_t n = std::strlen(s);
     trim(&s, &n);
-    if (std::memchr(s, '/', n)) return;
+    // A path is filed under its last step ("section/title" matches title
+    // elements only): the text after the last "/" outside predicates,
+    // parentheses and literals. Such a pattern has no name_key.
+    const char* last_slash = nullptr;
+    int nesting = 0;
+    char literal = 0;
+    for (const char* q = s; q < s + n; ++q) {
+        if (literal) {
+            if (*q == literal) literal = 0;
+        } else if (*q == '\'' || *q == '"') {
+            literal = *q;
+        } else if (*q == '[' || *q == '(') {
+            ++nesting;
+        } else if (*q == ']' || *q == ')') {
+            --nesting;
+        } else if (*q == '/' && nesting == 0) {
+            last_slash = q;
+        } else if (nesting == 0 && is_name_start(*q) && (q == s || !is_name_char(q[-1]))) {
+            // "a/b except a/c" selects b elements: past an operator the
+            // last step says nothing, and the pattern stays generic.
+            size_t length = 1;
+            while (q + length < s + n && is_name_char(q[length])) ++length;
+            for (const char* word : {"union", "intersect", "except"})
+                if (length == std::strlen(word) && !std::memcmp(q, word, length)) return;
+            q += length - 1;
+        }
+    }
+    if (literal || nesting != 0) return;
+    if (last_slash) {
+        n -= static_cast<size_t>(last_slash + 1 - s);
+        s = last_slash + 1;
+        trim(&s, &n);
+    }
     // name_key: a plain name or "*". A name that is not a plain name (a
     // prefixed one, "item [..]" with its blank) has no key: it stays generic.
-    if ((n == 1 && s[0] == '*') || is_ncname(s, n)) {
+    if (!last_slash && ((n == 1 && s[0] == '*') || is_ncname(s, n))) {
         if (n < sizeof(pattern->name_key)) {
             std::memcpy(pattern->name_key, s, n);
             pattern->name_key[n] = '\0';

@@ -363,9 +363,11 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     return document_node && selects_from(p->compiled, doc, document_node, node, ns);
 }
 
-// Whether tpl matches node, and with which priority.
+// Whether tpl matches node, and with which priority. doc is node's
+// document, found on the first test that needs it and kept by the caller
+// for the other candidates of the same node.
 bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, quorvel_node* node,
-                      double* priority) {
+                      double* priority, quorvel_document*& doc) {
     if (tpl->simple_key) {
         // A name or "*" matches elements only, by name alone.
         if (!is_element(node) || !xslt_name_key_matches(tpl->simple_key, reinterpret_cast<quorvel_element*>(node)))
@@ -374,7 +376,7 @@ bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tp
         return true;
     }
     bool any = false;
-    quorvel_document* doc = xslt_node_document(node, t->source_doc);
+    if (!doc) doc = xslt_node_document(node, t->source_doc);
     // Inside a pattern current() is the node being matched.
     quorvel_node* saved_item = t->current_item;
     t->current_item = node;
@@ -477,7 +479,7 @@ quorvel_xslt_mode* xslt_find_mode(const quorvel_xslt_stylesheet* s, const char* 
     if (!s || !s->modes) return nullptr;
     for (size_t i = 0; i < s->mode_count; i++) {
         quorvel_xslt_mode* m = &s->modes[i];
-        if (name && name[0] ? m->name && !std::strcmp(m->name, name) : !m->name) return m;
+        if (name && name[0] ? m->name && m->name[0] == name[0] && !std::strcmp(m->name, name) : !m->name) return m;
     }
     return nullptr;
 }
@@ -518,12 +520,13 @@ quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_n
     if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
     quorvel_xslt_template* best = nullptr;
     double best_priority = 0;
+    quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
         if (tpl->import_depth < min_import_depth) return;
         // A candidate that cannot win is not tested.
         if (best && tpl->import_depth > best->import_depth) return;
         double priority = 0;
-        if (!template_matches(t, tpl, node, &priority)) return;
+        if (!template_matches(t, tpl, node, &priority, doc)) return;
         if (better(best, best_priority, tpl, priority)) {
             best = tpl;
             best_priority = priority;
@@ -539,10 +542,11 @@ quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const q
     double rule_priority = xslt_template_priority(rule);
     quorvel_xslt_template* best = nullptr;
     double best_priority = 0;
+    quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
         if (tpl == rule) return;
         double priority = 0;
-        if (!template_matches(t, tpl, node, &priority)) return;
+        if (!template_matches(t, tpl, node, &priority, doc)) return;
         bool eligible = tpl->import_depth > rule->import_depth ||
                         (tpl->import_depth == rule->import_depth &&
                          (priority < rule_priority || (priority == rule_priority && tpl->order < rule->order)));

@@ -1085,6 +1085,10 @@ void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
     auto* set = static_cast<quorvel_xslt_attribute_set*>(xslt_calloc(1, sizeof(quorvel_xslt_attribute_set)));
     if (!set) return;
     set->name = xslt_strdup(name);
+    if (set->name) {
+        const char* colon = std::strchr(set->name, ':');
+        set->local = colon ? colon + 1 : set->name;
+    }
     set->ns_uri = resolve_set_uri(e, name);
     set->import_depth = c->import_depth;
     for (quorvel_element* a = quorvel_element_first_child_any(e); a; a = quorvel_element_next_sibling_any(a)) {
@@ -1199,6 +1203,24 @@ quorvel_xslt_bucket* bucket_slot(quorvel_xslt_bucket* table, size_t capacity, si
     return &table[slot];
 }
 
+// Doubles a mode's name table. When memory runs out the table stays as it
+// was (and further names go to the generic list).
+void grow_name_buckets(quorvel_xslt_mode* mode) {
+    size_t capacity = mode->name_bucket_capacity * 2;
+    auto* table = static_cast<quorvel_xslt_bucket*>(xslt_calloc(capacity, sizeof(quorvel_xslt_bucket)));
+    if (!table) return;
+    for (size_t i = 0; i < mode->name_bucket_capacity; ++i) {
+        const quorvel_xslt_bucket& b = mode->name_buckets[i];
+        if (!b.key) continue;
+        size_t slot = xslt_hash_slot(xslt_hash(b.key, std::strlen(b.key)), capacity);
+        while (table[slot].key) slot = (slot + 1) & (capacity - 1);
+        table[slot] = b;
+    }
+    xslt_free(mode->name_buckets);
+    mode->name_buckets = table;
+    mode->name_bucket_capacity = capacity;
+}
+
 // Files every matching template into its mode's buckets. Memory that runs
 // out only sends templates to the generic list, which is always correct.
 // Files a template's alternatives into one mode's buckets.
@@ -1217,9 +1239,14 @@ void index_template(quorvel_xslt_mode* mode, quorvel_xslt_template* t, size_t at
                     xslt_calloc(kXsltNameBucketCapacity, sizeof(quorvel_xslt_bucket)));
                 if (mode->name_buckets) mode->name_bucket_capacity = kXsltNameBucketCapacity;
             }
+            // A table that fills up grows: a name that found no slot would
+            // send its templates to the generic list, tested against every node.
+            size_t capacity = mode->name_bucket_capacity;
+            if (mode->name_buckets && mode->name_bucket_used >= capacity - capacity / 4) grow_name_buckets(mode);
+            capacity = mode->name_bucket_capacity;
             if (mode->name_buckets)
-                bucket = bucket_slot(mode->name_buckets, kXsltNameBucketCapacity, &mode->name_bucket_used,
-                                     kXsltNameBucketMax, p->element_key, false);
+                bucket = bucket_slot(mode->name_buckets, capacity, &mode->name_bucket_used, capacity - capacity / 4,
+                                     p->element_key, false);
         } else {
             char key[kXsltAttrKeyMax + 1];
             int n = std::snprintf(key, sizeof key, "%s\x1F%s\x1F%s", p->element_key, p->attr_name, p->attr_value);

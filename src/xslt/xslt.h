@@ -177,9 +177,9 @@ struct quorvel_xslt_mode {
     const char* name;                    // borrowed from the first template of the mode; NULL unnamed
     quorvel_xslt_template** templates;   // every matching template of the mode, in stylesheet order
     size_t template_count;
-    quorvel_xslt_bucket* name_buckets;   // 64 slots keyed by element_key, or NULL
-    size_t name_bucket_used;             // at most 48
-    size_t name_bucket_capacity;         // 64 once allocated
+    quorvel_xslt_bucket* name_buckets;   // keyed by element_key, or NULL
+    size_t name_bucket_used;             // at most three quarters of the capacity
+    size_t name_bucket_capacity;         // power of two, at least 64, once allocated
     quorvel_xslt_template** generic;     // templates with an alternative in no bucket, each once
     size_t generic_count;
     quorvel_xslt_bucket* attr_buckets;   // keyed "element\x1Fattribute\x1Fvalue", or NULL
@@ -248,6 +248,7 @@ struct quorvel_xslt_attr_item {
 struct quorvel_xslt_attribute_set {
     char* name;                     // as written
     char* ns_uri;                   // URI of the name's prefix; NULL unprefixed or undeclared
+    const char* local;              // name after its prefix (inside name); NULL with name
     int32_t import_depth;
     quorvel_xslt_attr_item* items;  // one per xsl:attribute child, last child first
     char** used_names;              // use-attribute-sets, as written
@@ -572,8 +573,9 @@ inline uint64_t xslt_hash(const char* text, size_t length) {
 inline size_t xslt_hash_slot(uint64_t h, size_t capacity) {
     return static_cast<size_t>(h ^ (h >> 32)) & (capacity - 1);
 }
+// The slots of a mode's first name table; it doubles when three quarters
+// of them are taken.
 constexpr size_t kXsltNameBucketCapacity = 64;
-constexpr size_t kXsltNameBucketMax = 48;
 constexpr size_t kXsltAttrKeyMax = 215;
 
 // The first element of root's subtree, in document order, whose id (or

@@ -615,6 +615,29 @@ namespace {
 
 // "//x" runs as one descendant step where that selects the same nodes; a
 // predicate that counts keeps the per-parent positions.
+// [@name] and [not(@name)] are read from the attribute records of
+// elements: a prefixed attribute or a namespace declaration does not
+// count, other items (text, attributes) take the general evaluation, and
+// an application function named not() is the one called.
+TEST(XpathEval, AttributePresencePredicates) {
+    const char* xml = "<r xmlns:x='urn:x'><a i='1' k=''/><a i='2' x:k='v'/><a i='3' xmlns='urn:d'/>t"
+                      "<b i='4' k='z'/><a i='5'><k/></a></r>";
+    doc_ptr d(xml);
+    const eval_case cases[] = {
+        {nullptr, "//*[@k]/@i", "[@i=1 @i=4]"},
+        {nullptr, "//*[not(@k)]/@i", "[@i=2 @i=3 @i=5]"},
+        {nullptr, "//a[not(@k)][1]/@i", "[@i=2]"},
+        {nullptr, "count(//*[@xmlns])", "'0'"},
+        {nullptr, "count(/r/node()[not(@k)])", "'4'"},
+        {nullptr, "count(//@*[not(@k)])", "'8'"},
+        {nullptr, "//a[not(@k)][last()]/@i", "[@i=5]"},
+    };
+    for (const eval_case& c : cases) EXPECT_EQ(eval(d.doc, c.expr), c.expected) << c.expr;
+    doc_ptr own(xml);
+    ASSERT_EQ(quorvel_xpath_register_function(own.doc, "not", greet, const_cast<char*>("own")), 0);
+    EXPECT_EQ(eval(own.doc, "count(//a[not(@k)])"), "'3'");
+}
+
 TEST(XpathEval, DescendantShortcutKeepsPositions) {
     doc_ptr d("<r><s><a i='1'/><a i='2'/></s><s><a i='3'/></s><a i='4'><a i='5'/></a></r>");
     const eval_case cases[] = {

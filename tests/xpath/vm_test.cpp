@@ -658,6 +658,58 @@ TEST(XpathVm, IndexAnswersPrecedingAndTreePredicates) {
     quorvel_xpath_result_free(r);
 }
 
+// preceding::X//Y through the index: the Y elements inside the X elements
+// before the context, nested X and Y included once, ancestors of the
+// context and namespaced X left out, from elements, text, comments and
+// attributes; walked first, then indexed.
+TEST(XpathVm, IndexAnswersDescendantsOfPrecedingElements) {
+    const char* xml =
+        "<r n='0'><t n='1'><f n='2'/><t n='3'><f n='4'/></t><f n='5'/></t><f n='6'/>"
+        "<s n='7'><t n='8'><g n='9'><f n='10'/></g><f n='11'>x<f n='12'/></f></t>"
+        "<t n='13'><f n='14'/><f n='15'/>y</t></s>"
+        "<t xmlns='u' n='16'><f xmlns='' n='17'/></t><f n='18'/><!--c--></r>";
+    struct index_case {
+        const char* expr;
+        const char* answer;  // the n attributes of the nodes, in order
+    };
+    const index_case cases[] = {
+        {"//f[@n='18']/preceding::t//f", "2 4 5 10 11 12 14 15"},
+        {"//f[@n='18']/preceding::t/descendant::f", "2 4 5 10 11 12 14 15"},
+        {"//f[@n='15']/preceding::t//f", "2 4 5 10 11 12"},
+        {"//f[@n='12']/preceding::t//f", "2 4 5"},
+        {"//f[@n='5']/preceding::t//f", "4"},
+        {"//f[@n='2']/preceding::t//f", ""},
+        {"//t[@n='13']/text()/preceding::t//f", "2 4 5 10 11 12"},
+        {"//comment()/preceding::t//f", "2 4 5 10 11 12 14 15"},
+        {"//f[@n='18']/@n/preceding::t//f", "2 4 5 10 11 12 14 15"},
+        {"//f[@n='18']/preceding::g//f", "10"},
+        {"//f[@n='18']/preceding::t//g", "9"},
+        {"//f[@n='18']/preceding::nothing//f", ""},
+        {"//f[@n='18']/preceding::t//nothing", ""},
+        {"//f[@n='18']/preceding::t//f[1]", "2 4 10 11 12 14"},
+        {"//f[@n='18']/preceding::t//f/..", "1 3 8 9 11 13"},
+    };
+    auto answer = [](quorvel_document* doc, const char* expr) {
+        quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+        if (!r) return std::string("ERR");
+        std::string out;
+        for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+            quorvel_element* e = quorvel_xpath_result_get(r, i);
+            const char* n = e ? quorvel_element_attribute(e, "n") : nullptr;
+            out += (out.empty() ? "" : " ") + std::string(n ? n : "?");
+        }
+        quorvel_xpath_result_free(r);
+        return out;
+    };
+    for (const index_case& k : cases) {
+        doc_ptr d(xml);
+        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (walked)";
+        for (int round = 0; round < vm_compare::kIndexRounds; round++) quorvel_xpath_result_free(quorvel_xpath_eval(d.doc, nullptr, "//f"));
+        ASSERT_NE(d.doc->element_index, nullptr);
+        EXPECT_EQ(answer(d.doc, k.expr), k.answer) << k.expr << " (indexed)";
+    }
+}
+
 // A tree change after the index was built: the answers follow the tree.
 TEST(XpathVm, AnswersFollowTreeChanges) {
     doc_ptr d("<r><a k=\"1\"/><a k=\"2\"/></r>");

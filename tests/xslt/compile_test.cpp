@@ -256,8 +256,12 @@ TEST(XsltPatterns, DerivedFormsOfOneAlternative) {
         {"text()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         {"processing-instruction('x')", 0, nullptr, nullptr, nullptr, nullptr, -1},
         {"processing-instruction()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
-        {"chapter/title", 0.5, nullptr, nullptr, nullptr, nullptr, 2},
-        {"/doc/chapter", 0.5, nullptr, nullptr, nullptr, nullptr, 2},
+        // A path is filed under its last step.
+        {"chapter/title", 0.5, nullptr, "title", nullptr, nullptr, 2},
+        {"/doc/chapter", 0.5, nullptr, "chapter", nullptr, nullptr, 2},
+        {"chapter/item[@type='book']", 0.5, nullptr, "item", "type", "book", 2},
+        {"a[contains(., '/x')]/ b", 0.5, nullptr, "b", nullptr, nullptr, -1},
+        {"a/child::b", 0.5, nullptr, nullptr, nullptr, nullptr, -1},
         {"item[@type='book']", 0.5, nullptr, "item", "type", "book", 1},
         // Blanks before "[" or "=" still give the keys run-time lookup forms.
         {"item [@type='book']", 0.5, nullptr, "item", "type", "book", 1},
@@ -265,14 +269,14 @@ TEST(XsltPatterns, DerivedFormsOfOneAlternative) {
         {"item[ @type = &quot;book&quot; ]", 0.5, nullptr, "item", "type", "book", 1},
         {"item[@x:type='book']", 0.5, nullptr, "item", nullptr, nullptr, 1},
         {"item[@type='book'][2]", 0.5, nullptr, "item", nullptr, nullptr, -1},
-        {"a[1]/b", 0.5, nullptr, nullptr, nullptr, nullptr, -1},
-        {"//a", 0.5, nullptr, nullptr, nullptr, nullptr, -1},
+        {"a[1]/b", 0.5, nullptr, "b", nullptr, nullptr, -1},
+        {"//a", 0.5, nullptr, "a", nullptr, nullptr, -1},
         {"a[position() = 1]", 0.5, nullptr, "a", nullptr, nullptr, -1},
         {"child::a", 0, nullptr, nullptr, nullptr, nullptr, -1},
         {"id('x')", 0.5, nullptr, nullptr, nullptr, nullptr, -1},
-        {"a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f", 0.5, nullptr, nullptr, nullptr, nullptr,
+        {"a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f", 0.5, nullptr, "f", nullptr, nullptr,
          32},
-        {"a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f/g", 0.5, nullptr, nullptr, nullptr, nullptr,
+        {"a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/a/b/c/d/e/f/g", 0.5, nullptr, "g", nullptr, nullptr,
          -1},
     };
     for (const pattern_case& c : cases) {
@@ -369,15 +373,57 @@ TEST(XsltModes, TemplatesAreFiledByNameAttributeAndMode) {
     EXPECT_EQ(s->modes[1].template_count, 1u);
 }
 
-TEST(XsltModes, NameBucketsOverflowIntoTheGenericList) {
+TEST(XsltModes, EveryNameAndLastStepHasABucket) {
+    // Hundreds of names (DocBook's default mode has more): none spills into
+    // the generic list, which every node would test. A path is filed under
+    // its last step; past a union or except operator the last step does
+    // not name what matches, so that pattern stays generic.
     std::string body;
-    for (int i = 0; i < 49; ++i) body += "<xsl:template match='e" + std::to_string(i) + "'/>";
-    xslt_ptr x = compile(stylesheet(body));
-    ASSERT_NE(x, nullptr);
+    for (int i = 0; i < 300; ++i) body += "<xsl:template match='e" + std::to_string(i) + "'/>";
+    body += "<xsl:template match='section/title'/>"
+            "<xsl:template match=\"chapter//title[@role='x']\"/>"
+            "<xsl:template match=\"a[contains(., '/b')]/c [1]\"/>"
+            "<xsl:template match='d[x] union e/f'/>"
+            "<xsl:template match='g/h except g/i'/>";
+    xslt_ptr x = compile(stylesheet(body, "", "3.0"));
+    ASSERT_NE(x, nullptr) << last_error();
     const quorvel_xslt_mode& mode = x->stylesheet->modes[0];
-    EXPECT_EQ(mode.name_bucket_used, 48u);
-    ASSERT_EQ(mode.generic_count, 1u);
-    EXPECT_STREQ(mode.generic[0]->simple_key, "e48");
+    EXPECT_EQ(mode.name_bucket_used, 302u);
+    const quorvel_xslt_bucket* e299 = find_bucket(mode.name_buckets, mode.name_bucket_capacity, "e299");
+    ASSERT_NE(e299, nullptr);
+    EXPECT_EQ(e299->count, 1u);
+    const quorvel_xslt_bucket* title = find_bucket(mode.name_buckets, mode.name_bucket_capacity, "title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->count, 1u);
+    EXPECT_NE(find_bucket(mode.name_buckets, mode.name_bucket_capacity, "c"), nullptr);
+    EXPECT_NE(find_bucket(mode.attr_buckets, mode.attr_bucket_capacity, "title\x1Frole\x1Fx"), nullptr);
+    ASSERT_EQ(mode.generic_count, 2u);
+    EXPECT_EQ(mode.generic[0]->order, 303u);
+    EXPECT_EQ(mode.generic[1]->order, 304u);
+}
+
+TEST(XsltModes, PathAndOperatorPatternsSelectWhatTheyMatch) {
+    // A path filed under its last step still checks the steps before it; a
+    // union filed under its first name would miss the other side.
+    std::string xsl = stylesheet(
+        "<xsl:template match='/'><out><xsl:apply-templates select='//*'/></out></xsl:template>"
+        "<xsl:template match='*'/>"
+        "<xsl:template match='s/t'><st/></xsl:template>"
+        "<xsl:template match='t' priority='-0.1'><t/></xsl:template>"
+        "<xsl:template match='d[@k] union e'><de/></xsl:template>"
+        "<xsl:template match='g/h except g/h[@x]'><gh/></xsl:template>",
+        "", "3.0");
+    xslt_ptr x = compile(xsl);
+    ASSERT_NE(x, nullptr) << last_error();
+    std::string xml = "<r><s><t/></s><t/><d k='1'/><d/><e/><g><h/><h x='1'/></g></r>";
+    quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
+    ASSERT_NE(src, nullptr);
+    char* out = quorvel_xslt_apply_string(x.get(), src);
+    ASSERT_NE(out, nullptr) << last_error();
+    std::string text = out;
+    quorvel_free_string(out);
+    quorvel_document_free(src);
+    EXPECT_NE(text.find("<out><st/><t/><de/><de/><gh/></out>"), std::string::npos) << text;
 }
 
 TEST(XsltModes, NamedTemplateLookupFindsTheLaterOfTwo) {
