@@ -639,16 +639,48 @@ void capture_ics(quorvel_xsd* x, quorvel_element* decl, const char* name) {
 
 // An assertion or alternative test, compiled with the prefixes in scope at
 // the element that holds it (m:book means what the schema document binds m
-// to). The default namespace is left out: unprefixed names in these tests
-// are in no namespace. NULL when the test does not compile or memory runs
-// out (the compile's failure count says which).
-quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
+// to); unprefixed element names are in no namespace. NULL when the test
+// does not compile or memory runs out (the compile's failure count says
+// which).
+quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test, bool assertion) {
     quorvel_grow_array<const char*> seen;
     quorvel_grow_array<char> text;
     bool ok = true;
     auto append = [&](const char* s) {
         for (; *s && ok; s++) ok = text.push(*s);
     };
+    auto append_uri = [&](const char* u) {
+        append("\"");
+        for (const char* c = u; *c && ok; c++) {
+            if (*c == '"') append("&quot;");
+            else if (*c == '&') append("&amp;");
+            else ok = text.push(*c);
+        }
+        append("\"");
+    };
+    quorvel_element* schema = at;
+    while (schema && !(local_is(schema, "schema") && in_schema_ns(schema))) schema = quorvel_element_parent(schema);
+    const char* xdn = attr(at, "xpathDefaultNamespace");
+    if (!xdn && schema) xdn = attr(schema, "xpathDefaultNamespace");
+    const char* element_ns = nullptr;
+    if (!xdn || std::strcmp(xdn, "##local") == 0) {
+        element_ns = nullptr;
+    } else if (std::strcmp(xdn, "##targetNamespace") == 0) {
+        element_ns = schema ? attr(schema, "targetNamespace") : nullptr;
+    } else if (std::strcmp(xdn, "##defaultNamespace") == 0) {
+        for (quorvel_element* a = at; a && !element_ns; a = quorvel_element_parent(a))
+            for (size_t i = 0, n = quorvel_element_namespace_count(a); i < n && !element_ns; i++) {
+                const char* p = quorvel_element_namespace_decl_prefix(a, i);
+                if (!p || !*p) element_ns = quorvel_element_namespace_decl_uri(a, i);
+            }
+    } else {
+        element_ns = xdn;
+    }
+    // The evaluator's name tests take no default element namespace: such an
+    // assertion stays uncompiled, so it fails on every instance rather than
+    // passing ones it should refuse. (Alternatives mostly test attributes,
+    // which that namespace does not reach.)
+    if (assertion && element_ns && *element_ns) return nullptr;
     for (quorvel_element* a = at; a && ok; a = quorvel_element_parent(a)) {
         size_t n = quorvel_element_namespace_count(a);
         for (size_t i = 0; i < n && ok; i++) {
@@ -660,13 +692,9 @@ quorvel_xquery* parse_in_scope(quorvel_element* at, const char* test) {
             if (hidden || !(ok = seen.push(p)) || !*u) continue;  // "" undeclares outer bindings
             append("declare namespace ");
             append(p);
-            append(" = \"");
-            for (const char* c = u; *c && ok; c++) {
-                if (*c == '"') append("&quot;");
-                else if (*c == '&') append("&amp;");
-                else ok = text.push(*c);
-            }
-            append("\"; ");
+            append(" = ");
+            append_uri(u);
+            append("; ");
         }
     }
     append(test);
@@ -687,7 +715,7 @@ void capture_assert_children(quorvel_xsd* x, quorvel_element* e, xsd_cm_node* ty
         auto* a = static_cast<xsd_assertion*>(quorvel_work_calloc(sizeof(xsd_assertion)));
         if (!a) continue;
         a->test = dup(test);
-        if (x->is_1_1) a->query = parse_in_scope(k, test);
+        if (x->is_1_1) a->query = parse_in_scope(k, test, true);
         *tail = a;
         tail = &a->next;
     }
@@ -703,7 +731,7 @@ void capture_alternatives(quorvel_element* decl, xsd_element_decl* d) {
         auto* a = static_cast<xsd_type_alternative*>(quorvel_work_calloc(sizeof(xsd_type_alternative)));
         if (!a) continue;
         a->test = dup(test);
-        a->query = parse_in_scope(k, test);
+        a->query = parse_in_scope(k, test, false);
         a->type = dup(type);
         *tail = a;
         tail = &a->next;
@@ -1480,8 +1508,27 @@ bool load_closure(compiler* c) {
                 return false;
             }
             if (path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0)) {
+                // Redefining a document that (through its own loads) leads
+                // back here is a circle: the components it redefines would
+                // redefine themselves. Other documents reached twice are
+                // read once.
+                bool circle = false;
+                if (l[0] == 'r' && has_redefinitions(ch)) {
+                    for (uint64_t k = i + 1; k && !circle;) {
+                        const xsd_loaded_doc& a = c->docs.data[k - 1];
+                        circle = a.path ? std::strcmp(a.path, path) == 0
+                                        : c->main_path && std::strcmp(c->main_path, path) == 0;
+                        k = a.loaded_by;
+                    }
+                }
                 quorvel_work_free(path);
                 quorvel_work_free(combined);
+                if (circle) {
+                    xsd_error_site(ch);
+                    fail(c, "src-redefine: the document '%.200s' named by redefine leads back to the document that "
+                            "redefines it (a circle of redefinitions)", location);
+                    return false;
+                }
                 continue;
             }
             char* recorded = dup(path);
@@ -1532,6 +1579,7 @@ bool load_closure(compiler* c) {
             d.path = path;
             d.via = ch;
             d.depth = c->docs.data[i].depth + 1;
+            d.loaded_by = i + 1;
             d.how = l[0] == 'o' ? 4 : l[1] == 'n' ? 1 : l[1] == 'm' ? 2 : 3;
             if (const char* slash = std::strrchr(path, '/')) {
                 size_t n = static_cast<size_t>(slash - path);
@@ -1997,6 +2045,33 @@ void derivation_fixup(compiler* c) {
     }
 }
 
+// A derived type's assertions include those of every type it derives from,
+// by extension or by restriction: each type is linked to the nearest type up
+// its chain with assertions of its own.
+void link_assertion_bases(compiler* c) {
+    quorvel_xsd* x = c->x;
+    bool any = false;
+    for (const xsd_cm_node* t = x->complex_types; t && !any; t = t->next) any = t->assertions != nullptr;
+    if (!any) return;
+    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+        if (!t->derived_from || std::strncmp(t->derived_from, "xs:", 3) == 0) continue;
+        const xsd_cm_node* b = xsd_find_complex_type(x, t->derived_from, t->derived_from_ns);
+        // A base of no namespace in an included document without one is in
+        // the including document's namespace.
+        if (!b && !t->derived_from_ns) b = xsd_find_complex_type(x, t->derived_from, t->target_namespace);
+        t->base_type = b != t ? b : nullptr;
+    }
+    uint64_t count = 0;
+    for (const xsd_cm_node* t = x->complex_types; t; t = t->next) count++;
+    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
+        // A circle of derivations is refused by the derivation checks; the
+        // count only keeps this walk finite.
+        const xsd_cm_node* p = t->base_type;
+        for (uint64_t n = 0; p && !p->assertions && n < count; n++) p = p->base_type;
+        t->assertion_base = p && p->assertions ? p : nullptr;
+    }
+}
+
 // Types derived by restriction keep the attributes of their base that they
 // do not write again (a use="prohibited" row of their own takes one out).
 // Run once every type is read, so the base may come later in the documents.
@@ -2290,6 +2365,7 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         if (!c.failed) derivation_fixup(&c);
                         if (!c.failed) inherit_restricted_attributes(&c);
                         if (!c.failed) resolve_simple_contents(&c);
+                        if (!c.failed) link_assertion_bases(&c);
                         if (!c.failed) check_group_cycles(&c);
                         if (!c.failed && xsd_check_restriction_languages(x)) c.failed = true;
                         if (!c.failed && xsd_check_final(x)) c.failed = true;

@@ -687,15 +687,17 @@ void check_type_assertions(vctx& c, const xsd_cm_node* ct, quorvel_element* e, c
     // values compare as their types say (two xs:integer attributes as
     // numbers, two untyped ones as strings).
     xpath_compare_scope typed(false, c.track_types ? validated_type : nullptr, &c);
-    for (const xsd_assertion* a = ct->assertions; a; a = a->next) {
-        bool holds = false;
-        if (a->query && c.doc) {
-            quorvel_xpath_result* r = quorvel_xquery_eval(a->query, c.doc, e);
-            holds = r && quorvel_xpath_result_boolean(r);
-            quorvel_xpath_result_free(r);
+    // The type's own assertions, then those of the types it derives from.
+    for (const xsd_cm_node* t = ct; t; t = t->assertion_base)
+        for (const xsd_assertion* a = t->assertions; a; a = a->next) {
+            bool holds = false;
+            if (a->query && c.doc) {
+                quorvel_xpath_result* r = quorvel_xquery_eval(a->query, c.doc, e);
+                holds = r && quorvel_xpath_result_boolean(r);
+                quorvel_xpath_result_free(r);
+            }
+            if (!holds) verrf_at(c, e, "assertion", local, a->test ? a->test : "(invalid)");
         }
-        if (!holds) verrf_at(c, e, "assertion", local, a->test ? a->test : "(invalid)");
-    }
 }
 
 // ---- attributes -----------------------------------------------------------------
@@ -1229,7 +1231,7 @@ descend validate_local(vctx& c, quorvel_element* e, const char* local, const cha
         }
         // Assertions read the types of the element's descendants: when the
         // walk will visit children, they run once it has checked them.
-        if (ct->assertions && d.ct && quorvel_element_first_child_any(e)) {
+        if ((ct->assertions || ct->assertion_base) && d.ct && quorvel_element_first_child_any(e)) {
             d.asserts = ct;
             d.element = e;
             d.local = local;

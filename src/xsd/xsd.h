@@ -255,6 +255,11 @@ struct xsd_cm_node {
     xsd_cm_node* next;
     char* simple_content;
     xsd_assertion* assertions;  // document order
+    // Complex type of a schema with assertions: the type it derives from,
+    // and the nearest type up that chain with assertions of its own (they
+    // hold for this type too).
+    const xsd_cm_node* base_type;
+    const xsd_cm_node* assertion_base;
     xsd_cm_node* open_content;
     int32_t open_content_mode;  // xsd_open_content_mode
     int32_t owns_open_content;
@@ -414,6 +419,7 @@ struct xsd_loaded_doc {
     int32_t skip;            // 1 when its components are not captured (foreign namespace)
     quorvel_element* via;    // the include, import or redefine element that loaded it
     int32_t depth;           // nesting of loads that reached it (0 for the main document)
+    uint64_t loaded_by;      // 1 + the index of the document that loaded it; 0 for the main document
 };
 
 // Global declarations over every document of the compilation, by kind,

@@ -347,4 +347,49 @@ TEST(XsdRedefine, OneComponentRedefinedOnce) {
     }
 }
 
+// A document that redefines one leading back to itself (directly or through
+// an include) is refused; documents that include each other are read once.
+TEST(XsdRedefine, CircularRedefinitionsAreRefused) {
+    auto doc = [](const std::string& body) {
+        return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:a' xmlns:a='urn:a'>" +
+               body + "</xs:schema>";
+    };
+    const std::string kType = "<xs:complexType name='C'><xs:sequence><xs:element name='e'/></xs:sequence></xs:complexType>";
+    auto extend = [](const char* location, const char* added) {
+        return std::string("<xs:redefine schemaLocation='") + location +
+               "'><xs:complexType name='C'><xs:complexContent><xs:extension base='a:C'><xs:sequence>"
+               "<xs:element name='" + added + "'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>"
+               "</xs:redefine>";
+    };
+    struct ccase {
+        const char* name;
+        std::string main, a;
+        bool refused;
+    } cases[] = {
+        {"two documents redefining each other", doc(extend("a.xsd", "m")), doc(extend("main.xsd", "n") + kType), true},
+        {"a redefine of the document that includes it", doc("<xs:include schemaLocation='a.xsd'/>" + kType),
+         doc(extend("main.xsd", "n")), true},
+        {"documents including each other", doc("<xs:include schemaLocation='a.xsd'/>" + kType),
+         doc("<xs:include schemaLocation='main.xsd'/>"), false},
+    };
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("redefine-circle");
+        dir.write("a.xsd", c.a);
+        std::string main = dir.write("main.xsd", c.main);
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        ASSERT_NE(x, nullptr);
+        const char* error = quorvel_xsd_error(x);
+        if (c.refused) {
+            EXPECT_NE(status, 0);
+            EXPECT_NE(std::string(error ? error : "").find("a circle of redefinitions"), std::string::npos)
+                << (error ? error : "");
+        } else {
+            EXPECT_EQ(status, 0) << (error ? error : "");
+        }
+        quorvel_xsd_free(x);
+    }
+}
+
 }  // namespace

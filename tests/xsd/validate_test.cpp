@@ -1081,6 +1081,36 @@ TEST(XsdValidate, AssertionPrefixesFollowTheSchemaBindings) {
                       });
 }
 
+// A derived type's assertions include those of every type up its chain,
+// whether it extends or restricts, and whichever document order they have.
+TEST(XsdValidate, AssertionsOfBaseTypesHold) {
+    const std::string schema = "<xs:schema " XS R"( version="1.1">
+      <xs:element name="ext" type="Ext"/>
+      <xs:element name="narrow" type="Narrow"/>
+      <xs:complexType name="Ext"><xs:complexContent><xs:extension base="Narrow">
+        <xs:sequence><xs:element name="c" type="xs:integer"/></xs:sequence>
+        <xs:assert test="c gt 0"/>
+      </xs:extension></xs:complexContent></xs:complexType>
+      <xs:complexType name="Narrow"><xs:complexContent><xs:restriction base="Base">
+        <xs:sequence><xs:element name="a" type="xs:integer"/><xs:element name="b" type="xs:integer"/></xs:sequence>
+      </xs:restriction></xs:complexContent></xs:complexType>
+      <xs:complexType name="Base"><xs:sequence>
+        <xs:element name="a" type="xs:integer"/><xs:element name="b" type="xs:integer" minOccurs="0"/>
+        </xs:sequence><xs:assert test="a lt 10"/></xs:complexType>
+    </xs:schema>)";
+    run_cases(schema, {
+                          {"every assertion holds", "<ext><a>1</a><b>2</b><c>3</c></ext>", 1, {}},
+                          {"the base's assertion through a restriction",
+                           "<narrow><a>12</a><b>2</b></narrow>",
+                           0,
+                           {"element 'narrow' @1:9: assertion 'narrow': a lt 10"}},
+                          {"own and inherited assertions",
+                           "<ext><a>12</a><b>2</b><c>0</c></ext>",
+                           0,
+                           {"element 'ext' @1:6: assertion 'ext': c gt 0", "element 'ext' @1:6: assertion 'ext': a lt 10"}},
+                      });
+}
+
 // Trees built through the API can be deeper than any call stack.
 TEST(XsdValidate, DeepTreeWithoutRecursion) {
     const std::string schema = "<xs:schema " XS R"(>
