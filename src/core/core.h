@@ -53,6 +53,12 @@ extern thread_local constinit int last_error_column;
 void quorvel_set_last_error(const char* message);
 void quorvel_set_last_errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Asks for huge pages over a large block the library made itself and fills
+// from end to end soon after (parse areas, the element index): they spare
+// most of the page faults, which otherwise cost more than the filling. Only
+// the 2 MB spans wholly inside the block.
+void advise_huge_pages(void* block, size_t size);
+
 // ---- Hooked allocation ----------------------------------------------------
 
 // Release function recorded with a block. NULL: made by malloc, released by

@@ -708,3 +708,16 @@ constinit thread_local void* tls_recycle_attr = nullptr;
 constinit thread_local size_t tls_recycle_elem_bytes = 0;
 constinit thread_local size_t tls_recycle_name_bytes = 0;
 constinit thread_local size_t tls_recycle_attr_bytes = 0;
+
+void advise_huge_pages(void* block, size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (size < 4 * kHuge) return;
+    uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}

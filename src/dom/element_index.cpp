@@ -7,7 +7,6 @@
 // change drops the index (the document then has none until the engine
 // builds the next). The walks use parent links and a heap stack of open
 // positions, so depth costs no call frames.
-#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -52,22 +51,6 @@ char* copy_bytes(const char* s, size_t n) {
     std::memcpy(c, s, n);
     c[n] = '\0';
     return c;
-}
-
-// The index's block is written from end to end as soon as it is made: for
-// a large tree, huge pages spare most of its page faults, which otherwise
-// cost more than the filling itself. Only the 2 MB spans wholly inside it.
-void advise_huge(void* block, size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (size < 4 * kHuge) return;
-    uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-    uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)size;
-#endif
 }
 
 // ---- Name tables: entry number + 1 per slot, linear probing -----------------------------------
@@ -383,7 +366,7 @@ quorvel_element_index* quorvel_element_index_build(quorvel_document* doc) {
     size_t bytes = (total + names + 2 * attributes) * 8 + (total + names + attributes) * 4;
     char* block = ok ? static_cast<char*>(std::malloc(bytes ? bytes : 1)) : nullptr;
     if (!block) ok = false;
-    else advise_huge(block, bytes);
+    else advise_huge_pages(block, bytes);
     index->storage = block;
     if (ok) {
         // Pointers first, then the 4-byte positions.

@@ -105,21 +105,6 @@ inline size_t min_size(size_t a, size_t b) { return a < b ? a : b; }
 
 }  // namespace
 
-// Large blocks are touched from end to end within one parse: huge pages
-// spare most of their page faults. Only for blocks the library made itself.
-void advise_huge_pages(void* block, size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (size < 4 * kHuge) return;
-    uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-    uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)size;
-#endif
-}
-
 namespace {
 
 // How large the areas of a parse are, from the input's length and its

@@ -44,9 +44,6 @@ void quorvel_kernels_ensure();
 // True when the input holds a NUL byte or a byte from 0x80 up, which
 // quorvel_utf8_check must then look at; ASCII text answers false for free.
 bool quorvel_count_markup(const char* buffer, size_t length, size_t* lt, size_t* quotes);
-// Asks for huge pages over a large block the library made itself and
-// fills end to end within one parse (fewer page faults).
-void advise_huge_pages(void* block, size_t size);
 // The same counts, taken while copying the input to work (not terminated)
 // unless work is NULL, and recording the input's line feeds in lines unless
 // NULL. The same answer as quorvel_count_markup.
