@@ -949,6 +949,12 @@ struct nested_list {
     size_t count = 0;
 };
 thread_local nested_list* t_nested = nullptr;
+// FLWOR expressions nested in other expressions are found by trying to
+// parse one at each place one may start, inside the text of the enclosing
+// one; a query built to fail late at every level would make those tries
+// grow without bound. Each parse of a query gets this many.
+constexpr size_t kNestedFlworTries = 20000;
+thread_local size_t t_nested_tries = 0;
 
 }  // namespace
 
@@ -969,6 +975,7 @@ long xq_nested_add(quorvel_xquery* nested) {
 }
 
 quorvel_xquery* xq_parse_nested_flwor(const char* start, const char* end, const char** stop) {
+    if (++t_nested_tries > kNestedFlworTries) return nullptr;
     auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
     xq_cursor cur{start, end};
@@ -1028,10 +1035,17 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     nested_list* outer_nested = t_nested;
     nested_list nested;
     t_nested = &nested;
+    size_t outer_tries = t_nested_tries;
+    t_nested_tries = 0;
     // A failure the expression parser did not explain is a structure the
     // front end does not know: say so rather than leave an older message.
     quorvel_set_last_error("");
     quorvel_xquery* q = parse_query(text, len);
+    if (t_nested_tries > kNestedFlworTries) {
+        if (q) xq_free(q);
+        q = nullptr;
+        quorvel_set_last_error("XQuery: the query nests FLWOR expressions too deeply or too often to be parsed");
+    }
     if (!q) {
         const char* message = quorvel_last_error();
         if (!message || !message[0]) quorvel_set_last_error("XQuery syntax not recognised");
@@ -1043,6 +1057,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
         for (size_t i = 0; i < nested.count; i++) nested.items[i]->prolog = q;
     }
     t_nested = outer_nested;
+    t_nested_tries = outer_tries;
     xq_set_query_text(outer_start, outer_end);
     return q;
 }

@@ -81,4 +81,22 @@ TEST(XqueryNestingRecursion, UnboundedRecursionFailsOnASmallStack) {
     }));
 }
 
+// Nested FLWOR expressions are found by trying a parse at each place one may
+// start: unclosed ones, each failing only at the end of the text, made the
+// tries multiply with every level (32 levels did not finish). The parse
+// fails instead, with a message; a valid nested query still parses.
+TEST(XqueryNestingRecursion, UnclosedNestedFlworsFailPromptly) {
+    std::string query;
+    for (int i = 0; i < 32; i++) query += "for $x in 1 for $x in ( ";
+    query += "1";
+    ASSERT_TRUE(small_stack::run([&] {
+        quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
+        EXPECT_EQ(q, nullptr);
+        ASSERT_NE(quorvel_last_error(), nullptr);
+        EXPECT_NE(std::strstr(quorvel_last_error(), "FLWOR"), nullptr) << quorvel_last_error();
+        if (q) quorvel_xquery_free(q);
+    }));
+    EXPECT_EQ(xquery_test::run("count(for $x in 1 return (for $y in (for $z in (1, 2) return $z) return $y))"), "2");
+}
+
 }  // namespace
