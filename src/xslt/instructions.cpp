@@ -154,6 +154,30 @@ bool preserving_space(quorvel_element* element) {
     return false;
 }
 
+// XSLT elements whose whitespace-only text children are dropped whatever
+// xml:space says: they hold declarations and instructions, never text.
+bool strips_space_always(quorvel_element* element) {
+    static constexpr const char* kParents[] = {"analyze-string", "apply-imports", "apply-templates", "attribute-set",
+                                               "call-template", "character-map", "choose", "evaluate", "fork",
+                                               "merge", "merge-source", "mode", "next-iteration", "next-match",
+                                               "stylesheet", "transform"};
+    for (const char* local : kParents)
+        if (node_is_xsl(element, local)) return true;
+    return false;
+}
+
+// Whitespace text right before an xsl:param, xsl:sort, xsl:context-item or
+// xsl:on-completion is dropped under xml:space="preserve" too: those must
+// open their parent's content, and the text would otherwise stand in
+// front of them.
+bool declaration_follows(quorvel_node* text) {
+    quorvel_element* next = as_element(quorvel_node_next_sibling(text));
+    if (!next) return false;
+    for (const char* local : {"param", "sort", "context-item", "on-completion"})
+        if (node_is_xsl(next, local)) return true;
+    return false;
+}
+
 quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
     auto* instr = static_cast<quorvel_xslt_instr*>(xslt_calloc(1, sizeof(quorvel_xslt_instr)));
     if (!instr) return nullptr;
@@ -1305,7 +1329,7 @@ quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_el
         return nullptr;
     }
     ++compiler->depth;
-    bool preserve = preserving_space(element);
+    bool preserve = preserving_space(element) && !strips_space_always(element);
     quorvel_xslt_instr* head = nullptr;
     quorvel_xslt_instr** tail = &head;
     for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
@@ -1318,7 +1342,7 @@ quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_el
             if (!text) text = "";
             bool blank = true;
             for (const char* p = text; *p && blank; ++p) blank = is_blank(*p);
-            if (blank && !preserve) continue;
+            if (blank && (!preserve || declaration_follows(n))) continue;
             instr = text_instr(compiler, text);
         }
         if (!instr) continue;

@@ -136,6 +136,25 @@ TEST(XsltStylesheetRules, WhitespaceTextInAVariablesContent) {
     check_rows(rows, std::size(rows));
 }
 
+TEST(XsltStylesheetRules, PreservedWhitespaceBeforeParamsAndSortsGoes) {
+    const row rows[] = {
+        // Whitespace text in front of xsl:param and xsl:sort goes even under
+        // xml:space="preserve" (else the parameter would not open the
+        // template or the sort would not open the loop).
+        {"before a template parameter", "1.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'><xsl:with-param name='p' select='5'/>"
+         "</xsl:call-template></o></xsl:template>"
+         "<xsl:template name='t' xml:space='preserve'>\n  <xsl:param name='p'/>[<xsl:value-of select='$p'/>]"
+         "</xsl:template>",
+         "<r/>", "<o>[5]</o>"},
+        {"before a sort", "1.0",
+         "<xsl:template match='/'><o xml:space='preserve'><xsl:for-each select='r/i'>\n <xsl:sort select='.'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "<r><i>2</i><i>1</i></r>", "<o xml:space=\"preserve\">12</o>"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 TEST(XsltStylesheetRules, AdjacentTextInATemporaryTreeIsOneNode) {
     const row rows[] = {
         // The pieces of a variable's content make one text node, inside
