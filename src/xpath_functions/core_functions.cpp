@@ -664,8 +664,10 @@ const char* name_text(quorvel_node* node, name_kind kind, char** made) {
         return kind == kLocalName ? after_colon(name) : name;
     }
     case kXpathNamespaceNode: {
+        // A namespace node's name is its prefix, in no namespace: the URI
+        // it binds is its string value, not the namespace of its name.
+        if (kind == kNamespaceUri) return "";
         auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(node);
-        if (kind == kNamespaceUri) return ns->uri ? ns->uri : "";
         const char* p = ns->prefix ? ns->prefix : "";
         return kind == kLocalName ? after_colon(p) : p;
     }

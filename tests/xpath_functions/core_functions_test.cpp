@@ -96,7 +96,9 @@ TEST(XpathCoreFunctions, NamesLanguageAndIds) {
         {"name(//zz)", ""},
         {"name()", ""},
         {"name(/r/namespace::p)", "p"},
-        {"namespace-uri(/r/namespace::p)", "urn:p"},
+        // A namespace node's name is in no namespace; the URI is its value.
+        {"namespace-uri(/r/namespace::p)", ""},
+        {"string(/r/namespace::p)", "urn:p"},
         {"concat(name(/r/*[1]), '-', string-length('h\xc3\xa9llo'))", "a-5"},
         {"count(//*[lang('en')])", "3"},
         {"count(//s[lang('en')])", "1"},
