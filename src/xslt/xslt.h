@@ -548,6 +548,12 @@ int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* te
 // attribute key of one template alternative.
 void xslt_pattern_derive_keys(quorvel_xslt_pattern* pattern, const char* text, int32_t has_priority,
                               double priority);
+// Whether the parsed text of one template alternative has a form a match
+// pattern may take: paths of forward steps, the calls doc(), id(),
+// element-with-id(), key() and root() with literal or variable arguments
+// at their head, a variable, and unions, intersections and differences of
+// those, in parentheses or not. Predicates may hold any expression.
+bool xslt_pattern_form_ok(const quorvel_xpath_ast_node* root);
 // Frees what a pattern holds (not the record itself).
 void xslt_pattern_clear(quorvel_xslt_pattern* pattern);
 // Frees a list of pattern records.
