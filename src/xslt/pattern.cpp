@@ -44,6 +44,19 @@ double default_priority(const char* text) {
     size_t start = std::strspn(text, " \t\r\n");
     if (text[start] == '/' && text[start + 1 + std::strspn(text + start + 1, " \t\r\n")] == '\0') return -0.5;
     if (!*text || std::strchr(text, '/') || std::strchr(text, '[')) return 0.5;
+    // "document-node()" is a kind test, as wide as "/".
+    {
+        const char* r = text + start;
+        if (starts_with(r, "document-node")) {
+            r += 13;
+            r += std::strspn(r, " \t\r\n");
+            if (*r == '(') {
+                ++r;
+                r += std::strspn(r, " \t\r\n");
+                if (*r == ')' && r[1 + std::strspn(r + 1, " \t\r\n")] == '\0') return -0.5;
+            }
+        }
+    }
     const char* r = text;
     while (*r == ' ') ++r;
     if (starts_with(r, "child::"))

@@ -107,6 +107,22 @@ bool only_slash(const char* text) {
     return slash;
 }
 
+// Whether text is the kind test "document-node()" with nothing inside the
+// parentheses: like "/", it matches document nodes and nothing else. The
+// engine has no such kind test, so it is decided here.
+bool only_document_node(const char* text) {
+    if (!text) return false;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+    if (std::strncmp(text, "document-node", 13) != 0) return false;
+    text += 13;
+    for (char expected : {'(', ')'}) {
+        while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+        if (*text++ != expected) return false;
+    }
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+    return *text == '\0';
+}
+
 // Step form of one alternative: 1 match, 0 no match, -1 undecided (the
 // general test must settle it).
 int step_form_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,
@@ -345,7 +361,7 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
                          const quorvel_xpath_ns_set* ns) {
     if (!p->compiled) return false;
     const char* text = p->compiled->text;
-    if (only_slash(text)) return node->kind == QUORVEL_NODE_DOCUMENT;
+    if (only_slash(text) || only_document_node(text)) return node->kind == QUORVEL_NODE_DOCUMENT;
     // A document node is matched by patterns that select it from itself:
     // "(/)[...]", "document-node()", "$doc" and the like.
     if (node->kind == QUORVEL_NODE_DOCUMENT) return selects_from(p->compiled, doc, node, node, ns);

@@ -69,6 +69,23 @@ TEST(XsltRunSelection, PriorityOrderAndPatterns) {
         {"/ matches the document node only; node() does not", "1.0",
          "<xsl:template match='node()'>N</xsl:template><xsl:template match='/'>D<xsl:apply-templates/></xsl:template>",
          "<r/>", "DN"},
+        {"document-node() matches the document node only, ranked with /", "3.0",
+         "<xsl:template match='node()'>N</xsl:template>"
+         "<xsl:template match='document-node()'>D<xsl:apply-templates/></xsl:template>"
+         "<xsl:template match='/' priority='-0.6'>wrong</xsl:template>",
+         "<r/>", "DN"},
+        {"document-node() beside a later / of the same priority", "3.0",
+         "<xsl:template match='document-node( )'>wrong</xsl:template><xsl:template match='/'>D</xsl:template>",
+         "<r/>", "D"},
+        {"accumulator rules over document-node()", "3.0",
+         "<xsl:accumulator name='a' initial-value='0'>"
+         "<xsl:accumulator-rule match='document-node()' select='$value + 10'/>"
+         "<xsl:accumulator-rule match='*' select='$value + 1'/></xsl:accumulator>"
+         "<xsl:mode use-accumulators='a'/>"
+         "<xsl:template match='/'><xsl:value-of select=\"accumulator-before('a')\"/>"
+         "<xsl:apply-templates/></xsl:template>"
+         "<xsl:template match='*'>,<xsl:value-of select=\"accumulator-before('a')\"/></xsl:template>",
+         "<r/>", "10,11"},
         {"modes keep their templates apart", "1.0",
          "<xsl:template match='/'><xsl:apply-templates select='r/i' mode='m'/><xsl:apply-templates select='r/i'/>"
          "</xsl:template><xsl:template match='i' mode='m'>M</xsl:template><xsl:template match='i'>U</xsl:template>",
