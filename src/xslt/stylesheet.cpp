@@ -608,6 +608,12 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
     t->body = parse_content_ws(c, element);
+    for (quorvel_element* e = quorvel_element_first_child_any(element); e; e = quorvel_element_next_sibling_any(e))
+        if (node_is_xsl(e, "context-item")) {
+            const char* use = attr(e, "use");
+            t->context_absent = use && !std::strcmp(use, "absent");
+            break;
+        }
     // A declared result type: the body after the parameters runs as one
     // sequence constructor whose result is converted to the type.
     if (quorvel_xslt_type* as = xslt_compile_type(c, element)) {

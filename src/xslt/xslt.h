@@ -165,6 +165,7 @@ struct quorvel_xslt_template {
     quorvel_xpath_ns_set* ns_set;    // prefixed declarations in scope, NULL for none
     quorvel_xslt_template* next;
     int32_t line;                    // line of the xsl:template element in its module, 0 unknown
+    int32_t context_absent;          // xsl:context-item use="absent": called with no current rule
 };
 
 struct quorvel_xslt_bucket {
@@ -944,8 +945,10 @@ struct xslt_param_context {
     size_t size;
 };
 // caller NULL: the with-params see node and the current position and size.
+// as_rule: tpl becomes the current template rule (false for a named call).
 int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
-                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller = nullptr);
+                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller = nullptr,
+                             bool as_rule = true);
 int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);

@@ -86,6 +86,24 @@ TEST(XsltRunSelection, PriorityOrderAndPatterns) {
          "<xsl:apply-templates/></xsl:template>"
          "<xsl:template match='*'>,<xsl:value-of select=\"accumulator-before('a')\"/></xsl:template>",
          "<r/>", "10,11"},
+        {"next-match in a called named template goes on from the caller's rule", "2.0",
+         "<xsl:template match='b' priority='1'>x</xsl:template>"
+         "<xsl:template match='b' priority='2'>[<xsl:call-template name='n'/>]</xsl:template>"
+         "<xsl:template name='n'>(<xsl:next-match/>)</xsl:template>",
+         "<a><b/></a>", "[(x)]"},
+        {"next-match under xsl:for-each has no rule to go on from", "2.0",
+         "<xsl:template match='b' priority='2'><xsl:for-each select='.'><xsl:next-match/></xsl:for-each>"
+         "</xsl:template><xsl:template match='b'>x</xsl:template>",
+         "<a><b/></a>", "ERROR: XTDE0560: xsl:next-match with no current template rule (line 1)"},
+        {"apply-imports in a global variable has no rule to go on from", "2.0",
+         "<xsl:variable name='v'><xsl:apply-imports/></xsl:variable>"
+         "<xsl:template match='/'><xsl:value-of select='$v'/></xsl:template>",
+         "<a/>", "ERROR: XTDE0560: xsl:apply-imports with no current template rule (line 1)"},
+        {"a named template that takes no context item has no rule either", "3.0",
+         "<xsl:template match='b' priority='2'><xsl:call-template name='n'/></xsl:template>"
+         "<xsl:template match='b'>x</xsl:template>"
+         "<xsl:template name='n'><xsl:context-item use='absent'/><xsl:next-match/></xsl:template>",
+         "<a><b/></a>", "ERROR: XTDE0560: xsl:next-match with no current template rule (line 1)"},
         {"modes keep their templates apart", "1.0",
          "<xsl:template match='/'><xsl:apply-templates select='r/i' mode='m'/><xsl:apply-templates select='r/i'/>"
          "</xsl:template><xsl:template match='i' mode='m'>M</xsl:template><xsl:template match='i'>U</xsl:template>",
