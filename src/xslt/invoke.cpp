@@ -649,7 +649,9 @@ int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = t->current_mode;
     int32_t min_depth = rule->import_depth + 1;
-    if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth))
+    // Only the modules the rule's module imports: not those another module
+    // of the same level imports.
+    if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth, rule))
         return xslt_invoke_template(t, tpl, node, instr->children);
     return builtin_for_node(t, mode, node, instr->children);
 }

@@ -531,7 +531,7 @@ int32_t xslt_pattern_matches_in(const quorvel_xslt_pattern* pattern, quorvel_nod
 }
 
 quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode_name,
-                                            int32_t min_import_depth) {
+                                            int32_t min_import_depth, const quorvel_xslt_template* imported_by) {
     const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, mode_name);
     if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
     quorvel_xslt_template* best = nullptr;
@@ -539,6 +539,9 @@ quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_n
     quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
         if (tpl->import_depth < min_import_depth) return;
+        if (imported_by && (tpl->module_instance <= imported_by->import_root ||
+                            tpl->module_instance > imported_by->imports_end))
+            return;
         // A candidate that cannot win is not tested.
         if (best && tpl->import_depth > best->import_depth) return;
         double priority = 0;

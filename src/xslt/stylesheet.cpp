@@ -382,9 +382,18 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         c->module = m;
         if (is_import) ++c->import_depth;
         const size_t parent_instance = c->module_instance;
+        const size_t parent_root = c->import_root;
+        quorvel_xslt_template** first = c->template_tail ? c->template_tail : &c->stylesheet->templates;
         c->module_instance = ++c->module_instances;
+        if (is_import) c->import_root = c->module_instance;
         parse_top_level(c, root);
+        if (is_import) {
+            // Every module read while this one was compiled is imported by it.
+            for (quorvel_xslt_template* t = *first; t; t = t->next)
+                if (t->import_root == c->import_root) t->imports_end = c->module_instances;
+        }
         c->module_instance = parent_instance;
+        c->import_root = parent_root;
         if (is_import) --c->import_depth;
         c->module = saved;
         chain_pop(c);
@@ -605,6 +614,9 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         return;
     }
     t->import_depth = c->import_depth;
+    t->module_instance = c->module_instance;
+    t->import_root = c->import_root;
+    t->imports_end = static_cast<size_t>(-1);  // the principal module imports every other
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
     t->body = parse_content_ws(c, element);

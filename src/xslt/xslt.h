@@ -166,6 +166,12 @@ struct quorvel_xslt_template {
     quorvel_xslt_template* next;
     int32_t line;                    // line of the xsl:template element in its module, 0 unknown
     int32_t context_absent;          // xsl:context-item use="absent": called with no current rule
+    // The compile of the declaring module, and the compiles of the modules
+    // its module imports (directly, through includes or further down):
+    // (import_root, imports_end]. xsl:apply-imports looks there alone.
+    size_t module_instance;
+    size_t import_root;
+    size_t imports_end;
 };
 
 struct quorvel_xslt_bucket {
@@ -484,6 +490,7 @@ struct quorvel_xslt_compiler {
     size_t compiled_count;
     size_t module_instance;   // the compile of the module being read (0: the principal one)
     size_t module_instances;  // compiles of modules so far
+    size_t import_root;       // the compile of the nearest imported (or the principal) module
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
@@ -921,8 +928,11 @@ void xslt_output_restore(quorvel_xslt_transform* t, const xslt_output_context* s
 
 // ---- Selection ------------------------------------------------------------------------------
 
+// Only templates with an import depth of at least min_import_depth, and,
+// when imported_by is given, only those of modules it imports.
 quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode,
-                                            int32_t min_import_depth);
+                                            int32_t min_import_depth,
+                                            const quorvel_xslt_template* imported_by = nullptr);
 int32_t xslt_pattern_matches_ex(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
                                 const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t);
 // As xslt_pattern_matches_ex for a node the caller knows to be in doc.

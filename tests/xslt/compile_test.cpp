@@ -284,6 +284,7 @@ TEST(XsltPatterns, DerivedFormsOfOneAlternative) {
         {"node()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         {"text()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         {"processing-instruction('x')", 0, nullptr, nullptr, nullptr, nullptr, -1},
+        {"document-node()", -0.5, nullptr, nullptr, nullptr, nullptr, -1},
         {"processing-instruction()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         // A path is filed under its last step.
         {"chapter/title", 0.5, nullptr, "title", nullptr, nullptr, 2},

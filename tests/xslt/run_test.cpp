@@ -180,6 +180,26 @@ TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
     EXPECT_EQ(run(main_text, "<r><item/><other/><b c='1'>x</b></r>"), "<r>MIO[<b c=\"1\">x</b>]</r>");
 }
 
+// apply-imports in a module looks at what that module imports: not at a
+// module a sibling import brings in, however deep, nor at its includes.
+TEST_F(XsltRunImports, ApplyImportsStaysWithinTheModulesImports) {
+    std::string deep = write("deep.xsl", sheet("<xsl:template match='item' priority='5'>deep</xsl:template>"));
+    std::string first = write("first.xsl", sheet("<xsl:import href='deep.xsl'/>"
+                                                 "<xsl:template match='item'>first</xsl:template>"));
+    std::string own = write("own.xsl", sheet("<xsl:template match='item'>own</xsl:template>"));
+    std::string part = write("part.xsl", sheet("<xsl:import href='own.xsl'/>"));
+    std::string second = write("second.xsl", sheet("<xsl:include href='part.xsl'/>"
+                                                   "<xsl:template match='item' mode='m'>(<xsl:apply-imports/>)"
+                                                   "</xsl:template>"
+                                                   "<xsl:template match='item'>[<xsl:apply-imports/>]</xsl:template>"));
+    std::string main_text = sheet("<xsl:import href='" + first + "'/><xsl:import href='" + second +
+                                  "'/><xsl:template match='/'><xsl:apply-templates select='r/item'/>"
+                                  "<xsl:apply-templates select='r/item' mode='m'/></xsl:template>");
+    // second's rule imports own.xsl (through its include), never deep.xsl;
+    // in mode m nothing is left but the built-in rule.
+    EXPECT_EQ(run(main_text, "<r><item>t</item></r>"), "[own](t)");
+}
+
 TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
     const row rows[] = {
         {"1.0: children processed and text copied", "1.0", "", "<a><b>x</b><c>y</c></a>", "xy"},
