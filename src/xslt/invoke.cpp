@@ -459,6 +459,10 @@ namespace {
 int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
                     const quorvel_xslt_instr* with_params, const passed_list* inherited,
                     const xslt_param_context* caller, bool as_rule) {
+    // The alternative the selection chose is read before the parameters
+    // are evaluated: they may select templates of their own.
+    const quorvel_xslt_pattern* alternative = as_rule ? t->selected_alternative : t->current_alternative;
+    t->selected_alternative = nullptr;
     if (!enter(t, tpl)) return -1;
     const passed_list* saved_builtin = t_builtin_params;
     t_builtin_params = nullptr;
@@ -466,6 +470,7 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
     quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
     int32_t result = -1;
     quorvel_xslt_template* saved_rule = t->current_rule;
+    const quorvel_xslt_pattern* saved_alternative = t->current_alternative;
     quorvel_xslt_binding* saved_bindings = t->bindings;
     if (!collect_params(t, tpl, with_params, node, caller, passed) || !push_tunnels(t, passed)) goto done;
     for (size_t i = 0; inherited && i < inherited->count; i++) {
@@ -477,6 +482,7 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
     }
     // The body sees the globals and its own parameters only.
     if (as_rule) t->current_rule = tpl;
+    t->current_alternative = alternative;
     t->bindings = t->global_bindings;
     t->vars_dirty = 1;
     for (const quorvel_xslt_instr* decl = tpl->body; decl && decl->kind == XSLT_OP_VARIABLE && decl->is_param;
@@ -519,6 +525,7 @@ unwind:
     t->bindings = saved_bindings;
     t->vars_dirty = 1;
     t->current_rule = saved_rule;
+    t->current_alternative = saved_alternative;
 done:
     pop_tunnels(t, tunnel_mark);
     t->template_depth--;

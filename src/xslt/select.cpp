@@ -379,27 +379,42 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     return document_node && selects_from(p->compiled, doc, document_node, node, ns);
 }
 
-// Whether tpl matches node, and with which priority. doc is node's
+// Whether tpl matches node, and with which priority; *chosen (when given)
+// is the alternative that gave it: of equal ones the last, each alternative
+// of a union being a rule of its own. With below set (an alternative of
+// tpl), only the alternatives that rank after it are tried. doc is node's
 // document, found on the first test that needs it and kept by the caller
 // for the other candidates of the same node.
 bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, quorvel_node* node,
-                      double* priority, quorvel_document*& doc) {
+                      double* priority, quorvel_document*& doc, const quorvel_xslt_pattern** chosen = nullptr,
+                      const quorvel_xslt_pattern* below = nullptr) {
     if (tpl->simple_key) {
         // A name or "*" matches elements only, by name alone.
-        if (!is_element(node) || !xslt_name_key_matches(tpl->simple_key, reinterpret_cast<quorvel_element*>(node)))
+        if (below || !is_element(node) ||
+            !xslt_name_key_matches(tpl->simple_key, reinterpret_cast<quorvel_element*>(node)))
             return false;
         *priority = tpl->simple_priority;
+        if (chosen) *chosen = tpl->patterns;
         return true;
     }
+    size_t below_index = 0;
+    for (const quorvel_xslt_pattern* p = tpl->patterns; below && p && p != below; p = p->next) ++below_index;
     bool any = false;
     if (!doc) doc = xslt_node_document(node, t->source_doc);
     // Inside a pattern current() is the node being matched.
     quorvel_node* saved_item = t->current_item;
     t->current_item = node;
     pattern_variables_scope variables(t);
-    for (const quorvel_xslt_pattern* p = tpl->patterns; p; p = p->next) {
+    size_t index = 0;
+    for (const quorvel_xslt_pattern* p = tpl->patterns; p; p = p->next, ++index) {
+        if (below && (p == below || p->priority > below->priority ||
+                      (p->priority == below->priority && index > below_index)))
+            continue;
         if (!alternative_matches(p, node, doc, tpl->ns_set)) continue;
-        if (!any || p->priority > *priority) *priority = p->priority;
+        if (!any || p->priority >= *priority) {
+            *priority = p->priority;
+            if (chosen) *chosen = p;
+        }
         any = true;
     }
     t->current_item = saved_item;
@@ -535,6 +550,7 @@ quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_n
     const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, mode_name);
     if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
     quorvel_xslt_template* best = nullptr;
+    const quorvel_xslt_pattern* best_alternative = nullptr;
     double best_priority = 0;
     quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
@@ -545,12 +561,15 @@ quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_n
         // A candidate that cannot win is not tested.
         if (best && tpl->import_depth > best->import_depth) return;
         double priority = 0;
-        if (!template_matches(t, tpl, node, &priority, doc)) return;
+        const quorvel_xslt_pattern* alternative = nullptr;
+        if (!template_matches(t, tpl, node, &priority, doc, &alternative)) return;
         if (better(best, best_priority, tpl, priority)) {
             best = tpl;
             best_priority = priority;
+            best_alternative = alternative;
         }
     });
+    t->selected_alternative = best_alternative;
     return best;
 }
 
@@ -558,21 +577,30 @@ quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const q
                                               quorvel_node* node) {
     const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, t->current_mode);
     if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
-    double rule_priority = xslt_template_priority(rule);
+    // The alternative the rule runs for, when known: the rule's other
+    // alternatives that rank after it come next, before lower templates.
+    const quorvel_xslt_pattern* current = nullptr;
+    for (const quorvel_xslt_pattern* p = rule->patterns; p && !current; p = p->next)
+        if (p == t->current_alternative) current = p;
+    double rule_priority = current ? current->priority : xslt_template_priority(rule);
     quorvel_xslt_template* best = nullptr;
+    const quorvel_xslt_pattern* best_alternative = nullptr;
     double best_priority = 0;
     quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
-        if (tpl == rule) return;
+        if (tpl == rule && !current) return;
         double priority = 0;
-        if (!template_matches(t, tpl, node, &priority, doc)) return;
-        bool eligible = tpl->import_depth > rule->import_depth ||
+        const quorvel_xslt_pattern* alternative = nullptr;
+        if (!template_matches(t, tpl, node, &priority, doc, &alternative, tpl == rule ? current : nullptr)) return;
+        bool eligible = tpl == rule || tpl->import_depth > rule->import_depth ||
                         (tpl->import_depth == rule->import_depth &&
                          (priority < rule_priority || (priority == rule_priority && tpl->order < rule->order)));
         if (eligible && better(best, best_priority, tpl, priority)) {
             best = tpl;
             best_priority = priority;
+            best_alternative = alternative;
         }
     });
+    t->selected_alternative = best_alternative;
     return best;
 }

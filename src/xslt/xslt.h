@@ -735,6 +735,10 @@ struct quorvel_xslt_transform {
     size_t position;
     size_t size;
     quorvel_xslt_template* current_rule;  // for apply-imports and next-match; NULL outside templates
+    // The alternative of current_rule's pattern it runs for (NULL: unknown),
+    // and the one the last selection chose, taken over by the invocation.
+    const quorvel_xslt_pattern* current_alternative;
+    const quorvel_xslt_pattern* selected_alternative;
     const char* current_mode;             // mode the current rule was applied in; NULL the unnamed mode
     quorvel_xpath_ns_set* ns_set;         // borrowed: namespaces of the instruction being executed
     quorvel_xslt_key_table* key_tables;

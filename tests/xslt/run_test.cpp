@@ -104,6 +104,11 @@ TEST(XsltRunSelection, PriorityOrderAndPatterns) {
          "<xsl:template match='b'>x</xsl:template>"
          "<xsl:template name='n'><xsl:context-item use='absent'/><xsl:next-match/></xsl:template>",
          "<a><b/></a>", "ERROR: XTDE0560: xsl:next-match with no current template rule (line 1)"},
+        {"each alternative of a union is a rule of its own for next-match", "2.0",
+         "<xsl:template match=\"b[@k] | b[@k = '1']\">1<xsl:next-match/></xsl:template>"
+         "<xsl:template match='b' priority='0.25'>2<xsl:next-match/></xsl:template>"
+         "<xsl:template match='node()'>3</xsl:template><xsl:template match='a'><xsl:apply-templates/></xsl:template>",
+         "<a><b k='1'/><b k='2'/></a>", "1123123"},
         {"modes keep their templates apart", "1.0",
          "<xsl:template match='/'><xsl:apply-templates select='r/i' mode='m'/><xsl:apply-templates select='r/i'/>"
          "</xsl:template><xsl:template match='i' mode='m'>M</xsl:template><xsl:template match='i'>U</xsl:template>",
