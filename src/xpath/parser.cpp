@@ -267,16 +267,23 @@ size_t decode_reference(const char* s, const char* end, text_buffer& b) {
 
 // ---- Operator ladder --------------------------------------------------------------------------
 
-// Whether the token at k can begin an operand of "is", "intersect" and "except".
+// Whether the token at k can begin an operand of "is", "intersect" and "except":
+// a path may begin with an axis ("a intersect following::b") or a kind test.
 bool operand_start(int32_t k) {
     switch (k) {
     case TOK_SLASH: case TOK_DOUBLE_SLASH: case TOK_AT: case TOK_DOT: case TOK_DOUBLE_DOT: case TOK_LPAREN:
     case TOK_NCNAME: case TOK_QNAME: case TOK_STRING: case TOK_NUMBER: case TOK_STAR: case TOK_DOLLAR:
         return true;
     default:
-        return false;
+        return is_axis(k) || is_kind_test(k);
     }
 }
+
+// Whether the token at k can begin the right operand of "union",
+// "intersect" or "except". Right after a whole operand these words can
+// only be operators, so an operator word after them is an element name
+// ("and union or").
+bool set_operand_start(int32_t k) { return operand_start(k) || is_operator_word(k); }
 
 // Whether a word operator at the current position is taken as an operator,
 // judged by the token after it.
@@ -317,7 +324,7 @@ node* parse_intersect_except_expr(parser_t* p) {
             op = OP_EXCEPT;
         else
             break;
-        if (!operand_start(kind_at(p, 1))) break;
+        if (!set_operand_start(kind_at(p, 1))) break;
         p->pos++;
         left = binary(op, left, parse_type_op_expr(p));
     }
@@ -385,7 +392,7 @@ bool parse_arguments(parser_t* p, node* call, const char* close_message, size_t*
 
 node* parse_union_expr(parser_t* p) {
     node* left = parse_intersect_except_expr(p);
-    while (left && (kind_at(p) == TOK_PIPE || (word_at(p, 0, "union") && operand_start(kind_at(p, 1))))) {
+    while (left && (kind_at(p) == TOK_PIPE || (word_at(p, 0, "union") && set_operand_start(kind_at(p, 1))))) {
         p->pos++;
         left = binary(OP_UNION, left, parse_intersect_except_expr(p));
     }

@@ -359,16 +359,29 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             p++;
             continue;
         }
-        // '{' starts an expression running to the first '}' outside quotes.
+        // '{' starts an expression running to the first '}' outside quotes,
+        // comments "(: ... :)" (which nest) and braces of its own (map{...}).
         const char* q = p + 1;
         char quote = 0;
+        size_t comments = 0, braces = 0;
         for (; *q; q++) {
             if (quote) {
                 if (*q == quote) quote = 0;
+            } else if (q[0] == '(' && q[1] == ':') {
+                ++comments;
+                ++q;
+            } else if (comments) {
+                if (q[0] == ':' && q[1] == ')') {
+                    --comments;
+                    ++q;
+                }
             } else if (*q == '\'' || *q == '"') {
                 quote = *q;
+            } else if (*q == '{') {
+                ++braces;
             } else if (*q == '}') {
-                break;
+                if (!braces) break;
+                --braces;
             }
         }
         if (*q != '}') {

@@ -568,6 +568,7 @@ quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_
     t->bindings = t->global_bindings;
     t->vars_dirty = 1;
     t->direct_mode = 0;
+    t->current_rule = nullptr;  // no template rule to go on from in a function
     xslt_output_context saved_out;
     xslt_output_swap(t, scratch, &saved_out);
     bool ok = true;

@@ -168,7 +168,7 @@ thread_local const passed_list* t_builtin_params = nullptr;
 
 int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
                     const quorvel_xslt_instr* with_params, const passed_list* inherited,
-                    const xslt_param_context* caller = nullptr);
+                    const xslt_param_context* caller = nullptr, bool as_rule = true);
 
 // Runs a built-in rule for n with the call's parameters passed on: tunnel
 // ones as tunnels, the others to the templates it applies.
@@ -444,18 +444,25 @@ int32_t builtin_no_match(quorvel_xslt_transform* t, const char* mode, quorvel_no
 }
 
 int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
-                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller) {
-    return invoke_with(t, tpl, node, with_params, nullptr, caller);
+                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller, bool as_rule) {
+    return invoke_with(t, tpl, node, with_params, nullptr, caller, as_rule);
 }
 
 namespace {
 
 // A template invocation; inherited holds what a built-in rule passes on
 // (values taken for the template's declared parameters not passed here);
-// caller, when given, is the context the with-params are evaluated in.
+// caller, when given, is the context the with-params are evaluated in. A
+// template run as a rule becomes the current template rule; a named one
+// called leaves the caller's in place for xsl:next-match and
+// xsl:apply-imports inside it.
 int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
                     const quorvel_xslt_instr* with_params, const passed_list* inherited,
-                    const xslt_param_context* caller) {
+                    const xslt_param_context* caller, bool as_rule) {
+    // The alternative the selection chose is read before the parameters
+    // are evaluated: they may select templates of their own.
+    const quorvel_xslt_pattern* alternative = as_rule ? t->selected_alternative : t->current_alternative;
+    t->selected_alternative = nullptr;
     if (!enter(t, tpl)) return -1;
     const passed_list* saved_builtin = t_builtin_params;
     t_builtin_params = nullptr;
@@ -463,6 +470,7 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
     quorvel_xslt_binding* tunnel_mark = t->tunnel_params;
     int32_t result = -1;
     quorvel_xslt_template* saved_rule = t->current_rule;
+    const quorvel_xslt_pattern* saved_alternative = t->current_alternative;
     quorvel_xslt_binding* saved_bindings = t->bindings;
     if (!collect_params(t, tpl, with_params, node, caller, passed) || !push_tunnels(t, passed)) goto done;
     for (size_t i = 0; inherited && i < inherited->count; i++) {
@@ -473,7 +481,8 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
         if (!ok || !passed.add(p.name, copy, 0)) goto done;
     }
     // The body sees the globals and its own parameters only.
-    t->current_rule = tpl;
+    if (as_rule) t->current_rule = tpl;
+    t->current_alternative = alternative;
     t->bindings = t->global_bindings;
     t->vars_dirty = 1;
     for (const quorvel_xslt_instr* decl = tpl->body; decl && decl->kind == XSLT_OP_VARIABLE && decl->is_param;
@@ -516,6 +525,7 @@ unwind:
     t->bindings = saved_bindings;
     t->vars_dirty = 1;
     t->current_rule = saved_rule;
+    t->current_alternative = saved_alternative;
 done:
     pop_tunnels(t, tunnel_mark);
     t->template_depth--;
@@ -542,7 +552,13 @@ int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
             xslt_fail(t, "XTSE0680: the template %s declares no parameter %s", instr->name, w->name);
             return -1;
         }
-    return xslt_invoke_template(t, tpl, node, instr->children);
+    // A template that declares it takes no context item runs with no
+    // current template rule either.
+    quorvel_xslt_template* saved_rule = t->current_rule;
+    if (tpl->context_absent) t->current_rule = nullptr;
+    int32_t r = xslt_invoke_template(t, tpl, node, instr->children, nullptr, false);
+    t->current_rule = saved_rule;
+    return r;
 }
 
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -626,20 +642,32 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     return result;
 }
 
+// xsl:apply-imports and xsl:next-match go on from the current template
+// rule: with none (in a global variable, under xsl:for-each) there is
+// nothing to go on from.
+static bool has_current_rule(quorvel_xslt_transform* t, const char* instruction) {
+    if (t->current_rule) return true;
+    xslt_fail(t, "XTDE0560: %s with no current template rule", instruction);
+    return false;
+}
+
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!has_current_rule(t, "xsl:apply-imports")) return -1;
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = t->current_mode;
-    int32_t min_depth = rule ? rule->import_depth + 1 : 1;
-    if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth))
+    int32_t min_depth = rule->import_depth + 1;
+    // Only the modules the rule's module imports: not those another module
+    // of the same level imports.
+    if (quorvel_xslt_template* tpl = xslt_select_template(t, node, mode, min_depth, rule))
         return xslt_invoke_template(t, tpl, node, instr->children);
     return builtin_for_node(t, mode, node, instr->children);
 }
 
 int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (!has_current_rule(t, "xsl:next-match")) return -1;
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = t->current_mode;
-    if (rule)
-        if (quorvel_xslt_template* tpl = xslt_select_next_match(t, rule, node))
-            return xslt_invoke_template(t, tpl, node, instr->children);
+    if (quorvel_xslt_template* tpl = xslt_select_next_match(t, rule, node))
+        return xslt_invoke_template(t, tpl, node, instr->children);
     return builtin_for_node(t, mode, node, instr->children);
 }

@@ -44,6 +44,19 @@ double default_priority(const char* text) {
     size_t start = std::strspn(text, " \t\r\n");
     if (text[start] == '/' && text[start + 1 + std::strspn(text + start + 1, " \t\r\n")] == '\0') return -0.5;
     if (!*text || std::strchr(text, '/') || std::strchr(text, '[')) return 0.5;
+    // "document-node()" is a kind test, as wide as "/".
+    {
+        const char* r = text + start;
+        if (starts_with(r, "document-node")) {
+            r += 13;
+            r += std::strspn(r, " \t\r\n");
+            if (*r == '(') {
+                ++r;
+                r += std::strspn(r, " \t\r\n");
+                if (*r == ')' && r[1 + std::strspn(r + 1, " \t\r\n")] == '\0') return -0.5;
+            }
+        }
+    }
     const char* r = text;
     while (*r == ' ') ++r;
     if (starts_with(r, "child::"))
@@ -63,6 +76,8 @@ double default_priority(const char* text) {
     if (n > 127) return 0.5;
     const char* colon = static_cast<const char*>(std::memchr(r, ':', n));
     if (colon && colon + 2 == r + n && colon[1] == '*') return -0.25;
+    // "*:name" tests the local name in any namespace: as wide as "prefix:*".
+    if (n > 2 && r[0] == '*' && r[1] == ':' && is_ncname(r + 2, n - 2)) return -0.25;
     if ((n == 1 && r[0] == '*') || (n == 6 && std::strncmp(r, "node()", 6) == 0) ||
         (n == 9 && std::strncmp(r, "comment()", 9) == 0) || (n == 6 && std::strncmp(r, "text()", 6) == 0) ||
         starts_with(r, "processing-instruction"))
@@ -78,6 +93,99 @@ void trim(const char** s, size_t* n) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kind tests the engine reads as calls ("element(a)", "document-node()"):
+// a pattern may name them wherever a step may stand.
+bool kind_test_call(const quorvel_xpath_ast_node* n) {
+    if (n->type != AST_FUNCTION_CALL || !n->text) return false;
+    for (const char* kind : {"element", "attribute", "document-node", "schema-element", "schema-attribute",
+                             "namespace-node"})
+        if (!std::strcmp(n->text, kind)) return true;
+    return false;
+}
+
+// A call that may start a pattern: one of the functions that give nodes
+// from values known before the match, each argument a literal or variable.
+bool head_call(const quorvel_xpath_ast_node* n) {
+    if (n->type != AST_FUNCTION_CALL || !n->text) return false;
+    if (kind_test_call(n)) return true;
+    const char* name = starts_with(n->text, "fn:") ? n->text + 3 : n->text;
+    bool allowed = false;
+    for (const char* f : {"doc", "id", "element-with-id", "key", "root"}) allowed = allowed || !std::strcmp(name, f);
+    if (!allowed) return false;
+    for (size_t i = 0; i < n->count; ++i) {
+        int32_t t = n->children[i]->type;
+        if (t != AST_STRING && t != AST_NUMBER && t != AST_VARIABLE) return false;
+    }
+    return true;
+}
+
+bool forward_step(const quorvel_xpath_ast_node* n) {
+    if (n->type != AST_STEP) return false;
+    switch (n->axis) {
+        case AXIS_CHILD: case AXIS_ATTRIBUTE: case AXIS_SELF: case AXIS_DESCENDANT: case AXIS_DESCENDANT_OR_SELF:
+        case AXIS_NAMESPACE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool steps_ok(const quorvel_xpath_ast_node* n) {
+    if (n->type == AST_STEP) return forward_step(n);
+    if (n->type != AST_RELATIVE_PATH) return false;
+    for (size_t i = 0; i < n->count; ++i)
+        if (!forward_step(n->children[i])) return false;
+    return true;
+}
+
+// The tree is at most kXpathMaxNesting tall, so the recursion is bounded.
+bool form_ok(const quorvel_xpath_ast_node* n) {
+    if (!n) return false;
+    switch (n->type) {
+        case AST_STEP:
+        case AST_RELATIVE_PATH:
+            return steps_ok(n);
+        case AST_ABSOLUTE_PATH:
+            for (size_t i = 0; i < n->count; ++i)
+                if (!steps_ok(n->children[i])) return false;
+            return true;
+        case AST_VARIABLE:
+            return true;
+        case AST_FUNCTION_CALL:
+            return head_call(n);
+        case AST_FILTER:
+            return n->count >= 1 && form_ok(n->children[0]);
+        case AST_FILTER_PATH:
+            if (n->count < 2 || !form_ok(n->children[0])) return false;
+            for (size_t i = 1; i < n->count; ++i)
+                if (!steps_ok(n->children[i])) return false;
+            return true;
+        case AST_OPERATOR:
+            switch (static_cast<int32_t>(n->number)) {
+                case OP_UNION: case OP_INTERSECT: case OP_EXCEPT:
+                    return n->count == 2 && form_ok(n->children[0]) && form_ok(n->children[1]);
+                case OP_SIMPLE_MAP: {
+                    // "a/element(b)" is read as a map over the kind test;
+                    // steps after it continue the path. Any other call
+                    // after a slash, and "!", make no pattern.
+                    if (n->count != 2 || !form_ok(n->children[0])) return false;
+                    const quorvel_xpath_ast_node* right = n->children[1];
+                    return kind_test_call(right) || (right->type == AST_RELATIVE_PATH && steps_ok(right));
+                }
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool xslt_pattern_form_ok(const quorvel_xpath_ast_node* root) { return form_ok(root); }
 
 int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* text) {
     pattern->steps = nullptr;

@@ -283,13 +283,29 @@ bool bind_params(quorvel_xslt_transform* t, const quorvel_xslt_param* params, si
 
 }  // namespace
 
+namespace {
+
+// Instructions that run their content with a focus of their own: inside
+// them there is no current template rule for xsl:next-match and
+// xsl:apply-imports to go on from.
+template <xslt_op_handler Run>
+int32_t without_rule(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    quorvel_xslt_template* saved = t->current_rule;
+    if (Run != op_copy || instr->select) t->current_rule = nullptr;
+    int32_t r = Run(t, instr, node);
+    t->current_rule = saved;
+    return r;
+}
+
+}  // namespace
+
 // ORDER: quorvel_xslt_op.
 const xslt_op_handler g_ops[] = {
     op_result_elem,      // literal result element
     op_text,             // xsl:text, literal text
     op_value_of,         // xsl:value-of
     op_sequence,         // xsl:sequence
-    op_for_each,         // xsl:for-each
+    without_rule<op_for_each>, // xsl:for-each
     op_if,               // xsl:if
     op_choose,           // xsl:choose
     nullptr,             // xsl:when (run by xsl:choose)
@@ -299,7 +315,7 @@ const xslt_op_handler g_ops[] = {
     op_call_template,    // xsl:call-template
     op_apply_templates,  // xsl:apply-templates
     op_copy_of,          // xsl:copy-of
-    op_copy,             // xsl:copy
+    without_rule<op_copy>, // xsl:copy
     op_element,          // xsl:element
     op_attribute,        // xsl:attribute
     op_comment,          // xsl:comment
@@ -309,12 +325,12 @@ const xslt_op_handler g_ops[] = {
     nullptr,             // attribute-set reference
     op_apply_imports,    // xsl:apply-imports
     op_func_result,      // func:result
-    op_iterate,          // xsl:iterate
+    without_rule<op_iterate>, // xsl:iterate
     op_next_iteration,   // xsl:next-iteration
     op_break,            // xsl:break
-    op_for_each_group,   // xsl:for-each-group
+    without_rule<op_for_each_group>, // xsl:for-each-group
     op_evaluate,         // xsl:evaluate
-    op_analyze_string,   // xsl:analyze-string
+    without_rule<op_analyze_string>, // xsl:analyze-string
     nullptr,             // xsl:matching-substring (run by xsl:analyze-string)
     nullptr,             // xsl:non-matching-substring (run by xsl:analyze-string)
     op_try,              // xsl:try
@@ -326,7 +342,7 @@ const xslt_op_handler g_ops[] = {
     op_namespace,        // xsl:namespace
     op_pass_through,     // xsl:document
     op_nothing,          // xsl:on-completion (read by xsl:iterate)
-    op_merge,            // xsl:merge
+    without_rule<op_merge>, // xsl:merge
     nullptr,             // xsl:merge-source (read by xsl:merge)
     nullptr,             // xsl:merge-key (read by xsl:merge)
     nullptr,             // xsl:merge-action (read by xsl:merge)

@@ -107,6 +107,22 @@ bool only_slash(const char* text) {
     return slash;
 }
 
+// Whether text is the kind test "document-node()" with nothing inside the
+// parentheses: like "/", it matches document nodes and nothing else. The
+// engine has no such kind test, so it is decided here.
+bool only_document_node(const char* text) {
+    if (!text) return false;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+    if (std::strncmp(text, "document-node", 13) != 0) return false;
+    text += 13;
+    for (char expected : {'(', ')'}) {
+        while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+        if (*text++ != expected) return false;
+    }
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+    return *text == '\0';
+}
+
 // Step form of one alternative: 1 match, 0 no match, -1 undecided (the
 // general test must settle it).
 int step_form_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quorvel_document* doc,
@@ -345,7 +361,7 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
                          const quorvel_xpath_ns_set* ns) {
     if (!p->compiled) return false;
     const char* text = p->compiled->text;
-    if (only_slash(text)) return node->kind == QUORVEL_NODE_DOCUMENT;
+    if (only_slash(text) || only_document_node(text)) return node->kind == QUORVEL_NODE_DOCUMENT;
     // A document node is matched by patterns that select it from itself:
     // "(/)[...]", "document-node()", "$doc" and the like.
     if (node->kind == QUORVEL_NODE_DOCUMENT) return selects_from(p->compiled, doc, node, node, ns);
@@ -363,27 +379,42 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     return document_node && selects_from(p->compiled, doc, document_node, node, ns);
 }
 
-// Whether tpl matches node, and with which priority. doc is node's
+// Whether tpl matches node, and with which priority; *chosen (when given)
+// is the alternative that gave it: of equal ones the last, each alternative
+// of a union being a rule of its own. With below set (an alternative of
+// tpl), only the alternatives that rank after it are tried. doc is node's
 // document, found on the first test that needs it and kept by the caller
 // for the other candidates of the same node.
 bool template_matches(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, quorvel_node* node,
-                      double* priority, quorvel_document*& doc) {
+                      double* priority, quorvel_document*& doc, const quorvel_xslt_pattern** chosen = nullptr,
+                      const quorvel_xslt_pattern* below = nullptr) {
     if (tpl->simple_key) {
         // A name or "*" matches elements only, by name alone.
-        if (!is_element(node) || !xslt_name_key_matches(tpl->simple_key, reinterpret_cast<quorvel_element*>(node)))
+        if (below || !is_element(node) ||
+            !xslt_name_key_matches(tpl->simple_key, reinterpret_cast<quorvel_element*>(node)))
             return false;
         *priority = tpl->simple_priority;
+        if (chosen) *chosen = tpl->patterns;
         return true;
     }
+    size_t below_index = 0;
+    for (const quorvel_xslt_pattern* p = tpl->patterns; below && p && p != below; p = p->next) ++below_index;
     bool any = false;
     if (!doc) doc = xslt_node_document(node, t->source_doc);
     // Inside a pattern current() is the node being matched.
     quorvel_node* saved_item = t->current_item;
     t->current_item = node;
     pattern_variables_scope variables(t);
-    for (const quorvel_xslt_pattern* p = tpl->patterns; p; p = p->next) {
+    size_t index = 0;
+    for (const quorvel_xslt_pattern* p = tpl->patterns; p; p = p->next, ++index) {
+        if (below && (p == below || p->priority > below->priority ||
+                      (p->priority == below->priority && index > below_index)))
+            continue;
         if (!alternative_matches(p, node, doc, tpl->ns_set)) continue;
-        if (!any || p->priority > *priority) *priority = p->priority;
+        if (!any || p->priority >= *priority) {
+            *priority = p->priority;
+            if (chosen) *chosen = p;
+        }
         any = true;
     }
     t->current_item = saved_item;
@@ -515,23 +546,30 @@ int32_t xslt_pattern_matches_in(const quorvel_xslt_pattern* pattern, quorvel_nod
 }
 
 quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode_name,
-                                            int32_t min_import_depth) {
+                                            int32_t min_import_depth, const quorvel_xslt_template* imported_by) {
     const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, mode_name);
     if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
     quorvel_xslt_template* best = nullptr;
+    const quorvel_xslt_pattern* best_alternative = nullptr;
     double best_priority = 0;
     quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
         if (tpl->import_depth < min_import_depth) return;
+        if (imported_by && (tpl->module_instance <= imported_by->import_root ||
+                            tpl->module_instance > imported_by->imports_end))
+            return;
         // A candidate that cannot win is not tested.
         if (best && tpl->import_depth > best->import_depth) return;
         double priority = 0;
-        if (!template_matches(t, tpl, node, &priority, doc)) return;
+        const quorvel_xslt_pattern* alternative = nullptr;
+        if (!template_matches(t, tpl, node, &priority, doc, &alternative)) return;
         if (better(best, best_priority, tpl, priority)) {
             best = tpl;
             best_priority = priority;
+            best_alternative = alternative;
         }
     });
+    t->selected_alternative = best_alternative;
     return best;
 }
 
@@ -539,21 +577,30 @@ quorvel_xslt_template* xslt_select_next_match(quorvel_xslt_transform* t, const q
                                               quorvel_node* node) {
     const quorvel_xslt_mode* mode = xslt_find_mode(t->stylesheet, t->current_mode);
     if ((!mode && !t->stylesheet->all_modes) || !node) return nullptr;
-    double rule_priority = xslt_template_priority(rule);
+    // The alternative the rule runs for, when known: the rule's other
+    // alternatives that rank after it come next, before lower templates.
+    const quorvel_xslt_pattern* current = nullptr;
+    for (const quorvel_xslt_pattern* p = rule->patterns; p && !current; p = p->next)
+        if (p == t->current_alternative) current = p;
+    double rule_priority = current ? current->priority : xslt_template_priority(rule);
     quorvel_xslt_template* best = nullptr;
+    const quorvel_xslt_pattern* best_alternative = nullptr;
     double best_priority = 0;
     quorvel_document* doc = nullptr;
     each_candidate(t, mode, node, [&](quorvel_xslt_template* tpl) {
-        if (tpl == rule) return;
+        if (tpl == rule && !current) return;
         double priority = 0;
-        if (!template_matches(t, tpl, node, &priority, doc)) return;
-        bool eligible = tpl->import_depth > rule->import_depth ||
+        const quorvel_xslt_pattern* alternative = nullptr;
+        if (!template_matches(t, tpl, node, &priority, doc, &alternative, tpl == rule ? current : nullptr)) return;
+        bool eligible = tpl == rule || tpl->import_depth > rule->import_depth ||
                         (tpl->import_depth == rule->import_depth &&
                          (priority < rule_priority || (priority == rule_priority && tpl->order < rule->order)));
         if (eligible && better(best, best_priority, tpl, priority)) {
             best = tpl;
             best_priority = priority;
+            best_alternative = alternative;
         }
     });
+    t->selected_alternative = best_alternative;
     return best;
 }

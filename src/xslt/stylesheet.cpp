@@ -382,9 +382,18 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         c->module = m;
         if (is_import) ++c->import_depth;
         const size_t parent_instance = c->module_instance;
+        const size_t parent_root = c->import_root;
+        quorvel_xslt_template** first = c->template_tail ? c->template_tail : &c->stylesheet->templates;
         c->module_instance = ++c->module_instances;
+        if (is_import) c->import_root = c->module_instance;
         parse_top_level(c, root);
+        if (is_import) {
+            // Every module read while this one was compiled is imported by it.
+            for (quorvel_xslt_template* t = *first; t; t = t->next)
+                if (t->import_root == c->import_root) t->imports_end = c->module_instances;
+        }
         c->module_instance = parent_instance;
+        c->import_root = parent_root;
         if (is_import) --c->import_depth;
         c->module = saved;
         chain_pop(c);
@@ -422,16 +431,37 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
     xslt_free(file);
 }
 
-// Splits a match at the vertical bars outside brackets and quotes.
-void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_xslt_template* t, const char* match,
-                   int32_t has_priority, double priority) {
-    quorvel_xslt_pattern** tail = &t->patterns;
-    const char* p = match;
-    while (*p) {
+// The end of the parenthesized group that opens at open (the ")" that closes
+// it), or NULL when it is not closed before end.
+const char* closing_paren(const char* open, const char* end) {
+    int depth = 0;
+    char quote = 0;
+    for (const char* p = open; p < end; ++p) {
+        if (quote) {
+            if (*p == quote) quote = 0;
+        } else if (*p == '\'' || *p == '"') {
+            quote = *p;
+        } else if (*p == '(' || *p == '[') {
+            ++depth;
+        } else if (*p == ')' || *p == ']') {
+            if (--depth == 0) return *p == ')' ? p : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Calls visit(start, end) for each alternative of a match: the parts
+// between vertical bars outside brackets, parentheses and quotes, blanks
+// trimmed. An alternative wholly in parentheses, "(a|b)", is split again:
+// its parts are alternatives with their own priorities. Returns false as
+// soon as visit does.
+template <class Visit>
+bool for_each_alternative(const char* p, const char* limit, Visit&& visit, int nesting = 0) {
+    while (p < limit) {
         const char* start = p;
         int depth = 0;
         char quote = 0;
-        for (; *p; ++p) {
+        for (; p < limit; ++p) {
             if (quote) {
                 if (*p == quote) quote = 0;
             } else if (*p == '\'' || *p == '"') {
@@ -445,14 +475,42 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
             }
         }
         const char* end = p;
-        if (*p == '|') ++p;
+        if (p < limit) ++p;
         while (start < end && is_blank(*start)) ++start;
         while (end > start && is_blank(end[-1])) --end;
         if (start == end) continue;
+        // Deeper groups stay whole: the XPath parser bounds their nesting.
+        if (*start == '(' && nesting < 32 && closing_paren(start, end) == end - 1) {
+            if (!for_each_alternative(start + 1, end - 1, visit, nesting + 1)) return false;
+            continue;
+        }
+        if (!visit(start, end)) return false;
+    }
+    return true;
+}
+
+// Splits a match into its alternatives and compiles each one.
+void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_xslt_template* t, const char* match,
+                   int32_t has_priority, double priority) {
+    const char* limit = match + std::strlen(match);
+    // ".[...]" (a pattern over any item) must be the whole pattern.
+    size_t alternatives = 0;
+    bool item_pattern = false;
+    for_each_alternative(match, limit, [&](const char* start, const char*) {
+        ++alternatives;
+        item_pattern = item_pattern || (start[0] == '.' && start[1] != '.' && !(start[1] >= '0' && start[1] <= '9'));
+        return true;
+    });
+    if (item_pattern && alternatives > 1) {
+        xslt_compile_fail(c, element, "XTSE0340: match \"%s\" is no pattern: \".\" stands only alone", match);
+        return;
+    }
+    quorvel_xslt_pattern** tail = &t->patterns;
+    for_each_alternative(match, limit, [&](const char* start, const char* end) {
         char* text = dup_range(start, static_cast<size_t>(end - start));
         if (!text) {
             c->failed = 1;
-            return;
+            return false;
         }
         quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
         if (!compiled) {
@@ -460,14 +518,20 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
             xslt_compile_fail(c, element, "match \"%s\" does not compile: %s", text,
                               why && *why ? why : "XPath syntax error");
             xslt_free(text);
-            continue;
+            return true;
+        }
+        if (!compiled->tree || !xslt_pattern_form_ok(compiled->tree->root)) {
+            xslt_compile_fail(c, element, "XTSE0340: match \"%s\" is an expression no pattern may take", text);
+            quorvel_xpath_compiled_free(compiled);
+            xslt_free(text);
+            return true;
         }
         auto* pattern = static_cast<quorvel_xslt_pattern*>(xslt_calloc(1, sizeof(quorvel_xslt_pattern)));
         if (!pattern) {
             quorvel_xpath_compiled_free(compiled);
             xslt_free(text);
             c->failed = 1;
-            return;
+            return false;
         }
         pattern->compiled = compiled;
         xslt_pattern_compile_steps(pattern, text);
@@ -475,7 +539,8 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
         xslt_free(text);
         *tail = pattern;
         tail = &pattern->next;
-    }
+        return true;
+    });
 }
 
 // The default-mode in force at element: on the element or its nearest
@@ -549,9 +614,18 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
         return;
     }
     t->import_depth = c->import_depth;
+    t->module_instance = c->module_instance;
+    t->import_root = c->import_root;
+    t->imports_end = static_cast<size_t>(-1);  // the principal module imports every other
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
     t->body = parse_content_ws(c, element);
+    for (quorvel_element* e = quorvel_element_first_child_any(element); e; e = quorvel_element_next_sibling_any(e))
+        if (node_is_xsl(e, "context-item")) {
+            const char* use = attr(e, "use");
+            t->context_absent = use && !std::strcmp(use, "absent");
+            break;
+        }
     // A declared result type: the body after the parameters runs as one
     // sequence constructor whose result is converted to the type.
     if (quorvel_xslt_type* as = xslt_compile_type(c, element)) {

@@ -165,6 +165,13 @@ struct quorvel_xslt_template {
     quorvel_xpath_ns_set* ns_set;    // prefixed declarations in scope, NULL for none
     quorvel_xslt_template* next;
     int32_t line;                    // line of the xsl:template element in its module, 0 unknown
+    int32_t context_absent;          // xsl:context-item use="absent": called with no current rule
+    // The compile of the declaring module, and the compiles of the modules
+    // its module imports (directly, through includes or further down):
+    // (import_root, imports_end]. xsl:apply-imports looks there alone.
+    size_t module_instance;
+    size_t import_root;
+    size_t imports_end;
 };
 
 struct quorvel_xslt_bucket {
@@ -483,6 +490,7 @@ struct quorvel_xslt_compiler {
     size_t compiled_count;
     size_t module_instance;   // the compile of the module being read (0: the principal one)
     size_t module_instances;  // compiles of modules so far
+    size_t import_root;       // the compile of the nearest imported (or the principal) module
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
@@ -548,6 +556,12 @@ int32_t xslt_pattern_compile_steps(quorvel_xslt_pattern* pattern, const char* te
 // attribute key of one template alternative.
 void xslt_pattern_derive_keys(quorvel_xslt_pattern* pattern, const char* text, int32_t has_priority,
                               double priority);
+// Whether the parsed text of one template alternative has a form a match
+// pattern may take: paths of forward steps, the calls doc(), id(),
+// element-with-id(), key() and root() with literal or variable arguments
+// at their head, a variable, and unions, intersections and differences of
+// those, in parentheses or not. Predicates may hold any expression.
+bool xslt_pattern_form_ok(const quorvel_xpath_ast_node* root);
 // Frees what a pattern holds (not the record itself).
 void xslt_pattern_clear(quorvel_xslt_pattern* pattern);
 // Frees a list of pattern records.
@@ -721,6 +735,10 @@ struct quorvel_xslt_transform {
     size_t position;
     size_t size;
     quorvel_xslt_template* current_rule;  // for apply-imports and next-match; NULL outside templates
+    // The alternative of current_rule's pattern it runs for (NULL: unknown),
+    // and the one the last selection chose, taken over by the invocation.
+    const quorvel_xslt_pattern* current_alternative;
+    const quorvel_xslt_pattern* selected_alternative;
     const char* current_mode;             // mode the current rule was applied in; NULL the unnamed mode
     quorvel_xpath_ns_set* ns_set;         // borrowed: namespaces of the instruction being executed
     quorvel_xslt_key_table* key_tables;
@@ -914,8 +932,11 @@ void xslt_output_restore(quorvel_xslt_transform* t, const xslt_output_context* s
 
 // ---- Selection ------------------------------------------------------------------------------
 
+// Only templates with an import depth of at least min_import_depth, and,
+// when imported_by is given, only those of modules it imports.
 quorvel_xslt_template* xslt_select_template(quorvel_xslt_transform* t, quorvel_node* node, const char* mode,
-                                            int32_t min_import_depth);
+                                            int32_t min_import_depth,
+                                            const quorvel_xslt_template* imported_by = nullptr);
 int32_t xslt_pattern_matches_ex(const quorvel_xslt_pattern* pattern, quorvel_node* node, quorvel_document* doc,
                                 const quorvel_xpath_ns_set* ns, quorvel_xslt_transform* t);
 // As xslt_pattern_matches_ex for a node the caller knows to be in doc.
@@ -938,8 +959,10 @@ struct xslt_param_context {
     size_t size;
 };
 // caller NULL: the with-params see node and the current position and size.
+// as_rule: tpl becomes the current template rule (false for a named call).
 int32_t xslt_invoke_template(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorvel_node* node,
-                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller = nullptr);
+                             const quorvel_xslt_instr* with_params, const xslt_param_context* caller = nullptr,
+                             bool as_rule = true);
 int32_t op_call_template(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);

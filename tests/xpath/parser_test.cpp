@@ -153,6 +153,12 @@ TEST(XpathParser, OperatorLadder) {
         {"/a union /b", "op14(abs(rel(step:child:3(name:a))),abs(rel(step:child:3(name:b))))"},
         {"$x => f(1) => g()", "call:g(call:f($x,num:1))"},
         {"$a intersect $b except $c", "op46(op45($a,$b),$c)"},
+        // The right operand may begin with an axis or a kind test, and after
+        // a whole operand an operator word is an element name.
+        {"a intersect following::b", "op45(step:child:3(name:a),step:following:6(name:b))"},
+        {"a except text()", "op46(step:child:3(name:a),step:child:3(kind:text))"},
+        {"and union or", "op14(step:child:3(name:and),step:child:3(name:or))"},
+        {"a intersect div", "op45(step:child:3(name:a),step:child:3(name:div))"},
         {"(1, 2) ! (. + 1)", "op20(op23(num:1,num:2),op8(step:self:12(kind:node),num:1))"},
         {"$x cast as xs:integer + 1", "op8(op26:xs:integer($x),num:1)"},
         {"'1' cast as xs:integer eq 1", "op2:eq(op26:xs:integer(str:'1'),num:1)"},

@@ -12,6 +12,7 @@
 
 #include "quorvel.h"
 #include "xslt/xslt.h"
+#include "xslt_run_support.h"
 
 namespace {
 
@@ -80,6 +81,23 @@ TEST(XsltCompile, RefusedStylesheetsNameTheConstructAndLine) {
         {"key whose use does not compile", stylesheet("<xsl:key name='k' match='a' use='@'/>"),
          "xsl:key at line 1: use"},
         {"schema import", stylesheet("<xsl:import-schema/>", "", "2.0"), "xsl:import-schema at line 1: not supported"},
+        // Expressions that compile but are no patterns: they used to be
+        // matched as expressions, never raising the error.
+        {"call of a function no pattern may start with",
+         stylesheet("<xsl:template match='copy-of($x)//a'/><xsl:variable name='x'/>", "", "2.0"),
+         "XTSE0340: match \"copy-of($x)//a\""},
+        {"key() with a computed argument", stylesheet("<xsl:template match=\"key('k', 40+2)//a\"/>", "", "2.0"),
+         "XTSE0340"},
+        {"call after a leading slash", stylesheet("<xsl:template match=\"/key('k', 42)//a\"/>", "", "2.0"),
+         "XTSE0340"},
+        {"reverse axis", stylesheet("<xsl:template match='a/parent::b'/>"), "XTSE0340"},
+        {"parent step", stylesheet("<xsl:template match='../a'/>"), "XTSE0340"},
+        {"arithmetic", stylesheet("<xsl:template match='a + 1'/>", "", "2.0"), "XTSE0340"},
+        {"literal", stylesheet("<xsl:template match=\"'a'\"/>", "", "2.0"), "XTSE0340"},
+        {"simple map", stylesheet("<xsl:template match='a!b'/>", "", "3.0"), "XTSE0340"},
+        {"call as a later step", stylesheet("<xsl:template match='a/name()'/>", "", "3.0"), "XTSE0340"},
+        {"item pattern inside a union", stylesheet("<xsl:template match='foo | .[. = 1]'/>", "", "3.0"),
+         "XTSE0340"},
     };
     for (const refusal& c : cases) {
         quorvel_set_last_error("");
@@ -102,6 +120,16 @@ TEST(XsltCompile, AcceptedStylesheets) {
         {"elements outside the XSLT namespace at the top level", stylesheet("<data xmlns='urn:d'><x/></data>")},
         {"xsl:function is passed over", stylesheet("<xsl:function name='f:g' xmlns:f='urn:f'/>", "", "2.0")},
         {"a vertical bar inside a quoted predicate", stylesheet("<xsl:template match=\"a[@x='|']|b\"/>")},
+        {"every form a pattern may take",
+         stylesheet("<xsl:key name='k' match='*' use='@id'/><xsl:param name='p'/>"
+                    "<xsl:template match=\"/ | doc('x.xml') | id('a')/b | key('k', $p)//c[d] | $p/e\"/>"
+                    "<xsl:template match=\"child::f | attribute::g | @*:h | self::i | descendant::j | "
+                    "descendant-or-self::k | namespace::*\"/>"
+                    "<xsl:template match=\"(l | m)/n | (o)[1] | p intersect q | r except s[@t]\"/>"
+                    "<xsl:template match=\"document-node() | element(u) | text() | comment() | //v[last()]\"/>"
+                    "<xsl:template match=\".[. instance of xs:integer]\" "
+                    "xmlns:xs='http://www.w3.org/2001/XMLSchema'/>",
+                    "", "3.0")},
     };
     for (const auto& [name, text] : cases) EXPECT_NE(compile(text), nullptr) << name << ": " << last_error();
 }
@@ -251,10 +279,12 @@ TEST(XsltPatterns, DerivedFormsOfOneAlternative) {
         {"@*", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         {"x:*", -0.25, nullptr, nullptr, nullptr, nullptr, -1},
         {"x:para", 0, nullptr, nullptr, nullptr, nullptr, -1},
-        {"*:para", 0, nullptr, nullptr, nullptr, nullptr, -1},
+        // As wide as "x:*": a name in any namespace.
+        {"*:para", -0.25, nullptr, nullptr, nullptr, nullptr, -1},
         {"node()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         {"text()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         {"processing-instruction('x')", 0, nullptr, nullptr, nullptr, nullptr, -1},
+        {"document-node()", -0.5, nullptr, nullptr, nullptr, nullptr, -1},
         {"processing-instruction()", -0.5, nullptr, nullptr, nullptr, nullptr, 1},
         // A path is filed under its last step.
         {"chapter/title", 0.5, nullptr, "title", nullptr, nullptr, 2},
@@ -309,6 +339,26 @@ TEST(XsltPatterns, PriorityAttributeAndAlternatives) {
     EXPECT_EQ(t->simple_key, nullptr);
     EXPECT_DOUBLE_EQ(t->next->patterns->priority, 0);
     EXPECT_STREQ(t->next->simple_key, "d");
+}
+
+// A union in parentheses is a union still: each part is an alternative with
+// its own default priority, so "(doc|cod)" ranks as low as "doc".
+TEST(XsltPatterns, ParenthesizedUnionGivesAlternatives) {
+    xslt_ptr x = compile(stylesheet("<xsl:template match='(doc | (cod | *))'/>", "", "3.0"));
+    ASSERT_NE(x, nullptr) << last_error();
+    const quorvel_xslt_pattern* p = first_pattern(x.get());
+    std::vector<double> priorities;
+    for (; p; p = p->next) priorities.push_back(p->priority);
+    EXPECT_EQ(priorities, (std::vector<double>{0, 0, -0.5}));
+    const std::string xsl = stylesheet("<xsl:template match='(doc|cod)'><wrong/></xsl:template>"
+                                       "<xsl:template match='doc'><ok/></xsl:template>"
+                                       "<xsl:template match='*:doc' priority='-0.1'><wrong/></xsl:template>"
+                                       "<xsl:template match='*:cod'><any/></xsl:template>"
+                                       "<xsl:template match='x:cod' priority='-0.1' xmlns:x='urn:x'><x/></xsl:template>"
+                                       "<xsl:template match='/'><out><xsl:apply-templates select='*/*'/></out>"
+                                       "</xsl:template>",
+                                       "", "3.0");
+    EXPECT_EQ(xslt_run_test::run(xsl, "<r xmlns:x='urn:x'><doc/><x:cod/></r>"), "<out><ok/><x xmlns:x=\"urn:x\"/></out>");
 }
 
 // Step names and name keys match elements in no namespace only, as the

@@ -28,6 +28,11 @@ TEST(XsltNodesLiteral, NamespacesAliasesAndValueTemplates) {
          "<xsl:template match='/'><o>{1+1}</o></xsl:template>", "<r/>", "<o>2</o>", " expand-text=' true '"},
         {"expand-text='no' leaves braces as text", "3.0",
          "<xsl:template match='/'><o>{1+1}</o></xsl:template>", "<r/>", "<o>{1+1}</o>", " expand-text='no'"},
+        {"a value template ends at its own closing brace: not one in a comment, a map or a Q{} name", "3.0",
+         "<xsl:variable name='Q{urn:v}n' select='5'/>"
+         "<xsl:template match='/'><o a=\"x{('e', (: isn't }y{ (: nested :) :) 2)}z\" "
+         "b=\"{map{'k': 1}?k}{$Q{urn:v}n}\">{ (: } :) 3 }</o></xsl:template>",
+         "<r/>", "<o a=\"xe 2z\" b=\"15\">3</o>", " expand-text='yes'"},
         {"a sequence in a value template is joined with spaces from version 2", "2.0",
          "<xsl:template match='/'><o a='{1 to 3}'/></xsl:template>", "<r/>", "<o a=\"1 2 3\"/>"},
         {"a no-namespace element under a default namespace undeclares it", "1.0",

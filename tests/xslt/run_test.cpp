@@ -69,6 +69,46 @@ TEST(XsltRunSelection, PriorityOrderAndPatterns) {
         {"/ matches the document node only; node() does not", "1.0",
          "<xsl:template match='node()'>N</xsl:template><xsl:template match='/'>D<xsl:apply-templates/></xsl:template>",
          "<r/>", "DN"},
+        {"document-node() matches the document node only, ranked with /", "3.0",
+         "<xsl:template match='node()'>N</xsl:template>"
+         "<xsl:template match='document-node()'>D<xsl:apply-templates/></xsl:template>"
+         "<xsl:template match='/' priority='-0.6'>wrong</xsl:template>",
+         "<r/>", "DN"},
+        {"document-node() beside a later / of the same priority", "3.0",
+         "<xsl:template match='document-node( )'>wrong</xsl:template><xsl:template match='/'>D</xsl:template>",
+         "<r/>", "D"},
+        {"accumulator rules over document-node()", "3.0",
+         "<xsl:accumulator name='a' initial-value='0'>"
+         "<xsl:accumulator-rule match='document-node()' select='$value + 10'/>"
+         "<xsl:accumulator-rule match='*' select='$value + 1'/></xsl:accumulator>"
+         "<xsl:mode use-accumulators='a'/>"
+         "<xsl:template match='/'><xsl:value-of select=\"accumulator-before('a')\"/>"
+         "<xsl:apply-templates/></xsl:template>"
+         "<xsl:template match='*'>,<xsl:value-of select=\"accumulator-before('a')\"/></xsl:template>",
+         "<r/>", "10,11"},
+        {"next-match in a called named template goes on from the caller's rule", "2.0",
+         "<xsl:template match='b' priority='1'>x</xsl:template>"
+         "<xsl:template match='b' priority='2'>[<xsl:call-template name='n'/>]</xsl:template>"
+         "<xsl:template name='n'>(<xsl:next-match/>)</xsl:template>",
+         "<a><b/></a>", "[(x)]"},
+        {"next-match under xsl:for-each has no rule to go on from", "2.0",
+         "<xsl:template match='b' priority='2'><xsl:for-each select='.'><xsl:next-match/></xsl:for-each>"
+         "</xsl:template><xsl:template match='b'>x</xsl:template>",
+         "<a><b/></a>", "ERROR: XTDE0560: xsl:next-match with no current template rule (line 1)"},
+        {"apply-imports in a global variable has no rule to go on from", "2.0",
+         "<xsl:variable name='v'><xsl:apply-imports/></xsl:variable>"
+         "<xsl:template match='/'><xsl:value-of select='$v'/></xsl:template>",
+         "<a/>", "ERROR: XTDE0560: xsl:apply-imports with no current template rule (line 1)"},
+        {"a named template that takes no context item has no rule either", "3.0",
+         "<xsl:template match='b' priority='2'><xsl:call-template name='n'/></xsl:template>"
+         "<xsl:template match='b'>x</xsl:template>"
+         "<xsl:template name='n'><xsl:context-item use='absent'/><xsl:next-match/></xsl:template>",
+         "<a><b/></a>", "ERROR: XTDE0560: xsl:next-match with no current template rule (line 1)"},
+        {"each alternative of a union is a rule of its own for next-match", "2.0",
+         "<xsl:template match=\"b[@k] | b[@k = '1']\">1<xsl:next-match/></xsl:template>"
+         "<xsl:template match='b' priority='0.25'>2<xsl:next-match/></xsl:template>"
+         "<xsl:template match='node()'>3</xsl:template><xsl:template match='a'><xsl:apply-templates/></xsl:template>",
+         "<a><b k='1'/><b k='2'/></a>", "1123123"},
         {"modes keep their templates apart", "1.0",
          "<xsl:template match='/'><xsl:apply-templates select='r/i' mode='m'/><xsl:apply-templates select='r/i'/>"
          "</xsl:template><xsl:template match='i' mode='m'>M</xsl:template><xsl:template match='i'>U</xsl:template>",
@@ -143,6 +183,26 @@ TEST_F(XsltRunImports, PrecedenceBeatsPriorityAndApplyImportsFallsBack) {
                                       "<xsl:template match='b'>[<xsl:apply-imports/>]</xsl:template>",
                                   "3.0");
     EXPECT_EQ(run(main_text, "<r><item/><other/><b c='1'>x</b></r>"), "<r>MIO[<b c=\"1\">x</b>]</r>");
+}
+
+// apply-imports in a module looks at what that module imports: not at a
+// module a sibling import brings in, however deep, nor at its includes.
+TEST_F(XsltRunImports, ApplyImportsStaysWithinTheModulesImports) {
+    std::string deep = write("deep.xsl", sheet("<xsl:template match='item' priority='5'>deep</xsl:template>"));
+    std::string first = write("first.xsl", sheet("<xsl:import href='deep.xsl'/>"
+                                                 "<xsl:template match='item'>first</xsl:template>"));
+    std::string own = write("own.xsl", sheet("<xsl:template match='item'>own</xsl:template>"));
+    std::string part = write("part.xsl", sheet("<xsl:import href='own.xsl'/>"));
+    std::string second = write("second.xsl", sheet("<xsl:include href='part.xsl'/>"
+                                                   "<xsl:template match='item' mode='m'>(<xsl:apply-imports/>)"
+                                                   "</xsl:template>"
+                                                   "<xsl:template match='item'>[<xsl:apply-imports/>]</xsl:template>"));
+    std::string main_text = sheet("<xsl:import href='" + first + "'/><xsl:import href='" + second +
+                                  "'/><xsl:template match='/'><xsl:apply-templates select='r/item'/>"
+                                  "<xsl:apply-templates select='r/item' mode='m'/></xsl:template>");
+    // second's rule imports own.xsl (through its include), never deep.xsl;
+    // in mode m nothing is left but the built-in rule.
+    EXPECT_EQ(run(main_text, "<r><item>t</item></r>"), "[own](t)");
 }
 
 TEST(XsltRunBuiltins, RulesAndOnNoMatch) {
