@@ -308,32 +308,72 @@ void xslt_principal_settings_free(quorvel_xslt_transform* t) {
     t->principal_settings = nullptr;
 }
 
+namespace {
+
+// The last top-level node of doc (the root element included), or NULL.
+quorvel_node* last_top(quorvel_document* doc) {
+    quorvel_node* last = doc->root ? &doc->root->head : nullptr;
+    for (quorvel_node* n = last ? quorvel_node_next_raw(last) : doc->first_top; n; n = quorvel_node_next_raw(n))
+        last = n;
+    return last;
+}
+
+// Content for the principal result, given by an xsl:result-document
+// without href or with an empty one: the principal result is written once,
+// by this instruction alone, wherever the instruction stands (inside a
+// secondary result too). Its settings replace the stylesheet's when it
+// gives any.
+int32_t write_principal(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    // Inside a temporary tree the content stays where it is made.
+    if (t->out.capturing) return xslt_exec_instrs(t, instr->children, node);
+    xslt_output_context* principal = t->principal_out ? t->principal_out : &t->out;
+    if (t->principal_claimed || last_top(principal->result_doc)) {
+        xslt_fail(t, "XTDE1490: xsl:result-document writes the principal result, which %s",
+                  t->principal_claimed ? "another xsl:result-document has written already"
+                                       : "already holds content written outside it");
+        return -1;
+    }
+    if (instr->attrs) {
+        // Working memory, built in place: the library does not use the
+        // C++ runtime's allocator.
+        void* memory = xslt_alloc(sizeof(result_settings));
+        if (!memory) {
+            xslt_fail(t, "out of memory in xsl:result-document");
+            return -1;
+        }
+        auto* settings = new (memory) result_settings();
+        if (!read_settings(t, instr, node, settings)) {
+            settings->~result_settings();
+            xslt_free(memory);
+            return -1;
+        }
+        xslt_principal_settings_free(t);
+        t->principal_settings = settings;
+    }
+    t->principal_claimed = 1;
+    int32_t status;
+    if (xslt_output_context* outer = t->principal_out) {
+        // Switch to the principal result for the content and back.
+        xslt_output_context secondary = t->out;
+        t->out = *outer;
+        t->principal_out = nullptr;
+        status = xslt_exec_instrs(t, instr->children, node);
+        *outer = t->out;
+        t->out = secondary;
+        t->principal_out = outer;
+    } else {
+        status = xslt_exec_instrs(t, instr->children, node);
+    }
+    t->principal_claim_end = last_top(principal->result_doc);
+    return status;
+}
+
+}  // namespace
+
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
-    // Without href the content is the principal result, serialized with
-    // this instruction's settings when it gives any.
-    if (!instr->name) {
-        if (instr->attrs && !t->out.capturing) {
-            if (t->direct_mode) return xslt_abandon_direct(t);
-            // Working memory, built in place: the library does not use the
-            // C++ runtime's allocator.
-            void* memory = xslt_alloc(sizeof(result_settings));
-            if (!memory) {
-                xslt_fail(t, "out of memory in xsl:result-document");
-                return -1;
-            }
-            auto* settings = new (memory) result_settings();
-            if (!read_settings(t, instr, node, settings)) {
-                settings->~result_settings();
-                xslt_free(memory);
-                return -1;
-            }
-            xslt_principal_settings_free(t);
-            t->principal_settings = settings;
-        }
-        return xslt_exec_instrs(t, instr->children, node);
-    }
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
+    if (!instr->name) return write_principal(t, instr, node);
     // href is an attribute value template: one instruction may write a
     // file per item it runs for.
     xslt_owned_text href_owned;
@@ -342,6 +382,8 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         if (!t->failed) xslt_fail(t, "out of memory in xsl:result-document");
         return -1;
     }
+    // An empty href names the principal result's own URI.
+    if (!href[0]) return write_principal(t, instr, node);
     const char* base = t->stylesheet->output_base;
     const char* why = nullptr;
     char* path = normalize_href(href, &why);
@@ -372,7 +414,12 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     }
     xslt_output_context saved;
     xslt_output_swap(t, doc, &saved);
+    // The principal result stays reachable from inside the first
+    // secondary one that is entered from it.
+    xslt_output_context* principal_out = t->principal_out;
+    if (!principal_out && !saved.capturing) t->principal_out = &saved;
     xslt_exec_instrs(t, instr->children, node);
+    t->principal_out = principal_out;
     xslt_output_restore(t, &saved);
     if (t->failed || t->terminated) {
         quorvel_document_free(doc);
@@ -398,6 +445,13 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         return -1;
     }
     return 0;
+}
+
+void xslt_check_principal_claim(quorvel_xslt_transform* t) {
+    if (!t->principal_claimed || t->failed || t->terminated || t->direct_abandoned) return;
+    if (last_top(t->out.result_doc) != t->principal_claim_end)
+        xslt_fail(t, "XTDE1490: content is written to the principal result outside the xsl:result-document that "
+                     "writes it");
 }
 
 void xslt_result_documents_free(quorvel_xslt_transform* t) {

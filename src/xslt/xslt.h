@@ -782,6 +782,15 @@ struct quorvel_xslt_transform {
     char** written_hrefs;
     size_t written_count;
     size_t written_capacity;
+    // The principal result's output context while a secondary result is
+    // being built (borrowed from that instruction), else NULL: content of
+    // an xsl:result-document without href goes there.
+    xslt_output_context* principal_out;
+    // An xsl:result-document without href (or with an empty one) has
+    // written the principal result; the last top-level node it left there,
+    // so that content written around it afterwards is found.
+    int32_t principal_claimed;
+    quorvel_node* principal_claim_end;
     // xsl:number level="any" on the source document: where its last walk
     // stopped and the matches before that node, so that numbering nodes in
     // document order walks the document once.
@@ -985,6 +994,9 @@ char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, cons
 char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
                       size_t count);
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Fails the run when content went to the principal result besides what an
+// xsl:result-document without href wrote there.
+void xslt_check_principal_claim(quorvel_xslt_transform* t);
 // Frees the run's record of written hrefs.
 void xslt_result_documents_free(quorvel_xslt_transform* t);
 int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
