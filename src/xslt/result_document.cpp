@@ -166,11 +166,15 @@ struct result_settings {
     quorvel_xslt_stylesheet view;
     char* owned[16] = {};
     size_t owned_count = 0;
+    // use-character-maps: the names, expanded, in one block after the
+    // pointers to them.
+    char** maps = nullptr;
     result_settings() = default;
     result_settings(const result_settings&) = delete;
     result_settings& operator=(const result_settings&) = delete;
     ~result_settings() {
         for (size_t i = 0; i < owned_count; i++) std::free(owned[i]);
+        xslt_free(maps);
     }
 };
 
@@ -231,6 +235,55 @@ void expand_format_name(const quorvel_xslt_instr* instr, const char* value, char
     std::snprintf(out, size, "{%s}%.*s", uri, static_cast<int>(n - prefix_length - 1), colon + 1);
 }
 
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// use-character-maps of xsl:result-document: the maps named, each of which
+// must exist, replace the stylesheet's. False when the run failed.
+bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
+                         result_settings* r) {
+    size_t count = 0, bytes = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        // An expanded name is at most the written one, "{}" and the URI.
+        bytes += n + 3 + 512;
+        count++;
+        p += n;
+    }
+    xslt_free(r->maps);
+    r->maps = static_cast<char**>(xslt_alloc((count ? count : 1) * sizeof(char*) + bytes));
+    if (!r->maps) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return false;
+    }
+    char* at = reinterpret_cast<char*>(r->maps + (count ? count : 1));
+    size_t i = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        char written[512];
+        std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), p);
+        expand_format_name(instr, written, at, n + 3 + 512);
+        bool found = false;
+        for (size_t m = 0; m < t->stylesheet->character_map_count && !found; m++)
+            found = !std::strcmp(t->stylesheet->character_maps[m].name, at);
+        if (!found) {
+            xslt_fail(t, "XTSE1590: no xsl:character-map is named %.80s", written);
+            return false;
+        }
+        r->maps[i++] = at;
+        at += std::strlen(at) + 1;
+        p += n;
+    }
+    r->view.use_character_maps = r->maps;
+    r->view.use_character_map_count = count;
+    return true;
+}
+
 // Reads format= and the serialization attributes; false when the run failed.
 bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
                    result_settings* r) {
@@ -288,6 +341,8 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 v.html_version = value;
             } else if (!std::strcmp(n, "include-content-type")) {
                 v.omit_content_type = !yes(value);
+            } else if (!std::strcmp(n, "use-character-maps")) {
+                if (!read_character_maps(t, instr, value, r)) return false;
             }
         }
     }

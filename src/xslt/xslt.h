@@ -281,6 +281,11 @@ struct quorvel_xslt_character_map {
     size_t count;       // after compilation: its own entries, then those of the maps it uses
     char** uses;        // use-character-maps, names as above
     size_t use_count;
+    // While compiling: the module compile that set its import precedence
+    // (the importing module for an included one), and that precedence,
+    // higher for a map that wins: 0 until that module is compiled whole.
+    size_t precedence_group;
+    int32_t precedence;
 };
 
 struct quorvel_xslt_sort_key {
@@ -483,6 +488,12 @@ struct quorvel_xslt_compiler {
     size_t compiled_count;
     size_t module_instance;   // the compile of the module being read (0: the principal one)
     size_t module_instances;  // compiles of modules so far
+    // The compile of the imported (or principal) module whose import
+    // precedence the declarations read now take, and the precedences given
+    // so far: a module's comes when it is compiled whole, after those of the
+    // modules it imports.
+    size_t precedence_group;
+    int32_t precedences;
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];

@@ -263,6 +263,16 @@ TEST(XsltPrincipalResult, SettingsOfAResultDocumentWithoutHref) {
          "<xsl:template match='/'><xsl:result-document format='q:f'><a>x</a>"
          "</xsl:result-document></xsl:template>",
          "<a>x</a>"},
+        {"use-character-maps, names expanded",
+         "<xsl:character-map name='p:m' xmlns:p='urn:two'><xsl:output-character character='a' string='b'/>"
+         "</xsl:character-map><xsl:output omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><xsl:result-document use-character-maps='q:m'><a>aha</a>"
+         "</xsl:result-document></xsl:template>",
+         "<a>bhb</a>"},
+        {"use-character-maps naming no map",
+         "<xsl:template match='/'><xsl:result-document use-character-maps='none'><a/>"
+         "</xsl:result-document></xsl:template>",
+         "ERROR: XTSE1590: no xsl:character-map is named none (line 1)"},
         {"without attributes the stylesheet's settings stay",
          "<xsl:output method='xml' omit-xml-declaration='yes'/>"
          "<xsl:template match='/'><xsl:result-document><a/></xsl:result-document></xsl:template>",
