@@ -68,11 +68,81 @@ TEST(XsltOutput, XmlMethod) {
         {"top-level text only", "<xsl:template match='/'><xsl:text>a&lt;b</xsl:text></xsl:template>", "<d/>",
          "<?xml version=\"1.0\"?>\na&lt;b"},
         {"top-level line feeds are text, not layout",
-         "<xsl:output standalone='no'/><xsl:template match='/'><xsl:apply-templates select='d/i'/></xsl:template>"
+         "<xsl:output encoding='us-ascii'/><xsl:template match='/'><xsl:apply-templates select='d/i'/></xsl:template>"
          "<xsl:template match='i'><xsl:value-of select='.'/><xsl:text>&#10;</xsl:text></xsl:template>",
-         "<d><i>a</i><i>b</i></d>", "<?xml version=\"1.0\" standalone=\"no\"?>\na\nb\n"},
+         "<d><i>a</i><i>b</i></d>", "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\na\nb\n"},
+        {"standalone omitted",
+         "<xsl:output standalone='omit'/><xsl:template match='/'><a/></xsl:template>", "<d/>",
+         "<?xml version=\"1.0\"?>\n<a/>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Settings that contradict each other or the result, or that cannot be
+// written faithfully, fail the serialization; the tree result of the same
+// run is made.
+TEST(XsltOutput, SettingsTheResultCannotBeWrittenWith) {
+    const char* const kTwo = "<xsl:template match='/'><a/><b/></xsl:template>";
+    const char* const kOne = "<xsl:template match='/'><a/></xsl:template>";
+    struct {
+        const char* name;
+        std::string body;
+        const char* error;  // "" when the text is written
+    } rows[] = {
+        {"standalone over two elements", std::string("<xsl:output standalone='yes'/>") + kTwo, "SEPM0004"},
+        {"standalone over top-level text",
+         "<xsl:output standalone='no'/><xsl:template match='/'><a/>text</xsl:template>", "SEPM0004"},
+        {"doctype-system over two elements", std::string("<xsl:output doctype-system='a.dtd'/>") + kTwo, "SEPM0004"},
+        {"two elements without those", kTwo, ""},
+        {"standalone without a declaration",
+         std::string("<xsl:output omit-xml-declaration='yes' standalone='yes'/>") + kOne, "SEPM0009"},
+        {"doctype-system for XML 1.1 without a declaration",
+         std::string("<xsl:output omit-xml-declaration='yes' version='1.1' doctype-system='a.dtd'/>") + kOne,
+         "SEPM0009"},
+        {"doctype-system for XML 1.0 without a declaration",
+         std::string("<xsl:output omit-xml-declaration='yes' doctype-system='a.dtd'/>") + kOne, ""},
+        {"an unknown encoding", std::string("<xsl:output encoding='XXX-xx'/>") + kOne, "SESU0007"},
+        {"an unknown encoding in HTML", std::string("<xsl:output method='html' encoding='XXX-xx'/>") + kOne,
+         "SESU0007"},
+        {"a registered encoding", std::string("<xsl:output encoding='windows-1252'/>") + kOne, ""},
+        {"HTML version 0.0", std::string("<xsl:output method='html' version='0.0'/>") + kOne, "SESU0013"},
+        {"HTML version 4.01", std::string("<xsl:output method='html' version='4.01'/>") + kOne, ""},
+        {"'>' in a processing instruction in HTML",
+         "<xsl:output method='html'/><xsl:template match='/'><p><xsl:processing-instruction name='x'>a&gt;b"
+         "</xsl:processing-instruction></p></xsl:template>",
+         "SERE0015"},
+        {"U+0085 in HTML 4", "<xsl:output method='html'/><xsl:template match='/'><p>&#x85;</p></xsl:template>",
+         "SERE0014"},
+        {"U+007F in an HTML 4 attribute",
+         "<xsl:output method='html'/><xsl:template match='/'><p title='&#x7F;'/></xsl:template>", "SERE0014"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string xsl = sheet(row.body, "2.0");
+        std::string text = apply_string(xsl, "<d/>");
+        if (row.error[0]) {
+            EXPECT_EQ(text.rfind(std::string("ERROR: ") + row.error, 0), 0u) << text;
+            EXPECT_NE(xslt_run_test::run(xsl, "<d/>").rfind("ERROR", 0), 0u);
+        } else {
+            EXPECT_EQ(text.rfind("ERROR", 0), std::string::npos) << text;
+        }
+    }
+    // Settings an xsl:result-document gives are held to the same rules.
+    std::string given = apply_string(
+        sheet("<xsl:template match='/'><xsl:result-document standalone='yes'><a/><b/></xsl:result-document>"
+              "</xsl:template>",
+              "3.0"),
+        "<d/>");
+    EXPECT_NE(given.find("SEPM0004"), std::string::npos) << given;
+}
+
+// HTML5 writes the control characters U+007F to U+009F as references.
+TEST(XsltOutput, Html5WritesControlCharactersAsReferences) {
+    EXPECT_EQ(apply_string(sheet("<xsl:output method='html' version='5.0'/>"
+                                 "<xsl:template match='/'><p title='&#x7F;'>a&#x80;b&#x9F;</p></xsl:template>",
+                                 "2.0"),
+                           "<d/>"),
+              "<!DOCTYPE html>\n<p title=\"&#127;\">a&#128;b&#159;</p>\n");
 }
 
 TEST(XsltOutput, TextMethodWritesEveryTextNodeInDocumentOrder) {
