@@ -163,6 +163,9 @@ char* text_method(quorvel_document* doc) {
 
 // ---- DOCTYPE ---------------------------------------------------------------------------------
 
+// A doctype identifier, or NULL when it is missing or empty.
+const char* given(const char* identifier) { return identifier && identifier[0] ? identifier : nullptr; }
+
 // The quote that can enclose value: '"', or '\'' when value holds '"';
 // 0 when it holds both.
 char quote_for(const char* value) {
@@ -194,8 +197,10 @@ bool write_doctype(ser_buffer* b, const quorvel_xslt_stylesheet* s, quorvel_elem
         buffer_append(b, "<!DOCTYPE html>\n");
         return true;
     }
-    const char* pub = s->doctype_public;
-    const char* sys = s->doctype_system;
+    // An empty identifier is not given: it clears one an imported
+    // xsl:output set.
+    const char* pub = given(s->doctype_public);
+    const char* sys = given(s->doctype_system);
     if (s->method_xhtml && !html && !sys) {
         // XHTML: a public identifier alone is not written; HTML5 output
         // whose root is html gets the short DOCTYPE, naming the root as
@@ -393,13 +398,13 @@ bool settings_hold(const quorvel_xslt_stylesheet* s, quorvel_document* doc, int3
     if (s->method_text) return true;
     bool standalone = s->standalone == 0 || s->standalone == 1;
     if (s->omit_xml_declaration &&
-        (standalone || (s->doctype_system && s->output_version && !version_1_0(s->output_version)))) {
+        (standalone || (given(s->doctype_system) && s->output_version && !version_1_0(s->output_version)))) {
         quorvel_set_last_error(standalone ? "SEPM0009: standalone is given but the XML declaration is omitted"
                                           : "SEPM0009: a DOCTYPE is asked for XML other than 1.0 without an XML "
                                             "declaration");
         return false;
     }
-    if ((standalone || s->doctype_system) && !one_document_element(doc)) {
+    if ((standalone || given(s->doctype_system)) && !one_document_element(doc)) {
         quorvel_set_last_errorf("SEPM0004: %s is given but the result is not one element (it has several, or text, "
                                 "at the top)",
                                 standalone ? "standalone" : "doctype-system");

@@ -169,12 +169,14 @@ struct result_settings {
     // use-character-maps: the names, expanded, in one block after the
     // pointers to them.
     char** maps = nullptr;
+    char** cdata = nullptr;  // cdata-section-elements, the same way
     result_settings() = default;
     result_settings(const result_settings&) = delete;
     result_settings& operator=(const result_settings&) = delete;
     ~result_settings() {
         for (size_t i = 0; i < owned_count; i++) std::free(owned[i]);
         xslt_free(maps);
+        xslt_free(cdata);
     }
 };
 
@@ -284,6 +286,54 @@ bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
     return true;
 }
 
+// cdata-section-elements of xsl:result-document: a prefixed name as its
+// expanded name Q{uri}local, an unprefixed one as written. False when the
+// run failed.
+bool read_cdata_names(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
+                      result_settings* r) {
+    size_t count = 0, bytes = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        bytes += n + 4 + 512;
+        count++;
+        p += n;
+    }
+    xslt_free(r->cdata);
+    r->cdata = static_cast<char**>(xslt_alloc((count ? count : 1) * sizeof(char*) + bytes));
+    if (!r->cdata) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return false;
+    }
+    char* at = reinterpret_cast<char*>(r->cdata + (count ? count : 1));
+    size_t i = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        const size_t room = n + 4 + 512;
+        const char* colon = static_cast<const char*>(std::memchr(p, ':', n));
+        if (colon && !(n > 2 && p[0] == 'Q' && p[1] == '{')) {
+            char written[512];
+            std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), p);
+            char expanded[600];
+            expand_format_name(instr, written, expanded, sizeof expanded);  // {uri}local
+            std::snprintf(at, room, "Q%s", expanded);
+        } else {
+            std::snprintf(at, room, "%.*s", static_cast<int>(n), p);
+        }
+        r->cdata[i++] = at;
+        at += std::strlen(at) + 1;
+        p += n;
+    }
+    r->view.cdata_elements = r->cdata;
+    r->view.cdata_count = count;
+    return true;
+}
+
 // Reads format= and the serialization attributes; false when the run failed.
 bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
                    result_settings* r) {
@@ -341,6 +391,8 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 v.html_version = value;
             } else if (!std::strcmp(n, "include-content-type")) {
                 v.omit_content_type = !yes(value);
+            } else if (!std::strcmp(n, "cdata-section-elements")) {
+                if (!read_cdata_names(t, instr, value, r)) return false;
             } else if (!std::strcmp(n, "use-character-maps")) {
                 if (!read_character_maps(t, instr, value, r)) return false;
             }

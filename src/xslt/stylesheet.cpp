@@ -727,8 +727,23 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     if (const char* indent = attr(e, "indent"))
         s->indent = !std::strcmp(indent, "yes") || !std::strcmp(indent, "true") || !std::strcmp(indent, "1") ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
-        each_token(cdata, kListDelimiters,
-                   [&](const char* token) { append_string(&s->cdata_elements, &s->cdata_count, token); });
+        // Each name by its expanded name, Q{uri}local: an unprefixed one is
+        // in the default namespace in scope.
+        each_token(cdata, kListDelimiters, [&](const char* token) {
+            if (!std::strncmp(token, "Q{", 2)) {
+                append_string(&s->cdata_elements, &s->cdata_count, token);
+                return;
+            }
+            const char* colon = std::strchr(token, ':');
+            const char* uri = colon ? quorvel_element_lookup_namespace_n(e, token, static_cast<size_t>(colon - token))
+                                    : quorvel_element_lookup_namespace(e, nullptr);
+            const char* local = colon ? colon + 1 : token;
+            const size_t size = std::strlen(uri ? uri : "") + std::strlen(local) + 4;
+            auto* name = static_cast<char*>(xslt_alloc(size));
+            if (!name) return;
+            std::snprintf(name, size, "Q{%s}%s", uri ? uri : "", local);
+            if (!append(&s->cdata_elements, &s->cdata_count, name)) xslt_free(name);
+        });
         if (char** list = terminated_tokens(cdata, kListDelimiters)) {
             for (char** p = s->cdata_list; p && *p; ++p) xslt_free(*p);
             xslt_free(s->cdata_list);

@@ -65,6 +65,14 @@ TEST(XsltOutput, XmlMethod) {
          "<xsl:output cdata-section-elements='s' omit-xml-declaration='yes'/>"
          "<xsl:template match='/'><a><s>x&lt;y</s></a></xsl:template>",
          "<d/>", "<a><s><![CDATA[x<y]]></s></a>"},
+        // Names are matched by namespace, not by prefix; an unprefixed name
+        // is in the default namespace where xsl:output stands.
+        {"cdata-section-elements by expanded name",
+         "<xsl:output cdata-section-elements='p:s t' omit-xml-declaration='yes' xmlns:p='urn:x' xmlns='urn:d'/>"
+         "<xsl:template match='/'><a><q:s xmlns:q='urn:x'>1</q:s><s>2</s><t xmlns='urn:d'>3</t><t>4</t></a>"
+         "</xsl:template>",
+         "<d/>",
+         "<a><q:s xmlns:q=\"urn:x\"><![CDATA[1]]></q:s><s>2</s><t xmlns=\"urn:d\"><![CDATA[3]]></t><t>4</t></a>"},
         {"top-level text only", "<xsl:template match='/'><xsl:text>a&lt;b</xsl:text></xsl:template>", "<d/>",
          "<?xml version=\"1.0\"?>\na&lt;b"},
         {"top-level line feeds are text, not layout",
@@ -244,6 +252,14 @@ TEST(XsltOutput, Doctype) {
         {"an identifier holding both quotes is refused",
          "<xsl:output doctype-system=\"a&quot;b'c.dtd\"/><xsl:template match='/'><doc/></xsl:template>", "<d/>",
          "ERROR: xsl:output: the doctype-system identifier holds both kinds of quote"},
+        {"empty identifiers write none",
+         "<xsl:output doctype-public='' doctype-system='' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><doc/></xsl:template>",
+         "<d/>", "<doc/>"},
+        {"an empty public identifier beside a system one",
+         "<xsl:output doctype-public='' doctype-system='x.dtd' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><doc/></xsl:template>",
+         "<d/>", "<!DOCTYPE doc SYSTEM \"x.dtd\">\n<doc/>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
     // A line far beyond any fixed line buffer comes out whole.

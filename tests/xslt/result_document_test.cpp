@@ -269,6 +269,11 @@ TEST(XsltPrincipalResult, SettingsOfAResultDocumentWithoutHref) {
          "<xsl:template match='/'><xsl:result-document use-character-maps='q:m'><a>aha</a>"
          "</xsl:result-document></xsl:template>",
          "<a>bhb</a>"},
+        {"cdata-section-elements, prefixed names by namespace",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:result-document cdata-section-elements='s q:t'><a><s>1</s><p:t xmlns:p='urn:two'>2</p:t><t>3</t></a>"
+         "</xsl:result-document></xsl:template>",
+         "<a><s><![CDATA[1]]></s><p:t xmlns:p=\"urn:two\"><![CDATA[2]]></p:t><t>3</t></a>"},
         {"use-character-maps naming no map",
          "<xsl:template match='/'><xsl:result-document use-character-maps='none'><a/>"
          "</xsl:result-document></xsl:template>",
