@@ -775,9 +775,10 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
     if (b->html) {
         mode = SER_ESCAPE_ATTR_HTML;
         // URI attributes are percent-encoded; name only where it is one (a).
-        if (bytes_equal(local, local_length, "href") || bytes_equal(local, local_length, "src") ||
-            (bytes_equal(local, local_length, "name") && !q.prefix && q.name_length == 1 &&
-             (q.name[0] == 'a' || q.name[0] == 'A')))
+        if (!b->html_uri_as_is &&
+            (bytes_equal(local, local_length, "href") || bytes_equal(local, local_length, "src") ||
+             (bytes_equal(local, local_length, "name") && !q.prefix && q.name_length == 1 &&
+              (q.name[0] == 'a' || q.name[0] == 'A'))))
             mode = SER_ESCAPE_URI_HTML;
     }
 

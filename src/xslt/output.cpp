@@ -608,7 +608,7 @@ char* html_controls(const quorvel_xslt_stylesheet* s, char* text, bool* refused)
 // encoding. Takes text over; NULL with *refused set when it cannot be
 // written, else NULL when memory ran out.
 char* finish_text(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bool* refused) {
-    if (char* mapped = xslt_apply_output_charmaps(s, text)) {
+    if (char* mapped = xslt_apply_output_charmaps(s, text, html)) {
         std::free(text);
         text = mapped;
     }
@@ -651,6 +651,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
     if (html) {
         options.indent = s->indent == 0 ? 0 : 2;
         ex.method = 1;
+        ex.html_uri_as_is = s->uri_attributes_as_is;
     } else {
         // Indentation goes only where an element holds elements and no text
         // but blanks: a line break inside mixed content or text would
@@ -794,15 +795,44 @@ int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel
     return local && same_ignoring_case(local, "html") ? 1 : 0;
 }
 
-char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text) {
+namespace {
+
+// In HTML text, whether the attribute whose value opens with the quote at
+// text[at] is one the HTML method %-escapes (href, src, name of a); the
+// tag's name starts at text[tag].
+bool uri_attribute_at(const char* text, size_t tag, size_t at) {
+    auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t j = at;
+    while (j > tag && is_blank(text[j - 1])) j--;
+    if (j == tag || text[j - 1] != '=') return false;
+    j--;
+    while (j > tag && is_blank(text[j - 1])) j--;
+    size_t end = j;
+    while (j > tag && !is_blank(text[j - 1])) j--;
+    auto named = [&](const char* word) {
+        size_t n = std::strlen(word);
+        if (end - j != n) return false;
+        for (size_t k = 0; k < n; k++)
+            if (lower(text[j + k]) != word[k]) return false;
+        return true;
+    };
+    if (named("href") || named("src")) return true;
+    return named("name") && lower(text[tag]) == 'a' && is_blank(text[tag + 1]);
+}
+
+}  // namespace
+
+char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text, int32_t html) {
     if (!stylesheet || !text || !text[0] || !uses_character_maps(stylesheet)) return nullptr;
     charmap_scan maps{stylesheet};
     size_t n = std::strlen(text);
     ser_buffer b;
     if (!ser_buffer_init_for(&b, n + 64)) return nullptr;
-    bool in_tag = false, replaced = false;
+    // %-escaped URI attribute values of HTML output are left as they are.
+    const bool keep_uris = html && !stylesheet->uri_attributes_as_is;
+    bool in_tag = false, replaced = false, keep_value = false;
     char quote = 0;
-    size_t run = 0;
+    size_t run = 0, tag = 0;
     for (size_t i = 0; i < n;) {
         char c = text[i];
         bool mapped_here;
@@ -813,21 +843,28 @@ char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, cons
                     i++;
                     continue;
                 }
-                mapped_here = true;
+                mapped_here = !keep_value;
             } else {
-                if (c == '"' || c == '\'') quote = c;
-                else if (c == '>') in_tag = false;
+                if (c == '"' || c == '\'') {
+                    quote = c;
+                    keep_value = keep_uris && uri_attribute_at(text, tag, i);
+                } else if (c == '>') {
+                    in_tag = false;
+                }
                 i++;
                 continue;
             }
         } else if (c == '<') {
             in_tag = true;
-            i++;
+            tag = ++i;
             continue;
         } else {
             mapped_here = true;
         }
-        if (!mapped_here) continue;
+        if (!mapped_here) {
+            i++;
+            continue;
+        }
         size_t matched = 0;
         const char* replacement = nullptr;
         if (c == '&') {

@@ -185,6 +185,7 @@ void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_styleshe
     to->method_html = from->method_html;
     to->method_xhtml = from->method_xhtml;
     to->omit_content_type = from->omit_content_type;
+    to->uri_attributes_as_is = from->uri_attributes_as_is;
     to->method_given = from->method_given;
     to->indent = from->indent;
     to->cdata_elements = from->cdata_elements;
@@ -391,6 +392,8 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 v.html_version = value;
             } else if (!std::strcmp(n, "include-content-type")) {
                 v.omit_content_type = !yes(value);
+            } else if (!std::strcmp(n, "escape-uri-attributes")) {
+                v.uri_attributes_as_is = !yes(value);
             } else if (!std::strcmp(n, "cdata-section-elements")) {
                 if (!read_cdata_names(t, instr, value, r)) return false;
             } else if (!std::strcmp(n, "use-character-maps")) {

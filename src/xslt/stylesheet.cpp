@@ -755,6 +755,11 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     replace(&s->encoding, attr(e, "encoding"));
     replace(&s->output_version, attr(e, "version"));
     replace(&s->html_version, attr(e, "html-version"));
+    if (const char* escape = attr(e, "escape-uri-attributes")) {
+        while (*escape == ' ' || *escape == '\t' || *escape == '\n' || *escape == '\r') ++escape;
+        s->uri_attributes_as_is = !std::strncmp(escape, "no", 2) || !std::strncmp(escape, "false", 5) ||
+                                  !std::strncmp(escape, "0", 1);
+    }
     if (const char* include = attr(e, "include-content-type"))
         s->omit_content_type = !std::strcmp(include, "no") || !std::strcmp(include, "false") || !std::strcmp(include, "0");
     const char* standalone = attr(e, "standalone");

@@ -417,6 +417,7 @@ struct quorvel_xslt_stylesheet {
     int32_t method_html;
     int32_t method_xhtml;                  // method="xhtml": XML with the XHTML conventions
     int32_t omit_content_type;             // include-content-type="no": no charset meta in head
+    int32_t uri_attributes_as_is;          // escape-uri-attributes="no": HTML URI attributes not %-escaped
     int32_t method_given;
     int32_t indent;                        // -1 not given, 1 yes, 0 other
     char** cdata_elements;                 // every name of every cdata-section-elements
@@ -999,7 +1000,9 @@ char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_docum
 // without href gave it, else the stylesheet's. Valid while t lives.
 const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transform* t);
 void xslt_principal_settings_free(quorvel_xslt_transform* t);
-char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text);
+// html: the text is HTML output, whose URI attributes the maps leave alone
+// when they are %-escaped.
+char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text, int32_t html);
 // The text quorvel_xslt_apply_string(_params) returns; NULL with the reason
 // in the thread's last-error text.
 char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,

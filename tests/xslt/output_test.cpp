@@ -189,6 +189,25 @@ TEST(XsltOutput, HtmlMethod) {
          "<xsl:output omit-xml-declaration='yes'/>"
          "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'/></xsl:template>",
          "<d/>", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"},
+        {"URI attributes are %-escaped",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
+         "<d/>", "<a href=\"a%20b%C3%A9\" title=\"a b\"></a>"},
+        {"escape-uri-attributes='no' keeps them",
+         "<xsl:output method='html' indent='no' escape-uri-attributes='no'/>"
+         "<xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
+         "<d/>", "<a href=\"a b\xC3\xA9\" title=\"a b\"></a>"},
+        // Character maps leave %-escaped values alone, and map the others.
+        {"character maps and URI attributes",
+         "<xsl:output method='html' indent='no' use-character-maps='m'/><xsl:character-map name='m'>"
+         "<xsl:output-character character='z' string='[Z]'/></xsl:character-map>"
+         "<xsl:template match='/'><p><a href='z.html' name='z' title='z'>z</a><img src='z'/></p></xsl:template>",
+         "<d/>", "<p><a href=\"z.html\" name=\"z\" title=\"[Z]\">[Z]</a><img src=\"z\"></p>"},
+        {"character maps in URI attributes kept as they are",
+         "<xsl:output method='html' indent='no' escape-uri-attributes='no' use-character-maps='m'/>"
+         "<xsl:character-map name='m'>"
+         "<xsl:output-character character='z' string='[Z]'/></xsl:character-map>"
+         "<xsl:template match='/'><a href='z.html'/></xsl:template>",
+         "<d/>", "<a href=\"[Z].html\"></a>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }

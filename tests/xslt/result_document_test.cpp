@@ -274,6 +274,10 @@ TEST(XsltPrincipalResult, SettingsOfAResultDocumentWithoutHref) {
          "<xsl:result-document cdata-section-elements='s q:t'><a><s>1</s><p:t xmlns:p='urn:two'>2</p:t><t>3</t></a>"
          "</xsl:result-document></xsl:template>",
          "<a><s><![CDATA[1]]></s><p:t xmlns:p=\"urn:two\"><![CDATA[2]]></p:t><t>3</t></a>"},
+        {"escape-uri-attributes",
+         "<xsl:template match='/'><xsl:result-document method='html' indent='no' escape-uri-attributes='no'>"
+         "<a href='a b'/></xsl:result-document></xsl:template>",
+         "<a href=\"a b\"></a>"},
         {"use-character-maps naming no map",
          "<xsl:template match='/'><xsl:result-document use-character-maps='none'><a/>"
          "</xsl:result-document></xsl:template>",
