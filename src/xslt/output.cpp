@@ -370,14 +370,17 @@ bool one_document_element(quorvel_document* doc) {
 
 // Serialization settings that contradict each other, or that the result
 // cannot be written with: false with the error in the last-error text.
+// Version 1 stylesheets keep the output their processors gave for results
+// that are no well-formed document and for contradictory settings.
 bool settings_hold(const quorvel_xslt_stylesheet* s, quorvel_document* doc, int32_t html) {
     if (s->encoding && !encoding_known(s->encoding)) {
         quorvel_set_last_errorf("SESU0007: the output encoding \"%.80s\" is not supported", s->encoding);
         return false;
     }
+    const bool strict = s->version >= 2;
     if (html) {
         const char* version = s->html_version ? s->html_version : s->method_html ? s->output_version : nullptr;
-        if (version && !html_version_supported(version)) {
+        if (strict && version && !html_version_supported(version)) {
             quorvel_set_last_errorf("SESU0013: HTML version \"%.40s\" is not supported", version);
             return false;
         }
@@ -395,7 +398,7 @@ bool settings_hold(const quorvel_xslt_stylesheet* s, quorvel_document* doc, int3
         }
         return true;
     }
-    if (s->method_text) return true;
+    if (s->method_text || !strict) return true;
     bool standalone = s->standalone == 0 || s->standalone == 1;
     if (s->omit_xml_declaration &&
         (standalone || (given(s->doctype_system) && s->output_version && !version_1_0(s->output_version)))) {
@@ -565,7 +568,8 @@ size_t decode_reference(const char* p, size_t n, char out[5], size_t* out_length
 // ---- Assembly ------------------------------------------------------------------------------
 
 // The control characters U+007F to U+009F in HTML output: HTML5 gets them
-// as character references, older HTML cannot hold them at all (SERE0014).
+// as character references, older HTML cannot hold them at all (SERE0014);
+// version 1 stylesheets keep them as they are.
 // Takes text over; NULL with *refused set, or NULL when memory ran out.
 char* html_controls(const quorvel_xslt_stylesheet* s, char* text, bool* refused) {
     auto* u = reinterpret_cast<const unsigned char*>(text);
@@ -576,6 +580,7 @@ char* html_controls(const quorvel_xslt_stylesheet* s, char* text, bool* refused)
     size_t first = 0;
     while (first < n && !control_at(first)) first++;
     if (first == n) return text;
+    if (s->version < 2) return text;
     if (!html5_asked(s)) {
         std::free(text);
         quorvel_set_last_error("SERE0014: HTML output holds a control character of U+007F to U+009F");

@@ -88,7 +88,8 @@ TEST(XsltOutput, XmlMethod) {
 
 // Settings that contradict each other or the result, or that cannot be
 // written faithfully, fail the serialization; the tree result of the same
-// run is made.
+// run is made. An unknown encoding and '>' in an HTML processing
+// instruction fail under every version, the others from version 2 on.
 TEST(XsltOutput, SettingsTheResultCannotBeWrittenWith) {
     const char* const kTwo = "<xsl:template match='/'><a/><b/></xsl:template>";
     const char* const kOne = "<xsl:template match='/'><a/></xsl:template>";
@@ -135,6 +136,13 @@ TEST(XsltOutput, SettingsTheResultCannotBeWrittenWith) {
             EXPECT_EQ(text.rfind("ERROR", 0), std::string::npos) << text;
         }
     }
+    // A version 1 stylesheet writes such results as its processors did.
+    EXPECT_EQ(apply_string(sheet(std::string("<xsl:output standalone='yes'/>") + kTwo), "<d/>"),
+              "<?xml version=\"1.0\" standalone=\"yes\"?>\n<a/><b/>");
+    EXPECT_EQ(apply_string(sheet("<xsl:output method='html' indent='no'/>"
+                                 "<xsl:template match='/'><p>&#x85;</p></xsl:template>"),
+                           "<d/>"),
+              "<p>\xC2\x85</p>");
     // Settings an xsl:result-document gives are held to the same rules.
     std::string given = apply_string(
         sheet("<xsl:template match='/'><xsl:result-document standalone='yes'><a/><b/></xsl:result-document>"
