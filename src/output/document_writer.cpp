@@ -160,6 +160,7 @@ char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_seriali
         b.xhtml = ex->xhtml != 0;
         b.xhtml_rules = ex->xhtml_rules;
         b.html_indent = ex->html_indent != 0;
+        b.html_uri_as_is = ex->html_uri_as_is != 0;
         b.indent_string = ex->indent_string;
         b.meta_charset = options && options->encoding ? options->encoding : "UTF-8";
     }

@@ -775,9 +775,10 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
     if (b->html) {
         mode = SER_ESCAPE_ATTR_HTML;
         // URI attributes are percent-encoded; name only where it is one (a).
-        if (bytes_equal(local, local_length, "href") || bytes_equal(local, local_length, "src") ||
-            (bytes_equal(local, local_length, "name") && !q.prefix && q.name_length == 1 &&
-             (q.name[0] == 'a' || q.name[0] == 'A')))
+        if (!b->html_uri_as_is &&
+            (bytes_equal(local, local_length, "href") || bytes_equal(local, local_length, "src") ||
+             (bytes_equal(local, local_length, "name") && !q.prefix && q.name_length == 1 &&
+              (q.name[0] == 'a' || q.name[0] == 'A'))))
             mode = SER_ESCAPE_URI_HTML;
     }
 
@@ -965,6 +966,19 @@ int is_cdata_element(const ser_buffer* b, const quorvel_element* e) {
     for (size_t i = 0; i < b->cdata_count; i++) {
         const char* entry = b->cdata_names[i];
         if (!entry) continue;
+        if (entry[0] == 'Q' && entry[1] == '{') {
+            // An expanded name, Q{uri}local: the element's namespace counts,
+            // not its prefix.
+            const char* close = std::strchr(entry + 2, '}');
+            if (!close) continue;
+            const char* local = std::strchr(name, ':');
+            local = local ? local + 1 : name;
+            if (std::strcmp(close + 1, local) != 0) continue;
+            const char* uri = quorvel_element_get_namespace_uri(const_cast<quorvel_element*>(e));
+            size_t ul = uri ? std::strlen(uri) : 0;
+            if (ul == static_cast<size_t>(close - entry - 2) && (!ul || std::memcmp(uri, entry + 2, ul) == 0)) return 1;
+            continue;
+        }
         if (prefix) {
             if (std::strncmp(entry, prefix, pl) == 0 && entry[pl] == ':' && std::strcmp(entry + pl + 1, name) == 0)
                 return 1;

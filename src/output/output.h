@@ -73,6 +73,7 @@ struct ser_buffer {
     // hold is left out or written in part (ser_xml_text, ser_write_xml_comment,
     // ser_write_xml_doctype).
     int xml_from_html;
+    int html_uri_as_is;      // HTML: URI attributes (href, src, name of a) are not %-escaped
     // How data goes back (see the working memory above): NULL for a malloc block, grown
     // with realloc. Last, so that a caller that zeroes the fields it does
     // not set gets a malloc buffer.
@@ -322,6 +323,7 @@ struct serialize_ex_options {
     const char* indent_string;
     int html_indent;
     int xhtml_rules;          // kSerXhtml* bits, read when xhtml is set
+    int html_uri_as_is;       // HTML: URI attributes written as other attributes
 };
 
 char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_serialize_options* options,

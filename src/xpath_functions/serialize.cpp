@@ -241,6 +241,32 @@ struct writer {
 
     // ---- Nodes as XML
 
+    // Declarations the ancestors of e make and e itself does not, nearest
+    // first, each prefix once (an undeclared default namespace is skipped).
+    void inherited_namespaces(quorvel_element* e) {
+        auto declared_below = [e](quorvel_element* upto, const char* prefix) {
+            for (quorvel_element* x = e; x != upto; x = quorvel_element_parent(x))
+                for (size_t i = 0, n = quorvel_element_namespace_count(x); i < n; ++i) {
+                    const char* p = quorvel_element_namespace_decl_prefix(x, i);
+                    if (!std::strcmp(p ? p : "", prefix)) return true;
+                }
+            return false;
+        };
+        for (quorvel_element* a = quorvel_element_parent(e); a; a = quorvel_element_parent(a)) {
+            for (size_t i = 0, n = quorvel_element_namespace_count(a); i < n; ++i) {
+                const char* prefix = quorvel_element_namespace_decl_prefix(a, i);
+                const char* uri = quorvel_element_namespace_decl_uri(a, i);
+                if (!prefix) prefix = "";
+                if (!uri || !*uri || !std::strcmp(prefix, "xml") || declared_below(a, prefix)) continue;
+                out.append(*prefix ? " xmlns:" : " xmlns");
+                out.append(prefix);
+                out.append("=\"");
+                put_xml_text(out, uri, true);
+                out.append('"');
+            }
+        }
+    }
+
     bool node_xml(const quorvel_node* n, int depth, bool html) {
         if (depth > kMaxOutputDepth) return fail("SERE0020", "document nested too deeply");
         switch (n->kind) {
@@ -249,10 +275,20 @@ struct writer {
             o.indent = p->indent ? 2 : 0;
             quorvel_serialize_ext_options ext{};
             ext.method = html ? 1 : 0;
-            char* s = quorvel_element_serialize_ext(reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(n)),
-                                                    &o, &ext);
+            auto* e = reinterpret_cast<quorvel_element*>(const_cast<quorvel_node*>(n));
+            char* s = quorvel_element_serialize_ext(e, &o, &ext);
             if (!s) return fail("SERE0020", "element could not be written");
-            out.append(s);
+            // The element is written as a whole document would hold it:
+            // the namespaces its ancestors declare are in scope on it too,
+            // so their declarations go on its start tag.
+            size_t name_end = 1;
+            while (s[0] == '<' && s[name_end] && s[name_end] != ' ' && s[name_end] != '/' && s[name_end] != '>' &&
+                   s[name_end] != '\t' && s[name_end] != '\n' && s[name_end] != '\r')
+                name_end++;
+            if (s[0] != '<' || !s[name_end]) name_end = 0;
+            out.append(s, name_end);
+            if (name_end) inherited_namespaces(e);
+            out.append(s + name_end);
             quorvel_free_string(s);
             return true;
         }

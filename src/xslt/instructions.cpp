@@ -664,6 +664,7 @@ constexpr attribute_rule kAttributeRules[] = {
     {"on-non-empty", "select"},
     {"otherwise", ""},
     {"output", "name version" XSLT_OUTPUT_ATTRIBUTES},
+    {"output-character", "*character *string"},
     {"param", "*name select as required tunnel static"},
     {"perform-sort", "select"},
     {"preserve-space", "*elements"},

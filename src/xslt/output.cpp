@@ -33,6 +33,36 @@ output_encoding encoding_of(const quorvel_xslt_stylesheet* s) {
     return ENCODING_UTF8;
 }
 
+// Whether an encoding name is one this output may be labelled with: the
+// Unicode forms and the registered names in common use. Text is written
+// as UTF-8, or converted for ASCII and Latin-1; a name outside this list
+// (a misspelling, an invented name) is refused rather than written on a
+// declaration readers cannot act on.
+bool encoding_known(const char* e) {
+    static const char* const kNames[] = {
+        "UTF-8", "UTF8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32", "UTF-32LE", "UTF-32BE", "US-ASCII", "ASCII",
+        "LATIN1", "LATIN-1", "SHIFT_JIS", "SJIS", "EUC-JP", "ISO-2022-JP", "EUC-KR", "GB2312", "GBK", "GB18030",
+        "BIG5", "KOI8-R", "KOI8-U", "TIS-620", "MACINTOSH"};
+    for (const char* name : kNames)
+        if (same_ignoring_case(e, name)) return true;
+    // ISO-8859-n (also written ISO8859-n or ISO_8859-n), windows-125n, cp125n.
+    auto numbered = [e](const char* prefix, int low, int high) {
+        size_t n = std::strlen(prefix);
+        for (size_t i = 0; i < n; i++)
+            if (!e[i] || lower(e[i]) != lower(prefix[i])) return false;
+        const char* digits = e + n;
+        if (!*digits) return false;
+        int value = 0;
+        for (const char* p = digits; *p; p++) {
+            if (*p < '0' || *p > '9' || p - digits > 4) return false;
+            value = value * 10 + (*p - '0');
+        }
+        return value >= low && value <= high;
+    };
+    return numbered("ISO-8859-", 1, 16) || numbered("ISO8859-", 1, 16) || numbered("ISO_8859-", 1, 16) ||
+           numbered("WINDOWS-", 1250, 1258) || numbered("CP", 1250, 1258);
+}
+
 bool uses_character_maps(const quorvel_xslt_stylesheet* s) {
     return s->use_character_map_count && s->character_map_count;
 }
@@ -41,7 +71,8 @@ bool uses_character_maps(const quorvel_xslt_stylesheet* s) {
 // tree and are serialized from it.
 bool direct_output_fits(const quorvel_xslt_stylesheet* s) {
     return !s->method_text && !s->method_html && !s->method_xhtml && s->indent != 1 && !s->doctype_system && !s->doctype_public &&
-           s->standalone < 0 && encoding_of(s) == ENCODING_UTF8 && !uses_character_maps(s);
+           s->standalone < 0 && encoding_of(s) == ENCODING_UTF8 && (!s->encoding || encoding_known(s->encoding)) &&
+           !uses_character_maps(s);
 }
 
 // Whether the first element of direct text is an "html" element without a
@@ -132,6 +163,9 @@ char* text_method(quorvel_document* doc) {
 
 // ---- DOCTYPE ---------------------------------------------------------------------------------
 
+// A doctype identifier, or NULL when it is missing or empty.
+const char* given(const char* identifier) { return identifier && identifier[0] ? identifier : nullptr; }
+
 // The quote that can enclose value: '"', or '\'' when value holds '"';
 // 0 when it holds both.
 char quote_for(const char* value) {
@@ -163,8 +197,10 @@ bool write_doctype(ser_buffer* b, const quorvel_xslt_stylesheet* s, quorvel_elem
         buffer_append(b, "<!DOCTYPE html>\n");
         return true;
     }
-    const char* pub = s->doctype_public;
-    const char* sys = s->doctype_system;
+    // An empty identifier is not given: it clears one an imported
+    // xsl:output set.
+    const char* pub = given(s->doctype_public);
+    const char* sys = given(s->doctype_system);
     if (s->method_xhtml && !html && !sys) {
         // XHTML: a public identifier alone is not written; HTML5 output
         // whose root is html gets the short DOCTYPE, naming the root as
@@ -257,6 +293,127 @@ void add_charset_meta(const quorvel_xslt_stylesheet* s, quorvel_document* doc, q
     if (uri && uri[0]) quorvel_element_set_namespace(meta, uri);
     quorvel_element_set_attribute(meta, "charset", encoding);
     quorvel_element_prepend_child(head, &meta->head);
+}
+
+// ---- Settings the result cannot be written with --------------------------------------------
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A version value is 1.0 (blanks around it allowed).
+bool version_1_0(const char* v) {
+    while (blank(*v)) ++v;
+    if (std::strncmp(v, "1.0", 3) != 0) return false;
+    for (v += 3; *v; ++v)
+        if (!blank(*v)) return false;
+    return true;
+}
+
+// An HTML version the HTML method writes: 1 to 5, with any minor part
+// (4.01, 5.0).
+bool html_version_supported(const char* v) {
+    while (blank(*v)) ++v;
+    if (*v < '1' || *v > '5') return false;
+    ++v;
+    if (*v == '.') {
+        ++v;
+        while (*v >= '0' && *v <= '9') ++v;
+    }
+    while (blank(*v)) ++v;
+    return !*v;
+}
+
+// Calls f on every node of doc, top-level nodes in document order, each
+// element before its content.
+template <typename F>
+void each_node(quorvel_document* doc, F&& f) {
+    for_each_top(doc, [&f](quorvel_node* top) {
+        f(top);
+        if (top->kind != QUORVEL_NODE_ELEMENT) return;
+        quorvel_node* n = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(top));
+        while (n) {
+            f(n);
+            if (n->kind == QUORVEL_NODE_ELEMENT)
+                if (quorvel_node* child = quorvel_elem_first_child_raw(reinterpret_cast<quorvel_element*>(n))) {
+                    n = child;
+                    continue;
+                }
+            while (n) {
+                if (quorvel_node* next = quorvel_node_next_raw(n)) {
+                    n = next;
+                    break;
+                }
+                n = quorvel_node_parent_raw(n);
+                if (n == top) n = nullptr;
+            }
+        }
+    });
+}
+
+// Whether the top level of doc is one element with nothing but comments,
+// processing instructions and white space around it, or no element at all.
+bool one_document_element(quorvel_document* doc) {
+    size_t elements = 0;
+    bool text = false;
+    for_each_top(doc, [&](quorvel_node* n) {
+        if (n->kind == QUORVEL_NODE_ELEMENT) {
+            elements++;
+        } else if (n->kind == QUORVEL_NODE_TEXT) {
+            size_t len;
+            const char* t = ser_text_content(reinterpret_cast<const quorvel_text*>(n), &len);
+            for (size_t i = 0; t && i < len; i++) text = text || !blank(t[i]);
+        } else if (n->kind == QUORVEL_NODE_CDATA) {
+            text = true;
+        }
+    });
+    return elements <= 1 && !text;
+}
+
+// Serialization settings that contradict each other, or that the result
+// cannot be written with: false with the error in the last-error text.
+// Version 1 stylesheets keep the output their processors gave for results
+// that are no well-formed document and for contradictory settings.
+bool settings_hold(const quorvel_xslt_stylesheet* s, quorvel_document* doc, int32_t html) {
+    if (s->encoding && !encoding_known(s->encoding)) {
+        quorvel_set_last_errorf("SESU0007: the output encoding \"%.80s\" is not supported", s->encoding);
+        return false;
+    }
+    const bool strict = s->version >= 2;
+    if (html) {
+        const char* version = s->html_version ? s->html_version : s->method_html ? s->output_version : nullptr;
+        if (strict && version && !html_version_supported(version)) {
+            quorvel_set_last_errorf("SESU0013: HTML version \"%.40s\" is not supported", version);
+            return false;
+        }
+        // A processing instruction ends at its first '>' in HTML.
+        bool pi_with_gt = false;
+        each_node(doc, [&pi_with_gt](quorvel_node* n) {
+            if (n->kind == QUORVEL_NODE_PI) {
+                const char* data = reinterpret_cast<const quorvel_pi*>(n)->data;
+                pi_with_gt = pi_with_gt || (data && std::strchr(data, '>'));
+            }
+        });
+        if (pi_with_gt) {
+            quorvel_set_last_error("SERE0015: a processing instruction in HTML output holds '>'");
+            return false;
+        }
+        return true;
+    }
+    if (s->method_text || !strict) return true;
+    bool standalone = s->standalone == 0 || s->standalone == 1;
+    if (s->omit_xml_declaration &&
+        (standalone || (given(s->doctype_system) && s->output_version && !version_1_0(s->output_version)))) {
+        quorvel_set_last_error(standalone ? "SEPM0009: standalone is given but the XML declaration is omitted"
+                                          : "SEPM0009: a DOCTYPE is asked for XML other than 1.0 without an XML "
+                                            "declaration");
+        return false;
+    }
+    if ((standalone || given(s->doctype_system)) && !one_document_element(doc)) {
+        quorvel_set_last_errorf("SEPM0004: %s is given but the result is not one element (it has several, or text, "
+                                "at the top)",
+                                standalone ? "standalone" : "doctype-system");
+        return false;
+    }
+    return true;
 }
 
 // ---- Encodings -------------------------------------------------------------------------------
@@ -410,12 +567,57 @@ size_t decode_reference(const char* p, size_t n, char out[5], size_t* out_length
 
 // ---- Assembly ------------------------------------------------------------------------------
 
-// Finishes text: character maps, then the encoding. Takes text over.
-char* finish_text(const quorvel_xslt_stylesheet* s, char* text) {
-    if (char* mapped = xslt_apply_output_charmaps(s, text)) {
+// The control characters U+007F to U+009F in HTML output: HTML5 gets them
+// as character references, older HTML cannot hold them at all (SERE0014);
+// version 1 stylesheets keep them as they are.
+// Takes text over; NULL with *refused set, or NULL when memory ran out.
+char* html_controls(const quorvel_xslt_stylesheet* s, char* text, bool* refused) {
+    auto* u = reinterpret_cast<const unsigned char*>(text);
+    size_t n = std::strlen(text);
+    auto control_at = [u, n](size_t i) {
+        return u[i] == 0x7F || (u[i] == 0xC2 && i + 1 < n && u[i + 1] >= 0x80 && u[i + 1] <= 0x9F);
+    };
+    size_t first = 0;
+    while (first < n && !control_at(first)) first++;
+    if (first == n) return text;
+    if (s->version < 2) return text;
+    if (!html5_asked(s)) {
+        std::free(text);
+        quorvel_set_last_error("SERE0014: HTML output holds a control character of U+007F to U+009F");
+        *refused = true;
+        return nullptr;
+    }
+    ser_buffer b;
+    if (!ser_buffer_init_for(&b, n + 16)) {
+        std::free(text);
+        return nullptr;
+    }
+    size_t run = 0;
+    for (size_t i = first; i < n;) {
+        if (!control_at(i)) {
+            i++;
+            continue;
+        }
+        buffer_append_len(&b, text + run, i - run);
+        uint32_t cp = u[i] == 0x7F ? 0x7F : u[i + 1];
+        append_reference(&b, cp, false);
+        i += u[i] == 0x7F ? 1 : 2;
+        run = i;
+    }
+    buffer_append_len(&b, text + run, n - run);
+    std::free(text);
+    return ser_buffer_take(&b);
+}
+
+// Finishes text: character maps, the HTML control characters, then the
+// encoding. Takes text over; NULL with *refused set when it cannot be
+// written, else NULL when memory ran out.
+char* finish_text(const quorvel_xslt_stylesheet* s, char* text, int32_t html, bool* refused) {
+    if (char* mapped = xslt_apply_output_charmaps(s, text, html)) {
         std::free(text);
         text = mapped;
     }
+    if (html && !(text = html_controls(s, text, refused))) return nullptr;
     output_encoding encoding = encoding_of(s);
     if (encoding != ENCODING_UTF8) {
         // Out of memory here keeps the UTF-8 text.
@@ -440,6 +642,10 @@ char* from_direct(const quorvel_xslt_stylesheet* s, ser_buffer* direct) {
 char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* refused) {
     quorvel_element* root = doc->root;
     int32_t html = effective_html_method(s, root);
+    if (!settings_hold(s, doc, html)) {
+        *refused = true;
+        return nullptr;
+    }
     if (s->method_text) return text_method(doc);
 
     quorvel_serialize_options options{};
@@ -450,6 +656,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
     if (html) {
         options.indent = s->indent == 0 ? 0 : 2;
         ex.method = 1;
+        ex.html_uri_as_is = s->uri_attributes_as_is;
     } else {
         // Indentation goes only where an element holds elements and no text
         // but blanks: a line break inside mixed content or text would
@@ -581,7 +788,7 @@ char* from_tree(const quorvel_xslt_stylesheet* s, quorvel_document* doc, bool* r
 char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_document* doc, bool* refused) {
     *refused = false;
     char* text = from_tree(settings, doc, refused);
-    return text ? finish_text(settings, text) : nullptr;
+    return text ? finish_text(settings, text, effective_html_method(settings, doc->root), refused) : nullptr;
 }
 
 int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel_element* root) {
@@ -593,15 +800,44 @@ int32_t effective_html_method(const quorvel_xslt_stylesheet* stylesheet, quorvel
     return local && same_ignoring_case(local, "html") ? 1 : 0;
 }
 
-char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text) {
+namespace {
+
+// In HTML text, whether the attribute whose value opens with the quote at
+// text[at] is one the HTML method %-escapes (href, src, name of a); the
+// tag's name starts at text[tag].
+bool uri_attribute_at(const char* text, size_t tag, size_t at) {
+    auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t j = at;
+    while (j > tag && is_blank(text[j - 1])) j--;
+    if (j == tag || text[j - 1] != '=') return false;
+    j--;
+    while (j > tag && is_blank(text[j - 1])) j--;
+    size_t end = j;
+    while (j > tag && !is_blank(text[j - 1])) j--;
+    auto named = [&](const char* word) {
+        size_t n = std::strlen(word);
+        if (end - j != n) return false;
+        for (size_t k = 0; k < n; k++)
+            if (lower(text[j + k]) != word[k]) return false;
+        return true;
+    };
+    if (named("href") || named("src")) return true;
+    return named("name") && lower(text[tag]) == 'a' && is_blank(text[tag + 1]);
+}
+
+}  // namespace
+
+char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text, int32_t html) {
     if (!stylesheet || !text || !text[0] || !uses_character_maps(stylesheet)) return nullptr;
     charmap_scan maps{stylesheet};
     size_t n = std::strlen(text);
     ser_buffer b;
     if (!ser_buffer_init_for(&b, n + 64)) return nullptr;
-    bool in_tag = false, replaced = false;
+    // %-escaped URI attribute values of HTML output are left as they are.
+    const bool keep_uris = html && !stylesheet->uri_attributes_as_is;
+    bool in_tag = false, replaced = false, keep_value = false;
     char quote = 0;
-    size_t run = 0;
+    size_t run = 0, tag = 0;
     for (size_t i = 0; i < n;) {
         char c = text[i];
         bool mapped_here;
@@ -612,21 +848,28 @@ char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, cons
                     i++;
                     continue;
                 }
-                mapped_here = true;
+                mapped_here = !keep_value;
             } else {
-                if (c == '"' || c == '\'') quote = c;
-                else if (c == '>') in_tag = false;
+                if (c == '"' || c == '\'') {
+                    quote = c;
+                    keep_value = keep_uris && uri_attribute_at(text, tag, i);
+                } else if (c == '>') {
+                    in_tag = false;
+                }
                 i++;
                 continue;
             }
         } else if (c == '<') {
             in_tag = true;
-            i++;
+            tag = ++i;
             continue;
         } else {
             mapped_here = true;
         }
-        if (!mapped_here) continue;
+        if (!mapped_here) {
+            i++;
+            continue;
+        }
         size_t matched = 0;
         const char* replacement = nullptr;
         if (c == '&') {
@@ -694,7 +937,7 @@ char* apply_string_once(quorvel_xslt* handle, quorvel_document* source, const qu
     bool refused = false;
     const quorvel_xslt_stylesheet* settings = xslt_principal_settings(t);
     text = from_tree(settings, t->out.result_doc, &refused);
-    if (text) text = finish_text(settings, text);
+    if (text) text = finish_text(settings, text, effective_html_method(settings, t->out.result_doc->root), &refused);
     xslt_exec_free(t);
     if (!text) {
         if (!refused) quorvel_set_last_error("out of memory writing the transform's output");

@@ -166,11 +166,17 @@ struct result_settings {
     quorvel_xslt_stylesheet view;
     char* owned[16] = {};
     size_t owned_count = 0;
+    // use-character-maps: the names, expanded, in one block after the
+    // pointers to them.
+    char** maps = nullptr;
+    char** cdata = nullptr;  // cdata-section-elements, the same way
     result_settings() = default;
     result_settings(const result_settings&) = delete;
     result_settings& operator=(const result_settings&) = delete;
     ~result_settings() {
         for (size_t i = 0; i < owned_count; i++) std::free(owned[i]);
+        xslt_free(maps);
+        xslt_free(cdata);
     }
 };
 
@@ -179,6 +185,7 @@ void take_output_fields(quorvel_xslt_stylesheet* to, const quorvel_xslt_styleshe
     to->method_html = from->method_html;
     to->method_xhtml = from->method_xhtml;
     to->omit_content_type = from->omit_content_type;
+    to->uri_attributes_as_is = from->uri_attributes_as_is;
     to->method_given = from->method_given;
     to->indent = from->indent;
     to->cdata_elements = from->cdata_elements;
@@ -229,6 +236,103 @@ void expand_format_name(const quorvel_xslt_instr* instr, const char* value, char
             !std::memcmp(set->prefixes[i], value, prefix_length))
             uri = set->uris[i] ? set->uris[i] : "";
     std::snprintf(out, size, "{%s}%.*s", uri, static_cast<int>(n - prefix_length - 1), colon + 1);
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// use-character-maps of xsl:result-document: the maps named, each of which
+// must exist, replace the stylesheet's. False when the run failed.
+bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
+                         result_settings* r) {
+    size_t count = 0, bytes = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        // An expanded name is at most the written one, "{}" and the URI.
+        bytes += n + 3 + 512;
+        count++;
+        p += n;
+    }
+    xslt_free(r->maps);
+    r->maps = static_cast<char**>(xslt_alloc((count ? count : 1) * sizeof(char*) + bytes));
+    if (!r->maps) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return false;
+    }
+    char* at = reinterpret_cast<char*>(r->maps + (count ? count : 1));
+    size_t i = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        char written[512];
+        std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), p);
+        expand_format_name(instr, written, at, n + 3 + 512);
+        bool found = false;
+        for (size_t m = 0; m < t->stylesheet->character_map_count && !found; m++)
+            found = !std::strcmp(t->stylesheet->character_maps[m].name, at);
+        if (!found) {
+            xslt_fail(t, "XTSE1590: no xsl:character-map is named %.80s", written);
+            return false;
+        }
+        r->maps[i++] = at;
+        at += std::strlen(at) + 1;
+        p += n;
+    }
+    r->view.use_character_maps = r->maps;
+    r->view.use_character_map_count = count;
+    return true;
+}
+
+// cdata-section-elements of xsl:result-document: a prefixed name as its
+// expanded name Q{uri}local, an unprefixed one as written. False when the
+// run failed.
+bool read_cdata_names(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
+                      result_settings* r) {
+    size_t count = 0, bytes = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        bytes += n + 4 + 512;
+        count++;
+        p += n;
+    }
+    xslt_free(r->cdata);
+    r->cdata = static_cast<char**>(xslt_alloc((count ? count : 1) * sizeof(char*) + bytes));
+    if (!r->cdata) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return false;
+    }
+    char* at = reinterpret_cast<char*>(r->cdata + (count ? count : 1));
+    size_t i = 0;
+    for (const char* p = value; *p;) {
+        while (blank(*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !blank(p[n])) ++n;
+        const size_t room = n + 4 + 512;
+        const char* colon = static_cast<const char*>(std::memchr(p, ':', n));
+        if (colon && !(n > 2 && p[0] == 'Q' && p[1] == '{')) {
+            char written[512];
+            std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), p);
+            char expanded[600];
+            expand_format_name(instr, written, expanded, sizeof expanded);  // {uri}local
+            std::snprintf(at, room, "Q%s", expanded);
+        } else {
+            std::snprintf(at, room, "%.*s", static_cast<int>(n), p);
+        }
+        r->cdata[i++] = at;
+        at += std::strlen(at) + 1;
+        p += n;
+    }
+    r->view.cdata_elements = r->cdata;
+    r->view.cdata_count = count;
+    return true;
 }
 
 // Reads format= and the serialization attributes; false when the run failed.
@@ -288,6 +392,12 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
                 v.html_version = value;
             } else if (!std::strcmp(n, "include-content-type")) {
                 v.omit_content_type = !yes(value);
+            } else if (!std::strcmp(n, "escape-uri-attributes")) {
+                v.uri_attributes_as_is = !yes(value);
+            } else if (!std::strcmp(n, "cdata-section-elements")) {
+                if (!read_cdata_names(t, instr, value, r)) return false;
+            } else if (!std::strcmp(n, "use-character-maps")) {
+                if (!read_character_maps(t, instr, value, r)) return false;
             }
         }
     }
@@ -308,32 +418,72 @@ void xslt_principal_settings_free(quorvel_xslt_transform* t) {
     t->principal_settings = nullptr;
 }
 
+namespace {
+
+// The last top-level node of doc (the root element included), or NULL.
+quorvel_node* last_top(quorvel_document* doc) {
+    quorvel_node* last = doc->root ? &doc->root->head : nullptr;
+    for (quorvel_node* n = last ? quorvel_node_next_raw(last) : doc->first_top; n; n = quorvel_node_next_raw(n))
+        last = n;
+    return last;
+}
+
+// Content for the principal result, given by an xsl:result-document
+// without href or with an empty one: the principal result is written once,
+// by this instruction alone, wherever the instruction stands (inside a
+// secondary result too). Its settings replace the stylesheet's when it
+// gives any.
+int32_t write_principal(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    // Inside a temporary tree the content stays where it is made.
+    if (t->out.capturing) return xslt_exec_instrs(t, instr->children, node);
+    xslt_output_context* principal = t->principal_out ? t->principal_out : &t->out;
+    if (t->principal_claimed || last_top(principal->result_doc)) {
+        xslt_fail(t, "XTDE1490: xsl:result-document writes the principal result, which %s",
+                  t->principal_claimed ? "another xsl:result-document has written already"
+                                       : "already holds content written outside it");
+        return -1;
+    }
+    if (instr->attrs) {
+        // Working memory, built in place: the library does not use the
+        // C++ runtime's allocator.
+        void* memory = xslt_alloc(sizeof(result_settings));
+        if (!memory) {
+            xslt_fail(t, "out of memory in xsl:result-document");
+            return -1;
+        }
+        auto* settings = new (memory) result_settings();
+        if (!read_settings(t, instr, node, settings)) {
+            settings->~result_settings();
+            xslt_free(memory);
+            return -1;
+        }
+        xslt_principal_settings_free(t);
+        t->principal_settings = settings;
+    }
+    t->principal_claimed = 1;
+    int32_t status;
+    if (xslt_output_context* outer = t->principal_out) {
+        // Switch to the principal result for the content and back.
+        xslt_output_context secondary = t->out;
+        t->out = *outer;
+        t->principal_out = nullptr;
+        status = xslt_exec_instrs(t, instr->children, node);
+        *outer = t->out;
+        t->out = secondary;
+        t->principal_out = outer;
+    } else {
+        status = xslt_exec_instrs(t, instr->children, node);
+    }
+    t->principal_claim_end = last_top(principal->result_doc);
+    return status;
+}
+
+}  // namespace
+
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (!instr->children) return 0;
-    // Without href the content is the principal result, serialized with
-    // this instruction's settings when it gives any.
-    if (!instr->name) {
-        if (instr->attrs && !t->out.capturing) {
-            if (t->direct_mode) return xslt_abandon_direct(t);
-            // Working memory, built in place: the library does not use the
-            // C++ runtime's allocator.
-            void* memory = xslt_alloc(sizeof(result_settings));
-            if (!memory) {
-                xslt_fail(t, "out of memory in xsl:result-document");
-                return -1;
-            }
-            auto* settings = new (memory) result_settings();
-            if (!read_settings(t, instr, node, settings)) {
-                settings->~result_settings();
-                xslt_free(memory);
-                return -1;
-            }
-            xslt_principal_settings_free(t);
-            t->principal_settings = settings;
-        }
-        return xslt_exec_instrs(t, instr->children, node);
-    }
     if (t->direct_mode && !t->out.capturing) return xslt_abandon_direct(t);
+    if (!instr->name) return write_principal(t, instr, node);
     // href is an attribute value template: one instruction may write a
     // file per item it runs for.
     xslt_owned_text href_owned;
@@ -342,6 +492,8 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         if (!t->failed) xslt_fail(t, "out of memory in xsl:result-document");
         return -1;
     }
+    // An empty href names the principal result's own URI.
+    if (!href[0]) return write_principal(t, instr, node);
     const char* base = t->stylesheet->output_base;
     const char* why = nullptr;
     char* path = normalize_href(href, &why);
@@ -372,7 +524,12 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     }
     xslt_output_context saved;
     xslt_output_swap(t, doc, &saved);
+    // The principal result stays reachable from inside the first
+    // secondary one that is entered from it.
+    xslt_output_context* principal_out = t->principal_out;
+    if (!principal_out && !saved.capturing) t->principal_out = &saved;
     xslt_exec_instrs(t, instr->children, node);
+    t->principal_out = principal_out;
     xslt_output_restore(t, &saved);
     if (t->failed || t->terminated) {
         quorvel_document_free(doc);
@@ -398,6 +555,13 @@ int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         return -1;
     }
     return 0;
+}
+
+void xslt_check_principal_claim(quorvel_xslt_transform* t) {
+    if (!t->principal_claimed || t->failed || t->terminated || t->direct_abandoned) return;
+    if (last_top(t->out.result_doc) != t->principal_claim_end)
+        xslt_fail(t, "XTDE1490: content is written to the principal result outside the xsl:result-document that "
+                     "writes it");
 }
 
 void xslt_result_documents_free(quorvel_xslt_transform* t) {

@@ -448,6 +448,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
             // without naming why ran out of something on the way.
             if (status && !t->failed && !t->terminated && !t->direct_abandoned)
                 xslt_fail(t, "out of memory: the transform stopped before its end");
+            xslt_check_principal_claim(t);
         }
     } else if (!t->failed) {
         xslt_fail(t, "out of memory binding the global variables");

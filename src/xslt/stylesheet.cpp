@@ -300,6 +300,16 @@ bool refuse_external_entities(quorvel_xslt_compiler* c, const quorvel_document* 
     return true;
 }
 
+// The module compile of the current precedence group is complete: its
+// character maps take the next import precedence.
+void set_precedence(quorvel_xslt_compiler* c) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    const int32_t precedence = ++c->precedences;
+    for (size_t m = 0; m < s->character_map_count; m++)
+        if (!s->character_maps[m].precedence && s->character_maps[m].precedence_group == c->precedence_group)
+            s->character_maps[m].precedence = precedence;
+}
+
 // Reads, checks and compiles one module; path is the file, module what the
 // chain records (path, with "#id" when the href names an embedded one).
 void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_import, const char* href,
@@ -382,18 +392,19 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         c->module = m;
         if (is_import) ++c->import_depth;
         const size_t parent_instance = c->module_instance;
-        const size_t parent_root = c->import_root;
+        const size_t parent_group = c->precedence_group;
         quorvel_xslt_template** first = c->template_tail ? c->template_tail : &c->stylesheet->templates;
         c->module_instance = ++c->module_instances;
-        if (is_import) c->import_root = c->module_instance;
+        if (is_import) c->precedence_group = c->module_instance;
         parse_top_level(c, root);
         if (is_import) {
             // Every module read while this one was compiled is imported by it.
             for (quorvel_xslt_template* t = *first; t; t = t->next)
-                if (t->import_root == c->import_root) t->imports_end = c->module_instances;
+                if (t->import_root == c->precedence_group) t->imports_end = c->module_instances;
+            set_precedence(c);
         }
+        c->precedence_group = parent_group;
         c->module_instance = parent_instance;
-        c->import_root = parent_root;
         if (is_import) --c->import_depth;
         c->module = saved;
         chain_pop(c);
@@ -615,7 +626,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
     }
     t->import_depth = c->import_depth;
     t->module_instance = c->module_instance;
-    t->import_root = c->import_root;
+    t->import_root = c->precedence_group;
     t->imports_end = static_cast<size_t>(-1);  // the principal module imports every other
     t->line = quorvel_node_line(reinterpret_cast<quorvel_node*>(element));
     t->ns_set = xslt_ns_set_in_scope(element);
@@ -787,8 +798,23 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     if (const char* indent = attr(e, "indent"))
         s->indent = !std::strcmp(indent, "yes") || !std::strcmp(indent, "true") || !std::strcmp(indent, "1") ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
-        each_token(cdata, kListDelimiters,
-                   [&](const char* token) { append_string(&s->cdata_elements, &s->cdata_count, token); });
+        // Each name by its expanded name, Q{uri}local: an unprefixed one is
+        // in the default namespace in scope.
+        each_token(cdata, kListDelimiters, [&](const char* token) {
+            if (!std::strncmp(token, "Q{", 2)) {
+                append_string(&s->cdata_elements, &s->cdata_count, token);
+                return;
+            }
+            const char* colon = std::strchr(token, ':');
+            const char* uri = colon ? quorvel_element_lookup_namespace_n(e, token, static_cast<size_t>(colon - token))
+                                    : quorvel_element_lookup_namespace(e, nullptr);
+            const char* local = colon ? colon + 1 : token;
+            const size_t size = std::strlen(uri ? uri : "") + std::strlen(local) + 4;
+            auto* name = static_cast<char*>(xslt_alloc(size));
+            if (!name) return;
+            std::snprintf(name, size, "Q{%s}%s", uri ? uri : "", local);
+            if (!append(&s->cdata_elements, &s->cdata_count, name)) xslt_free(name);
+        });
         if (char** list = terminated_tokens(cdata, kListDelimiters)) {
             for (char** p = s->cdata_list; p && *p; ++p) xslt_free(*p);
             xslt_free(s->cdata_list);
@@ -800,10 +826,22 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
     replace(&s->encoding, attr(e, "encoding"));
     replace(&s->output_version, attr(e, "version"));
     replace(&s->html_version, attr(e, "html-version"));
+    if (const char* escape = attr(e, "escape-uri-attributes")) {
+        while (*escape == ' ' || *escape == '\t' || *escape == '\n' || *escape == '\r') ++escape;
+        s->uri_attributes_as_is = !std::strncmp(escape, "no", 2) || !std::strncmp(escape, "false", 5) ||
+                                  !std::strncmp(escape, "0", 1);
+    }
     if (const char* include = attr(e, "include-content-type"))
         s->omit_content_type = !std::strcmp(include, "no") || !std::strcmp(include, "false") || !std::strcmp(include, "0");
     const char* standalone = attr(e, "standalone");
-    if (nonempty(standalone)) s->standalone = std::strcmp(standalone, "yes") == 0 ? 1 : 0;
+    if (nonempty(standalone)) {
+        while (*standalone == ' ' || *standalone == '\t' || *standalone == '\n' || *standalone == '\r') ++standalone;
+        s->standalone = !std::strncmp(standalone, "omit", 4)                                                   ? -1
+                        : !std::strncmp(standalone, "yes", 3) || !std::strncmp(standalone, "true", 4) ||
+                                  !std::strncmp(standalone, "1", 1)
+                            ? 1
+                            : 0;
+    }
     if (nonempty(attr(e, "media-type"))) replace(&s->media_type, attr(e, "media-type"));
     if (attr(e, "doctype-system")) replace(&s->doctype_system, attr(e, "doctype-system"));
     if (attr(e, "doctype-public")) replace(&s->doctype_public, attr(e, "doctype-public"));
@@ -854,11 +892,74 @@ void compile_output(quorvel_xslt_compiler* c, quorvel_element* e) {
     read_output(f->settings, e);
 }
 
+void free_character_map(quorvel_xslt_character_map* map) {
+    for (size_t i = 0; i < map->count; ++i) {
+        xslt_free(map->characters[i]);
+        xslt_free(map->strings[i]);
+    }
+    xslt_free(map->characters);
+    xslt_free(map->strings);
+    xslt_free(map->name);
+    for (size_t i = 0; i < map->use_count; ++i) xslt_free(map->uses[i]);
+    xslt_free(map->uses);
+}
+
+// Of the character maps of one name, only those of the highest import
+// precedence count: the others are dropped. Two of them at that precedence
+// fail the compilation (XTSE1580).
+bool drop_superseded_character_maps(quorvel_xslt_compiler* c) {
+    quorvel_xslt_stylesheet* s = c->stylesheet;
+    const size_t n = s->character_map_count;
+    // superseded(m): another map of its name has a higher precedence;
+    // twin(m): another one has the same.
+    auto compare = [s, n](size_t m, bool* twin) {
+        bool superseded = false;
+        *twin = false;
+        for (size_t k = 0; k < n && !superseded; k++) {
+            const quorvel_xslt_character_map& other = s->character_maps[k];
+            if (k == m || std::strcmp(other.name, s->character_maps[m].name) != 0) continue;
+            superseded = other.precedence > s->character_maps[m].precedence;
+            *twin = *twin || other.precedence == s->character_maps[m].precedence;
+        }
+        return superseded;
+    };
+    for (size_t m = 0; m < n; m++) {
+        bool twin;
+        if (!compare(m, &twin) && twin) {
+            xslt_compile_fail(c, nullptr,
+                              "XTSE1580: two xsl:character-map declarations named %s have one import precedence",
+                              s->character_maps[m].name);
+            return false;
+        }
+    }
+    // Decided for every map before any is dropped.
+    bool* drop = static_cast<bool*>(xslt_calloc(n ? n : 1, sizeof(bool)));
+    if (!drop) {
+        xslt_compile_fail(c, nullptr, "out of memory reading the character maps");
+        return false;
+    }
+    for (size_t m = 0; m < n; m++) {
+        bool twin;
+        drop[m] = compare(m, &twin);
+    }
+    size_t kept = 0;
+    for (size_t m = 0; m < n; m++) {
+        if (drop[m]) free_character_map(&s->character_maps[m]);
+        else s->character_maps[kept++] = s->character_maps[m];
+    }
+    xslt_free(drop);
+    s->character_map_count = kept;
+    return true;
+}
+
 void compile_character_map(quorvel_xslt_compiler* c, quorvel_element* e) {
     const char* name = attr(e, "name");
     if (!nonempty(name)) return;
+    for (quorvel_element* o = quorvel_element_first_child_any(e); o; o = quorvel_element_next_sibling_any(o))
+        if (node_is_xsl(o, "output-character") && !xslt_check_attributes(c, o)) return;
     quorvel_xslt_stylesheet* s = c->stylesheet;
     quorvel_xslt_character_map map{};
+    map.precedence_group = c->precedence_group;
     map.name = character_map_name(e, name);
     if (!map.name) return;
     each_token(attr(e, "use-character-maps"), kListDelimiters, [&](const char* token) {
@@ -1535,6 +1636,8 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
     if (!compiler.failed) parse_top_level(&compiler, root);
+    if (!compiler.failed) set_precedence(&compiler);
+    if (!compiler.failed) (void)drop_superseded_character_maps(&compiler);
     if (!compiler.failed && s->version >= 2 && s->version <= 3) (void)character_map_names_resolve(&compiler);
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");

@@ -288,6 +288,11 @@ struct quorvel_xslt_character_map {
     size_t count;       // after compilation: its own entries, then those of the maps it uses
     char** uses;        // use-character-maps, names as above
     size_t use_count;
+    // While compiling: the module compile that set its import precedence
+    // (the importing module for an included one), and that precedence,
+    // higher for a map that wins: 0 until that module is compiled whole.
+    size_t precedence_group;
+    int32_t precedence;
 };
 
 struct quorvel_xslt_sort_key {
@@ -419,6 +424,7 @@ struct quorvel_xslt_stylesheet {
     int32_t method_html;
     int32_t method_xhtml;                  // method="xhtml": XML with the XHTML conventions
     int32_t omit_content_type;             // include-content-type="no": no charset meta in head
+    int32_t uri_attributes_as_is;          // escape-uri-attributes="no": HTML URI attributes not %-escaped
     int32_t method_given;
     int32_t indent;                        // -1 not given, 1 yes, 0 other
     char** cdata_elements;                 // every name of every cdata-section-elements
@@ -490,7 +496,12 @@ struct quorvel_xslt_compiler {
     size_t compiled_count;
     size_t module_instance;   // the compile of the module being read (0: the principal one)
     size_t module_instances;  // compiles of modules so far
-    size_t import_root;       // the compile of the nearest imported (or the principal) module
+    // The compile of the imported (or principal) module whose import
+    // precedence the declarations read now take, and the precedences given
+    // so far: a module's comes when it is compiled whole, after those of the
+    // modules it imports.
+    size_t precedence_group;
+    int32_t precedences;
     // The first failure, "<construct> at line <n>: <why>", handed to the
     // thread's last-error text when the compilation gives up.
     char message[320];
@@ -800,6 +811,15 @@ struct quorvel_xslt_transform {
     char** written_hrefs;
     size_t written_count;
     size_t written_capacity;
+    // The principal result's output context while a secondary result is
+    // being built (borrowed from that instruction), else NULL: content of
+    // an xsl:result-document without href goes there.
+    xslt_output_context* principal_out;
+    // An xsl:result-document without href (or with an empty one) has
+    // written the principal result; the last top-level node it left there,
+    // so that content written around it afterwards is found.
+    int32_t principal_claimed;
+    quorvel_node* principal_claim_end;
     // xsl:number level="any" on the source document: where its last walk
     // stopped and the matches before that node, so that numbering nodes in
     // document order walks the document once.
@@ -1002,12 +1022,17 @@ char* xslt_serialize_with(const quorvel_xslt_stylesheet* settings, quorvel_docum
 // without href gave it, else the stylesheet's. Valid while t lives.
 const quorvel_xslt_stylesheet* xslt_principal_settings(const quorvel_xslt_transform* t);
 void xslt_principal_settings_free(quorvel_xslt_transform* t);
-char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text);
+// html: the text is HTML output, whose URI attributes the maps leave alone
+// when they are %-escaped.
+char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text, int32_t html);
 // The text quorvel_xslt_apply_string(_params) returns; NULL with the reason
 // in the thread's last-error text.
 char* apply_string_ex(quorvel_xslt* handle, quorvel_document* source, const quorvel_xslt_param* params,
                       size_t count);
 int32_t op_result_document(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+// Fails the run when content went to the principal result besides what an
+// xsl:result-document without href wrote there.
+void xslt_check_principal_claim(quorvel_xslt_transform* t);
 // Frees the run's record of written hrefs.
 void xslt_result_documents_free(quorvel_xslt_transform* t);
 int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);

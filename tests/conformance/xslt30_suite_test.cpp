@@ -2,8 +2,9 @@
 // the declarations around them: each case's stylesheet is compiled from its
 // file, applied to the case's source and the result checked against the
 // case's assertions (assert-xml compares trees; assert and
-// assert-string-value evaluate XPath over the result; an expected error
-// must make the compile or the run fail). Cases the library does not pass,
+// assert-string-value evaluate XPath over the result; assert-result-document
+// checks a file the run wrote below its output base the same way; an
+// expected error must make the compile or the run fail). Cases the library does not pass,
 // each with the rule or missing feature that decides it, are listed in
 // xslt30_known_failures.txt; a listed case that passes fails the run too.
 // The suite is unpacked into the build folder (see tests/CMakeLists.txt);
@@ -181,6 +182,9 @@ struct run_result {
     bool serialized_made = false;
     bool serialized_ok = false;
     std::string serialized;            // the text, or why there is none
+    // The secondary results the run wrote (xsl:result-document), by their
+    // path below the output base.
+    std::map<std::string, std::string> secondary;
 };
 
 // The suite's regular expressions as std::regex reads them: flag "s" lets
@@ -313,9 +317,21 @@ std::string check(xmlNode* a, const run_result& run, const fs::path& folder) {
         if (run.serialized == expected || without_layout(run.serialized) == without_layout(expected)) return "";
         return "serialization " + run.serialized.substr(0, 300) + " is not " + expected.substr(0, 300);
     }
-    if (name == "assert-result-document")
-        return "needs assert-result-document: secondary results are files under the output base, this runner "
-               "does not read them back";
+    if (name == "assert-result-document") {
+        // The file's text is checked as a result of its own: as text, and
+        // as a document when it reads as XML.
+        auto found = run.secondary.find(attr(a, "uri"));
+        if (found == run.secondary.end()) return "no secondary result " + attr(a, "uri");
+        run_result file;
+        file.serialized_made = file.serialized_ok = true;
+        file.serialized = found->second;
+        const std::string& text = found->second;
+        file.doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+        if (!file.doc) file.doc = quorvel_parse_string("<not-xml/>", 10, nullptr);
+        std::string problem = check_all(a, file, folder, false);
+        quorvel_document_free(file.doc);
+        return problem.empty() ? "" : "secondary result " + attr(a, "uri") + ": " + problem;
+    }
     if (name == "assert-xml") {
         std::string expected = text_of(a);
         if (!attr(a, "file").empty()) {
@@ -365,8 +381,7 @@ std::string check(xmlNode* a, const run_result& run, const fs::path& folder) {
 // up (an initial template, mode or function, packages, a case without a
 // stylesheet) or cannot check. Every other case is attempted.
 bool attempted(const std::string& problem) {
-    static const char* const kNotRun[] = {"needs an initial", "needs packages", "no principal stylesheet",
-                                          "needs assert-result-document"};
+    static const char* const kNotRun[] = {"needs an initial", "needs packages", "no principal stylesheet"};
     for (const char* prefix : kNotRun)
         if (problem.rfind(prefix, 0) == 0) return false;
     return !(problem.rfind("needs ", 0) == 0 && problem.find("(not checked by this runner)") != std::string::npos);
@@ -489,6 +504,12 @@ std::string run_case(xmlNode* tc, const test_set& set) {
                 const char* why = quorvel_last_error();
                 run.serialized = text ? text : std::string(why && *why ? why : "(no message)");
                 quorvel_free_string(text);
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(output_base, ignored)) {
+                if (!entry.is_regular_file()) continue;
+                char* content = quorvel_load_file(entry.path().c_str(), nullptr);
+                run.secondary[entry.path().lexically_relative(output_base).string()] = content ? content : "";
+                std::free(content);
             }
             fs::remove_all(output_base, ignored);
         }

@@ -191,6 +191,19 @@ TEST(XpathJson, SerializeXmlAndAdaptive) {
     EXPECT_EQ(eval(d.doc, "serialize(map{'a':1}, /r/*)"), "'{\"a\":1}'");
 }
 
+// An element is written with the namespaces it has in its document: those
+// its ancestors declare go on its start tag, the nearest of each prefix, an
+// undeclared default namespace left out.
+TEST(XpathJson, SerializeWritesTheNamespacesInScope) {
+    const eval_case cases[] = {
+        {"serialize(/*/*:e)", "'<e xmlns=\"urn:d\" xmlns:p=\"urn:p\">t</e>'"},
+        {"serialize(//*:i)", "'<p:i xmlns:p=\"urn:q\" xmlns=\"urn:d\"/>'"},
+        {"serialize(//*:n)", "'<n xmlns:p=\"urn:q\" xmlns=\"\"/>'"},
+    };
+    check("<r xmlns='urn:d' xmlns:p='urn:p'><e>t</e><o xmlns:p='urn:q'><p:i/><n xmlns=''/></o></r>", cases,
+          sizeof cases / sizeof cases[0]);
+}
+
 TEST(XpathJson, JsonToXmlAndBack) {
     const eval_case cases[] = {
         {"serialize(json-to-xml('[1,\"a<\",null,true,{\"k\":\"v\"}]'))",

@@ -206,6 +206,55 @@ TEST_F(XsltModules, ImportsResolveAgainstTheirModuleAndKeepPrecedence) {
     for (quorvel_xslt_template* t = x->stylesheet->templates; t; t = t->next) EXPECT_EQ(t->order, order++);
 }
 
+// Of the character maps of one name the one of highest import precedence
+// is used alone: a later import beats an earlier one, the importing module
+// beats both. Two of the highest precedence (an included module shares its
+// includer's) are refused.
+TEST_F(XsltModules, CharacterMapsOfOneNameByImportPrecedence) {
+    auto map = [](const char* entries) { return "<xsl:character-map name='m'>" + std::string(entries) + "</xsl:character-map>"; };
+    auto module = [&](const char* name, const std::string& body) {
+        std::ofstream((dir_ / name).string()) << stylesheet(body, "", "2.0");
+        return (dir_ / name).string();
+    };
+    const std::string x_b = "<xsl:output-character character='x' string='B'/><xsl:output-character character='z' string='Z'/>";
+    module("b.xsl", map(x_b.c_str()));
+    module("c.xsl", map("<xsl:output-character character='x' string='C'/>"));
+    module("twice.xsl", map("<xsl:output-character character='x' string='1'/>") +
+                            map("<xsl:output-character character='x' string='2'/>"));
+    const std::string use = "<xsl:output use-character-maps='m' omit-xml-declaration='yes'/>"
+                            "<xsl:template match='/'><r>xyz</r></xsl:template>";
+    struct {
+        const char* name;
+        std::string body;
+        const char* expected;  // NULL: refused with XTSE1580
+    } rows[] = {
+        {"the later import wins alone", "<xsl:import href='b.xsl'/><xsl:import href='c.xsl'/>" + use, "<r>Cyz</r>"},
+        {"the importing module wins",
+         "<xsl:import href='b.xsl'/><xsl:import href='c.xsl'/>" + map("<xsl:output-character character='y' string='A'/>") + use,
+         "<r>xAz</r>"},
+        {"two at a lower precedence are passed over",
+         "<xsl:import href='twice.xsl'/>" + map("<xsl:output-character character='z' string='A'/>") + use, "<r>xyA</r>"},
+        {"two in one module", "<xsl:import href='b.xsl'/>" + map("") + map("") + use, nullptr},
+        {"one included", "<xsl:include href='c.xsl'/>" + map("") + use, nullptr},
+        {"two imported alone", "<xsl:import href='twice.xsl'/>" + use, nullptr},
+    };
+    quorvel_document* src = quorvel_parse_string("<d/>", 4, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        xslt_ptr x(quorvel_xslt_parse_file(module("a.xsl", row.body).c_str()));
+        if (!row.expected) {
+            EXPECT_EQ(x, nullptr);
+            EXPECT_NE(last_error().find("XTSE1580"), std::string::npos) << last_error();
+            continue;
+        }
+        ASSERT_NE(x, nullptr) << last_error();
+        char* text = quorvel_xslt_apply_string(x.get(), src);
+        EXPECT_STREQ(text ? text : last_error().c_str(), row.expected);
+        quorvel_free_string(text);
+    }
+    quorvel_document_free(src);
+}
+
 TEST_F(XsltModules, IncludeOfAStylesheetEmbeddedInAnotherFile) {
     std::ofstream((dir_ / "data.xml").string())
         << "<data><item/><xsl:stylesheet id='inner' xmlns:xsl='" << kXsl

@@ -65,14 +65,100 @@ TEST(XsltOutput, XmlMethod) {
          "<xsl:output cdata-section-elements='s' omit-xml-declaration='yes'/>"
          "<xsl:template match='/'><a><s>x&lt;y</s></a></xsl:template>",
          "<d/>", "<a><s><![CDATA[x<y]]></s></a>"},
+        // Names are matched by namespace, not by prefix; an unprefixed name
+        // is in the default namespace where xsl:output stands.
+        {"cdata-section-elements by expanded name",
+         "<xsl:output cdata-section-elements='p:s t' omit-xml-declaration='yes' xmlns:p='urn:x' xmlns='urn:d'/>"
+         "<xsl:template match='/'><a><q:s xmlns:q='urn:x'>1</q:s><s>2</s><t xmlns='urn:d'>3</t><t>4</t></a>"
+         "</xsl:template>",
+         "<d/>",
+         "<a><q:s xmlns:q=\"urn:x\"><![CDATA[1]]></q:s><s>2</s><t xmlns=\"urn:d\"><![CDATA[3]]></t><t>4</t></a>"},
         {"top-level text only", "<xsl:template match='/'><xsl:text>a&lt;b</xsl:text></xsl:template>", "<d/>",
          "<?xml version=\"1.0\"?>\na&lt;b"},
         {"top-level line feeds are text, not layout",
-         "<xsl:output standalone='no'/><xsl:template match='/'><xsl:apply-templates select='d/i'/></xsl:template>"
+         "<xsl:output encoding='us-ascii'/><xsl:template match='/'><xsl:apply-templates select='d/i'/></xsl:template>"
          "<xsl:template match='i'><xsl:value-of select='.'/><xsl:text>&#10;</xsl:text></xsl:template>",
-         "<d><i>a</i><i>b</i></d>", "<?xml version=\"1.0\" standalone=\"no\"?>\na\nb\n"},
+         "<d><i>a</i><i>b</i></d>", "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\na\nb\n"},
+        {"standalone omitted",
+         "<xsl:output standalone='omit'/><xsl:template match='/'><a/></xsl:template>", "<d/>",
+         "<?xml version=\"1.0\"?>\n<a/>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Settings that contradict each other or the result, or that cannot be
+// written faithfully, fail the serialization; the tree result of the same
+// run is made. An unknown encoding and '>' in an HTML processing
+// instruction fail under every version, the others from version 2 on.
+TEST(XsltOutput, SettingsTheResultCannotBeWrittenWith) {
+    const char* const kTwo = "<xsl:template match='/'><a/><b/></xsl:template>";
+    const char* const kOne = "<xsl:template match='/'><a/></xsl:template>";
+    struct {
+        const char* name;
+        std::string body;
+        const char* error;  // "" when the text is written
+    } rows[] = {
+        {"standalone over two elements", std::string("<xsl:output standalone='yes'/>") + kTwo, "SEPM0004"},
+        {"standalone over top-level text",
+         "<xsl:output standalone='no'/><xsl:template match='/'><a/>text</xsl:template>", "SEPM0004"},
+        {"doctype-system over two elements", std::string("<xsl:output doctype-system='a.dtd'/>") + kTwo, "SEPM0004"},
+        {"two elements without those", kTwo, ""},
+        {"standalone without a declaration",
+         std::string("<xsl:output omit-xml-declaration='yes' standalone='yes'/>") + kOne, "SEPM0009"},
+        {"doctype-system for XML 1.1 without a declaration",
+         std::string("<xsl:output omit-xml-declaration='yes' version='1.1' doctype-system='a.dtd'/>") + kOne,
+         "SEPM0009"},
+        {"doctype-system for XML 1.0 without a declaration",
+         std::string("<xsl:output omit-xml-declaration='yes' doctype-system='a.dtd'/>") + kOne, ""},
+        {"an unknown encoding", std::string("<xsl:output encoding='XXX-xx'/>") + kOne, "SESU0007"},
+        {"an unknown encoding in HTML", std::string("<xsl:output method='html' encoding='XXX-xx'/>") + kOne,
+         "SESU0007"},
+        {"a registered encoding", std::string("<xsl:output encoding='windows-1252'/>") + kOne, ""},
+        {"HTML version 0.0", std::string("<xsl:output method='html' version='0.0'/>") + kOne, "SESU0013"},
+        {"HTML version 4.01", std::string("<xsl:output method='html' version='4.01'/>") + kOne, ""},
+        {"'>' in a processing instruction in HTML",
+         "<xsl:output method='html'/><xsl:template match='/'><p><xsl:processing-instruction name='x'>a&gt;b"
+         "</xsl:processing-instruction></p></xsl:template>",
+         "SERE0015"},
+        {"U+0085 in HTML 4", "<xsl:output method='html'/><xsl:template match='/'><p>&#x85;</p></xsl:template>",
+         "SERE0014"},
+        {"U+007F in an HTML 4 attribute",
+         "<xsl:output method='html'/><xsl:template match='/'><p title='&#x7F;'/></xsl:template>", "SERE0014"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string xsl = sheet(row.body, "2.0");
+        std::string text = apply_string(xsl, "<d/>");
+        if (row.error[0]) {
+            EXPECT_EQ(text.rfind(std::string("ERROR: ") + row.error, 0), 0u) << text;
+            EXPECT_NE(xslt_run_test::run(xsl, "<d/>").rfind("ERROR", 0), 0u);
+        } else {
+            EXPECT_EQ(text.rfind("ERROR", 0), std::string::npos) << text;
+        }
+    }
+    // A version 1 stylesheet writes such results as its processors did.
+    EXPECT_EQ(apply_string(sheet(std::string("<xsl:output standalone='yes'/>") + kTwo), "<d/>"),
+              "<?xml version=\"1.0\" standalone=\"yes\"?>\n<a/><b/>");
+    EXPECT_EQ(apply_string(sheet("<xsl:output method='html' indent='no'/>"
+                                 "<xsl:template match='/'><p>&#x85;</p></xsl:template>"),
+                           "<d/>"),
+              "<p>\xC2\x85</p>");
+    // Settings an xsl:result-document gives are held to the same rules.
+    std::string given = apply_string(
+        sheet("<xsl:template match='/'><xsl:result-document standalone='yes'><a/><b/></xsl:result-document>"
+              "</xsl:template>",
+              "3.0"),
+        "<d/>");
+    EXPECT_NE(given.find("SEPM0004"), std::string::npos) << given;
+}
+
+// HTML5 writes the control characters U+007F to U+009F as references.
+TEST(XsltOutput, Html5WritesControlCharactersAsReferences) {
+    EXPECT_EQ(apply_string(sheet("<xsl:output method='html' version='5.0'/>"
+                                 "<xsl:template match='/'><p title='&#x7F;'>a&#x80;b&#x9F;</p></xsl:template>",
+                                 "2.0"),
+                           "<d/>"),
+              "<!DOCTYPE html>\n<p title=\"&#127;\">a&#128;b&#159;</p>\n");
 }
 
 TEST(XsltOutput, TextMethodWritesEveryTextNodeInDocumentOrder) {
@@ -111,6 +197,25 @@ TEST(XsltOutput, HtmlMethod) {
          "<xsl:output omit-xml-declaration='yes'/>"
          "<xsl:template match='/'><html xmlns='http://www.w3.org/1999/xhtml'/></xsl:template>",
          "<d/>", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>"},
+        {"URI attributes are %-escaped",
+         "<xsl:output method='html' indent='no'/><xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
+         "<d/>", "<a href=\"a%20b%C3%A9\" title=\"a b\"></a>"},
+        {"escape-uri-attributes='no' keeps them",
+         "<xsl:output method='html' indent='no' escape-uri-attributes='no'/>"
+         "<xsl:template match='/'><a href='a b\xC3\xA9' title='a b'/></xsl:template>",
+         "<d/>", "<a href=\"a b\xC3\xA9\" title=\"a b\"></a>"},
+        // Character maps leave %-escaped values alone, and map the others.
+        {"character maps and URI attributes",
+         "<xsl:output method='html' indent='no' use-character-maps='m'/><xsl:character-map name='m'>"
+         "<xsl:output-character character='z' string='[Z]'/></xsl:character-map>"
+         "<xsl:template match='/'><p><a href='z.html' name='z' title='z'>z</a><img src='z'/></p></xsl:template>",
+         "<d/>", "<p><a href=\"z.html\" name=\"z\" title=\"[Z]\">[Z]</a><img src=\"z\"></p>"},
+        {"character maps in URI attributes kept as they are",
+         "<xsl:output method='html' indent='no' escape-uri-attributes='no' use-character-maps='m'/>"
+         "<xsl:character-map name='m'>"
+         "<xsl:output-character character='z' string='[Z]'/></xsl:character-map>"
+         "<xsl:template match='/'><a href='z.html'/></xsl:template>",
+         "<d/>", "<a href=\"[Z].html\"></a>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
 }
@@ -174,6 +279,14 @@ TEST(XsltOutput, Doctype) {
         {"an identifier holding both quotes is refused",
          "<xsl:output doctype-system=\"a&quot;b'c.dtd\"/><xsl:template match='/'><doc/></xsl:template>", "<d/>",
          "ERROR: xsl:output: the doctype-system identifier holds both kinds of quote"},
+        {"empty identifiers write none",
+         "<xsl:output doctype-public='' doctype-system='' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><doc/></xsl:template>",
+         "<d/>", "<doc/>"},
+        {"an empty public identifier beside a system one",
+         "<xsl:output doctype-public='' doctype-system='x.dtd' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><doc/></xsl:template>",
+         "<d/>", "<!DOCTYPE doc SYSTEM \"x.dtd\">\n<doc/>"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
     // A line far beyond any fixed line buffer comes out whole.

@@ -111,7 +111,6 @@ TEST_F(XsltResultDocument, HrefsReachingOutsideTheBaseFailAndCreateNothing) {
         {"sub/..", ".."},
         {"file:///tmp/x.xml", "scheme"},
         {"link/x.xml", "cannot be written"},
-        {"", "no file"},
         {"dir/", "no file"},
     };
     for (const refusal& r : refusals) {
@@ -142,6 +141,57 @@ TEST_F(XsltResultDocument, UnwritableFileAndMissingBaseFailTheRun) {
     EXPECT_NE(no_base.find("no output base"), std::string::npos) << no_base;
     EXPECT_FALSE(fs::exists(base_ / "n.xml"));
     EXPECT_EQ(quorvel_xslt_set_output_base(nullptr, "x"), QUORVEL_ERR_NULL_ARGUMENT);
+}
+
+// The principal result is named by an empty href as by none, from inside a
+// secondary result too; it is written once: a second writer, whether
+// another such instruction or content made outside it, fails the run.
+TEST_F(XsltResultDocument, PrincipalResultWrittenOnce) {
+    struct {
+        const char* name;
+        const char* body;
+        const char* principal;  // "" when the run must fail with XTDE1490
+        const char* secondary;  // s.xml, when written
+    } rows[] = {
+        {"empty href", "<xsl:result-document href='{substring(\"a\", 5)}'><p/></xsl:result-document>", "<p/>", ""},
+        {"nested in a secondary result",
+         "<xsl:result-document href='s.xml'><s><a/><xsl:result-document><p>main</p></xsl:result-document><b/></s>"
+         "</xsl:result-document>",
+         "<p>main</p>", "<s><a/><b/></s>"},
+        {"after content written outside it", "<out><xsl:result-document><p/></xsl:result-document></out>", "", ""},
+        {"twice", "<xsl:result-document><p/></xsl:result-document><xsl:result-document href=''><q/></xsl:result-document>",
+         "", ""},
+        {"content written after it", "<xsl:result-document><p/></xsl:result-document><after/>", "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::error_code ignored;
+        fs::remove(base_ / "s.xml", ignored);
+        std::string xsl = sheet("<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'>" +
+                                    std::string(row.body) + "</xsl:template>",
+                                "3.0");
+        quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+        ASSERT_NE(x, nullptr) << quorvel_last_error();
+        ASSERT_EQ(quorvel_xslt_set_output_base(x, base_.c_str()), QUORVEL_OK);
+        quorvel_document* src = quorvel_parse_string("<d/>", 4, nullptr);
+        char* text = quorvel_xslt_apply_string(x, src);
+        if (row.principal[0]) {
+            EXPECT_STREQ(text ? text : quorvel_last_error(), row.principal);
+        } else {
+            EXPECT_EQ(text, nullptr) << text;
+            EXPECT_NE(std::string(quorvel_last_error()).find("XTDE1490"), std::string::npos) << quorvel_last_error();
+            // The tree form of the run fails alike.
+            quorvel_document* tree = quorvel_xslt_apply(x, src);
+            EXPECT_EQ(tree, nullptr);
+            quorvel_document_free(tree);
+        }
+        if (row.secondary[0]) {
+            EXPECT_EQ(read(base_ / "s.xml"), row.secondary);
+        }
+        quorvel_free_string(text);
+        quorvel_document_free(src);
+        quorvel_xslt_free(x);
+    }
 }
 
 }  // namespace
@@ -213,6 +263,25 @@ TEST(XsltPrincipalResult, SettingsOfAResultDocumentWithoutHref) {
          "<xsl:template match='/'><xsl:result-document format='q:f'><a>x</a>"
          "</xsl:result-document></xsl:template>",
          "<a>x</a>"},
+        {"use-character-maps, names expanded",
+         "<xsl:character-map name='p:m' xmlns:p='urn:two'><xsl:output-character character='a' string='b'/>"
+         "</xsl:character-map><xsl:output omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><xsl:result-document use-character-maps='q:m'><a>aha</a>"
+         "</xsl:result-document></xsl:template>",
+         "<a>bhb</a>"},
+        {"cdata-section-elements, prefixed names by namespace",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'>"
+         "<xsl:result-document cdata-section-elements='s q:t'><a><s>1</s><p:t xmlns:p='urn:two'>2</p:t><t>3</t></a>"
+         "</xsl:result-document></xsl:template>",
+         "<a><s><![CDATA[1]]></s><p:t xmlns:p=\"urn:two\"><![CDATA[2]]></p:t><t>3</t></a>"},
+        {"escape-uri-attributes",
+         "<xsl:template match='/'><xsl:result-document method='html' indent='no' escape-uri-attributes='no'>"
+         "<a href='a b'/></xsl:result-document></xsl:template>",
+         "<a href=\"a b\"></a>"},
+        {"use-character-maps naming no map",
+         "<xsl:template match='/'><xsl:result-document use-character-maps='none'><a/>"
+         "</xsl:result-document></xsl:template>",
+         "ERROR: XTSE1590: no xsl:character-map is named none (line 1)"},
         {"without attributes the stylesheet's settings stay",
          "<xsl:output method='xml' omit-xml-declaration='yes'/>"
          "<xsl:template match='/'><xsl:result-document><a/></xsl:result-document></xsl:template>",

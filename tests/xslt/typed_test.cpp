@@ -233,6 +233,13 @@ TEST(XsltTyped, BadAttributesAreRefusedWhenCompiling) {
          "COMPILE ERROR: o at line 1: XTSE0020: attribute xsl:inherit-namespaces must be yes or no"},
         {"<xsl:template name='xsl:t'/><xsl:template match='/'/>",
          "COMPILE ERROR: xsl:template at line 1: XTSE0080: the name xsl:t is in the XSLT namespace"},
+        {"<xsl:character-map name='m'><xsl:output-character char='a' string='b'/></xsl:character-map>"
+         "<xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output-character at line 1: XTSE0090: attribute char is not allowed on "
+         "xsl:output-character"},
+        {"<xsl:character-map name='m'><xsl:output-character character='a'/></xsl:character-map>"
+         "<xsl:template match='/'/>",
+         "COMPILE ERROR: xsl:output-character at line 1: XTSE0010: the required attribute string is missing"},
         {"<xsl:template match='/'><o xsl:if='1'/></xsl:template>",
          "COMPILE ERROR: o at line 1: XTSE0805: attribute xsl:if is not an XSLT attribute of a literal result "
          "element"},
