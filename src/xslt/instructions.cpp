@@ -554,14 +554,58 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->letter_value = xslt_strdup(attr(e, "letter-value"));
             break;
         }
-        case XSLT_OP_MERGE_SOURCE:
+        case XSLT_OP_MERGE_SOURCE: {
             instr->name = xslt_strdup(attr(e, "name"));
             instr->select = compile_required(c, e, "select");
+            // The anchors select runs from: the items of for-each-item, or
+            // the documents named by for-each-source; without either, the
+            // merge's own context.
+            const char* items = attr(e, "for-each-item");
+            const char* sources = attr(e, "for-each-source");
+            if (items && sources) {
+                xslt_compile_fail(c, e, "XTSE3195: xsl:merge-source takes for-each-item or for-each-source, not both");
+                break;
+            }
+            if (items) instr->value = compile_attr_sp(c, e, "for-each-item");
+            if (nonempty(sources)) {
+                const char* head = "for $quorvel-merge-uri in (";
+                const char* tail = ") return doc($quorvel-merge-uri)";
+                size_t length = std::strlen(head) + std::strlen(sources) + std::strlen(tail) + 1;
+                char* text = static_cast<char*>(std::malloc(length));
+                if (!text) break;
+                std::snprintf(text, length, "%s%s%s", head, sources, tail);
+                instr->value = quorvel_xpath_compile(text);
+                std::free(text);
+                if (!instr->value) xslt_compile_fail(c, e, "for-each-source \"%s\" does not compile", sources);
+            }
             break;
-        case XSLT_OP_MERGE_KEY:
+        }
+        case XSLT_OP_MERGE_KEY: {
             instr->select = compile_required(c, e, "select");
             instr->start_at = attr_is(e, "order", "descending") ? 1 : 0;
+            // What the key's settings say, one part per attribute ('-' when
+            // it is absent): the keys at the same place in every source must
+            // say the same, and order and data-type decide how it compares.
+            // Attribute value templates are evaluated by the merge.
+            static const char* const kSettings[] = {"order", "data-type", "lang", "collation", "case-order"};
+            size_t length = 1;
+            for (const char* name : kSettings) length += 2 + (attr(e, name) ? std::strlen(attr(e, name)) : 0);
+            char* settings = static_cast<char*>(xslt_alloc(length));
+            if (!settings) break;
+            size_t at = 0;
+            for (const char* name : kSettings) {
+                const char* v = attr(e, name);
+                settings[at++] = v ? '=' : '-';
+                if (v) {
+                    std::memcpy(settings + at, v, std::strlen(v));
+                    at += std::strlen(v);
+                }
+                settings[at++] = '\x02';
+            }
+            settings[at] = '\0';
+            instr->text = settings;
             break;
+        }
         case XSLT_OP_MAP_ENTRY:
             instr->test = compile_attr_sp(c, e, "key");
             instr->select = compile_attr_sp(c, e, "select");

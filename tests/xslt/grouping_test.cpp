@@ -152,6 +152,103 @@ TEST(XsltMerge, TwoSortedInputs) {
               "<out><m k=\"10\"/><m k=\"9\"/></out>");
 }
 
+// How keys order the runs: typed numbers and data-type='number' as numbers,
+// each key in its own direction, order and data-type as attribute value
+// templates, inputs read from each anchor of for-each-item.
+TEST(XsltMerge, KeysOrderByTheirTypeAndSettings) {
+    const char* numbers = "<r><a><v k='9' j='x'/><v k='10' j='y'/></a><b><v k='9' j='z'/><v k='100' j='w'/></b></r>";
+    struct merge_case {
+        const char* name;
+        const char* keys;
+        const char* source;
+        const char* expected;
+    };
+    const merge_case cases[] = {
+        {"typed numbers", "<xsl:merge-key select='number(@k)'/>", numbers,
+         "<out><m k=\"9\" n=\"2\"/><m k=\"10\" n=\"1\"/><m k=\"100\" n=\"1\"/></out>"},
+        {"data-type number", "<xsl:merge-key select='@k' data-type='number'/>", numbers,
+         "<out><m k=\"9\" n=\"2\"/><m k=\"10\" n=\"1\"/><m k=\"100\" n=\"1\"/></out>"},
+        {"order as a value template", "<xsl:merge-key select='xs:integer(@k)' order=\"{'desc' || 'ending'}\"/>",
+         "<r><a><v k='10'/><v k='9'/></a><b><v k='100'/></b></r>",
+         "<out><m k=\"100\" n=\"1\"/><m k=\"10\" n=\"1\"/><m k=\"9\" n=\"1\"/></out>"},
+        {"each key its own direction",
+         "<xsl:merge-key select='string(@j)' order='descending'/><xsl:merge-key select='number(@k)'/>",
+         "<r><a><v j='b' k='9'/><v j='b' k='10'/><v j='a' k='1'/></a><b/></r>",
+         "<out><m k=\"b\x01" "9\" n=\"1\"/><m k=\"b\x01" "10\" n=\"1\"/><m k=\"a\x01" "1\" n=\"1\"/></out>"},
+        {"dates by their instant", "<xsl:merge-key select='xs:dateTime(@k)'/>",
+         "<r><a><v k='2002-10-06T03:00:00Z'/></a><b><v k='2002-10-05T23:30:00-04:00'/></b></r>",
+         "<out><m k=\"2002-10-06T03:00:00Z\" n=\"1\"/><m k=\"2002-10-05T23:30:00-04:00\" n=\"1\"/></out>"},
+    };
+    for (const merge_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xsl = sheet(
+            "<xsl:template match='/'><out><xsl:merge>"
+            "<xsl:merge-source name='a' select='r/a/v'>" + std::string(c.keys) + "</xsl:merge-source>"
+            "<xsl:merge-source name='b' select='r/b/v'>" + c.keys + "</xsl:merge-source>"
+            "<xsl:merge-action><m k='{current-merge-key()}' n='{count(current-merge-group())}'/></xsl:merge-action>"
+            "</xsl:merge></out></xsl:template>",
+            "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+        std::string got = run(xsl, c.source);
+        for (char& ch : got)
+            if (ch == '\x01') ch = '|';
+        std::string want = c.expected;
+        for (char& ch : want)
+            if (ch == '\x01') ch = '|';
+        EXPECT_EQ(got, want);
+    }
+    // Every anchor of for-each-item gives the source an input sequence.
+    std::string anchored = sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source for-each-item='r/a, r/b' select='v'><xsl:merge-key select='number(@k)'/></xsl:merge-source>"
+        "<xsl:merge-action><m k='{current-merge-key()}'/></xsl:merge-action></xsl:merge></out></xsl:template>",
+        "3.0");
+    EXPECT_EQ(run(anchored, "<r><a><v k='2'/><v k='10'/></a><b><v k='9'/></b></r>"),
+              "<out><m k=\"2\"/><m k=\"9\"/><m k=\"10\"/></out>");
+}
+
+// Merges that cannot be done are errors, not a result in some order.
+TEST(XsltMerge, KeysThatCannotBeComparedAreErrors) {
+    const char* xml = "<r><a><v k='1'/><v k='2'/></a><b><v k='1'/></b></r>";
+    struct error_case {
+        const char* name;
+        const char* a_keys;
+        const char* b_keys;
+        const char* code;
+    };
+    const error_case cases[] = {
+        {"a key of two items", "<xsl:merge-key select='@k, @k'/>", "<xsl:merge-key select='@k'/>", "XTTE1020"},
+        {"a date against an untyped value", "<xsl:merge-key select='xs:date(\"2001-01-0\" || @k)'/>",
+         "<xsl:merge-key select='@k'/>", "XTTE2230"},
+        {"a number against a string", "<xsl:merge-key select='number(@k)'/>", "<xsl:merge-key select='string(@k)'/>",
+         "XTTE2230"},
+        {"order given on one source only", "<xsl:merge-key select='@k' order='ascending'/>",
+         "<xsl:merge-key select='@k'/>", "XTDE2210"},
+        {"different data types", "<xsl:merge-key select='@k' data-type='number'/>",
+         "<xsl:merge-key select='@k' data-type='text'/>", "XTDE2210"},
+        {"different numbers of keys", "<xsl:merge-key select='@k'/><xsl:merge-key select='@k'/>",
+         "<xsl:merge-key select='@k'/>", "XTDE2210"},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xsl = sheet(
+            "<xsl:template match='/'><out><xsl:merge>"
+            "<xsl:merge-source select='r/a/v'>" + std::string(c.a_keys) + "</xsl:merge-source>"
+            "<xsl:merge-source select='r/b/v'>" + c.b_keys + "</xsl:merge-source>"
+            "<xsl:merge-action><m/></xsl:merge-action></xsl:merge></out></xsl:template>",
+            "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+        std::string got = run(xsl, xml);
+        EXPECT_NE(got.find(c.code), std::string::npos) << got;
+    }
+    std::string both = sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source for-each-item='r' for-each-source=\"'x.xml'\" select='a'>"
+        "<xsl:merge-key select='.'/></xsl:merge-source>"
+        "<xsl:merge-action><m/></xsl:merge-action></xsl:merge></out></xsl:template>",
+        "3.0");
+    std::string got = run(both, xml);
+    EXPECT_NE(got.find("XTSE3195"), std::string::npos) << got;
+}
+
 TEST(XsltMerge, NestedMergeInsideGroupKeepsBothStates) {
     // A merge inside a group body: the group state survives the merge, and
     // an inner descending merge does not turn the outer order around.
