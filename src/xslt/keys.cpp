@@ -5,6 +5,8 @@
 // holding spaces ("New York") find their nodes. Attributes are indexed too
 // when a declaration can match them. The table grows as it fills, so large
 // indexes keep short probes.
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,25 +113,96 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
     return true;
 }
 
-// Indexes item under every item of the use value. False when memory ran out.
-bool index_use_value(quorvel_xslt_key_table* table, const quorvel_xpath_result* use, quorvel_node* item,
-                     uint64_t source) {
-    if (use->kind == XPATH_NODESET) {
-        const quorvel_xpath_node_set* set = use->value.nodeset;
+// From XSLT 2.0 on, typed atomic values (numbers, dates, booleans...) are
+// key values of their own type: they are filed and looked up under a key
+// text of their type, so 4 and 4.0 are one value, 4 and '4' are not, and
+// times compare by their instant (the text maps key them by). Numbers of
+// every numeric type compare as doubles, as eq compares them. Strings and
+// the values of nodes are filed under their text as before, the fast path
+// of every 1.0 key.
+constexpr const char kNaNKey[] = "\x03#NaN";  // equal to no value, itself included
+
+char* number_key(double v) {
+    char form[48];
+    if (v != v) return strdup(kNaNKey);
+    if (v == 0) v = 0;  // -0 is 0
+    std::snprintf(form, sizeof form, "\x03#%.17g", v);
+    return strdup(form);
+}
+
+// The key text of a typed item (a tagged carrier), or NULL with *typed
+// false for any other item. NULL with *typed set when memory ran out.
+char* typed_item_key(const quorvel_node* n, bool* typed) {
+    *typed = false;
+    if (n->kind != kXpathCarrierNode) return nullptr;
+    const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    if (c->ref_kind != XPATH_REF_NONE || c->length < 2 || c->text[0] != kXpathTagMark) return nullptr;
+    char tag = c->text[1];
+    if (tag == 'U' || tag == kXpathTagAttribute) return nullptr;
+    *typed = true;
+    if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagFloat || tag == kXpathTagDouble) {
+        const char* body = c->text + 2;
+        double v = !std::strcmp(body, "INF") ? HUGE_VAL : !std::strcmp(body, "-INF") ? -HUGE_VAL
+                                                                                        : xpath_string_to_number(body);
+        return number_key(v);
+    }
+    size_t length = 0;
+    return xpath_map_key_of_item_text(c->text, c->length, &length);
+}
+
+// The same for a value that is no sequence: a number, a boolean or a typed
+// string.
+char* typed_value_key(const quorvel_xpath_result* r, bool* typed) {
+    *typed = false;
+    if (r->kind == XPATH_STRING && !(r->type_name && std::strcmp(r->type_name, "xs:string") &&
+                                     std::strcmp(r->type_name, "xs:untypedAtomic") &&
+                                     std::strcmp(r->type_name, "xs:anyURI")))
+        return nullptr;
+    *typed = true;
+    if (r->kind == XPATH_NUMBER) return number_key(r->value.number);
+    quorvel_node* item = xpath_value_to_item(r, 0);
+    if (!item) return nullptr;
+    bool tagged = false;
+    char* key = typed_item_key(item, &tagged);
+    if (!tagged) key = get_node_text(item);
+    xpath_nodeset_dispose_node(item);
+    return key;
+}
+
+// Calls use(text) with the key text of every item of value: strings and
+// node values as their text, typed values by typed_*_key when typed is set.
+// NaN is skipped. False when memory ran out or use said so.
+template <typename Use>
+bool each_key_text(const quorvel_xpath_result* value, bool typed, Use&& use) {
+    auto give = [&](char* text) {
+        if (!text) return false;
+        bool ok = !std::strcmp(text, kNaNKey) || use(text);
+        std::free(text);
+        return ok;
+    };
+    if (value->kind == XPATH_NODESET) {
+        const quorvel_xpath_node_set* set = value->value.nodeset;
         for (size_t i = 0; set && i < set->count; i++) {
-            char* text = get_node_text(set->items[i]);
-            if (!text) return false;
-            bool ok = index_put(table, text, item, source);
-            std::free(text);
-            if (!ok) return false;
+            bool is_typed = false;
+            char* text = typed ? typed_item_key(set->items[i], &is_typed) : nullptr;
+            if (!is_typed) text = get_node_text(set->items[i]);
+            if (!give(text)) return false;
         }
         return true;
     }
-    char* text = xpath_to_string(use);
-    if (!text) return false;
-    bool ok = index_put(table, text, item, source);
-    std::free(text);
-    return ok;
+    bool is_typed = false;
+    char* text = typed ? typed_value_key(value, &is_typed) : nullptr;
+    if (!is_typed) text = xpath_to_string(value);
+    return give(text);
+}
+
+bool typed_keys(const quorvel_xslt_transform* t) { return t->stylesheet && t->stylesheet->version >= 2; }
+
+// Indexes item under every item of the use value. False when memory ran out.
+bool index_use_value(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xpath_result* use,
+                     quorvel_node* item, uint64_t source) {
+    return each_key_text(use, typed_keys(t),
+                         [&](const char* text) { return index_put(table, text, item, source); });
 }
 
 // Whether a declaration's match may select attributes: only then are the
@@ -152,7 +225,7 @@ bool offer(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorv
     quorvel_xpath_result* use = xslt_eval(t, k->use, item);
     t->ns_set = saved_ns;
     if (!use) return false;
-    bool ok = index_use_value(table, use, item, source);
+    bool ok = index_use_value(t, table, use, item, source);
     quorvel_xpath_result_free(use);
     return ok;
 }
@@ -398,19 +471,9 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         return nullptr;
     }
     size_t hits = 0;
-    bool ok = true;
-    if (value->kind == XPATH_NODESET) {
-        const quorvel_xpath_node_set* set = value->value.nodeset;
-        for (size_t i = 0; ok && set && i < set->count; i++) {
-            char* text = get_node_text(set->items[i]);
-            ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
-            std::free(text);
-        }
-    } else {
-        char* text = xpath_to_string(value);
-        ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
-        std::free(text);
-    }
+    bool ok = each_key_text(value, typed_keys(t), [&](const char* text) {
+        return lookup(r->value.nodeset, table, text, first_only, &hits);
+    });
     xpath_result_free(value);
     // One value's nodes are already in document order without repeats.
     if (ok && hits > 1) ok = xpath_nodeset_sort_doc_order(context, r->value.nodeset);

@@ -84,6 +84,43 @@ TEST(XsltFunctionsKeys, LookupTable) {
     }
 }
 
+// From XSLT 2.0 on a typed key value is a value of its type: numbers match
+// numbers of any numeric type (not their text), dates match by instant,
+// NaN matches nothing. XSLT 1.0 compares the texts.
+TEST(XsltFunctionsKeys, TypedValuesMatchByTypeAndValue) {
+    const char source[] =
+        "<r><i id='a' v='4' t='2002-10-06T03:00:00Z'/><i id='b' v='4.0' t='2002-10-05T23:00:00-04:00'/>"
+        "<i id='c' v='NaN' t='2002-10-06T03:00:00+01:00'/><i id='d' v='x' t='2002-10-06T02:00:00Z'/></r>";
+    struct {
+        const char* version;
+        const char* use;
+        const char* lookup;
+        const char* expected;
+    } cases[] = {
+        {"2.0", "number(@v)", "4", "a,b"},
+        {"2.0", "number(@v)", "4.0e0", "a,b"},
+        {"2.0", "number(@v)", "'4'", ""},
+        {"2.0", "number(@v)", "number('NaN')", ""},
+        {"2.0", "@v", "'4'", "a"},
+        {"2.0", "@v", "4", ""},
+        {"2.0", "xs:dateTime(@t)", "xs:dateTime('2002-10-05T22:00:00-05:00')", "a,b"},
+        {"2.0", "xs:dateTime(@t)", "'2002-10-06T03:00:00Z'", ""},
+        {"2.0", "string-length(@v)", "(1, 3)", "a,b,c,d"},
+        {"1.0", "number(@v)", "'4'", "a,b"},
+        {"1.0", "@v", "4", "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.use + " " + c.lookup);
+        std::string xsl = sheet(std::string("<xsl:key name='k' match='i' use=\"") + c.use +
+                                    "\"/><xsl:template match='/'><o><xsl:for-each select=\"key('k', " + c.lookup +
+                                    ")\"><xsl:if test='position() &gt; 1'>,</xsl:if><xsl:value-of select='@id'/>"
+                                    "</xsl:for-each></o></xsl:template>",
+                                c.version, " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+        std::string expected = *c.expected ? std::string("<o>") + c.expected + "</o>" : "<o/>";
+        EXPECT_EQ(run(xsl, source), expected);
+    }
+}
+
 // key() with a third argument answers from that node's document, and only
 // with nodes inside its subtree.
 TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {
