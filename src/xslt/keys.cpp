@@ -222,7 +222,24 @@ bool offer(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorv
     if (!xslt_pattern_matches_ex(&k->match, item, table->document, k->ns_set, t)) return true;
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
     t->ns_set = k->ns_set;
-    quorvel_xpath_result* use = xslt_eval(t, k->use, item);
+    quorvel_xpath_result* use = nullptr;
+    if (k->use) {
+        use = xslt_eval(t, k->use, item);
+    } else {
+        // The content runs as a template body would: it sees the globals,
+        // and its own variables go when it ends.
+        quorvel_xslt_binding* saved_bindings = t->bindings;
+        t->bindings = t->global_bindings;
+        t->vars_dirty = 1;
+        use = xslt_capture_sequence(t, k->body, item);
+        xslt_pop_bindings(t, t->global_bindings);
+        t->bindings = saved_bindings;
+        t->vars_dirty = 1;
+        if (t->failed && use) {
+            quorvel_xpath_result_free(use);
+            use = nullptr;
+        }
+    }
     t->ns_set = saved_ns;
     if (!use) return false;
     bool ok = index_use_value(t, table, use, item, source);
@@ -231,7 +248,7 @@ bool offer(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorv
 }
 
 bool decl_named(const quorvel_xslt_key_decl* k, const char* name) {
-    return k->name && !std::strcmp(k->name, name) && k->match.compiled && k->use;
+    return k->name && !std::strcmp(k->name, name) && k->match.compiled && (k->use || k->body);
 }
 
 // The walk of build over the declarations named[0..count).

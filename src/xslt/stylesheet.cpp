@@ -596,6 +596,10 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
         if (key->match.compiled) xslt_pattern_compile_steps(&key->match, match);
     }
     key->use = compile_attr_sp(c, element, "use");
+    // Without use, the key's content gives its values.
+    key->body = parse_content_ws(c, element);
+    if (key->body && attr(element, "use"))
+        xslt_compile_fail(c, element, "XTSE1205: xsl:key has a use attribute and content: one of them gives the values");
     key->ns_set = xslt_ns_set_in_scope(element);
     quorvel_xslt_key_decl** tail = &c->stylesheet->keys;
     while (*tail) tail = &(*tail)->next;

@@ -121,6 +121,35 @@ TEST(XsltFunctionsKeys, TypedValuesMatchByTypeAndValue) {
     }
 }
 
+// An xsl:key without use takes its values from its content, run with the
+// matched node as context; its variables do not outlive it. A key with both
+// is refused.
+TEST(XsltFunctionsKeys, ContentGivesTheValuesWithoutUse) {
+    const char source[] = "<r><b>John</b><b>Mary</b><b>Ann</b><b>Phil</b></r>";
+    const char* lookup =
+        "<xsl:template match='/'><o><xsl:for-each select='key(\"k\", 4)'><xsl:value-of select='.'/></xsl:for-each>"
+        "|<xsl:value-of select='key(\"k\", \"a\")'/></o></xsl:template>";
+    EXPECT_EQ(run(sheet(std::string("<xsl:key name='k' match='b'><xsl:variable name='n' select='string-length(.)'/>"
+                                    "<xsl:sequence select='$n, lower-case(substring(., 1, 1))'/></xsl:key>") +
+                            lookup,
+                        "2.0"),
+                  source),
+              "<o>JohnMaryPhil|Ann</o>");
+    // Through a template rule of another mode.
+    EXPECT_EQ(run(sheet(std::string("<xsl:key name='k' match='b'><xsl:apply-templates select='.' mode='v'/></xsl:key>"
+                                    "<xsl:template match='b' mode='v'><xsl:sequence select='string-length(.)'/>"
+                                    "</xsl:template>") +
+                            lookup,
+                        "2.0"),
+                  source),
+              "<o>JohnMaryPhil|</o>");
+    std::string both = run(sheet(std::string("<xsl:key name='k' match='b' use='.'><xsl:sequence select='1'/></xsl:key>") +
+                                     lookup,
+                                 "2.0"),
+                           source);
+    EXPECT_NE(both.find("XTSE1205"), std::string::npos) << both;
+}
+
 // key() with a third argument answers from that node's document, and only
 // with nodes inside its subtree.
 TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {
