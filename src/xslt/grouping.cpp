@@ -838,6 +838,10 @@ quorvel_xpath_result* xslt_fn_current_grouping_key(quorvel_xpath_context* contex
 
 quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t) {
     quorvel_xslt_transform* t = transform_of(context);
+    if (t && !t->current_merge_key) {
+        xpath_context_fail(context, "XTDE3510: current-merge-key() is used outside an xsl:merge-action");
+        return nullptr;
+    }
     const char* key = t && t->current_merge_key ? t->current_merge_key : "";
     return fn_string_result_copy(context, key, std::strlen(key));
 }
@@ -845,6 +849,10 @@ quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, 
 quorvel_xpath_result* xslt_fn_current_merge_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                   size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
+    if (t && !t->current_merge_key) {
+        xpath_context_fail(context, "XTDE3480: current-merge-group() is used outside an xsl:merge-action");
+        return nullptr;
+    }
     char* wanted = nullptr;
     if (count >= 1) {
         wanted = fn_arg_string(context, arguments[0]);

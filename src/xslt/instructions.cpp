@@ -804,6 +804,9 @@ bool plausible_name(const char* v) {
 
 }  // namespace
 
+// The attributes that hold patterns.
+constexpr const char* kPatternAttributes = "match count from group-starting-with group-ending-with";
+
 int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     // A stylesheet for a later version may use attributes this one does not know.
     if (compiler->stylesheet->version > 3) return 1;
@@ -832,6 +835,19 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
             return 0;
         }
         const char* value = quorvel_attribute_get_value(element, a);
+        if (value && word_listed(kPatternAttributes, qname, nullptr)) {
+            // A pattern is matched outside every merge action.
+            for (const char* f : {"current-merge-group", "current-merge-key"}) {
+                const char* at = std::strstr(value, f);
+                if (!at) continue;
+                at += std::strlen(f);
+                while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') at++;
+                if (*at != '(') continue;
+                xslt_compile_fail(compiler, element, "%s: %s() is used in the pattern %s=\"%s\"",
+                                  f[14] == 'g' ? "XTSE3470" : "XTSE3500", f, qname, value);
+                return 0;
+            }
+        }
         if (!value || std::strchr(value, '{')) continue;
         if (word_listed(kBooleanAttributes, qname, nullptr) && !boolean_value(value)) {
             xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" must be yes or no", qname, value);

@@ -249,6 +249,38 @@ TEST(XsltMerge, KeysThatCannotBeComparedAreErrors) {
     EXPECT_NE(got.find("XTSE3195"), std::string::npos) << got;
 }
 
+// current-merge-group() and current-merge-key() exist only in the merge
+// action itself: a template it calls, or a pattern, is outside it.
+TEST(XsltMerge, MergeFunctionsOutsideTheActionAreErrors) {
+    const char* xml = "<r><a><v k='1'/></a><b/></r>";
+    struct outside_case {
+        const char* name;
+        const char* action;
+        const char* extra;  // templates beside the one that merges
+        const char* code;
+    };
+    const outside_case cases[] = {
+        {"group in a called template", "<xsl:call-template name='n'/>",
+         "<xsl:template name='n'><xsl:value-of select='current-merge-group()'/></xsl:template>", "XTDE3480"},
+        {"key in an applied template", "<xsl:apply-templates select='.' mode='m'/>",
+         "<xsl:template match='v' mode='m'><xsl:value-of select='current-merge-key()'/></xsl:template>", "XTDE3510"},
+        {"group in a pattern", "<xsl:number count='*[count(current-merge-group()) = 1]'/>", "", "XTSE3470"},
+        {"key in a pattern", "<xsl:apply-templates select='.' mode='m'/>",
+         "<xsl:template match=\"v[current-merge-key () = '1']\" mode='m'/>", "XTSE3500"},
+    };
+    for (const outside_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xsl = sheet(
+            "<xsl:template match='/'><out><xsl:merge>"
+            "<xsl:merge-source select='r/a/v'><xsl:merge-key select='@k'/></xsl:merge-source>"
+            "<xsl:merge-action>" + std::string(c.action) + "</xsl:merge-action></xsl:merge></out></xsl:template>" +
+                c.extra,
+            "3.0");
+        std::string got = run(xsl, xml);
+        EXPECT_NE(got.find(c.code), std::string::npos) << got;
+    }
+}
+
 TEST(XsltMerge, NestedMergeInsideGroupKeepsBothStates) {
     // A merge inside a group body: the group state survives the merge, and
     // an inner descending merge does not turn the outer order around.
