@@ -403,6 +403,28 @@ void keep_inside(quorvel_xpath_node_set* set, const quorvel_node* top) {
     set->count = out;
 }
 
+// A prefixed key name as the declarations keep it: {uri}local, the prefix
+// resolved where key() is called (Q{uri}local is taken as it is). A prefix
+// that is not bound leaves the name as written. False when memory ran out
+// (*name freed).
+bool expand_key_name(quorvel_xpath_context* context, char** name) {
+    char* n = *name;
+    if (n[0] == 'Q' && n[1] == '{') {
+        std::memmove(n, n + 1, std::strlen(n));
+        return true;
+    }
+    const char* colon = std::strchr(n, ':');
+    if (!colon || n[0] == '{') return true;
+    const char* uri = xpath_static_prefix_uri(context, n, static_cast<size_t>(colon - n));
+    if (!uri || !*uri) return true;
+    size_t length = std::strlen(uri) + std::strlen(colon + 1) + 3;
+    char* expanded = static_cast<char*>(std::malloc(length));
+    if (expanded) std::snprintf(expanded, length, "{%s}%s", uri, colon + 1);
+    std::free(n);
+    *name = expanded;
+    return expanded != nullptr;
+}
+
 quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
     xpath_context_fail(context, "Out of memory");
     return nullptr;
@@ -425,6 +447,10 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
     if (!name) {
         xpath_result_free(r);
         return nullptr;
+    }
+    if (!expand_key_name(context, &name)) {
+        xpath_result_free(r);
+        return out_of_memory(context);
     }
     // The index of the document the context node belongs to, or that of
     // the third argument's node, whose subtree then bounds the answer.

@@ -589,7 +589,24 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
 void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
     auto* key = static_cast<quorvel_xslt_key_decl*>(xslt_calloc(1, sizeof(quorvel_xslt_key_decl)));
     if (!key) return;
-    key->name = xslt_strdup(attr(element, "name"));
+    // A prefixed name is kept as {uri}local, the form key() looks it up by,
+    // so two prefixes of one namespace name one key.
+    const char* name = attr(element, "name");
+    const char* colon = name ? std::strchr(name, ':') : nullptr;
+    const char* uri = nullptr;
+    char prefix[128];
+    if (colon && static_cast<size_t>(colon - name) < sizeof prefix) {
+        std::memcpy(prefix, name, static_cast<size_t>(colon - name));
+        prefix[colon - name] = '\0';
+        uri = quorvel_element_namespace_for_prefix(element, prefix);
+    }
+    if (uri && *uri) {
+        size_t length = std::strlen(uri) + std::strlen(colon + 1) + 3;
+        key->name = static_cast<char*>(xslt_alloc(length));
+        if (key->name) std::snprintf(key->name, length, "{%s}%s", uri, colon + 1);
+    } else {
+        key->name = xslt_strdup(name && name[0] == 'Q' && name[1] == '{' ? name + 1 : name);
+    }
     const char* match = attr(element, "match");
     if (nonempty(match)) {
         key->match.compiled = compile_attr_sp(c, element, "match");

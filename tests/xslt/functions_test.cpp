@@ -150,6 +150,33 @@ TEST(XsltFunctionsKeys, ContentGivesTheValuesWithoutUse) {
     EXPECT_NE(both.find("XTSE1205"), std::string::npos) << both;
 }
 
+// A prefixed key name is its namespace and local name: any prefix bound to
+// the namespace finds the key, the same prefix bound elsewhere does not.
+TEST(XsltFunctionsKeys, PrefixedNamesCompareByNamespace) {
+    struct {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"count(key('b:k', 'Oslo'))", "<o>3</o>"},
+        {"count(key('a:k', 'Oslo'))", "<o>3</o>"},
+        {"count(key('Q{u}k', 'Oslo'))", "<o>3</o>"},
+        {"count(key('c:k', 'Oslo'))", "ERROR"},
+        {"count(key('k', 'Oslo'))", "ERROR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string xsl = sheet(std::string("<xsl:key name='a:k' match='p' use='@c'/>"
+                                            "<xsl:template match='/'><o><xsl:value-of select=\"") +
+                                    c.call + "\"/></o></xsl:template>",
+                                "2.0", " xmlns:a='u' xmlns:b='u' xmlns:c='v' exclude-result-prefixes='a b c'");
+        std::string got = run(xsl, kCities);
+        if (std::string(c.expected) == "ERROR")
+            EXPECT_NE(got.find("XTDE1260"), std::string::npos) << got;
+        else
+            EXPECT_EQ(got, c.expected);
+    }
+}
+
 // key() with a third argument answers from that node's document, and only
 // with nodes inside its subtree.
 TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {
