@@ -34,6 +34,7 @@ struct quorvel_xslt_key_table {
     size_t capacity;  // power of two
     size_t count;
     quorvel_xslt_key_table* next;
+    bool composite;  // its declarations say composite="yes"
 };
 
 namespace {
@@ -171,12 +172,12 @@ char* typed_value_key(const quorvel_xpath_result* r, bool* typed) {
 
 // Calls use(text) with the key text of every item of value: strings and
 // node values as their text, typed values by typed_*_key when typed is set.
-// NaN is skipped. False when memory ran out or use said so.
+// False when memory ran out or use said so.
 template <typename Use>
 bool each_key_text(const quorvel_xpath_result* value, bool typed, Use&& use) {
     auto give = [&](char* text) {
         if (!text) return false;
-        bool ok = !std::strcmp(text, kNaNKey) || use(text);
+        bool ok = use(text);
         std::free(text);
         return ok;
     };
@@ -198,11 +199,35 @@ bool each_key_text(const quorvel_xpath_result* value, bool typed, Use&& use) {
 
 bool typed_keys(const quorvel_xslt_transform* t) { return t->stylesheet && t->stylesheet->version >= 2; }
 
-// Indexes item under every item of the use value. False when memory ran out.
+// Calls use(text) with each key text of value (NaN, which equals nothing,
+// left out), or for a composite key once with the texts of all its items
+// joined by 0x04, a byte no key text holds (never when one item is NaN).
+// False when memory ran out or use said so.
+template <typename Use>
+bool each_value(const quorvel_xpath_result* value, bool typed, bool composite, Use&& use) {
+    if (!composite)
+        return each_key_text(value, typed, [&](const char* text) { return !std::strcmp(text, kNaNKey) || use(text); });
+    fn_text joined;
+    bool nan = false, first = true;
+    bool ok = each_key_text(value, typed, [&](const char* text) {
+        nan = nan || !std::strcmp(text, kNaNKey);
+        if (!first) joined.append('\x04');
+        first = false;
+        joined.append(text);
+        return true;
+    });
+    char* text = joined.take();
+    ok = ok && text && (nan || use(text));
+    std::free(text);
+    return ok;
+}
+
+// Indexes item under every item of the use value, or a composite key's
+// under its whole value. False when memory ran out.
 bool index_use_value(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xpath_result* use,
                      quorvel_node* item, uint64_t source) {
-    return each_key_text(use, typed_keys(t),
-                         [&](const char* text) { return index_put(table, text, item, source); });
+    return each_value(use, typed_keys(t), table->composite,
+                      [&](const char* text) { return index_put(table, text, item, source); });
 }
 
 // Whether a declaration's match may select attributes: only then are the
@@ -323,9 +348,9 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
         if (k->document == doc && !std::strcmp(k->name, name)) return k;
         tail = &k->next;
     }
-    bool declared = false;
+    const quorvel_xslt_key_decl* declared = nullptr;
     for (const quorvel_xslt_key_decl* k = t->stylesheet ? t->stylesheet->keys : nullptr; k && !declared; k = k->next)
-        declared = decl_named(k, name);
+        if (decl_named(k, name)) declared = k;
     if (!declared) return nullptr;
     auto* table = static_cast<quorvel_xslt_key_table*>(quorvel_work_calloc(sizeof(quorvel_xslt_key_table)));
     size_t length = std::strlen(name);
@@ -345,6 +370,7 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
     std::memcpy(table->name, name, length + 1);
     table->document = doc;
     table->capacity = kFirstCapacity;
+    table->composite = declared->composite != 0;
     // Listed before the walk: a use expression that calls key() with this
     // name meanwhile sees the part built so far instead of starting again.
     *tail = table;
@@ -514,7 +540,7 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         return nullptr;
     }
     size_t hits = 0;
-    bool ok = each_key_text(value, typed_keys(t), [&](const char* text) {
+    bool ok = each_value(value, typed_keys(t), table->composite, [&](const char* text) {
         return lookup(r->value.nodeset, table, text, first_only, &hits);
     });
     xpath_result_free(value);

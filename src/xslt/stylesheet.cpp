@@ -613,6 +613,7 @@ void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
         if (key->match.compiled) xslt_pattern_compile_steps(&key->match, match);
     }
     key->use = compile_attr_sp(c, element, "use");
+    key->composite = yes_value(attr(element, "composite"));
     // Without use, the key's content gives its values.
     key->body = parse_content_ws(c, element);
     if (key->body && attr(element, "use"))

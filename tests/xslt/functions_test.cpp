@@ -177,6 +177,32 @@ TEST(XsltFunctionsKeys, PrefixedNamesCompareByNamespace) {
     }
 }
 
+// composite="yes": the whole use sequence is one key value, looked up by a
+// whole sequence of the same values in the same order.
+TEST(XsltFunctionsKeys, CompositeKeysMatchWholeSequences) {
+    const char source[] = "<r><i a='x' b='1' id='p'/><i a='x' b='2' id='q'/><i a='1' b='x' id='s'/>"
+                          "<i a='x' b='1' id='t'/></r>";
+    struct {
+        const char* lookup;
+        const char* expected;
+    } cases[] = {
+        {"('x', '1')", "pt"},
+        {"('1', 'x')", "s"},
+        {"'x'", ""},
+        {"('x', '1', 'x')", ""},
+        {"('x', 2)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookup);
+        std::string xsl = sheet(std::string("<xsl:key name='k' match='i' use='@a, string(@b)' composite='yes'/>"
+                                            "<xsl:template match='/'><o><xsl:value-of select=\"key('k', ") +
+                                    c.lookup + ")/@id\" separator=''/></o></xsl:template>",
+                                "3.0");
+        std::string expected = *c.expected ? std::string("<o>") + c.expected + "</o>" : "<o/>";
+        EXPECT_EQ(run(xsl, source), expected);
+    }
+}
+
 // key() with a third argument answers from that node's document, and only
 // with nodes inside its subtree.
 TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {
