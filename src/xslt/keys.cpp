@@ -4,7 +4,10 @@
 // its whole string value, as a lookup value is looked up whole, so values
 // holding spaces ("New York") find their nodes. Attributes are indexed too
 // when a declaration can match them. The table grows as it fills, so large
-// indexes keep short probes.
+// indexes keep short probes. From XSLT 2.0 on typed values (numbers, dates)
+// are indexed under a text of their type, so they match by value and type;
+// a composite key is indexed under its whole use sequence. Key names are
+// kept as {uri}local when prefixed.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

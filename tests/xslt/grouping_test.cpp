@@ -1,7 +1,9 @@
 // xsl:for-each-group (the four ways of forming groups, with and without
 // xsl:sort, nesting), xsl:merge, and the functions their bodies read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,23 @@ TEST(XsltMerge, KeysOrderByTheirTypeAndSettings) {
         "3.0");
     EXPECT_EQ(run(anchored, "<r><a><v k='2'/><v k='10'/></a><b><v k='9'/></b></r>"),
               "<out><m k=\"2\"/><m k=\"9\"/><m k=\"10\"/></out>");
+    // Every document for-each-source names does too.
+    char path[] = "/tmp/quorvel_merge_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const char other[] = "<a><v k='3'/><v k='11'/></a>";
+    ASSERT_EQ(write(fd, other, sizeof other - 1), static_cast<ssize_t>(sizeof other - 1));
+    close(fd);
+    std::string sourced = sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source for-each-source=\"'" + std::string(path) + "'\" select='a/v'>"
+        "<xsl:merge-key select='number(@k)'/></xsl:merge-source>"
+        "<xsl:merge-source select='r/a/v'><xsl:merge-key select='number(@k)'/></xsl:merge-source>"
+        "<xsl:merge-action><m k='{current-merge-key()}'/></xsl:merge-action></xsl:merge></out></xsl:template>",
+        "3.0");
+    std::string got = run(sourced, "<r><a><v k='2'/><v k='10'/></a></r>");
+    std::remove(path);
+    EXPECT_EQ(got, "<out><m k=\"2\"/><m k=\"3\"/><m k=\"10\"/><m k=\"11\"/></out>");
 }
 
 // Merges that cannot be done are errors, not a result in some order.
