@@ -264,11 +264,12 @@ struct merge_entry {
     size_t sequence;  // gathering order; its values start at sequence * key count
 };
 
-// How the keys at one place compare: ascending or descending, as numbers
-// where data-type says so.
+// How the keys at one place compare: ascending or descending, as numbers or
+// as text where data-type says so.
 struct merge_key_rule {
     bool descending;
-    bool numeric;
+    bool numeric;  // data-type="number"
+    bool text;     // data-type="text"
 };
 
 int compare_merge_values(const merge_value& a, const merge_value& b) {
@@ -379,6 +380,8 @@ bool merge_key_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* key, c
     } else if (rule.numeric) {
         v.kind = MERGE_NUMBER;
         v.number = ok ? xpath_string_to_number(v.text) : 0;
+    } else if (rule.text) {
+        v.kind = MERGE_STRING;
     } else if (only) {
         classify_item(v, only);
     } else if (r->kind == XPATH_NUMBER) {
@@ -698,6 +701,7 @@ bool read_merge_rules(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr
                 settings[k] = these;
                 g.rules[k].descending = setting_is(these, 0, "descending");
                 g.rules[k].numeric = setting_is(these, 1, "number");
+                g.rules[k].text = setting_is(these, 1, "text");
             } else {
                 bool same = !std::strcmp(settings[k], these);
                 std::free(these);

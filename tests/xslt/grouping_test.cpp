@@ -180,6 +180,9 @@ TEST(XsltMerge, KeysOrderByTheirTypeAndSettings) {
         {"dates by their instant", "<xsl:merge-key select='xs:dateTime(@k)'/>",
          "<r><a><v k='2002-10-06T03:00:00Z'/></a><b><v k='2002-10-05T23:30:00-04:00'/></b></r>",
          "<out><m k=\"2002-10-06T03:00:00Z\" n=\"1\"/><m k=\"2002-10-05T23:30:00-04:00\" n=\"1\"/></out>"},
+        {"dates as text", "<xsl:merge-key select='xs:dateTime(@k)' data-type='text'/>",
+         "<r><a><v k='2002-10-06T03:00:00Z'/></a><b><v k='2002-10-05T23:00:00-04:00'/></b></r>",
+         "<out><m k=\"2002-10-05T23:00:00-04:00\" n=\"1\"/><m k=\"2002-10-06T03:00:00Z\" n=\"1\"/></out>"},
     };
     for (const merge_case& c : cases) {
         SCOPED_TRACE(c.name);
