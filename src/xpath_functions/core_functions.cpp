@@ -736,7 +736,12 @@ bool has_id_among(quorvel_document* doc, quorvel_element* e, const char* tokens)
             is_id = d && d->type && !std::strcmp(d->type, "ID");
         }
         if (!is_id) continue;
+        // An ID's value is read normalized, as xml:id and attribute types
+        // other than CDATA say: blanks around it do not count.
+        while (is_token_space(*value)) value++;
         size_t vn = std::strlen(value);
+        while (vn && is_token_space(value[vn - 1])) vn--;
+        if (!vn) continue;
         for (const char* p = tokens; *p;) {
             while (is_token_space(*p)) p++;
             const char* start = p;

@@ -6,6 +6,7 @@
 // back the outer state, so the functions always see the innermost group.
 // Keys are compared as strings.
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -244,25 +245,181 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
 
 // ---- Merging ------------------------------------------------------------------------------------
 
-struct merge_entry {
-    char* key;  // composite key, parts joined by 0x01; owned
-    quorvel_node* item;
-    size_t source;
-    size_t sequence;
+// One merge key value of one item: empty, a string (strings and untyped
+// values), a number, a point in time (dates and times, by their instant),
+// or another typed value, compared by its text within its own type.
+enum merge_value_kind : int32_t { MERGE_EMPTY, MERGE_STRING, MERGE_NUMBER, MERGE_INSTANT, MERGE_TYPED };
+
+struct merge_value {
+    int32_t kind;
+    char tag;       // MERGE_INSTANT, MERGE_TYPED: the type's tag
+    double number;  // MERGE_NUMBER, MERGE_INSTANT
+    char* text;     // owned string value; NULL counts as ""
 };
 
-// The comparison xsl:merge sorts its entries with: the composite keys in
-// byte order, the whole order reversed for a descending merge, equal keys
-// in gathering order. The direction travels with the comparator.
-struct merge_entry_cmp {
+struct merge_entry {
+    char* key;  // the key texts joined by 0x01 (current-merge-key()); owned
+    quorvel_node* item;
+    size_t source;
+    size_t sequence;  // gathering order; its values start at sequence * key count
+};
+
+// How the keys at one place compare: ascending or descending, as numbers or
+// as text where data-type says so.
+struct merge_key_rule {
     bool descending;
+    bool numeric;  // data-type="number"
+    bool text;     // data-type="text"
+};
+
+int compare_merge_values(const merge_value& a, const merge_value& b) {
+    if (a.kind == MERGE_EMPTY || b.kind == MERGE_EMPTY) return (a.kind != MERGE_EMPTY) - (b.kind != MERGE_EMPTY);
+    if (a.kind == MERGE_NUMBER || a.kind == MERGE_INSTANT) {
+        bool an = a.number != a.number, bn = b.number != b.number;  // NaN first, equal to itself
+        if (an || bn) return an && bn ? 0 : an ? -1 : 1;
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    }
+    int c = std::strcmp(a.text ? a.text : "", b.text ? b.text : "");
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// The comparison xsl:merge sorts its entries with: key by key, each in its
+// own direction; equal keys in gathering order.
+struct merge_entry_cmp {
+    const merge_value* values;
+    const merge_key_rule* rules;
+    size_t key_count;
+    int compare(const merge_entry& a, const merge_entry& b) const {
+        for (size_t k = 0; k < key_count; k++) {
+            int c = compare_merge_values(values[a.sequence * key_count + k], values[b.sequence * key_count + k]);
+            if (rules[k].descending) c = -c;
+            if (c) return c;
+        }
+        return 0;
+    }
     bool operator()(const merge_entry& a, const merge_entry& b) const {
-        int c = std::strcmp(a.key, b.key);
-        if (descending) c = -c;
-        if (c) return c < 0;
-        return a.sequence < b.sequence;
+        int c = compare(a, b);
+        return c ? c < 0 : a.sequence < b.sequence;
     }
 };
+
+// The type family of a typed atomic value's type name; 0 for strings and
+// types outside the families (which compare as strings).
+char family_tag(const char* type_name) {
+    if (!type_name) return 0;
+    for (const quorvel_xpath_family& f : xq_family_table)
+        if (!std::strcmp(f.type_name, type_name)) return f.tag == 'U' ? 0 : f.tag;
+    return 0;
+}
+
+double instant_of(const char* text) {
+    int64_t whole = 0;
+    double fraction = 0;
+    if (!quorvel_dt_instant(text, &whole, &fraction)) return 0;
+    return static_cast<double>(whole) + fraction;
+}
+
+double typed_number(const char* text) {
+    while (*text == ' ') text++;
+    if (!std::strcmp(text, "INF") || !std::strcmp(text, "+INF")) return HUGE_VAL;
+    if (!std::strcmp(text, "-INF")) return -HUGE_VAL;
+    return xpath_string_to_number(text);
+}
+
+// Sets the kind (and number) of a value from its one item, whose string
+// value v.text holds: a typed number, date or time, or another typed value.
+void classify_item(merge_value& v, const quorvel_node* item) {
+    v.kind = MERGE_STRING;
+    if (item->kind != kXpathCarrierNode) return;
+    const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    if (c->ref_kind != XPATH_REF_NONE || c->length < 2 || c->text[0] != kXpathTagMark) return;
+    char tag = c->text[1];
+    const char* body = c->text + 2;
+    if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagFloat || tag == kXpathTagDouble) {
+        v.kind = MERGE_NUMBER;
+        v.number = typed_number(body);
+    } else if (tag == 'T' || tag == kXpathTagEmpty || tag == 't') {
+        v.kind = MERGE_INSTANT;
+        v.tag = tag;
+        v.number = instant_of(body);
+    } else if (tag != 'U' && tag != kXpathTagAttribute) {
+        v.kind = MERGE_TYPED;
+        v.tag = tag;
+    }
+}
+
+// The value of one merge key for item. False when the run failed: the key
+// failed, held more than one item, or memory ran out.
+bool merge_key_value(quorvel_xslt_transform* t, const quorvel_xslt_instr* key, const merge_key_rule& rule,
+                     quorvel_node* item, merge_value& v) {
+    quorvel_xpath_result* r = xslt_eval(t, key->select, item);
+    if (!r) {
+        if (!t->failed) xslt_fail(t, "out of memory in xsl:merge");
+        return false;
+    }
+    const quorvel_node* only = nullptr;
+    size_t count = 1;
+    if (r->kind == XPATH_NODESET) {
+        count = 0;
+        const quorvel_xpath_node_set* set = r->value.nodeset;
+        for (size_t i = 0; set && i < set->count; i++)
+            if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) {
+                only = set->items[i];
+                count++;
+            }
+    }
+    if (count > 1) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "XTTE1020: a merge key holds %zu items, not one", count);
+        return false;
+    }
+    v.text = xpath_to_string(r);
+    bool ok = v.text != nullptr;
+    if (!count) {
+        v.kind = MERGE_EMPTY;
+    } else if (rule.numeric) {
+        v.kind = MERGE_NUMBER;
+        v.number = ok ? xpath_string_to_number(v.text) : 0;
+    } else if (rule.text) {
+        v.kind = MERGE_STRING;
+    } else if (only) {
+        classify_item(v, only);
+    } else if (r->kind == XPATH_NUMBER) {
+        v.kind = MERGE_NUMBER;
+        v.number = r->value.number;
+    } else if (r->kind == XPATH_BOOLEAN) {
+        v.kind = MERGE_TYPED;
+        v.tag = kXpathTagBoolean;
+    } else {
+        char tag = r->kind == XPATH_STRING ? family_tag(r->type_name) : 0;
+        v.kind = !tag ? MERGE_STRING : tag == 'T' || tag == 'E' || tag == 't' ? MERGE_INSTANT : MERGE_TYPED;
+        v.tag = tag;
+        if (v.kind == MERGE_INSTANT && ok) v.number = instant_of(v.text);
+    }
+    quorvel_xpath_result_free(r);
+    if (!ok) xslt_fail(t, "out of memory in xsl:merge");
+    return ok;
+}
+
+// The settings of a merge key, its attribute value templates evaluated.
+char* merge_key_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* key, quorvel_node* node) {
+    const char* text = key->text ? key->text : "";
+    if (std::strchr(text, '{') || std::strchr(text, '}')) return eval_avt(t, text, node);
+    return strdup(text);
+}
+
+// The value of one part ("=value" or "-") of a settings text; NULL when
+// the attribute is absent.
+bool setting_is(const char* settings, size_t part, const char* wanted) {
+    const char* p = settings;
+    for (size_t i = 0; i < part && p; i++) {
+        p = std::strchr(p, '\x02');
+        if (p) p++;
+    }
+    if (!p || *p != '=') return false;
+    size_t n = std::strlen(wanted);
+    return !std::strncmp(p + 1, wanted, n) && p[1 + n] == '\x02';
+}
 
 const quorvel_xslt_instr* first_merge_key(const quorvel_xslt_instr* list) {
     for (const quorvel_xslt_instr* i = list; i; i = i->next)
@@ -394,6 +551,176 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     return status;
 }
 
+namespace {
+
+// What one xsl:merge gathers: every item of every source with its key
+// values, and the selections that own the attribute and atomic items.
+struct merge_gathering {
+    quorvel_xslt_transform* t;
+    size_t key_count = 0;
+    merge_key_rule* rules = nullptr;
+    merge_value* values = nullptr;  // key_count per entry, by sequence
+    merge_entry* entries = nullptr;
+    size_t count = 0, capacity = 0;
+    quorvel_xpath_result** selections = nullptr;
+    size_t selection_count = 0, selection_capacity = 0;
+    // The kind and tag of the first value of each key, against which the
+    // types of the others are checked (MERGE_EMPTY: none seen yet).
+    merge_value* firsts = nullptr;
+
+    explicit merge_gathering(quorvel_xslt_transform* run) : t(run) {}
+    merge_gathering(const merge_gathering&) = delete;
+    merge_gathering& operator=(const merge_gathering&) = delete;
+    ~merge_gathering() {
+        for (size_t i = 0; i < count; i++) std::free(entries[i].key);
+        for (size_t i = 0; values && i < count * key_count; i++) std::free(values[i].text);
+        quorvel_work_free(entries);
+        quorvel_work_free(values);
+        quorvel_work_free(rules);
+        quorvel_work_free(firsts);
+        for (size_t i = 0; i < selection_count; i++) quorvel_xpath_result_free(selections[i]);
+        quorvel_work_free(selections);
+    }
+
+    bool oom() {
+        if (!t->failed) xslt_fail(t, "out of memory in xsl:merge");
+        return false;
+    }
+
+    bool keep(quorvel_xpath_result* r) {
+        if (selection_count == selection_capacity) {
+            size_t grown = selection_capacity ? selection_capacity * 2 : 8;
+            void* p = quorvel_work_realloc(selections, selection_count * sizeof(*selections), grown * sizeof(*selections));
+            if (!p) {
+                quorvel_xpath_result_free(r);
+                return oom();
+            }
+            selections = static_cast<quorvel_xpath_result**>(p);
+            selection_capacity = grown;
+        }
+        selections[selection_count++] = r;
+        return true;
+    }
+
+    bool room() {
+        if (count < capacity) return true;
+        size_t grown = capacity ? capacity * 2 : 16;
+        void* p = quorvel_work_realloc(entries, count * sizeof(merge_entry), grown * sizeof(merge_entry));
+        if (!p) return oom();
+        entries = static_cast<merge_entry*>(p);
+        size_t per = key_count ? key_count : 1;
+        void* q = quorvel_work_realloc(values, count * per * sizeof(merge_value), grown * per * sizeof(merge_value));
+        if (!q) return oom();
+        values = static_cast<merge_value*>(q);
+        std::memset(values + count * per, 0, (grown - count) * per * sizeof(merge_value));
+        capacity = grown;
+        return true;
+    }
+
+    // Values of different types at one key place cannot be ordered.
+    bool comparable(size_t k, const merge_value& v) {
+        if (v.kind == MERGE_EMPTY) return true;
+        merge_value& first = firsts[k];
+        if (first.kind == MERGE_EMPTY) {
+            first.kind = v.kind;
+            first.tag = v.tag;
+            return true;
+        }
+        if (first.kind == v.kind && first.tag == v.tag) return true;
+        xslt_fail(t, "XTTE2230: merge keys at place %zu are of types that cannot be compared", k + 1);
+        return false;
+    }
+
+    // Adds one item of a source with the key values keys give it.
+    bool add(quorvel_node* item, size_t source, const quorvel_xslt_instr* keys) {
+        if (!room()) return false;
+        merge_value* own = values + count * key_count;
+        // Counted before its keys are read: what they hold is freed with the
+        // gathering even when it stops half-way.
+        merge_entry& entry = entries[count];
+        entry = merge_entry{nullptr, item, source, count};
+        count++;
+        fn_text composite;
+        size_t k = 0;
+        for (const quorvel_xslt_instr* key = keys; key && k < key_count; key = key->next) {
+            if (key->kind != XSLT_OP_MERGE_KEY || !key->select) continue;
+            if (!merge_key_value(t, key, rules[k], item, own[k]) || !comparable(k, own[k])) return false;
+            if (k) composite.append('\x01');
+            composite.append(own[k].text ? own[k].text : "");
+            k++;
+        }
+        entry.key = composite.take();
+        if (!entry.key) entry.key = strdup("");
+        return entry.key ? true : oom();
+    }
+};
+
+size_t merge_key_count(const quorvel_xslt_instr* keys) {
+    size_t n = 0;
+    for (const quorvel_xslt_instr* k = keys; k; k = k->next) n += k->kind == XSLT_OP_MERGE_KEY && k->select;
+    return n;
+}
+
+// The merge keys a source uses: its own, or those placed directly under
+// xsl:merge.
+const quorvel_xslt_instr* keys_of(const quorvel_xslt_instr* merge, const quorvel_xslt_instr* source) {
+    return first_merge_key(source->children) ? source->children : merge->children;
+}
+
+// Reads the keys' settings: every source's keys must agree place by place,
+// the first source's say how each place compares. False when the run failed.
+bool read_merge_rules(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, merge_gathering& g,
+                      quorvel_node* node) {
+    const quorvel_xslt_instr* first = nullptr;
+    for (const quorvel_xslt_instr* src = instr->children; src && !first; src = src->next)
+        if (src->kind == XSLT_OP_MERGE_SOURCE) first = src;
+    g.key_count = merge_key_count(keys_of(instr, first));
+    size_t n = g.key_count ? g.key_count : 1;
+    g.rules = static_cast<merge_key_rule*>(quorvel_work_calloc(n * sizeof(merge_key_rule)));
+    g.firsts = static_cast<merge_value*>(quorvel_work_calloc(n * sizeof(merge_value)));
+    auto** settings = static_cast<char**>(quorvel_work_calloc(n * sizeof(char*)));
+    bool ok = g.rules && g.firsts && settings;
+    if (!ok) g.oom();
+    for (const quorvel_xslt_instr* src = instr->children; ok && src; src = src->next) {
+        if (src->kind != XSLT_OP_MERGE_SOURCE) continue;
+        const quorvel_xslt_instr* keys = keys_of(instr, src);
+        if (merge_key_count(keys) != g.key_count) {
+            xslt_fail(t, "XTDE2210: the merge sources have different numbers of merge keys");
+            ok = false;
+            break;
+        }
+        size_t k = 0;
+        for (const quorvel_xslt_instr* key = keys; ok && key; key = key->next) {
+            if (key->kind != XSLT_OP_MERGE_KEY || !key->select) continue;
+            char* these = merge_key_settings(t, key, node);
+            if (!these) {
+                ok = t->failed ? false : g.oom();
+                break;
+            }
+            if (!settings[k]) {
+                settings[k] = these;
+                g.rules[k].descending = setting_is(these, 0, "descending");
+                g.rules[k].numeric = setting_is(these, 1, "number");
+                g.rules[k].text = setting_is(these, 1, "text");
+            } else {
+                bool same = !std::strcmp(settings[k], these);
+                std::free(these);
+                if (!same) {
+                    xslt_fail(t, "XTDE2210: the merge keys at place %zu differ in order, data-type, lang, collation "
+                              "or case-order between the merge sources", k + 1);
+                    ok = false;
+                }
+            }
+            k++;
+        }
+    }
+    for (size_t k = 0; settings && k < n; k++) std::free(settings[k]);
+    quorvel_work_free(settings);
+    return ok;
+}
+
+}  // namespace
+
 int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     size_t source_count = 0;
     const quorvel_xslt_instr* action = nullptr;
@@ -402,77 +729,57 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
         else if (c->kind == XSLT_OP_MERGE_ACTION) action = c;
     }
     if (!source_count || !action) return 0;
-    merge_entry_cmp cmp{false};
-    merge_entry* entries = nullptr;
-    size_t entry_count = 0, entry_capacity = 0;
-    // Each source's selection stays alive until the end: it owns the
-    // attribute and atomic items among the entries.
-    auto* selections = static_cast<quorvel_xpath_result**>(quorvel_work_calloc(source_count * sizeof(quorvel_xpath_result*)));
-    if (!selections) {
-        xslt_fail(t, "out of memory in xsl:merge");
-        return -1;
-    }
-    bool failed = false;
+    merge_gathering gathered(t);
+    bool failed = !read_merge_rules(t, instr, gathered, node);
     size_t source_index = 0;
     for (const quorvel_xslt_instr* src = instr->children; src && !failed; src = src->next) {
         if (src->kind != XSLT_OP_MERGE_SOURCE) continue;
         size_t this_source = source_index++;
-        const quorvel_xslt_instr* keys = first_merge_key(src->children) ? src->children : instr->children;
-        if (src->children && src->children->kind == XSLT_OP_MERGE_KEY && src->children->start_at == 1)
-            cmp.descending = true;
+        const quorvel_xslt_instr* keys = keys_of(instr, src);
         if (!src->select) continue;
-        quorvel_xpath_result* r = xslt_eval(t, src->select, node);
-        if (!r) {
-            failed = t->failed != 0;
-            continue;
-        }
-        selections[this_source] = r;
-        const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
-        for (size_t i = 0; set && i < set->count && !failed; i++) {
-            quorvel_node* item = set->items[i];
-            if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
-            fn_text key;
-            bool first = true;
-            for (const quorvel_xslt_instr* k = keys; k; k = k->next) {
-                if (k->kind != XSLT_OP_MERGE_KEY || !k->select) continue;
-                if (!first) key.append('\x01');
-                first = false;
-                char* part = key_text(t, k->select, item);
-                if (!part && t->failed) {
-                    failed = true;
-                    break;
-                }
-                if (part) key.append(part);
-                std::free(part);
-            }
-            if (failed) break;
-            char* text = key.take();
-            if (!text) {
+        // Each anchor (an item of for-each-item, a document of
+        // for-each-source, or else the context) gives one input sequence.
+        const quorvel_xpath_node_set* anchors = nullptr;
+        if (src->value) {
+            quorvel_xpath_result* a = xslt_eval(t, src->value, node);
+            if (!a || !gathered.keep(a)) {
                 failed = true;
                 break;
             }
-            if (entry_count == entry_capacity) {
-                size_t grown = entry_capacity ? entry_capacity * 2 : 16;
-                void* p = quorvel_work_realloc(entries, entry_count * sizeof(merge_entry), grown * sizeof(merge_entry));
-                if (!p) {
-                    std::free(text);
-                    failed = true;
-                    break;
-                }
-                entries = static_cast<merge_entry*>(p);
-                entry_capacity = grown;
+            anchors = a->kind == XPATH_NODESET ? a->value.nodeset : nullptr;
+            if (!anchors) continue;
+        }
+        size_t anchor_count = anchors ? anchors->count : 1;
+        for (size_t a = 0; a < anchor_count && !failed; a++) {
+            quorvel_node* anchor = anchors ? anchors->items[a] : node;
+            if (reinterpret_cast<uintptr_t>(anchor) <= kXpathLowestItem) continue;
+            quorvel_xpath_result* r = xslt_eval(t, src->select, anchor);
+            if (!r) {
+                failed = t->failed != 0;
+                continue;
             }
-            entries[entry_count] = merge_entry{text, item, this_source, entry_count};
-            entry_count++;
+            if (!gathered.keep(r)) {
+                failed = true;
+                break;
+            }
+            const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+            for (size_t i = 0; set && i < set->count && !failed; i++) {
+                quorvel_node* item = set->items[i];
+                if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+                if (!gathered.add(item, this_source, keys)) failed = true;
+            }
         }
     }
     int32_t status = failed ? -1 : 0;
+    merge_entry_cmp cmp{gathered.values, gathered.rules, gathered.key_count};
     auto* groups =
         status ? nullptr : static_cast<xslt_merge_group*>(quorvel_work_calloc(source_count * sizeof(xslt_merge_group)));
-    if (!status && (!groups || !quorvel_merge_sort(entries, entry_count, cmp))) status = -1;
+    if (!status && (!groups || !quorvel_merge_sort(gathered.entries, gathered.count, cmp))) status = -1;
     // Every failure on the way fails the run: a merge with items left out
     // is no result.
     if (status && !t->failed) xslt_fail(t, "out of memory in xsl:merge");
+    merge_entry* entries = gathered.entries;
+    size_t entry_count = gathered.count;
     if (!status) {
         size_t s = 0;
         for (const quorvel_xslt_instr* src = instr->children; src; src = src->next)
@@ -482,7 +789,7 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
         size_t saved_count = t->current_merge_group_count;
         for (size_t i = 0; i < entry_count && !status;) {
             size_t end = i + 1;
-            while (end < entry_count && !std::strcmp(entries[end].key, entries[i].key)) end++;
+            while (end < entry_count && !cmp.compare(entries[end], entries[i])) end++;
             for (size_t g = 0; g < source_count; g++) groups[g].count = 0;
             for (size_t j = i; j < end && !status; j++) {
                 xslt_merge_group& g = groups[entries[j].source];
@@ -511,11 +818,6 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     if (groups)
         for (size_t g = 0; g < source_count; g++) quorvel_work_free(groups[g].items);
     quorvel_work_free(groups);
-    for (size_t i = 0; i < entry_count; i++) std::free(entries[i].key);
-    quorvel_work_free(entries);
-    for (size_t i = 0; i < source_count; i++)
-        if (selections[i]) quorvel_xpath_result_free(selections[i]);
-    quorvel_work_free(selections);
     return status;
 }
 
@@ -540,6 +842,10 @@ quorvel_xpath_result* xslt_fn_current_grouping_key(quorvel_xpath_context* contex
 
 quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t) {
     quorvel_xslt_transform* t = transform_of(context);
+    if (t && !t->current_merge_key) {
+        xpath_context_fail(context, "XTDE3510: current-merge-key() is used outside an xsl:merge-action");
+        return nullptr;
+    }
     const char* key = t && t->current_merge_key ? t->current_merge_key : "";
     return fn_string_result_copy(context, key, std::strlen(key));
 }
@@ -547,6 +853,10 @@ quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, 
 quorvel_xpath_result* xslt_fn_current_merge_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                   size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
+    if (t && !t->current_merge_key) {
+        xpath_context_fail(context, "XTDE3480: current-merge-group() is used outside an xsl:merge-action");
+        return nullptr;
+    }
     char* wanted = nullptr;
     if (count >= 1) {
         wanted = fn_arg_string(context, arguments[0]);

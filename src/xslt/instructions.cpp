@@ -578,14 +578,58 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->letter_value = xslt_strdup(attr(e, "letter-value"));
             break;
         }
-        case XSLT_OP_MERGE_SOURCE:
+        case XSLT_OP_MERGE_SOURCE: {
             instr->name = xslt_strdup(attr(e, "name"));
             instr->select = compile_required(c, e, "select");
+            // The anchors select runs from: the items of for-each-item, or
+            // the documents named by for-each-source; without either, the
+            // merge's own context.
+            const char* items = attr(e, "for-each-item");
+            const char* sources = attr(e, "for-each-source");
+            if (items && sources) {
+                xslt_compile_fail(c, e, "XTSE3195: xsl:merge-source takes for-each-item or for-each-source, not both");
+                break;
+            }
+            if (items) instr->value = compile_attr_sp(c, e, "for-each-item");
+            if (nonempty(sources)) {
+                const char* head = "for $quorvel-merge-uri in (";
+                const char* tail = ") return doc($quorvel-merge-uri)";
+                size_t length = std::strlen(head) + std::strlen(sources) + std::strlen(tail) + 1;
+                char* text = static_cast<char*>(std::malloc(length));
+                if (!text) break;
+                std::snprintf(text, length, "%s%s%s", head, sources, tail);
+                instr->value = quorvel_xpath_compile(text);
+                std::free(text);
+                if (!instr->value) xslt_compile_fail(c, e, "for-each-source \"%s\" does not compile", sources);
+            }
             break;
-        case XSLT_OP_MERGE_KEY:
+        }
+        case XSLT_OP_MERGE_KEY: {
             instr->select = compile_required(c, e, "select");
             instr->start_at = attr_is(e, "order", "descending") ? 1 : 0;
+            // What the key's settings say, one part per attribute ('-' when
+            // it is absent): the keys at the same place in every source must
+            // say the same, and order and data-type decide how it compares.
+            // Attribute value templates are evaluated by the merge.
+            static const char* const kSettings[] = {"order", "data-type", "lang", "collation", "case-order"};
+            size_t length = 1;
+            for (const char* name : kSettings) length += 2 + (attr(e, name) ? std::strlen(attr(e, name)) : 0);
+            char* settings = static_cast<char*>(xslt_alloc(length));
+            if (!settings) break;
+            size_t at = 0;
+            for (const char* name : kSettings) {
+                const char* v = attr(e, name);
+                settings[at++] = v ? '=' : '-';
+                if (v) {
+                    std::memcpy(settings + at, v, std::strlen(v));
+                    at += std::strlen(v);
+                }
+                settings[at++] = '\x02';
+            }
+            settings[at] = '\0';
+            instr->text = settings;
             break;
+        }
         case XSLT_OP_MAP_ENTRY:
             instr->test = compile_attr_sp(c, e, "key");
             instr->select = compile_attr_sp(c, e, "select");
@@ -785,6 +829,9 @@ bool plausible_name(const char* v) {
 
 }  // namespace
 
+// The attributes that hold patterns.
+constexpr const char* kPatternAttributes = "match count from group-starting-with group-ending-with";
+
 int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     // A stylesheet for a later version may use attributes this one does not know.
     if (compiler->stylesheet->version > 3) return 1;
@@ -813,6 +860,19 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
             return 0;
         }
         const char* value = quorvel_attribute_get_value(element, a);
+        if (value && word_listed(kPatternAttributes, qname, nullptr)) {
+            // A pattern is matched outside every merge action.
+            for (const char* f : {"current-merge-group", "current-merge-key"}) {
+                const char* at = std::strstr(value, f);
+                if (!at) continue;
+                at += std::strlen(f);
+                while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') at++;
+                if (*at != '(') continue;
+                xslt_compile_fail(compiler, element, "%s: %s() is used in the pattern %s=\"%s\"",
+                                  f[14] == 'g' ? "XTSE3470" : "XTSE3500", f, qname, value);
+                return 0;
+            }
+        }
         if (!value || std::strchr(value, '{')) continue;
         if (word_listed(kBooleanAttributes, qname, nullptr) && !boolean_value(value)) {
             xslt_compile_fail(compiler, element, "XTSE0020: attribute %s=\"%s\" must be yes or no", qname, value);

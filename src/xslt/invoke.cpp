@@ -519,7 +519,20 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
         else if (decl->as) value = xslt_convert_to_type(t, decl, value);
         if (!xslt_push_binding(t, decl->name, value) || t->failed) goto unwind;
     }
-    result = xslt_exec_instrs(t, tpl->body, node);
+    {
+        // A called template is outside the merge action that called it:
+        // current-merge-group() and current-merge-key() are errors there.
+        const char* saved_merge_key = t->current_merge_key;
+        xslt_merge_group* saved_merge_group = t->current_merge_group;
+        size_t saved_merge_count = t->current_merge_group_count;
+        t->current_merge_key = nullptr;
+        t->current_merge_group = nullptr;
+        t->current_merge_group_count = 0;
+        result = xslt_exec_instrs(t, tpl->body, node);
+        t->current_merge_key = saved_merge_key;
+        t->current_merge_group = saved_merge_group;
+        t->current_merge_group_count = saved_merge_count;
+    }
 unwind:
     xslt_pop_bindings(t, t->global_bindings);
     t->bindings = saved_bindings;

@@ -4,7 +4,12 @@
 // its whole string value, as a lookup value is looked up whole, so values
 // holding spaces ("New York") find their nodes. Attributes are indexed too
 // when a declaration can match them. The table grows as it fills, so large
-// indexes keep short probes.
+// indexes keep short probes. From XSLT 2.0 on typed values (numbers, dates)
+// are indexed under a text of their type, so they match by value and type;
+// a composite key is indexed under its whole use sequence. Key names are
+// kept as {uri}local when prefixed.
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +37,7 @@ struct quorvel_xslt_key_table {
     size_t capacity;  // power of two
     size_t count;
     quorvel_xslt_key_table* next;
+    bool composite;  // its declarations say composite="yes"
 };
 
 namespace {
@@ -111,25 +117,120 @@ bool index_put(quorvel_xslt_key_table* table, const char* value, quorvel_node* i
     return true;
 }
 
-// Indexes item under every item of the use value. False when memory ran out.
-bool index_use_value(quorvel_xslt_key_table* table, const quorvel_xpath_result* use, quorvel_node* item,
-                     uint64_t source) {
-    if (use->kind == XPATH_NODESET) {
-        const quorvel_xpath_node_set* set = use->value.nodeset;
+// From XSLT 2.0 on, typed atomic values (numbers, dates, booleans...) are
+// key values of their own type: they are filed and looked up under a key
+// text of their type, so 4 and 4.0 are one value, 4 and '4' are not, and
+// times compare by their instant (the text maps key them by). Numbers of
+// every numeric type compare as doubles, as eq compares them. Strings and
+// the values of nodes are filed under their text as before, the fast path
+// of every 1.0 key.
+constexpr const char kNaNKey[] = "\x03#NaN";  // equal to no value, itself included
+
+char* number_key(double v) {
+    char form[48];
+    if (v != v) return strdup(kNaNKey);
+    if (v == 0) v = 0;  // -0 is 0
+    std::snprintf(form, sizeof form, "\x03#%.17g", v);
+    return strdup(form);
+}
+
+// The key text of a typed item (a tagged carrier), or NULL with *typed
+// false for any other item. NULL with *typed set when memory ran out.
+char* typed_item_key(const quorvel_node* n, bool* typed) {
+    *typed = false;
+    if (n->kind != kXpathCarrierNode) return nullptr;
+    const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    if (c->ref_kind != XPATH_REF_NONE || c->length < 2 || c->text[0] != kXpathTagMark) return nullptr;
+    char tag = c->text[1];
+    if (tag == 'U' || tag == kXpathTagAttribute) return nullptr;
+    *typed = true;
+    if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagFloat || tag == kXpathTagDouble) {
+        const char* body = c->text + 2;
+        double v = !std::strcmp(body, "INF") ? HUGE_VAL : !std::strcmp(body, "-INF") ? -HUGE_VAL
+                                                                                        : xpath_string_to_number(body);
+        return number_key(v);
+    }
+    size_t length = 0;
+    return xpath_map_key_of_item_text(c->text, c->length, &length);
+}
+
+// The same for a value that is no sequence: a number, a boolean or a typed
+// string.
+char* typed_value_key(const quorvel_xpath_result* r, bool* typed) {
+    *typed = false;
+    if (r->kind == XPATH_STRING && !(r->type_name && std::strcmp(r->type_name, "xs:string") &&
+                                     std::strcmp(r->type_name, "xs:untypedAtomic") &&
+                                     std::strcmp(r->type_name, "xs:anyURI")))
+        return nullptr;
+    *typed = true;
+    if (r->kind == XPATH_NUMBER) return number_key(r->value.number);
+    quorvel_node* item = xpath_value_to_item(r, 0);
+    if (!item) return nullptr;
+    bool tagged = false;
+    char* key = typed_item_key(item, &tagged);
+    if (!tagged) key = get_node_text(item);
+    xpath_nodeset_dispose_node(item);
+    return key;
+}
+
+// Calls use(text) with the key text of every item of value: strings and
+// node values as their text, typed values by typed_*_key when typed is set.
+// False when memory ran out or use said so.
+template <typename Use>
+bool each_key_text(const quorvel_xpath_result* value, bool typed, Use&& use) {
+    auto give = [&](char* text) {
+        if (!text) return false;
+        bool ok = use(text);
+        std::free(text);
+        return ok;
+    };
+    if (value->kind == XPATH_NODESET) {
+        const quorvel_xpath_node_set* set = value->value.nodeset;
         for (size_t i = 0; set && i < set->count; i++) {
-            char* text = get_node_text(set->items[i]);
-            if (!text) return false;
-            bool ok = index_put(table, text, item, source);
-            std::free(text);
-            if (!ok) return false;
+            bool is_typed = false;
+            char* text = typed ? typed_item_key(set->items[i], &is_typed) : nullptr;
+            if (!is_typed) text = get_node_text(set->items[i]);
+            if (!give(text)) return false;
         }
         return true;
     }
-    char* text = xpath_to_string(use);
-    if (!text) return false;
-    bool ok = index_put(table, text, item, source);
+    bool is_typed = false;
+    char* text = typed ? typed_value_key(value, &is_typed) : nullptr;
+    if (!is_typed) text = xpath_to_string(value);
+    return give(text);
+}
+
+bool typed_keys(const quorvel_xslt_transform* t) { return t->stylesheet && t->stylesheet->version >= 2; }
+
+// Calls use(text) with each key text of value (NaN, which equals nothing,
+// left out), or for a composite key once with the texts of all its items
+// joined by 0x04, a byte no key text holds (never when one item is NaN).
+// False when memory ran out or use said so.
+template <typename Use>
+bool each_value(const quorvel_xpath_result* value, bool typed, bool composite, Use&& use) {
+    if (!composite)
+        return each_key_text(value, typed, [&](const char* text) { return !std::strcmp(text, kNaNKey) || use(text); });
+    fn_text joined;
+    bool nan = false, first = true;
+    bool ok = each_key_text(value, typed, [&](const char* text) {
+        nan = nan || !std::strcmp(text, kNaNKey);
+        if (!first) joined.append('\x04');
+        first = false;
+        joined.append(text);
+        return true;
+    });
+    char* text = joined.take();
+    ok = ok && text && (nan || use(text));
     std::free(text);
     return ok;
+}
+
+// Indexes item under every item of the use value, or a composite key's
+// under its whole value. False when memory ran out.
+bool index_use_value(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorvel_xpath_result* use,
+                     quorvel_node* item, uint64_t source) {
+    return each_value(use, typed_keys(t), table->composite,
+                      [&](const char* text) { return index_put(table, text, item, source); });
 }
 
 // Whether a declaration's match may select attributes: only then are the
@@ -149,16 +250,33 @@ bool offer(quorvel_xslt_transform* t, quorvel_xslt_key_table* table, const quorv
     if (!xslt_pattern_matches_ex(&k->match, item, table->document, k->ns_set, t)) return true;
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
     t->ns_set = k->ns_set;
-    quorvel_xpath_result* use = xslt_eval(t, k->use, item);
+    quorvel_xpath_result* use = nullptr;
+    if (k->use) {
+        use = xslt_eval(t, k->use, item);
+    } else {
+        // The content runs as a template body would: it sees the globals,
+        // and its own variables go when it ends.
+        quorvel_xslt_binding* saved_bindings = t->bindings;
+        t->bindings = t->global_bindings;
+        t->vars_dirty = 1;
+        use = xslt_capture_sequence(t, k->body, item);
+        xslt_pop_bindings(t, t->global_bindings);
+        t->bindings = saved_bindings;
+        t->vars_dirty = 1;
+        if (t->failed && use) {
+            quorvel_xpath_result_free(use);
+            use = nullptr;
+        }
+    }
     t->ns_set = saved_ns;
     if (!use) return false;
-    bool ok = index_use_value(table, use, item, source);
+    bool ok = index_use_value(t, table, use, item, source);
     quorvel_xpath_result_free(use);
     return ok;
 }
 
 bool decl_named(const quorvel_xslt_key_decl* k, const char* name) {
-    return k->name && !std::strcmp(k->name, name) && k->match.compiled && k->use;
+    return k->name && !std::strcmp(k->name, name) && k->match.compiled && (k->use || k->body);
 }
 
 // The walk of build over the declarations named[0..count).
@@ -233,9 +351,9 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
         if (k->document == doc && !std::strcmp(k->name, name)) return k;
         tail = &k->next;
     }
-    bool declared = false;
+    const quorvel_xslt_key_decl* declared = nullptr;
     for (const quorvel_xslt_key_decl* k = t->stylesheet ? t->stylesheet->keys : nullptr; k && !declared; k = k->next)
-        declared = decl_named(k, name);
+        if (decl_named(k, name)) declared = k;
     if (!declared) return nullptr;
     auto* table = static_cast<quorvel_xslt_key_table*>(quorvel_work_calloc(sizeof(quorvel_xslt_key_table)));
     size_t length = std::strlen(name);
@@ -255,6 +373,7 @@ quorvel_xslt_key_table* table_for(quorvel_xslt_transform* t, const char* name, q
     std::memcpy(table->name, name, length + 1);
     table->document = doc;
     table->capacity = kFirstCapacity;
+    table->composite = declared->composite != 0;
     // Listed before the walk: a use expression that calls key() with this
     // name meanwhile sees the part built so far instead of starting again.
     *tail = table;
@@ -313,6 +432,28 @@ void keep_inside(quorvel_xpath_node_set* set, const quorvel_node* top) {
     set->count = out;
 }
 
+// A prefixed key name as the declarations keep it: {uri}local, the prefix
+// resolved where key() is called (Q{uri}local is taken as it is). A prefix
+// that is not bound leaves the name as written. False when memory ran out
+// (*name freed).
+bool expand_key_name(quorvel_xpath_context* context, char** name) {
+    char* n = *name;
+    if (n[0] == 'Q' && n[1] == '{') {
+        std::memmove(n, n + 1, std::strlen(n));
+        return true;
+    }
+    const char* colon = std::strchr(n, ':');
+    if (!colon || n[0] == '{') return true;
+    const char* uri = xpath_static_prefix_uri(context, n, static_cast<size_t>(colon - n));
+    if (!uri || !*uri) return true;
+    size_t length = std::strlen(uri) + std::strlen(colon + 1) + 3;
+    char* expanded = static_cast<char*>(std::malloc(length));
+    if (expanded) std::snprintf(expanded, length, "{%s}%s", uri, colon + 1);
+    std::free(n);
+    *name = expanded;
+    return expanded != nullptr;
+}
+
 quorvel_xpath_result* out_of_memory(quorvel_xpath_context* context) {
     xpath_context_fail(context, "Out of memory");
     return nullptr;
@@ -335,6 +476,10 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
     if (!name) {
         xpath_result_free(r);
         return nullptr;
+    }
+    if (!expand_key_name(context, &name)) {
+        xpath_result_free(r);
+        return out_of_memory(context);
     }
     // The index of the document the context node belongs to, or that of
     // the third argument's node, whose subtree then bounds the answer.
@@ -398,19 +543,9 @@ quorvel_xpath_result* xslt_fn_key(quorvel_xpath_context* context, quorvel_xpath_
         return nullptr;
     }
     size_t hits = 0;
-    bool ok = true;
-    if (value->kind == XPATH_NODESET) {
-        const quorvel_xpath_node_set* set = value->value.nodeset;
-        for (size_t i = 0; ok && set && i < set->count; i++) {
-            char* text = get_node_text(set->items[i]);
-            ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
-            std::free(text);
-        }
-    } else {
-        char* text = xpath_to_string(value);
-        ok = text && lookup(r->value.nodeset, table, text, first_only, &hits);
-        std::free(text);
-    }
+    bool ok = each_value(value, typed_keys(t), table->composite, [&](const char* text) {
+        return lookup(r->value.nodeset, table, text, first_only, &hits);
+    });
     xpath_result_free(value);
     // One value's nodes are already in document order without repeats.
     if (ok && hits > 1) ok = xpath_nodeset_sort_doc_order(context, r->value.nodeset);

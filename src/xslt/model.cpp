@@ -179,6 +179,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         xslt_free(k->name);
         xslt_pattern_clear(&k->match);
         quorvel_xpath_compiled_free(k->use);
+        xslt_free_instrs(k->body);
         quorvel_xpath_ns_set_free(k->ns_set);
         xslt_free(k);
         k = next;

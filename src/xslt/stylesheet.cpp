@@ -674,13 +674,35 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
 void compile_key(quorvel_xslt_compiler* c, quorvel_element* element) {
     auto* key = static_cast<quorvel_xslt_key_decl*>(xslt_calloc(1, sizeof(quorvel_xslt_key_decl)));
     if (!key) return;
-    key->name = xslt_strdup(attr(element, "name"));
+    // A prefixed name is kept as {uri}local, the form key() looks it up by,
+    // so two prefixes of one namespace name one key.
+    const char* name = attr(element, "name");
+    const char* colon = name ? std::strchr(name, ':') : nullptr;
+    const char* uri = nullptr;
+    char prefix[128];
+    if (colon && static_cast<size_t>(colon - name) < sizeof prefix) {
+        std::memcpy(prefix, name, static_cast<size_t>(colon - name));
+        prefix[colon - name] = '\0';
+        uri = quorvel_element_namespace_for_prefix(element, prefix);
+    }
+    if (uri && *uri) {
+        size_t length = std::strlen(uri) + std::strlen(colon + 1) + 3;
+        key->name = static_cast<char*>(xslt_alloc(length));
+        if (key->name) std::snprintf(key->name, length, "{%s}%s", uri, colon + 1);
+    } else {
+        key->name = xslt_strdup(name && name[0] == 'Q' && name[1] == '{' ? name + 1 : name);
+    }
     const char* match = attr(element, "match");
     if (nonempty(match)) {
         key->match.compiled = compile_attr_sp(c, element, "match");
         if (key->match.compiled) xslt_pattern_compile_steps(&key->match, match);
     }
     key->use = compile_attr_sp(c, element, "use");
+    key->composite = yes_value(attr(element, "composite"));
+    // Without use, the key's content gives its values.
+    key->body = parse_content_ws(c, element);
+    if (key->body && attr(element, "use"))
+        xslt_compile_fail(c, element, "XTSE1205: xsl:key has a use attribute and content: one of them gives the values");
     key->ns_set = xslt_ns_set_in_scope(element);
     quorvel_xslt_key_decl** tail = &c->stylesheet->keys;
     while (*tail) tail = &(*tail)->next;

@@ -205,6 +205,8 @@ struct quorvel_xslt_key_decl {
     char* name;                  // as written, or NULL
     quorvel_xslt_pattern match;  // only `compiled` and the step fields; compiled NULL when missing
     quorvel_xpath_compiled* use;
+    quorvel_xslt_instr* body;    // the content that gives the values when use is absent, or NULL
+    int32_t composite;           // composite="yes": the whole use sequence is one value
     quorvel_xslt_key_decl* next;
     quorvel_xpath_ns_set* ns_set;  // prefixed declarations in scope of the xsl:key, NULL for none
 };

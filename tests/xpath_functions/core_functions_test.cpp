@@ -116,6 +116,14 @@ TEST(XpathCoreFunctions, NamesLanguageAndIds) {
         {"string(/r/n[1])", " 12 "},
     };
     run(cases, std::size(cases));
+    // An ID is its value without the blanks around it (xml:id normalizes).
+    const expr_case spaced[] = {
+        {"id('t1')", "[t]"},
+        {"id(' t1 u1')", "[t]"},
+        {"count(id(' '))", "0"},
+    };
+    xpath_test::check_cases("<r><t xml:id=' t1 '/><u xml:id=' '/></r>", spaced, std::size(spaced),
+                            xpath_test::node_set_form::names);
 }
 
 // A long map, as stylesheets fold accented letters with: every character

@@ -84,6 +84,125 @@ TEST(XsltFunctionsKeys, LookupTable) {
     }
 }
 
+// From XSLT 2.0 on a typed key value is a value of its type: numbers match
+// numbers of any numeric type (not their text), dates match by instant,
+// NaN matches nothing. XSLT 1.0 compares the texts.
+TEST(XsltFunctionsKeys, TypedValuesMatchByTypeAndValue) {
+    const char source[] =
+        "<r><i id='a' v='4' t='2002-10-06T03:00:00Z'/><i id='b' v='4.0' t='2002-10-05T23:00:00-04:00'/>"
+        "<i id='c' v='NaN' t='2002-10-06T03:00:00+01:00'/><i id='d' v='x' t='2002-10-06T02:00:00Z'/></r>";
+    struct {
+        const char* version;
+        const char* use;
+        const char* lookup;
+        const char* expected;
+    } cases[] = {
+        {"2.0", "number(@v)", "4", "a,b"},
+        {"2.0", "number(@v)", "4.0e0", "a,b"},
+        {"2.0", "number(@v)", "'4'", ""},
+        {"2.0", "number(@v)", "number('NaN')", ""},
+        {"2.0", "@v", "'4'", "a"},
+        {"2.0", "@v", "4", ""},
+        {"2.0", "xs:dateTime(@t)", "xs:dateTime('2002-10-05T22:00:00-05:00')", "a,b"},
+        {"2.0", "xs:dateTime(@t)", "'2002-10-06T03:00:00Z'", ""},
+        {"2.0", "string-length(@v)", "(1, 3)", "a,b,c,d"},
+        {"1.0", "number(@v)", "'4'", "a,b"},
+        {"1.0", "@v", "4", "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.use + " " + c.lookup);
+        std::string xsl = sheet(std::string("<xsl:key name='k' match='i' use=\"") + c.use +
+                                    "\"/><xsl:template match='/'><o><xsl:for-each select=\"key('k', " + c.lookup +
+                                    ")\"><xsl:if test='position() &gt; 1'>,</xsl:if><xsl:value-of select='@id'/>"
+                                    "</xsl:for-each></o></xsl:template>",
+                                c.version, " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+        std::string expected = *c.expected ? std::string("<o>") + c.expected + "</o>" : "<o/>";
+        EXPECT_EQ(run(xsl, source), expected);
+    }
+}
+
+// An xsl:key without use takes its values from its content, run with the
+// matched node as context; its variables do not outlive it. A key with both
+// is refused.
+TEST(XsltFunctionsKeys, ContentGivesTheValuesWithoutUse) {
+    const char source[] = "<r><b>John</b><b>Mary</b><b>Ann</b><b>Phil</b></r>";
+    const char* lookup =
+        "<xsl:template match='/'><o><xsl:for-each select='key(\"k\", 4)'><xsl:value-of select='.'/></xsl:for-each>"
+        "|<xsl:value-of select='key(\"k\", \"a\")'/></o></xsl:template>";
+    EXPECT_EQ(run(sheet(std::string("<xsl:key name='k' match='b'><xsl:variable name='n' select='string-length(.)'/>"
+                                    "<xsl:sequence select='$n, lower-case(substring(., 1, 1))'/></xsl:key>") +
+                            lookup,
+                        "2.0"),
+                  source),
+              "<o>JohnMaryPhil|Ann</o>");
+    // Through a template rule of another mode.
+    EXPECT_EQ(run(sheet(std::string("<xsl:key name='k' match='b'><xsl:apply-templates select='.' mode='v'/></xsl:key>"
+                                    "<xsl:template match='b' mode='v'><xsl:sequence select='string-length(.)'/>"
+                                    "</xsl:template>") +
+                            lookup,
+                        "2.0"),
+                  source),
+              "<o>JohnMaryPhil|</o>");
+    std::string both = run(sheet(std::string("<xsl:key name='k' match='b' use='.'><xsl:sequence select='1'/></xsl:key>") +
+                                     lookup,
+                                 "2.0"),
+                           source);
+    EXPECT_NE(both.find("XTSE1205"), std::string::npos) << both;
+}
+
+// A prefixed key name is its namespace and local name: any prefix bound to
+// the namespace finds the key, the same prefix bound elsewhere does not.
+TEST(XsltFunctionsKeys, PrefixedNamesCompareByNamespace) {
+    struct {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"count(key('b:k', 'Oslo'))", "<o>3</o>"},
+        {"count(key('a:k', 'Oslo'))", "<o>3</o>"},
+        {"count(key('Q{u}k', 'Oslo'))", "<o>3</o>"},
+        {"count(key('c:k', 'Oslo'))", "ERROR"},
+        {"count(key('k', 'Oslo'))", "ERROR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string xsl = sheet(std::string("<xsl:key name='a:k' match='p' use='@c'/>"
+                                            "<xsl:template match='/'><o><xsl:value-of select=\"") +
+                                    c.call + "\"/></o></xsl:template>",
+                                "2.0", " xmlns:a='u' xmlns:b='u' xmlns:c='v' exclude-result-prefixes='a b c'");
+        std::string got = run(xsl, kCities);
+        if (std::string(c.expected) == "ERROR")
+            EXPECT_NE(got.find("XTDE1260"), std::string::npos) << got;
+        else
+            EXPECT_EQ(got, c.expected);
+    }
+}
+
+// composite="yes": the whole use sequence is one key value, looked up by a
+// whole sequence of the same values in the same order.
+TEST(XsltFunctionsKeys, CompositeKeysMatchWholeSequences) {
+    const char source[] = "<r><i a='x' b='1' id='p'/><i a='x' b='2' id='q'/><i a='1' b='x' id='s'/>"
+                          "<i a='x' b='1' id='t'/></r>";
+    struct {
+        const char* lookup;
+        const char* expected;
+    } cases[] = {
+        {"('x', '1')", "pt"},
+        {"('1', 'x')", "s"},
+        {"'x'", ""},
+        {"('x', '1', 'x')", ""},
+        {"('x', 2)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookup);
+        std::string xsl = sheet(std::string("<xsl:key name='k' match='i' use='@a, string(@b)' composite='yes'/>"
+                                            "<xsl:template match='/'><o><xsl:value-of select=\"key('k', ") +
+                                    c.lookup + ")/@id\" separator=''/></o></xsl:template>",
+                                "3.0");
+        std::string expected = *c.expected ? std::string("<o>") + c.expected + "</o>" : "<o/>";
+        EXPECT_EQ(run(xsl, source), expected);
+    }
+}
+
 // key() with a third argument answers from that node's document, and only
 // with nodes inside its subtree.
 TEST(XsltFunctionsKeys, ThirdArgumentBoundsTheAnswer) {

@@ -1,7 +1,9 @@
 // xsl:for-each-group (the four ways of forming groups, with and without
 // xsl:sort, nesting), xsl:merge, and the functions their bodies read.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,155 @@ TEST(XsltMerge, TwoSortedInputs) {
     EXPECT_EQ(run(merge_sheet("<xsl:merge-key select='@k'/>", "<m k='{current-merge-key()}'/>"),
                   "<r><a><v k='10'/></a><b><v k='9'/></b></r>"),
               "<out><m k=\"10\"/><m k=\"9\"/></out>");
+}
+
+// How keys order the runs: typed numbers and data-type='number' as numbers,
+// each key in its own direction, order and data-type as attribute value
+// templates, inputs read from each anchor of for-each-item.
+TEST(XsltMerge, KeysOrderByTheirTypeAndSettings) {
+    const char* numbers = "<r><a><v k='9' j='x'/><v k='10' j='y'/></a><b><v k='9' j='z'/><v k='100' j='w'/></b></r>";
+    struct merge_case {
+        const char* name;
+        const char* keys;
+        const char* source;
+        const char* expected;
+    };
+    const merge_case cases[] = {
+        {"typed numbers", "<xsl:merge-key select='number(@k)'/>", numbers,
+         "<out><m k=\"9\" n=\"2\"/><m k=\"10\" n=\"1\"/><m k=\"100\" n=\"1\"/></out>"},
+        {"data-type number", "<xsl:merge-key select='@k' data-type='number'/>", numbers,
+         "<out><m k=\"9\" n=\"2\"/><m k=\"10\" n=\"1\"/><m k=\"100\" n=\"1\"/></out>"},
+        {"order as a value template", "<xsl:merge-key select='xs:integer(@k)' order=\"{'desc' || 'ending'}\"/>",
+         "<r><a><v k='10'/><v k='9'/></a><b><v k='100'/></b></r>",
+         "<out><m k=\"100\" n=\"1\"/><m k=\"10\" n=\"1\"/><m k=\"9\" n=\"1\"/></out>"},
+        {"each key its own direction",
+         "<xsl:merge-key select='string(@j)' order='descending'/><xsl:merge-key select='number(@k)'/>",
+         "<r><a><v j='b' k='9'/><v j='b' k='10'/><v j='a' k='1'/></a><b/></r>",
+         "<out><m k=\"b\x01" "9\" n=\"1\"/><m k=\"b\x01" "10\" n=\"1\"/><m k=\"a\x01" "1\" n=\"1\"/></out>"},
+        {"dates by their instant", "<xsl:merge-key select='xs:dateTime(@k)'/>",
+         "<r><a><v k='2002-10-06T03:00:00Z'/></a><b><v k='2002-10-05T23:30:00-04:00'/></b></r>",
+         "<out><m k=\"2002-10-06T03:00:00Z\" n=\"1\"/><m k=\"2002-10-05T23:30:00-04:00\" n=\"1\"/></out>"},
+        {"dates as text", "<xsl:merge-key select='xs:dateTime(@k)' data-type='text'/>",
+         "<r><a><v k='2002-10-06T03:00:00Z'/></a><b><v k='2002-10-05T23:00:00-04:00'/></b></r>",
+         "<out><m k=\"2002-10-05T23:00:00-04:00\" n=\"1\"/><m k=\"2002-10-06T03:00:00Z\" n=\"1\"/></out>"},
+    };
+    for (const merge_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xsl = sheet(
+            "<xsl:template match='/'><out><xsl:merge>"
+            "<xsl:merge-source name='a' select='r/a/v'>" + std::string(c.keys) + "</xsl:merge-source>"
+            "<xsl:merge-source name='b' select='r/b/v'>" + c.keys + "</xsl:merge-source>"
+            "<xsl:merge-action><m k='{current-merge-key()}' n='{count(current-merge-group())}'/></xsl:merge-action>"
+            "</xsl:merge></out></xsl:template>",
+            "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+        std::string got = run(xsl, c.source);
+        for (char& ch : got)
+            if (ch == '\x01') ch = '|';
+        std::string want = c.expected;
+        for (char& ch : want)
+            if (ch == '\x01') ch = '|';
+        EXPECT_EQ(got, want);
+    }
+    // Every anchor of for-each-item gives the source an input sequence.
+    std::string anchored = sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source for-each-item='r/a, r/b' select='v'><xsl:merge-key select='number(@k)'/></xsl:merge-source>"
+        "<xsl:merge-action><m k='{current-merge-key()}'/></xsl:merge-action></xsl:merge></out></xsl:template>",
+        "3.0");
+    EXPECT_EQ(run(anchored, "<r><a><v k='2'/><v k='10'/></a><b><v k='9'/></b></r>"),
+              "<out><m k=\"2\"/><m k=\"9\"/><m k=\"10\"/></out>");
+    // Every document for-each-source names does too.
+    char path[] = "/tmp/quorvel_merge_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const char other[] = "<a><v k='3'/><v k='11'/></a>";
+    ASSERT_EQ(write(fd, other, sizeof other - 1), static_cast<ssize_t>(sizeof other - 1));
+    close(fd);
+    std::string sourced = sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source for-each-source=\"'" + std::string(path) + "'\" select='a/v'>"
+        "<xsl:merge-key select='number(@k)'/></xsl:merge-source>"
+        "<xsl:merge-source select='r/a/v'><xsl:merge-key select='number(@k)'/></xsl:merge-source>"
+        "<xsl:merge-action><m k='{current-merge-key()}'/></xsl:merge-action></xsl:merge></out></xsl:template>",
+        "3.0");
+    std::string got = run(sourced, "<r><a><v k='2'/><v k='10'/></a></r>");
+    std::remove(path);
+    EXPECT_EQ(got, "<out><m k=\"2\"/><m k=\"3\"/><m k=\"10\"/><m k=\"11\"/></out>");
+}
+
+// Merges that cannot be done are errors, not a result in some order.
+TEST(XsltMerge, KeysThatCannotBeComparedAreErrors) {
+    const char* xml = "<r><a><v k='1'/><v k='2'/></a><b><v k='1'/></b></r>";
+    struct error_case {
+        const char* name;
+        const char* a_keys;
+        const char* b_keys;
+        const char* code;
+    };
+    const error_case cases[] = {
+        {"a key of two items", "<xsl:merge-key select='@k, @k'/>", "<xsl:merge-key select='@k'/>", "XTTE1020"},
+        {"a date against an untyped value", "<xsl:merge-key select='xs:date(\"2001-01-0\" || @k)'/>",
+         "<xsl:merge-key select='@k'/>", "XTTE2230"},
+        {"a number against a string", "<xsl:merge-key select='number(@k)'/>", "<xsl:merge-key select='string(@k)'/>",
+         "XTTE2230"},
+        {"order given on one source only", "<xsl:merge-key select='@k' order='ascending'/>",
+         "<xsl:merge-key select='@k'/>", "XTDE2210"},
+        {"different data types", "<xsl:merge-key select='@k' data-type='number'/>",
+         "<xsl:merge-key select='@k' data-type='text'/>", "XTDE2210"},
+        {"different numbers of keys", "<xsl:merge-key select='@k'/><xsl:merge-key select='@k'/>",
+         "<xsl:merge-key select='@k'/>", "XTDE2210"},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xsl = sheet(
+            "<xsl:template match='/'><out><xsl:merge>"
+            "<xsl:merge-source select='r/a/v'>" + std::string(c.a_keys) + "</xsl:merge-source>"
+            "<xsl:merge-source select='r/b/v'>" + c.b_keys + "</xsl:merge-source>"
+            "<xsl:merge-action><m/></xsl:merge-action></xsl:merge></out></xsl:template>",
+            "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
+        std::string got = run(xsl, xml);
+        EXPECT_NE(got.find(c.code), std::string::npos) << got;
+    }
+    std::string both = sheet(
+        "<xsl:template match='/'><out><xsl:merge>"
+        "<xsl:merge-source for-each-item='r' for-each-source=\"'x.xml'\" select='a'>"
+        "<xsl:merge-key select='.'/></xsl:merge-source>"
+        "<xsl:merge-action><m/></xsl:merge-action></xsl:merge></out></xsl:template>",
+        "3.0");
+    std::string got = run(both, xml);
+    EXPECT_NE(got.find("XTSE3195"), std::string::npos) << got;
+}
+
+// current-merge-group() and current-merge-key() exist only in the merge
+// action itself: a template it calls, or a pattern, is outside it.
+TEST(XsltMerge, MergeFunctionsOutsideTheActionAreErrors) {
+    const char* xml = "<r><a><v k='1'/></a><b/></r>";
+    struct outside_case {
+        const char* name;
+        const char* action;
+        const char* extra;  // templates beside the one that merges
+        const char* code;
+    };
+    const outside_case cases[] = {
+        {"group in a called template", "<xsl:call-template name='n'/>",
+         "<xsl:template name='n'><xsl:value-of select='current-merge-group()'/></xsl:template>", "XTDE3480"},
+        {"key in an applied template", "<xsl:apply-templates select='.' mode='m'/>",
+         "<xsl:template match='v' mode='m'><xsl:value-of select='current-merge-key()'/></xsl:template>", "XTDE3510"},
+        {"group in a pattern", "<xsl:number count='*[count(current-merge-group()) = 1]'/>", "", "XTSE3470"},
+        {"key in a pattern", "<xsl:apply-templates select='.' mode='m'/>",
+         "<xsl:template match=\"v[current-merge-key () = '1']\" mode='m'/>", "XTSE3500"},
+    };
+    for (const outside_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xsl = sheet(
+            "<xsl:template match='/'><out><xsl:merge>"
+            "<xsl:merge-source select='r/a/v'><xsl:merge-key select='@k'/></xsl:merge-source>"
+            "<xsl:merge-action>" + std::string(c.action) + "</xsl:merge-action></xsl:merge></out></xsl:template>" +
+                c.extra,
+            "3.0");
+        std::string got = run(xsl, xml);
+        EXPECT_NE(got.find(c.code), std::string::npos) << got;
+    }
 }
 
 TEST(XsltMerge, NestedMergeInsideGroupKeepsBothStates) {
