@@ -27,29 +27,6 @@ void read_number(sort_key_value* k) {
     k->number = v;
 }
 
-// How one key sorts this time: its attribute value templates evaluated.
-struct key_settings {
-    int32_t numeric;
-    int32_t descending;
-    int32_t case_order;
-};
-
-key_settings settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* k, quorvel_node* context) {
-    key_settings s{k->numeric, k->descending, k->case_order};
-    auto value = [&](const char* avt, auto&& use) {
-        if (!avt) return;
-        char* v = eval_avt(t, avt, context);
-        if (!v) return;
-        use(v);
-        std::free(v);
-    };
-    value(k->order_avt, [&](const char* v) { s.descending = std::strcmp(v, "descending") == 0; });
-    value(k->data_type_avt, [&](const char* v) { s.numeric = std::strcmp(v, "number") == 0; });
-    value(k->case_order_avt,
-          [&](const char* v) { s.case_order = std::strcmp(v, "upper-first") == 0 ? 1 : std::strcmp(v, "lower-first") == 0 ? 0 : -1; });
-    return s;
-}
-
 int compare_numbers(const sort_key_value& a, const sort_key_value& b) {
     if (!a.is_number || !b.is_number) return a.is_number - b.is_number;
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
@@ -70,7 +47,71 @@ int compare_texts(const char* a, const char* b, int32_t case_order) {
     return case_order ? bytes : -bytes;
 }
 
+// Whether text is a language tag xml:lang allows (letters, then groups of
+// letters and digits after hyphens, each of 1 to 8), or empty.
+bool language_tag(const char* text) {
+    if (!*text) return true;
+    const char* p = text;
+    for (bool first = true;; first = false) {
+        size_t n = 0;
+        while (n < 9 && (std::isalpha(static_cast<unsigned char>(p[n])) ||
+                         (!first && std::isdigit(static_cast<unsigned char>(p[n])))))
+            n++;
+        if (n < 1 || n > 8) return false;
+        p += n;
+        if (!*p) return true;
+        if (*p++ != '-') return false;
+    }
+}
+
 }  // namespace
+
+bool xslt_sort_value_allowed(const char* attribute, const char* value) {
+    if (!std::strcmp(attribute, "order")) return !std::strcmp(value, "ascending") || !std::strcmp(value, "descending");
+    if (!std::strcmp(attribute, "case-order"))
+        return !std::strcmp(value, "upper-first") || !std::strcmp(value, "lower-first");
+    // data-type: the two this library sorts by, or a prefixed name (another
+    // processor's own type), which sorts as text.
+    if (!std::strcmp(attribute, "data-type"))
+        return !std::strcmp(value, "text") || !std::strcmp(value, "number") ||
+               (std::strchr(value, ':') && value[0] != ':');
+    if (!std::strcmp(attribute, "lang")) return language_tag(value);
+    return true;
+}
+
+bool xslt_sort_settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* k, quorvel_node* context,
+                           xslt_sort_settings* out) {
+    *out = xslt_sort_settings{k->numeric, k->descending, k->case_order};
+    bool ok = true;
+    auto value = [&](const char* avt, const char* attribute, auto&& use) {
+        if (!ok || !avt) return;
+        char* v = eval_avt(t, avt, context);
+        if (!v) {
+            ok = false;
+            return;
+        }
+        // The value as given, blanks around it apart.
+        char* start = v;
+        while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r') start++;
+        size_t n = std::strlen(start);
+        while (n && (start[n - 1] == ' ' || start[n - 1] == '\t' || start[n - 1] == '\n' || start[n - 1] == '\r'))
+            n--;
+        start[n] = '\0';
+        if (xslt_sort_value_allowed(attribute, start)) {
+            use(start);
+        } else {
+            xslt_fail(t, "XTDE0030: xsl:sort %s=\"%.80s\" is not a value it may take", attribute, start);
+            ok = false;
+        }
+        std::free(v);
+    };
+    value(k->order_avt, "order", [&](const char* v) { out->descending = std::strcmp(v, "descending") == 0; });
+    value(k->data_type_avt, "data-type", [&](const char* v) { out->numeric = std::strcmp(v, "number") == 0; });
+    value(k->case_order_avt, "case-order",
+          [&](const char* v) { out->case_order = std::strcmp(v, "upper-first") == 0 ? 1 : 0; });
+    value(k->lang_avt, "lang", [](const char*) {});
+    return ok;
+}
 
 char* string_value_deep(const quorvel_node* node) {
     if (!node) return nullptr;
@@ -129,7 +170,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     if (count > SIZE_MAX / sizeof(sort_key_value) / spec_count) return false;
     auto* keys = static_cast<sort_key_value*>(quorvel_work_calloc(count * spec_count * sizeof(sort_key_value)));
     auto* order = static_cast<size_t*>(quorvel_work_alloc(count * sizeof(size_t)));
-    auto* settings = static_cast<key_settings*>(quorvel_work_alloc(spec_count * sizeof(key_settings)));
+    auto* settings = static_cast<xslt_sort_settings*>(quorvel_work_alloc(spec_count * sizeof(xslt_sort_settings)));
     if (!keys || !order || !settings) {
         quorvel_work_free(keys);
         quorvel_work_free(order);
@@ -139,7 +180,12 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     {
         size_t s = 0;
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++)
-            settings[s] = settings_of(t, k, context);
+            if (!xslt_sort_settings_of(t, k, context, &settings[s])) {
+                quorvel_work_free(keys);
+                quorvel_work_free(order);
+                quorvel_work_free(settings);
+                return false;
+            }
     }
     // Keys: each item is the context node and the current node of its own
     // keys, position and size those of the sorted sequence.
@@ -175,7 +221,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
             const sort_key_value& x = keys[a * spec_count + s];
             const sort_key_value& y = keys[b * spec_count + s];
-            const key_settings& how = settings[s];
+            const xslt_sort_settings& how = settings[s];
             int c = how.numeric ? compare_numbers(x, y)
                                 : compare_texts(x.text ? x.text : "", y.text ? y.text : "", how.case_order);
             if (how.descending) c = -c;
