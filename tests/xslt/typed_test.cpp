@@ -156,6 +156,40 @@ TEST(XsltTyped, SortAttributesAsValueTemplatesAndNaNKeys) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltTyped, SortAttributeValuesNotAllowedAreRefused) {
+    struct refused {
+        const char* name;
+        const char* sort;     // the xsl:sort element
+        const char* outcome;  // how the refusal starts
+        const char* code;
+    };
+    const refused cases[] = {
+        {"order from a value template", "<xsl:sort select='.' order=\"{'up'}\"/>", "ERROR: ", "XTDE0030"},
+        {"data-type from a value template", "<xsl:sort select='.' data-type=\"{'numeric'}\"/>", "ERROR: ", "XTDE0030"},
+        {"case-order from a value template", "<xsl:sort select='.' case-order=\"{'upper'}\"/>", "ERROR: ", "XTDE0030"},
+        {"lang from a value template", "<xsl:sort select='.' lang=\"'{'de'}'\"/>", "ERROR: ", "XTDE0030"},
+        {"lang written plainly", "<xsl:sort select='.' lang=\"'de'\"/>", "COMPILE ERROR: ", "XTSE0020"},
+        {"order written plainly", "<xsl:sort select='.' order='Descending'/>", "COMPILE ERROR: ", "XTSE0020"},
+        {"data-type that is a name without prefix", "<xsl:sort select='.' data-type='integer'/>",
+         "COMPILE ERROR: ", "XTSE0020"},
+    };
+    for (const refused& c : cases) {
+        std::string result = run(sheet(std::string("<xsl:template match='/'><o><xsl:for-each select='r/i'>") + c.sort +
+                                           "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+                                       "2.0"),
+                                 "<r><i>b</i><i>a</i></r>");
+        EXPECT_TRUE(starts_with(result, c.outcome) && result.find(c.code) != std::string::npos)
+            << c.name << ": " << result;
+    }
+    // Values that are allowed, from value templates and written plainly.
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><o><xsl:for-each select='r/i'><xsl:sort select='.' lang='{\"en-GB\"}' "
+                        "case-order=\"{'lower-first'}\"/><xsl:sort select='.' lang='de' data-type='my:type' "
+                        "xmlns:my='urn:t'/><xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+                        "2.0"),
+                  "<r><i>b</i><i>a</i></r>"),
+              "<o>ab</o>");
+}
+
 TEST(XsltTyped, ContentAndParametersReachTheirTarget) {
     const row rows[] = {
         {"xsl:value-of without select writes its content", "3.0",
