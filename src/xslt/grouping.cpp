@@ -488,6 +488,9 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         group_list list;
         // Keys see the item's position in the population.
         const size_t key_position = t->position, key_size = t->size;
+        // A pattern sees no match of an enclosing xsl:analyze-string.
+        const char* const regex_text = t->regex_text;
+        if (!instr->group_by) t->regex_text = nullptr;
         t->size = n;
         for (size_t i = 0; i < n && !status; i++) {
             quorvel_node* item = items[i];
@@ -570,6 +573,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         }
         t->position = key_position;
         t->size = key_size;
+        t->regex_text = regex_text;
         quorvel_work_free(items);
         if (!status && !sort_groups(t, instr, list, node)) status = -1;
         if (!status) {
