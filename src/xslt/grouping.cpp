@@ -358,6 +358,12 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
             if (k->select) {
                 v.text = key_text(t, k->select, g.items[0]);
                 if (!v.text && t->failed) ok = false;
+            } else if (k->content) {
+                if (quorvel_xpath_result* r = xslt_capture_sequence(t, k->content, g.items[0])) {
+                    v.text = value_of_string(t, r);
+                    quorvel_xpath_result_free(r);
+                }
+                if (!v.text) ok = false;
             } else {
                 v.text = string_value_deep(g.items[0]);
                 if (!v.text) ok = false;

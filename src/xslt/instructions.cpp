@@ -1209,7 +1209,9 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
         auto* key = static_cast<quorvel_xslt_sort_key*>(xslt_calloc(1, sizeof(quorvel_xslt_sort_key)));
         if (!key) break;
         key->select = compile_attr_sp(compiler, c, "select");
+        if (!key->select && compiler && quorvel_node_first_child(as_node(c))) key->content = parse_content_ws(compiler, c);
         key->numeric = attr_is(c, "data-type", "number");
+        key->no_data_type = attr(c, "data-type") ? 0 : 1;
         key->descending = attr_is(c, "order", "descending");
         const char* case_order = attr(c, "case-order");
         key->case_order = !case_order ? -1 : std::strcmp(case_order, "upper-first") == 0 ? 1 : 0;

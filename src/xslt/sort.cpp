@@ -15,9 +15,29 @@ namespace {
 
 struct sort_key_value {
     char* text;       // owned; NULL counts as ""
-    double number;    // numeric keys
+    double number;    // numeric keys, and typed numbers
     int32_t is_number;
+    int32_t typed_number;  // the key value is one typed number (number stands for it)
 };
+
+// Whether a key value is one typed number (from version 2 on such keys
+// compare as numbers without data-type="number"); its value in *out.
+bool typed_number_of(const quorvel_xpath_result* r, double* out) {
+    if (r->kind == XPATH_NUMBER) {
+        *out = r->value.number;
+        return true;
+    }
+    if (r->kind != XPATH_NODESET || !r->value.nodeset || r->value.nodeset->count != 1) return false;
+    const quorvel_node* n = r->value.nodeset->items[0];
+    if (reinterpret_cast<uintptr_t>(n) <= kXpathLowestItem || n->kind != kXpathCarrierNode) return false;
+    const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    if (!c->text || c->length < 2 || c->text[0] != kXpathTagMark) return false;
+    const char tag = c->text[1];
+    if (tag != kXpathTagInteger && tag != kXpathTagDecimal && tag != kXpathTagFloat && tag != kXpathTagDouble)
+        return false;
+    *out = xpath_string_to_number(c->text + 2);
+    return true;
+}
 
 // A number key is read as number() reads it: a text that is not wholly a
 // number is NaN, and NaN sorts before every number.
@@ -29,6 +49,13 @@ void read_number(sort_key_value* k) {
 
 int compare_numbers(const sort_key_value& a, const sort_key_value& b) {
     if (!a.is_number || !b.is_number) return a.is_number - b.is_number;
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
+// Two typed numbers: NaN first (equal among themselves), then by value.
+int compare_typed_numbers(const sort_key_value& a, const sort_key_value& b) {
+    const bool a_nan = a.number != a.number, b_nan = b.number != b.number;
+    if (a_nan || b_nan) return static_cast<int>(b_nan) - static_cast<int>(a_nan);
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
 }
 
@@ -191,6 +218,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     // keys, position and size those of the sorted sequence.
     size_t saved_position = t->position, saved_size = t->size;
     bool lost = false;  // a key's text could not be copied: the order would be wrong
+    const bool typed = t->stylesheet && t->stylesheet->version >= 2;
     t->size = count;
     for (size_t i = 0; i < count; i++) {
         order[i] = i;
@@ -198,12 +226,16 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         size_t s = 0;
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
             sort_key_value& v = keys[i * spec_count + s];
-            if (k->select) {
-                if (quorvel_xpath_result* r = xslt_eval(t, k->select, items[i])) {
-                    char* text = quorvel_xpath_result_string(r);
-                    v.text = text ? strdup(text) : nullptr;
-                    if (text && !v.text) lost = true;
+            if (k->select || k->content) {
+                quorvel_xpath_result* r =
+                    k->select ? xslt_eval(t, k->select, items[i]) : xslt_capture_sequence(t, k->content, items[i]);
+                if (r) {
+                    char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
+                    char* joined = k->select ? nullptr : value_of_string(t, r);
+                    v.text = text ? strdup(text) : joined;
+                    if ((text || k->content) && !v.text) lost = true;
                     if (text) quorvel_free_string(text);
+                    if (typed && k->no_data_type && typed_number_of(r, &v.number)) v.typed_number = 1;
                     quorvel_xpath_result_free(r);
                 }
             } else {
@@ -223,7 +255,9 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
             const sort_key_value& y = keys[b * spec_count + s];
             const xslt_sort_settings& how = settings[s];
             int c = how.numeric ? compare_numbers(x, y)
-                                : compare_texts(x.text ? x.text : "", y.text ? y.text : "", how.case_order);
+                    : x.typed_number && y.typed_number ? compare_typed_numbers(x, y)
+                                                       : compare_texts(x.text ? x.text : "", y.text ? y.text : "",
+                                                                       how.case_order);
             if (how.descending) c = -c;
             if (c) return c < 0;
         }

@@ -295,6 +295,8 @@ struct quorvel_xslt_sort_key {
     char* data_type_avt;
     char* case_order_avt;
     char* lang_avt;  // lang is checked only; text compares by code point whatever it says
+    quorvel_xslt_instr* content;     // the key's sequence constructor, when there is no select
+    int32_t no_data_type;            // 1: data-type is absent, so typed numbers compare as numbers (version 2 on)
 };
 
 // One compiled instruction or literal text. Which fields a kind fills is
