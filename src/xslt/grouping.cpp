@@ -288,6 +288,7 @@ struct group_sort_value {
     char* text;
     double number;
     int32_t is_number;
+    int32_t typed_number;  // one typed number, compared as a number without data-type (number holds it)
 };
 
 int sign_of(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
@@ -302,6 +303,13 @@ int compare_sort_texts(const char* a, const char* b, int32_t case_order) {
     int bytes = sign_of(std::strcmp(a, b));
     if (*p || *q) return bytes;
     return case_order ? bytes : -bytes;
+}
+
+// Two typed numbers: NaN first (equal among themselves), then by value.
+int compare_typed_sort_numbers(const group_sort_value& a, const group_sort_value& b) {
+    const bool a_nan = a.number != a.number, b_nan = b.number != b.number;
+    if (a_nan || b_nan) return static_cast<int>(b_nan) - static_cast<int>(a_nan);
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
 }
 
 int compare_sort_numbers(const group_sort_value& a, const group_sort_value& b) {
@@ -339,6 +347,7 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
             ok = xslt_sort_settings_of(t, k, context, &settings[s]);
     }
     t->size = n;
+    const bool typed = t->stylesheet && t->stylesheet->version >= 2;
     for (size_t i = 0; ok && i < n; i++) {
         order[i] = i;
         group_rec& g = list.groups[i];
@@ -355,15 +364,20 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
         size_t s = 0;
         for (const quorvel_xslt_sort_key* k = instr->sorts; ok && k; k = k->next, s++) {
             group_sort_value& v = keys[i * spec_count + s];
-            if (k->select) {
-                v.text = key_text(t, k->select, g.items[0]);
-                if (!v.text && t->failed) ok = false;
-            } else if (k->content) {
-                if (quorvel_xpath_result* r = xslt_capture_sequence(t, k->content, g.items[0])) {
-                    v.text = value_of_string(t, r);
+            if (k->select || k->content) {
+                quorvel_xpath_result* r = k->select ? xslt_eval(t, k->select, g.items[0])
+                                                    : xslt_capture_sequence(t, k->content, g.items[0]);
+                if (r) {
+                    char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
+                    v.text = text ? strdup(text) : k->select ? nullptr : value_of_string(t, r);
+                    if (text) quorvel_free_string(text);
+                    if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
                     quorvel_xpath_result_free(r);
                 }
-                if (!v.text) ok = false;
+                if (!v.text) {
+                    if (!t->failed) xslt_fail(t, "out of memory reading a sort key");
+                    ok = false;
+                }
             } else {
                 v.text = string_value_deep(g.items[0]);
                 if (!v.text) ok = false;
@@ -390,8 +404,10 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
                 const group_sort_value& x = keys[a * spec_count + s];
                 const group_sort_value& y = keys[b * spec_count + s];
                 const xslt_sort_settings& how = settings[s];
-                int c = how.numeric ? compare_sort_numbers(x, y)
-                                    : compare_sort_texts(x.text ? x.text : "", y.text ? y.text : "", how.case_order);
+                int c = how.numeric                          ? compare_sort_numbers(x, y)
+                        : x.typed_number && y.typed_number ? compare_typed_sort_numbers(x, y)
+                                                             : compare_sort_texts(x.text ? x.text : "",
+                                                                                  y.text ? y.text : "", how.case_order);
                 if (how.descending) c = -c;
                 if (c) return c < 0;
             }

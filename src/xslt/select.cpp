@@ -79,7 +79,7 @@ struct pattern_variables_scope {
 // The document a pattern's expressions are evaluated with: the node's
 // own, unless it is a temporary tree without the run's functions.
 quorvel_document* functions_doc(quorvel_document* doc) {
-    return t_pattern_run_doc && !doc->running_transform ? t_pattern_run_doc : doc;
+    return t_pattern_run_doc && doc && !doc->running_transform ? t_pattern_run_doc : doc;
 }
 
 // Evaluates part of a pattern against context with the variables in scope.

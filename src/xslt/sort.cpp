@@ -20,9 +20,9 @@ struct sort_key_value {
     int32_t typed_number;  // the key value is one typed number (number stands for it)
 };
 
-// Whether a key value is one typed number (from version 2 on such keys
-// compare as numbers without data-type="number"); its value in *out.
-bool typed_number_of(const quorvel_xpath_result* r, double* out) {
+}  // namespace
+
+bool xslt_typed_number(const quorvel_xpath_result* r, double* out) {
     if (r->kind == XPATH_NUMBER) {
         *out = r->value.number;
         return true;
@@ -38,6 +38,8 @@ bool typed_number_of(const quorvel_xpath_result* r, double* out) {
     *out = xpath_string_to_number(c->text + 2);
     return true;
 }
+
+namespace {
 
 // A number key is read as number() reads it: a text that is not wholly a
 // number is NaN, and NaN sorts before every number.
@@ -235,7 +237,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
                     v.text = text ? strdup(text) : joined;
                     if ((text || k->content) && !v.text) lost = true;
                     if (text) quorvel_free_string(text);
-                    if (typed && k->no_data_type && typed_number_of(r, &v.number)) v.typed_number = 1;
+                    if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
                     quorvel_xpath_result_free(r);
                 }
             } else {

@@ -979,6 +979,10 @@ struct xslt_sort_settings {
 };
 bool xslt_sort_settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* key, quorvel_node* context,
                            xslt_sort_settings* out);
+// Whether a sort key's value is one typed number (from version 2 on such
+// keys compare as numbers when xsl:sort gives no data-type); its value in
+// *out.
+bool xslt_typed_number(const quorvel_xpath_result* value, double* out);
 // Whether value is one an xsl:sort attribute (order, case-order, data-type,
 // lang) may take.
 bool xslt_sort_value_allowed(const char* attribute, const char* value);

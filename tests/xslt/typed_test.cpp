@@ -179,6 +179,8 @@ TEST(XsltTyped, SortKeysFromContentAndTypedNumbers) {
         {"data-type text compares them as text", "2.0", numbers_as_text.c_str(), source, "<o>10,100,9,</o>"},
         {"groups sorted by a key made by content", "2.0", grouped.c_str(),
          "<r><i k='x'>5</i><i k='y'>3</i><i k='x'>-4</i></r>", "<o>x,y,</o>"},
+        {"groups sorted by typed numbers", "2.0", grouped.c_str(), "<r><i k='x'>10</i><i k='y'>9</i></r>",
+         "<o>y,x,</o>"},
     };
     check_rows(rows, sizeof rows / sizeof *rows);
 }
