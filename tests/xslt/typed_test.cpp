@@ -169,6 +169,10 @@ TEST(XsltTyped, SortKeysFromContentAndTypedNumbers) {
         "<xsl:template match='/'><o><xsl:for-each-group select='r/i' group-by='@k'><xsl:sort>"
         "<xsl:value-of select='sum(current-group())'/></xsl:sort><xsl:value-of select='@k'/>,"
         "</xsl:for-each-group></o></xsl:template>";
+    const std::string grouped_by_sum =
+        "<xsl:template match='/'><o><xsl:for-each-group select='r/i' group-by='@k'>"
+        "<xsl:sort select='sum(current-group())'/><xsl:value-of select='@k'/>,"
+        "</xsl:for-each-group></o></xsl:template>";
     const char* source = "<r><i k='b'>10</i><i>9</i><i k='a'>100</i></r>";
     const row rows[] = {
         {"a key made by the content of xsl:sort, empty for an item", "2.0", content.c_str(), source,
@@ -179,7 +183,7 @@ TEST(XsltTyped, SortKeysFromContentAndTypedNumbers) {
         {"data-type text compares them as text", "2.0", numbers_as_text.c_str(), source, "<o>10,100,9,</o>"},
         {"groups sorted by a key made by content", "2.0", grouped.c_str(),
          "<r><i k='x'>5</i><i k='y'>3</i><i k='x'>-4</i></r>", "<o>x,y,</o>"},
-        {"groups sorted by typed numbers", "2.0", grouped.c_str(), "<r><i k='x'>10</i><i k='y'>9</i></r>",
+        {"groups sorted by typed numbers", "2.0", grouped_by_sum.c_str(), "<r><i k='x'>10</i><i k='y'>9</i></r>",
          "<o>y,x,</o>"},
     };
     check_rows(rows, sizeof rows / sizeof *rows);
