@@ -205,16 +205,18 @@ quorvel_xpath_result* string_result(const char* text) {
 // Runs content against a string item holding bytes [start, end) of text,
 // the position-th substring of the analysis (matching or not).
 int32_t run_on_substring(quorvel_xslt_transform* t, const quorvel_xslt_instr* content, const char* text,
-                         size_t start, size_t end, size_t position) {
+                         size_t start, size_t end, size_t position, size_t size) {
     quorvel_node* item = xpath_synth_text(text + start, end - start);
     if (!item) {
         xslt_fail(t, "out of memory in xsl:analyze-string");
         return -1;
     }
-    const size_t saved_position = t->position;
+    const size_t saved_position = t->position, saved_size = t->size;
     t->position = position;
+    t->size = size;
     int32_t r = xslt_exec_instrs(t, content, item);
     t->position = saved_position;
+    t->size = saved_size;
     xpath_nodeset_dispose_node(item);
     return r;
 }
@@ -631,9 +633,14 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         xslt_fail(t, "out of memory for the match offsets of xsl:analyze-string");
         result = -1;
     }
-    const regex_state saved = save_regex_state(t);
+    // First every match is found, so that last() in the branches is the
+    // number of substrings: per match, where its search began and the
+    // offsets of its groups.
+    const size_t record = 1 + 2 * static_cast<size_t>(pairs);
+    int64_t* found_matches = nullptr;
+    size_t match_count = 0, match_capacity = 0;
+    size_t substrings = 0;  // matching and non-matching ones
     size_t b = 0;
-    size_t substrings = 0;  // matching and non-matching ones so far: position() of each
     bool done = result != 0 || length == 0;
     while (!done) {
         int found = xre_search(matcher, text, length, b, offsets, &status);
@@ -645,44 +652,77 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             break;
         }
         if (!found) break;
-        auto s = static_cast<size_t>(offsets[0]);
-        auto e = static_cast<size_t>(offsets[1]);
-        int32_t pending = 0;
-        if (s > b) ++substrings;
-        if (has_non_matching && s > b) {
-            pending = run_on_substring(t, non_matching, text, b, s, substrings);
-            if (pending && has_matching) {
-                result = pending;
+        if (match_count == match_capacity) {
+            size_t grown = match_capacity ? match_capacity * 2 : 16;
+            void* p = grown <= SIZE_MAX / sizeof(int64_t) / record
+                          ? quorvel_work_realloc(found_matches, match_count * record * sizeof(int64_t),
+                                                 grown * record * sizeof(int64_t))
+                          : nullptr;
+            if (!p) {
+                xslt_fail(t, "out of memory matching in xsl:analyze-string");
+                result = -1;
                 break;
             }
+            found_matches = static_cast<int64_t*>(p);
+            match_capacity = grown;
         }
-        if (has_matching) {
-            for (int32_t g = 0; g < pairs; g++) {
-                int64_t gs = offsets[2 * g], ge = offsets[2 * g + 1];
-                bool set = gs >= static_cast<int64_t>(b) && ge >= gs;
-                slots[2 * g] = set ? static_cast<int32_t>(gs - static_cast<int64_t>(b)) : -1;
-                slots[2 * g + 1] = set ? static_cast<int32_t>(ge - static_cast<int64_t>(b)) : -1;
-            }
-            put_regex_state(t, {text, slots, pairs, b});
-            pending = run_on_substring(t, matching, text, s, e, substrings + 1);
-            put_regex_state(t, saved);
-        }
-        ++substrings;
+        int64_t* m = found_matches + match_count++ * record;
+        m[0] = static_cast<int64_t>(b);
+        std::memcpy(m + 1, offsets, 2 * static_cast<size_t>(pairs) * sizeof(int64_t));
+        auto s = static_cast<size_t>(offsets[0]);
+        auto e = static_cast<size_t>(offsets[1]);
+        substrings += s > b ? 2 : 1;
         // An empty match gives the next character to no substring, so the
         // search moves on by one whole character.
         b = s == e ? s + char_length(text, s, length) : e;
         if (s == e && s >= length) b = length;
-        if (pending) {
-            result = pending;
-            break;
-        }
-        if (b >= length) {
-            done = true;
-            break;
-        }
+        if (b >= length) done = true;
     }
-    if (!result && !done && has_non_matching && b < length)
-        result = run_on_substring(t, non_matching, text, b, length, substrings + 1);
+    const bool tail = !done && b < length;  // the text after the last match
+    if (tail) substrings++;
+    // Then the branches run, position() and last() counting the substrings;
+    // regex-group() sees the match in xsl:matching-substring and no match
+    // in xsl:non-matching-substring.
+    const regex_state saved = save_regex_state(t);
+    size_t position = 0;
+    for (size_t i = 0; i < match_count && !result; i++) {
+        const int64_t* m = found_matches + i * record;
+        const auto from = static_cast<size_t>(m[0]);
+        const auto s = static_cast<size_t>(m[1]);
+        const auto e = static_cast<size_t>(m[2]);
+        int32_t pending = 0;
+        if (s > from) {
+            ++position;
+            if (has_non_matching) {
+                put_regex_state(t, {nullptr, nullptr, 0, 0});
+                pending = run_on_substring(t, non_matching, text, from, s, position, substrings);
+                put_regex_state(t, saved);
+                if (pending && has_matching) {
+                    result = pending;
+                    break;
+                }
+            }
+        }
+        ++position;
+        if (has_matching) {
+            for (int32_t g = 0; g < pairs; g++) {
+                int64_t gs = m[1 + 2 * g], ge = m[2 + 2 * g];
+                bool set = gs >= static_cast<int64_t>(from) && ge >= gs;
+                slots[2 * g] = set ? static_cast<int32_t>(gs - static_cast<int64_t>(from)) : -1;
+                slots[2 * g + 1] = set ? static_cast<int32_t>(ge - static_cast<int64_t>(from)) : -1;
+            }
+            put_regex_state(t, {text, slots, pairs, from});
+            pending = run_on_substring(t, matching, text, s, e, position, substrings);
+            put_regex_state(t, saved);
+        }
+        if (pending) result = pending;
+    }
+    if (!result && tail && has_non_matching) {
+        put_regex_state(t, {nullptr, nullptr, 0, 0});
+        result = run_on_substring(t, non_matching, text, b, length, substrings, substrings);
+        put_regex_state(t, saved);
+    }
+    quorvel_work_free(found_matches);
     quorvel_work_free(slots);
     quorvel_work_free(offsets);
     xslt_regex_release(compiled, &local);

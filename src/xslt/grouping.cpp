@@ -4,9 +4,12 @@
 // groups (or runs of equal merge keys), then run the body once per group
 // with the group state installed in the run; a nested one saves and puts
 // back the outer state, so the functions always see the innermost group.
-// Keys are compared as strings.
+// Group keys from nodes, strings and untyped values compare as strings;
+// typed atomic keys (numbers, dates, booleans...) compare by value. Merge
+// keys compare by their type too (numbers as numbers, dates by instant).
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,7 +22,8 @@
 namespace {
 
 struct group_rec {
-    char* key;              // owned; NULL for none
+    char* key;              // owned compare text (xslt_item_key_text); NULL for none
+    quorvel_xpath_node_set* key_items;  // owned atomic values of a typed or composite key; NULL: the string key
     quorvel_node** items;
     size_t count;
     size_t capacity;
@@ -52,6 +56,7 @@ struct group_list {
     ~group_list() {
         for (size_t i = 0; i < count; i++) {
             std::free(groups[i].key);
+            if (groups[i].key_items) xpath_nodeset_free(groups[i].key_items);
             quorvel_work_free(groups[i].items);
         }
         quorvel_work_free(groups);
@@ -66,7 +71,7 @@ struct group_list {
             groups = static_cast<group_rec*>(p);
             capacity = grown;
         }
-        groups[count] = group_rec{key, nullptr, 0, 0};
+        groups[count] = group_rec{key, nullptr, nullptr, 0, 0};
         return &groups[count++];
     }
 
@@ -86,8 +91,9 @@ struct group_list {
     }
 
     // The group-by group of key (taken over), opened at its first
-    // appearance; NULL when memory runs out (key freed).
-    group_rec* by_key(char* key) {
+    // appearance (*opened set); NULL when memory runs out (key freed).
+    group_rec* by_key(char* key, bool* opened) {
+        *opened = false;
         const char* k = key ? key : "";
         size_t length = std::strlen(k);
         uint64_t h = xslt_hash(k, length);
@@ -113,6 +119,7 @@ struct group_list {
         size_t slot = xslt_hash_slot(h, slot_capacity);
         while (slots[slot]) slot = (slot + 1) & (slot_capacity - 1);
         slots[slot] = count;
+        *opened = true;
         return g;
     }
 };
@@ -132,12 +139,157 @@ char* key_text(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, qu
 
 char* copy_text(const char* s) { return strdup(s ? s : ""); }
 
+// A string's compare text: the string itself, except that one beginning
+// with the byte typed keys begin with gets one more, so that no string
+// equals a typed key.
+char* string_key(const char* s, size_t n) {
+    const size_t marked = n && s[0] == kXpathTagMark ? 1 : 0;
+    auto* out = static_cast<char*>(std::malloc(n + marked + 1));
+    if (!out) return nullptr;
+    if (marked) out[0] = kXpathTagMark;
+    if (n) std::memcpy(out + marked, s, n);
+    out[n + marked] = '\0';
+    return out;
+}
+
+// The keys the key expression gives for one item, atomized one by one.
+// A plain string value (the common case) is read without making an item.
+struct item_keys {
+    quorvel_xpath_result* value = nullptr;
+    quorvel_node* made = nullptr;          // the item a value that is no sequence stands for
+    quorvel_node* const* items = nullptr;  // the value's items (borrowed from value)
+    size_t count = 0;
+    char* plain = nullptr;                 // compare text of a plain string value
+
+    item_keys() = default;
+    item_keys(const item_keys&) = delete;
+    item_keys& operator=(const item_keys&) = delete;
+    ~item_keys() {
+        std::free(plain);
+        if (made) xpath_nodeset_dispose_node(made);
+        if (value) quorvel_xpath_result_free(value);
+    }
+
+    // Evaluates expr for item; false when the run failed.
+    bool read(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* item) {
+        value = xslt_eval(t, expr, item);
+        if (!value) return !t->failed;
+        if (value->kind == XPATH_NODESET) {
+            if (value->value.nodeset) {
+                items = value->value.nodeset->items;
+                count = value->value.nodeset->count;
+            }
+            return true;
+        }
+        if (value->kind == XPATH_STRING && !value->type_name) {
+            const char* text = value->value.string ? value->value.string : "";
+            plain = string_key(text, std::strlen(text));
+        } else {
+            made = xpath_value_to_item(value, 0);
+            items = &made;
+        }
+        count = 1;
+        if (plain || made) return true;
+        xslt_fail(t, "out of memory reading a grouping key");
+        return false;
+    }
+
+    // Item i of the value; NULL for a slot readers skip (and for the plain string).
+    const quorvel_node* item(size_t i) const {
+        if (plain) return nullptr;
+        quorvel_node* n = items[i];
+        return reinterpret_cast<uintptr_t>(n) > kXpathLowestItem ? n : nullptr;
+    }
+    bool skipped(size_t i) const { return !plain && !item(i); }
+
+    // Compare text of key i (a slot that is not skipped), owned; NULL when
+    // memory runs out.
+    char* text(size_t i, bool* typed) {
+        *typed = false;
+        if (plain) {
+            char* t = plain;
+            plain = nullptr;
+            return t;
+        }
+        return xslt_item_key_text(item(i), typed);
+    }
+
+    // The atomic values of the keys first..end as a new owning sequence: a
+    // typed or string item as it is, a node as its string value; NULL when
+    // memory runs out.
+    quorvel_xpath_node_set* atomized(size_t first, size_t end) const {
+        quorvel_xpath_node_set* set = fn_owning_set(end - first);
+        for (size_t i = first; set && i < end; i++) {
+            const quorvel_node* n = item(i);
+            if (!n) continue;
+            bool ok;
+            if (n->kind == kXpathCarrierNode) {
+                ok = fn_set_add_copy(set, n);
+            } else {
+                char* s = get_node_text(n);
+                ok = s && fn_set_add_owned(set, xpath_synth_text(s, std::strlen(s)));
+                std::free(s);
+            }
+            if (!ok) {
+                xpath_nodeset_free(set);
+                set = nullptr;
+            }
+        }
+        return set;
+    }
+
+    // One key of all the parts (composite="yes"): each part's compare text
+    // after its length, so that parts never run into each other. The parts'
+    // values go to *parts. NULL when memory runs out.
+    char* composite(quorvel_xpath_node_set** parts) {
+        *parts = nullptr;
+        if (plain) {
+            // A plain string value is one part: keep it as an item too.
+            const char* s = value && value->value.string ? value->value.string : "";
+            made = xpath_synth_text(s, std::strlen(s));
+            if (!made) return nullptr;
+            items = &made;
+            std::free(plain);
+            plain = nullptr;
+        }
+        fn_text joined;
+        for (size_t i = 0; i < count; i++) {
+            if (skipped(i)) continue;
+            bool typed;
+            char* part = text(i, &typed);
+            if (!part) return nullptr;
+            char head[32];
+            int n = std::snprintf(head, sizeof head, "%zu:", std::strlen(part));
+            joined.append(head, static_cast<size_t>(n));
+            joined.append(part, std::strlen(part));
+            std::free(part);
+        }
+        char* key = joined.take();
+        if (!key) return nullptr;
+        *parts = atomized(0, count);
+        if (!*parts) {
+            std::free(key);
+            return nullptr;
+        }
+        return key;
+    }
+};
+
+// Adds item to g unless it is already its last item (an item whose key
+// value holds one key twice joins that group once). False when memory
+// runs out.
+bool join_group(group_rec* g, quorvel_node* item) {
+    if (g->count && g->items[g->count - 1] == item) return true;
+    return push_item(&g->items, &g->count, &g->capacity, item);
+}
+
 // ---- Group sorting ------------------------------------------------------------------------------
 
 struct group_sort_value {
     char* text;
     double number;
     int32_t is_number;
+    int32_t typed_number;  // one typed number, compared as a number without data-type (number holds it)
 };
 
 int sign_of(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
@@ -154,6 +306,13 @@ int compare_sort_texts(const char* a, const char* b, int32_t case_order) {
     return case_order ? bytes : -bytes;
 }
 
+// Two typed numbers: NaN first (equal among themselves), then by value.
+int compare_typed_sort_numbers(const group_sort_value& a, const group_sort_value& b) {
+    const bool a_nan = a.number != a.number, b_nan = b.number != b.number;
+    if (a_nan || b_nan) return static_cast<int>(b_nan) - static_cast<int>(a_nan);
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
 int compare_sort_numbers(const group_sort_value& a, const group_sort_value& b) {
     if (!a.is_number || !b.is_number) return a.is_number - b.is_number;
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
@@ -162,7 +321,8 @@ int compare_sort_numbers(const group_sort_value& a, const group_sort_value& b) {
 // Orders the groups by the instruction's xsl:sort keys, each evaluated with
 // the group's first item as context and the group as current group.
 // Stable; false when memory ran out or a key failed (order unchanged).
-bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, group_list& list) {
+bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, group_list& list,
+                 quorvel_node* context) {
     size_t n = list.count;
     if (!instr->sorts || n < 2) return true;
     size_t spec_count = 0;
@@ -171,11 +331,24 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
     auto* keys = static_cast<group_sort_value*>(quorvel_work_calloc(n * spec_count * sizeof(group_sort_value)));
     auto* order = static_cast<size_t*>(quorvel_work_alloc(n * sizeof(size_t)));
     auto* copy = static_cast<group_rec*>(quorvel_work_alloc(n * sizeof(group_rec)));
-    bool ok = keys && order && copy;
+    auto* settings = static_cast<xslt_sort_settings*>(quorvel_work_alloc(spec_count * sizeof(xslt_sort_settings)));
+    bool ok = keys && order && copy && settings;
     quorvel_xpath_node_set* saved_group = t->current_group;
     const char* saved_key = t->current_grouping_key;
+    const quorvel_xpath_node_set* saved_key_items = t->current_grouping_items;
     size_t saved_position = t->position, saved_size = t->size;
+    // The value templates of the sort keys are evaluated once, outside any
+    // group: they see no current group or grouping key.
+    t->current_group = nullptr;
+    t->current_grouping_key = nullptr;
+    t->current_grouping_items = nullptr;
+    {
+        size_t s = 0;
+        for (const quorvel_xslt_sort_key* k = instr->sorts; ok && k; k = k->next, s++)
+            ok = xslt_sort_settings_of(t, k, context, &settings[s]);
+    }
     t->size = n;
+    const bool typed = t->stylesheet && t->stylesheet->version >= 2;
     for (size_t i = 0; ok && i < n; i++) {
         order[i] = i;
         group_rec& g = list.groups[i];
@@ -187,18 +360,30 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
         for (size_t j = 0; j < g.count; j++) xpath_nodeset_add_fast(set, g.items[j]);
         t->current_group = set;
         t->current_grouping_key = g.key;
+        t->current_grouping_items = g.key_items;
         t->position = i + 1;
         size_t s = 0;
         for (const quorvel_xslt_sort_key* k = instr->sorts; ok && k; k = k->next, s++) {
             group_sort_value& v = keys[i * spec_count + s];
-            if (k->select) {
-                v.text = key_text(t, k->select, g.items[0]);
-                if (!v.text && t->failed) ok = false;
+            if (k->select || k->content) {
+                quorvel_xpath_result* r = k->select ? xslt_eval(t, k->select, g.items[0])
+                                                    : xslt_capture_sequence(t, k->content, g.items[0]);
+                if (r) {
+                    char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
+                    v.text = text ? strdup(text) : k->select ? nullptr : value_of_string(t, r);
+                    if (text) quorvel_free_string(text);
+                    if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
+                    quorvel_xpath_result_free(r);
+                }
+                if (!v.text) {
+                    if (!t->failed) xslt_fail(t, "out of memory reading a sort key");
+                    ok = false;
+                }
             } else {
                 v.text = string_value_deep(g.items[0]);
                 if (!v.text) ok = false;
             }
-            if (k->numeric) {
+            if (settings[s].numeric) {
                 const char* text = v.text ? v.text : "";
                 char* end = nullptr;
                 double d = text[0] ? std::strtod(text, &end) : 0;
@@ -210,6 +395,7 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
     }
     t->current_group = saved_group;
     t->current_grouping_key = saved_key;
+    t->current_grouping_items = saved_key_items;
     t->position = saved_position;
     t->size = saved_size;
     if (ok) {
@@ -218,9 +404,12 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
             for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
                 const group_sort_value& x = keys[a * spec_count + s];
                 const group_sort_value& y = keys[b * spec_count + s];
-                int c = k->numeric ? compare_sort_numbers(x, y)
-                                   : compare_sort_texts(x.text ? x.text : "", y.text ? y.text : "", k->case_order);
-                if (k->descending) c = -c;
+                const xslt_sort_settings& how = settings[s];
+                int c = how.numeric                          ? compare_sort_numbers(x, y)
+                        : x.typed_number && y.typed_number ? compare_typed_sort_numbers(x, y)
+                                                             : compare_sort_texts(x.text ? x.text : "",
+                                                                                  y.text ? y.text : "", how.case_order);
+                if (how.descending) c = -c;
                 if (c) return c < 0;
             }
             return false;
@@ -240,6 +429,7 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
     quorvel_work_free(keys);
     quorvel_work_free(order);
     quorvel_work_free(copy);
+    quorvel_work_free(settings);
     return ok;
 }
 
@@ -477,32 +667,77 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         group_list list;
         // Keys see the item's position in the population.
         const size_t key_position = t->position, key_size = t->size;
+        // A pattern sees no match of an enclosing xsl:analyze-string.
+        const char* const regex_text = t->regex_text;
+        if (!instr->group_by) t->regex_text = nullptr;
         t->size = n;
         for (size_t i = 0; i < n && !status; i++) {
             quorvel_node* item = items[i];
             t->position = i + 1;
             group_rec* g = nullptr;
             if (instr->group_by && !instr->group_adjacent) {
-                char* key = key_text(t, instr->group_by, item);
-                if (!key && t->failed) {
+                // group-by: the item joins the group of each of its keys
+                // (none for an empty key value); a composite key is one.
+                item_keys keys;
+                if (!keys.read(t, instr->group_by, item)) {
                     status = -1;
                     break;
                 }
-                g = list.by_key(key ? key : copy_text(""));
+                const size_t parts = instr->group_composite ? 1 : keys.count;
+                for (size_t k = 0; k < parts && !status; k++) {
+                    if (!instr->group_composite && keys.skipped(k)) continue;
+                    bool typed = false, opened = false;
+                    quorvel_xpath_node_set* values = nullptr;
+                    char* key = instr->group_composite ? keys.composite(&values) : keys.text(k, &typed);
+                    g = key ? list.by_key(key, &opened) : nullptr;
+                    if (g && opened && typed) values = keys.atomized(k, k + 1);
+                    if (g && opened && (typed || instr->group_composite)) {
+                        g->key_items = values;
+                        values = nullptr;
+                        if (!g->key_items) g = nullptr;
+                    }
+                    if (values) xpath_nodeset_free(values);
+                    if (!g || !join_group(g, item)) status = -1;
+                }
+                continue;
             } else if (instr->group_by) {
-                char* key = key_text(t, instr->group_by, item);
-                if (!key && t->failed) {
+                // group-adjacent: one key per item, compared with the last group's.
+                item_keys keys;
+                if (!keys.read(t, instr->group_by, item)) {
                     status = -1;
                     break;
                 }
-                if (!key) key = copy_text("");
+                bool typed = false;
+                quorvel_xpath_node_set* values = nullptr;
+                size_t first = 0;
+                while (first < keys.count && keys.skipped(first)) first++;
+                char* key = instr->group_composite ? keys.composite(&values)
+                            : first < keys.count  ? keys.text(first, &typed)
+                                                  : copy_text("");
+                if (key && typed) {
+                    values = keys.atomized(first, first + 1);
+                    if (!values) {
+                        std::free(key);
+                        key = nullptr;
+                    }
+                }
+                if (!key) {
+                    status = -1;
+                    break;
+                }
                 group_rec* last = list.count ? &list.groups[list.count - 1] : nullptr;
-                if (last && key && !std::strcmp(last->key ? last->key : "", key)) {
+                if (last && !std::strcmp(last->key ? last->key : "", key)) {
                     std::free(key);
+                    if (values) xpath_nodeset_free(values);
                     g = last;
                 } else {
-                    g = key ? list.open(key) : nullptr;
-                    if (!g) std::free(key);
+                    g = list.open(key);
+                    if (g) {
+                        g->key_items = values;
+                    } else {
+                        std::free(key);
+                        if (values) xpath_nodeset_free(values);
+                    }
                 }
             } else if (instr->group_ending) {
                 bool fresh = !list.count ||
@@ -517,12 +752,14 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
         }
         t->position = key_position;
         t->size = key_size;
+        t->regex_text = regex_text;
         quorvel_work_free(items);
-        if (!status && !sort_groups(t, instr, list)) status = -1;
+        if (!status && !sort_groups(t, instr, list, node)) status = -1;
         if (!status) {
             size_t saved_position = t->position, saved_size = t->size;
             quorvel_xpath_node_set* saved_group = t->current_group;
             const char* saved_key = t->current_grouping_key;
+            const quorvel_xpath_node_set* saved_key_items = t->current_grouping_items;
             t->size = list.count;
             for (size_t i = 0; i < list.count && !status; i++) {
                 group_rec& g = list.groups[i];
@@ -534,6 +771,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
                 for (size_t j = 0; j < g.count; j++) xpath_nodeset_add_fast(members, g.items[j]);
                 t->current_group = members;
                 t->current_grouping_key = g.key;
+                t->current_grouping_items = g.key_items;
                 t->position = i + 1;
                 status = xslt_exec_instrs(t, instr->children, g.items[0]);
                 t->current_group = nullptr;
@@ -543,6 +781,7 @@ int32_t op_for_each_group(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
             t->size = saved_size;
             t->current_group = saved_group;
             t->current_grouping_key = saved_key;
+            t->current_grouping_items = saved_key_items;
         }
     }
     // The selection owns any attribute or atomic items the groups hold.
@@ -821,9 +1060,36 @@ int32_t op_merge(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quo
     return status;
 }
 
+char* xslt_item_key_text(const quorvel_node* item, bool* typed) {
+    *typed = false;
+    if (item->kind != kXpathCarrierNode) {
+        char* s = get_node_text(item);
+        if (!s || s[0] != kXpathTagMark) return s;
+        char* marked = string_key(s, std::strlen(s));
+        std::free(s);
+        return marked;
+    }
+    const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+    const char* text = c->text ? c->text : "";
+    const size_t length = c->text ? c->length : 0;
+    if (length >= 2 && text[0] == kXpathTagMark) {
+        // Untyped values compare as strings do.
+        if (text[1] == 'U') return string_key(text + 2, length - 2);
+        *typed = true;
+        return xpath_map_key_of_item_text(text, length, nullptr);
+    }
+    return string_key(text, length);
+}
+
 quorvel_xpath_result* xslt_fn_current_group(quorvel_xpath_context* context, quorvel_xpath_ast_node**, size_t) {
     quorvel_xslt_transform* t = transform_of(context);
     const quorvel_xpath_node_set* group = t ? t->current_group : nullptr;
+    // Outside a group there is no current group: an error from version 3
+    // on, the empty sequence before.
+    if (t && !group && t->stylesheet && t->stylesheet->version >= 3) {
+        xpath_context_fail_code(context, "XTDE1061", "XTDE1061: current-group() is used where there is no current group");
+        return nullptr;
+    }
     quorvel_xpath_node_set* set = fn_owning_set(group ? group->count : 0);
     for (size_t i = 0; set && group && i < group->count; i++)
         if (!fn_set_add_copy(set, group->items[i])) {
@@ -836,7 +1102,25 @@ quorvel_xpath_result* xslt_fn_current_group(quorvel_xpath_context* context, quor
 quorvel_xpath_result* xslt_fn_current_grouping_key(quorvel_xpath_context* context, quorvel_xpath_ast_node**,
                                                    size_t) {
     quorvel_xslt_transform* t = transform_of(context);
+    if (const quorvel_xpath_node_set* values = t ? t->current_grouping_items : nullptr) {
+        quorvel_xpath_node_set* set = fn_owning_set(values->count);
+        for (size_t i = 0; set && i < values->count; i++)
+            if (!fn_set_add_copy(set, values->items[i])) {
+                xpath_nodeset_free(set);
+                set = nullptr;
+            }
+        return nodeset_result(context, set);
+    }
+    // A group made by a pattern, or none, has no grouping key: an error
+    // from version 3 on, the empty string before.
+    if (t && !t->current_grouping_key && t->stylesheet && t->stylesheet->version >= 3) {
+        xpath_context_fail_code(context, "XTDE1071",
+                                "XTDE1071: current-grouping-key() is used where there is no grouping key");
+        return nullptr;
+    }
     const char* key = t && t->current_grouping_key ? t->current_grouping_key : "";
+    // A string key that begins like a typed one carries one byte more.
+    if (key[0] == kXpathTagMark) key++;
     return fn_string_result_copy(context, key, std::strlen(key));
 }
 

@@ -469,6 +469,11 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
                 instr->group_by = compile_attr_sp(c, e, "group-adjacent");
                 instr->group_adjacent = instr->group_by ? 1 : 0;
             }
+            if (const char* composite = attr(e, "composite")) {
+                while (is_blank(*composite)) ++composite;
+                instr->group_composite = !std::strncmp(composite, "yes", 3) || !std::strncmp(composite, "true", 4) ||
+                                         composite[0] == '1';
+            }
             instr->group_starting = group_pattern(e, "group-starting-with");
             instr->group_ending = group_pattern(e, "group-ending-with");
             instr->sorts = parse_sorts(c, e);
@@ -1289,7 +1294,9 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
         auto* key = static_cast<quorvel_xslt_sort_key*>(xslt_calloc(1, sizeof(quorvel_xslt_sort_key)));
         if (!key) break;
         key->select = compile_attr_sp(compiler, c, "select");
+        if (!key->select && compiler && quorvel_node_first_child(as_node(c))) key->content = parse_content_ws(compiler, c);
         key->numeric = attr_is(c, "data-type", "number");
+        key->no_data_type = attr(c, "data-type") ? 0 : 1;
         key->descending = attr_is(c, "order", "descending");
         const char* case_order = attr(c, "case-order");
         key->case_order = !case_order ? -1 : std::strcmp(case_order, "upper-first") == 0 ? 1 : 0;
@@ -1300,6 +1307,25 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
         key->order_avt = avt("order");
         key->data_type_avt = avt("data-type");
         key->case_order_avt = avt("case-order");
+        key->lang_avt = avt("lang");
+        // A value written plainly that the attribute cannot take is an
+        // error of the stylesheet; one from a value template fails the run.
+        for (const char* name : {"order", "case-order", "data-type", "lang"}) {
+            const char* v = attr(c, name);
+            if (!v || std::strchr(v, '{')) continue;
+            char* trimmed = xslt_strdup(v);
+            if (!trimmed) break;
+            char* start = trimmed;
+            while (is_blank(*start)) ++start;
+            size_t n = std::strlen(start);
+            while (n && is_blank(start[n - 1])) --n;
+            start[n] = '\0';
+            bool allowed = xslt_sort_value_allowed(name, start);
+            if (!allowed && compiler)
+                xslt_compile_fail(compiler, c, "XTSE0020: xsl:sort %s=\"%s\" is not a value it may take", name, start);
+            xslt_free(trimmed);
+            if (!allowed) break;
+        }
         *tail = key;
         tail = &key->next;
     }

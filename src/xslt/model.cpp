@@ -123,6 +123,8 @@ void free_instr(quorvel_xslt_instr* instr) {
         xslt_free(key->order_avt);
         xslt_free(key->data_type_avt);
         xslt_free(key->case_order_avt);
+        xslt_free(key->lang_avt);
+        xslt_free_instrs(key->content);
         xslt_free(key);
         key = next;
     }

@@ -52,20 +52,40 @@ bool same_item(const quorvel_node* item, const quorvel_node* target) {
 // The variables in scope of the matching going on in this thread (the
 // run's bindings, for patterns that refer to variables); NULL outside one.
 thread_local const quorvel_xpath_variable_set* t_pattern_variables = nullptr;
+// The run's source document, whose function registry holds the XSLT
+// functions: a pattern tested on a node of a temporary tree evaluates its
+// predicates with it, as every other expression of the run does.
+thread_local quorvel_document* t_pattern_run_doc = nullptr;
 
 struct pattern_variables_scope {
     const quorvel_xpath_variable_set* saved;
-    explicit pattern_variables_scope(quorvel_xslt_transform* t) : saved(t_pattern_variables) {
-        if (t) t_pattern_variables = xslt_variables_in_scope(t);
+    quorvel_document* saved_doc;
+    explicit pattern_variables_scope(quorvel_xslt_transform* t)
+        : saved(t_pattern_variables), saved_doc(t_pattern_run_doc) {
+        if (t) {
+            t_pattern_variables = xslt_variables_in_scope(t);
+            t_pattern_run_doc = t->source_doc;
+        }
     }
-    ~pattern_variables_scope() { t_pattern_variables = saved; }
+    ~pattern_variables_scope() {
+        t_pattern_variables = saved;
+        t_pattern_run_doc = saved_doc;
+    }
+
     pattern_variables_scope(const pattern_variables_scope&) = delete;
     pattern_variables_scope& operator=(const pattern_variables_scope&) = delete;
 };
 
+// The document a pattern's expressions are evaluated with: the node's
+// own, unless it is a temporary tree without the run's functions.
+quorvel_document* functions_doc(quorvel_document* doc) {
+    return t_pattern_run_doc && doc && !doc->running_transform ? t_pattern_run_doc : doc;
+}
+
 // Evaluates part of a pattern against context with the variables in scope.
 quorvel_xpath_result* eval_in_pattern(const quorvel_xpath_compiled* expr, quorvel_document* doc,
                                       quorvel_node* context, const quorvel_xpath_ns_set* ns) {
+    doc = functions_doc(doc);
     const quorvel_xpath_variable_set* vars = t_pattern_variables;
     if (!vars || (!vars->count && !vars->outer))
         return ns ? quorvel_xpath_compiled_eval_ns(expr, doc, context, ns) : quorvel_xpath_compiled_eval(expr, doc, context);
@@ -264,7 +284,7 @@ bool positionless(const quorvel_xpath_ast_node* p) {
 
 int predicate_holds(const reverse_match& m, const quorvel_xpath_ast_node* predicate, quorvel_node* node) {
     quorvel_xpath_context c;
-    xpath_context_init(&c, m.doc, node);
+    xpath_context_init(&c, functions_doc(m.doc), node);
     c.namespaces = const_cast<quorvel_xpath_ns_set*>(m.ns);
     c.variables = const_cast<quorvel_xpath_variable_set*>(
         t_pattern_variables && (t_pattern_variables->count || t_pattern_variables->outer) ? t_pattern_variables

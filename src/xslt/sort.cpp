@@ -15,9 +15,31 @@ namespace {
 
 struct sort_key_value {
     char* text;       // owned; NULL counts as ""
-    double number;    // numeric keys
+    double number;    // numeric keys, and typed numbers
     int32_t is_number;
+    int32_t typed_number;  // the key value is one typed number (number stands for it)
 };
+
+}  // namespace
+
+bool xslt_typed_number(const quorvel_xpath_result* r, double* out) {
+    if (r->kind == XPATH_NUMBER) {
+        *out = r->value.number;
+        return true;
+    }
+    if (r->kind != XPATH_NODESET || !r->value.nodeset || r->value.nodeset->count != 1) return false;
+    const quorvel_node* n = r->value.nodeset->items[0];
+    if (reinterpret_cast<uintptr_t>(n) <= kXpathLowestItem || n->kind != kXpathCarrierNode) return false;
+    const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    if (!c->text || c->length < 2 || c->text[0] != kXpathTagMark) return false;
+    const char tag = c->text[1];
+    if (tag != kXpathTagInteger && tag != kXpathTagDecimal && tag != kXpathTagFloat && tag != kXpathTagDouble)
+        return false;
+    *out = xpath_string_to_number(c->text + 2);
+    return true;
+}
+
+namespace {
 
 // A number key is read as number() reads it: a text that is not wholly a
 // number is NaN, and NaN sorts before every number.
@@ -27,31 +49,15 @@ void read_number(sort_key_value* k) {
     k->number = v;
 }
 
-// How one key sorts this time: its attribute value templates evaluated.
-struct key_settings {
-    int32_t numeric;
-    int32_t descending;
-    int32_t case_order;
-};
-
-key_settings settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* k, quorvel_node* context) {
-    key_settings s{k->numeric, k->descending, k->case_order};
-    auto value = [&](const char* avt, auto&& use) {
-        if (!avt) return;
-        char* v = eval_avt(t, avt, context);
-        if (!v) return;
-        use(v);
-        std::free(v);
-    };
-    value(k->order_avt, [&](const char* v) { s.descending = std::strcmp(v, "descending") == 0; });
-    value(k->data_type_avt, [&](const char* v) { s.numeric = std::strcmp(v, "number") == 0; });
-    value(k->case_order_avt,
-          [&](const char* v) { s.case_order = std::strcmp(v, "upper-first") == 0 ? 1 : std::strcmp(v, "lower-first") == 0 ? 0 : -1; });
-    return s;
-}
-
 int compare_numbers(const sort_key_value& a, const sort_key_value& b) {
     if (!a.is_number || !b.is_number) return a.is_number - b.is_number;
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
+// Two typed numbers: NaN first (equal among themselves), then by value.
+int compare_typed_numbers(const sort_key_value& a, const sort_key_value& b) {
+    const bool a_nan = a.number != a.number, b_nan = b.number != b.number;
+    if (a_nan || b_nan) return static_cast<int>(b_nan) - static_cast<int>(a_nan);
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
 }
 
@@ -70,7 +76,71 @@ int compare_texts(const char* a, const char* b, int32_t case_order) {
     return case_order ? bytes : -bytes;
 }
 
+// Whether text is a language tag xml:lang allows (letters, then groups of
+// letters and digits after hyphens, each of 1 to 8), or empty.
+bool language_tag(const char* text) {
+    if (!*text) return true;
+    const char* p = text;
+    for (bool first = true;; first = false) {
+        size_t n = 0;
+        while (n < 9 && (std::isalpha(static_cast<unsigned char>(p[n])) ||
+                         (!first && std::isdigit(static_cast<unsigned char>(p[n])))))
+            n++;
+        if (n < 1 || n > 8) return false;
+        p += n;
+        if (!*p) return true;
+        if (*p++ != '-') return false;
+    }
+}
+
 }  // namespace
+
+bool xslt_sort_value_allowed(const char* attribute, const char* value) {
+    if (!std::strcmp(attribute, "order")) return !std::strcmp(value, "ascending") || !std::strcmp(value, "descending");
+    if (!std::strcmp(attribute, "case-order"))
+        return !std::strcmp(value, "upper-first") || !std::strcmp(value, "lower-first");
+    // data-type: the two this library sorts by, or a prefixed name (another
+    // processor's own type), which sorts as text.
+    if (!std::strcmp(attribute, "data-type"))
+        return !std::strcmp(value, "text") || !std::strcmp(value, "number") ||
+               (std::strchr(value, ':') && value[0] != ':');
+    if (!std::strcmp(attribute, "lang")) return language_tag(value);
+    return true;
+}
+
+bool xslt_sort_settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* k, quorvel_node* context,
+                           xslt_sort_settings* out) {
+    *out = xslt_sort_settings{k->numeric, k->descending, k->case_order};
+    bool ok = true;
+    auto value = [&](const char* avt, const char* attribute, auto&& use) {
+        if (!ok || !avt) return;
+        char* v = eval_avt(t, avt, context);
+        if (!v) {
+            ok = false;
+            return;
+        }
+        // The value as given, blanks around it apart.
+        char* start = v;
+        while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r') start++;
+        size_t n = std::strlen(start);
+        while (n && (start[n - 1] == ' ' || start[n - 1] == '\t' || start[n - 1] == '\n' || start[n - 1] == '\r'))
+            n--;
+        start[n] = '\0';
+        if (xslt_sort_value_allowed(attribute, start)) {
+            use(start);
+        } else {
+            xslt_fail(t, "XTDE0030: xsl:sort %s=\"%.80s\" is not a value it may take", attribute, start);
+            ok = false;
+        }
+        std::free(v);
+    };
+    value(k->order_avt, "order", [&](const char* v) { out->descending = std::strcmp(v, "descending") == 0; });
+    value(k->data_type_avt, "data-type", [&](const char* v) { out->numeric = std::strcmp(v, "number") == 0; });
+    value(k->case_order_avt, "case-order",
+          [&](const char* v) { out->case_order = std::strcmp(v, "upper-first") == 0 ? 1 : 0; });
+    value(k->lang_avt, "lang", [](const char*) {});
+    return ok;
+}
 
 char* string_value_deep(const quorvel_node* node) {
     if (!node) return nullptr;
@@ -129,7 +199,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     if (count > SIZE_MAX / sizeof(sort_key_value) / spec_count) return false;
     auto* keys = static_cast<sort_key_value*>(quorvel_work_calloc(count * spec_count * sizeof(sort_key_value)));
     auto* order = static_cast<size_t*>(quorvel_work_alloc(count * sizeof(size_t)));
-    auto* settings = static_cast<key_settings*>(quorvel_work_alloc(spec_count * sizeof(key_settings)));
+    auto* settings = static_cast<xslt_sort_settings*>(quorvel_work_alloc(spec_count * sizeof(xslt_sort_settings)));
     if (!keys || !order || !settings) {
         quorvel_work_free(keys);
         quorvel_work_free(order);
@@ -139,12 +209,18 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     {
         size_t s = 0;
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++)
-            settings[s] = settings_of(t, k, context);
+            if (!xslt_sort_settings_of(t, k, context, &settings[s])) {
+                quorvel_work_free(keys);
+                quorvel_work_free(order);
+                quorvel_work_free(settings);
+                return false;
+            }
     }
     // Keys: each item is the context node and the current node of its own
     // keys, position and size those of the sorted sequence.
     size_t saved_position = t->position, saved_size = t->size;
     bool lost = false;  // a key's text could not be copied: the order would be wrong
+    const bool typed = t->stylesheet && t->stylesheet->version >= 2;
     t->size = count;
     for (size_t i = 0; i < count; i++) {
         order[i] = i;
@@ -152,12 +228,16 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         size_t s = 0;
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
             sort_key_value& v = keys[i * spec_count + s];
-            if (k->select) {
-                if (quorvel_xpath_result* r = xslt_eval(t, k->select, items[i])) {
-                    char* text = quorvel_xpath_result_string(r);
-                    v.text = text ? strdup(text) : nullptr;
-                    if (text && !v.text) lost = true;
+            if (k->select || k->content) {
+                quorvel_xpath_result* r =
+                    k->select ? xslt_eval(t, k->select, items[i]) : xslt_capture_sequence(t, k->content, items[i]);
+                if (r) {
+                    char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
+                    char* joined = k->select ? nullptr : value_of_string(t, r);
+                    v.text = text ? strdup(text) : joined;
+                    if ((text || k->content) && !v.text) lost = true;
                     if (text) quorvel_free_string(text);
+                    if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
                     quorvel_xpath_result_free(r);
                 }
             } else {
@@ -175,9 +255,11 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         for (const quorvel_xslt_sort_key* k = instr->sorts; k; k = k->next, s++) {
             const sort_key_value& x = keys[a * spec_count + s];
             const sort_key_value& y = keys[b * spec_count + s];
-            const key_settings& how = settings[s];
+            const xslt_sort_settings& how = settings[s];
             int c = how.numeric ? compare_numbers(x, y)
-                                : compare_texts(x.text ? x.text : "", y.text ? y.text : "", how.case_order);
+                    : x.typed_number && y.typed_number ? compare_typed_numbers(x, y)
+                                                       : compare_texts(x.text ? x.text : "", y.text ? y.text : "",
+                                                                       how.case_order);
             if (how.descending) c = -c;
             if (c) return c < 0;
         }

@@ -308,6 +308,9 @@ struct quorvel_xslt_sort_key {
     char* order_avt;
     char* data_type_avt;
     char* case_order_avt;
+    char* lang_avt;  // lang is checked only; text compares by code point whatever it says
+    quorvel_xslt_instr* content;     // the key's sequence constructor, when there is no select
+    int32_t no_data_type;            // 1: data-type is absent, so typed numbers compare as numbers (version 2 on)
 };
 
 // One compiled instruction or literal text. Which fields a kind fills is
@@ -335,6 +338,7 @@ struct quorvel_xslt_instr {
     quorvel_xslt_sort_key* sorts;
     quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent
     int32_t group_adjacent;               // 1: group_by holds group-adjacent
+    int32_t group_composite;              // 1: composite="yes", the key value is one key of several parts
     quorvel_xslt_pattern* group_starting;
     quorvel_xslt_pattern* group_ending;
     quorvel_xpath_compiled* context_item; // xsl:evaluate
@@ -794,6 +798,9 @@ struct quorvel_xslt_transform {
     // body sees; borrowed from the handler, saved and put back by nested ones.
     quorvel_xpath_node_set* current_group;         // NULL outside a group
     const char* current_grouping_key;              // NULL for none
+    // The key's atomic values when it is not simply the string above
+    // (typed keys, composite keys); NULL otherwise. Borrowed like the group.
+    const quorvel_xpath_node_set* current_grouping_items;
     const char* current_merge_key;                 // composite key, NULL outside a merge action
     struct xslt_merge_group* current_merge_group;  // one per merge source
     size_t current_merge_group_count;
@@ -1006,6 +1013,32 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
 bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node** items,
                      size_t count, quorvel_node* context = nullptr);
 char* string_value_deep(const quorvel_node* node);
+
+// How one xsl:sort key sorts this time: its attribute value templates
+// evaluated on context. False when a template gives a value that is not
+// allowed (the run fails) or memory runs out.
+struct xslt_sort_settings {
+    int32_t numeric;
+    int32_t descending;
+    int32_t case_order;
+};
+bool xslt_sort_settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* key, quorvel_node* context,
+                           xslt_sort_settings* out);
+// Whether a sort key's value is one typed number (from version 2 on such
+// keys compare as numbers when xsl:sort gives no data-type); its value in
+// *out.
+bool xslt_typed_number(const quorvel_xpath_result* value, double* out);
+// Whether value is one an xsl:sort attribute (order, case-order, data-type,
+// lang) may take.
+bool xslt_sort_value_allowed(const char* attribute, const char* value);
+
+// The text grouping (and merging) compares an atomized item by: the
+// string value for nodes, strings and untyped values, so those compare as
+// strings; for a typed atomic value a text that is equal exactly when the
+// values are (5 and 5.0 are one key, so are two times of one instant in
+// different zones), never equal to a string's. *typed tells which.
+// malloc'd; NULL when memory runs out.
+char* xslt_item_key_text(const quorvel_node* item, bool* typed);
 
 // ---- Serialized output, xsl:result-document, numbering -----------------------------------------
 

@@ -227,6 +227,30 @@ TEST(XsltFlow, AnalyzeString) {
          "<xsl:matching-substring>m<xsl:value-of select='position()'/></xsl:matching-substring>"
          "</xsl:analyze-string>|<xsl:value-of select='position()'/></xsl:template>",
          "<r>a1b22c</r>", "n1m2n3m4n5|m2m4|1"},
+        {"last() is the number of substrings, in both branches and with one branch only", "2.0",
+         "<xsl:template match='/'><xsl:for-each select='r|r'><xsl:analyze-string select='.' regex='[0-9]+'>"
+         "<xsl:matching-substring>m<xsl:value-of select='last()'/></xsl:matching-substring>"
+         "<xsl:non-matching-substring>n<xsl:value-of select='last()'/></xsl:non-matching-substring>"
+         "</xsl:analyze-string>|<xsl:analyze-string select='.' regex='[0-9]+'>"
+         "<xsl:matching-substring>m<xsl:value-of select='position()'/>/<xsl:value-of select='last()'/>"
+         "</xsl:matching-substring></xsl:analyze-string>|<xsl:value-of select='last()'/></xsl:for-each>"
+         "</xsl:template>",
+         "<r>a1b22c3</r>", "n6m6n6m6n6m6|m2/6m4/6m6/6|1"},
+        {"regex-group() sees no match in a non-matching branch or in a pattern", "2.0",
+         "<xsl:variable name='t'><i a=''>1</i><i a='x'>2</i><i a=''>3</i></xsl:variable>"
+         "<xsl:template match='/'><xsl:analyze-string select='r' regex='(x)'>"
+         "<xsl:matching-substring><xsl:analyze-string select=\"'ab'\" regex='b'>"
+         "<xsl:non-matching-substring>[<xsl:value-of select='regex-group(1)'/>]</xsl:non-matching-substring>"
+         "</xsl:analyze-string><xsl:for-each-group select='$t/i' group-starting-with='i[@a = regex-group(1)]'>"
+         "<xsl:value-of select='.'/></xsl:for-each-group></xsl:matching-substring>"
+         "</xsl:analyze-string></xsl:template>",
+         "<r>x</r>", "[]13"},
+        {"a pattern on a temporary tree calls the run's functions", "2.0",
+         "<xsl:variable name='t'><i a='p'>1</i><i a='q'>2</i><i a='p'>3</i></xsl:variable>"
+         "<xsl:template match='/'><xsl:for-each-group select='$t/i' "
+         "group-starting-with=\"i[@a = current()/../i[1]/@a]\"><xsl:value-of select='.'/>,"
+         "</xsl:for-each-group></xsl:template>",
+         "<r/>", "1,3,"},
         {"a pattern that does not compile analyses nothing", "2.0",
          "<xsl:template match='/'>[<xsl:analyze-string select='r' regex='('>"
          "<xsl:matching-substring>M</xsl:matching-substring></xsl:analyze-string>]</xsl:template>",

@@ -123,6 +123,94 @@ TEST(XsltForEachGroup, FailingKeyFailsTheRun) {
     EXPECT_NE(result.find("no-such-function"), std::string::npos) << result;
 }
 
+TEST(XsltForEachGroup, KeysAreAtomizedOneByOne) {
+    using xslt_run_test::row;
+    const char* xs = " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'";
+    auto body = [](const char* attributes) {
+        return std::string("<xsl:template match='/'><out><xsl:for-each-group select='r/i' ") + attributes +
+               "><g k='{current-grouping-key()}'><xsl:value-of select='current-group()/@id'/></g>"
+               "</xsl:for-each-group></out></xsl:template>";
+    };
+    const std::string numbers = body("group-by='xs:decimal(@v)'");
+    const std::string strings = body("group-by='@v'");
+    const std::string instants = body("group-by='xs:dateTime(@v)'");
+    const std::string mixed = body("group-by=\"if (@id = '1') then xs:integer(@v) else string(@v)\"");
+    const std::string tokens = body("group-by=\"tokenize(@v, ' ')\"");
+    const std::string adjacent = body("group-adjacent='xs:integer(@v)'");
+    const std::string composite = std::string(
+        "<xsl:template match='/'><out><xsl:for-each-group select='r/i' group-by='@c, xs:integer(@v)' "
+        "composite='yes'><g c='{current-grouping-key()[1]}' v='{current-grouping-key()[2] + 1}' "
+        "n='{count(current-grouping-key())}'><xsl:value-of select='current-group()/@id'/></g>"
+        "</xsl:for-each-group></out></xsl:template>");
+    const std::string composite_adjacent = std::string(
+        "<xsl:template match='/'><out><xsl:for-each-group select='r/i' group-adjacent='@c, @v' "
+        "composite='yes'><g><xsl:value-of select='current-group()/@id'/></g>"
+        "</xsl:for-each-group></out></xsl:template>");
+    const row rows[] = {
+        {"typed numbers equal in value form one group", "2.0", numbers.c_str(),
+         "<r><i id='1' v='5'/><i id='2' v='5.0'/><i id='3' v='05'/><i id='4' v='6'/></r>",
+         "<out><g k=\"5\">1 2 3</g><g k=\"6\">4</g></out>", xs},
+        {"untyped values stay strings", "2.0", strings.c_str(), "<r><i id='1' v='5'/><i id='2' v='5.0'/></r>",
+         "<out><g k=\"5\">1</g><g k=\"5.0\">2</g></out>", xs},
+        {"one instant in two time zones is one key", "2.0", instants.c_str(),
+         "<r><i id='1' v='2020-01-01T10:00:00Z'/><i id='2' v='2020-01-01T11:00:00+01:00'/>"
+         "<i id='3' v='2020-01-01T11:00:00Z'/></r>",
+         "<out><g k=\"2020-01-01T10:00:00Z\">1 2</g><g k=\"2020-01-01T11:00:00Z\">3</g></out>", xs},
+        {"a number and a string are different keys", "2.0", mixed.c_str(),
+         "<r><i id='1' v='5'/><i id='2' v='5'/></r>", "<out><g k=\"5\">1</g><g k=\"5\">2</g></out>", xs},
+        {"an item joins the group of each key, once, and no group for none", "2.0", tokens.c_str(),
+         "<r><i id='1' v='a b a'/><i id='2' v=''/><i id='3' v='b'/></r>",
+         "<out><g k=\"a\">1</g><g k=\"b\">1 3</g></out>", xs},
+        {"group-adjacent compares typed keys by value", "2.0", adjacent.c_str(),
+         "<r><i id='1' v='1'/><i id='2' v='01'/><i id='3' v='2'/><i id='4' v='1'/></r>",
+         "<out><g k=\"1\">1 2</g><g k=\"2\">3</g><g k=\"1\">4</g></out>", xs},
+        {"a composite key is the whole sequence, typed part by part", "3.0", composite.c_str(),
+         "<r><i id='1' c='x' v='1'/><i id='2' c='x' v='01'/><i id='3' c='y' v='1'/><i id='4' c='x1'/></r>",
+         "<out><g c=\"x\" v=\"2\" n=\"2\">1 2</g><g c=\"y\" v=\"2\" n=\"2\">3</g>"
+         "<g c=\"x1\" v=\"\" n=\"1\">4</g></out>",
+         xs},
+        {"composite adjacent keys whose texts run together differ", "3.0", composite_adjacent.c_str(),
+         "<r><i id='1' c='ab' v='c'/><i id='2' c='a' v='bc'/><i id='3' c='a' v='bc'/></r>",
+         "<out><g>1</g><g>2 3</g></out>", xs},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltForEachGroup, NoCurrentGroupIsAnErrorFromVersion3) {
+    struct error_case {
+        const char* name;
+        const char* body;
+        const char* code;
+    };
+    const error_case cases[] = {
+        {"current-group() outside a group",
+         "<xsl:template match='/'><o><xsl:value-of select='count(current-group())'/></o></xsl:template>", "XTDE1061"},
+        {"current-grouping-key() outside a group",
+         "<xsl:template match='/'><o><xsl:value-of select='current-grouping-key()'/></o></xsl:template>", "XTDE1071"},
+        {"current-grouping-key() in a group made by a pattern",
+         "<xsl:template match='/'><o><xsl:for-each-group select='r/i' group-starting-with='i'>"
+         "<xsl:value-of select='current-grouping-key()'/></xsl:for-each-group></o></xsl:template>",
+         "XTDE1071"},
+        {"current-group() in a value template of xsl:sort",
+         "<xsl:template match='/'><o><xsl:for-each-group select='r/i' group-by='@k'>"
+         "<xsl:sort select='.' order=\"{if (current-group()) then 'ascending' else 'descending'}\"/>"
+         "<xsl:value-of select='current-grouping-key()'/></xsl:for-each-group></o></xsl:template>",
+         "XTDE1061"},
+    };
+    for (const error_case& c : cases) {
+        std::string result = run(sheet(c.body, "3.0"), kItems);
+        EXPECT_EQ(result.rfind("ERROR: ", 0), 0u) << c.name << ": " << result;
+        EXPECT_NE(result.find(c.code), std::string::npos) << c.name << ": " << result;
+    }
+    // The sort keys themselves see the group.
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><o><xsl:for-each-group select='r/i' group-by='@k'>"
+                        "<xsl:sort select='count(current-group())' order=\"{'descending'}\"/>"
+                        "<xsl:value-of select='current-grouping-key()'/></xsl:for-each-group></o></xsl:template>",
+                        "3.0"),
+                  kItems),
+              "<o>bac</o>");
+}
+
 // ---- xsl:merge ----------------------------------------------------------------------------------
 
 std::string merge_sheet(const std::string& keys, const std::string& action) {

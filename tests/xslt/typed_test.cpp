@@ -156,6 +156,73 @@ TEST(XsltTyped, SortAttributesAsValueTemplatesAndNaNKeys) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltTyped, SortKeysFromContentAndTypedNumbers) {
+    auto each = [](const char* sort) {
+        return std::string("<xsl:template match='/'><o><xsl:for-each select='r/i'>") + sort +
+               "<xsl:value-of select='.'/>,</xsl:for-each></o></xsl:template>";
+    };
+    const std::string content = each("<xsl:sort><xsl:value-of select='@k'/></xsl:sort>");
+    const std::string content_numbers = each("<xsl:sort order='descending'><xsl:sequence select='number(.)'/></xsl:sort>");
+    const std::string numbers = each("<xsl:sort select='number(.)'/>");
+    const std::string numbers_as_text = each("<xsl:sort select='number(.)' data-type='text'/>");
+    const std::string grouped =
+        "<xsl:template match='/'><o><xsl:for-each-group select='r/i' group-by='@k'><xsl:sort>"
+        "<xsl:value-of select='sum(current-group())'/></xsl:sort><xsl:value-of select='@k'/>,"
+        "</xsl:for-each-group></o></xsl:template>";
+    const std::string grouped_by_sum =
+        "<xsl:template match='/'><o><xsl:for-each-group select='r/i' group-by='@k'>"
+        "<xsl:sort select='sum(current-group())'/><xsl:value-of select='@k'/>,"
+        "</xsl:for-each-group></o></xsl:template>";
+    const char* source = "<r><i k='b'>10</i><i>9</i><i k='a'>100</i></r>";
+    const row rows[] = {
+        {"a key made by the content of xsl:sort, empty for an item", "2.0", content.c_str(), source,
+         "<o>9,100,10,</o>"},
+        {"numbers the content makes compare as numbers", "2.0", content_numbers.c_str(), source, "<o>100,10,9,</o>"},
+        {"typed numbers without data-type compare as numbers", "2.0", numbers.c_str(), source, "<o>9,10,100,</o>"},
+        {"in version 1.0 they compare as text", "1.0", numbers.c_str(), source, "<o>10,100,9,</o>"},
+        {"data-type text compares them as text", "2.0", numbers_as_text.c_str(), source, "<o>10,100,9,</o>"},
+        {"groups sorted by a key made by content", "2.0", grouped.c_str(),
+         "<r><i k='x'>5</i><i k='y'>3</i><i k='x'>-4</i></r>", "<o>x,y,</o>"},
+        {"groups sorted by typed numbers", "2.0", grouped_by_sum.c_str(), "<r><i k='x'>10</i><i k='y'>9</i></r>",
+         "<o>y,x,</o>"},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltTyped, SortAttributeValuesNotAllowedAreRefused) {
+    struct refused {
+        const char* name;
+        const char* sort;     // the xsl:sort element
+        const char* outcome;  // how the refusal starts
+        const char* code;
+    };
+    const refused cases[] = {
+        {"order from a value template", "<xsl:sort select='.' order=\"{'up'}\"/>", "ERROR: ", "XTDE0030"},
+        {"data-type from a value template", "<xsl:sort select='.' data-type=\"{'numeric'}\"/>", "ERROR: ", "XTDE0030"},
+        {"case-order from a value template", "<xsl:sort select='.' case-order=\"{'upper'}\"/>", "ERROR: ", "XTDE0030"},
+        {"lang from a value template", "<xsl:sort select='.' lang=\"'{'de'}'\"/>", "ERROR: ", "XTDE0030"},
+        {"lang written plainly", "<xsl:sort select='.' lang=\"'de'\"/>", "COMPILE ERROR: ", "XTSE0020"},
+        {"order written plainly", "<xsl:sort select='.' order='Descending'/>", "COMPILE ERROR: ", "XTSE0020"},
+        {"data-type that is a name without prefix", "<xsl:sort select='.' data-type='integer'/>",
+         "COMPILE ERROR: ", "XTSE0020"},
+    };
+    for (const refused& c : cases) {
+        std::string result = run(sheet(std::string("<xsl:template match='/'><o><xsl:for-each select='r/i'>") + c.sort +
+                                           "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+                                       "2.0"),
+                                 "<r><i>b</i><i>a</i></r>");
+        EXPECT_TRUE(starts_with(result, c.outcome) && result.find(c.code) != std::string::npos)
+            << c.name << ": " << result;
+    }
+    // Values that are allowed, from value templates and written plainly.
+    EXPECT_EQ(run(sheet("<xsl:template match='/'><o><xsl:for-each select='r/i'><xsl:sort select='.' lang='{\"en-GB\"}' "
+                        "case-order=\"{'lower-first'}\"/><xsl:sort select='.' lang='de' data-type='my:type' "
+                        "xmlns:my='urn:t'/><xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+                        "2.0"),
+                  "<r><i>b</i><i>a</i></r>"),
+              "<o>ab</o>");
+}
+
 TEST(XsltTyped, ContentAndParametersReachTheirTarget) {
     const row rows[] = {
         {"xsl:value-of without select writes its content", "3.0",
