@@ -124,19 +124,6 @@ struct group_list {
     }
 };
 
-// The string value of key expression expr for item; NULL when it failed.
-char* key_text(quorvel_xslt_transform* t, const quorvel_xpath_compiled* expr, quorvel_node* item) {
-    quorvel_xpath_result* r = xslt_eval(t, expr, item);
-    if (!r) return nullptr;
-    char* s = quorvel_xpath_result_string(r);
-    quorvel_xpath_result_free(r);
-    if (!s) return nullptr;
-    char* copy = strdup(s);
-    quorvel_free_string(s);
-    if (!copy) xslt_fail(t, "out of memory reading a grouping or sort key");
-    return copy;
-}
-
 char* copy_text(const char* s) { return strdup(s ? s : ""); }
 
 // A string's compare text: the string itself, except that one beginning
