@@ -22,6 +22,18 @@ quorvel_element* as_element(quorvel_node* n) {
 }
 
 const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+// Whether e stands under version 1.0 rules: the nearest version (version
+// on an XSLT element, xsl:version on any other) is below 2.0.
+bool under_version_1(quorvel_element* e) {
+    for (; e; e = quorvel_element_parent(e)) {
+        bool xsl = node_is_xsl(e, nullptr);
+        const char* version = xsl ? attr(e, "version") : quorvel_element_attribute_ns(e, kXslNamespace, "version");
+        if (version) return std::strtod(version, nullptr) < 2.0;
+        if (xsl && (node_is_xsl(e, "stylesheet") || node_is_xsl(e, "transform"))) break;
+    }
+    return true;
+}
 bool attr_is(quorvel_element* e, const char* name, const char* value) {
     const char* v = attr(e, name);
     return v && std::strcmp(v, value) == 0;
@@ -546,12 +558,15 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->format = xslt_strdup(format ? format : "1");
             const char* size = attr(e, "grouping-size");
             instr->grouping_size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
+            if (size && std::strchr(size, '{')) instr->grouping_size_avt = xslt_strdup(size);
             const char* start = attr(e, "start-at");
             instr->start_at = start ? std::strtoll(start, nullptr, 10) : 1;
             if (start && std::strchr(start, '{')) instr->start_at_avt = xslt_strdup(start);
             const char* separator = attr(e, "grouping-separator");
             instr->grouping_separator = separator ? separator[0] : 0;
+            if (separator) instr->grouping_separator_text = xslt_strdup(separator);
             instr->letter_value = xslt_strdup(attr(e, "letter-value"));
+            instr->number_v1 = under_version_1(e);
             break;
         }
         case XSLT_OP_MERGE_SOURCE:

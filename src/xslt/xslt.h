@@ -318,6 +318,9 @@ struct quorvel_xslt_instr {
     int64_t start_at;                     // xsl:number start-at (1 when missing); xsl:merge-key: 1 descending
     char* start_at_avt;                   // xsl:number start-at when it is an attribute value template
     char grouping_separator;              // first byte, 0 when missing
+    char* grouping_separator_text;        // xsl:number grouping-separator as written (may be a template), or NULL
+    char* grouping_size_avt;              // xsl:number grouping-size when it is an attribute value template
+    int32_t number_v1;                    // xsl:number under version 1.0 rules (backwards-compatible value)
     quorvel_xslt_sort_key* sorts;
     quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent
     int32_t group_adjacent;               // 1: group_by holds group-adjacent
