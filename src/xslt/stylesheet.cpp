@@ -382,9 +382,12 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
         c->module = m;
         if (is_import) ++c->import_depth;
         const size_t parent_instance = c->module_instance;
+        const size_t parent_precedence = c->precedence;
         c->module_instance = ++c->module_instances;
+        if (is_import) c->precedence = ++c->precedences;
         parse_top_level(c, root);
         c->module_instance = parent_instance;
+        c->precedence = parent_precedence;
         if (is_import) --c->import_depth;
         c->module = saved;
         chain_pop(c);
@@ -943,6 +946,94 @@ bool flatten_character_maps(quorvel_xslt_stylesheet* s) {
     return ok;
 }
 
+// The expanded form of a name test of xsl:strip-space or xsl:preserve-space
+// read at e: "{uri}local", with "*" for a wildcard part ("*" alone stays
+// "*"); the name as written when its prefix is not declared. NULL when
+// memory runs out.
+char* space_key(quorvel_element* e, const char* token) {
+    if (!std::strcmp(token, "*")) return xslt_strdup("{*}*");
+    const char* uri = "";
+    const char* local = token;
+    char* bound = nullptr;
+    if (token[0] == 'Q' && token[1] == '{') {
+        const char* close = std::strchr(token, '}');
+        if (!close) return xslt_strdup(token);
+        size_t n = static_cast<size_t>(close - token - 2);
+        char* key = static_cast<char*>(xslt_alloc(n + std::strlen(close) + 2));
+        if (!key) return nullptr;
+        key[0] = '{';
+        std::memcpy(key + 1, token + 2, n);
+        std::strcpy(key + 1 + n, close);
+        return key;
+    }
+    if (const char* colon = std::strchr(token, ':')) {
+        local = colon + 1;
+        if (colon == token + 1 && token[0] == '*') {
+            uri = "*";
+        } else {
+            bound = resolve_set_uri(e, token);
+            if (!bound || !bound[0]) {
+                xslt_free(bound);
+                return xslt_strdup(token);
+            }
+            uri = bound;
+        }
+    }
+    size_t n = std::strlen(uri), m = std::strlen(local);
+    char* key = static_cast<char*>(xslt_alloc(n + m + 3));
+    if (key) {
+        key[0] = '{';
+        std::memcpy(key + 1, uri, n);
+        key[n + 1] = '}';
+        std::memcpy(key + n + 2, local, m + 1);
+    }
+    xslt_free(bound);
+    return key;
+}
+
+// Records a name test of xsl:strip-space (or xsl:preserve-space) at the
+// module's precedence; fails the compilation (XTSE0270) when the other
+// declaration names the same test at the same precedence. False when the
+// compilation failed.
+bool note_space_name(quorvel_xslt_compiler* c, quorvel_element* e, const char* token, bool preserve) {
+    char* expanded = space_key(e, token);
+    size_t n = expanded ? std::strlen(expanded) : 0;
+    char* key = expanded ? static_cast<char*>(xslt_alloc(n + 2)) : nullptr;
+    if (key) {
+        key[0] = preserve ? 'p' : 's';
+        std::memcpy(key + 1, expanded, n + 1);
+    }
+    xslt_free(expanded);
+    if (!key) {
+        xslt_compile_fail(c, e, "out of memory");
+        return false;
+    }
+    for (size_t i = 0; i < c->space_key_count; i++) {
+        const char* other = c->space_keys[i];
+        if (c->space_key_precedences[i] == c->precedence && other[0] != key[0] && !std::strcmp(other + 1, key + 1)) {
+            xslt_compile_fail(c, e, "XTSE0270: \"%s\" is named by both xsl:strip-space and xsl:preserve-space",
+                              token);
+            xslt_free(key);
+            return false;
+        }
+    }
+    size_t count = c->space_key_count;
+    if (!append(&c->space_keys, &count, key)) {
+        xslt_free(key);
+        xslt_compile_fail(c, e, "out of memory");
+        return false;
+    }
+    size_t precedences = c->space_key_count;
+    if (!append(&c->space_key_precedences, &precedences, c->precedence)) {
+        // Keep the two arrays the same length: the key goes again.
+        xslt_free(key);
+        xslt_compile_fail(c, e, "out of memory");
+        return false;
+    }
+    c->space_key_count = count;
+    return true;
+}
+
 void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) {
     const char* elements = attr(e, "elements");
     if (!nonempty(elements)) return;
@@ -952,6 +1043,12 @@ void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) 
     bool ok = true;
     each_token(elements, kSpaceDelimiters, [&](const char* token) {
         if (!ok) return;
+        // A name in both declarations at one precedence is an error from
+        // version 2.0 on; version 1.0 lets the later declaration win.
+        if (s->version >= 2 && !note_space_name(c, e, token, preserve)) {
+            ok = false;
+            return;
+        }
         char* copy = xslt_strdup(token);
         size_t space_count = s->space_count;
         size_t flags = s->space_count;
@@ -1077,6 +1174,74 @@ void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
     set_byte(&found->percent, "percent");
     set_byte(&found->per_mille, "per-mille");
     set_byte(&found->zero_digit, "zero-digit");
+}
+
+// Checks the prefixes of the root's extension-element-prefixes: each must
+// be bound (XTSE1430), and not to a namespace the language reserves, whose
+// elements are never extensions (XTSE0800). False with the compilation
+// failed.
+bool check_extension_prefixes(quorvel_xslt_compiler* c, quorvel_element* root) {
+    static const char* const kReserved[] = {
+        kXslNamespace,
+        "http://www.w3.org/2001/XMLSchema",
+        "http://www.w3.org/2001/XMLSchema-instance",
+        "http://www.w3.org/2005/xpath-functions",
+        "http://www.w3.org/2005/xqt-errors",
+        "http://www.w3.org/XML/1998/namespace",
+        "http://www.w3.org/2000/xmlns/",
+    };
+    const quorvel_xslt_stylesheet* s = c->stylesheet;
+    for (size_t i = 0; i < s->extension_count; i++) {
+        const char* prefix = s->extension_prefixes[i];
+        const char* uri = std::strcmp(prefix, "#default") ? quorvel_element_namespace_for_prefix(root, prefix)
+                                                           : quorvel_element_namespace_for_prefix(root, nullptr);
+        if (!uri || !uri[0]) {
+            xslt_compile_fail(c, root, "XTSE1430: the extension element prefix \"%s\" is not declared", prefix);
+            return false;
+        }
+        for (const char* reserved : kReserved) {
+            size_t n = std::strlen(reserved);
+            // The function namespace reserves those below it (math, map, array) too.
+            if (!std::strncmp(uri, reserved, n) && (!uri[n] || (uri[n] == '/' && reserved[n - 1] != '/'))) {
+                xslt_compile_fail(c, root, "XTSE0800: the extension element prefix \"%s\" names the reserved "
+                                  "namespace %s", prefix, uri);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Checks that the characters of each decimal format, as declarations of all
+// modules leave it, play one part each: a format whose decimal separator,
+// grouping separator, percent sign or digit (from its zero digit on) share
+// a character cannot be read back (XTSE1300). Version 1.0 stylesheets keep
+// the older leniency (a decimal comma declared alone stays usable). False
+// with the compilation failed.
+bool check_decimal_formats(quorvel_xslt_compiler* c) {
+    if (c->stylesheet->version < 2) return true;
+    for (const quorvel_xslt_decimal_format* f = c->stylesheet->decimal_formats; f; f = f->next) {
+        const char* clash = nullptr;
+        const char* decimal = f->decimal_separator ? f->decimal_separator : ".";
+        const char* grouping = f->grouping_separator ? f->grouping_separator : ",";
+        auto is_digit = [f](const char* text) {
+            unsigned char zero = static_cast<unsigned char>(f->zero_digit ? f->zero_digit : '0');
+            unsigned char ch = static_cast<unsigned char>(text[0]);
+            return zero < 0x80 && text[0] && !text[1] && ch >= zero && ch <= zero + 9;
+        };
+        auto is_char = [](const char* text, char ch) { return ch && text[0] == ch && !text[1]; };
+        if (!std::strcmp(decimal, grouping)) clash = "decimal-separator and grouping-separator";
+        else if (is_char(decimal, f->percent)) clash = "decimal-separator and percent";
+        else if (is_char(grouping, f->percent)) clash = "grouping-separator and percent";
+        else if (is_digit(decimal)) clash = "decimal-separator and a digit";
+        else if (is_digit(grouping)) clash = "grouping-separator and a digit";
+        if (clash) {
+            xslt_compile_fail(c, nullptr, "XTSE1300: xsl:decimal-format%s%s uses one character as %s",
+                              f->name ? " " : "", f->name ? f->name : "", clash);
+            return false;
+        }
+    }
+    return true;
 }
 
 void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
@@ -1460,7 +1625,9 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!s->decimal_formats) compiler.failed = 1;
     if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
+    if (!compiler.failed) (void)check_extension_prefixes(&compiler, root);
     if (!compiler.failed) parse_top_level(&compiler, root);
+    if (!compiler.failed) (void)check_decimal_formats(&compiler);
     if (!compiler.failed && s->version >= 2 && s->version <= 3) (void)character_map_names_resolve(&compiler);
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
@@ -1472,6 +1639,9 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     xslt_free(compiler.compiled_modules);
     xslt_free(compiler.compiled_depths);
     xslt_free(compiler.compiled_parents);
+    for (size_t i = 0; i < compiler.space_key_count; ++i) xslt_free(compiler.space_keys[i]);
+    xslt_free(compiler.space_keys);
+    xslt_free(compiler.space_key_precedences);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {
         if (compiler.message[0]) quorvel_set_last_error(compiler.message);

@@ -491,6 +491,16 @@ struct quorvel_xslt_compiler {
     char message[320];
     // Static variables and parameters declared so far, for use-when.
     quorvel_xpath_variable_set* statics;
+    // The import precedence of the module being read: each imported module
+    // gets a new one, an included module shares its includer's.
+    size_t precedence;
+    size_t precedences;
+    // The names of xsl:strip-space and xsl:preserve-space read so far, as
+    // expanded names ("s" or "p", then "{uri}local" with * for a wildcard
+    // part), with the precedence of each, to find one name in both.
+    char** space_keys;
+    size_t* space_key_precedences;
+    size_t space_key_count;
 };
 
 // Whether an element's use-when (xsl:use-when on an element outside the
