@@ -474,11 +474,27 @@ const char* document_base(const quorvel_xslt_transform* t, const quorvel_documen
 // the message already in context.
 quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_transform* t, const char* uri,
                                const char* base, bool* failed, bool* reported) {
-    if (!uri[0]) {
+    // A fragment identifier picks a part of the document, not another
+    // document: the document is the one the name before it gives.
+    const char* hash = std::strchr(uri, '#');
+    if (uri[0] == '#' || !uri[0]) {
         const quorvel_xslt_module* m = t->module;
         return m && m->owned ? m->document : t->stylesheet_doc;
     }
+    char* before = nullptr;
+    if (hash) {
+        size_t n = static_cast<size_t>(hash - uri);
+        before = static_cast<char*>(xslt_alloc(n + 1));
+        if (!before) {
+            *failed = true;
+            return nullptr;
+        }
+        std::memcpy(before, uri, n);
+        before[n] = '\0';
+        uri = before;
+    }
     char* path = xslt_resolve_href(base, uri);
+    xslt_free(before);
     if (!path) {
         *failed = true;
         return nullptr;
@@ -536,6 +552,11 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
         return out_of_memory(context);
     }
     return r;
+}
+
+const char* xslt_static_base(const quorvel_xslt_transform* t) {
+    const char* base = t->module ? t->module->base : nullptr;
+    return base && base[0] == '/' ? base : nullptr;
 }
 
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

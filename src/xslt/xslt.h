@@ -901,6 +901,10 @@ quorvel_document* xslt_node_document(const quorvel_node* node, quorvel_document*
 // href as a path: a relative one is taken from the folder of base (as
 // written when base is NULL). Malloc'd; NULL when memory ran out.
 char* xslt_resolve_href(const char* base, const char* href);
+// The base that relative names in the running instruction's expressions
+// resolve against (for doc() and the like): the file of its module when
+// that is an absolute path; NULL (the working directory) otherwise.
+const char* xslt_static_base(const quorvel_xslt_transform* t);
 
 // ---- Output layer ------------------------------------------------------------------------
 

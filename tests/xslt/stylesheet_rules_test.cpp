@@ -217,6 +217,26 @@ TEST_F(XsltFiles, DocumentInAGlobalOfAnIncludedModule) {
     EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>g</o>");
 }
 
+TEST_F(XsltFiles, DocAndFragmentsResolveAgainstTheModuleFile) {
+    // doc('') is the module's own file and doc() names are taken from its
+    // folder, in an included module too; a fragment identifier in
+    // document() names a part of a document, not another one.
+    write("sub/data.xml", "<data>d</data>");
+    write("sub/mod.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:m='urn:m'>"
+          "<m:own>module</m:own>"
+          "<xsl:template name='inner'>"
+          "<xsl:value-of select=\"doc('')/*/m:own, doc('data.xml')/data\"/>,"
+          "<xsl:value-of select=\"count(document('data.xml#a') | document('data.xml#b') | document('data.xml'))\"/>"
+          "</xsl:template></xsl:stylesheet>");
+    write("main.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:m='urn:m' "
+          "exclude-result-prefixes='m'><xsl:include href='sub/mod.xsl'/><m:own>main</m:own>"
+          "<xsl:template match='/'><o><xsl:value-of select=\"doc('')/*/m:own\"/>,"
+          "<xsl:call-template name='inner'/></o></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>main,module d,1</o>");
+}
+
 TEST_F(XsltFiles, ExternalParameterEntitiesFailTheCompileByName) {
     write("sub/ents.ent", "<!ENTITY lowercase \"'abc'\">");
     const std::string body =
