@@ -472,6 +472,15 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
         return nullptr;
     }
     std::free(path);
+    // A transformation's whitespace stripping reaches the documents it reads.
+    void* transform = c->document ? c->document->running_transform : nullptr;
+    if (transform && !xslt_strip_loaded_document(transform, doc)) {
+        quorvel_document_free(doc);
+        std::free(uri);
+        *failed_hard = true;
+        oom(c);
+        return nullptr;
+    }
     quorvel_node* node = fn_keep_document(c, doc) ? xpath_document_node(doc) : nullptr;
     if (!node || !memo_add(c, uri, doc, node)) {
         std::free(uri);

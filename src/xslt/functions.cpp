@@ -441,6 +441,12 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         }
         return nullptr;
     }
+    if (!xslt_strip_loaded_document(t, loaded)) {
+        quorvel_document_free(loaded);
+        xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
+        *reported = true;
+        return nullptr;
+    }
     auto* e = static_cast<xslt_doc_entry*>(xslt_alloc(sizeof(xslt_doc_entry)));
     size_t length = std::strlen(path);
     char* copy = e ? static_cast<char*>(xslt_alloc(length + 1)) : nullptr;

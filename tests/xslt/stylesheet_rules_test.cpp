@@ -237,6 +237,22 @@ TEST_F(XsltFiles, DocAndFragmentsResolveAgainstTheModuleFile) {
     EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>main,module d,1</o>");
 }
 
+TEST_F(XsltFiles, StripSpaceReachesLoadedDocuments) {
+    // Whitespace text in a document that doc() or document() reads is
+    // stripped as in the source, preserve-space and xml:space kept.
+    write("data.xml", "<d>\n <a> </a>\n <keep> </keep>\n <a xml:space='preserve'> </a>\n</d>");
+    const char* const calls[] = {"doc('data.xml')", "document('data.xml')"};
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        write("main.xsl",
+              std::string("<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                          "<xsl:strip-space elements='*'/><xsl:preserve-space elements='keep'/>"
+                          "<xsl:template match='/'><xsl:copy-of select=\"") +
+                  call + "\"/></xsl:template></xsl:stylesheet>");
+        EXPECT_EQ(run_file("main.xsl", "<r/>"), "<d><a/><keep> </keep><a xml:space=\"preserve\"> </a></d>");
+    }
+}
+
 TEST_F(XsltFiles, ExternalParameterEntitiesFailTheCompileByName) {
     write("sub/ents.ent", "<!ENTITY lowercase \"'abc'\">");
     const std::string body =
