@@ -485,7 +485,7 @@ quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_tran
     const char* hash = std::strchr(uri, '#');
     if (uri[0] == '#' || !uri[0]) {
         const quorvel_xslt_module* m = t->module;
-        return m && m->owned ? m->document : t->stylesheet_doc;
+        return m && m->document ? m->document : t->stylesheet_doc;
     }
     char* before = nullptr;
     if (hash) {

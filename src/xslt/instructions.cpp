@@ -1236,7 +1236,18 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
     return head;
 }
 
+namespace {
+quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quorvel_element* element);
+}  // namespace
+
 quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    xslt_module_scope scope(compiler, element);
+    return parse_instruction_here(compiler, element);
+}
+
+namespace {
+
+quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     const char* local = quorvel_element_name(element);
     quorvel_xslt_stylesheet* s = compiler->stylesheet;
     quorvel_xslt_instr* instr = nullptr;
@@ -1313,6 +1324,8 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     if (content) instr->children = parse_content_ws(compiler, element);
     return instr;
 }
+
+}  // namespace
 
 quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     if (compiler->depth >= kMaxContentDepth || xpath_stack_low()) {

@@ -244,6 +244,40 @@ quorvel_xslt_module* add_module(quorvel_xslt_stylesheet* s, const char* base, qu
     return m;
 }
 
+}  // namespace
+
+const quorvel_xslt_module* xslt_based_module(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const quorvel_xslt_module* m = c->module;
+    const char* written = m ? attr(e, "xml:base") : nullptr;
+    if (!written) return m;
+    if (std::strncmp(written, "file://", 7) == 0) written += 7;
+    // A reference whose last segment is "." or ".." names a folder.
+    size_t n = std::strlen(written);
+    bool folder = !n || (n >= 1 && written[n - 1] == '.' &&
+                         (n == 1 || written[n - 2] == '/' || (written[n - 2] == '.' && (n == 2 || written[n - 3] == '/'))));
+    char* reference = static_cast<char*>(xslt_alloc(n + 2));
+    if (!reference) {
+        xslt_compile_fail(c, e, "out of memory");
+        return m;
+    }
+    std::memcpy(reference, written, n);
+    if (folder && n) reference[n++] = '/';
+    reference[n] = '\0';
+    // The empty reference is the base itself.
+    char* base = n ? resolve_href(m->base, reference) : (m->base ? xslt_strdup(m->base) : nullptr);
+    xslt_free(reference);
+    if (!base && m->base) {
+        xslt_compile_fail(c, e, "out of memory");
+        return m;
+    }
+    const quorvel_xslt_module* based = add_module(c->stylesheet, base, m->document, false);
+    xslt_free(base);
+    if (!based) xslt_compile_fail(c, e, "out of memory");
+    return based ? based : m;
+}
+
+namespace {
+
 // The root of a module: xsl:stylesheet or xsl:transform in the XSLT
 // namespace itself (an undeclared xsl: prefix does not make one).
 bool is_stylesheet_root(quorvel_element* root) {
@@ -404,7 +438,10 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
         xslt_compile_fail(c, element, "the href attribute is missing");
         return;
     }
-    const char* base = c->chain_count ? c->chain[c->chain_count - 1] : nullptr;
+    // A module under xml:base takes its hrefs from there.
+    const char* base = c->module && c->module->base ? c->module->base
+                       : c->chain_count                ? c->chain[c->chain_count - 1]
+                                                       : nullptr;
     // "file#id" names a stylesheet embedded in that file by its id.
     const char* hash = std::strchr(href, '#');
     if (hash == href) {
@@ -1477,6 +1514,11 @@ int32_t decide_direct_output(const quorvel_xslt_stylesheet* s) {
 }  // namespace
 
 void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
+    xslt_module_scope scope(c, root);
+    parse_declarations(c, root);
+}
+
+void parse_declarations(quorvel_xslt_compiler* c, quorvel_element* root) {
     quorvel_xslt_stylesheet* s = c->stylesheet;
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
         if (!node_is_exslt_func(e, "function")) continue;
@@ -1489,6 +1531,7 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
     }
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
         if (xslt_use_when(c, e) <= 0) continue;
+        xslt_module_scope scope(c, e);
         if (node_is_exslt_func(e, "function")) {
             compile_function(c, e);
             continue;

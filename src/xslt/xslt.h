@@ -536,6 +536,23 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
                                                     const char* path = nullptr);
 void xslt_stylesheet_free(quorvel_xslt_stylesheet* stylesheet);
 void parse_top_level(quorvel_xslt_compiler* compiler, quorvel_element* root);
+void parse_declarations(quorvel_xslt_compiler* compiler, quorvel_element* root);
+// The module record for what stands under e: the compiler's module, or,
+// when e has xml:base, a record of that module with the base xml:base
+// gives (relative names in expressions, document() and the hrefs of
+// xsl:include and xsl:import resolve against it).
+const quorvel_xslt_module* xslt_based_module(quorvel_xslt_compiler* compiler, quorvel_element* e);
+// Makes the compiler's module the one for e while it lives.
+struct xslt_module_scope {
+    quorvel_xslt_compiler* compiler;
+    const quorvel_xslt_module* saved;
+    xslt_module_scope(quorvel_xslt_compiler* c, quorvel_element* e) : compiler(c), saved(c->module) {
+        c->module = xslt_based_module(c, e);
+    }
+    ~xslt_module_scope() { compiler->module = saved; }
+    xslt_module_scope(const xslt_module_scope&) = delete;
+    xslt_module_scope& operator=(const xslt_module_scope&) = delete;
+};
 
 // Instruction compiler.
 quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_element* element);

@@ -253,6 +253,24 @@ TEST_F(XsltFiles, StripSpaceReachesLoadedDocuments) {
     }
 }
 
+TEST_F(XsltFiles, XmlBaseInTheStylesheetMovesRelativeNames) {
+    // xml:base on the root moves doc() names and include hrefs; on a
+    // literal result element, the names of what stands inside it; "..",
+    // with no slash after it, names a folder.
+    write("sub/data.xml", "<data>sub</data>");
+    write("top.xml", "<data>top</data>");
+    write("sub/mod.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+          "<xsl:template name='inc'>inc</xsl:template></xsl:stylesheet>");
+    write("main.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xml:base='sub/'>"
+          "<xsl:include href='mod.xsl'/>"
+          "<xsl:template match='/'><o><xsl:value-of select=\"doc('data.xml')\"/>,"
+          "<i xml:base='..'><xsl:value-of select=\"document('top.xml')\"/></i>,"
+          "<xsl:call-template name='inc'/></o></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>sub,<i xml:base=\"..\">top</i>,inc</o>");
+}
+
 TEST_F(XsltFiles, ExternalParameterEntitiesFailTheCompileByName) {
     write("sub/ents.ent", "<!ENTITY lowercase \"'abc'\">");
     const std::string body =
