@@ -23,6 +23,21 @@ quorvel_element* as_element(quorvel_node* n) {
 
 const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
 
+// Whether e stands where a run has no context item: inside
+// xsl:on-completion, with no instruction between that gives one.
+bool without_context_item(quorvel_element* e) {
+    static const char* const kFocus[] = {"for-each", "for-each-group", "merge", "source-document", "template",
+                                         "function", "matching-substring", "non-matching-substring", "key",
+                                         "accumulator-rule", "iterate"};
+    for (quorvel_element* p = quorvel_element_parent(e); p; p = quorvel_element_parent(p)) {
+        if (!node_is_xsl(p, nullptr)) continue;
+        if (node_is_xsl(p, "on-completion")) return true;
+        for (const char* focus : kFocus)
+            if (node_is_xsl(p, focus)) return false;
+    }
+    return false;
+}
+
 // Whether e stands under version 1.0 rules: the nearest version (version
 // on an XSLT element, xsl:version on any other) is below 2.0.
 bool under_version_1(quorvel_element* e) {
@@ -567,6 +582,9 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             if (separator) instr->grouping_separator_text = xslt_strdup(separator);
             instr->letter_value = xslt_strdup(attr(e, "letter-value"));
             instr->number_v1 = under_version_1(e);
+            if (!instr->value && !instr->select && !instr->number_v1 && without_context_item(e))
+                xslt_compile_fail(c, e, "XTTE0990: xsl:number without value or select numbers the context item, "
+                                        "and xsl:on-completion has none");
             break;
         }
         case XSLT_OP_MERGE_SOURCE:

@@ -264,6 +264,13 @@ TEST(XsltNumber, ValuesUnderVersion2Rules) {
         {"[<xsl:number value='1 div 0'/>]", "ERROR: XTDE0980"},
         {"<v xsl:version='1.0'>[<xsl:number value='()'/>]</v>", "[NaN]"},
         {"<v xsl:version='1.0'>[<xsl:number value='-2'/>]</v>", "[0]"},
+        // No context item in xsl:on-completion: numbering it is an error,
+        // numbering a node that is named or that xsl:for-each gives is not.
+        {"<xsl:iterate select='1 to 2'><xsl:on-completion><xsl:number/></xsl:on-completion></xsl:iterate>",
+         "ERROR: XTTE0990"},
+        {"<xsl:iterate select='1 to 2'><xsl:on-completion>[<xsl:number select='/*'/>]"
+         "<xsl:for-each select='/*'>[<xsl:number/>]</xsl:for-each></xsl:on-completion></xsl:iterate>",
+         "[1][1]"},
         // Grouping attributes given as templates, and a separator of more
         // than one byte.
         {"[<xsl:number value='1000000' format=\"{'00000001'}\" grouping-separator=\"{'/'}\" "
@@ -277,7 +284,9 @@ TEST(XsltNumber, ValuesUnderVersion2Rules) {
         std::string out =
             text_of_run("<xsl:template match='/'>" + std::string(r.body) + "</xsl:template>", "<d/>", "2.0");
         if (!std::strncmp(r.expected, "ERROR: ", 7)) {
-            EXPECT_NE(out.find(r.expected), std::string::npos) << out;
+            // A run or a compilation that fails with that error.
+            EXPECT_NE(out.find("ERROR: "), std::string::npos) << out;
+            EXPECT_NE(out.find(r.expected + 7), std::string::npos) << out;
         } else {
             EXPECT_EQ(out, r.expected);
         }
