@@ -156,6 +156,11 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     quorvel_xpath_context context;
     xpath_context_init(&context, c->document, xslt_document_node(c->document));
     context.namespaces = ns;
+    if (!c->static_functions) c->static_functions = xslt_static_registry();
+    if (c->static_functions) {
+        context.registry = c->static_functions;
+        context.registry_borrowed = 1;
+    }
     context.variables = c->statics && c->statics->count ? c->statics : nullptr;
     context.tree = compiled->tree;
     quorvel_xpath_result* r = nullptr;
@@ -1685,6 +1690,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     for (size_t i = 0; i < compiler.space_key_count; ++i) xslt_free(compiler.space_keys[i]);
     xslt_free(compiler.space_keys);
     xslt_free(compiler.space_key_precedences);
+    quorvel_xpath_registry_drop(compiler.static_functions);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {
         if (compiler.message[0]) quorvel_set_last_error(compiler.message);

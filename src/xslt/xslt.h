@@ -501,6 +501,8 @@ struct quorvel_xslt_compiler {
     char** space_keys;
     size_t* space_key_precedences;
     size_t space_key_count;
+    // The functions static expressions may call, made on first use.
+    quorvel_xpath_function_registry* static_functions;
 };
 
 // Whether an element's use-when (xsl:use-when on an element outside the
@@ -1110,6 +1112,11 @@ quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, qu
 quorvel_xpath_result* xslt_fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                 size_t count);
+// The functions a static expression (use-when, a static variable) may
+// call: the XPath library's, EXSLT's, function-available() and
+// element-available(). The caller drops it
+// (quorvel_xpath_registry_drop); NULL when memory runs out.
+quorvel_xpath_function_registry* xslt_static_registry();
 quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                  size_t count);
 quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

@@ -296,6 +296,39 @@ TEST(XsltFunctionsLibrary, PropertiesAvailabilityAndCurrent) {
     }
 }
 
+// function-available() takes a QName: from version 2.0 on, text that is
+// none, or a prefix with no declaration, fails (version 1.0 answers
+// false); in use-when it answers when compiling.
+TEST(XsltFunctionsLibrary, FunctionAvailableTakesAQName) {
+    struct {
+        const char* version;
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"2.0", "<o><xsl:value-of select=\"function-available('concat'), function-available('Q{urn:x}f')\"/></o>",
+         "<o>true false</o>"},
+        {"2.0", "<o><xsl:value-of select=\"function-available('f?')\"/></o>", "ERROR: XTDE1400"},
+        {"2.0", "<o><xsl:value-of select=\"function-available('p:f')\"/></o>", "ERROR: XTDE1400"},
+        {"1.0", "<o><xsl:value-of select=\"function-available('p:f')\"/></o>", "<o>false</o>"},
+        {"2.0",
+         "<o><a xsl:use-when=\"function-available('concat')\"/><b xsl:use-when=\"function-available('nope')\"/>"
+         "<c xsl:use-when=\"function-available('key')\"/></o>",
+         "<o><a/><c/></o>"},
+        {"2.0", "<o><a xsl:use-when=\"function-available('p:nope')\"/></o>", "COMPILE ERROR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string out = run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", c.version),
+                              "<r/>");
+        if (starts_with(c.expected, "<")) {
+            EXPECT_EQ(out, c.expected);
+        } else {
+            EXPECT_TRUE(starts_with(out, c.expected[0] == 'C' ? "COMPILE ERROR" : "ERROR")) << out;
+            EXPECT_NE(out.find("XTDE1400"), std::string::npos) << out;
+        }
+    }
+}
+
 TEST(XsltFunctionsLibrary, CurrentInAPatternIsTheNodeBeingMatched) {
     std::string xsl = sheet(
         "<xsl:template match='/r' priority='2'><o><xsl:apply-templates select='*'/></o></xsl:template>"
