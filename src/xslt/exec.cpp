@@ -43,6 +43,9 @@ void fill_view(quorvel_xslt_binding* b) {
     default:
         v.kind = XPATH_BIND_STRING;
         v.value.string = r->value.string ? r->value.string : const_cast<char*>("");
+        // A typed text (xs:QName, xs:anyURI, xs:date ...) keeps its type:
+        // without it a QName's inner form would be read as its string.
+        if (r->kind == XPATH_STRING) v.type_name = r->type_name;
         break;
     }
 }
