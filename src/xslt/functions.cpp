@@ -198,6 +198,7 @@ bool stylesheet_format(quorvel_xpath_context* context, const char* name, void* d
     out->nan_text = chosen->nan ? chosen->nan : "NaN";
     out->infinity_text = chosen->infinity ? chosen->infinity : "Infinity";
     out->zero_digit = chosen->zero_digit ? chosen->zero_digit : '0';
+    out->wide_zero = chosen->wide_zero;
     out->minus_sign = chosen->minus_sign ? chosen->minus_sign : '-';
     return true;
 }

@@ -1216,6 +1216,23 @@ void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
     set_byte(&found->percent, "percent");
     set_byte(&found->per_mille, "per-mille");
     set_byte(&found->zero_digit, "zero-digit");
+    // A zero digit beyond ASCII is kept whole: its first byte alone would
+    // write broken UTF-8.
+    const char* zero = attr(e, "zero-digit");
+    if (nonempty(zero) && static_cast<unsigned char>(zero[0]) >= 0x80) {
+        const auto* z = reinterpret_cast<const unsigned char*>(zero);
+        uint32_t cp = 0;
+        if (z[0] >= 0xF0 && z[1] && z[2] && z[3])
+            cp = ((z[0] & 0x07u) << 18) | ((z[1] & 0x3Fu) << 12) | ((z[2] & 0x3Fu) << 6) | (z[3] & 0x3Fu);
+        else if (z[0] >= 0xE0 && z[0] < 0xF0 && z[1] && z[2])
+            cp = ((z[0] & 0x0Fu) << 12) | ((z[1] & 0x3Fu) << 6) | (z[2] & 0x3Fu);
+        else if (z[0] >= 0xC0 && z[0] < 0xE0 && z[1])
+            cp = ((z[0] & 0x1Fu) << 6) | (z[1] & 0x3Fu);
+        found->zero_digit = '0';
+        found->wide_zero = cp;
+    } else if (nonempty(zero)) {
+        found->wide_zero = 0;
+    }
 }
 
 // Checks the prefixes of the root's extension-element-prefixes: each must

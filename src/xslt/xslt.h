@@ -227,6 +227,7 @@ struct quorvel_xslt_decimal_format {
     char percent;              // '%'
     char per_mille;            // '%' (the percent sign, not U+2030)
     char zero_digit;           // '0'
+    uint32_t wide_zero;        // a zero-digit beyond ASCII (zero_digit is then '0'), else 0
     char* infinity;            // "Infinity"
     char* nan;                 // "NaN"
     quorvel_xslt_decimal_format* next;

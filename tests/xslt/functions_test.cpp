@@ -221,7 +221,10 @@ TEST(XsltFunctionsGenerateId, MuenchianGroupingOverManyItemsIsLinear) {
 TEST(XsltFunctionsFormatNumber, DecimalFormats) {
     const std::string formats =
         "<xsl:decimal-format name='eu' decimal-separator=',' grouping-separator='.'/>"
-        "<xsl:decimal-format name='odd' NaN='nix' infinity='endless' minus-sign='~'/>";
+        "<xsl:decimal-format name='odd' NaN='nix' infinity='endless' minus-sign='~'/>"
+        // Zero digits beyond ASCII: Arabic-Indic (two bytes), Osmanya (four).
+        "<xsl:decimal-format name='ar' zero-digit='\xD9\xA0'/>"
+        "<xsl:decimal-format name='os' zero-digit='\xF0\x90\x92\xA0'/>";
     struct {
         const char* call;
         const char* expected;
@@ -235,6 +238,9 @@ TEST(XsltFunctionsFormatNumber, DecimalFormats) {
         // An undeclared name falls back to the default format.
         {"format-number(1234.5, '#,##0.0', 'none')", "1,234.5"},
         {"format-number(0.256, '0.0%')", "25.6%"},
+        {"format-number(1234.5, '#,##\xD9\xA0.\xD9\xA0\xD9\xA0', 'ar')",
+         "\xD9\xA1,\xD9\xA2\xD9\xA3\xD9\xA4.\xD9\xA5\xD9\xA0"},
+        {"format-number(7, '\xF0\x90\x92\xA0\xF0\x90\x92\xA0', 'os')", "\xF0\x90\x92\xA0\xF0\x90\x92\xA7"},
     };
     for (const auto& c : cases) {
         std::string xsl = sheet(formats + "<xsl:template match='/'><o><xsl:value-of select=\"" + c.call +
