@@ -716,6 +716,10 @@ bool xpath_function_registry_put(quorvel_xpath_function_registry* registry, cons
 // registry cannot grow.
 bool xslt_register_bridge_static(quorvel_xpath_function_registry* registry, void* transform);
 void xslt_register_ufn_handlers(quorvel_xpath_function_registry* registry, void* transform);
+// Applies a running transformation's xsl:strip-space to a document that
+// doc() loaded during it (defined with the XSLT processor). False when
+// memory ran out.
+bool xslt_strip_loaded_document(void* transform, quorvel_document* doc);
 // The function library's standard rows: appended to a registry, and filled
 // once into the process-wide registry (thread-safe; later calls return at
 // once).

@@ -11,7 +11,7 @@
 #include "core/core.h"
 #include "xpath_functions/functions.h"
 
-const quorvel_number_format_symbols kDefaultNumberFormatSymbols = {".", ",", "NaN", "Infinity", '0', '-'};
+const quorvel_number_format_symbols kDefaultNumberFormatSymbols = {".", ",", "NaN", "Infinity", '0', '-', 0};
 
 namespace {
 

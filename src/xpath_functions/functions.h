@@ -583,6 +583,9 @@ struct quorvel_number_format_symbols {
     const char* infinity_text;
     char zero_digit;
     char minus_sign;
+    // A zero digit beyond ASCII (U+0660 and the like), or 0: format-number
+    // then reads the ten digits from it in the picture and writes them.
+    uint32_t wide_zero;
 };
 // ".", ",", "NaN", "Infinity", '0', '-'.
 extern const quorvel_number_format_symbols kDefaultNumberFormatSymbols;

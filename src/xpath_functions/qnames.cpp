@@ -497,6 +497,69 @@ char* picture_in_default_symbols(const char* picture, const quorvel_number_forma
     return out;
 }
 
+// One UTF-8 sequence at p (before end): its code point, with *length set;
+// a byte that starts none is read alone.
+uint32_t utf8_at(const char* p, const char* end, size_t* length) {
+    auto b = [p](size_t i) { return static_cast<unsigned char>(p[i]) & 0x3Fu; };
+    unsigned char lead = static_cast<unsigned char>(*p);
+    size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (n > static_cast<size_t>(end - p)) n = 1;
+    *length = n;
+    switch (n) {
+    case 2: return ((lead & 0x1Fu) << 6) | b(1);
+    case 3: return ((lead & 0x0Fu) << 12) | (b(1) << 6) | b(2);
+    case 4: return ((lead & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
+    default: return lead;
+    }
+}
+
+// The digits of the family of zero in text, written as ASCII digits
+// (malloc'd; NULL when memory runs out).
+char* digits_to_ascii(const char* text, uint32_t zero) {
+    size_t n = std::strlen(text);
+    char* out = static_cast<char*>(std::malloc(n + 1));
+    if (!out) return nullptr;
+    size_t w = 0;
+    for (const char* p = text; *p;) {
+        size_t length = 1;
+        uint32_t cp = utf8_at(p, text + n, &length);
+        if (cp >= zero && cp <= zero + 9) out[w++] = static_cast<char>('0' + (cp - zero));
+        else std::memcpy(out + w, p, length), w += length;
+        p += length;
+    }
+    out[w] = '\0';
+    return out;
+}
+
+// The ASCII digits of text written as digits of the family of zero
+// (malloc'd; NULL when memory runs out).
+char* digits_from_ascii(const char* text, uint32_t zero) {
+    size_t n = std::strlen(text);
+    char* out = static_cast<char*>(std::malloc(n * 4 + 1));
+    if (!out) return nullptr;
+    size_t w = 0;
+    for (const char* p = text; *p; p++) {
+        if (*p < '0' || *p > '9') {
+            out[w++] = *p;
+            continue;
+        }
+        uint32_t cp = zero + static_cast<uint32_t>(*p - '0');
+        if (cp < 0x800) {
+            out[w++] = static_cast<char>(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            out[w++] = static_cast<char>(0xE0 | (cp >> 12));
+            out[w++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            out[w++] = static_cast<char>(0xF0 | (cp >> 18));
+            out[w++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out[w++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out[w++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    out[w] = '\0';
+    return out;
+}
+
 bool default_symbols(const quorvel_number_format_symbols* s) {
     return !std::strcmp(s->decimal_separator, ".") && !std::strcmp(s->grouping_separator, ",") &&
            !std::strcmp(s->nan_text, "NaN") && !std::strcmp(s->infinity_text, "Infinity") && s->zero_digit == '0' &&
@@ -594,6 +657,17 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
         return nullptr;
     }
     std::free(name);
+    // A zero digit beyond ASCII: the picture's digits of its family are
+    // read as ASCII digits, and the digits written are turned back.
+    const uint32_t wide_zero = symbols.wide_zero > 0x7F ? symbols.wide_zero : 0;
+    if (wide_zero) {
+        char* ascii = digits_to_ascii(picture, wide_zero);
+        std::free(picture);
+        if (!ascii) return oom(context);
+        picture = ascii;
+        symbols.zero_digit = '0';
+        symbols.wide_zero = 0;
+    }
     bool plain = default_symbols(&symbols);
     char* checked = plain ? picture : picture_in_default_symbols(picture, &symbols);
     if (!checked) {
@@ -612,5 +686,10 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
         if (*p >= '1' && *p <= '9') *p = '0';
     char* text = plain ? format_number_text(picture, value) : quorvel_format_number_core(picture, &symbols, value);
     std::free(picture);
+    if (text && wide_zero) {
+        char* wide = digits_from_ascii(text, wide_zero);
+        std::free(text);
+        text = wide;
+    }
     return text ? fn_string_result_take(context, text) : oom(context);
 }

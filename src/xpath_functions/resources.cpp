@@ -117,6 +117,26 @@ bool base_directory(quorvel_xpath_context* c, text_buffer& out) {
     return !out.failed;
 }
 
+// The file a static base names when it names one (a file: URI or an
+// absolute path without a trailing slash): an empty reference stands for
+// it. False when there is no such base.
+bool base_file(quorvel_xpath_context* c, text_buffer& out) {
+    const char* base = c->static_base_uri;
+    if (!base || !base[0] || base[std::strlen(base) - 1] == '/') return false;
+    size_t sl = scheme_length(base);
+    const char* p = base;
+    if (sl) {
+        if (!scheme_is(base, sl, "file")) return false;
+        p = base + sl + 1;
+        if (p[0] == '/' && p[1] == '/') {
+            p += 2;
+            if (!std::strncmp(p, "localhost", 9)) p += 9;
+        }
+    }
+    if (p[0] != '/') return false;
+    return decode_into(out, p, std::strlen(p));
+}
+
 // Drops "." segments and resolves ".." segments of an absolute path in place.
 void normalize_path(char* path) {
     char* w = path;
@@ -163,6 +183,9 @@ ref_status resolve_reference(quorvel_xpath_context* c, const char* reference, ch
     } else if (reference[0] == '/') {
         if (reference[1] == '/') return ref_status::remote;  // network-path reference
         if (!decode_into(path, reference, std::strlen(reference))) return ref_status::invalid;
+    } else if (!reference[0] && base_file(c, path)) {
+        // The empty reference is the base itself: doc('') in a stylesheet
+        // is the stylesheet's own file.
     } else {
         if (!base_directory(c, path)) return path.failed ? ref_status::no_memory : ref_status::invalid;
         path.append("/", 1);
@@ -449,6 +472,15 @@ quorvel_node* load_document(quorvel_xpath_context* c, const char* reference, boo
         return nullptr;
     }
     std::free(path);
+    // A transformation's whitespace stripping reaches the documents it reads.
+    void* transform = c->document ? c->document->running_transform : nullptr;
+    if (transform && !xslt_strip_loaded_document(transform, doc)) {
+        quorvel_document_free(doc);
+        std::free(uri);
+        *failed_hard = true;
+        oom(c);
+        return nullptr;
+    }
     quorvel_node* node = fn_keep_document(c, doc) ? xpath_document_node(doc) : nullptr;
     if (!node || !memo_add(c, uri, doc, node)) {
         std::free(uri);

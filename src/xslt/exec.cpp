@@ -43,6 +43,9 @@ void fill_view(quorvel_xslt_binding* b) {
     default:
         v.kind = XPATH_BIND_STRING;
         v.value.string = r->value.string ? r->value.string : const_cast<char*>("");
+        // A typed text (xs:QName, xs:anyURI, xs:date ...) keeps its type:
+        // without it a QName's inner form would be read as its string.
+        if (r->kind == XPATH_STRING) v.type_name = r->type_name;
         break;
     }
 }
@@ -106,6 +109,9 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
     quorvel_xpath_context c;
     xpath_context_init(&c, doc, node);
     c.namespaces = t->ns_set;
+    // Relative names in doc() and the like resolve against the file of the
+    // module the instruction stands in.
+    c.static_base_uri = xslt_static_base(t);
     c.variables = t->var_set && (t->var_set->count || t->var_set->outer) ? t->var_set : nullptr;
     c.position = t->position ? t->position : 1;
     c.size = t->size ? t->size : 1;

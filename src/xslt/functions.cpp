@@ -4,6 +4,7 @@
 // func:function functions, into the registry of the source document while
 // a run lasts, with the run as every entry's user data.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +198,7 @@ bool stylesheet_format(quorvel_xpath_context* context, const char* name, void* d
     out->nan_text = chosen->nan ? chosen->nan : "NaN";
     out->infinity_text = chosen->infinity ? chosen->infinity : "Infinity";
     out->zero_digit = chosen->zero_digit ? chosen->zero_digit : '0';
+    out->wide_zero = chosen->wide_zero;
     out->minus_sign = chosen->minus_sign ? chosen->minus_sign : '-';
     return true;
 }
@@ -316,18 +318,76 @@ quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, 
     return fn_boolean_result(context, found);
 }
 
+namespace {
+
+bool name_start_char(unsigned char ch) { return ch >= 0x80 || std::isalpha(ch) || ch == '_'; }
+bool name_char(unsigned char ch) { return name_start_char(ch) || std::isdigit(ch) || ch == '-' || ch == '.'; }
+
+// Whether text[0, n) is an NCName (non-ASCII characters are taken as name
+// characters).
+bool is_ncname(const char* text, size_t n) {
+    if (!n || !name_start_char(static_cast<unsigned char>(text[0]))) return false;
+    for (size_t i = 1; i < n; i++)
+        if (!name_char(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+// Why a function name given to function-available() names no function at
+// all: not a QName (nor Q{uri}local), or a prefix with no declaration in
+// scope. NULL when it is a name.
+const char* unusable_function_name(quorvel_xpath_context* context, const char* name) {
+    size_t n = std::strlen(name);
+    if (name[0] == 'Q' && name[1] == '{') {
+        const char* close = std::strchr(name, '}');
+        return close && is_ncname(close + 1, std::strlen(close + 1)) ? nullptr : "is not a QName";
+    }
+    const char* colon = std::strchr(name, ':');
+    if (!colon) return is_ncname(name, n) ? nullptr : "is not a QName";
+    size_t k = static_cast<size_t>(colon - name);
+    if (!is_ncname(name, k) || !is_ncname(colon + 1, n - k - 1)) return "is not a QName";
+    if (k == 3 && !std::strncmp(name, "xml", 3)) return nullptr;
+    return xpath_expr_prefix_uri(context, name, k) ? nullptr : "has a prefix that is not declared";
+}
+
+}  // namespace
+
 quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context,
                                                  quorvel_xpath_ast_node** arguments, size_t count) {
     char* name = arg_text(context, arguments, count, 0);
     if (!name) return nullptr;
-    bool found = false;
-    if (context->registry) {
-        found = xpath_resolve_function(context, name) != nullptr;
-    } else {
-        for (const char* known : kXsltFunctionNames) found = found || !std::strcmp(known, name);
+    // Without a run the call is a static one (use-when), a 2.0 construct.
+    quorvel_xslt_transform* t = transform_of(context);
+    bool strict = !t || (t->stylesheet && t->stylesheet->version >= 2);
+    if (const char* why = strict ? unusable_function_name(context, name) : nullptr) {
+        xpath_context_fail_code(context, "XTDE1400", "XTDE1400: function-available(): '%.100s' %s", name, why);
+        if (t) xslt_fail(t, "XTDE1400: function-available(): '%.100s' %s", name, why);
+        std::free(name);
+        return nullptr;
     }
+    bool found = context->registry && xpath_resolve_function(context, name) != nullptr;
+    // The functions of a run are not registered where only the static
+    // context is: they are known by name.
+    for (size_t i = 0; !t && !found && i < sizeof kXsltFunctionNames / sizeof *kXsltFunctionNames; i++)
+        found = !std::strcmp(kXsltFunctionNames[i], name);
     std::free(name);
     return fn_boolean_result(context, found);
+}
+
+quorvel_xpath_function_registry* xslt_static_registry() {
+    auto* r = static_cast<quorvel_xpath_function_registry*>(std::calloc(1, sizeof(quorvel_xpath_function_registry)));
+    if (!r) return nullptr;
+    xpath_function_registry_init_standard(r);
+    bool ok = r->count == kXpathStandardRowCount;
+    if (ok) quorvel_exslt_register(r);
+    // system-property() stays out: its answers hold for a run, and a
+    // condition on it keeps its element as it always did.
+    ok = ok && xpath_function_registry_put(r, "function-available", xslt_fn_function_available, 1, 1, nullptr) &&
+         xpath_function_registry_put(r, "element-available", xslt_fn_element_available, 1, 1, nullptr);
+    if (!ok) {
+        quorvel_xpath_registry_drop(r);
+        return nullptr;
+    }
+    return r;
 }
 
 quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
@@ -441,6 +501,12 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         }
         return nullptr;
     }
+    if (!xslt_strip_loaded_document(t, loaded)) {
+        quorvel_document_free(loaded);
+        xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
+        *reported = true;
+        return nullptr;
+    }
     auto* e = static_cast<xslt_doc_entry*>(xslt_alloc(sizeof(xslt_doc_entry)));
     size_t length = std::strlen(path);
     char* copy = e ? static_cast<char*>(xslt_alloc(length + 1)) : nullptr;
@@ -474,11 +540,27 @@ const char* document_base(const quorvel_xslt_transform* t, const quorvel_documen
 // the message already in context.
 quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_transform* t, const char* uri,
                                const char* base, bool* failed, bool* reported) {
-    if (!uri[0]) {
+    // A fragment identifier picks a part of the document, not another
+    // document: the document is the one the name before it gives.
+    const char* hash = std::strchr(uri, '#');
+    if (uri[0] == '#' || !uri[0]) {
         const quorvel_xslt_module* m = t->module;
-        return m && m->owned ? m->document : t->stylesheet_doc;
+        return m && m->document ? m->document : t->stylesheet_doc;
+    }
+    char* before = nullptr;
+    if (hash) {
+        size_t n = static_cast<size_t>(hash - uri);
+        before = static_cast<char*>(xslt_alloc(n + 1));
+        if (!before) {
+            *failed = true;
+            return nullptr;
+        }
+        std::memcpy(before, uri, n);
+        before[n] = '\0';
+        uri = before;
     }
     char* path = xslt_resolve_href(base, uri);
+    xslt_free(before);
     if (!path) {
         *failed = true;
         return nullptr;
@@ -536,6 +618,11 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
         return out_of_memory(context);
     }
     return r;
+}
+
+const char* xslt_static_base(const quorvel_xslt_transform* t) {
+    const char* base = t->module ? t->module->base : nullptr;
+    return base && base[0] == '/' ? base : nullptr;
 }
 
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

@@ -22,6 +22,33 @@ quorvel_element* as_element(quorvel_node* n) {
 }
 
 const char* attr(quorvel_element* e, const char* name) { return quorvel_element_attribute(e, name); }
+
+// Whether e stands where a run has no context item: inside
+// xsl:on-completion, with no instruction between that gives one.
+bool without_context_item(quorvel_element* e) {
+    static const char* const kFocus[] = {"for-each", "for-each-group", "merge", "source-document", "template",
+                                         "function", "matching-substring", "non-matching-substring", "key",
+                                         "accumulator-rule", "iterate"};
+    for (quorvel_element* p = quorvel_element_parent(e); p; p = quorvel_element_parent(p)) {
+        if (!node_is_xsl(p, nullptr)) continue;
+        if (node_is_xsl(p, "on-completion")) return true;
+        for (const char* focus : kFocus)
+            if (node_is_xsl(p, focus)) return false;
+    }
+    return false;
+}
+
+// Whether e stands under version 1.0 rules: the nearest version (version
+// on an XSLT element, xsl:version on any other) is below 2.0.
+bool under_version_1(quorvel_element* e) {
+    for (; e; e = quorvel_element_parent(e)) {
+        bool xsl = node_is_xsl(e, nullptr);
+        const char* version = xsl ? attr(e, "version") : quorvel_element_attribute_ns(e, kXslNamespace, "version");
+        if (version) return std::strtod(version, nullptr) < 2.0;
+        if (xsl && (node_is_xsl(e, "stylesheet") || node_is_xsl(e, "transform"))) break;
+    }
+    return true;
+}
 bool attr_is(quorvel_element* e, const char* name, const char* value) {
     const char* v = attr(e, name);
     return v && std::strcmp(v, value) == 0;
@@ -575,12 +602,18 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->format = xslt_strdup(format ? format : "1");
             const char* size = attr(e, "grouping-size");
             instr->grouping_size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
+            if (size && std::strchr(size, '{')) instr->grouping_size_avt = xslt_strdup(size);
             const char* start = attr(e, "start-at");
             instr->start_at = start ? std::strtoll(start, nullptr, 10) : 1;
             if (start && std::strchr(start, '{')) instr->start_at_avt = xslt_strdup(start);
             const char* separator = attr(e, "grouping-separator");
             instr->grouping_separator = separator ? separator[0] : 0;
+            if (separator) instr->grouping_separator_text = xslt_strdup(separator);
             instr->letter_value = xslt_strdup(attr(e, "letter-value"));
+            instr->number_v1 = under_version_1(e);
+            if (!instr->value && !instr->select && !instr->number_v1 && without_context_item(e))
+                xslt_compile_fail(c, e, "XTTE0990: xsl:number without value or select numbers the context item, "
+                                        "and xsl:on-completion has none");
             break;
         }
         case XSLT_OP_MERGE_SOURCE: {
@@ -1332,7 +1365,18 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
     return head;
 }
 
+namespace {
+quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quorvel_element* element);
+}  // namespace
+
 quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    xslt_module_scope scope(compiler, element);
+    return parse_instruction_here(compiler, element);
+}
+
+namespace {
+
+quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     const char* local = quorvel_element_name(element);
     quorvel_xslt_stylesheet* s = compiler->stylesheet;
     quorvel_xslt_instr* instr = nullptr;
@@ -1409,6 +1453,8 @@ quorvel_xslt_instr* parse_instruction(quorvel_xslt_compiler* compiler, quorvel_e
     if (content) instr->children = parse_content_ws(compiler, element);
     return instr;
 }
+
+}  // namespace
 
 quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_element* element) {
     if (compiler->depth >= kMaxContentDepth || xpath_stack_low()) {

@@ -114,6 +114,8 @@ void free_instr(quorvel_xslt_instr* instr) {
     xslt_free(instr->format);
     xslt_free(instr->letter_value);
     xslt_free(instr->start_at_avt);
+    xslt_free(instr->grouping_separator_text);
+    xslt_free(instr->grouping_size_avt);
     xslt_free(instr->regex);
     xslt_free(instr->regex_flags);
     xslt_type_free(instr->as);

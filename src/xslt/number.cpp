@@ -5,6 +5,7 @@
 // the format is read with bounds, so a cut UTF-8 sequence at its end ends
 // the reading there.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,16 @@ namespace {
 
 constexpr int kMaxNumbers = 64;
 constexpr int kMaxTokens = 32;
+// Room for the decimal digits of the largest double.
+constexpr size_t kMaxDigits = 320;
+
+// The grouping of one evaluation: the separator (one character, as UTF-8)
+// and the group size; no grouping when either is missing.
+struct number_grouping {
+    const char* separator;
+    size_t separator_length;
+    int32_t size;
+};
 
 // ---- Which nodes count ----------------------------------------------------------------------
 
@@ -407,8 +418,12 @@ void append_code_point(ser_buffer* b, uint32_t cp) {
     buffer_append_len(b, s, k);
 }
 
-void format_number(ser_buffer* b, uint64_t n, const format_token& tk, const quorvel_xslt_instr* instr) {
-    if (tk.kind == 'S') {
+// big, when not NULL, holds the decimal digits of a number too large for
+// n: it is written in decimal digits whatever the token (letters and
+// numerals of such size have no use), padded and grouped as digits are.
+void format_number(ser_buffer* b, uint64_t n, const char* big, const format_token& tk,
+                   const number_grouping& grouping) {
+    if (tk.kind == 'S' && !big) {
         const numbering_sequence& sequence = kSequences[tk.zero - 1];
         if (n == 0) {
             if (sequence.zero) append_code_point(b, sequence.zero);
@@ -425,44 +440,50 @@ void format_number(ser_buffer* b, uint64_t n, const format_token& tk, const quor
         return;
     }
     if (tk.kind == 'D') {
-        char digits[24];
-        size_t k = decimal_digits(n, digits);
+        char small[24];
+        const char* digits = big ? big : small;
+        size_t k = big ? std::strlen(big) : decimal_digits(n, small);
         for (size_t i = k; i < tk.width; i++) append_code_point(b, tk.zero);
         for (size_t i = 0; i < k; i++) append_code_point(b, tk.zero + static_cast<uint32_t>(digits[i] - '0'));
         return;
     }
-    if (n == 0 && tk.kind != '1') {
+    if (n == 0 && !big && tk.kind != '1') {
         buffer_append_char(b, '0');
         return;
     }
-    char core[64];
+    char core[kMaxDigits];
     size_t k;
     size_t pad = 0;
-    switch (tk.kind) {
+    switch (big ? '1' : tk.kind) {
         case 'a': case 'A': k = letters(n, tk.kind, core); break;
         case 'i': case 'I':
             k = n <= 3999 ? roman(n, tk.kind == 'I', core) : decimal_digits(n, core);
             break;
         default:
-            k = decimal_digits(n, core);
+            if (big) {
+                k = std::strlen(big);
+                std::memcpy(core, big, k);
+            } else {
+                k = decimal_digits(n, core);
+            }
             if (tk.width > k) pad = tk.width - k;
             break;
     }
     size_t total = pad + k;
-    size_t g = instr->grouping_size > 0 ? static_cast<size_t>(instr->grouping_size) : 0;
-    if (!g || !instr->grouping_separator || total <= g) {
+    size_t g = grouping.size > 0 ? static_cast<size_t>(grouping.size) : 0;
+    if (!g || !grouping.separator_length || total <= g) {
         for (size_t i = 0; i < pad; i++) buffer_append_char(b, '0');
         buffer_append_len(b, core, k);
         return;
     }
     for (size_t i = 0; i < total; i++) {
-        if (i && (total - i) % g == 0) buffer_append_char(b, instr->grouping_separator);
+        if (i && (total - i) % g == 0) buffer_append_len(b, grouping.separator, grouping.separator_length);
         buffer_append_char(b, i < pad ? '0' : core[i - pad]);
     }
 }
 
-void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers, int count,
-                 const quorvel_xslt_instr* instr) {
+void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers, const char* const* big,
+                 int count, const number_grouping& grouping) {
     buffer_append_len(b, f.prefix, f.prefix_length);
     for (int i = 0; i < count; i++) {
         if (i) {
@@ -472,12 +493,22 @@ void format_list(ser_buffer* b, const number_format& f, const uint64_t* numbers,
             else sep_token = &f.tokens[f.count - 2];
             if (sep_token) buffer_append_len(b, sep_token->sep, sep_token->sep_length);
         }
-        format_number(b, numbers[i], f.tokens[i < f.count ? i : f.count - 1], instr);
+        format_number(b, numbers[i], big ? big[i] : nullptr, f.tokens[i < f.count ? i : f.count - 1], grouping);
     }
     // The suffix closes the list however many numbers it holds, none
     // included.
     const format_token& last = f.tokens[f.count - 1];
     buffer_append_len(b, last.sep, last.sep_length);
+}
+
+char* format_text(const char* format, const uint64_t* numbers, const char* const* big, int count,
+                  const number_grouping& grouping) {
+    number_format f;
+    parse_format(format, std::strlen(format), &f);
+    ser_buffer b;
+    if (!ser_buffer_init(&b)) return nullptr;
+    format_list(&b, f, numbers, big, count, grouping);
+    return ser_buffer_take(&b);
 }
 
 uint64_t with_start(uint64_t n, int64_t start_at) {
@@ -543,10 +574,32 @@ int32_t number_node(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
 
 void write_text(quorvel_xslt_transform* t, const char* text) { out_append_text(t, t->out.output_parent, text); }
 
+// Texts of numbers too large for 64 bits, freed with the evaluation.
+struct big_numbers {
+    char* texts[kMaxNumbers] = {};
+    bool any = false;
+    big_numbers() = default;
+    big_numbers(const big_numbers&) = delete;
+    big_numbers& operator=(const big_numbers&) = delete;
+    ~big_numbers() {
+        for (char* p : texts) xslt_free(p);
+    }
+};
+
+// The first character of text (a whole UTF-8 sequence, never past the end).
+size_t first_char_length(const char* text) {
+    size_t n = std::strlen(text);
+    if (!n) return 0;
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    size_t k = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return k < n ? k : n;
+}
+
 }  // namespace
 
 int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     uint64_t numbers[kMaxNumbers];
+    big_numbers big;
     int count = 0;
     // The number given to the first item: 1 unless start-at says otherwise.
     int64_t start_at = instr->start_at;
@@ -559,10 +612,10 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     if (instr->value) {
         quorvel_xpath_result* r = xslt_eval(t, instr->value, node);
         if (!r && t->failed) return -1;
-        // A sequence gives one number per item; a single value (or a node
-        // set of a version 1 stylesheet) gives one.
+        // A sequence gives one number per item; a single value (or the
+        // first node of a node set under version 1.0 rules) gives one.
         const quorvel_xpath_node_set* set = r && r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
-        bool each = set && (set->is_sequence || (t->stylesheet && t->stylesheet->version >= 2));
+        bool each = set && (!instr->number_v1 || (set->is_sequence && set->count));
         size_t items = each ? set->count : 1;
         for (size_t i = 0; i < items && count < kMaxNumbers; i++) {
             double v;
@@ -582,14 +635,33 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
             } else {
                 v = xpath_to_number(r);
             }
-            if (std::isnan(v) || v < 0) {
+            // Rounded as round() does: -0.5 and above give 0.
+            if (std::isnan(v) || std::isinf(v) || v < -0.5) {
                 if (r) quorvel_xpath_result_free(r);
-                write_text(t, std::isnan(v) ? "NaN" : "0");
+                if (!instr->number_v1) {
+                    xslt_fail(t, "XTDE0980: xsl:number value %s is not a non-negative integer",
+                              std::isnan(v) ? "NaN" : std::isinf(v) ? (v < 0 ? "-INF" : "INF") : "below zero");
+                    return -1;
+                }
+                // Version 1.0 rules write such a value as its string.
+                write_text(t, std::isnan(v) ? "NaN" : v < 0 ? "0" : "Infinity");
                 return 0;
             }
-            v += 0.5;
-            numbers[count++] =
-                with_start(v >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(v), start_at);
+            v = std::floor(v + 0.5);
+            if (v >= 18446744073709551616.0) {
+                char text[kMaxDigits];
+                std::snprintf(text, sizeof text, "%.0f", v);
+                big.texts[count] = xslt_strdup(text);
+                if (!big.texts[count]) {
+                    if (r) quorvel_xpath_result_free(r);
+                    xslt_fail(t, "out of memory in xsl:number");
+                    return -1;
+                }
+                big.any = true;
+                numbers[count++] = UINT64_MAX;
+                continue;
+            }
+            numbers[count++] = with_start(v > 0 ? static_cast<uint64_t>(v) : 0, start_at);
         }
         if (r) quorvel_xpath_result_free(r);
     } else {
@@ -635,7 +707,35 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
             format = rewritten;
         }
     }
-    char* text = xslt_format_number_list(instr, format, numbers, count);
+    number_grouping grouping{&instr->grouping_separator, instr->grouping_separator ? 1u : 0u, instr->grouping_size};
+    char* separator = nullptr;
+    if (instr->grouping_separator_text) {
+        const char* written = instr->grouping_separator_text;
+        if (std::strchr(written, '{')) {
+            separator = eval_avt(t, written, node);
+            if (!separator && t->failed) {
+                std::free(evaluated);
+                xslt_free(rewritten);
+                return -1;
+            }
+            if (separator) written = separator;
+        }
+        grouping.separator = written;
+        grouping.separator_length = first_char_length(written);
+    }
+    if (instr->grouping_size_avt) {
+        char* size = eval_avt(t, instr->grouping_size_avt, node);
+        if (!size && t->failed) {
+            std::free(separator);
+            std::free(evaluated);
+            xslt_free(rewritten);
+            return -1;
+        }
+        grouping.size = size ? static_cast<int32_t>(std::strtol(size, nullptr, 10)) : 0;
+        std::free(size);
+    }
+    char* text = format_text(format, numbers, big.any ? big.texts : nullptr, count, grouping);
+    std::free(separator);
     std::free(evaluated);
     xslt_free(rewritten);
     if (!text) {
@@ -649,10 +749,6 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
 
 char* xslt_format_number_list(const quorvel_xslt_instr* instr, const char* format, const uint64_t* numbers,
                               int count) {
-    number_format f;
-    parse_format(format, std::strlen(format), &f);
-    ser_buffer b;
-    if (!ser_buffer_init(&b)) return nullptr;
-    format_list(&b, f, numbers, count, instr);
-    return ser_buffer_take(&b);
+    number_grouping grouping{&instr->grouping_separator, instr->grouping_separator ? 1u : 0u, instr->grouping_size};
+    return format_text(format, numbers, nullptr, count, grouping);
 }

@@ -99,11 +99,12 @@ bool blank_text(const quorvel_text* text) {
     return true;
 }
 
-// Empties the whitespace text xsl:strip-space takes away, for this run
-// only: each text is recorded first and put back when the run detaches.
-// False when memory ran out (the run fails; what was emptied is put back).
-bool strip_space(quorvel_xslt_transform* t) {
-    quorvel_document* doc = t->source_doc;
+// Empties the whitespace text xsl:strip-space takes away. In the source
+// (record set) it is for this run only: each text is recorded first and
+// put back when the run detaches. A document the run loaded itself is
+// stripped for good. False when memory ran out (the run fails; what was
+// emptied is put back).
+bool strip_space_in(quorvel_xslt_transform* t, quorvel_document* doc, bool record) {
     quorvel_element* root = doc->root;
     if (!root) return true;
     // Document order by links: down, across, up.
@@ -116,6 +117,12 @@ bool strip_space(quorvel_xslt_transform* t) {
                 for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c)) {
                     auto* text = reinterpret_cast<quorvel_text*>(c);
                     if (c->kind != QUORVEL_NODE_TEXT || !text->length || !blank_text(text)) continue;
+                    if (!record) {
+                        text->content = kTextEmpty;
+                        text->length = 0;
+                        changed = true;
+                        continue;
+                    }
                     if (t->stripped_count == t->stripped_capacity) {
                         size_t grown = t->stripped_capacity ? t->stripped_capacity * 2 : 16;
                         auto* fresh = static_cast<xslt_stripped_text*>(
@@ -155,6 +162,16 @@ bool strip_space(quorvel_xslt_transform* t) {
     }
     return true;
 }
+
+}  // namespace
+
+bool xslt_strip_loaded_document(void* transform, quorvel_document* doc) {
+    auto* t = static_cast<quorvel_xslt_transform*>(transform);
+    if (!t || !doc || !t->stylesheet || !t->stylesheet->space_count) return true;
+    return strip_space_in(t, doc, false);
+}
+
+namespace {
 
 // ---- Globals ----------------------------------------------------------------------------------
 
@@ -411,7 +428,7 @@ quorvel_xslt_transform* transform_doc_ex(quorvel_xslt_stylesheet* stylesheet, qu
     t->attached = 1;
     // The source is read as the caller made it: attribute defaults of its
     // DTD are there only when it was parsed with them.
-    if (stylesheet->space_count && !strip_space(t)) {
+    if (stylesheet->space_count && !strip_space_in(t, source, true)) {
         quorvel_set_last_error("out of memory stripping whitespace of the source");
         xslt_exec_free(t);
         return nullptr;

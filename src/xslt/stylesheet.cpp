@@ -156,6 +156,11 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     quorvel_xpath_context context;
     xpath_context_init(&context, c->document, xslt_document_node(c->document));
     context.namespaces = ns;
+    if (!c->static_functions) c->static_functions = xslt_static_registry();
+    if (c->static_functions) {
+        context.registry = c->static_functions;
+        context.registry_borrowed = 1;
+    }
     context.variables = c->statics && c->statics->count ? c->statics : nullptr;
     context.tree = compiled->tree;
     quorvel_xpath_result* r = nullptr;
@@ -243,6 +248,40 @@ quorvel_xslt_module* add_module(quorvel_xslt_stylesheet* s, const char* base, qu
     *tail = m;
     return m;
 }
+
+}  // namespace
+
+const quorvel_xslt_module* xslt_based_module(quorvel_xslt_compiler* c, quorvel_element* e) {
+    const quorvel_xslt_module* m = c->module;
+    const char* written = m ? attr(e, "xml:base") : nullptr;
+    if (!written) return m;
+    if (std::strncmp(written, "file://", 7) == 0) written += 7;
+    // A reference whose last segment is "." or ".." names a folder.
+    size_t n = std::strlen(written);
+    bool folder = !n || (n >= 1 && written[n - 1] == '.' &&
+                         (n == 1 || written[n - 2] == '/' || (written[n - 2] == '.' && (n == 2 || written[n - 3] == '/'))));
+    char* reference = static_cast<char*>(xslt_alloc(n + 2));
+    if (!reference) {
+        xslt_compile_fail(c, e, "out of memory");
+        return m;
+    }
+    std::memcpy(reference, written, n);
+    if (folder && n) reference[n++] = '/';
+    reference[n] = '\0';
+    // The empty reference is the base itself.
+    char* base = n ? resolve_href(m->base, reference) : (m->base ? xslt_strdup(m->base) : nullptr);
+    xslt_free(reference);
+    if (!base && m->base) {
+        xslt_compile_fail(c, e, "out of memory");
+        return m;
+    }
+    const quorvel_xslt_module* based = add_module(c->stylesheet, base, m->document, false);
+    xslt_free(base);
+    if (!based) xslt_compile_fail(c, e, "out of memory");
+    return based ? based : m;
+}
+
+namespace {
 
 // The root of a module: xsl:stylesheet or xsl:transform in the XSLT
 // namespace itself (an undeclared xsl: prefix does not make one).
@@ -421,7 +460,10 @@ void import_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_i
         xslt_compile_fail(c, element, "the href attribute is missing");
         return;
     }
-    const char* base = c->chain_count ? c->chain[c->chain_count - 1] : nullptr;
+    // A module under xml:base takes its hrefs from there.
+    const char* base = c->module && c->module->base ? c->module->base
+                       : c->chain_count                ? c->chain[c->chain_count - 1]
+                                                       : nullptr;
     // "file#id" names a stylesheet embedded in that file by its id.
     const char* hash = std::strchr(href, '#');
     if (hash == href) {
@@ -1140,6 +1182,94 @@ bool flatten_character_maps(quorvel_xslt_stylesheet* s) {
     return ok;
 }
 
+// The expanded form of a name test of xsl:strip-space or xsl:preserve-space
+// read at e: "{uri}local", with "*" for a wildcard part ("*" alone stays
+// "*"); the name as written when its prefix is not declared. NULL when
+// memory runs out.
+char* space_key(quorvel_element* e, const char* token) {
+    if (!std::strcmp(token, "*")) return xslt_strdup("{*}*");
+    const char* uri = "";
+    const char* local = token;
+    char* bound = nullptr;
+    if (token[0] == 'Q' && token[1] == '{') {
+        const char* close = std::strchr(token, '}');
+        if (!close) return xslt_strdup(token);
+        size_t n = static_cast<size_t>(close - token - 2);
+        char* key = static_cast<char*>(xslt_alloc(n + std::strlen(close) + 2));
+        if (!key) return nullptr;
+        key[0] = '{';
+        std::memcpy(key + 1, token + 2, n);
+        std::strcpy(key + 1 + n, close);
+        return key;
+    }
+    if (const char* colon = std::strchr(token, ':')) {
+        local = colon + 1;
+        if (colon == token + 1 && token[0] == '*') {
+            uri = "*";
+        } else {
+            bound = resolve_set_uri(e, token);
+            if (!bound || !bound[0]) {
+                xslt_free(bound);
+                return xslt_strdup(token);
+            }
+            uri = bound;
+        }
+    }
+    size_t n = std::strlen(uri), m = std::strlen(local);
+    char* key = static_cast<char*>(xslt_alloc(n + m + 3));
+    if (key) {
+        key[0] = '{';
+        std::memcpy(key + 1, uri, n);
+        key[n + 1] = '}';
+        std::memcpy(key + n + 2, local, m + 1);
+    }
+    xslt_free(bound);
+    return key;
+}
+
+// Records a name test of xsl:strip-space (or xsl:preserve-space) at the
+// module's precedence; fails the compilation (XTSE0270) when the other
+// declaration names the same test at the same precedence. False when the
+// compilation failed.
+bool note_space_name(quorvel_xslt_compiler* c, quorvel_element* e, const char* token, bool preserve) {
+    char* expanded = space_key(e, token);
+    size_t n = expanded ? std::strlen(expanded) : 0;
+    char* key = expanded ? static_cast<char*>(xslt_alloc(n + 2)) : nullptr;
+    if (key) {
+        key[0] = preserve ? 'p' : 's';
+        std::memcpy(key + 1, expanded, n + 1);
+    }
+    xslt_free(expanded);
+    if (!key) {
+        xslt_compile_fail(c, e, "out of memory");
+        return false;
+    }
+    for (size_t i = 0; i < c->space_key_count; i++) {
+        const char* other = c->space_keys[i];
+        if (c->space_key_precedences[i] == c->precedence_group && other[0] != key[0] && !std::strcmp(other + 1, key + 1)) {
+            xslt_compile_fail(c, e, "XTSE0270: \"%s\" is named by both xsl:strip-space and xsl:preserve-space",
+                              token);
+            xslt_free(key);
+            return false;
+        }
+    }
+    size_t count = c->space_key_count;
+    if (!append(&c->space_keys, &count, key)) {
+        xslt_free(key);
+        xslt_compile_fail(c, e, "out of memory");
+        return false;
+    }
+    size_t precedences = c->space_key_count;
+    if (!append(&c->space_key_precedences, &precedences, c->precedence_group)) {
+        // Keep the two arrays the same length: the key goes again.
+        xslt_free(key);
+        xslt_compile_fail(c, e, "out of memory");
+        return false;
+    }
+    c->space_key_count = count;
+    return true;
+}
+
 void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) {
     const char* elements = attr(e, "elements");
     if (!nonempty(elements)) return;
@@ -1149,6 +1279,12 @@ void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) 
     bool ok = true;
     each_token(elements, kSpaceDelimiters, [&](const char* token) {
         if (!ok) return;
+        // A name in both declarations at one precedence is an error from
+        // version 2.0 on; version 1.0 lets the later declaration win.
+        if (s->version >= 2 && !note_space_name(c, e, token, preserve)) {
+            ok = false;
+            return;
+        }
         char* copy = xslt_strdup(token);
         size_t space_count = s->space_count;
         size_t flags = s->space_count;
@@ -1274,6 +1410,91 @@ void compile_decimal_format(quorvel_xslt_compiler* c, quorvel_element* e) {
     set_byte(&found->percent, "percent");
     set_byte(&found->per_mille, "per-mille");
     set_byte(&found->zero_digit, "zero-digit");
+    // A zero digit beyond ASCII is kept whole: its first byte alone would
+    // write broken UTF-8.
+    const char* zero = attr(e, "zero-digit");
+    if (nonempty(zero) && static_cast<unsigned char>(zero[0]) >= 0x80) {
+        const auto* z = reinterpret_cast<const unsigned char*>(zero);
+        uint32_t cp = 0;
+        if (z[0] >= 0xF0 && z[1] && z[2] && z[3])
+            cp = ((z[0] & 0x07u) << 18) | ((z[1] & 0x3Fu) << 12) | ((z[2] & 0x3Fu) << 6) | (z[3] & 0x3Fu);
+        else if (z[0] >= 0xE0 && z[0] < 0xF0 && z[1] && z[2])
+            cp = ((z[0] & 0x0Fu) << 12) | ((z[1] & 0x3Fu) << 6) | (z[2] & 0x3Fu);
+        else if (z[0] >= 0xC0 && z[0] < 0xE0 && z[1])
+            cp = ((z[0] & 0x1Fu) << 6) | (z[1] & 0x3Fu);
+        found->zero_digit = '0';
+        found->wide_zero = cp;
+    } else if (nonempty(zero)) {
+        found->wide_zero = 0;
+    }
+}
+
+// Checks the prefixes of the root's extension-element-prefixes: each must
+// be bound (XTSE1430), and not to a namespace the language reserves, whose
+// elements are never extensions (XTSE0800). False with the compilation
+// failed.
+bool check_extension_prefixes(quorvel_xslt_compiler* c, quorvel_element* root) {
+    static const char* const kReserved[] = {
+        kXslNamespace,
+        "http://www.w3.org/2001/XMLSchema",
+        "http://www.w3.org/2001/XMLSchema-instance",
+        "http://www.w3.org/2005/xpath-functions",
+        "http://www.w3.org/2005/xqt-errors",
+        "http://www.w3.org/XML/1998/namespace",
+        "http://www.w3.org/2000/xmlns/",
+    };
+    const quorvel_xslt_stylesheet* s = c->stylesheet;
+    for (size_t i = 0; i < s->extension_count; i++) {
+        const char* prefix = s->extension_prefixes[i];
+        const char* uri = std::strcmp(prefix, "#default") ? quorvel_element_namespace_for_prefix(root, prefix)
+                                                           : quorvel_element_namespace_for_prefix(root, nullptr);
+        if (!uri || !uri[0]) {
+            xslt_compile_fail(c, root, "XTSE1430: the extension element prefix \"%s\" is not declared", prefix);
+            return false;
+        }
+        for (const char* reserved : kReserved) {
+            size_t n = std::strlen(reserved);
+            // The function namespace reserves those below it (math, map, array) too.
+            if (!std::strncmp(uri, reserved, n) && (!uri[n] || (uri[n] == '/' && reserved[n - 1] != '/'))) {
+                xslt_compile_fail(c, root, "XTSE0800: the extension element prefix \"%s\" names the reserved "
+                                  "namespace %s", prefix, uri);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Checks that the characters of each decimal format, as declarations of all
+// modules leave it, play one part each: a format whose decimal separator,
+// grouping separator, percent sign or digit (from its zero digit on) share
+// a character cannot be read back (XTSE1300). Version 1.0 stylesheets keep
+// the older leniency (a decimal comma declared alone stays usable). False
+// with the compilation failed.
+bool check_decimal_formats(quorvel_xslt_compiler* c) {
+    if (c->stylesheet->version < 2) return true;
+    for (const quorvel_xslt_decimal_format* f = c->stylesheet->decimal_formats; f; f = f->next) {
+        const char* clash = nullptr;
+        const char* decimal = f->decimal_separator ? f->decimal_separator : ".";
+        const char* grouping = f->grouping_separator ? f->grouping_separator : ",";
+        auto is_digit = [f](const char* text) {
+            unsigned char zero = static_cast<unsigned char>(f->zero_digit ? f->zero_digit : '0');
+            unsigned char ch = static_cast<unsigned char>(text[0]);
+            return zero < 0x80 && text[0] && !text[1] && ch >= zero && ch <= zero + 9;
+        };
+        auto is_char = [](const char* text, char ch) { return ch && text[0] == ch && !text[1]; };
+        if (!std::strcmp(decimal, grouping)) clash = "decimal-separator and grouping-separator";
+        else if (is_char(decimal, f->percent)) clash = "decimal-separator and percent";
+        else if (is_char(grouping, f->percent)) clash = "grouping-separator and percent";
+        else if (is_digit(decimal)) clash = "decimal-separator and a digit";
+        else if (is_digit(grouping)) clash = "grouping-separator and a digit";
+        if (clash) {
+            xslt_compile_fail(c, nullptr, "XTSE1300: xsl:decimal-format%s%s uses one character as %s",
+                              f->name ? " " : "", f->name ? f->name : "", clash);
+            return false;
+        }
+    }
+    return true;
 }
 
 void compile_attribute_set(quorvel_xslt_compiler* c, quorvel_element* e) {
@@ -1509,6 +1730,11 @@ int32_t decide_direct_output(const quorvel_xslt_stylesheet* s) {
 }  // namespace
 
 void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
+    xslt_module_scope scope(c, root);
+    parse_declarations(c, root);
+}
+
+void parse_declarations(quorvel_xslt_compiler* c, quorvel_element* root) {
     quorvel_xslt_stylesheet* s = c->stylesheet;
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
         if (!node_is_exslt_func(e, "function")) continue;
@@ -1521,6 +1747,7 @@ void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
     }
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
         if (xslt_use_when(c, e) <= 0) continue;
+        xslt_module_scope scope(c, e);
         if (node_is_exslt_func(e, "function")) {
             compile_function(c, e);
             continue;
@@ -1657,9 +1884,11 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!s->decimal_formats) compiler.failed = 1;
     if (!compiler.failed) refuse_external_entities(&compiler, doc, path);
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
+    if (!compiler.failed) (void)check_extension_prefixes(&compiler, root);
     if (!compiler.failed) parse_top_level(&compiler, root);
     if (!compiler.failed) set_precedence(&compiler);
     if (!compiler.failed) (void)drop_superseded_character_maps(&compiler);
+    if (!compiler.failed) (void)check_decimal_formats(&compiler);
     if (!compiler.failed && s->version >= 2 && s->version <= 3) (void)character_map_names_resolve(&compiler);
     if (!compiler.failed && !flatten_character_maps(s)) {
         std::snprintf(compiler.message, sizeof compiler.message, "out of memory reading the character maps");
@@ -1671,6 +1900,10 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     xslt_free(compiler.compiled_modules);
     xslt_free(compiler.compiled_depths);
     xslt_free(compiler.compiled_parents);
+    for (size_t i = 0; i < compiler.space_key_count; ++i) xslt_free(compiler.space_keys[i]);
+    xslt_free(compiler.space_keys);
+    xslt_free(compiler.space_key_precedences);
+    quorvel_xpath_registry_drop(compiler.static_functions);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {
         if (compiler.message[0]) quorvel_set_last_error(compiler.message);

@@ -236,6 +236,7 @@ struct quorvel_xslt_decimal_format {
     char percent;              // '%'
     char per_mille;            // '%' (the percent sign, not U+2030)
     char zero_digit;           // '0'
+    uint32_t wide_zero;        // a zero-digit beyond ASCII (zero_digit is then '0'), else 0
     char* infinity;            // "Infinity"
     char* nan;                 // "NaN"
     quorvel_xslt_decimal_format* next;
@@ -335,6 +336,9 @@ struct quorvel_xslt_instr {
     int64_t start_at;                     // xsl:number start-at (1 when missing); xsl:merge-key: 1 descending
     char* start_at_avt;                   // xsl:number start-at when it is an attribute value template
     char grouping_separator;              // first byte, 0 when missing
+    char* grouping_separator_text;        // xsl:number grouping-separator as written (may be a template), or NULL
+    char* grouping_size_avt;              // xsl:number grouping-size when it is an attribute value template
+    int32_t number_v1;                    // xsl:number under version 1.0 rules (backwards-compatible value)
     quorvel_xslt_sort_key* sorts;
     quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent
     int32_t group_adjacent;               // 1: group_by holds group-adjacent
@@ -513,6 +517,14 @@ struct quorvel_xslt_compiler {
     char message[320];
     // Static variables and parameters declared so far, for use-when.
     quorvel_xpath_variable_set* statics;
+    // The names of xsl:strip-space and xsl:preserve-space read so far, as
+    // expanded names ("s" or "p", then "{uri}local" with * for a wildcard
+    // part), with the precedence of each, to find one name in both.
+    char** space_keys;
+    size_t* space_key_precedences;
+    size_t space_key_count;
+    // The functions static expressions may call, made on first use.
+    quorvel_xpath_function_registry* static_functions;
 };
 
 // Whether an element's use-when (xsl:use-when on an element outside the
@@ -548,6 +560,23 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
                                                     const char* path = nullptr);
 void xslt_stylesheet_free(quorvel_xslt_stylesheet* stylesheet);
 void parse_top_level(quorvel_xslt_compiler* compiler, quorvel_element* root);
+void parse_declarations(quorvel_xslt_compiler* compiler, quorvel_element* root);
+// The module record for what stands under e: the compiler's module, or,
+// when e has xml:base, a record of that module with the base xml:base
+// gives (relative names in expressions, document() and the hrefs of
+// xsl:include and xsl:import resolve against it).
+const quorvel_xslt_module* xslt_based_module(quorvel_xslt_compiler* compiler, quorvel_element* e);
+// Makes the compiler's module the one for e while it lives.
+struct xslt_module_scope {
+    quorvel_xslt_compiler* compiler;
+    const quorvel_xslt_module* saved;
+    xslt_module_scope(quorvel_xslt_compiler* c, quorvel_element* e) : compiler(c), saved(c->module) {
+        c->module = xslt_based_module(c, e);
+    }
+    ~xslt_module_scope() { compiler->module = saved; }
+    xslt_module_scope(const xslt_module_scope&) = delete;
+    xslt_module_scope& operator=(const xslt_module_scope&) = delete;
+};
 
 // Instruction compiler.
 quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_element* element);
@@ -935,6 +964,10 @@ quorvel_document* xslt_node_document(const quorvel_node* node, quorvel_document*
 // href as a path: a relative one is taken from the folder of base (as
 // written when base is NULL). Malloc'd; NULL when memory ran out.
 char* xslt_resolve_href(const char* base, const char* href);
+// The base that relative names in the running instruction's expressions
+// resolve against (for doc() and the like): the file of its module when
+// that is an absolute path; NULL (the working directory) otherwise.
+const char* xslt_static_base(const quorvel_xslt_transform* t);
 
 // ---- Output layer ------------------------------------------------------------------------
 
@@ -1159,6 +1192,11 @@ quorvel_xpath_result* xslt_fn_system_property(quorvel_xpath_context* context, qu
 quorvel_xpath_result* xslt_fn_error(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments, size_t count);
 quorvel_xpath_result* xslt_fn_element_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                 size_t count);
+// The functions a static expression (use-when, a static variable) may
+// call: the XPath library's, EXSLT's, function-available() and
+// element-available(). The caller drops it
+// (quorvel_xpath_registry_drop); NULL when memory runs out.
+quorvel_xpath_function_registry* xslt_static_registry();
 quorvel_xpath_result* xslt_fn_function_available(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                                  size_t count);
 quorvel_xpath_result* xslt_fn_generate_id(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

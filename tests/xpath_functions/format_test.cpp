@@ -67,7 +67,7 @@ TEST(XpathNumberFormat, NoDigitIsEverCutOff) {
 }
 
 TEST(XpathNumberFormat, SymbolsReplaceTheDefaults) {
-    quorvel_number_format_symbols s = {",", ".", "nan", "inf", '0', '~'};
+    quorvel_number_format_symbols s = {",", ".", "nan", "inf", '0', '~', 0};
     EXPECT_EQ(picture("#.##0,00", 1234.5, &s), "1.234,50");
     EXPECT_EQ(picture("0", -3, &s), "~3");
     EXPECT_EQ(picture("0", NAN, &s), "nan");

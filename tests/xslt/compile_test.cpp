@@ -107,6 +107,63 @@ TEST(XsltCompile, RefusedStylesheetsNameTheConstructAndLine) {
     }
 }
 
+// Declarations that contradict each other or name what cannot be used.
+TEST(XsltCompile, ContradictingDeclarationsAreRefused) {
+    const std::vector<refusal> cases = {
+        {"one name stripped and preserved",
+         stylesheet("<xsl:strip-space elements='a b c'/><xsl:preserve-space elements='b'/>", "", "2.0"),
+         "XTSE0270: \"b\" is named by both"},
+        {"one name written in two forms",
+         stylesheet("<xsl:strip-space elements='p:a'/><xsl:preserve-space elements='Q{urn:p}a'/>",
+                    "xmlns:p='urn:p'", "2.0"),
+         "XTSE0270"},
+        {"one wildcard in both", stylesheet("<xsl:strip-space elements='*'/><xsl:preserve-space elements='*'/>", "",
+                                            "3.0"),
+         "XTSE0270"},
+        {"decimal separator and grouping separator alike",
+         stylesheet("<xsl:decimal-format name='q' decimal-separator='.' grouping-separator='.'/>", "", "2.0"),
+         "XTSE1300: xsl:decimal-format q uses one character as decimal-separator and grouping-separator"},
+        {"a separator that is a digit", stylesheet("<xsl:decimal-format grouping-separator='5'/>", "", "3.0"),
+         "XTSE1300"},
+        {"a later declaration makes the clash",
+         stylesheet("<xsl:decimal-format name='q' decimal-separator=','/>"
+                    "<xsl:decimal-format name='q' grouping-separator='.'/>"
+                    "<xsl:decimal-format name='q' decimal-separator='.'/>", "", "2.0"),
+         "XTSE1300"},
+        {"extension prefix of the schema namespace",
+         stylesheet("", "xmlns:xs='http://www.w3.org/2001/XMLSchema' extension-element-prefixes='xs'", "3.0"),
+         "XTSE0800"},
+        {"extension prefix of the XSLT namespace", stylesheet("", "extension-element-prefixes='xsl'"), "XTSE0800"},
+        {"extension prefix below the function namespace",
+         stylesheet("", "xmlns:m='http://www.w3.org/2005/xpath-functions/math' extension-element-prefixes='m'"),
+         "XTSE0800"},
+        {"undeclared extension prefix", stylesheet("", "extension-element-prefixes='nope'"), "XTSE1430"},
+    };
+    for (const refusal& c : cases) {
+        quorvel_set_last_error("");
+        xslt_ptr x = compile(c.text);
+        EXPECT_EQ(x, nullptr) << c.name;
+        EXPECT_NE(last_error().find(c.message), std::string::npos) << c.name << ": " << last_error();
+    }
+    const std::vector<std::pair<const char*, std::string>> accepted = {
+        {"version 1.0 lets the later of the two win",
+         stylesheet("<xsl:strip-space elements='b'/><xsl:preserve-space elements='b'/>")},
+        {"a name and a wildcard", stylesheet("<xsl:strip-space elements='*'/><xsl:preserve-space elements='b'/>",
+                                             "", "2.0")},
+        {"names in two namespaces",
+         stylesheet("<xsl:strip-space elements='p:a'/><xsl:preserve-space elements='a'/>", "xmlns:p='urn:p'",
+                    "2.0")},
+        {"separators swapped for a comma decimal",
+         stylesheet("<xsl:decimal-format name='eu' decimal-separator=',' grouping-separator='.'/>", "", "2.0")},
+        {"version 1.0 lets a decimal comma stand alone", stylesheet("<xsl:decimal-format decimal-separator=','/>")},
+        {"an extension namespace of its own",
+         stylesheet("", "xmlns:ext='urn:ext' extension-element-prefixes='ext'")},
+        {"a function namespace lookalike",
+         stylesheet("", "xmlns:f='http://www.w3.org/2005/xpath-functionsX' extension-element-prefixes='f'")},
+    };
+    for (const auto& [name, text] : accepted) EXPECT_NE(compile(text), nullptr) << name << ": " << last_error();
+}
+
 TEST(XsltCompile, AcceptedStylesheets) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"minimal", stylesheet("")},
@@ -294,6 +351,21 @@ TEST_F(XsltModules, AModuleReachedByManyPathsIsCompiledOnce) {
     }
     EXPECT_LE(templates, static_cast<size_t>((kLevels + 1) * (kLevels + 1)));
     for (int i = 0; i <= kLevels; i++) EXPECT_EQ(shallowest[i], (i + 1) / 2) << i;
+}
+
+TEST_F(XsltModules, SpaceDeclarationsClashOnlyAtOnePrecedence) {
+    auto module = [&](const char* name, const std::string& body) {
+        std::ofstream((dir_ / name).string()) << stylesheet(body, "", "2.0");
+        return (dir_ / name).string();
+    };
+    module("strip.xsl", "<xsl:strip-space elements='b'/>");
+    // An imported module has a precedence of its own; an included one
+    // shares its includer's.
+    std::string imports = module("imports.xsl", "<xsl:import href='strip.xsl'/><xsl:preserve-space elements='b'/>");
+    EXPECT_NE(xslt_ptr(quorvel_xslt_parse_file(imports.c_str())), nullptr) << last_error();
+    std::string includes = module("includes.xsl", "<xsl:include href='strip.xsl'/><xsl:preserve-space elements='b'/>");
+    EXPECT_EQ(xslt_ptr(quorvel_xslt_parse_file(includes.c_str())), nullptr);
+    EXPECT_NE(last_error().find("XTSE0270"), std::string::npos) << last_error();
 }
 
 TEST_F(XsltModules, MissingOrBrokenModulesAreRefused) {

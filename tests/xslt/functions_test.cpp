@@ -340,7 +340,10 @@ TEST(XsltFunctionsGenerateId, MuenchianGroupingOverManyItemsIsLinear) {
 TEST(XsltFunctionsFormatNumber, DecimalFormats) {
     const std::string formats =
         "<xsl:decimal-format name='eu' decimal-separator=',' grouping-separator='.'/>"
-        "<xsl:decimal-format name='odd' NaN='nix' infinity='endless' minus-sign='~'/>";
+        "<xsl:decimal-format name='odd' NaN='nix' infinity='endless' minus-sign='~'/>"
+        // Zero digits beyond ASCII: Arabic-Indic (two bytes), Osmanya (four).
+        "<xsl:decimal-format name='ar' zero-digit='\xD9\xA0'/>"
+        "<xsl:decimal-format name='os' zero-digit='\xF0\x90\x92\xA0'/>";
     struct {
         const char* call;
         const char* expected;
@@ -354,6 +357,9 @@ TEST(XsltFunctionsFormatNumber, DecimalFormats) {
         // An undeclared name falls back to the default format.
         {"format-number(1234.5, '#,##0.0', 'none')", "1,234.5"},
         {"format-number(0.256, '0.0%')", "25.6%"},
+        {"format-number(1234.5, '#,##\xD9\xA0.\xD9\xA0\xD9\xA0', 'ar')",
+         "\xD9\xA1,\xD9\xA2\xD9\xA3\xD9\xA4.\xD9\xA5\xD9\xA0"},
+        {"format-number(7, '\xF0\x90\x92\xA0\xF0\x90\x92\xA0', 'os')", "\xF0\x90\x92\xA0\xF0\x90\x92\xA7"},
     };
     for (const auto& c : cases) {
         std::string xsl = sheet(formats + "<xsl:template match='/'><o><xsl:value-of select=\"" + c.call +
@@ -412,6 +418,39 @@ TEST(XsltFunctionsLibrary, PropertiesAvailabilityAndCurrent) {
                                 "\"/></o></xsl:template>");
         std::string expected = c.expected[0] ? std::string("<o>") + c.expected + "</o>" : "<o/>";
         EXPECT_EQ(run(xsl, kCities), expected) << c.select;
+    }
+}
+
+// function-available() takes a QName: from version 2.0 on, text that is
+// none, or a prefix with no declaration, fails (version 1.0 answers
+// false); in use-when it answers when compiling.
+TEST(XsltFunctionsLibrary, FunctionAvailableTakesAQName) {
+    struct {
+        const char* version;
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"2.0", "<o><xsl:value-of select=\"function-available('concat'), function-available('Q{urn:x}f')\"/></o>",
+         "<o>true false</o>"},
+        {"2.0", "<o><xsl:value-of select=\"function-available('f?')\"/></o>", "ERROR: XTDE1400"},
+        {"2.0", "<o><xsl:value-of select=\"function-available('p:f')\"/></o>", "ERROR: XTDE1400"},
+        {"1.0", "<o><xsl:value-of select=\"function-available('p:f')\"/></o>", "<o>false</o>"},
+        {"2.0",
+         "<o><a xsl:use-when=\"function-available('concat')\"/><b xsl:use-when=\"function-available('nope')\"/>"
+         "<c xsl:use-when=\"function-available('key')\"/></o>",
+         "<o><a/><c/></o>"},
+        {"2.0", "<o><a xsl:use-when=\"function-available('p:nope')\"/></o>", "COMPILE ERROR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string out = run(sheet(std::string("<xsl:template match='/'>") + c.body + "</xsl:template>", c.version),
+                              "<r/>");
+        if (starts_with(c.expected, "<")) {
+            EXPECT_EQ(out, c.expected);
+        } else {
+            EXPECT_TRUE(starts_with(out, c.expected[0] == 'C' ? "COMPILE ERROR" : "ERROR")) << out;
+            EXPECT_NE(out.find("XTDE1400"), std::string::npos) << out;
+        }
     }
 }
 

@@ -16,8 +16,8 @@ namespace {
 using xslt_run_test::sheet;
 
 // The text of the result with method text.
-std::string text_of_run(const std::string& body, const std::string& xml) {
-    std::string xsl = sheet("<xsl:output method='text'/>" + body);
+std::string text_of_run(const std::string& body, const std::string& xml, const char* version = "1.0") {
+    std::string xsl = sheet("<xsl:output method='text'/>" + body, version);
     quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
     if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
     quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
@@ -65,8 +65,12 @@ TEST(XsltNumber, ValuesAndFormats) {
         {"value='3' letter-value='alphabetic' format='i'", "[c]"},
         {"value='5' format='\xD9\xA0\xD9\xA1'", "[\xD9\xA0\xD9\xA5]"},
         {"value='12' format='\xD9\xA1'", "[\xD9\xA1\xD9\xA2]"},
-        {"value='18446744073709551615' format='1'", "[18446744073709551615]"},
-        {"value='1e30'", "[18446744073709551615]"},
+        // A double at or beyond 2 to the 64 keeps its digits; below it the
+        // largest double is written whole.
+        {"value='18446744073709549568' format='1'", "[18446744073709549568]"},
+        {"value='18446744073709551615' format='1'", "[18446744073709551616]"},
+        {"value='1e30'", "[1000000000000000019884624838656]"},
+        {"value='1e30' format='a' grouping-size='3' grouping-separator=','", "[1,000,000,000,000,000,019,884,624,838,656]"},
         {"value='42' format='No. 1.'", "[No. 42.]"},
         {"value='6' format='{concat(\"(\", \"a\", \")\")}'", "[(f)]"},
     };
@@ -91,7 +95,7 @@ TEST(XsltNumber, FormatsAndNumbersBeyondFixedBuffersAreWrittenWhole) {
     want += "\xD9\xA3]";
     EXPECT_EQ(number_of("value='3' format='" + digits + "'"), want);
     // A letter number of the widest value, grouped: every character kept.
-    EXPECT_EQ(number_of("value='18446744073709551615' format='a' grouping-size='1' grouping-separator='-'").size(),
+    EXPECT_EQ(number_of("value='18446744073709549568' format='a' grouping-size='1' grouping-separator='-'").size(),
               2u + 14 + 13);
 }
 
@@ -238,6 +242,54 @@ TEST(XsltNumber, LevelAnyCountsByFunctionPredicates) {
         std::string body = std::string("<xsl:template match='a'><xsl:number level='any' count=\"") + r.body +
                            "\"/>,</xsl:template>";
         EXPECT_EQ(text_of_run(body.c_str(), xml), r.expected);
+    }
+}
+
+// Values under version 2.0 rules: each item is a number, none gives an
+// empty list, and a value that is no non-negative integer fails the run;
+// an element under xsl:version 1.0 keeps the older reading.
+TEST(XsltNumber, ValuesUnderVersion2Rules) {
+    struct case_row {
+        const char* body;
+        const char* expected;
+    };
+    const case_row rows[] = {
+        {"[<xsl:number value='()'/>]", "[]"},
+        {"[<xsl:number value='(3, 1)' format='1.'/>]", "[3.1.]"},
+        {"[<xsl:number value='-0.4'/>]", "[0]"},
+        {"[<xsl:number value='1e100' format='1'/>]",
+         "[10000000000000000159028911097599180468360808563945281389781327557747838772170381060813469985856815104]"},
+        {"[<xsl:number value='-2'/>]", "ERROR: XTDE0980"},
+        {"[<xsl:number value=\"'fizz'\"/>]", "ERROR: XTDE0980"},
+        {"[<xsl:number value='1 div 0'/>]", "ERROR: XTDE0980"},
+        {"<v xsl:version='1.0'>[<xsl:number value='()'/>]</v>", "[NaN]"},
+        {"<v xsl:version='1.0'>[<xsl:number value='-2'/>]</v>", "[0]"},
+        // No context item in xsl:on-completion: numbering it is an error,
+        // numbering a node that is named or that xsl:for-each gives is not.
+        {"<xsl:iterate select='1 to 2'><xsl:on-completion><xsl:number/></xsl:on-completion></xsl:iterate>",
+         "ERROR: XTTE0990"},
+        {"<xsl:iterate select='1 to 2'><xsl:on-completion>[<xsl:number select='/*'/>]"
+         "<xsl:for-each select='/*'>[<xsl:number/>]</xsl:for-each></xsl:on-completion></xsl:iterate>",
+         "[1][1]"},
+        // Grouping attributes given as templates, and a separator of more
+        // than one byte.
+        {"[<xsl:number value='1000000' format=\"{'00000001'}\" grouping-separator=\"{'/'}\" "
+         "grouping-size='{1+1}'/>]",
+         "[01/00/00/00]"},
+        {"[<xsl:number value='1234567' grouping-separator='\xC2\xA0' grouping-size='3'/>]",
+         "[1\xC2\xA0" "234\xC2\xA0" "567]"},
+    };
+    for (const case_row& r : rows) {
+        SCOPED_TRACE(r.body);
+        std::string out =
+            text_of_run("<xsl:template match='/'>" + std::string(r.body) + "</xsl:template>", "<d/>", "2.0");
+        if (!std::strncmp(r.expected, "ERROR: ", 7)) {
+            // A run or a compilation that fails with that error.
+            EXPECT_NE(out.find("ERROR: "), std::string::npos) << out;
+            EXPECT_NE(out.find(r.expected + 7), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out, r.expected);
+        }
     }
 }
 

@@ -236,6 +236,60 @@ TEST_F(XsltFiles, DocumentInAGlobalOfAnIncludedModule) {
     EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>g</o>");
 }
 
+TEST_F(XsltFiles, DocAndFragmentsResolveAgainstTheModuleFile) {
+    // doc('') is the module's own file and doc() names are taken from its
+    // folder, in an included module too; a fragment identifier in
+    // document() names a part of a document, not another one.
+    write("sub/data.xml", "<data>d</data>");
+    write("sub/mod.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:m='urn:m'>"
+          "<m:own>module</m:own>"
+          "<xsl:template name='inner'>"
+          "<xsl:value-of select=\"doc('')/*/m:own, doc('data.xml')/data\"/>,"
+          "<xsl:value-of select=\"count(document('data.xml#a') | document('data.xml#b') | document('data.xml'))\"/>"
+          "</xsl:template></xsl:stylesheet>");
+    write("main.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xmlns:m='urn:m' "
+          "exclude-result-prefixes='m'><xsl:include href='sub/mod.xsl'/><m:own>main</m:own>"
+          "<xsl:template match='/'><o><xsl:value-of select=\"doc('')/*/m:own\"/>,"
+          "<xsl:call-template name='inner'/></o></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>main,module d,1</o>");
+}
+
+TEST_F(XsltFiles, StripSpaceReachesLoadedDocuments) {
+    // Whitespace text in a document that doc() or document() reads is
+    // stripped as in the source, preserve-space and xml:space kept.
+    write("data.xml", "<d>\n <a> </a>\n <keep> </keep>\n <a xml:space='preserve'> </a>\n</d>");
+    const char* const calls[] = {"doc('data.xml')", "document('data.xml')"};
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        write("main.xsl",
+              std::string("<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                          "<xsl:strip-space elements='*'/><xsl:preserve-space elements='keep'/>"
+                          "<xsl:template match='/'><xsl:copy-of select=\"") +
+                  call + "\"/></xsl:template></xsl:stylesheet>");
+        EXPECT_EQ(run_file("main.xsl", "<r/>"), "<d><a/><keep> </keep><a xml:space=\"preserve\"> </a></d>");
+    }
+}
+
+TEST_F(XsltFiles, XmlBaseInTheStylesheetMovesRelativeNames) {
+    // xml:base on the root moves doc() names and include hrefs; on a
+    // literal result element, the names of what stands inside it; "..",
+    // with no slash after it, names a folder.
+    write("sub/data.xml", "<data>sub</data>");
+    write("top.xml", "<data>top</data>");
+    write("sub/mod.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+          "<xsl:template name='inc'>inc</xsl:template></xsl:stylesheet>");
+    write("main.xsl",
+          "<xsl:stylesheet version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' xml:base='sub/'>"
+          "<xsl:include href='mod.xsl'/>"
+          "<xsl:template match='/'><o><xsl:value-of select=\"doc('data.xml')\"/>,"
+          "<i xml:base='..'><xsl:value-of select=\"document('top.xml')\"/></i>,"
+          "<xsl:call-template name='inc'/></o></xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>sub,<i xml:base=\"..\">top</i>,inc</o>");
+}
+
 TEST_F(XsltFiles, ExternalParameterEntitiesFailTheCompileByName) {
     write("sub/ents.ent", "<!ENTITY lowercase \"'abc'\">");
     const std::string body =

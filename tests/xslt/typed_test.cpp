@@ -53,6 +53,22 @@ TEST(XsltTyped, DeclaredTypesBindTheSequenceMade) {
 // Two node values order by number in a version 1.0 stylesheet, as XPath 1.0
 // orders node sets; from version 2.0 on they are untyped values and order
 // as strings.
+TEST(XsltTyped, TypedTextKeepsItsTypeInAVariable) {
+    const row rows[] = {
+        {"a QName is written as its lexical form", "2.0",
+         "<xsl:template match='/'><xsl:variable name='q' select=\"xs:QName('my:v')\"/>"
+         "<o><xsl:value-of select='$q, string($q), namespace-uri-from-QName($q)'/>"
+         "<xsl:element name='{$q}'/></o></xsl:template>",
+         "<r/>", "<o xmlns:my=\"urn:my\">my:v my:v urn:my<my:v/></o>",
+         " xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:my='urn:my' exclude-result-prefixes='xs'"},
+        {"a date stays a date", "2.0",
+         "<xsl:template match='/'><xsl:variable name='d' select=\"xs:date('2020-01-31')\"/>"
+         "<o><xsl:value-of select=\"$d instance of xs:date, $d + xs:dayTimeDuration('P1D')\"/></o></xsl:template>",
+         "<r/>", "<o>true 2020-02-01</o>", kXs},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 TEST(XsltTyped, NodeValuesOrderByStylesheetVersion) {
     const char* body = "<xsl:template match='/r'><o><xsl:value-of select='a &gt; b'/>"
                        "<xsl:value-of select='count(*[. &lt; ../b])'/></o></xsl:template>";
