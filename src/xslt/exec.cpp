@@ -17,10 +17,39 @@ namespace {
 
 constexpr char kUndefinedVariable[] = "Undefined variable: ";
 
+// The engine's view of a binding keeps a value's kind but not its type: a
+// typed number (an xs:float, a decimal kept exactly, an xs:unsignedShort)
+// would read back as a plain double. Such a value is turned, in place and
+// once, into the one typed item it stands for, as the engine binds its own
+// variables; a derived type name stays on the value for the view. Out of
+// memory it stays a plain number.
+void keep_number_type(quorvel_xpath_result* r) {
+    if (r->kind != XPATH_NUMBER || !(r->type_name || r->exact_integer_set || r->cached_string)) return;
+    quorvel_node* item = xpath_value_to_item(r, 0);
+    quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return;
+    }
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
+    const char* type = r->type_name;
+    bool primitive = !type || !std::strcmp(type, "xs:integer") || !std::strcmp(type, "xs:decimal") ||
+                     !std::strcmp(type, "xs:double") || !std::strcmp(type, "xs:float");
+    std::free(r->cached_string);
+    r->cached_string = nullptr;
+    r->kind = XPATH_NODESET;
+    r->value.nodeset = s;
+    r->type_name = primitive ? nullptr : type;
+    r->typed_number = 0;
+    r->exact_integer_set = 0;
+}
+
 void fill_view(quorvel_xslt_binding* b) {
     quorvel_xpath_variable_binding& v = b->view;
     v.name = const_cast<char*>(b->name);
     v.type_name = nullptr;
+    if (b->value) keep_number_type(b->value);
     const quorvel_xpath_result* r = b->value;
     if (!r) {
         v.kind = XPATH_BIND_STRING;
@@ -31,6 +60,7 @@ void fill_view(quorvel_xslt_binding* b) {
     case XPATH_NODESET:
         v.kind = XPATH_BIND_NODESET;
         v.value.nodeset = r->value.nodeset;
+        v.type_name = r->type_name;
         break;
     case XPATH_BOOLEAN:
         v.kind = XPATH_BIND_BOOLEAN;
@@ -41,8 +71,10 @@ void fill_view(quorvel_xslt_binding* b) {
         v.value.number = r->value.number;
         break;
     default:
+        // A typed string (xs:anyURI, xs:date, ...) reads back with its type.
         v.kind = XPATH_BIND_STRING;
         v.value.string = r->value.string ? r->value.string : const_cast<char*>("");
+        v.type_name = r->type_name;
         break;
     }
 }

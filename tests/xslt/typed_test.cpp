@@ -50,6 +50,32 @@ TEST(XsltTyped, DeclaredTypesBindTheSequenceMade) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+// A variable holds the value with its type: an xs:float reads back as a
+// float (not widened to a double's digits), an exact decimal or large
+// integer keeps its digits, a derived integer type stays that type.
+TEST(XsltTyped, VariablesKeepTheTypeOfTheirValue) {
+    const row rows[] = {
+        {"an xs:float keeps single precision", "3.0",
+         "<xsl:variable name='f' select='xs:float(0.009)' as='xs:float'/><xsl:template match='/'>"
+         "<xsl:variable name='g' select='xs:float(0.009)'/><o><xsl:value-of select='$f, $g, $f instance of xs:float'/>"
+         "</o></xsl:template>",
+         "<r/>", "<o>0.009 0.009 true</o>", kXs},
+        {"a decimal keeps its digits", "3.0",
+         "<xsl:template match='/'><xsl:variable name='d' select='xs:decimal(\"12345678901234567.25\")'/>"
+         "<o><xsl:value-of select='$d'/></o></xsl:template>",
+         "<r/>", "<o>12345678901234567.25</o>", kXs},
+        {"a large integer keeps its digits", "3.0",
+         "<xsl:template match='/'><xsl:variable name='i' select='9007199254740993'/>"
+         "<o><xsl:value-of select='$i, $i + 2'/></o></xsl:template>",
+         "<r/>", "<o>9007199254740993 9007199254740995</o>"},
+        {"a derived integer type stays that type", "3.0",
+         "<xsl:template match='/'><xsl:param name='s' select='xs:unsignedShort(7)'/>"
+         "<o><xsl:value-of select='$s instance of xs:unsignedShort, $s instance of xs:byte'/></o></xsl:template>",
+         "<r/>", "<o>true false</o>", kXs},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
 // Two node values order by number in a version 1.0 stylesheet, as XPath 1.0
 // orders node sets; from version 2.0 on they are untyped values and order
 // as strings.
