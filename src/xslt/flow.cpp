@@ -364,8 +364,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             xslt_fail(t, "out of memory in xsl:sequence");
             return -1;
         }
-        if (s[0] && parent && quorvel_elem_first_child_raw(parent)) out_append_text(t, parent, " ");
-        out_append_text(t, parent, s);
+        out_append_atomic(t, parent, s);
         quorvel_free_string(s);
         return 0;
     }
@@ -414,11 +413,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
                 result = -1;
                 break;
             }
-            // A template's typed result stands for the values its body
-            // made: the first is spaced from an earlier value as they were.
-            bool after_value = i > 0 || (instr->as && parent && quorvel_elem_first_child_raw(parent));
-            if (after_value && s[0]) out_append_text(t, parent, " ");
-            out_append_text(t, parent, s);
+            out_append_atomic(t, parent, s);
             std::free(s);
         }
     }

@@ -633,6 +633,16 @@ struct xslt_output_context {
     // the top level and each item xsl:sequence adds there, in order; NULL
     // when capturing a tree or writing the result.
     quorvel_xpath_node_set* seq_items;
+    // The text node the last atomic value written here made (NULL for
+    // none), and for direct output the buffer's length after it plus one
+    // (0 for none): an atomic value right after another one is parted from
+    // it by a space.
+    quorvel_node* atomic_text;
+    size_t atomic_end;
+    // Capturing simple content (an attribute's value, a comment's text):
+    // the top-level text nodes atomic values made, in order, so that the
+    // capture joins them as separate items; NULL otherwise.
+    quorvel_xpath_node_set* atomic_marks;
 };
 
 // A value kept for the rest of the run because a captured sequence refers
@@ -902,6 +912,9 @@ void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element);
 void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node);
 // Text of both modes, stored as given (escaping happens when it is written).
 void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const char* text);
+// Writes the text of an atomic value as out_append_text does, with a space
+// before it when the last thing written there was an atomic value too.
+void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const char* text);
 void stream_emit_text(ser_buffer* buffer, const char* text);
 int result_ns_in_scope(const quorvel_element* element, const char* prefix, const char* uri);
 // Gives up direct output for this run: the caller reruns it building a
@@ -1019,6 +1032,10 @@ void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
 // Runs content and gives its text (malloc'd; NULL when memory ran out).
 // Nothing else the content makes reaches the result.
 char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
+// As xslt_capture_text, the items the content makes at its top level (each
+// atomic value, each run of text, each element) joined by separator.
+char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node,
+                               const char* separator);
 // The text an instruction with a select or content stands for (the select's
 // items joined as xsl:value-of joins them, else the content's text). NULL
 // when the run failed or memory ran out.

@@ -63,9 +63,26 @@ TEST(XsltFlow, SequenceAndPerformSort) {
         {"three strings are separated by single spaces", "2.0",
          "<xsl:template match='/'><o><xsl:sequence select=\"('a', 'b', 'c')\"/></o></xsl:template>", "<r/>",
          "<o>a b c</o>"},
-        {"a string after an existing child gets a leading space", "2.0",
+        {"a string after an element gets no space: only adjacent values are parted", "2.0",
          "<xsl:template match='/'><o><x/><xsl:sequence select=\"'s'\"/></o></xsl:template>", "<r/>",
-         "<o><x/> s</o>"},
+         "<o><x/>s</o>"},
+        {"values of separate instructions are adjacent too; text between parts them", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select='1'/><xsl:copy-of select='2'/>"
+         "<xsl:for-each select='3, 4'><xsl:sequence select='.'/></xsl:for-each>-<xsl:sequence select='5'/>"
+         "<xsl:copy-of select='r/a'/><xsl:sequence select='6'/></o></xsl:template>",
+         "<r><a/></r>", "<o>1 2 3 4-5<a/>6</o>"},
+        {"an on-non-empty value after copied elements gets no space", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:copy-of select='.'/>"
+         "<xsl:on-non-empty select=\"'x'\"/></xsl:for-each></o></xsl:template>",
+         "<r><a/><a/></r>", "<o><a/>x<a/>x</o>"},
+        {"simple content joins its items with the separator, none by default", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='a'>[<xsl:sequence select='1 to 3'/>]</xsl:attribute>"
+         "<xsl:attribute name='b' separator='-'>[<xsl:sequence select='1 to 3'/>]</xsl:attribute>"
+         "<xsl:attribute name='c' separator=', '><xsl:sequence select='1, 2'/><e>t</e>x<xsl:text>y</xsl:text>"
+         "</xsl:attribute><xsl:attribute name='d' select='1 to 3'/><xsl:comment><xsl:sequence select='1, 2'/>"
+         "</xsl:comment><xsl:value-of separator='+'><xsl:sequence select='1, 2'/></xsl:value-of></o>"
+         "</xsl:template>",
+         "<r/>", "<o a=\"[123]\" b=\"[-1-2-3-]\" c=\"1, 2, t, xy\" d=\"1 2 3\"><!--12-->1+2</o>"},
         {"elements and comments are copied, an attribute goes onto the element", "2.0",
          "<xsl:template match='/'><o><xsl:sequence select='r/a/@k'/><xsl:sequence select='r/a'/>"
          "<xsl:sequence select='r/comment()'/></o></xsl:template>",
