@@ -603,6 +603,7 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
         if (!std::strcmp(item, numeric)) type->family = 1;
     if (!std::strcmp(item, "xs:string")) type->family = 2;
     if (!std::strcmp(item, "xs:boolean")) type->family = 3;
+    if (!std::strcmp(item, "xs:untypedAtomic")) type->family = 4;
     // Numbers widen to the declared numeric type, URIs to strings.
     const char* widening = "";
     if (!std::strcmp(item, "xs:double"))
@@ -613,9 +614,9 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
         widening = " or $quorvel-i instance of xs:anyURI";
     char* convert = nullptr;
     char* check = nullptr;
-    // Nodes are atomized and their values cast; numbers widen to a numeric
-    // type. Atomic values are otherwise taken as they are: the type of a
-    // value made by an expression is that expression's business.
+    // Nodes are atomized and their values cast, as are untyped values;
+    // numbers widen to a wider numeric type, URIs to strings. Other atomic
+    // values are taken as they are and must be of the type.
     if (type->atomic && std::strcmp(item, "xs:anyAtomicType")) {
         char format[512];
         std::snprintf(format, sizeof format,
@@ -626,6 +627,18 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
                       widening);
         convert = type_expression(format, item);
     }
+    type->widens_numbers = !std::strcmp(item, "xs:double") || !std::strcmp(item, "xs:float");
+    // Converted atomic values are checked item by item against the types
+    // whose items the expression engine tells apart in a sequence (derived
+    // types such as xs:short or xs:NCName, and xs:anyURI, it does not).
+    static const char* const kChecked[] = {
+        "xs:string", "xs:boolean", "xs:decimal", "xs:integer", "xs:double", "xs:float", "xs:date",
+        "xs:dateTime", "xs:time", "xs:duration", "xs:dayTimeDuration", "xs:yearMonthDuration", "xs:gYear",
+        "xs:gYearMonth", "xs:gMonth", "xs:gMonthDay", "xs:gDay", "xs:hexBinary", "xs:base64Binary", "xs:QName",
+        "xs:untypedAtomic"};
+    for (const char* checked : kChecked)
+        if (!std::strcmp(item, checked))
+            check = type_expression("every $quorvel-i in $quorvel-as satisfies $quorvel-i instance of %s", item);
     // Node kinds are checked item by item.
     if (!type->atomic && !type->empty && std::strcmp(item, "item()") && std::strncmp(item, "map(", 4) &&
         std::strncmp(item, "array(", 6) && std::strncmp(item, "function(", 9) && item[0] != '(')
@@ -665,7 +678,7 @@ void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xp
 }
 
 quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
-                                           quorvel_xpath_result* value) {
+                                           quorvel_xpath_result* value, bool supplied) {
     const quorvel_xslt_type* type = decl ? decl->as : nullptr;
     if (!type || t->failed) return value;
     if (!value && !(value = xslt_empty_sequence())) {
@@ -674,9 +687,14 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
     }
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
     t->ns_set = decl->ns_set;
-    // A value that is no sequence (a number, a string, a boolean) keeps its
-    // own type: only its cardinality is checked.
-    if (type->convert && value->kind == XPATH_NODESET) {
+    // A value that is no sequence (a number, a string, a boolean) converts
+    // only when it is untyped, or a number or URI the type widens it from;
+    // else it keeps its own type, which is then checked.
+    const char* own = value->kind == XPATH_STRING ? value->type_name : nullptr;
+    bool converts = value->kind == XPATH_NODESET || (value->kind == XPATH_NUMBER && type->widens_numbers) ||
+                    (own && ((!std::strcmp(own, "xs:untypedAtomic") && type->family != 4) ||
+                             (type->family == 2 && !std::strcmp(own, "xs:anyURI"))));
+    if (type->convert && converts) {
         quorvel_xpath_result* converted = eval_with_value(t, type->convert, value, nullptr);
         quorvel_xpath_result_free(value);
         value = converted;
@@ -708,6 +726,9 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
         if (decl->kind == XSLT_OP_SEQUENCE)
             xslt_fail(t, "XTTE0505: the result of the template at line %d does not match its declared type %s",
                       static_cast<int>(decl->line), type->text);
+        else if (supplied)
+            xslt_fail(t, "XTTE0590: the value passed for $%s (declared at line %d) does not match its declared type %s",
+                      decl->name ? decl->name : "", static_cast<int>(decl->line), type->text);
         else
             xslt_fail(t, "XTTE0570: the value of %s%s (declared at line %d) does not match its declared type %s",
                       decl->name ? "$" : "", decl->name ? decl->name : "a parameter", static_cast<int>(decl->line),

@@ -368,7 +368,8 @@ struct quorvel_xslt_type {
     int32_t atomic;                    // 1: an xs: type
     int32_t document_node;             // 1: document-node(...): content is captured as a tree
     int32_t empty;                     // 1: empty-sequence()
-    int32_t family;                    // atomic: 1 numeric, 2 xs:string, 3 xs:boolean, 0 other
+    int32_t family;                    // atomic: 1 numeric, 2 xs:string, 3 xs:boolean, 4 xs:untypedAtomic, 0 other
+    int32_t widens_numbers;            // 1: xs:double or xs:float, which numbers of other types convert to
     quorvel_xpath_compiled* convert;   // atomic: atomizes and casts $quorvel-as, else NULL
     quorvel_xpath_compiled* check;     // true when every item of $quorvel-as is of the type; NULL: any
 };
@@ -875,9 +876,10 @@ quorvel_xpath_result* xslt_bound_value(quorvel_xslt_transform* t, const quorvel_
 quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
                                             quorvel_node* node);
 // Converts value (taken over) to the type decl declares, if any: the
-// converted value, or NULL with the run failed (XTTE0570).
+// converted value, or NULL with the run failed (XTTE0570; XTTE0590 for a
+// value supplied for a parameter).
 quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
-                                           quorvel_xpath_result* value);
+                                           quorvel_xpath_result* value, bool supplied = false);
 // Adds an item made at the top level of a sequence capture; the run keeps
 // holder (may be NULL) alive for as long as the item is used.
 void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder);

@@ -97,13 +97,61 @@ TEST(XsltTyped, ValuesThatDoNotFitTheTypeFailTheRun) {
         "<xsl:variable name='v' as='element()'><a/><b/></xsl:variable><o><xsl:copy-of select='$v'/></o>",
         "<xsl:variable name='v' as='xs:integer'>abc</xsl:variable><o><xsl:value-of select='$v'/></o>",
         "<xsl:variable name='v' as='attribute()'><e/></xsl:variable><o><xsl:copy-of select='$v'/></o>",
+        "<xsl:variable name='v' as='xs:string*'><xsl:sequence select='1, 2'/></xsl:variable><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:string*' select=\"'a', 2\"/><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:integer' select='1.5'/><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:date' select=\"'2001-01-01'\"/><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:decimal' select='1e0'/><o>{$v}</o>",
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
-        std::string out = run(sheet(std::string("<xsl:template match='/'>") + body + "</xsl:template>", "3.0", kXs),
+        std::string out = run(sheet(std::string("<xsl:template match='/'>") + body + "</xsl:template>", "3.0",
+                                    std::string(kXs) + " expand-text='yes'"),
                               "<r/>");
         EXPECT_TRUE(starts_with(out, "ERROR: XTTE0570")) << out;
     }
+    // A value a caller passes that does not fit the parameter's type.
+    std::string out = run(sheet("<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='p' "
+                                "select='3'/></xsl:call-template></xsl:template><xsl:template name='t'>"
+                                "<xsl:param name='p' as='xs:date'/><o><xsl:value-of select='$p'/></o></xsl:template>",
+                                "3.0", kXs),
+                          "<r/>");
+    EXPECT_TRUE(starts_with(out, "ERROR: XTTE0590")) << out;
+}
+
+// A value the caller passes for a typed stylesheet parameter is converted
+// to the type (a string as untyped text), or fails the run.
+TEST(XsltTyped, PassedParametersConvertToTheDeclaredType) {
+    const std::string xsl = sheet("<xsl:param name='d' as='xs:double' select='0'/><xsl:param name='n' as='xs:integer'"
+                                  " select='0'/><xsl:template match='/'><o><xsl:value-of select="
+                                  "'$d instance of xs:double, $n instance of xs:integer, $n + 1'/></o></xsl:template>",
+                                  "3.0", kXs);
+    EXPECT_EQ(run(xsl, "<r/>", {{"d", "1"}, {"n", "'41'"}}), "<o>true true 42</o>");
+    EXPECT_TRUE(starts_with(run(xsl, "<r/>", {{"d", "true()"}}), "ERROR: XTTE0590"));
+    EXPECT_TRUE(starts_with(run(xsl, "<r/>", {{"n", "'x'"}}), "ERROR: XTTE0590"));
+}
+
+// Values that fit after conversion: untyped values cast, numbers promoted
+// to xs:double, URIs to xs:string; values already of the type kept.
+TEST(XsltTyped, ValuesConvertToTheDeclaredType) {
+    const row rows[] = {
+        {"numbers promote to xs:double", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' as='xs:double*' select='1, 2.5, xs:float(0.5)'/>"
+         "<o><xsl:value-of select='for $i in $v return $i instance of xs:double'/></o></xsl:template>",
+         "<r/>", "<o>true true true</o>", kXs},
+        {"a URI promotes to xs:string, an untyped value casts", "3.0",
+         "<xsl:template match='/'><xsl:variable name='u' as='xs:string' select=\"xs:anyURI('http://a/')\"/>"
+         "<xsl:variable name='n' as='xs:integer' select=\"xs:untypedAtomic('7')\"/>"
+         "<o><xsl:value-of select='$u instance of xs:anyURI, $u, $n + 1'/></o></xsl:template>",
+         "<r/>", "<o>false http://a/ 8</o>", kXs},
+        {"dates, strings and derived types are kept", "3.0",
+         "<xsl:template match='/'><xsl:variable name='d' as='xs:date*' select=\"xs:date('2001-02-03')\"/>"
+         "<xsl:variable name='s' as='xs:string*' select=\"'a', xs:NCName('b')\"/>"
+         "<xsl:variable name='n' as='xs:integer' select='xs:short(4)'/>"
+         "<o><xsl:value-of select='$d, $s, $n'/></o></xsl:template>",
+         "<r/>", "<o>2001-02-03 a b 4</o>", kXs},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
 }
 
 TEST(XsltTyped, AnAttributeAfterChildrenIsAnError) {
