@@ -726,6 +726,8 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
         if (decl->kind == XSLT_OP_SEQUENCE)
             xslt_fail(t, "XTTE0505: the result of the template at line %d does not match its declared type %s",
                       static_cast<int>(decl->line), type->text);
+        else if (decl->kind == XSLT_OP_EVALUATE)
+            xslt_fail(t, "XPTY0004: the result of xsl:evaluate does not match its declared type %s", type->text);
         else if (supplied)
             xslt_fail(t, "XTTE0590: the value passed for $%s (declared at line %d) does not match its declared type %s",
                       decl->name ? decl->name : "", static_cast<int>(decl->line), type->text);

@@ -303,14 +303,14 @@ struct quorvel_xslt_instr {
     int32_t kind;                         // quorvel_xslt_op
     quorvel_xslt_instr* next;
     quorvel_xslt_instr* children;         // compiled content
-    quorvel_xpath_compiled* test;         // xsl:if / xsl:when test; xsl:map-entry key
+    quorvel_xpath_compiled* test;         // xsl:if / xsl:when test; xsl:map-entry key; xsl:evaluate with-params
     quorvel_xpath_compiled* select;
     quorvel_xslt_attr_item* attrs;        // literal result element attributes, document order
     char* name;                           // name-like attribute as written (mode for apply-templates)
     char* ns;                             // namespace string
     char* text;                           // literal text of kind 1
     int32_t level;                        // xsl:number: 0 single, 1 multiple, 2 any
-    quorvel_xpath_compiled* value;        // xsl:number value
+    quorvel_xpath_compiled* value;        // xsl:number value; xsl:evaluate namespace-context
     quorvel_xpath_compiled* count_expr;   // xsl:number count; xsl:param's default
     quorvel_xpath_compiled* from;         // xsl:number from
     char* format;                         // xsl:number format, "1" when missing
@@ -750,6 +750,7 @@ struct quorvel_xslt_transform {
     quorvel_xslt_ufn_record* ufn_records;
     quorvel_xslt_avt_entry* avt_cache;
     xslt_temp_doc* temp_docs;             // captured trees; freed with the run
+    quorvel_document* empty_doc;          // in temp_docs: the context of xsl:evaluate without a context item
     xslt_kept_value* kept_values;         // items captured sequences refer to; freed with the run
     // Globals evaluated on first need, in dependency order.
     int8_t* global_state;                 // one xslt_global_state per globals entry
