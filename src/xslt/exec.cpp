@@ -562,6 +562,51 @@ quorvel_xpath_result* eval_with_value(quorvel_xslt_transform* t, const quorvel_x
     return r;
 }
 
+// Whether every item of value is an element (attribute) with the name a
+// declared element(N) (attribute(N)) gives, compared as expanded names: the
+// prefix of N is read where the declaration stands.
+bool nodes_named(const quorvel_xslt_instr* decl, const quorvel_xslt_type* type, const quorvel_xpath_result* value) {
+    if (value->kind != XPATH_NODESET) return false;
+    const char* name = type->node_name;
+    const char* colon = std::strchr(name, ':');
+    const char* local = colon ? colon + 1 : name;
+    const char* uri = "";
+    if (colon) {
+        uri = nullptr;
+        const quorvel_xpath_ns_set* set = decl->ns_set;
+        size_t length = static_cast<size_t>(colon - name);
+        for (size_t i = 0; set && i < set->count; i++)
+            if (std::strlen(set->prefixes[i]) == length && !std::strncmp(set->prefixes[i], name, length))
+                uri = set->uris[i];
+        if (!uri) return false;
+    }
+    const quorvel_xpath_node_set* set = value->value.nodeset;
+    for (size_t i = 0; set && i < set->count; i++) {
+        quorvel_node* item = set->items[i];
+        if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+        if (item->kind == kXpathCarrierNode) item = xpath_carrier_referenced_node(item);
+        if (!item) return false;
+        const char* qname = nullptr;
+        const char* item_uri = nullptr;
+        if (type->node_attribute) {
+            if (item->kind != kXpathAttributeNode) return false;
+            auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(item);
+            qname = a->name;
+            item_uri = a->namespace_uri;
+        } else {
+            if (item->kind != QUORVEL_NODE_ELEMENT) return false;
+            auto* e = reinterpret_cast<quorvel_element*>(item);
+            qname = quorvel_element_get_name(e);
+            item_uri = quorvel_element_get_namespace_uri(e);
+        }
+        if (!qname) return false;
+        const char* item_colon = std::strchr(qname, ':');
+        if (std::strcmp(item_colon ? item_colon + 1 : qname, local) || std::strcmp(item_uri ? item_uri : "", uri))
+            return false;
+    }
+    return true;
+}
+
 char* type_expression(const char* format, const char* type) {
     size_t n = std::strlen(format) + 4 * std::strlen(type) + 1;
     char* out = static_cast<char*>(xslt_alloc(n));
@@ -639,6 +684,26 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
     for (const char* checked : kChecked)
         if (!std::strcmp(item, checked))
             check = type_expression("every $quorvel-i in $quorvel-as satisfies $quorvel-i instance of %s", item);
+    // element(N) and attribute(N) with a plain name: the name is checked
+    // here, the kind by the engine.
+    for (const char* kind : {"element(", "attribute("}) {
+        size_t k = std::strlen(kind);
+        if (std::strncmp(item, kind, k) || n <= k + 1 || item[n - 1] != ')') continue;
+        const char* name = item + k;
+        size_t length = n - k - 1;
+        if (std::memchr(name, ',', length) || std::memchr(name, '*', length)) break;
+        type->node_name = static_cast<char*>(xslt_alloc(length + 1));
+        if (!type->node_name) {
+            if (compiler) compiler->failed = 1;
+            break;
+        }
+        std::memcpy(type->node_name, name, length);
+        type->node_name[length] = '\0';
+        type->node_attribute = kind[0] == 'a';
+        item[k] = ')';
+        item[k + 1] = '\0';
+        n = k + 1;
+    }
     // Node kinds are checked item by item.
     if (!type->atomic && !type->empty && std::strcmp(item, "item()") && std::strncmp(item, "map(", 4) &&
         std::strncmp(item, "array(", 6) && std::strncmp(item, "function(", 9) && item[0] != '(')
@@ -656,6 +721,7 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
 void xslt_type_free(quorvel_xslt_type* type) {
     if (!type) return;
     xslt_free(type->text);
+    xslt_free(type->node_name);
     if (type->convert) quorvel_xpath_compiled_free(type->convert);
     if (type->check) quorvel_xpath_compiled_free(type->check);
     xslt_free(type);
@@ -713,6 +779,7 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
         ok = r && quorvel_xpath_result_boolean(r);
         if (r) quorvel_xpath_result_free(r);
     }
+    if (ok && type->node_name) ok = nodes_named(decl, type, value);
     t->ns_set = saved_ns;
     size_t n = item_count(value);
     char occurrence = type->occurrence;

@@ -703,6 +703,24 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     }
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
+    // The string to analyse is one string (or a node, or nothing): a number
+    // or boolean is a type error, not its text.
+    bool not_text = r->kind == XPATH_NUMBER || r->kind == XPATH_BOOLEAN;
+    if (r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count == 1 &&
+        r->value.nodeset->items[0]->kind == kXpathCarrierNode) {
+        // One typed item: a number (tags N, D, O, F but not a function's
+        // FR or FN) or a boolean (B).
+        const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(r->value.nodeset->items[0]);
+        const char* text = c->text;
+        not_text = c->ref_kind == 0 && text && c->length >= 2 && text[0] == kXpathTagMark &&
+                   (std::strchr("NDOB", text[1]) ||
+                    (text[1] == kXpathTagFloat && c->length >= 3 && text[2] != 'R' && text[2] != 'N'));
+    }
+    if (t->stylesheet && t->stylesheet->version >= 2 && not_text) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "XPTY0004: the select of xsl:analyze-string is a number or boolean, not a string");
+        return -1;
+    }
     char* text = value_of_string(t, r);
     quorvel_xpath_result_free(r);
     if (!text) {

@@ -372,6 +372,10 @@ struct quorvel_xslt_type {
     int32_t widens_numbers;            // 1: xs:double or xs:float, which numbers of other types convert to
     quorvel_xpath_compiled* convert;   // atomic: atomizes and casts $quorvel-as, else NULL
     quorvel_xpath_compiled* check;     // true when every item of $quorvel-as is of the type; NULL: any
+    // element(N) or attribute(N): the name N as written (the expression
+    // engine reads no name in a kind test), checked item by item; else NULL.
+    char* node_name;
+    int32_t node_attribute;            // 1: attribute(N)
 };
 
 // A stylesheet module: the document its declarations were read from, kept

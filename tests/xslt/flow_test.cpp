@@ -313,6 +313,10 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
         {"an expression that does not compile fails the run", "3.0",
          "<xsl:template match='/'>[<xsl:evaluate xpath=\"'1 +'\"/>]</xsl:template>", "<r/>",
          "ERROR: XTDE3160: xsl:evaluate: \"1 +\" does not compile: Unexpected token EOF at line 1, column 4 in primary expression (line 1)"},
+        {"analyze-string refuses a number for its string", "2.0",
+         "<xsl:param name='in' select='22'/><xsl:template match='/'><xsl:analyze-string select='$in' regex='2'>"
+         "<xsl:matching-substring>m</xsl:matching-substring></xsl:analyze-string></xsl:template>", "<r/>",
+         "ERROR: XPTY0004: the select of xsl:analyze-string is a number or boolean, not a string (line 1)"},
         {"a context item of more than one item fails the run", "3.0",
          "<xsl:template match='/'><xsl:evaluate xpath=\"'.'\" context-item='1, 2'/></xsl:template>", "<r/>",
          "ERROR: XTTE3210: the context-item of xsl:evaluate is a sequence of 2 items (line 1)"},

@@ -102,12 +102,15 @@ TEST(XsltTyped, ValuesThatDoNotFitTheTypeFailTheRun) {
         "<xsl:variable name='v' as='xs:integer' select='1.5'/><o>{$v}</o>",
         "<xsl:variable name='v' as='xs:date' select=\"'2001-01-01'\"/><o>{$v}</o>",
         "<xsl:variable name='v' as='xs:decimal' select='1e0'/><o>{$v}</o>",
+        "<xsl:variable name='v' as='element(b)'><a/></xsl:variable><o>{$v}</o>",
+        "<xsl:variable name='v' as='element(a)+' select='r, r/a'/><o>{$v}</o>",
+        "<xsl:variable name='v' as='attribute(j)' select='r/a/@k'/><o>{$v}</o>",
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
         std::string out = run(sheet(std::string("<xsl:template match='/'>") + body + "</xsl:template>", "3.0",
                                     std::string(kXs) + " expand-text='yes'"),
-                              "<r/>");
+                              "<r><a k='1'/></r>");
         EXPECT_TRUE(starts_with(out, "ERROR: XTTE0570")) << out;
     }
     // A value a caller passes that does not fit the parameter's type.
@@ -144,6 +147,11 @@ TEST(XsltTyped, ValuesConvertToTheDeclaredType) {
          "<xsl:variable name='n' as='xs:integer' select=\"xs:untypedAtomic('7')\"/>"
          "<o><xsl:value-of select='$u instance of xs:anyURI, $u, $n + 1'/></o></xsl:template>",
          "<r/>", "<o>false http://a/ 8</o>", kXs},
+        {"named element and attribute types compare expanded names", "3.0",
+         "<xsl:template match='/'><xsl:variable name='e' as='element(q:b)+' select='//p:b'/>"
+         "<xsl:variable name='a' as='attribute(k)' select='//@k'/><xsl:variable name='m' as='element(m)*'>"
+         "<m/><m/></xsl:variable><o><xsl:value-of select='count($e), string($a), count($m)'/></o></xsl:template>",
+         "<r xmlns:p='urn:q'><p:b k='v'/><p:b/></r>", "<o>2 v 2</o>", " xmlns:q='urn:q' exclude-result-prefixes='q'"},
         {"dates, strings and derived types are kept", "3.0",
          "<xsl:template match='/'><xsl:variable name='d' as='xs:date*' select=\"xs:date('2001-02-03')\"/>"
          "<xsl:variable name='s' as='xs:string*' select=\"'a', xs:NCName('b')\"/>"
