@@ -1543,8 +1543,11 @@ typedef struct quorvel_xslt_param {
    \\, \xHH); nothing else. */
 QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source);
 /* As quorvel_xslt_apply with count global parameters; a parameter named
-   like a global xsl:param or xsl:variable replaces it. NULL also for a
-   parameter without name or expression, or whose expression fails. */
+   like a global xsl:param or xsl:variable replaces it. A value for an
+   xsl:param with a declared type (as="...") is converted to that type, a
+   string value cast as untyped text is; a value that does not convert
+   fails the run (XTTE0590). NULL also for a parameter without name or
+   expression, or whose expression fails. */
 QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
                                                         const quorvel_xslt_param* params, size_t count);
 /* Applies the stylesheet to source and serializes the result as its

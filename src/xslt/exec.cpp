@@ -17,10 +17,39 @@ namespace {
 
 constexpr char kUndefinedVariable[] = "Undefined variable: ";
 
+// The engine's view of a binding keeps a value's kind but not its type: a
+// typed number (an xs:float, a decimal kept exactly, an xs:unsignedShort)
+// would read back as a plain double. Such a value is turned, in place and
+// once, into the one typed item it stands for, as the engine binds its own
+// variables; a derived type name stays on the value for the view. Out of
+// memory it stays a plain number.
+void keep_number_type(quorvel_xpath_result* r) {
+    if (r->kind != XPATH_NUMBER || !(r->type_name || r->exact_integer_set || r->cached_string)) return;
+    quorvel_node* item = xpath_value_to_item(r, 0);
+    quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
+    if (!s || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        return;
+    }
+    s->owns_attributes = s->owns_namespaces = s->owns_carriers = s->is_sequence = 1;
+    const char* type = r->type_name;
+    bool primitive = !type || !std::strcmp(type, "xs:integer") || !std::strcmp(type, "xs:decimal") ||
+                     !std::strcmp(type, "xs:double") || !std::strcmp(type, "xs:float");
+    std::free(r->cached_string);
+    r->cached_string = nullptr;
+    r->kind = XPATH_NODESET;
+    r->value.nodeset = s;
+    r->type_name = primitive ? nullptr : type;
+    r->typed_number = 0;
+    r->exact_integer_set = 0;
+}
+
 void fill_view(quorvel_xslt_binding* b) {
     quorvel_xpath_variable_binding& v = b->view;
     v.name = const_cast<char*>(b->name);
     v.type_name = nullptr;
+    if (b->value) keep_number_type(b->value);
     const quorvel_xpath_result* r = b->value;
     if (!r) {
         v.kind = XPATH_BIND_STRING;
@@ -31,6 +60,7 @@ void fill_view(quorvel_xslt_binding* b) {
     case XPATH_NODESET:
         v.kind = XPATH_BIND_NODESET;
         v.value.nodeset = r->value.nodeset;
+        v.type_name = r->type_name;
         break;
     case XPATH_BOOLEAN:
         v.kind = XPATH_BIND_BOOLEAN;
@@ -549,6 +579,51 @@ quorvel_xpath_result* eval_with_value(quorvel_xslt_transform* t, const quorvel_x
     return r;
 }
 
+// Whether every item of value is an element (attribute) with the name a
+// declared element(N) (attribute(N)) gives, compared as expanded names: the
+// prefix of N is read where the declaration stands.
+bool nodes_named(const quorvel_xslt_instr* decl, const quorvel_xslt_type* type, const quorvel_xpath_result* value) {
+    if (value->kind != XPATH_NODESET) return false;
+    const char* name = type->node_name;
+    const char* colon = std::strchr(name, ':');
+    const char* local = colon ? colon + 1 : name;
+    const char* uri = "";
+    if (colon) {
+        uri = nullptr;
+        const quorvel_xpath_ns_set* set = decl->ns_set;
+        size_t length = static_cast<size_t>(colon - name);
+        for (size_t i = 0; set && i < set->count; i++)
+            if (std::strlen(set->prefixes[i]) == length && !std::strncmp(set->prefixes[i], name, length))
+                uri = set->uris[i];
+        if (!uri) return false;
+    }
+    const quorvel_xpath_node_set* set = value->value.nodeset;
+    for (size_t i = 0; set && i < set->count; i++) {
+        quorvel_node* item = set->items[i];
+        if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
+        if (item->kind == kXpathCarrierNode) item = xpath_carrier_referenced_node(item);
+        if (!item) return false;
+        const char* qname = nullptr;
+        const char* item_uri = nullptr;
+        if (type->node_attribute) {
+            if (item->kind != kXpathAttributeNode) return false;
+            auto* a = reinterpret_cast<const quorvel_xpath_attribute_node*>(item);
+            qname = a->name;
+            item_uri = a->namespace_uri;
+        } else {
+            if (item->kind != QUORVEL_NODE_ELEMENT) return false;
+            auto* e = reinterpret_cast<quorvel_element*>(item);
+            qname = quorvel_element_get_name(e);
+            item_uri = quorvel_element_get_namespace_uri(e);
+        }
+        if (!qname) return false;
+        const char* item_colon = std::strchr(qname, ':');
+        if (std::strcmp(item_colon ? item_colon + 1 : qname, local) || std::strcmp(item_uri ? item_uri : "", uri))
+            return false;
+    }
+    return true;
+}
+
 char* type_expression(const char* format, const char* type) {
     size_t n = std::strlen(format) + 4 * std::strlen(type) + 1;
     char* out = static_cast<char*>(xslt_alloc(n));
@@ -590,6 +665,7 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
         if (!std::strcmp(item, numeric)) type->family = 1;
     if (!std::strcmp(item, "xs:string")) type->family = 2;
     if (!std::strcmp(item, "xs:boolean")) type->family = 3;
+    if (!std::strcmp(item, "xs:untypedAtomic")) type->family = 4;
     // Numbers widen to the declared numeric type, URIs to strings.
     const char* widening = "";
     if (!std::strcmp(item, "xs:double"))
@@ -600,9 +676,9 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
         widening = " or $quorvel-i instance of xs:anyURI";
     char* convert = nullptr;
     char* check = nullptr;
-    // Nodes are atomized and their values cast; numbers widen to a numeric
-    // type. Atomic values are otherwise taken as they are: the type of a
-    // value made by an expression is that expression's business.
+    // Nodes are atomized and their values cast, as are untyped values;
+    // numbers widen to a wider numeric type, URIs to strings. Other atomic
+    // values are taken as they are and must be of the type.
     if (type->atomic && std::strcmp(item, "xs:anyAtomicType")) {
         char format[512];
         std::snprintf(format, sizeof format,
@@ -612,6 +688,38 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
                       "else $quorvel-i",
                       widening);
         convert = type_expression(format, item);
+    }
+    type->widens_numbers = !std::strcmp(item, "xs:double") || !std::strcmp(item, "xs:float");
+    // Converted atomic values are checked item by item against the types
+    // whose items the expression engine tells apart in a sequence (derived
+    // types such as xs:short or xs:NCName, and xs:anyURI, it does not).
+    static const char* const kChecked[] = {
+        "xs:string", "xs:boolean", "xs:decimal", "xs:integer", "xs:double", "xs:float", "xs:date",
+        "xs:dateTime", "xs:time", "xs:duration", "xs:dayTimeDuration", "xs:yearMonthDuration", "xs:gYear",
+        "xs:gYearMonth", "xs:gMonth", "xs:gMonthDay", "xs:gDay", "xs:hexBinary", "xs:base64Binary", "xs:QName",
+        "xs:untypedAtomic"};
+    for (const char* checked : kChecked)
+        if (!std::strcmp(item, checked))
+            check = type_expression("every $quorvel-i in $quorvel-as satisfies $quorvel-i instance of %s", item);
+    // element(N) and attribute(N) with a plain name: the name is checked
+    // here, the kind by the engine.
+    for (const char* kind : {"element(", "attribute("}) {
+        size_t k = std::strlen(kind);
+        if (std::strncmp(item, kind, k) || n <= k + 1 || item[n - 1] != ')') continue;
+        const char* name = item + k;
+        size_t length = n - k - 1;
+        if (std::memchr(name, ',', length) || std::memchr(name, '*', length)) break;
+        type->node_name = static_cast<char*>(xslt_alloc(length + 1));
+        if (!type->node_name) {
+            if (compiler) compiler->failed = 1;
+            break;
+        }
+        std::memcpy(type->node_name, name, length);
+        type->node_name[length] = '\0';
+        type->node_attribute = kind[0] == 'a';
+        item[k] = ')';
+        item[k + 1] = '\0';
+        n = k + 1;
     }
     // Node kinds are checked item by item.
     if (!type->atomic && !type->empty && std::strcmp(item, "item()") && std::strncmp(item, "map(", 4) &&
@@ -630,6 +738,7 @@ quorvel_xslt_type* xslt_compile_type(quorvel_xslt_compiler* compiler, quorvel_el
 void xslt_type_free(quorvel_xslt_type* type) {
     if (!type) return;
     xslt_free(type->text);
+    xslt_free(type->node_name);
     if (type->convert) quorvel_xpath_compiled_free(type->convert);
     if (type->check) quorvel_xpath_compiled_free(type->check);
     xslt_free(type);
@@ -652,7 +761,7 @@ void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xp
 }
 
 quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
-                                           quorvel_xpath_result* value) {
+                                           quorvel_xpath_result* value, bool supplied) {
     const quorvel_xslt_type* type = decl ? decl->as : nullptr;
     if (!type || t->failed) return value;
     if (!value && !(value = xslt_empty_sequence())) {
@@ -661,9 +770,14 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
     }
     quorvel_xpath_ns_set* saved_ns = t->ns_set;
     t->ns_set = decl->ns_set;
-    // A value that is no sequence (a number, a string, a boolean) keeps its
-    // own type: only its cardinality is checked.
-    if (type->convert && value->kind == XPATH_NODESET) {
+    // A value that is no sequence (a number, a string, a boolean) converts
+    // only when it is untyped, or a number or URI the type widens it from;
+    // else it keeps its own type, which is then checked.
+    const char* own = value->kind == XPATH_STRING ? value->type_name : nullptr;
+    bool converts = value->kind == XPATH_NODESET || (value->kind == XPATH_NUMBER && type->widens_numbers) ||
+                    (own && ((!std::strcmp(own, "xs:untypedAtomic") && type->family != 4) ||
+                             (type->family == 2 && !std::strcmp(own, "xs:anyURI"))));
+    if (type->convert && converts) {
         quorvel_xpath_result* converted = eval_with_value(t, type->convert, value, nullptr);
         quorvel_xpath_result_free(value);
         value = converted;
@@ -682,6 +796,7 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
         ok = r && quorvel_xpath_result_boolean(r);
         if (r) quorvel_xpath_result_free(r);
     }
+    if (ok && type->node_name) ok = nodes_named(decl, type, value);
     t->ns_set = saved_ns;
     size_t n = item_count(value);
     char occurrence = type->occurrence;
@@ -695,6 +810,11 @@ quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quor
         if (decl->kind == XSLT_OP_SEQUENCE)
             xslt_fail(t, "XTTE0505: the result of the template at line %d does not match its declared type %s",
                       static_cast<int>(decl->line), type->text);
+        else if (decl->kind == XSLT_OP_EVALUATE)
+            xslt_fail(t, "XPTY0004: the result of xsl:evaluate does not match its declared type %s", type->text);
+        else if (supplied)
+            xslt_fail(t, "XTTE0590: the value passed for $%s (declared at line %d) does not match its declared type %s",
+                      decl->name ? decl->name : "", static_cast<int>(decl->line), type->text);
         else
             xslt_fail(t, "XTTE0570: the value of %s%s (declared at line %d) does not match its declared type %s",
                       decl->name ? "$" : "", decl->name ? decl->name : "a parameter", static_cast<int>(decl->line),

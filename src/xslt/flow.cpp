@@ -342,6 +342,11 @@ int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
     return r;
 }
 
+namespace {
+int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_xpath_result* r,
+                       quorvel_node* node);
+}  // namespace
+
 int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // Without select, the content is the sequence (for xsl:perform-sort,
     // the sequence to sort).
@@ -357,6 +362,16 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         r = nullptr;
     }
     if (!r) return t->failed ? -1 : 0;
+    return write_sequence(t, instr, r, node);
+}
+
+namespace {
+
+// Writes the items of r (taken over) where output goes, as xsl:sequence
+// does: nodes copied, atomic values as text, attributes onto the element
+// being made; items in a captured sequence stay items.
+int32_t write_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_xpath_result* r,
+                       quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     if (t->out.seq_items && !parent) return add_to_sequence(t, instr, r, node);
     if (r->kind != XPATH_NODESET) {
@@ -366,8 +381,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             xslt_fail(t, "out of memory in xsl:sequence");
             return -1;
         }
-        if (s[0] && parent && quorvel_elem_first_child_raw(parent)) out_append_text(t, parent, " ");
-        out_append_text(t, parent, s);
+        out_append_atomic(t, parent, s);
         quorvel_free_string(s);
         return 0;
     }
@@ -416,11 +430,7 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
                 result = -1;
                 break;
             }
-            // A template's typed result stands for the values its body
-            // made: the first is spaced from an earlier value as they were.
-            bool after_value = i > 0 || (instr->as && parent && quorvel_elem_first_child_raw(parent));
-            if (after_value && s[0]) out_append_text(t, parent, " ");
-            out_append_text(t, parent, s);
+            out_append_atomic(t, parent, s);
             std::free(s);
         }
     }
@@ -428,6 +438,8 @@ int32_t op_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     if (result) xslt_fail(t, "out of memory in xsl:sequence");
     return result;
 }
+
+}  // namespace
 
 namespace {
 
@@ -521,51 +533,162 @@ int32_t op_try(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorv
     return result;
 }
 
+namespace {
+
+// Binds the entries of the map the with-params attribute of xsl:evaluate
+// gives, each under its key's local name (a key in a namespace, which no
+// expression text here can name, is left out). False when the run failed.
+bool bind_param_map(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
+                    quorvel_grow_array<char*>* names) {
+    quorvel_xpath_result* r = xslt_eval(t, instr->test, node);
+    if (!r) return !t->failed;
+    quorvel_xpath_map_value* map = nullptr;
+    if (r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count == 1)
+        map = xpath_map_of_item(r->value.nodeset->items[0]);
+    quorvel_xpath_result_free(r);
+    if (!map || map->is_array) {
+        if (map) xpath_map_value_release(map);
+        xslt_fail(t, "XTTE3170: the with-params of xsl:evaluate is not a map");
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < map->count && ok; i++) {
+        const quorvel_xpath_map_entry& e = map->entries[i];
+        // A QName key's text: 0x03 "Z", its namespace, the mark, its local
+        // name. Other keys name no parameter.
+        if (!e.key || e.key_length < 4 || e.key[0] != kXpathTagMark || e.key[1] != 'Z' ||
+            e.key[2] != kXpathQNameUriMark)
+            continue;
+        const char* local = e.key + 3;
+        size_t n = e.key_length - 3;
+        if (!n || std::memchr(local, kXpathQNameUriMark, n)) continue;
+        quorvel_xpath_result* value = xslt_empty_sequence();
+        // The names live until the bindings are popped.
+        char* name = value ? static_cast<char*>(quorvel_work_alloc(n + 1)) : nullptr;
+        if (name && !names->push(name)) {
+            quorvel_work_free(name);
+            name = nullptr;
+        }
+        if (name) {
+            std::memcpy(name, local, n);
+            name[n] = '\0';
+        }
+        ok = name && value;
+        if (ok) {
+            quorvel_xpath_node_set* copy = xpath_nodeset_deep_copy(e.value);
+            ok = copy != nullptr;
+            if (ok) {
+                xpath_nodeset_free(value->value.nodeset);
+                value->value.nodeset = copy;
+                copy->is_sequence = 1;
+            }
+        }
+        ok = ok && xslt_push_binding(t, name, value);
+        if (!ok) {
+            if (value) quorvel_xpath_result_free(value);
+            xslt_fail(t, "out of memory in xsl:evaluate");
+        }
+    }
+    xpath_map_value_release(map);
+    return ok;
+}
+
+}  // namespace
+
 int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_xpath_result* text_result = xslt_eval(t, instr->select, node);
-    if (!text_result) return 0;
+    if (!text_result) return t->failed ? -1 : 0;
     char* text = quorvel_xpath_result_string(text_result);
     quorvel_xpath_result_free(text_result);
-    if (!text) return 0;
+    if (!text) {
+        xslt_fail(t, "out of memory in xsl:evaluate");
+        return -1;
+    }
     quorvel_xpath_compiled* compiled = quorvel_xpath_compile(text);
+    if (!compiled) {
+        // An expression that does not compile fails the run, never
+        // evaluates to nothing.
+        const char* why = quorvel_last_error();
+        xslt_fail(t, "XTDE3160: xsl:evaluate: \"%.200s\" does not compile: %s", text,
+                  why && *why ? why : "XPath syntax error");
+        quorvel_free_string(text);
+        return -1;
+    }
     quorvel_free_string(text);
-    if (!compiled) return 0;
     quorvel_node* context = nullptr;
     quorvel_xpath_result* context_result = nullptr;
     if (instr->context_item) {
         context_result = xslt_eval(t, instr->context_item, node);
-        if (context_result && quorvel_xpath_result_count(context_result) > 0)
+        size_t count = context_result ? quorvel_xpath_result_count(context_result) : 0;
+        if (count > 1) {
+            xslt_fail(t, "XTTE3210: the context-item of xsl:evaluate is a sequence of %zu items", count);
+        } else if (count == 1) {
             context = quorvel_xpath_result_get_node(context_result, 0);
+        }
     }
-    if (!context) context = xslt_document_node(t->source_doc);
+    // Without a context item the expression sees no source: it runs on the
+    // document node of an empty document (kept for the run, as results may
+    // refer to it), so a path finds nothing rather than the source's nodes.
+    if (!context && !t->failed) {
+        if (!t->empty_doc) {
+            quorvel_document* doc = quorvel_document_create();
+            auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
+            if (entry) {
+                entry->document = doc;
+                entry->next = t->temp_docs;
+                t->temp_docs = entry;
+                t->empty_doc = doc;
+            } else if (doc) {
+                quorvel_document_free(doc);
+            }
+        }
+        context = t->empty_doc ? xslt_document_node(t->empty_doc) : nullptr;
+        if (!context) xslt_fail(t, "out of memory in xsl:evaluate");
+    }
+    // namespace-context: the prefixes the expression uses are those in
+    // scope at that element instead of at the instruction.
+    quorvel_xpath_ns_set* own_ns = nullptr;
+    if (instr->value && !t->failed) {
+        quorvel_xpath_result* ns_result = xslt_eval(t, instr->value, node);
+        quorvel_node* ns_node = ns_result && quorvel_xpath_result_count(ns_result) == 1
+                                    ? quorvel_xpath_result_get_node(ns_result, 0)
+                                    : nullptr;
+        if (ns_node && ns_node->kind == QUORVEL_NODE_DOCUMENT) {
+            quorvel_node* c = quorvel_node_first_child(ns_node);
+            while (c && c->kind != QUORVEL_NODE_ELEMENT) c = quorvel_node_next_sibling(c);
+            ns_node = c;
+        }
+        if (ns_node && ns_node->kind == QUORVEL_NODE_ELEMENT)
+            own_ns = xslt_ns_set_in_scope(reinterpret_cast<quorvel_element*>(ns_node));
+        else if (!t->failed)
+            xslt_fail(t, "XTTE3170: the namespace-context of xsl:evaluate is not one node");
+        if (ns_result) quorvel_xpath_result_free(ns_result);
+    }
     quorvel_xpath_result* r = nullptr;
+    quorvel_grow_array<char*> names;
     if (context && !t->failed) {
         quorvel_xslt_binding* mark = t->bindings;
-        for (const quorvel_xslt_instr* c = instr->children; c; c = c->next) {
+        if (instr->test) (void)bind_param_map(t, instr, node, &names);
+        for (const quorvel_xslt_instr* c = instr->children; c && !t->failed; c = c->next) {
             if (c->kind != XSLT_OP_WITH_PARAM || !c->name) continue;
-            quorvel_xpath_result* value = nullptr;
-            if (c->select) value = xslt_eval(t, c->select, node);
-            else if (c->children) value = xslt_capture_content(t, c->children, node);
-            xslt_push_binding(t, c->name, value);
+            quorvel_xpath_result* value = xslt_bound_value(t, c, c->select, node);
+            if (!t->failed) xslt_push_binding(t, c->name, value);
         }
+        quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        if (instr->value) t->ns_set = own_ns;
         if (!t->failed) r = xslt_eval(t, compiled, context);
+        t->ns_set = saved_ns;
         xslt_pop_bindings(t, mark);
     }
+    for (size_t i = 0; i < names.count; i++) quorvel_work_free(names.data[i]);
+    names.release();
+    if (own_ns) quorvel_xpath_ns_set_free(own_ns);
     quorvel_xpath_compiled_free(compiled);
     if (context_result) quorvel_xpath_result_free(context_result);
-    if (!r) return 0;
-    char* s = value_of_string(t, r);
-    quorvel_xpath_result_free(r);
-    if (!s) {
-        xslt_fail(t, "out of memory in xsl:evaluate");
-        return -1;
-    }
-    quorvel_xslt_instr text_instr{};
-    text_instr.kind = XSLT_OP_TEXT;
-    text_instr.text = s;
-    int32_t result = op_text(t, &text_instr, node);
-    std::free(s);
-    return result;
+    if (!r) return t->failed ? -1 : 0;
+    if (instr->as) r = xslt_convert_to_type(t, instr, r);
+    if (!r) return -1;
+    return write_sequence(t, instr, r, node);
 }
 
 int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -582,6 +705,24 @@ int32_t op_analyze_string(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
     }
     quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
     if (!r) return 0;
+    // The string to analyse is one string (or a node, or nothing): a number
+    // or boolean is a type error, not its text.
+    bool not_text = r->kind == XPATH_NUMBER || r->kind == XPATH_BOOLEAN;
+    if (r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count == 1 &&
+        r->value.nodeset->items[0]->kind == kXpathCarrierNode) {
+        // One typed item: a number (tags N, D, O, F but not a function's
+        // FR or FN) or a boolean (B).
+        const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(r->value.nodeset->items[0]);
+        const char* text = c->text;
+        not_text = c->ref_kind == 0 && text && c->length >= 2 && text[0] == kXpathTagMark &&
+                   (std::strchr("NDOB", text[1]) ||
+                    (text[1] == kXpathTagFloat && c->length >= 3 && text[2] != 'R' && text[2] != 'N'));
+    }
+    if (t->stylesheet && t->stylesheet->version >= 2 && not_text) {
+        quorvel_xpath_result_free(r);
+        xslt_fail(t, "XPTY0004: the select of xsl:analyze-string is a number or boolean, not a string");
+        return -1;
+    }
     char* text = value_of_string(t, r);
     quorvel_xpath_result_free(r);
     if (!text) {

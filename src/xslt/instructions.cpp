@@ -508,6 +508,9 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         case XSLT_OP_EVALUATE:
             instr->select = compile_attr_sp(c, e, "xpath");
             instr->context_item = compile_attr_sp(c, e, "context-item");
+            instr->test = compile_attr_sp(c, e, "with-params");
+            instr->value = compile_attr_sp(c, e, "namespace-context");
+            instr->as = xslt_compile_type(c, e);
             break;
         case XSLT_OP_ANALYZE_STRING:
             instr->select = compile_attr_sp(c, e, "select");

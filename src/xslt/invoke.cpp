@@ -516,7 +516,7 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
             goto unwind;
         }
         if (!given) value = param_value(t, decl, decl->count_expr ? decl->count_expr : decl->select, node);
-        else if (decl->as) value = xslt_convert_to_type(t, decl, value);
+        else if (decl->as) value = xslt_convert_to_type(t, decl, value, true);
         if (!xslt_push_binding(t, decl->name, value) || t->failed) goto unwind;
     }
     {

@@ -95,6 +95,10 @@ int32_t op_value_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             text = value_of_string(t, r);
         }
         quorvel_xpath_result_free(r);
+    } else if (instr->children && instr->separator) {
+        char* sep = eval_avt(t, instr->separator, node);
+        if (sep) text = xslt_capture_text_joined(t, instr->children, node, sep);
+        std::free(sep);
     } else if (instr->children) {
         text = xslt_capture_text(t, instr->children, node);
     } else {

@@ -240,7 +240,12 @@ char* instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
         quorvel_xpath_result_free(r);
         return s;
     }
-    return xslt_capture_text(t, instr->children, node);
+    // Content's items are joined without a separator unless one is given.
+    if (!instr->separator) return xslt_capture_text(t, instr->children, node);
+    char* sep = eval_avt(t, instr->separator, node);
+    char* s = sep ? xslt_capture_text_joined(t, instr->children, node, sep) : nullptr;
+    std::free(sep);
+    return s;
 }
 
 // The element a result item refers to when it is a node of any kind
@@ -385,24 +390,19 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
     return copy;
 }
 
-// One item of a sequence being copied. prev_atomic says whether the item
-// before was an atomic value (adjacent atomic values are parted by a space).
-void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* item, bool* prev_atomic) {
-    bool atomic = false;
+// One item of a sequence being copied (adjacent atomic values are parted
+// by a space).
+void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* item) {
     if (item->kind == kXpathCarrierNode && !xpath_carrier_referenced_node(item)) {
         if (!xpath_item_is_function(item)) {
             char* s = get_node_text(item);
             if (s) {
-                if (*prev_atomic) out_append_text(t, parent, " ");
-                out_append_text(t, parent, s);
+                out_append_atomic(t, parent, s);
                 std::free(s);
             }
-            atomic = true;
         }
-        *prev_atomic = atomic;
         return;
     }
-    *prev_atomic = false;
     quorvel_node* n = item_node(item);
     if (!n) return;
     if (n->kind == kXpathAttributeNode) {
@@ -428,6 +428,11 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
 // ---- Shared helpers -----------------------------------------------------------------------------
 
 char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node) {
+    return xslt_capture_text_joined(t, first, node, "");
+}
+
+char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node,
+                               const char* separator) {
     if (!first) return copy_text("");
     // Plain literal text needs no scratch document.
     if (!first->next && first->kind == XSLT_OP_TEXT && !first->expand_text) return copy_text(first->text);
@@ -443,29 +448,48 @@ char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* fir
         return s;
     }
     quorvel_document* doc = quorvel_document_create();
-    if (!doc) return nullptr;
+    quorvel_xpath_node_set* marks = doc ? xpath_nodeset_new() : nullptr;
+    if (!marks) {
+        if (doc) quorvel_document_free(doc);
+        return nullptr;
+    }
     xslt_output_context saved;
     xslt_output_swap(t, doc, &saved);
     t->out.capturing = 1;
+    t->out.atomic_marks = marks;
     (void)xslt_exec_instrs(t, first, node);
     xslt_output_restore(t, &saved);
-    // Text made at the top: always. Elements: their string value from
-    // version 2 on (a version 1 processor drops them with their content).
+    // The items made at the top are joined by the separator: each atomic
+    // value, each run of adjacent text nodes as one, and from version 2 on
+    // each element as its string value (a version 1 processor drops them
+    // with their content).
     bool deep = t->stylesheet && t->stylesheet->version >= 2;
+    size_t separator_length = std::strlen(separator);
     fn_text out;
     out.append("", 0);
     quorvel_node* document_node = xslt_document_node(doc);
+    size_t next_mark = 0;
+    bool any = false, in_text = false;
     for (quorvel_node* n = document_node ? quorvel_node_first_child(document_node) : nullptr; n;
          n = quorvel_node_next_sibling(n)) {
-        if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
-            const char* s = quorvel_text_node_get_content(n);
-            if (s) out.append(s, std::strlen(s));
-        } else if (n->kind == QUORVEL_NODE_ELEMENT && deep) {
-            char* s = string_value_deep(n);
-            if (s) out.append(s, std::strlen(s));
-            std::free(s);
+        bool atomic = next_mark < marks->count && marks->items[next_mark] == n;
+        if (atomic) next_mark++;
+        bool text = n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA;
+        if (!text && !(n->kind == QUORVEL_NODE_ELEMENT && deep)) continue;
+        const char* s = text ? quorvel_text_node_get_content(n) : nullptr;
+        if (text && (!s || !s[0])) continue;
+        if (any && !(text && !atomic && in_text)) out.append(separator, separator_length);
+        any = true;
+        in_text = text && !atomic;
+        if (text) {
+            out.append(s, std::strlen(s));
+        } else {
+            char* value = string_value_deep(n);
+            if (value) out.append(value, std::strlen(value));
+            std::free(value);
         }
     }
+    xpath_nodeset_free(marks);
     quorvel_document_free(doc);
     return out.take();
 }
@@ -522,8 +546,7 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
         }
     } else if (node->kind == kXpathAttributeNode || node->kind == kXpathNamespaceNode ||
                node->kind == kXpathCarrierNode) {
-        bool prev = false;
-        copy_item(t, parent, node, &prev);
+        copy_item(t, parent, node);
     } else {
         copy_leaf(t, parent, node);
     }
@@ -533,15 +556,14 @@ void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, 
     const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
     if (!set) {
         char* s = quorvel_xpath_result_string(r);
-        if (s) out_append_text(t, parent, s);
+        if (s) out_append_atomic(t, parent, s);
         quorvel_free_string(s);
         return;
     }
-    bool prev_atomic = false;
     for (size_t i = 0; i < set->count && !t->failed; i++) {
         quorvel_node* item = set->items[i];
         if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
-        copy_item(t, parent, item, &prev_atomic);
+        copy_item(t, parent, item);
     }
 }
 

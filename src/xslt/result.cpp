@@ -125,6 +125,40 @@ void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const c
     else xslt_append_fragment_node(t, &node->head);
 }
 
+void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {
+    if (!text || !text[0]) return;
+    // A version 1 stylesheet writes values as text, as XSLT 1.0 does.
+    if (t->stylesheet && t->stylesheet->version < 2) {
+        out_append_text(t, parent, text);
+        return;
+    }
+    xslt_output_context& o = t->out;
+    if (t->direct_mode && !o.capturing) {
+        ser_buffer* b = t->direct_buffer;
+        if (!b) return;
+        if (o.atomic_end && o.atomic_end == b->length + 1) stream_emit_text(b, " ");
+        stream_emit_text(b, text);
+        o.atomic_end = b->length + 1;
+        return;
+    }
+    // Captured simple content joins its items itself.
+    bool marked = !parent && o.atomic_marks;
+    quorvel_node* last = o.atomic_text;
+    bool after_atomic = !marked && last && !quorvel_node_next_raw(last) &&
+                        (parent ? quorvel_node_parent_raw(last) == &parent->head : o.last_top_node == last);
+    if (after_atomic) out_append_text(t, parent, " ");
+    quorvel_document* doc = o.result_doc;
+    quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
+    if (!node) {
+        result_out_of_memory(t);
+        return;
+    }
+    if (parent) out_append_child(t, parent, &node->head);
+    else xslt_append_fragment_node(t, &node->head);
+    o.atomic_text = &node->head;
+    if (marked && !xpath_nodeset_add_fast(o.atomic_marks, &node->head)) result_out_of_memory(t);
+}
+
 void stream_emit_text(ser_buffer* b, const char* text) {
     if (!b || !text) return;
     size_t n = std::strlen(text);

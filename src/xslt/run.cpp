@@ -246,6 +246,27 @@ bool evaluate_global(quorvel_xslt_transform* t, size_t index) {
     return !t->failed;
 }
 
+// A value the caller passed for a parameter with a declared type is
+// converted to that type, as a value passed to a template is. A plain
+// string comes from outside the stylesheet as text: it is read as an
+// untyped value, which casts to the declared type.
+bool convert_passed(quorvel_xslt_transform* t, const quorvel_xslt_instr* param) {
+    for (quorvel_xslt_binding* b = t->bindings; b; b = b->next) {
+        if (!b->name || std::strcmp(b->name, param->name) != 0) continue;
+        quorvel_xpath_result* value = b->value;
+        b->value = nullptr;
+        if (value && value->kind == XPATH_STRING && !value->type_name) value->type_name = "xs:untypedAtomic";
+        quorvel_xpath_ns_set* saved_ns = t->ns_set;
+        t->ns_set = param->ns_set;
+        b->value = xslt_convert_to_type(t, param, value, true);
+        t->ns_set = saved_ns;
+        t->vars_dirty = 1;
+        t->globals_dirty = 1;
+        return !t->failed;
+    }
+    return true;
+}
+
 bool bind_globals(quorvel_xslt_transform* t) {
     size_t count = 0;
     for (const quorvel_xslt_instr* in = t->stylesheet->globals; in; in = in->next) count++;
@@ -260,6 +281,9 @@ bool bind_globals(quorvel_xslt_transform* t) {
             xslt_fail(t, "XTDE0050: the required stylesheet parameter $%s is not given", in->name);
             return false;
         }
+        if (in->kind == XSLT_OP_VARIABLE && in->is_param && in->as && in->name && !overridden(in) &&
+            is_passed(t, in->name) && !convert_passed(t, in))
+            return false;
         if (in->kind != XSLT_OP_VARIABLE || !in->name || is_passed(t, in->name) || overridden(in)) {
             t->global_state[i] = XSLT_GLOBAL_DONE;
             continue;

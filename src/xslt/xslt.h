@@ -321,14 +321,14 @@ struct quorvel_xslt_instr {
     int32_t kind;                         // quorvel_xslt_op
     quorvel_xslt_instr* next;
     quorvel_xslt_instr* children;         // compiled content
-    quorvel_xpath_compiled* test;         // xsl:if / xsl:when test; xsl:map-entry key
+    quorvel_xpath_compiled* test;         // xsl:if / xsl:when test; xsl:map-entry key; xsl:evaluate with-params
     quorvel_xpath_compiled* select;
     quorvel_xslt_attr_item* attrs;        // literal result element attributes, document order
     char* name;                           // name-like attribute as written (mode for apply-templates)
     char* ns;                             // namespace string
     char* text;                           // literal text of kind 1
     int32_t level;                        // xsl:number: 0 single, 1 multiple, 2 any
-    quorvel_xpath_compiled* value;        // xsl:number value
+    quorvel_xpath_compiled* value;        // xsl:number value; xsl:evaluate namespace-context
     quorvel_xpath_compiled* count_expr;   // xsl:number count; xsl:param's default
     quorvel_xpath_compiled* from;         // xsl:number from
     char* format;                         // xsl:number format, "1" when missing
@@ -390,9 +390,14 @@ struct quorvel_xslt_type {
     int32_t atomic;                    // 1: an xs: type
     int32_t document_node;             // 1: document-node(...): content is captured as a tree
     int32_t empty;                     // 1: empty-sequence()
-    int32_t family;                    // atomic: 1 numeric, 2 xs:string, 3 xs:boolean, 0 other
+    int32_t family;                    // atomic: 1 numeric, 2 xs:string, 3 xs:boolean, 4 xs:untypedAtomic, 0 other
+    int32_t widens_numbers;            // 1: xs:double or xs:float, which numbers of other types convert to
     quorvel_xpath_compiled* convert;   // atomic: atomizes and casts $quorvel-as, else NULL
     quorvel_xpath_compiled* check;     // true when every item of $quorvel-as is of the type; NULL: any
+    // element(N) or attribute(N): the name N as written (the expression
+    // engine reads no name in a kind test), checked item by item; else NULL.
+    char* node_name;
+    int32_t node_attribute;            // 1: attribute(N)
 };
 
 // A stylesheet module: the document its declarations were read from, kept
@@ -693,6 +698,16 @@ struct xslt_output_context {
     // the top level and each item xsl:sequence adds there, in order; NULL
     // when capturing a tree or writing the result.
     quorvel_xpath_node_set* seq_items;
+    // The text node the last atomic value written here made (NULL for
+    // none), and for direct output the buffer's length after it plus one
+    // (0 for none): an atomic value right after another one is parted from
+    // it by a space.
+    quorvel_node* atomic_text;
+    size_t atomic_end;
+    // Capturing simple content (an attribute's value, a comment's text):
+    // the top-level text nodes atomic values made, in order, so that the
+    // capture joins them as separate items; NULL otherwise.
+    quorvel_xpath_node_set* atomic_marks;
 };
 
 // A value kept for the rest of the run because a captured sequence refers
@@ -803,6 +818,7 @@ struct quorvel_xslt_transform {
     quorvel_xslt_ufn_record* ufn_records;
     quorvel_xslt_avt_entry* avt_cache;
     xslt_temp_doc* temp_docs;             // captured trees; freed with the run
+    quorvel_document* empty_doc;          // in temp_docs: the context of xsl:evaluate without a context item
     xslt_kept_value* kept_values;         // items captured sequences refer to; freed with the run
     // Globals evaluated on first need, in dependency order.
     int8_t* global_state;                 // one xslt_global_state per globals entry
@@ -941,9 +957,10 @@ quorvel_xpath_result* xslt_bound_value(quorvel_xslt_transform* t, const quorvel_
 quorvel_xpath_result* xslt_capture_sequence(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
                                             quorvel_node* node);
 // Converts value (taken over) to the type decl declares, if any: the
-// converted value, or NULL with the run failed (XTTE0570).
+// converted value, or NULL with the run failed (XTTE0570; XTTE0590 for a
+// value supplied for a parameter).
 quorvel_xpath_result* xslt_convert_to_type(quorvel_xslt_transform* t, const quorvel_xslt_instr* decl,
-                                           quorvel_xpath_result* value);
+                                           quorvel_xpath_result* value, bool supplied = false);
 // Adds an item made at the top level of a sequence capture; the run keeps
 // holder (may be NULL) alive for as long as the item is used.
 void xslt_sequence_add(quorvel_xslt_transform* t, quorvel_node* item, quorvel_xpath_result* holder);
@@ -982,6 +999,9 @@ void out_place_elem(quorvel_xslt_transform* t, quorvel_element* element);
 void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node);
 // Text of both modes, stored as given (escaping happens when it is written).
 void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const char* text);
+// Writes the text of an atomic value as out_append_text does, with a space
+// before it when the last thing written there was an atomic value too.
+void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const char* text);
 void stream_emit_text(ser_buffer* buffer, const char* text);
 int result_ns_in_scope(const quorvel_element* element, const char* prefix, const char* uri);
 // Gives up direct output for this run: the caller reruns it building a
@@ -1135,6 +1155,10 @@ void xslt_apply_attr_sets(quorvel_xslt_transform* t, const quorvel_xslt_instr* i
 // Runs content and gives its text (malloc'd; NULL when memory ran out).
 // Nothing else the content makes reaches the result.
 char* xslt_capture_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node);
+// As xslt_capture_text, the items the content makes at its top level (each
+// atomic value, each run of text, each element) joined by separator.
+char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node,
+                               const char* separator);
 // The text an instruction with a select or content stands for (the select's
 // items joined as xsl:value-of joins them, else the content's text). NULL
 // when the run failed or memory ran out.

@@ -63,9 +63,26 @@ TEST(XsltFlow, SequenceAndPerformSort) {
         {"three strings are separated by single spaces", "2.0",
          "<xsl:template match='/'><o><xsl:sequence select=\"('a', 'b', 'c')\"/></o></xsl:template>", "<r/>",
          "<o>a b c</o>"},
-        {"a string after an existing child gets a leading space", "2.0",
+        {"a string after an element gets no space: only adjacent values are parted", "2.0",
          "<xsl:template match='/'><o><x/><xsl:sequence select=\"'s'\"/></o></xsl:template>", "<r/>",
-         "<o><x/> s</o>"},
+         "<o><x/>s</o>"},
+        {"values of separate instructions are adjacent too; text between parts them", "3.0",
+         "<xsl:template match='/'><o><xsl:sequence select='1'/><xsl:copy-of select='2'/>"
+         "<xsl:for-each select='3, 4'><xsl:sequence select='.'/></xsl:for-each>-<xsl:sequence select='5'/>"
+         "<xsl:copy-of select='r/a'/><xsl:sequence select='6'/></o></xsl:template>",
+         "<r><a/></r>", "<o>1 2 3 4-5<a/>6</o>"},
+        {"an on-non-empty value after copied elements gets no space", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:copy-of select='.'/>"
+         "<xsl:on-non-empty select=\"'x'\"/></xsl:for-each></o></xsl:template>",
+         "<r><a/><a/></r>", "<o><a/>x<a/>x</o>"},
+        {"simple content joins its items with the separator, none by default", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='a'>[<xsl:sequence select='1 to 3'/>]</xsl:attribute>"
+         "<xsl:attribute name='b' separator='-'>[<xsl:sequence select='1 to 3'/>]</xsl:attribute>"
+         "<xsl:attribute name='c' separator=', '><xsl:sequence select='1, 2'/><e>t</e>x<xsl:text>y</xsl:text>"
+         "</xsl:attribute><xsl:attribute name='d' select='1 to 3'/><xsl:comment><xsl:sequence select='1, 2'/>"
+         "</xsl:comment><xsl:value-of separator='+'><xsl:sequence select='1, 2'/></xsl:value-of></o>"
+         "</xsl:template>",
+         "<r/>", "<o a=\"[123]\" b=\"[-1-2-3-]\" c=\"1, 2, t, xy\" d=\"1 2 3\"><!--12-->1+2</o>"},
         {"elements and comments are copied, an attribute goes onto the element", "2.0",
          "<xsl:template match='/'><o><xsl:sequence select='r/a/@k'/><xsl:sequence select='r/a'/>"
          "<xsl:sequence select='r/comment()'/></o></xsl:template>",
@@ -296,15 +313,41 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
         {"a body that succeeds keeps its output", "3.0",
          "<xsl:template match='/'><xsl:try><b/>ok<xsl:catch>C</xsl:catch></xsl:try></xsl:template>", "<r/>",
          "<b/>ok"},
-        {"evaluate writes the string value", "3.0",
-         "<xsl:template match='/'><xsl:evaluate xpath=\"'r/a'\"/>|<xsl:evaluate xpath=\"concat('1', '+', '2')\"/>"
-         "|<xsl:evaluate xpath='string(r/e)'><xsl:with-param name='x' select='3'/></xsl:evaluate></xsl:template>",
-         "<r><a>A</a><e>$x * 2</e></r>", "A|3|6"},
+        {"evaluate writes its result as xsl:sequence does: nodes are copied", "3.0",
+         "<xsl:template match='/'><xsl:evaluate xpath=\"'r/a'\" context-item='.'/>|"
+         "<xsl:evaluate xpath=\"concat('1', '+', '2')\"/>"
+         "|<xsl:evaluate xpath='string(r/e)'><xsl:with-param name='x' select='3'/></xsl:evaluate>"
+         "|<xsl:evaluate xpath=\"'1, 2'\"/></xsl:template>",
+         "<r><a k='v'>A</a><e>$x * 2</e></r>", "<a k=\"v\">A</a>|3|6|1 2"},
+        {"without a context item the expression does not see the source", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count(//a)'\"/></o></xsl:template>",
+         "<r><a/></r>", "<o>0</o>"},
+        {"evaluate binds the entries of with-params; with-param children convert to their type", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'$p1 + $p2'\" with-params=\"map{QName('', 'p1'): 6}\">"
+         "<xsl:with-param name='p2' as='xs:double' select='xs:untypedAtomic(\"0.5\")'/></xsl:evaluate></o>"
+         "</xsl:template>",
+         "<r/>", "<o>6.5</o>", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'"},
+        {"evaluate reads prefixes where namespace-context says", "3.0",
+         "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count(//q:b)'\" namespace-context='r' context-item='.'/>"
+         "</o></xsl:template>",
+         "<r xmlns:q='urn:q'><q:b/><q:b/></r>", "<o>2</o>"},
         {"evaluate against a context item", "3.0",
          "<xsl:template match='/'><xsl:evaluate xpath=\"'b'\" context-item='r/a'/></xsl:template>",
-         "<r><a><b>in</b></a></r>", "in"},
-        {"an expression that does not compile writes nothing", "3.0",
-         "<xsl:template match='/'>[<xsl:evaluate xpath=\"'1 +'\"/>]</xsl:template>", "<r/>", "[]"},
+         "<r><a><b>in</b></a></r>", "<b>in</b>"},
+        {"an expression that does not compile fails the run", "3.0",
+         "<xsl:template match='/'>[<xsl:evaluate xpath=\"'1 +'\"/>]</xsl:template>", "<r/>",
+         "ERROR: XTDE3160: xsl:evaluate: \"1 +\" does not compile: Unexpected token EOF at line 1, column 4 in primary expression (line 1)"},
+        {"analyze-string refuses a number for its string", "2.0",
+         "<xsl:param name='in' select='22'/><xsl:template match='/'><xsl:analyze-string select='$in' regex='2'>"
+         "<xsl:matching-substring>m</xsl:matching-substring></xsl:analyze-string></xsl:template>", "<r/>",
+         "ERROR: XPTY0004: the select of xsl:analyze-string is a number or boolean, not a string (line 1)"},
+        {"a context item of more than one item fails the run", "3.0",
+         "<xsl:template match='/'><xsl:evaluate xpath=\"'.'\" context-item='1, 2'/></xsl:template>", "<r/>",
+         "ERROR: XTTE3210: the context-item of xsl:evaluate is a sequence of 2 items (line 1)"},
+        {"a result that does not fit the declared type fails the run", "3.0",
+         "<xsl:template match='/'><xsl:evaluate xpath=\"'2 + 2'\" as='xs:string'/></xsl:template>", "<r/>",
+         "ERROR: XPTY0004: the result of xsl:evaluate does not match its declared type xs:string (line 1)",
+         " xmlns:xs='http://www.w3.org/2001/XMLSchema'"},
         // Elements without children, and comments and processing
         // instructions without text, count as empty and are dropped.
         {"where-populated drops empty content and keeps what was written", "3.0",

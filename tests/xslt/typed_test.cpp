@@ -50,6 +50,32 @@ TEST(XsltTyped, DeclaredTypesBindTheSequenceMade) {
     check_rows(rows, sizeof rows / sizeof *rows);
 }
 
+// A variable holds the value with its type: an xs:float reads back as a
+// float (not widened to a double's digits), an exact decimal or large
+// integer keeps its digits, a derived integer type stays that type.
+TEST(XsltTyped, VariablesKeepTheTypeOfTheirValue) {
+    const row rows[] = {
+        {"an xs:float keeps single precision", "3.0",
+         "<xsl:variable name='f' select='xs:float(0.009)' as='xs:float'/><xsl:template match='/'>"
+         "<xsl:variable name='g' select='xs:float(0.009)'/><o><xsl:value-of select='$f, $g, $f instance of xs:float'/>"
+         "</o></xsl:template>",
+         "<r/>", "<o>0.009 0.009 true</o>", kXs},
+        {"a decimal keeps its digits", "3.0",
+         "<xsl:template match='/'><xsl:variable name='d' select='xs:decimal(\"12345678901234567.25\")'/>"
+         "<o><xsl:value-of select='$d'/></o></xsl:template>",
+         "<r/>", "<o>12345678901234567.25</o>", kXs},
+        {"a large integer keeps its digits", "3.0",
+         "<xsl:template match='/'><xsl:variable name='i' select='9007199254740993'/>"
+         "<o><xsl:value-of select='$i, $i + 2'/></o></xsl:template>",
+         "<r/>", "<o>9007199254740993 9007199254740995</o>"},
+        {"a derived integer type stays that type", "3.0",
+         "<xsl:template match='/'><xsl:param name='s' select='xs:unsignedShort(7)'/>"
+         "<o><xsl:value-of select='$s instance of xs:unsignedShort, $s instance of xs:byte'/></o></xsl:template>",
+         "<r/>", "<o>true false</o>", kXs},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
+}
+
 // Two node values order by number in a version 1.0 stylesheet, as XPath 1.0
 // orders node sets; from version 2.0 on they are untyped values and order
 // as strings.
@@ -87,13 +113,69 @@ TEST(XsltTyped, ValuesThatDoNotFitTheTypeFailTheRun) {
         "<xsl:variable name='v' as='element()'><a/><b/></xsl:variable><o><xsl:copy-of select='$v'/></o>",
         "<xsl:variable name='v' as='xs:integer'>abc</xsl:variable><o><xsl:value-of select='$v'/></o>",
         "<xsl:variable name='v' as='attribute()'><e/></xsl:variable><o><xsl:copy-of select='$v'/></o>",
+        "<xsl:variable name='v' as='xs:string*'><xsl:sequence select='1, 2'/></xsl:variable><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:string*' select=\"'a', 2\"/><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:integer' select='1.5'/><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:date' select=\"'2001-01-01'\"/><o>{$v}</o>",
+        "<xsl:variable name='v' as='xs:decimal' select='1e0'/><o>{$v}</o>",
+        "<xsl:variable name='v' as='element(b)'><a/></xsl:variable><o>{$v}</o>",
+        "<xsl:variable name='v' as='element(a)+' select='r, r/a'/><o>{$v}</o>",
+        "<xsl:variable name='v' as='attribute(j)' select='r/a/@k'/><o>{$v}</o>",
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
-        std::string out = run(sheet(std::string("<xsl:template match='/'>") + body + "</xsl:template>", "3.0", kXs),
-                              "<r/>");
+        std::string out = run(sheet(std::string("<xsl:template match='/'>") + body + "</xsl:template>", "3.0",
+                                    std::string(kXs) + " expand-text='yes'"),
+                              "<r><a k='1'/></r>");
         EXPECT_TRUE(starts_with(out, "ERROR: XTTE0570")) << out;
     }
+    // A value a caller passes that does not fit the parameter's type.
+    std::string out = run(sheet("<xsl:template match='/'><xsl:call-template name='t'><xsl:with-param name='p' "
+                                "select='3'/></xsl:call-template></xsl:template><xsl:template name='t'>"
+                                "<xsl:param name='p' as='xs:date'/><o><xsl:value-of select='$p'/></o></xsl:template>",
+                                "3.0", kXs),
+                          "<r/>");
+    EXPECT_TRUE(starts_with(out, "ERROR: XTTE0590")) << out;
+}
+
+// A value the caller passes for a typed stylesheet parameter is converted
+// to the type (a string as untyped text), or fails the run.
+TEST(XsltTyped, PassedParametersConvertToTheDeclaredType) {
+    const std::string xsl = sheet("<xsl:param name='d' as='xs:double' select='0'/><xsl:param name='n' as='xs:integer'"
+                                  " select='0'/><xsl:template match='/'><o><xsl:value-of select="
+                                  "'$d instance of xs:double, $n instance of xs:integer, $n + 1'/></o></xsl:template>",
+                                  "3.0", kXs);
+    EXPECT_EQ(run(xsl, "<r/>", {{"d", "1"}, {"n", "'41'"}}), "<o>true true 42</o>");
+    EXPECT_TRUE(starts_with(run(xsl, "<r/>", {{"d", "true()"}}), "ERROR: XTTE0590"));
+    EXPECT_TRUE(starts_with(run(xsl, "<r/>", {{"n", "'x'"}}), "ERROR: XTTE0590"));
+}
+
+// Values that fit after conversion: untyped values cast, numbers promoted
+// to xs:double, URIs to xs:string; values already of the type kept.
+TEST(XsltTyped, ValuesConvertToTheDeclaredType) {
+    const row rows[] = {
+        {"numbers promote to xs:double", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' as='xs:double*' select='1, 2.5, xs:float(0.5)'/>"
+         "<o><xsl:value-of select='for $i in $v return $i instance of xs:double'/></o></xsl:template>",
+         "<r/>", "<o>true true true</o>", kXs},
+        {"a URI promotes to xs:string, an untyped value casts", "3.0",
+         "<xsl:template match='/'><xsl:variable name='u' as='xs:string' select=\"xs:anyURI('http://a/')\"/>"
+         "<xsl:variable name='n' as='xs:integer' select=\"xs:untypedAtomic('7')\"/>"
+         "<o><xsl:value-of select='$u instance of xs:anyURI, $u, $n + 1'/></o></xsl:template>",
+         "<r/>", "<o>false http://a/ 8</o>", kXs},
+        {"named element and attribute types compare expanded names", "3.0",
+         "<xsl:template match='/'><xsl:variable name='e' as='element(q:b)+' select='//p:b'/>"
+         "<xsl:variable name='a' as='attribute(k)' select='//@k'/><xsl:variable name='m' as='element(m)*'>"
+         "<m/><m/></xsl:variable><o><xsl:value-of select='count($e), string($a), count($m)'/></o></xsl:template>",
+         "<r xmlns:p='urn:q'><p:b k='v'/><p:b/></r>", "<o>2 v 2</o>", " xmlns:q='urn:q' exclude-result-prefixes='q'"},
+        {"dates, strings and derived types are kept", "3.0",
+         "<xsl:template match='/'><xsl:variable name='d' as='xs:date*' select=\"xs:date('2001-02-03')\"/>"
+         "<xsl:variable name='s' as='xs:string*' select=\"'a', xs:NCName('b')\"/>"
+         "<xsl:variable name='n' as='xs:integer' select='xs:short(4)'/>"
+         "<o><xsl:value-of select='$d, $s, $n'/></o></xsl:template>",
+         "<r/>", "<o>2001-02-03 a b 4</o>", kXs},
+    };
+    check_rows(rows, sizeof rows / sizeof *rows);
 }
 
 TEST(XsltTyped, AnAttributeAfterChildrenIsAnError) {
