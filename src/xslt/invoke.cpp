@@ -626,7 +626,17 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     return result;
 }
 
+// From 2.0 on, xsl:next-match and xsl:apply-imports need a current template
+// rule: without one they fail instead of starting over from the built-in
+// rules (which may reach the same instruction again, without end).
+static bool no_current_rule(quorvel_xslt_transform* t, const char* what) {
+    if (t->current_rule || !t->stylesheet || t->stylesheet->version < 2) return false;
+    xslt_fail(t, "XTDE0560: %s with no current template rule", what);
+    return true;
+}
+
 int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (no_current_rule(t, "xsl:apply-imports")) return -1;
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = t->current_mode;
     int32_t min_depth = rule ? rule->import_depth + 1 : 1;
@@ -636,6 +646,7 @@ int32_t op_apply_imports(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 }
 
 int32_t op_next_match(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    if (no_current_rule(t, "xsl:next-match")) return -1;
     const quorvel_xslt_template* rule = t->current_rule;
     const char* mode = t->current_mode;
     if (rule)
