@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dom/dom.h"
 #include "output/output.h"
@@ -397,6 +398,31 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
     return copy;
 }
 
+// A namespace node copied onto an element whose own name uses the prefix
+// for another namespace: the element moves to an invented prefix, so that
+// it stays in its namespace and the copied binding can be declared. False
+// when the run failed.
+bool give_up_own_prefix(quorvel_xslt_transform* t, quorvel_element* e, const char* prefix) {
+    const char* own = quorvel_element_prefix(e);
+    if (!own || std::strcmp(own, prefix) != 0) return true;
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    if (!uri || !uri[0]) return true;
+    char fresh[128];
+    invent_prefix(e, uri, fresh, sizeof fresh);
+    fn_text name;
+    name.append(fresh, std::strlen(fresh));
+    name.append(":", 1);
+    const char* local = quorvel_element_name(e);
+    name.append(local, std::strlen(local));
+    char* full = name.take();
+    std::string keep(uri);
+    xslt_declare_prefix(e, fresh, keep.c_str());
+    bool ok = full && quorvel_element_set_name(e, full) == QUORVEL_OK;
+    std::free(full);
+    if (!ok) xslt_fail(t, "out of memory renaming an element");
+    return ok;
+}
+
 // One item of a sequence being copied. prev_atomic says whether the item
 // before was an atomic value (adjacent atomic values are parted by a space).
 void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* item, bool* prev_atomic) {
@@ -434,6 +460,7 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
         if (!std::strcmp(ns->prefix, "xml")) return;
         const char* bound = quorvel_element_namespace_for_prefix(parent, ns->prefix);
         if (bound && !std::strcmp(bound, ns->uri)) return;
+        if (!give_up_own_prefix(t, parent, ns->prefix)) return;
         xslt_declare_prefix(parent, ns->prefix, ns->uri);
         return;
     }

@@ -287,6 +287,10 @@ TEST(XsltNodesCopy, CopyAndCopyOf) {
         {"a no-namespace copy under a default namespace undeclares it", "1.0",
          "<xsl:template match='/'><o xmlns='urn:d'><xsl:copy-of select='r'/></o></xsl:template>", "<r><i/></r>",
          "<o xmlns=\"urn:d\"><r xmlns=\"\"><i/></r></o>"},
+        {"a copied namespace node that takes the element's own prefix moves the element to another prefix", "2.0",
+         "<xsl:template match='/'><xsl:element name='ns:e' namespace='urn:one'><xsl:copy-of select='r/namespace::ns'/>"
+         "</xsl:element></xsl:template>",
+         "<r xmlns:ns='urn:two'/>", "<ns_1:e xmlns:ns_1=\"urn:one\" xmlns:ns=\"urn:two\"/>"},
         {"xsl:copy copies name and namespaces, not attributes", "1.0",
          "<xsl:template match='*'><xsl:copy><xsl:apply-templates/></xsl:copy></xsl:template>",
          "<p:r xmlns:p='urn:p' a='1'><i/></p:r>", "<p:r xmlns:p=\"urn:p\"><i/></p:r>"},
