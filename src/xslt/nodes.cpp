@@ -423,6 +423,33 @@ bool give_up_own_prefix(quorvel_xslt_transform* t, quorvel_element* e, const cha
     return ok;
 }
 
+// A document node copied into a sequence being captured (no element being
+// made) stays one item: a copy of its own, kept for the run.
+void copy_document_as_item(quorvel_xslt_transform* t, quorvel_node* source) {
+    quorvel_document* doc = quorvel_document_new_sized(0, kXsltTempTreeArena);
+    quorvel_xpath_result* tree = doc ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (!tree) {
+        if (doc) quorvel_document_free(doc);
+        xslt_fail(t, "out of memory copying a document node");
+        return;
+    }
+    tree->documents = doc;
+    tree->value.nodeset = nullptr;
+    xslt_output_context saved;
+    xslt_output_swap(t, doc, &saved);
+    t->out.capturing = 1;
+    xslt_copy_node(t, source, nullptr);
+    xslt_output_restore(t, &saved);
+    tree->value.nodeset = xpath_nodeset_new();
+    quorvel_node* document_node = xslt_document_node(doc);
+    if (!tree->value.nodeset || !document_node || !xpath_nodeset_add(tree->value.nodeset, document_node)) {
+        xslt_binding_value_free(t, tree);
+        xslt_fail(t, "out of memory copying a document node");
+        return;
+    }
+    xslt_sequence_add(t, document_node, tree);
+}
+
 // One item of a sequence being copied. prev_atomic says whether the item
 // before was an atomic value (adjacent atomic values are parted by a space).
 void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* item, bool* prev_atomic) {
@@ -462,6 +489,10 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
         if (bound && !std::strcmp(bound, ns->uri)) return;
         if (!give_up_own_prefix(t, parent, ns->prefix)) return;
         xslt_declare_prefix(parent, ns->prefix, ns->uri);
+        return;
+    }
+    if (n->kind == QUORVEL_NODE_DOCUMENT && !parent && t->out.seq_items) {
+        copy_document_as_item(t, n);
         return;
     }
     xslt_copy_node(t, n, parent);
@@ -948,7 +979,22 @@ int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_
     quorvel_element* saved_parent = t->document_content_parent;
     t->in_document_content = 1;
     t->document_content_parent = t->out.output_parent;
-    int32_t r = xslt_run_content_with_on_empty(t, list, node);
+    int32_t r = 0;
+    if (t->out.seq_items && !t->out.output_parent) {
+        // Items of a sequence being captured stay apart: the document node
+        // is a temporary tree of its own, one item.
+        t->document_content_parent = nullptr;
+        quorvel_xpath_result* tree = xslt_capture_content(t, list, node);
+        if (!tree) {
+            if (!t->failed) xslt_fail(t, "out of memory making a document node");
+        } else {
+            quorvel_node* document_node = tree->value.nodeset->items[0];
+            xslt_sequence_add(t, document_node, tree);
+        }
+        r = t->failed ? -1 : 0;
+    } else {
+        r = xslt_run_content_with_on_empty(t, list, node);
+    }
     t->in_document_content = saved_in;
     t->document_content_parent = saved_parent;
     return r;

@@ -291,6 +291,11 @@ TEST(XsltNodesCopy, CopyAndCopyOf) {
          "<xsl:template match='/'><xsl:element name='ns:e' namespace='urn:one'><xsl:copy-of select='r/namespace::ns'/>"
          "</xsl:element></xsl:template>",
          "<r xmlns:ns='urn:two'/>", "<ns_1:e xmlns:ns_1=\"urn:one\" xmlns:ns=\"urn:two\"/>"},
+        {"document nodes made in a sequence of a declared type stay apart", "2.0",
+         "<xsl:template match='/'><xsl:variable name='d' as='document-node()*'><xsl:copy><a>1</a></xsl:copy>"
+         "<xsl:document><a>2</a></xsl:document><xsl:copy-of select='/, /'/></xsl:variable>"
+         "<o n='{count($d)}'><xsl:sequence select='$d'/></o></xsl:template>",
+         "<r/>", "<o n=\"4\"><a>1</a><a>2</a><r/><r/></o>"},
         {"xsl:copy copies name and namespaces, not attributes", "1.0",
          "<xsl:template match='*'><xsl:copy><xsl:apply-templates/></xsl:copy></xsl:template>",
          "<p:r xmlns:p='urn:p' a='1'><i/></p:r>", "<p:r xmlns:p=\"urn:p\"><i/></p:r>"},
