@@ -67,8 +67,9 @@ void fail_at(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const c
 // document node has no element to go on. XSLT 1.0 let the processor drop
 // it; later versions make it an error, which fails the run (true).
 bool no_element_made(quorvel_xslt_transform* t, quorvel_element* parent, const char* what) {
-    if (!t->in_document_content || parent != t->document_content_parent || !t->stylesheet ||
-        t->stylesheet->version < 2)
+    // A sequence being captured takes attributes and namespaces as items.
+    if (!t->in_document_content || parent != t->document_content_parent || (!parent && t->out.seq_items) ||
+        !t->stylesheet || t->stylesheet->version < 2)
         return false;
     xslt_fail(t, "XTDE0420: %s is written into a document node, where no element is being made", what);
     return true;

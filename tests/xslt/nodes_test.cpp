@@ -321,6 +321,10 @@ TEST(XsltNodesCopy, CopyAndCopyOf) {
          "<xsl:template match='/'><xsl:copy><xsl:attribute name='a'>1</xsl:attribute><o/></xsl:copy>"
          "</xsl:template>",
          "<r/>", "ERROR"},
+        {"a typed variable in the copy of a document node still holds attributes", "2.0",
+         "<xsl:template match='/'><xsl:copy><xsl:variable name='a' as='attribute()'><xsl:attribute name='a'>1"
+         "</xsl:attribute></xsl:variable><o><xsl:sequence select='$a'/></o></xsl:copy></xsl:template>",
+         "<r/>", "<o a=\"1\"/>"},
         {"XSLT 1.0 drops an attribute made at the top of a copied document node", "1.0",
          "<xsl:template match='/'><xsl:copy><xsl:attribute name='a'>1</xsl:attribute><o/></xsl:copy>"
          "</xsl:template>",
