@@ -131,7 +131,9 @@ void acc_fire(fold& f, const quorvel_xslt_accumulator_rule* rule, quorvel_node* 
         f.failed = true;
         return;
     }
-    quorvel_xpath_result* r = rule->select ? xslt_eval(t, rule->select, node) : xslt_empty_sequence();
+    quorvel_xpath_result* r = rule->select    ? xslt_eval(t, rule->select, node)
+                              : rule->content ? xslt_capture_sequence(t, rule->content, node)
+                                              : xslt_empty_sequence();
     // Copied before the binding goes: the result may borrow from it.
     quorvel_xpath_result* kept = r && keep_documents(t, r) ? acc_result_copy(r) : nullptr;
     if (r) xpath_result_free(r);

@@ -834,8 +834,11 @@ quorvel_xpath_result* xslt_bound_value(quorvel_xslt_transform* t, const quorvel_
     } else if (instr->children && instr->children->kind == XSLT_OP_MAP && !instr->children->next) {
         value = xslt_build_map(t, instr->children, node);
     } else if (instr->children) {
-        value = type && !type->document_node ? xslt_capture_sequence(t, instr->children, node)
-                                             : xslt_capture_content(t, instr->children, node);
+        // One document node is the content's tree; a sequence of them is
+        // made by the content, each document node an item of its own.
+        bool sequence = type && (!type->document_node || type->occurrence == '*' || type->occurrence == '+');
+        value = sequence ? xslt_capture_sequence(t, instr->children, node)
+                         : xslt_capture_content(t, instr->children, node);
     }
     if (t->failed) {
         if (value) quorvel_xpath_result_free(value);

@@ -298,7 +298,8 @@ int32_t op_choose(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
 }
 
 int32_t op_pass_through(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    return instr->children ? xslt_exec_instrs(t, instr->children, node) : 0;
+    if (instr->kind == XSLT_OP_DOCUMENT) return xslt_run_document_content(t, instr->children, node);
+    return xslt_run_content_with_on_empty(t, instr->children, node);
 }
 
 int32_t op_nothing(quorvel_xslt_transform*, const quorvel_xslt_instr*, quorvel_node*) { return 0; }
@@ -311,9 +312,11 @@ int32_t op_for_each(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     size_t saved_position = t->position, saved_size = t->size;
     t->size = a.count;
     int32_t result = 0;
+    bool on_empty = holds_on_empty(instr->children);
     for (size_t i = 0; i < a.count && !result; i++) {
         t->position = i + 1;
-        result = xslt_exec_instrs(t, instr->children, a.items[i]);
+        result = on_empty ? xslt_run_content_with_on_empty(t, instr->children, a.items[i])
+                          : xslt_exec_instrs(t, instr->children, a.items[i]);
     }
     t->position = saved_position;
     t->size = saved_size;

@@ -214,7 +214,37 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
     return instr;
 }
 
-quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, const char* text) {
+// Whether text standing in the element is a value template. The nearest
+// expand-text in scope decides: the unprefixed attribute on XSLT elements,
+// the one in the XSLT namespace on literal result elements. Braces mean
+// something only in stylesheets of version 3 and later.
+bool expand_text_in_scope(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (compiler->stylesheet->version <= 2) return false;
+    for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
+        const char* value = nullptr;
+        if (in_namespace(e, nullptr, kXslNamespace, "xsl")) {
+            value = attr(e, "expand-text");
+        } else if (quorvel_attribute* a = find_attr_expanded_len(e, kXslNamespace, "expand-text", 11)) {
+            value = quorvel_attribute_read_value(e, a);
+        }
+        if (!value) continue;
+        while (is_blank(*value)) ++value;
+        size_t n = std::strlen(value);
+        while (n && is_blank(value[n - 1])) --n;
+        for (const char* v : {"yes", "true", "1"})
+            if (std::strlen(v) == n && !std::strncmp(value, v, n)) return true;
+        return false;
+    }
+    return false;
+}
+
+// Text under expand-text holds "{expr}" or the escapes "{{" and "}}".
+int32_t text_expands(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* text) {
+    if (!text || (!std::strchr(text, '{') && !std::strchr(text, '}'))) return 0;
+    return expand_text_in_scope(compiler, element) ? 1 : 0;
+}
+
+quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, quorvel_element* parent, const char* text) {
     quorvel_xslt_instr* instr = new_instr(XSLT_OP_TEXT, nullptr);
     if (!instr) return nullptr;
     instr->text = xslt_strdup(text);
@@ -222,7 +252,8 @@ quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, const char* text
         free_instr(instr);
         return nullptr;
     }
-    instr->expand_text = compiler->stylesheet->expand_text && std::strchr(text, '{') ? 1 : 0;
+    instr->expand_text = text_expands(compiler, parent, text);
+    if (instr->expand_text) instr->ns_set = xslt_ns_set_in_scope(parent);
     return instr;
 }
 
@@ -454,7 +485,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         case XSLT_OP_TEXT: {
             const char* text = first_text(e);
             instr->text = xslt_strdup(text ? text : "");
-            instr->expand_text = c->stylesheet->expand_text && std::strchr(instr->text ? instr->text : "", '{');
+            instr->expand_text = text_expands(c, e, instr->text);
             instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
             break;
         }
@@ -1451,7 +1482,7 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
     // Every instruction that may evaluate something (an expression, a
     // pattern, an attribute value template) resolves prefixes with the
     // declarations in scope where it stands.
-    if (instr->kind != XSLT_OP_TEXT) instr->ns_set = xslt_ns_set_in_scope(element);
+    if (instr->kind != XSLT_OP_TEXT || instr->expand_text) instr->ns_set = xslt_ns_set_in_scope(element);
     instr->module = compiler->module;
     if (content) instr->children = parse_content_ws(compiler, element);
     return instr;
@@ -1479,7 +1510,7 @@ quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_el
             bool blank = true;
             for (const char* p = text; *p && blank; ++p) blank = is_blank(*p);
             if (blank && (!preserve || declaration_follows(n))) continue;
-            instr = text_instr(compiler, text);
+            instr = text_instr(compiler, element, text);
         }
         if (!instr) continue;
         *tail = instr;
@@ -1497,7 +1528,7 @@ int32_t stream_instrs_ok(const quorvel_xslt_instr* list) {
             case XSLT_OP_APPLY_IMPORTS: case XSLT_OP_ITERATE: case XSLT_OP_NEXT_ITERATION: case XSLT_OP_BREAK:
             case XSLT_OP_FOR_EACH_GROUP: case XSLT_OP_EVALUATE: case XSLT_OP_ANALYZE_STRING:
             case XSLT_OP_MATCHING_SUBSTRING: case XSLT_OP_NON_MATCHING_SUBSTRING: case XSLT_OP_TRY:
-            case XSLT_OP_CATCH: case XSLT_OP_ON_NON_EMPTY: case XSLT_OP_NEXT_MATCH: case XSLT_OP_ON_EMPTY:
+            case XSLT_OP_CATCH: case XSLT_OP_ON_NON_EMPTY: case XSLT_OP_NEXT_MATCH:
                 if (!stream_instrs_ok(i->children)) return 0;
                 break;
             case XSLT_OP_VARIABLE: case XSLT_OP_WITH_PARAM: case XSLT_OP_COMMENT: case XSLT_OP_PI:

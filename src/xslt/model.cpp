@@ -194,6 +194,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
             quorvel_xslt_accumulator_rule* rnext = r->next;
             quorvel_xpath_compiled_free(r->match);
             quorvel_xpath_compiled_free(r->select);
+            xslt_free_instrs(r->content);
             xslt_free(r);
             r = rnext;
         }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dom/dom.h"
 #include "output/output.h"
@@ -62,10 +63,23 @@ void fail_at(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const c
     xslt_fail(t, "%s: %s \"%s\"", name, what, detail ? detail : "");
 }
 
+// An attribute or namespace node written straight into the content of a
+// document node has no element to go on. XSLT 1.0 let the processor drop
+// it; later versions make it an error, which fails the run (true).
+bool no_element_made(quorvel_xslt_transform* t, quorvel_element* parent, const char* what) {
+    // A sequence being captured takes attributes and namespaces as items.
+    if (!t->in_document_content || parent != t->document_content_parent || (!parent && t->out.seq_items) ||
+        !t->stylesheet || t->stylesheet->version < 2)
+        return false;
+    xslt_fail(t, "XTDE0420: %s is written into a document node, where no element is being made", what);
+    return true;
+}
+
 // An attribute comes before the children of its element. XSLT 1.0 left
 // the late one to the processor; later versions make it an error, which
 // fails the run (true) instead of quietly adding it.
 bool attribute_too_late(quorvel_xslt_transform* t, quorvel_element* parent) {
+    if (no_element_made(t, parent, "an attribute")) return true;
     if (!parent || !t->stylesheet || t->stylesheet->version < 2 || !quorvel_node_first_child(reinterpret_cast<quorvel_node*>(parent)))
         return false;
     xslt_fail(t, "XTDE0410: an attribute is added to the element %s after its children",
@@ -390,6 +404,58 @@ quorvel_element* copy_shell(quorvel_xslt_transform* t, quorvel_element* parent, 
     return copy;
 }
 
+// A namespace node copied onto an element whose own name uses the prefix
+// for another namespace: the element moves to an invented prefix, so that
+// it stays in its namespace and the copied binding can be declared. False
+// when the run failed.
+bool give_up_own_prefix(quorvel_xslt_transform* t, quorvel_element* e, const char* prefix) {
+    const char* own = quorvel_element_prefix(e);
+    if (!own || std::strcmp(own, prefix) != 0) return true;
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    if (!uri || !uri[0]) return true;
+    char fresh[128];
+    invent_prefix(e, uri, fresh, sizeof fresh);
+    fn_text name;
+    name.append(fresh, std::strlen(fresh));
+    name.append(":", 1);
+    const char* local = quorvel_element_name(e);
+    name.append(local, std::strlen(local));
+    char* full = name.take();
+    std::string keep(uri);
+    xslt_declare_prefix(e, fresh, keep.c_str());
+    bool ok = full && quorvel_element_set_name(e, full) == QUORVEL_OK;
+    std::free(full);
+    if (!ok) xslt_fail(t, "out of memory renaming an element");
+    return ok;
+}
+
+// A document node copied into a sequence being captured (no element being
+// made) stays one item: a copy of its own, kept for the run.
+void copy_document_as_item(quorvel_xslt_transform* t, quorvel_node* source) {
+    quorvel_document* doc = quorvel_document_new_sized(0, kXsltTempTreeArena);
+    quorvel_xpath_result* tree = doc ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (!tree) {
+        if (doc) quorvel_document_free(doc);
+        xslt_fail(t, "out of memory copying a document node");
+        return;
+    }
+    tree->documents = doc;
+    tree->value.nodeset = nullptr;
+    xslt_output_context saved;
+    xslt_output_swap(t, doc, &saved);
+    t->out.capturing = 1;
+    xslt_copy_node(t, source, nullptr);
+    xslt_output_restore(t, &saved);
+    tree->value.nodeset = xpath_nodeset_new();
+    quorvel_node* document_node = xslt_document_node(doc);
+    if (!tree->value.nodeset || !document_node || !xpath_nodeset_add(tree->value.nodeset, document_node)) {
+        xslt_binding_value_free(t, tree);
+        xslt_fail(t, "out of memory copying a document node");
+        return;
+    }
+    xslt_sequence_add(t, document_node, tree);
+}
+
 // One item of a sequence being copied (adjacent atomic values are parted
 // by a space).
 void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node* item) {
@@ -407,17 +473,27 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
     if (!n) return;
     if (n->kind == kXpathAttributeNode) {
         auto* a = reinterpret_cast<quorvel_xpath_attribute_node*>(n);
-        if (parent && a->name && !attribute_too_late(t, parent))
+        if (!parent) {
+            no_element_made(t, parent, "an attribute");
+            return;
+        }
+        if (a->name && !attribute_too_late(t, parent))
             xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : "");
         return;
     }
     if (n->kind == kXpathNamespaceNode) {
         auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(n);
+        if (no_element_made(t, parent, "a namespace node")) return;
         if (!parent || !ns->prefix || !ns->prefix[0] || !ns->uri) return;
         if (!std::strcmp(ns->prefix, "xml")) return;
         const char* bound = quorvel_element_namespace_for_prefix(parent, ns->prefix);
         if (bound && !std::strcmp(bound, ns->uri)) return;
+        if (!give_up_own_prefix(t, parent, ns->prefix)) return;
         xslt_declare_prefix(parent, ns->prefix, ns->uri);
+        return;
+    }
+    if (n->kind == QUORVEL_NODE_DOCUMENT && !parent && t->out.seq_items) {
+        copy_document_as_item(t, n);
         return;
     }
     xslt_copy_node(t, n, parent);
@@ -578,13 +654,49 @@ int32_t op_copy_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     return 0;
 }
 
+namespace {
+
+int32_t copy_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+
+}  // namespace
+
 int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
-    if (instr->select) return op_copy_of(t, instr, node);
+    if (!instr->select) return copy_one(t, instr, node);
+    // The selected item is copied as the context item would be, and the
+    // content runs with it as the context item.
+    quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
+    if (!r) return t->failed ? -1 : 0;
+    int32_t result = 0;
+    const quorvel_xpath_node_set* set = r->kind == XPATH_NODESET ? r->value.nodeset : nullptr;
+    size_t count = set ? set->count : 1;
+    if (count > 1) {
+        xslt_fail(t, "XTTE3180: the select of xsl:copy gives more than one item");
+        result = -1;
+    } else if (count == 1) {
+        quorvel_node* item = set ? set->items[0] : nullptr;
+        if (!item || reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) {
+            xslt_copy_result(t, r, t->out.output_parent);
+        } else {
+            // Like xsl:for-each, the content leaves the current template rule.
+            quorvel_xslt_template* saved_rule = t->current_rule;
+            t->current_rule = nullptr;
+            result = copy_one(t, instr, item);
+            t->current_rule = saved_rule;
+        }
+    }
+    quorvel_xpath_result_free(r);
+    return t->failed ? -1 : result;
+}
+
+namespace {
+
+int32_t copy_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     if (!node) return 0;
     if (node->kind == QUORVEL_NODE_DOCUMENT) {
-        // The result's document node is made implicitly: only the content runs.
-        return xslt_exec_instrs(t, instr->children, node);
+        // The result's document node is made implicitly: only the content
+        // runs, with its xsl:on-empty.
+        return xslt_run_document_content(t, instr->children, node);
     }
     if (node->kind == QUORVEL_NODE_ELEMENT) {
         auto* src = reinterpret_cast<quorvel_element*>(node);
@@ -596,6 +708,7 @@ int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quor
     }
     if (node->kind == kXpathNamespaceNode) {
         auto* ns = reinterpret_cast<quorvel_xpath_namespace_node*>(node);
+        if (no_element_made(t, parent, "a namespace node")) return -1;
         if (!parent || !ns->uri || (ns->prefix && !std::strcmp(ns->prefix, "xml"))) return 0;
         xslt_declare_prefix(parent, ns->prefix ? ns->prefix : "", ns->uri);
         return 0;
@@ -603,6 +716,8 @@ int32_t op_copy(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quor
     xslt_copy_node(t, node, parent);
     return 0;
 }
+
+}  // namespace
 
 namespace {
 
@@ -657,7 +772,7 @@ int32_t evaluate_made_name(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         std::free(out->uri);
         out->uri = nullptr;
     }
-    if (attribute && out->uri && !std::strcmp(out->uri, kXmlnsNamespace)) {
+    if (out->uri && !std::strcmp(out->uri, kXmlnsNamespace)) {
         fail_at(t, instr, "the namespace is reserved:", out->uri);
         return -1;
     }
@@ -720,6 +835,7 @@ void add_parentless_attribute(quorvel_xslt_transform* t, const made_name& made, 
 int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     bool parentless = !parent && t->out.seq_items;
+    if (no_element_made(t, parent, "an attribute")) return -1;
     if (!instr->name || (!parent && !parentless)) return 0;
     made_name made;
     int32_t ready = evaluate_made_name(t, instr, node, true, &made);
@@ -814,6 +930,7 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
 
 int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
+    if (no_element_made(t, parent, "a namespace node")) return -1;
     if (!instr->name || !parent) return 0;
     char* prefix = eval_avt(t, instr->name, node);
     if (!prefix) return t->failed ? -1 : 0;
@@ -878,6 +995,62 @@ int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_i
             }
     t->out.output_parent = saved;
     return r;
+}
+
+int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* list, quorvel_node* node) {
+    int32_t saved_in = t->in_document_content;
+    quorvel_element* saved_parent = t->document_content_parent;
+    t->in_document_content = 1;
+    t->document_content_parent = t->out.output_parent;
+    int32_t r = 0;
+    if (t->out.seq_items && !t->out.output_parent) {
+        // Items of a sequence being captured stay apart: the document node
+        // is a temporary tree of its own, one item.
+        t->document_content_parent = nullptr;
+        quorvel_xpath_result* tree = xslt_capture_content(t, list, node);
+        if (!tree) {
+            if (!t->failed) xslt_fail(t, "out of memory making a document node");
+        } else {
+            quorvel_node* document_node = tree->value.nodeset->items[0];
+            xslt_sequence_add(t, document_node, tree);
+        }
+        r = t->failed ? -1 : 0;
+    } else {
+        r = xslt_run_content_with_on_empty(t, list, node);
+    }
+    t->in_document_content = saved_in;
+    t->document_content_parent = saved_parent;
+    return r;
+}
+
+bool holds_on_empty(const quorvel_xslt_instr* list) {
+    for (const quorvel_xslt_instr* c = list; c; c = c->next)
+        if (c->kind == XSLT_OP_ON_EMPTY) return true;
+    return false;
+}
+
+// Runs a sequence constructor in place, after what the output already
+// holds, then its xsl:on-empty when the constructor added nothing there.
+// Zero-length text is never placed, so any node placed counts.
+int32_t xslt_run_content_with_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* list,
+                                       quorvel_node* node) {
+    const quorvel_xslt_instr* on_empty = nullptr;
+    for (const quorvel_xslt_instr* c = list; c && !on_empty; c = c->next)
+        if (c->kind == XSLT_OP_ON_EMPTY) on_empty = c;
+    if (!on_empty) return list ? xslt_exec_instrs(t, list, node) : 0;
+    quorvel_element* parent = t->out.output_parent;
+    auto mark = [&]() -> const void* {
+        return parent ? static_cast<const void*>(quorvel_node_last_child(reinterpret_cast<quorvel_node*>(parent)))
+                      : static_cast<const void*>(t->out.last_top_node);
+    };
+    const void* before = mark();
+    size_t items_before = t->out.seq_items ? t->out.seq_items->count : 0;
+    int32_t r = xslt_exec_instrs(t, list, node);
+    if (r != 0 || t->failed) return r;
+    if (t->out.output_parent != parent || mark() != before ||
+        (t->out.seq_items ? t->out.seq_items->count : 0) != items_before)
+        return 0;
+    return xslt_run_select_and_content(t, on_empty, node);
 }
 
 // ---- Attribute sets -----------------------------------------------------------------------------

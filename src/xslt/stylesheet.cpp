@@ -765,6 +765,7 @@ void compile_accumulator(quorvel_xslt_compiler* c, quorvel_element* element) {
         if (!rule) break;
         rule->match = compile_attr_sp(c, r, "match");
         rule->select = compile_attr_sp(c, r, "select");
+        if (!rule->select) rule->content = parse_content_ws(c, r);
         const char* phase = attr(r, "phase");
         rule->end_phase = phase && std::strcmp(phase, "end") == 0;
         *rule_tail = rule;

@@ -214,6 +214,7 @@ struct quorvel_xslt_key_decl {
 struct quorvel_xslt_accumulator_rule {
     quorvel_xpath_compiled* match;
     quorvel_xpath_compiled* select;
+    quorvel_xslt_instr* content;  // the new value when there is no select
     int32_t end_phase;  // 1: phase="end"
     quorvel_xslt_accumulator_rule* next;
 };
@@ -792,6 +793,11 @@ struct quorvel_xslt_transform {
     int32_t direct_mode;
     int32_t direct_abandoned;             // an instruction the direct text cannot express was met
     xslt_non_empty_frame* non_empty;      // the element content running; NULL outside one
+    // The content of a document node made in place (xsl:document, xsl:copy
+    // of a document node) goes under this output parent; no element is
+    // being made there, so attributes and namespaces are refused.
+    int32_t in_document_content;
+    quorvel_element* document_content_parent;
     quorvel_node* current_item;           // what current() returns
     size_t position;
     size_t size;
@@ -1146,6 +1152,14 @@ int32_t op_on_non_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* ins
 int32_t xslt_run_select_and_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
 // Runs an element maker's content into e, then its xsl:on-empty when the
 // content made no child node.
+// Runs a sequence constructor where its output goes, then its xsl:on-empty
+// when it placed nothing.
+int32_t xslt_run_content_with_on_empty(quorvel_xslt_transform* t, const quorvel_xslt_instr* list,
+                                       quorvel_node* node);
+bool holds_on_empty(const quorvel_xslt_instr* list);
+// The same for the content of a document node made in place, where
+// attributes and namespace nodes have no element to go on.
+int32_t xslt_run_document_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* list, quorvel_node* node);
 int32_t xslt_run_element_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_element* e,
                                  quorvel_node* node);
 // Adds the attributes of the instruction's use-attribute-sets that element

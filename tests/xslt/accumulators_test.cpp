@@ -44,6 +44,21 @@ TEST(XsltAccumulator, PhasesAndRuleChoice) {
     EXPECT_EQ(run(xsl, "<r><a/><b><c/></b></r>"), "<out before=\"+r[a]+b\" after=\"+r[a]+b+c/b\" n=\"0\"/>");
 }
 
+TEST(XsltAccumulator, RuleContentGivesTheValue) {
+    // Without select, the rule's instructions make the new value.
+    std::string xsl = sheet(
+        "<xsl:accumulator name='n' initial-value='0'><xsl:accumulator-rule match='i'>"
+        "<xsl:variable name='w' select='number(@w)'/><xsl:sequence select='$value + $w'/>"
+        "</xsl:accumulator-rule><xsl:accumulator-rule match='j'><xsl:iterate select='1 to 2'>"
+        "<xsl:param name='v' select='$value'/><xsl:on-completion select='$v'/>"
+        "<xsl:next-iteration><xsl:with-param name='v' select='$v * 10'/></xsl:next-iteration>"
+        "</xsl:iterate></xsl:accumulator-rule></xsl:accumulator><xsl:mode use-accumulators='n'/>"
+        "<xsl:template match='/'><out i='{r/i[2]/accumulator-after(\"n\")}' j='{r/j/accumulator-after(\"n\")}'/>"
+        "</xsl:template>",
+        "3.0");
+    EXPECT_EQ(run(xsl, "<r><i w='2'/><i w='3'/><j/></r>"), "<out i=\"5\" j=\"500\"/>");
+}
+
 struct failure_case {
     const char* name;
     std::string xsl;

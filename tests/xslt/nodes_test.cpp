@@ -33,6 +33,18 @@ TEST(XsltNodesLiteral, NamespacesAliasesAndValueTemplates) {
          "<xsl:template match='/'><o a=\"x{('e', (: isn't }y{ (: nested :) :) 2)}z\" "
          "b=\"{map{'k': 1}?k}{$Q{urn:v}n}\">{ (: } :) 3 }</o></xsl:template>",
          "<r/>", "<o a=\"xe 2z\" b=\"15\">3</o>", " expand-text='yes'"},
+        {"expand-text on xsl:text, on a template and on a literal element decides below it", "3.0",
+         "<xsl:template match='/'><o><xsl:text expand-text='yes'>{1+1}</xsl:text>|{2}|"
+         "<p xsl:expand-text='yes'>{3}<q xsl:expand-text='no'>{4}</q></p></o>"
+         "<xsl:call-template name='t'/></xsl:template>"
+         "<xsl:template name='t' expand-text='true'><t>{name(/*)}}}</t></xsl:template>",
+         "<r/>", "<o>2|{2}|<p>3<q>{4}</q></p></o><t>r}</t>"},
+        {"expand-text='no' on an instruction turns off the stylesheet's", "3.0",
+         "<xsl:template match='/'><o>{1}<xsl:text expand-text='no'>{2}</xsl:text></o></xsl:template>", "<r/>",
+         "<o>1{2}</o>", " expand-text='yes'"},
+        {"expand-text is not read before version 3", "2.0",
+         "<xsl:template match='/'><o><xsl:text expand-text='yes'>{1}</xsl:text></o></xsl:template>", "<r/>",
+         "<o>{1}</o>"},
         {"a sequence in a value template is joined with spaces from version 2", "2.0",
          "<xsl:template match='/'><o a='{1 to 3}'/></xsl:template>", "<r/>", "<o a=\"1 2 3\"/>"},
         {"a no-namespace element under a default namespace undeclares it", "1.0",
@@ -70,6 +82,15 @@ TEST(XsltNodesLiteral, NamespacesAliasesAndValueTemplates) {
          "<r>x</r>", "<o a=\"1\">none</o><o>x</o>"},
         {"xsl:on-empty writes its select", "3.0",
          "<xsl:template match='/'><o><xsl:on-empty select='1 to 3'/></o></xsl:template>", "<r/>", "<o>1 2 3</o>"},
+        {"xsl:on-empty in xsl:for-each runs for each item whose body placed nothing", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/i'><xsl:copy-of select='b'/>"
+         "<xsl:on-empty><xsl:value-of select='@n'/></xsl:on-empty></xsl:for-each></o></xsl:template>",
+         "<r><i n='1'/><i n='2'><b/></i><i n='3'/></r>", "<o>1<b/>3</o>"},
+        {"xsl:on-empty in xsl:copy of the document node", "3.0",
+         "<xsl:template match='/'><o><xsl:copy><xsl:sequence select='//none'/><xsl:on-empty><e/></xsl:on-empty>"
+         "</xsl:copy><xsl:copy><x/><xsl:on-empty><e/></xsl:on-empty></xsl:copy><xsl:document><xsl:on-empty><d/>"
+         "</xsl:on-empty></xsl:document></o></xsl:template>",
+         "<r/>", "<o><e/><x/><d/></o>"},
         {"xsl:on-non-empty keeps its place beside other content", "3.0",
          "<xsl:template match='/'><o><xsl:on-non-empty>[</xsl:on-non-empty><xsl:copy-of select='r/*'/>"
          "<xsl:on-non-empty>]</xsl:on-non-empty><xsl:on-empty>E</xsl:on-empty></o></xsl:template>",
@@ -221,6 +242,10 @@ TEST(XsltNodesConstructors, CommentPiNamespaceTextValueOf) {
          "<xsl:template match='/'><x:e xmlns:x='urn:x'><xsl:namespace name='x'>urn:y</xsl:namespace></x:e>"
          "</xsl:template>",
          "<r/>", "ERROR"},
+        {"xsl:element in the xmlns namespace fails", "2.0",
+         "<xsl:template match='/'><o><xsl:element name='a:e' namespace='http://www.w3.org/2000/xmlns/'/></o>"
+         "</xsl:template>",
+         "<r/>", "ERROR"},
         {"xsl:text with disable-output-escaping", "1.0",
          "<xsl:template match='/'><o><xsl:text disable-output-escaping='yes'>&lt;b/&gt;</xsl:text>"
          "<xsl:text>&lt;</xsl:text></o></xsl:template>",
@@ -267,12 +292,52 @@ TEST(XsltNodesCopy, CopyAndCopyOf) {
         {"a no-namespace copy under a default namespace undeclares it", "1.0",
          "<xsl:template match='/'><o xmlns='urn:d'><xsl:copy-of select='r'/></o></xsl:template>", "<r><i/></r>",
          "<o xmlns=\"urn:d\"><r xmlns=\"\"><i/></r></o>"},
+        {"a copied namespace node that takes the element's own prefix moves the element to another prefix", "2.0",
+         "<xsl:template match='/'><xsl:element name='ns:e' namespace='urn:one'><xsl:copy-of select='r/namespace::ns'/>"
+         "</xsl:element></xsl:template>",
+         "<r xmlns:ns='urn:two'/>", "<ns_1:e xmlns:ns_1=\"urn:one\" xmlns:ns=\"urn:two\"/>"},
+        {"document nodes made in a sequence of a declared type stay apart", "2.0",
+         "<xsl:template match='/'><xsl:variable name='d' as='document-node()*'><xsl:copy><a>1</a></xsl:copy>"
+         "<xsl:document><a>2</a></xsl:document><xsl:copy-of select='/, /'/></xsl:variable>"
+         "<o n='{count($d)}'><xsl:sequence select='$d'/></o></xsl:template>",
+         "<r/>", "<o n=\"4\"><a>1</a><a>2</a><r/><r/></o>"},
         {"xsl:copy copies name and namespaces, not attributes", "1.0",
          "<xsl:template match='*'><xsl:copy><xsl:apply-templates/></xsl:copy></xsl:template>",
          "<p:r xmlns:p='urn:p' a='1'><i/></p:r>", "<p:r xmlns:p=\"urn:p\"><i/></p:r>"},
-        {"xsl:copy with select copies the selection and ignores content", "3.0",
-         "<xsl:template match='/'><xsl:copy select='r'>ignored</xsl:copy></xsl:template>", "<r><i/></r>",
-         "<r><i/></r>"},
+        {"xsl:copy with select copies the selection shallow and runs its content on it", "3.0",
+         "<xsl:template match='/'><xsl:copy select='r'><xsl:copy select='@a'/>{name()}</xsl:copy></xsl:template>",
+         "<r a='1'><i/></r>", "<r a=\"1\">r</r>", " expand-text='yes'"},
+        {"xsl:copy with an empty select makes nothing", "3.0",
+         "<xsl:template match='/'><o><xsl:copy select='none'>x</xsl:copy></o></xsl:template>", "<r/>", "<o/>"},
+        {"xsl:copy with a select of two items fails", "3.0",
+         "<xsl:template match='/'><o><xsl:copy select='r/i'/></o></xsl:template>", "<r><i/><i/></r>", "ERROR"},
+        {"xsl:next-match inside xsl:copy with select has no current rule and fails", "3.0",
+         "<xsl:template match='i' priority='2'><xsl:copy select='..'><xsl:next-match/></xsl:copy></xsl:template>"
+         "<xsl:template match='i'><x/></xsl:template>",
+         "<r><i/></r>", "ERROR"},
+        {"an attribute copied into a document node made in place fails", "2.0",
+         "<xsl:template match='/'><o><xsl:document><xsl:copy-of select='r/@a'/></xsl:document></o></xsl:template>",
+         "<r a='1'/>", "ERROR"},
+        {"a namespace made in the copy of a document node fails", "3.0",
+         "<xsl:template match='/'><o><xsl:copy><xsl:namespace name='n'>urn:n</xsl:namespace></xsl:copy></o>"
+         "</xsl:template>",
+         "<r/>", "ERROR"},
+        {"an attribute made at the top of a copied document node fails", "2.0",
+         "<xsl:template match='/'><xsl:copy><xsl:attribute name='a'>1</xsl:attribute><o/></xsl:copy>"
+         "</xsl:template>",
+         "<r/>", "ERROR"},
+        {"a typed variable in the copy of a document node still holds attributes", "2.0",
+         "<xsl:template match='/'><xsl:copy><xsl:variable name='a' as='attribute()'><xsl:attribute name='a'>1"
+         "</xsl:attribute></xsl:variable><o><xsl:sequence select='$a'/></o></xsl:copy></xsl:template>",
+         "<r/>", "<o a=\"1\"/>"},
+        {"XSLT 1.0 drops an attribute made at the top of a copied document node", "1.0",
+         "<xsl:template match='/'><xsl:copy><xsl:attribute name='a'>1</xsl:attribute><o/></xsl:copy>"
+         "</xsl:template>",
+         "<r/>", "<o/>"},
+        {"attributes still go on an element made inside a document node", "2.0",
+         "<xsl:template match='/'><o><xsl:document><e><xsl:copy-of select='r/@a'/></e></xsl:document></o>"
+         "</xsl:template>",
+         "<r a='1'/>", "<o><e a=\"1\"/></o>"},
         {"more than 32 prefixes in scope all travel", "1.0",
          "<xsl:template match='/'><xsl:copy-of select='//i'/></xsl:template>",
          "<r xmlns:a0='u0' xmlns:a1='u1' xmlns:a2='u2' xmlns:a3='u3' xmlns:a4='u4' xmlns:a5='u5' xmlns:a6='u6' "

@@ -83,13 +83,16 @@ struct row {
     const char* extra = "";
 };
 
+inline bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Each row's result; an expected "ERROR" stands for any failed run.
 inline void check_rows(const row* rows, size_t n) {
     for (size_t i = 0; i < n; i++) {
         SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(run(sheet(rows[i].body, rows[i].version, rows[i].extra), rows[i].source), rows[i].expected);
+        std::string got = run(sheet(rows[i].body, rows[i].version, rows[i].extra), rows[i].source);
+        if (std::string(rows[i].expected) == "ERROR") EXPECT_TRUE(starts_with(got, "ERROR: ")) << got;
+        else EXPECT_EQ(got, rows[i].expected);
     }
 }
-
-inline bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace xslt_run_test
