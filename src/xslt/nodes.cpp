@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "dom/dom.h"
 #include "output/output.h"
@@ -421,9 +420,12 @@ bool give_up_own_prefix(quorvel_xslt_transform* t, quorvel_element* e, const cha
     const char* local = quorvel_element_name(e);
     name.append(local, std::strlen(local));
     char* full = name.take();
-    std::string keep(uri);
-    xslt_declare_prefix(e, fresh, keep.c_str());
-    bool ok = full && quorvel_element_set_name(e, full) == QUORVEL_OK;
+    // The declaration may move the text uri points into: a copy is declared.
+    char* keep = strdup(uri);
+    bool ok = full && keep;
+    if (ok) xslt_declare_prefix(e, fresh, keep);
+    ok = ok && quorvel_element_set_name(e, full) == QUORVEL_OK;
+    std::free(keep);
     std::free(full);
     if (!ok) xslt_fail(t, "out of memory renaming an element");
     return ok;
