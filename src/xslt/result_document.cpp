@@ -240,37 +240,51 @@ void expand_format_name(const quorvel_xslt_instr* instr, const char* value, char
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The next name of a white-space separated list at *p, its length in *n;
+// NULL at the end. *p moves past it.
+const char* next_list_name(const char** p, size_t* n) {
+    while (blank(**p)) ++*p;
+    if (!**p) return nullptr;
+    const char* start = *p;
+    *n = 0;
+    while (start[*n] && !blank(start[*n])) ++*n;
+    *p = start + *n;
+    return start;
+}
+
+// One block for the names of a list: the pointer array, then room for each
+// name as written plus extra bytes (its expanded form). Replaces *block;
+// NULL when the run failed.
+char* name_list_block(quorvel_xslt_transform* t, const char* value, size_t extra, char*** block, size_t* count) {
+    size_t bytes = 0, n = 0;
+    *count = 0;
+    for (const char* p = value; next_list_name(&p, &n);) {
+        bytes += n + extra;
+        ++*count;
+    }
+    xslt_free(*block);
+    *block = static_cast<char**>(xslt_alloc((*count ? *count : 1) * sizeof(char*) + bytes));
+    if (!*block) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return nullptr;
+    }
+    return reinterpret_cast<char*>(*block + (*count ? *count : 1));
+}
+
 // use-character-maps of xsl:result-document: the maps named, each of which
 // must exist, replace the stylesheet's. False when the run failed.
 bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
                          result_settings* r) {
-    size_t count = 0, bytes = 0;
-    for (const char* p = value; *p;) {
-        while (blank(*p)) ++p;
-        if (!*p) break;
-        size_t n = 0;
-        while (p[n] && !blank(p[n])) ++n;
-        // An expanded name is at most the written one, "{}" and the URI.
-        bytes += n + 3 + 512;
-        count++;
-        p += n;
-    }
-    xslt_free(r->maps);
-    r->maps = static_cast<char**>(xslt_alloc((count ? count : 1) * sizeof(char*) + bytes));
-    if (!r->maps) {
-        xslt_fail(t, "out of memory in xsl:result-document");
-        return false;
-    }
-    char* at = reinterpret_cast<char*>(r->maps + (count ? count : 1));
-    size_t i = 0;
-    for (const char* p = value; *p;) {
-        while (blank(*p)) ++p;
-        if (!*p) break;
-        size_t n = 0;
-        while (p[n] && !blank(p[n])) ++n;
+    // An expanded name is at most the written one, "{}" and the URI.
+    constexpr size_t kExtra = 3 + 512;
+    size_t count = 0, i = 0, n = 0;
+    char* at = name_list_block(t, value, kExtra, &r->maps, &count);
+    if (!at) return false;
+    const char* p = value;
+    while (const char* name = next_list_name(&p, &n)) {
         char written[512];
-        std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), p);
-        expand_format_name(instr, written, at, n + 3 + 512);
+        std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), name);
+        expand_format_name(instr, written, at, n + kExtra);
         bool found = false;
         for (size_t m = 0; m < t->stylesheet->character_map_count && !found; m++)
             found = !std::strcmp(t->stylesheet->character_maps[m].name, at);
@@ -280,7 +294,6 @@ bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
         }
         r->maps[i++] = at;
         at += std::strlen(at) + 1;
-        p += n;
     }
     r->view.use_character_maps = r->maps;
     r->view.use_character_map_count = count;
@@ -292,43 +305,25 @@ bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
 // run failed.
 bool read_cdata_names(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
                       result_settings* r) {
-    size_t count = 0, bytes = 0;
-    for (const char* p = value; *p;) {
-        while (blank(*p)) ++p;
-        if (!*p) break;
-        size_t n = 0;
-        while (p[n] && !blank(p[n])) ++n;
-        bytes += n + 4 + 512;
-        count++;
-        p += n;
-    }
-    xslt_free(r->cdata);
-    r->cdata = static_cast<char**>(xslt_alloc((count ? count : 1) * sizeof(char*) + bytes));
-    if (!r->cdata) {
-        xslt_fail(t, "out of memory in xsl:result-document");
-        return false;
-    }
-    char* at = reinterpret_cast<char*>(r->cdata + (count ? count : 1));
-    size_t i = 0;
-    for (const char* p = value; *p;) {
-        while (blank(*p)) ++p;
-        if (!*p) break;
-        size_t n = 0;
-        while (p[n] && !blank(p[n])) ++n;
-        const size_t room = n + 4 + 512;
-        const char* colon = static_cast<const char*>(std::memchr(p, ':', n));
-        if (colon && !(n > 2 && p[0] == 'Q' && p[1] == '{')) {
+    constexpr size_t kExtra = 4 + 512;
+    size_t count = 0, i = 0, n = 0;
+    char* at = name_list_block(t, value, kExtra, &r->cdata, &count);
+    if (!at) return false;
+    const char* p = value;
+    while (const char* name = next_list_name(&p, &n)) {
+        const size_t room = n + kExtra;
+        const char* colon = static_cast<const char*>(std::memchr(name, ':', n));
+        if (colon && !(n > 2 && name[0] == 'Q' && name[1] == '{')) {
             char written[512];
-            std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), p);
+            std::snprintf(written, sizeof written, "%.*s", static_cast<int>(n < 511 ? n : 511), name);
             char expanded[600];
             expand_format_name(instr, written, expanded, sizeof expanded);  // {uri}local
             std::snprintf(at, room, "Q%s", expanded);
         } else {
-            std::snprintf(at, room, "%.*s", static_cast<int>(n), p);
+            std::snprintf(at, room, "%.*s", static_cast<int>(n), name);
         }
         r->cdata[i++] = at;
         at += std::strlen(at) + 1;
-        p += n;
     }
     r->view.cdata_elements = r->cdata;
     r->view.cdata_count = count;
