@@ -108,6 +108,20 @@ void xslt_append_fragment_node(quorvel_xslt_transform* t, quorvel_node* node) {
     }
 }
 
+// A text node made in the result document and appended under parent (or
+// to the fragment being made); NULL when memory ran out.
+static quorvel_node* append_text_node(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {
+    quorvel_document* doc = t->out.result_doc;
+    quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
+    if (!node) {
+        result_out_of_memory(t);
+        return nullptr;
+    }
+    if (parent) out_append_child(t, parent, &node->head);
+    else xslt_append_fragment_node(t, &node->head);
+    return &node->head;
+}
+
 void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {
     if (!text || !text[0]) return;
     xslt_output_context& o = t->out;
@@ -115,14 +129,7 @@ void out_append_text(quorvel_xslt_transform* t, quorvel_element* parent, const c
         stream_emit_text(t->direct_buffer, text);
         return;
     }
-    quorvel_document* doc = o.result_doc;
-    quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
-    if (!node) {
-        result_out_of_memory(t);
-        return;
-    }
-    if (parent) out_append_child(t, parent, &node->head);
-    else xslt_append_fragment_node(t, &node->head);
+    append_text_node(t, parent, text);
 }
 
 void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const char* text) {
@@ -147,16 +154,10 @@ void out_append_atomic(quorvel_xslt_transform* t, quorvel_element* parent, const
     bool after_atomic = !marked && last && !quorvel_node_next_raw(last) &&
                         (parent ? quorvel_node_parent_raw(last) == &parent->head : o.last_top_node == last);
     if (after_atomic) out_append_text(t, parent, " ");
-    quorvel_document* doc = o.result_doc;
-    quorvel_text* node = quorvel_text_create(text, std::strlen(text), doc->pool, doc);
-    if (!node) {
-        result_out_of_memory(t);
-        return;
-    }
-    if (parent) out_append_child(t, parent, &node->head);
-    else xslt_append_fragment_node(t, &node->head);
-    o.atomic_text = &node->head;
-    if (marked && !xpath_nodeset_add_fast(o.atomic_marks, &node->head)) result_out_of_memory(t);
+    quorvel_node* node = append_text_node(t, parent, text);
+    if (!node) return;
+    o.atomic_text = node;
+    if (marked && !xpath_nodeset_add_fast(o.atomic_marks, node)) result_out_of_memory(t);
 }
 
 void stream_emit_text(ser_buffer* b, const char* text) {
