@@ -481,8 +481,9 @@ char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* r) 
     return out.take();
 }
 
-quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
-                                           quorvel_node* node) {
+quorvel_xpath_result* xslt_capture_tree(quorvel_xslt_transform* t,
+                                        void (*fill)(quorvel_xslt_transform*, quorvel_document*, const void*),
+                                        const void* arg) {
     // A small tree of its own that the value owns: most captured trees are
     // a few nodes, and the value frees it when its variable goes.
     quorvel_document* doc = quorvel_document_new_sized(0, kXsltTempTreeArena);
@@ -500,9 +501,8 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
     xslt_output_context saved;
     xslt_output_swap(t, doc, &saved);
     t->out.capturing = 1;
-    xslt_exec_instrs(t, first, node);
+    fill(t, doc, arg);
     xslt_output_restore(t, &saved);
-    if (!t->failed && !merge_text_runs(doc)) xslt_fail(t, "out of memory joining text of a temporary tree");
     r->value.nodeset = xpath_nodeset_new();
     quorvel_node* document_node = xslt_document_node(doc);
     if (!r->value.nodeset || !document_node || !xpath_nodeset_add(r->value.nodeset, document_node)) {
@@ -510,6 +510,22 @@ quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quor
         return nullptr;
     }
     return r;
+}
+
+quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
+                                           quorvel_node* node) {
+    struct content {
+        const quorvel_xslt_instr* first;
+        quorvel_node* node;
+    } c{first, node};
+    return xslt_capture_tree(
+        t,
+        [](quorvel_xslt_transform* t, quorvel_document* doc, const void* arg) {
+            auto* c = static_cast<const content*>(arg);
+            xslt_exec_instrs(t, c->first, c->node);
+            if (!t->failed && !merge_text_runs(doc)) xslt_fail(t, "out of memory joining text of a temporary tree");
+        },
+        &c);
 }
 
 quorvel_xpath_result* xslt_empty_sequence() {

@@ -434,28 +434,17 @@ bool give_up_own_prefix(quorvel_xslt_transform* t, quorvel_element* e, const cha
 // A document node copied into a sequence being captured (no element being
 // made) stays one item: a copy of its own, kept for the run.
 void copy_document_as_item(quorvel_xslt_transform* t, quorvel_node* source) {
-    quorvel_document* doc = quorvel_document_new_sized(0, kXsltTempTreeArena);
-    quorvel_xpath_result* tree = doc ? xpath_result_new(XPATH_NODESET) : nullptr;
+    quorvel_xpath_result* tree = xslt_capture_tree(
+        t,
+        [](quorvel_xslt_transform* t, quorvel_document*, const void* arg) {
+            xslt_copy_node(t, static_cast<quorvel_node*>(const_cast<void*>(arg)), nullptr);
+        },
+        source);
     if (!tree) {
-        if (doc) quorvel_document_free(doc);
         xslt_fail(t, "out of memory copying a document node");
         return;
     }
-    tree->documents = doc;
-    tree->value.nodeset = nullptr;
-    xslt_output_context saved;
-    xslt_output_swap(t, doc, &saved);
-    t->out.capturing = 1;
-    xslt_copy_node(t, source, nullptr);
-    xslt_output_restore(t, &saved);
-    tree->value.nodeset = xpath_nodeset_new();
-    quorvel_node* document_node = xslt_document_node(doc);
-    if (!tree->value.nodeset || !document_node || !xpath_nodeset_add(tree->value.nodeset, document_node)) {
-        xslt_binding_value_free(t, tree);
-        xslt_fail(t, "out of memory copying a document node");
-        return;
-    }
-    xslt_sequence_add(t, document_node, tree);
+    xslt_sequence_add(t, tree->value.nodeset->items[0], tree);
 }
 
 // One item of a sequence being copied (adjacent atomic values are parted

@@ -946,6 +946,11 @@ struct xslt_owned_text {
 const char* xslt_avt_value(quorvel_xslt_transform* t, const char* written, quorvel_node* node,
                            xslt_owned_text* owned);
 char* value_of_string(quorvel_xslt_transform* t, const quorvel_xpath_result* result);
+// A temporary tree that fill makes with the run's output swapped into it,
+// as a value that owns the tree (its document node); NULL when memory ran out.
+quorvel_xpath_result* xslt_capture_tree(quorvel_xslt_transform* t,
+                                        void (*fill)(quorvel_xslt_transform*, quorvel_document*, const void*),
+                                        const void* arg);
 // Runs content into a new temporary document and returns its document node
 // as a one-item sequence (text and elements in the order made).
 quorvel_xpath_result* xslt_capture_content(quorvel_xslt_transform* t, const quorvel_xslt_instr* first,
