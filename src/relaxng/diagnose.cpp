@@ -669,10 +669,7 @@ void collect_attr_patterns(rng_validation* v, const quorvel_rng_pattern* chain, 
     }
 }
 
-bool attr_pattern_matches(const quorvel_rng_pattern* p, quorvel_attribute* a) {
-    return !p->any_name && p->name && std::strcmp(p->name, rng_attr_local(a)) == 0 &&
-           std::strcmp(p->ns ? p->ns : "", rng_attr_ns(a)) == 0;
-}
+bool attr_pattern_matches(const quorvel_rng_pattern* p, quorvel_attribute* a) { return rng_attr_name_matches(p, a); }
 
 bool has_attribute(quorvel_element* e, const quorvel_rng_pattern* p) {
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
@@ -683,8 +680,6 @@ bool has_attribute(quorvel_element* e, const quorvel_rng_pattern* p) {
 void diagnose_attrs(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
     attr_collection col;
     collect_attr_patterns(v, p->first_child, col, false, 0);
-    bool any_name_allowed = false;
-    for (int i = 0; i < col.count; i++) any_name_allowed = any_name_allowed || col.patterns[i]->any_name;
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (rng_is_xmlns(a)) continue;
         const char* qname = a->name ? a->name : "";
@@ -696,7 +691,8 @@ void diagnose_attrs(rng_validation* v, const quorvel_rng_pattern* p, quorvel_ele
         for (int i = 0; i < col.count && !match; i++)
             if (attr_pattern_matches(col.patterns[i], a)) match = col.patterns[i];
         if (!match) {
-            if (!any_name_allowed) rng_diag(v, 6, &e->head, "attribute \"%s\" not allowed", qname);
+            // Past the collection's room a pattern not kept may take it.
+            if (col.count < 64) rng_diag(v, 6, &e->head, "attribute \"%s\" not allowed", qname);
             continue;
         }
         const char* value = rng_attr_value(e, a);
@@ -735,7 +731,12 @@ void diagnose_attrs(rng_validation* v, const quorvel_rng_pattern* p, quorvel_ele
     int n = 0;
     for (int i = 0; i < col.count; i++) {
         const quorvel_rng_pattern* ap = col.patterns[i];
-        if (!ap->name || ap->any_name || col.optional[i] || has_attribute(e, ap)) continue;
+        if (col.optional[i] || has_attribute(e, ap)) continue;
+        if (ap->any_name) {
+            rng_diag(v, 5, &e->head, "element \"%s\" missing a required attribute of a name class", pname(p));
+            continue;
+        }
+        if (!ap->name) continue;
         bool dup = false;
         for (int k = 0; k < n && !dup; k++) dup = std::strcmp(missing[k], ap->name) == 0;
         if (dup) continue;

@@ -144,11 +144,12 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err);
 
 // Reads e's pattern children, in order, onto the end of parent's child
 // chain; stops at the first failure (message in err).
-void parse_children_into(quorvel_element* e, quorvel_rng_pattern* parent, char* err) {
+void parse_children_into(quorvel_element* e, quorvel_rng_pattern* parent, char* err,
+                         const quorvel_element* skip = nullptr) {
     quorvel_rng_pattern** tail = &parent->first_child;
     while (*tail) tail = &(*tail)->next;
     for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
-        if (!is_rng_element(c)) continue;
+        if (!is_rng_element(c) || c == skip) continue;
         const char* local = quorvel_element_get_name(c);
         if (!local || !std::strcmp(local, "anyName") || !std::strcmp(local, "nsName") || !std::strcmp(local, "name"))
             continue;
@@ -162,19 +163,188 @@ void parse_children_into(quorvel_element* e, quorvel_rng_pattern* parent, char* 
     }
 }
 
-// The first child of e in the RELAX NG namespace with that local name.
-quorvel_element* rng_child(quorvel_element* e, const char* local) {
+// The name class of an element or attribute pattern without @name: its
+// first child, when that is one of the name class elements.
+quorvel_element* first_name_class(quorvel_element* e) {
     for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
-        const char* name = is_rng_element(c) ? quorvel_element_get_name(c) : nullptr;
-        if (name && !std::strcmp(name, local)) return c;
+        if (!is_rng_element(c)) continue;
+        const char* local = quorvel_element_get_name(c);
+        if (!local) return nullptr;
+        for (const char* k : {"name", "anyName", "nsName", "choice"})
+            if (std::strcmp(k, local) == 0) return c;
+        return nullptr;
     }
     return nullptr;
 }
 
-bool has_rng_child(quorvel_element* e, const char* local) {
-    for (quorvel_element* c = first_child_element(e); c; c = next_element(c))
-        if (is_rng(c, local)) return true;
-    return false;
+// ---- Name classes ---------------------------------------------------------------------
+
+constexpr const char* kXmlnsUri = "http://www.w3.org/2000/xmlns";
+// Name classes deeper than this are refused (the matcher recurses along
+// their nesting).
+constexpr int kMaxNameClassDepth = 200;
+
+// What an except being read may not hold.
+enum : int { kExceptOfAnyName = 1, kExceptOfNsName = 2 };
+
+// The text of a name element, trimmed, split into namespace and local
+// name: a prefix is looked up where the name is written, an unprefixed name
+// takes the ns in force (its own, else the nearest ancestor's).
+bool read_class_name(quorvel_element* e, rng_name_class* nc, char* err) {
+    if (first_child_element(e)) {
+        errf(err, "name: holds an element");
+        return false;
+    }
+    char* text = dup_text(e);
+    if (!text) return false;
+    size_t start = 0, end = std::strlen(text);
+    while (start < end && is_space(text[start])) start++;
+    while (end > start && is_space(text[end - 1])) end--;
+    text[end] = '\0';
+    std::memmove(text, text + start, end - start + 1);
+    nc->local = text;
+    const char* colon = std::strchr(text, ':');
+    bool qname = colon ? xsd_is_ncname_n(text, static_cast<size_t>(colon - text)) && xsd_is_ncname(colon + 1)
+                       : xsd_is_ncname(text);
+    if (!qname) {
+        errf(err, "name: not a QName");
+        return false;
+    }
+    if (!colon) {
+        nc->ns = inherited_ns(e);
+        return nc->ns != nullptr;
+    }
+    size_t prefix_length = static_cast<size_t>(colon - text);
+    const char* uri = prefix_length == 3 && std::memcmp(text, "xml", 3) == 0
+                          ? kXmlNamespaceUri
+                          : quorvel_element_lookup_namespace_n(e, text, prefix_length);
+    if (!uri) {
+        errf(err, "name: undeclared prefix in \"%s\"", text);
+        return false;
+    }
+    nc->ns = rng_strdup(uri);
+    std::memmove(text, colon + 1, std::strlen(colon + 1) + 1);
+    return nc->ns != nullptr;
+}
+
+rng_name_class* parse_name_class(quorvel_element* e, bool for_element, int inside, int depth, char* err);
+
+// The name classes among e's children as one class (several form a
+// choice). NULL with a message, or without one when memory runs out.
+rng_name_class* parse_name_class_children(quorvel_element* e, bool for_element, int inside, int depth, char* err) {
+    rng_name_class* head = nullptr;
+    rng_name_class** tail = &head;
+    int count = 0;
+    for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
+        if (!is_rng_element(c)) continue;
+        rng_name_class* nc = parse_name_class(c, for_element, inside, depth + 1, err);
+        if (!nc) {
+            rng_name_class_free(head);
+            return nullptr;
+        }
+        *tail = nc;
+        tail = &nc->next;
+        count++;
+    }
+    if (count == 0) {
+        errf(err, "%s: holds no name class", quorvel_element_get_name(e));
+        return nullptr;
+    }
+    if (count == 1) return head;
+    auto* choice = static_cast<rng_name_class*>(quorvel_work_calloc(sizeof(rng_name_class)));
+    if (!choice) {
+        rng_name_class_free(head);
+        return nullptr;
+    }
+    choice->kind = kNcChoice;
+    choice->first = head;
+    return choice;
+}
+
+// Reads the name class e. `inside` says which except holds it.
+rng_name_class* parse_name_class(quorvel_element* e, bool for_element, int inside, int depth, char* err) {
+    if (depth > kMaxNameClassDepth) {
+        errf(err, "name class nested too deeply");
+        return nullptr;
+    }
+    const char* local = quorvel_element_get_name(e);
+    if (!local) local = "";
+    auto* nc = static_cast<rng_name_class*>(quorvel_work_calloc(sizeof(rng_name_class)));
+    if (!nc) return nullptr;
+    auto failed = [&](const char* message) -> rng_name_class* {
+        if (message) errf(err, "%s", message);
+        rng_name_class_free(nc);
+        return nullptr;
+    };
+    if (std::strcmp(local, "name") == 0) {
+        nc->kind = kNcName;
+        if (!read_class_name(e, nc, err)) return failed(nullptr);
+        if (!for_element && ((nc->ns[0] == '\0' && std::strcmp(nc->local, "xmlns") == 0) ||
+                             std::strcmp(nc->ns, kXmlnsUri) == 0))
+            return failed("attribute: a name class may not name a namespace declaration");
+        return nc;
+    }
+    if (std::strcmp(local, "choice") == 0) {
+        rng_name_class_free(nc);
+        rng_name_class* alternatives = parse_name_class_children(e, for_element, inside, depth, err);
+        return alternatives;
+    }
+    bool any = std::strcmp(local, "anyName") == 0;
+    if (!any && std::strcmp(local, "nsName") != 0) {
+        errf(err, "unknown name class element: %s", local);
+        return failed(nullptr);
+    }
+    if (any && inside)
+        return failed("anyName: not allowed inside the except of anyName or nsName");
+    if (!any && (inside & kExceptOfNsName)) return failed("nsName: not allowed inside the except of nsName");
+    nc->kind = any ? kNcAnyName : kNcNsName;
+    if (!any) {
+        nc->ns = quorvel_element_attribute(e, "ns") ? dup_attr_trimmed(e, "ns") : inherited_ns(e);
+        if (!nc->ns) return failed(nullptr);
+        if (!for_element && std::strcmp(nc->ns, kXmlnsUri) == 0)
+            return failed("attribute: a name class may not name a namespace declaration");
+    }
+    quorvel_element* except = nullptr;
+    for (quorvel_element* c = first_child_element(e); c; c = next_element(c)) {
+        if (!is_rng_element(c)) continue;
+        if (except || !is_rng(c, "except")) {
+            errf(err, "%s: holds something other than one except", local);
+            return failed(nullptr);
+        }
+        except = c;
+    }
+    if (except) {
+        nc->except = parse_name_class_children(except, for_element, inside | (any ? kExceptOfAnyName : kExceptOfNsName),
+                                               depth, err);
+        if (!nc->except) return failed(nullptr);
+    }
+    return nc;
+}
+
+// Puts the name class on the element or attribute pattern p: one name,
+// anyName and nsName without except in p's own fields, anything else as
+// the class itself. Takes nc; false when memory runs out.
+bool adopt_name_class(quorvel_rng_pattern* p, rng_name_class* nc) {
+    if (nc->kind == kNcName) {
+        p->name = nc->local;
+        p->ns = nc->ns;
+        nc->local = nc->ns = nullptr;
+        rng_name_class_free(nc);
+        return true;
+    }
+    p->any_name = 1;
+    if (nc->kind == kNcAnyName && !nc->except) {
+        rng_name_class_free(nc);
+        return true;
+    }
+    if (nc->kind == kNcNsName && !nc->except) {
+        p->ns = nc->ns;
+        nc->ns = nullptr;
+        rng_name_class_free(nc);
+        return true;
+    }
+    p->name_class = nc;
+    return true;
 }
 
 quorvel_rng_pattern* fail(quorvel_rng_pattern* p, char* err, const char* message) {
@@ -242,39 +412,22 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
         case kRngAttribute: {
             bool is_element = found->kind == kRngElement;
             p->name = dup_attr_trimmed(e, "name");
+            quorvel_element* class_element = p->name ? nullptr : first_name_class(e);
             if (p->name) {
                 if (!resolve_name(e, p, is_element, err)) return fail(p, err, nullptr);
-            } else if (has_rng_child(e, "anyName")) {
-                p->any_name = 1;
-            } else if (quorvel_element* ns_name = is_element ? rng_child(e, "nsName") : nullptr) {
-                // Any name in one namespace: its own ns, else the one in
-                // force where it stands. An except would take names out,
-                // which is not done: such a class is refused.
-                if (first_child_element(ns_name)) return fail(p, err, "element: nsName with except is not supported");
-                p->any_name = 1;
-                p->ns = quorvel_element_attribute(ns_name, "ns") ? dup_attr_trimmed(ns_name, "ns") : inherited_ns(ns_name);
-                if (!p->ns) return fail(p, err, "out of memory");
-            } else if (quorvel_element* name = is_element ? rng_child(e, "name") : nullptr) {
-                // The name written as an element: read as the attribute is,
-                // a QName and nothing else.
-                if (first_child_element(name)) return fail(p, err, "name: holds an element");
-                char* text = dup_text(name);
-                if (!text) return fail(p, err, "out of memory");
-                size_t start = 0, end = std::strlen(text);
-                while (start < end && is_space(text[start])) start++;
-                while (end > start && is_space(text[end - 1])) end--;
-                text[end] = '\0';
-                std::memmove(text, text + start, end - start + 1);
-                p->name = text;
-                const char* colon = std::strchr(text, ':');
-                bool qname = colon ? xsd_is_ncname_n(text, static_cast<size_t>(colon - text)) && xsd_is_ncname(colon + 1)
-                                   : xsd_is_ncname(text);
-                if (!qname) return fail(p, err, "name: not a QName");
-                if (!resolve_name(name, p, is_element, err)) return fail(p, err, nullptr);
+                parse_children_into(e, p, err);
+            } else if (class_element) {
+                // The first child is the name class, the rest the content.
+                rng_name_class* nc = parse_name_class(class_element, is_element, 0, 0, err);
+                if (!nc) return fail(p, err, err[0] ? nullptr : "out of memory");
+                if (!adopt_name_class(p, nc)) return fail(p, err, "out of memory");
+                parse_children_into(e, p, err, class_element);
             } else {
                 return fail(p, err, is_element ? "element: missing @name" : "attribute: missing @name");
             }
-            parse_children_into(e, p, err);
+            // An attribute's value is one pattern (text when none is given).
+            if (!err[0] && !is_element && p->first_child && p->first_child->next)
+                return fail(p, err, "attribute: holds more than one pattern");
             break;
         }
         case kRngOptional:

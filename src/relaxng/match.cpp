@@ -216,9 +216,13 @@ quorvel_element* rng_next_element(const quorvel_element* e) {
 
 bool rng_names_match(const quorvel_rng_pattern* p, quorvel_element* e) {
     if (p->any_name) {
+        const char* ns = quorvel_element_namespace(e);
+        if (p->name_class) {
+            const char* local = quorvel_element_get_name(e);
+            return rng_name_class_contains(p->name_class, ns ? ns : "", local ? local : "");
+        }
         // nsName: any name in that namespace.
         if (!p->ns) return true;
-        const char* ns = quorvel_element_namespace(e);
         return std::strcmp(ns ? ns : "", p->ns) == 0;
     }
     // The element record keeps a hash of its local name: most mismatches
@@ -720,13 +724,15 @@ bool rng_attr_content_ok(rng_validation* v, const quorvel_rng_pattern* chain, co
     return false;
 }
 
+bool rng_attr_name_matches(const quorvel_rng_pattern* p, const quorvel_attribute* a) {
+    if (p->name_class) return rng_name_class_contains(p->name_class, rng_attr_ns(a), rng_attr_local(a));
+    if (p->any_name) return !p->ns || std::strcmp(p->ns, rng_attr_ns(a)) == 0;
+    return p->name && std::strcmp(p->name, rng_attr_local(a)) == 0 && std::strcmp(p->ns ? p->ns : "", rng_attr_ns(a)) == 0;
+}
+
 namespace {
 
-bool attr_name_matches(const quorvel_rng_pattern* p, quorvel_attribute* a) {
-    if (p->any_name) return !p->ns || std::strcmp(p->ns, rng_attr_ns(a)) == 0;
-    return p->name && std::strcmp(p->name, rng_attr_local(a)) == 0 &&
-           std::strcmp(p->ns ? p->ns : "", rng_attr_ns(a)) == 0;
-}
+bool attr_name_matches(const quorvel_rng_pattern* p, quorvel_attribute* a) { return rng_attr_name_matches(p, a); }
 
 bool attr_allowed(rng_validation* v, const quorvel_rng_pattern* chain, quorvel_element* e, quorvel_attribute* a,
                   int depth) {
@@ -846,7 +852,7 @@ void mark_allowed(rng_validation* v, const quorvel_rng_pattern* chain, rng_attr_
             case kRngAttribute:
                 if (p->any_name) {
                     for (uint32_t k = 0; k < t->count; k++)
-                        if (!t->allowed[k] &&
+                        if (!t->allowed[k] && attr_name_matches(p, t->by_order[k]) &&
                             rng_attr_content_ok(v, p->first_child, rng_attr_value(e, t->by_order[k])))
                             t->allowed[k] = true;
                 } else if (p->name) {
@@ -892,8 +898,11 @@ bool required_one(rng_validation* v, const quorvel_rng_pattern* p, quorvel_eleme
     if (rng_too_deep(v, depth, nullptr)) return true;
     switch (p->kind) {
         case kRngAttribute:
-            if (!p->any_name && !find_attribute(v, e, p)) {
-                if (report) rng_diag(v, 5, &e->head, "attribute \"%s\" is required but missing", p->name ? p->name : "");
+            if (!find_attribute(v, e, p)) {
+                if (report && p->any_name)
+                    rng_diag(v, 5, &e->head, "an attribute of the name class is required but missing");
+                else if (report)
+                    rng_diag(v, 5, &e->head, "attribute \"%s\" is required but missing", p->name ? p->name : "");
                 return false;
             }
             return true;

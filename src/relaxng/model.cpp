@@ -34,6 +34,7 @@ void rng_pattern_free(quorvel_rng_pattern* chain) {
         rre_free(chain->regex);
         rng_free_xsd_type(chain->xsd_type);
         rng_branch_index_free(chain->branches);
+        rng_name_class_free(chain->name_class);
         quorvel_work_free(chain);
         chain = next;
     }
@@ -64,6 +65,7 @@ quorvel_rng_pattern* rng_pattern_deep_copy(const quorvel_rng_pattern* chain) {
         bool ok = copy_string(&c->name, s->name) && copy_string(&c->ns, s->ns) &&
                   copy_string(&c->datatype, s->datatype) && copy_string(&c->datatype_library, s->datatype_library) &&
                   copy_string(&c->text, s->text);
+        if (ok && s->name_class) ok = (c->name_class = rng_name_class_copy(s->name_class)) != nullptr;
         if (ok && s->regex) ok = (c->regex = rre_compile(s->text ? s->text : "")) != nullptr;
         if (ok && s->first_child) ok = (c->first_child = rng_pattern_deep_copy(s->first_child)) != nullptr;
         if (ok && s->xsd_type) ok = rng_build_xsd_type(c);
@@ -71,6 +73,57 @@ quorvel_rng_pattern* rng_pattern_deep_copy(const quorvel_rng_pattern* chain) {
             rng_pattern_free(head);
             return nullptr;
         }
+    }
+    return head;
+}
+
+// Name classes nest only as deep as the loader lets them (it refuses
+// deeper ones), so recursion follows nesting and iteration the
+// alternatives of a choice.
+bool rng_name_class_contains(const rng_name_class* nc, const char* ns, const char* local) {
+    if (!nc) return false;
+    switch (nc->kind) {
+        case kNcName: return std::strcmp(nc->local, local) == 0 && std::strcmp(nc->ns, ns) == 0;
+        case kNcAnyName: return !nc->except || !rng_name_class_contains(nc->except, ns, local);
+        case kNcNsName:
+            return std::strcmp(nc->ns, ns) == 0 && (!nc->except || !rng_name_class_contains(nc->except, ns, local));
+        case kNcChoice:
+            for (const rng_name_class* c = nc->first; c; c = c->next)
+                if (rng_name_class_contains(c, ns, local)) return true;
+            return false;
+        default: return false;
+    }
+}
+
+void rng_name_class_free(rng_name_class* nc) {
+    while (nc) {
+        rng_name_class* next = nc->next;
+        rng_name_class_free(nc->except);
+        rng_name_class_free(nc->first);
+        quorvel_work_free(nc->local);
+        quorvel_work_free(nc->ns);
+        quorvel_work_free(nc);
+        nc = next;
+    }
+}
+
+rng_name_class* rng_name_class_copy(const rng_name_class* nc) {
+    rng_name_class* head = nullptr;
+    rng_name_class** tail = &head;
+    for (; nc; nc = nc->next) {
+        auto* c = static_cast<rng_name_class*>(quorvel_work_calloc(sizeof(rng_name_class)));
+        if (!c) break;
+        *tail = c;
+        tail = &c->next;
+        c->kind = nc->kind;
+        bool ok = copy_string(&c->local, nc->local) && copy_string(&c->ns, nc->ns);
+        if (ok && nc->except) ok = (c->except = rng_name_class_copy(nc->except)) != nullptr;
+        if (ok && nc->first) ok = (c->first = rng_name_class_copy(nc->first)) != nullptr;
+        if (!ok) break;
+    }
+    if (nc) {
+        rng_name_class_free(head);
+        return nullptr;
     }
     return head;
 }
@@ -508,21 +561,67 @@ int32_t id_kind_of(const quorvel_rng_pattern* attribute) {
     return kRngIdNone;
 }
 
-bool note_attribute(quorvel_rng_grammar* g, const quorvel_rng_pattern* p, size_t& capacity) {
+// The attribute names met so far, with a table from (name, ns) to their
+// entry, so that each attribute pattern costs the same however many names
+// the grammar has.
+struct id_collector {
+    quorvel_rng_grammar* g;
+    size_t capacity = 0;
+    uint32_t* slots = nullptr;  // entry + 1, 0 free
+    uint32_t mask = 0;
+};
+
+uint32_t attribute_key_hash(const char* name, const char* ns) {
+    uint32_t h = 2166136261u;
+    for (const char* s = name; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    h = (h ^ 0xFFu) * 16777619u;
+    for (const char* s = ns; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
+    return h ^ (h >> 16);
+}
+
+// Places entry i; the table has room.
+void collector_place(id_collector& c, uint32_t i) {
+    const rng_id_attribute& a = c.g->id_attributes[i];
+    uint32_t k = attribute_key_hash(a.name, a.ns) & c.mask;
+    while (c.slots[k]) k = (k + 1) & c.mask;
+    c.slots[k] = i + 1;
+}
+
+// Keeps the table at most half full; false when memory runs out.
+bool collector_grow(id_collector& c) {
+    size_t count = c.g->id_attribute_count;
+    if (c.slots && (count + 1) * 2 <= static_cast<size_t>(c.mask) + 1) return true;
+    size_t size = c.slots ? (static_cast<size_t>(c.mask) + 1) * 2 : 64;
+    if (size > (size_t{1} << 31)) return false;
+    auto* fresh = static_cast<uint32_t*>(std::calloc(size, sizeof(uint32_t)));
+    if (!fresh) return false;
+    std::free(c.slots);
+    c.slots = fresh;
+    c.mask = static_cast<uint32_t>(size - 1);
+    for (size_t i = 0; i < count; i++) collector_place(c, static_cast<uint32_t>(i));
+    rng_compile_steps += count;
+    return true;
+}
+
+bool note_attribute(id_collector& c, const quorvel_rng_pattern* p) {
+    quorvel_rng_grammar* g = c.g;
     const char* ns = p->ns ? p->ns : "";
     int32_t kind = id_kind_of(p);
-    for (size_t i = 0; i < g->id_attribute_count; i++) {
-        rng_id_attribute& a = g->id_attributes[i];
+    if (!collector_grow(c)) return false;
+    uint32_t k = attribute_key_hash(p->name, ns) & c.mask;
+    for (; c.slots[k]; k = (k + 1) & c.mask) {
+        rng_compile_steps++;
+        rng_id_attribute& a = g->id_attributes[c.slots[k] - 1];
         if (std::strcmp(a.name, p->name) || std::strcmp(a.ns, ns)) continue;
         if (a.kind != kind) a.kind = kRngIdMixed;
         return true;
     }
-    if (g->id_attribute_count == capacity) {
-        size_t grown = capacity ? capacity * 2 : 8;
+    if (g->id_attribute_count == c.capacity) {
+        size_t grown = c.capacity ? c.capacity * 2 : 8;
         void* fresh = std::realloc(g->id_attributes, grown * sizeof(rng_id_attribute));
         if (!fresh) return false;
         g->id_attributes = static_cast<rng_id_attribute*>(fresh);
-        capacity = grown;
+        c.capacity = grown;
     }
     char* n = strdup(p->name);
     char* u = strdup(ns);
@@ -531,25 +630,31 @@ bool note_attribute(quorvel_rng_grammar* g, const quorvel_rng_pattern* p, size_t
         std::free(u);
         return false;
     }
-    g->id_attributes[g->id_attribute_count++] = {u, n, kind};
+    g->id_attributes[g->id_attribute_count] = {u, n, kind};
+    c.slots[k] = static_cast<uint32_t>(++g->id_attribute_count);
     return true;
 }
 
-bool collect_chain(quorvel_rng_grammar* g, const quorvel_rng_pattern* chain, size_t& capacity) {
+bool collect_chain(id_collector& c, const quorvel_rng_pattern* chain) {
     for (const quorvel_rng_pattern* p = chain; p; p = p->next) {
-        if (p->kind == kRngAttribute && p->name && !p->any_name && !note_attribute(g, p, capacity)) return false;
-        if (!collect_chain(g, p->first_child, capacity)) return false;
+        rng_compile_steps++;
+        if (p->kind == kRngAttribute && p->name && !p->any_name && !note_attribute(c, p)) return false;
+        if (!collect_chain(c, p->first_child)) return false;
     }
     return true;
 }
 
 }  // namespace
 
+thread_local uint64_t rng_compile_steps = 0;
+
 bool rng_collect_id_attributes(quorvel_rng_grammar* g) {
-    size_t capacity = 0;
-    if (!collect_chain(g, g->start, capacity)) return false;
-    for (quorvel_rng_define* d = g->defines; d; d = d->next)
-        if (!collect_chain(g, d->pattern, capacity)) return false;
+    id_collector c;
+    c.g = g;
+    bool ok = collect_chain(c, g->start);
+    for (quorvel_rng_define* d = g->defines; ok && d; d = d->next) ok = collect_chain(c, d->pattern);
+    std::free(c.slots);
+    if (!ok) return false;
     // Names that are never ID-typed need no entry.
     size_t kept = 0;
     for (size_t i = 0; i < g->id_attribute_count; i++) {

@@ -38,6 +38,30 @@ enum rng_kind : uint32_t {
 struct quorvel_rng_define;
 struct rng_branch_index;
 
+// A name class other than one name, any name, or any name of one
+// namespace (those stay in the pattern's own name, ns and any_name).
+enum rng_name_class_kind : uint8_t {
+    kNcName = 0,     // local in ns
+    kNcAnyName = 1,  // every name but those of except
+    kNcNsName = 2,   // every name in ns but those of except
+    kNcChoice = 3,   // any of the alternatives first, first->next, ...
+};
+
+struct rng_name_class {
+    uint8_t kind;
+    char* local;              // kNcName
+    char* ns;                 // kNcName, kNcNsName ("" none)
+    rng_name_class* except;   // kNcAnyName, kNcNsName: NULL when none
+    rng_name_class* first;    // kNcChoice
+    rng_name_class* next;     // the next alternative of the enclosing choice
+};
+
+// Whether the class holds the name (ns "" for none).
+bool rng_name_class_contains(const rng_name_class* nc, const char* ns, const char* local);
+void rng_name_class_free(rng_name_class* nc);
+// Deep copy; NULL when memory runs out.
+rng_name_class* rng_name_class_copy(const rng_name_class* nc);
+
 // Content forms of an element pattern, worked out once after loading.
 enum rng_form : uint8_t {
     kFormText = 0,     // no element pattern reachable: the text is checked
@@ -53,7 +77,10 @@ struct quorvel_rng_pattern {
     char* datatype;          // data and value
     char* datatype_library;  // kept, never consulted
     char* text;              // value and param
-    int32_t any_name;
+    int32_t any_name;        // element and attribute: not one name (see name_class)
+    // Element and attribute: the name class when it is neither one name,
+    // nor anyName, nor nsName without except (any_name is then set too).
+    rng_name_class* name_class;
     // Filled in after loading (never copied):
     uint8_t form;                 // element patterns: rng_form
     uint8_t allows_text;          // element patterns, element form: text may stand between children
@@ -190,6 +217,10 @@ void rng_free_xsd_type(xsd_simple_type* type);
 // that ends in '\x01'.
 const char* rng_display_name(const char* name);
 
+// Steps of the grammar's compile on this thread (patterns read, table
+// probes), so that tests can tell how the work grows with the grammar.
+extern thread_local uint64_t rng_compile_steps;
+
 // ---- Loading (load.cpp) ----------------------------------------------------------------
 
 quorvel_rng* rng_parse_doc(quorvel_document* doc, const char* base);
@@ -237,6 +268,8 @@ void rng_diag(rng_validation* v, int kind, const quorvel_node* node, const char*
 void rng_diag_probe(rng_validation* v, quorvel_element* e);
 
 bool rng_names_match(const quorvel_rng_pattern* p, quorvel_element* e);
+// Whether the name class of an attribute pattern takes the attribute.
+bool rng_attr_name_matches(const quorvel_rng_pattern* p, const quorvel_attribute* a);
 bool rng_element_ok(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e);
 quorvel_element* rng_first_child_element(const quorvel_element* e);
 quorvel_element* rng_next_element(const quorvel_element* e);

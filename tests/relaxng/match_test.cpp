@@ -558,6 +558,85 @@ TEST(RngMatch, NameAndNsNameElementsOfElementPatterns) {
     for (const verdict_case& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what;
 }
 
+// Every name class form, on element and on attribute patterns, matched by
+// namespace and local name: choices (nested), anyName and nsName with
+// except, name elements that take the ns in force (an attribute's name
+// element too, unlike its name attribute). Verdicts agree with Jing.
+TEST(RngMatch, NameClassesOfElementsAndAttributes) {
+    // Root r or s in urn:a, t in no namespace, b:u; attributes x or y of the
+    // ns in force (urn:a); optional urn:b attributes but b:no; children of
+    // any name outside urn:a and urn:b.
+    const std::string elements = std::string("<element xmlns='") + rngtest::kNs +
+                                 "' ns='urn:a' xmlns:b='urn:b'>"
+                                 "<choice><name>r</name><choice><name>s</name><name ns=''>t</name></choice>"
+                                 "<name>b:u</name></choice>"
+                                 "<zeroOrMore><attribute><choice><name>x</name><name>y</name></choice><text/></attribute>"
+                                 "</zeroOrMore>"
+                                 "<zeroOrMore><attribute><nsName ns='urn:b'><except><name>b:no</name></except></nsName>"
+                                 "</attribute></zeroOrMore>"
+                                 "<zeroOrMore><element><anyName><except><nsName/><nsName ns='urn:b'/></except></anyName>"
+                                 "<empty/></element></zeroOrMore></element>";
+    // Items named item, entry or anything in urn:p; a required id or key;
+    // one or more urn:p attributes valued a or b; others of any namespace
+    // but none, urn:p and q:z.
+    const std::string attributes = grammar(
+        "<element name='doc'><oneOrMore><ref name='item'/></oneOrMore></element>",
+        "<define name='item'><element><choice><name>item</name><choice><name>entry</name><nsName ns='urn:p'/></choice>"
+        "</choice>"
+        "<attribute><choice><name>id</name><name>key</name></choice><data type='token'/></attribute>"
+        "<oneOrMore><attribute><nsName ns='urn:p'/><choice><value>a</value><value>b</value></choice></attribute>"
+        "</oneOrMore>"
+        "<zeroOrMore><attribute xmlns:q='urn:q'><anyName><except><nsName ns=''/><nsName ns='urn:p'/><name>q:z</name>"
+        "</except></anyName></attribute></zeroOrMore><text/></element></define>");
+    auto doc = [](const std::string& items) { return "<doc xmlns:p='urn:p' xmlns:q='urn:q'>" + items + "</doc>"; };
+    const std::vector<verdict_case> cases = {
+        {"element: first name of a choice", elements, "<r xmlns='urn:a'/>", 1},
+        {"element: name of a nested choice", elements, "<s xmlns='urn:a'/>", 1},
+        {"element: name element with its own empty ns", elements, "<t/>", 1},
+        {"element: prefixed name element", elements, "<u xmlns='urn:b'/>", 1},
+        {"element: a choice's name outside its namespace", elements, "<r/>", 0},
+        {"element: t in the inherited namespace", elements, "<t xmlns='urn:a'/>", 0},
+        {"attribute: name elements take the ns in force", elements,
+         "<s xmlns='urn:a' xmlns:a='urn:a' a:x='1' a:y='2'/>", 1},
+        {"attribute: unqualified x is not the inherited x", elements, "<s xmlns='urn:a' x='1'/>", 0},
+        {"attribute: name outside the choice", elements, "<r xmlns='urn:a' xmlns:a='urn:a' a:z='1'/>", 0},
+        {"attribute: nsName takes its namespace", elements, "<r xmlns='urn:a' xmlns:b='urn:b' b:ok='1' b:yes=''/>", 1},
+        {"attribute: nsName except", elements, "<r xmlns='urn:a' xmlns:b='urn:b' b:no='1'/>", 0},
+        {"element: anyName except takes other namespaces", elements,
+         "<r xmlns='urn:a'><q xmlns=''/><z:q xmlns:z='urn:z'/></r>", 1},
+        {"element: anyName except, first excluded namespace", elements, "<r xmlns='urn:a'><q/></r>", 0},
+        {"element: anyName except, second excluded namespace", elements, "<r xmlns='urn:a'><b:q xmlns:b='urn:b'/></r>", 0},
+        {"items of every name", attributes, doc("<item id='a' p:x='a'/><entry key='b1' p:y='b' q:w='1'/><p:any id='x' p:t='a'>t</p:any>"), 1},
+        {"required choice of names: neither given", attributes, doc("<item p:x='a'/>"), 0},
+        {"required nsName attribute missing", attributes, doc("<item id='a'/>"), 0},
+        {"nsName attribute with a value outside its choice", attributes, doc("<item id='a' p:x='c'/>"), 0},
+        {"anyName except: an excluded name", attributes, doc("<item id='a' p:x='a' q:z='1'/>"), 0},
+        {"anyName except: an excluded namespace (none)", attributes, doc("<item id='a' p:x='a' other='1'/>"), 0},
+        {"element name outside the class", attributes, doc("<other id='a' p:x='a'/>"), 0},
+        {"a token value under a name class", attributes, doc("<item key='a b' p:x='b'/>"), 1},
+    };
+    for (const verdict_case& c : cases) EXPECT_EQ(validate(c.schema, c.document), c.valid) << c.what;
+}
+
+// Many attribute patterns with name classes among many attributes: the
+// element's attributes are looked up through its table, and an attribute
+// is allowed only when some class takes its name.
+TEST(RngMatch, NameClassesAmongManyAttributes) {
+    std::string names;
+    std::string attrs;
+    for (int i = 0; i < 40; i++) {
+        names += "<name>a" + std::to_string(i) + "</name>";
+        attrs += " a" + std::to_string(i) + "='v'";
+    }
+    const std::string schema =
+        element("e", "<oneOrMore><attribute><choice>" + names + "</choice></attribute></oneOrMore>" +
+                         "<zeroOrMore><attribute><anyName><except><nsName ns=''/></except></anyName></attribute></zeroOrMore>");
+    EXPECT_EQ(validate(schema, "<e" + attrs + "/>"), 1);
+    EXPECT_EQ(validate(schema, "<e" + attrs + " b='v'/>"), 0);
+    EXPECT_EQ(validate(schema, "<e" + attrs + " xmlns:x='urn:x' x:b='v'/>"), 1);
+    EXPECT_EQ(validate(schema, "<e/>"), 0);
+}
+
 TEST(RngMatch, IdsAreUniqueAndReferencesResolve) {
     // Attributes whose patterns are all ID, IDREF or IDREFS data are
     // cross-checked once the document matches.

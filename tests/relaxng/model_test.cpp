@@ -103,3 +103,33 @@ TEST(RngModel, LongChainsOnASmallStack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compile's own steps for a grammar of n optional attributes (each its
+// own name, the ID-typed among them cross-checked later).
+uint64_t compile_steps_for_attributes(int n) {
+    std::string attributes;
+    for (int i = 0; i < n; i++)
+        attributes += "<optional><attribute name='a" + std::to_string(i) + "'>" +
+                      (i % 3 ? std::string("<text/>")
+                             : std::string("<data type='ID' datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'/>")) +
+                      "</attribute></optional>";
+    std::string schema = rngtest::element("e", attributes + "<empty/>");
+    rng_compile_steps = 0;
+    quorvel_rng* rng = rngtest::load(schema);
+    uint64_t steps = rng_compile_steps;
+    quorvel_rng_free(rng);
+    return steps;
+}
+
+}  // namespace
+
+// Each attribute name is filed once: twice the attributes, about twice the
+// compile's work (a list searched per name made it grow with the square).
+TEST(RngModel, CompileOfManyAttributesGrowsLinearly) {
+    uint64_t n = compile_steps_for_attributes(4000);
+    uint64_t twice = compile_steps_for_attributes(8000);
+    ASSERT_GT(n, 4000u);
+    EXPECT_LE(twice, n * 5 / 2) << n << " steps for 4000 attributes, " << twice << " for 8000";
+}
