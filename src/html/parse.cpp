@@ -384,9 +384,16 @@ const char* raw_text(parse_state* s, hnode* e, uint8_t id, const char* p) {
             if (d) t = make_text(s, d, n);
         }
         if (t) {
-            if (id == kTag_plaintext && s->html5)
+            if (id == kTag_plaintext && s->html5) {
+                // The rest of the input is character data of the body: the
+                // formatting elements closed before it are reopened around
+                // it, as for any text there.
+                if (s->afe_count) {
+                    reconstruct(s);
+                    if (s->stop) return end;
+                }
                 place(s, t);
-            else
+            } else
                 tree_append(e, t);
         }
     }

@@ -82,6 +82,36 @@ TEST(HtmlTree, MisnestedFormatting) {
     for (const auto& c : cases) check(c);
 }
 
+// Formatting elements closed too early are made again where text of the
+// body goes: also the text after plaintext, which is body text to the end
+// of the input. Start tags that insert no formatting of their own (raw
+// text like iframe, the void param, source and track, the ruby
+// annotations) reopen nothing before themselves; the text after them does.
+TEST(HtmlTree, FormattingReopenedWhereBodyTextGoes) {
+    const tree_case cases[] = {
+        {"<p><b><plaintext>x", body("<p><b></b></p><plaintext><b>x</b></plaintext>")},
+        {"<p><b><i><plaintext>x", body("<p><b><i></i></b></p><plaintext><b><i>x</i></b></plaintext>")},
+        {"<div><s>x</div><plaintext>y</s>z",
+         body("<div><s>x</s></div><plaintext><s>y</s>z</s></plaintext>")},
+        {"<p><a href=1><plaintext>x</a>y",
+         body("<p><a href=\"1\"></a></p><plaintext><a href=\"1\">x</a>y</a></plaintext>")},
+        {"<p><plaintext>x", body("<p></p><plaintext>x</plaintext>")},
+        // The cell's scope marker keeps the first cell's b out of the second.
+        {"<table><tr><td><b>1</td><td><plaintext>2",
+         body("<table><tbody><tr><td><b>1</b></td><td><plaintext>2</plaintext></td></tr></tbody></table>")},
+        {"<p><b></p><iframe></iframe>x", body("<p><b></b></p><iframe></iframe><b>x</b>")},
+        {"<p><i></p><noembed></noembed>x", body("<p><i></i></p><noembed></noembed><i>x</i>")},
+        {"<p><b></p><param>x", body("<p><b></b></p><param></param><b>x</b>")},
+        {"<p><u></p><track><source>x", body("<p><u></u></p><track></track><source></source><u>x</u>")},
+        {"<ruby><div><b></div><rt>x", body("<ruby><div><b></b></div><rt><b>x</b></rt></ruby>")},
+        {"<ruby><div><em></div><rp>(</rp>y", body("<ruby><div><em></em></div><rp><em>(</em></rp><em>y</em></ruby>")},
+        // Start tags of the body's other elements still reopen first.
+        {"<p><b></p><img>x", body("<p><b></b></p><b><img></img>x</b>")},
+        {"<p><b></p><xmp>x</xmp>", body("<p><b></b></p><b><xmp>x</xmp></b>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
 TEST(HtmlTree, MisnestedFormattingRepeatedStaysFlat) {
     // Each round ends with nothing open: a thousand sibling b elements.
     std::string text = repeat("<b>x<i>y</b>z</i>", 1000);
