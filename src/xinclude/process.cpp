@@ -29,6 +29,8 @@
 
 namespace xinclude {
 
+thread_local uint64_t xinclude_placements = 0;
+
 namespace {
 
 constexpr char kNamespace[] = "http://www.w3.org/2001/XInclude";
@@ -131,6 +133,10 @@ struct frame {
     // the frame's document weighs once its walk is done.
     size_t start_includes;
     size_t start_bytes;
+    // The includes of this frame not yet handled, by what they name: built
+    // at the frame's first include of something already read (see
+    // ahead_check).
+    struct lookahead* ahead;
 };
 
 // A set of pointers, open addressing; empty slots are NULL.
@@ -387,7 +393,11 @@ void cache_free(run* r) {
     quorvel_work_free(r->cache_index);
 }
 
+void lookahead_free(lookahead* a);
+
 void frame_release(frame* f) {
+    lookahead_free(f->ahead);
+    f->ahead = nullptr;
     quorvel_work_free(f->retired);
     quorvel_work_free(f->base);
     quorvel_work_free(f->path);
@@ -740,6 +750,141 @@ size_t element_bytes(quorvel_element* s) {
     return n;
 }
 
+// ---- Look-ahead ----------------------------------------------------------------------
+//
+// A document that includes the same resource many times would otherwise be
+// stopped by a limit only after it had placed a limit's worth of copies
+// (gigabytes of tree for the byte limit). Once a resource is read, placing
+// it again costs a known count and size, so when a frame first places a
+// resource again, its remaining includes are counted by what they name
+// (one walk of the frame); each later include of a read resource then
+// checks what it and the same-named includes after it will cost together,
+// and the call fails at once, with the limit's own message, when that is
+// past a limit.
+
+struct lookahead {
+    struct slot {
+        char* key;  // NULL: free
+        size_t count;
+    };
+    slot* slots = nullptr;
+    size_t mask = 0;
+    size_t used = 0;
+};
+
+void lookahead_free(lookahead* a) {
+    if (!a) return;
+    for (size_t i = 0; a->slots && i <= a->mask; i++) quorvel_work_free(a->slots[i].key);
+    quorvel_work_free(a->slots);
+    quorvel_work_free(a);
+}
+
+// What an include names, as one key: its path, XML or text, its pointer.
+char* include_key(const char* path, bool xml, const char* pointer) {
+    size_t p = std::strlen(path), q = pointer ? std::strlen(pointer) : 0;
+    auto* key = static_cast<char*>(quorvel_work_alloc(p + q + 4));
+    if (!key) return nullptr;
+    std::memcpy(key, path, p);
+    key[p] = '\x01';
+    key[p + 1] = xml ? 'x' : 't';
+    key[p + 2] = '\x01';
+    if (q) std::memcpy(key + p + 3, pointer, q);
+    key[p + q + 3] = '\0';
+    return key;
+}
+
+// The slot of key (found, or the free one where it would go).
+lookahead::slot* lookahead_slot(lookahead* a, const char* key) {
+    size_t h = 1469598103934665603ull;
+    for (const char* c = key; *c; c++) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    for (size_t i = h & a->mask;; i = (i + 1) & a->mask)
+        if (!a->slots[i].key || !std::strcmp(a->slots[i].key, key)) return &a->slots[i];
+}
+
+// Adds one include of key (taken); false when memory runs out.
+bool lookahead_add(lookahead* a, char* key) {
+    if (2 * (a->used + 1) > (a->slots ? a->mask + 1 : 0)) {
+        size_t size = a->slots ? 2 * (a->mask + 1) : 64;
+        auto* fresh = static_cast<lookahead::slot*>(quorvel_work_calloc(size * sizeof(lookahead::slot)));
+        if (!fresh) {
+            quorvel_work_free(key);
+            return false;
+        }
+        lookahead old = *a;
+        a->slots = fresh;
+        a->mask = size - 1;
+        for (size_t i = 0; old.slots && i <= old.mask; i++)
+            if (old.slots[i].key) *lookahead_slot(a, old.slots[i].key) = old.slots[i];
+        quorvel_work_free(old.slots);
+        old.slots = nullptr;
+    }
+    lookahead::slot* s = lookahead_slot(a, key);
+    if (s->key) {
+        quorvel_work_free(key);
+    } else {
+        s->key = key;
+        a->used++;
+    }
+    s->count++;
+    return true;
+}
+
+// The path, kind and pointer an include element names, as handle_include
+// reads them; false when it names nothing loadable (and nothing is made).
+bool include_target(run* r, const frame& f, quorvel_element* e, char** key) {
+    *key = nullptr;
+    const char* href = quorvel_element_attribute(e, "href");
+    if (!href || !href[0]) return true;
+    const char* hash = std::strchr(href, '#');
+    size_t resource_length = hash ? static_cast<size_t>(hash - href) : std::strlen(href);
+    if (!resource_length) return true;
+    const char* fragment = hash && hash[1] ? hash + 1 : nullptr;
+    const char* parse = quorvel_element_attribute(e, "parse");
+    bool xml = !parse || !parse[0] || !std::strcmp(parse, "xml");
+    const char* xpointer = quorvel_element_attribute(e, "xpointer");
+    if (xpointer && !xpointer[0]) xpointer = nullptr;
+    char* resource = copy_of(href, resource_length);
+    char* base = resource ? base_of(f, e) : nullptr;
+    char* resolved = base ? (base[0] ? merge_uri(base, resource) : copy_of(resource)) : nullptr;
+    quorvel_work_free(resource);
+    quorvel_work_free(base);
+    char* path = nullptr;
+    if (resolved && !catalog_map(&r->cat, resolved, &path)) path = copy_of(resolved);
+    quorvel_work_free(resolved);
+    if (!path) return false;
+    *key = include_key(path, xml, xpointer ? xpointer : fragment);
+    quorvel_work_free(path);
+    return *key != nullptr;
+}
+
+// Counts the includes of frame f from e on (e too), in the order its walk
+// meets them; false when memory runs out.
+bool lookahead_build(run* r, frame& f, quorvel_element* e) {
+    // All zero is the empty table.
+    f.ahead = static_cast<lookahead*>(quorvel_work_calloc(sizeof(lookahead)));
+    if (!f.ahead) return false;
+    for (quorvel_element* x = e; x;) {
+        if (!in_namespace(x, "include")) {
+            x = next(x, f.root);
+            continue;
+        }
+        char* key = nullptr;
+        if (!include_target(r, f, x, &key)) return false;
+        if (key && !lookahead_add(f.ahead, key)) return false;
+        x = skip(x, f.root);
+    }
+    return true;
+}
+
+// The include e of frame index names key: it is no longer ahead. Answers
+// how many includes of key the frame has after it (0 without a look-ahead).
+size_t lookahead_take(frame& f, const char* key) {
+    if (!f.ahead || !f.ahead->slots) return 0;
+    lookahead::slot* s = lookahead_slot(f.ahead, key);
+    if (!s->key || !s->count) return 0;
+    return --s->count;
+}
+
 void too_many_bytes(run* r) {
     fail(r, QUORVEL_ERR_IO, "XInclude: the limit of 1 GiB included was exceeded; the document is unchanged");
 }
@@ -757,11 +902,32 @@ bool within_limits(run* r, size_t includes, size_t bytes) {
     }
     r->includes += includes;
     r->bytes += bytes;
+    xinclude_placements++;
     return true;
 }
 
 void install(run* r, size_t index, quorvel_element* e, quorvel_document* d, quorvel_element* s, bool whole,
              bool take);
+
+// Whether this include and the `ahead` includes of the same resource after
+// it, each costing includes and bytes, stay within the limits. When not,
+// the call fails now with the message of the limit those copies would meet
+// first, as placing them one by one would have.
+bool ahead_fits(run* r, size_t ahead, size_t includes, size_t bytes) {
+    if (!ahead) return true;
+    size_t copies = ahead + 1;
+    size_t room_includes = kMaxIncludes - r->includes;
+    size_t room_bytes = kMaxBytes - r->bytes;
+    // How many of the copies fit under each limit.
+    size_t by_includes = includes ? room_includes / includes : SIZE_MAX;
+    size_t by_bytes = bytes ? room_bytes / bytes : SIZE_MAX;
+    if (by_includes >= copies && by_bytes >= copies) return true;
+    if (by_includes <= by_bytes)
+        fail(r, QUORVEL_ERR_IO, "XInclude: the limit of 10000 inclusions was exceeded; the document is unchanged");
+    else
+        too_many_bytes(r);
+    return false;
+}
 
 // Handles the include element e of frame index. An XML include pushes a
 // frame for the included document and leaves the frame's walk at e, which
@@ -838,12 +1004,27 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     // as if read anew.
     cache_entry* cached = why ? nullptr : cache_find(r, path, xml);
     if (cached && xml && (!cached->doc || cached->depth < index + 1)) cached = nullptr;
+    // Includes of the same resource after this one in the frame, once the
+    // frame has placed something a second time.
+    size_t ahead = 0;
+    if (!why && (cached || f.ahead)) {
+        char* key = include_key(path, xml, pointer);
+        bool ok = key && (f.ahead || lookahead_build(r, f, e));
+        if (ok) ahead = lookahead_take(f, key);
+        quorvel_work_free(key);
+        if (!ok) {
+            out_of_memory(r);
+            f.current = nullptr;
+            return release_strings();
+        }
+    }
     if (cached && xml) {
         quorvel_element* s = pointer ? xpointer_select(cached->doc, pointer, std::strlen(pointer))
                                      : quorvel_document_root(cached->doc);
+        size_t bytes = s ? (pointer ? element_bytes(s) : cached->bytes) : 0;
         if (!s) {
             why = "the pointer selects nothing";
-        } else if (within_limits(r, cached->includes, pointer ? element_bytes(s) : cached->bytes)) {
+        } else if (ahead_fits(r, ahead, cached->includes, bytes) && within_limits(r, cached->includes, bytes)) {
             install(r, index, e, cached->doc, s, !pointer, false);
             return release_strings();
         } else {
@@ -851,7 +1032,7 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
             return release_strings();
         }
     } else if (cached) {
-        if (!within_limits(r, 1, cached->length)) {
+        if (!ahead_fits(r, ahead, 1, cached->length) || !within_limits(r, 1, cached->length)) {
             f.current = nullptr;
             return release_strings();
         }
@@ -962,7 +1143,7 @@ void handle_include(run* r, size_t index, quorvel_element* e) {
     if (included) {
         frame nested{included, quorvel_document_root(included), quorvel_document_root(included), resolved, path,
                      pointer, href_copy, e, nullptr, 0, 0, r->context_errors, length, r->includes - 1,
-                     r->bytes - length};
+                     r->bytes - length, nullptr};
         if (push(r, nested)) return;  // the new frame owns the strings
         quorvel_document_free(included);
         out_of_memory(r);
@@ -1090,7 +1271,7 @@ int process(quorvel_document* doc, const char* base_path, const quorvel_xinclude
     r.alloc_failures = quorvel_hooked_alloc_failures();
     catalog_load(&r.cat, options ? options->catalog : nullptr);
     frame top{doc,     root, root, copy_of(base_path), normalised_copy(base_path), nullptr, nullptr, nullptr,
-              nullptr, 0,    0,    0,                  0,                          0,       0};
+              nullptr, 0,    0,    0,                  0,                          0,       0,       nullptr};
     if (!top.base || !top.path || !push(&r, top)) {
         frame_release(&top);
         catalog_free(&r.cat);

@@ -53,4 +53,9 @@ quorvel_element* xpointer_select(quorvel_document* doc, const char* pointer, siz
 // document's DTD, or xml:id) whose value is name; NULL for none.
 quorvel_element* find_by_id(quorvel_document* doc, const char* name, size_t length);
 
+// Includes this thread's calls counted towards their limits (each place
+// of a resource once, whatever it nests), so that tests can tell how much
+// was done before a limit stopped a call.
+extern thread_local uint64_t xinclude_placements;
+
 }  // namespace xinclude

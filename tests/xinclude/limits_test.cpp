@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/failing_alloc.h"
+#include "xinclude/xinclude.h"
 #include "xinclude/xinclude_support.h"
 
 namespace {
@@ -221,6 +222,58 @@ TEST_F(XincludeLimits, FailedAllocationsLeaveTheDocumentUnchanged) {
         }
         EXPECT_FALSE(hooks::failed);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using XincludeEarlyLimits = xinclude_test::Files;
+
+// A resource placed again costs what it cost the first time, so a call
+// whose later includes of one resource would pass a limit stops when it
+// places that resource again, before making the copies, and says the same
+// as when the copies are made one by one. Counted: the inclusions placed.
+TEST_F(XincludeEarlyLimits, RepeatedResourcesStopBeforeTheCopies) {
+    // 16 MiB each time, the parsed document small (white space in the DTD).
+    write("big.xml", "<!DOCTYPE big [" + std::string(size_t(16) << 20, ' ') + "]><big><small/></big>");
+    write("leaf.xml", "<leaf/>");
+    write("t.txt", std::string(size_t(16) << 20, 't'));
+    for (int level = 1; level < 4; level++) {
+        std::string next = level + 1 < 4 ? "l" + std::to_string(level + 1) + ".xml" : "leaf.xml";
+        write("l" + std::to_string(level) + ".xml", holder("l", includes(next, 10)));
+    }
+    struct {
+        const char* what;
+        std::string body;
+        const char* message;
+        uint64_t at_most;  // inclusions placed before the call stops
+    } cases[] = {
+        {"whole document past the bytes", includes("big.xml", 200), "1 GiB", 2},
+        {"behind other includes, in a nested element", "<a>" + includes("leaf.xml", 3) + "<b>" +
+                                                           includes("big.xml", 100) + "</b></a>",
+         "1 GiB", 5},
+        {"text past the bytes", std::string(100, ' ') + "<p>" +
+                                    [] {
+                                        std::string out;
+                                        for (int i = 0; i < 80; i++) out += "<xi:include href='t.txt' parse='text'/>";
+                                        return out;
+                                    }() + "</p>",
+         "1 GiB", 2},
+        // Ten of l1 are 11,110 inclusions: the second l1 sees the other nine.
+        {"fan-out past the count", includes("l1.xml", 10), "10000 inclusions", 1200},
+    };
+    for (const auto& c : cases) {
+        std::string text = holder("r", c.body);
+        xinclude::xinclude_placements = 0;
+        EXPECT_EQ(run(text), QUORVEL_ERR_IO) << c.what;
+        EXPECT_NE(std::string(last_error()).find(c.message), std::string::npos) << c.what << ": " << last_error();
+        EXPECT_LE(xinclude::xinclude_placements, c.at_most) << c.what;
+        EXPECT_EQ(serialize(doc.get()), serialize(parse(text).get())) << c.what;
+    }
+    // Under the limits every copy is made: 60 of big.xml are 960 MiB.
+    EXPECT_EQ(run(holder("r", includes("big.xml", 60))), 0) << last_error();
+    EXPECT_EQ(occurrences(serialize(doc.get()), "<small/>"), 60u);
 }
 
 }  // namespace
