@@ -56,4 +56,6 @@ data_option=()
 [ -n "${QUORVEL_TESTDATA_DIR:-}" ] && data_option=(-DQUORVEL_TESTDATA_DIR="$QUORVEL_TESTDATA_DIR")
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH="$bench" \
   "${data_option[@]}"
+start=$SECONDS
 cmake --build build -j "$jobs"
+echo "== build: $((SECONDS - start)) s"
