@@ -16,12 +16,18 @@ for arg in "$@"; do
   esac
 done
 
-packages=(g++ clang cmake ninja-build python3 python3-dev pkg-config binutils libgtest-dev libgmock-dev libxml2-dev)
+# What the build and the tests use, and nothing else: the compiler and build
+# tools, GoogleTest, libxml2 (a test oracle and the conformance catalogue
+# reader), the Python headers (the accelerator module and its suites),
+# binutils (the exported-symbol and dependency checks) and pkg-config (the
+# install test).
+packages=(g++ cmake ninja-build python3 python3-dev pkg-config binutils libgtest-dev libxml2-dev)
 # Real inputs the tests run, with peers as oracles: DocBook XSL against
-# xsltproc, DocBook 5's schemas against xmllint.
-packages+=(docbook-xsl docbook-xml xsltproc libxml2-utils docbook5-xml)
+# xsltproc, DocBook 5's schemas against xmllint; and the locale data of the
+# test that numbers ignore a decimal-comma locale.
+packages+=(docbook-xsl xsltproc libxml2-utils docbook5-xml locales)
 if [ "$bench" = ON ]; then
-  packages+=(libbenchmark-dev libxml2-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
+  packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -34,6 +40,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
 
+# The numeric-locale test sets LC_NUMERIC to de_DE.UTF-8 (it makes the
+# locale in a scratch folder when it is not installed, which needs the
+# locales package's sources; generated once here, it needs nothing).
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "could not generate de_DE.UTF-8" >&2
+fi
+
 # Four jobs at most: the machine is shared, and the test files are heavy.
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 # Warnings are errors here and in CI; a plain cmake build leaves them warnings.
@@ -41,4 +56,6 @@ data_option=()
 [ -n "${QUORVEL_TESTDATA_DIR:-}" ] && data_option=(-DQUORVEL_TESTDATA_DIR="$QUORVEL_TESTDATA_DIR")
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH="$bench" \
   "${data_option[@]}"
+start=$SECONDS
 cmake --build build -j "$jobs"
+echo "== build: $((SECONDS - start)) s"

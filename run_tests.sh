@@ -8,10 +8,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+# Runs a step and prints its wall time, so a CI log shows where time goes.
+timed() {
+  local label=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "== $label: $((SECONDS - start)) s"
+}
 
 [ -d build ] || ./build.sh
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+timed "normal build" cmake --build build -j "$jobs"
+echo "normal stage: $(cat build/optional-tests.txt)"
+timed "normal tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${1:-}" != "--fast" ]; then
   data_option=()
@@ -23,14 +31,16 @@ if [ "${1:-}" != "--fast" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DQUORVEL_SANITIZE=address,undefined "${data_option[@]}" >/dev/null
-  cmake --build build-asan -j "$jobs"
+  echo "AddressSanitizer stage: $(cat build-asan/optional-tests.txt)"
+  timed "AddressSanitizer build" cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    timed "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DQUORVEL_SANITIZE=thread "${data_option[@]}" >/dev/null
+  echo "ThreadSanitizer stage (thread tests only): $(cat build-tsan/optional-tests.txt)"
   # Only the program of thread tests (files named *thread*_test.cpp) is built and run.
-  cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
+  timed "ThreadSanitizer build" cmake --build build-tsan -j "$jobs" --target quorvel_thread_tests
+  TSAN_OPTIONS=halt_on_error=1 timed "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 fi

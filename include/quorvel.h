@@ -169,7 +169,8 @@ QUORVEL_API int quorvel_get_max_depth(void);
    unparsed-text, unparsed-text-lines, unparsed-text-available and json-doc
    (so also Schematron rules), RELAX NG include and externalRef, and
    XInclude when it reads files itself (no loader given), XSLT document()
-   (from xsl:evaluate too) and xsl:include / xsl:import; also whether
+   (from xsl:evaluate too) and xsl:include / xsl:import, and the schema
+   locations of XML Schema include, import, redefine and override; also whether
    environment-variable and available-environment-variables see the process
    environment. Files the caller names itself (quorvel_parse_file and the
    other *_file functions, an XInclude catalog) are read whatever the
@@ -1372,7 +1373,10 @@ enum {
     QUORVEL_XPATH_RESULT_FUNCTION = 4  /* a single function item */
 };
 QUORVEL_API int quorvel_xpath_result_type(const quorvel_xpath_result* result);
-/* Items of a node-set result; 0 for anything else. */
+/* Items of a sequence result (QUORVEL_XPATH_RESULT_SEQUENCE or _FUNCTION):
+   nodes, atomic values and function items alike, so `(1, 'a', //b)` counts
+   them all; 0 for NULL, for the empty sequence and for a single boolean,
+   number or string (read those with the readers below). */
 QUORVEL_API size_t quorvel_xpath_result_count(const quorvel_xpath_result* result);
 /* The item at index when it is an element, else NULL. */
 QUORVEL_API quorvel_element* quorvel_xpath_result_get(const quorvel_xpath_result* result, size_t index);
@@ -1407,8 +1411,12 @@ QUORVEL_API int quorvel_xpath_result_boolean(const quorvel_xpath_result* result)
 /* Number value; a string (or first item's string value) must be a number
    with nothing after it, else NaN. NaN for NULL. */
 QUORVEL_API double quorvel_xpath_result_number(const quorvel_xpath_result* result);
-/* String value, malloc'd (the caller frees it); "" for NULL; NULL only when
-   memory runs out. */
+/* String value, malloc'd (the caller frees it); "" for NULL and for the
+   empty sequence; NULL only when memory runs out. Of a sequence of several
+   items it gives the FIRST item's string value only (no separator, nothing
+   of the rest): read each item through quorvel_xpath_result_count and the
+   index readers (quorvel_xpath_result_node_value, _get_node), or evaluate
+   string-join(...) to get one string. */
 QUORVEL_API char* quorvel_xpath_result_string(const quorvel_xpath_result* result);
 
 /* A new, empty variable set owned by the caller; NULL when out of memory. */
