@@ -130,6 +130,16 @@ char* quorvel_decode_entities_view(const quorvel_string_view* view, quorvel_pool
     return out;
 }
 
+char* quorvel_decode_attribute_view_with_dtd(const quorvel_string_view* view, quorvel_dtd* dtd, quorvel_pool* pool) {
+    if (!view || !view->data || view->length == 0) return empty_string(pool);
+    const char* storage[16];
+    dtd_entity_chain chain = dtd_chain_on(storage, 16);
+    chain.attribute = true;
+    char* out = dtd_expand_text(dtd, view->data, view->length, &chain, pool, nullptr);
+    dtd_chain_release(&chain);
+    return out;
+}
+
 char* quorvel_decode_entities_view_with_dtd(const quorvel_string_view* view, quorvel_dtd* dtd, quorvel_pool* pool) {
     if (!view || !view->data || view->length == 0) return empty_string(pool);
     const char* storage[16];

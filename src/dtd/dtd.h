@@ -27,6 +27,15 @@ struct quorvel_dtd_entity {
     size_t value_length;     // strlen(value), 0 without a value
     dtd_entity_memo* memo;   // expansion sizes by nesting depth, made on first expansion
     dtd_pe_memo* pe_memo;    // parameter entities: substituted sizes by level, made on first use
+    // The replacement text: value with its character references expanded
+    // (references to general entities stay), made on first use; NULL before.
+    char* replacement;
+    size_t replacement_length;
+    // Whether the replacement text, parsed as content, holds markup ('<'
+    // itself or through an entity it references): 0 not yet known, 1 no,
+    // 2 yes, 3 being worked out; known for generation markup_generation.
+    int markup;
+    uint32_t markup_generation;
 };
 
 enum dtd_content_kind : int {
@@ -147,11 +156,14 @@ struct dtd_entity_chain {
     size_t count;
     size_t capacity;
     bool heap;  // names was malloc'd by the chain (else caller storage)
+    // The text is an attribute value: a replacement text holding '<' fails
+    // (lt_in_attribute). Elsewhere it is expanded as text.
+    bool attribute = false;
 };
 
 // Empty chain over caller storage of capacity names.
 inline dtd_entity_chain dtd_chain_on(const char** storage, size_t capacity) {
-    return dtd_entity_chain{storage, 0, capacity, false};
+    return dtd_entity_chain{storage, 0, capacity, false, false};
 }
 void dtd_chain_release(dtd_entity_chain* chain);
 
@@ -161,9 +173,13 @@ enum class dtd_expand_status : int {
     malformed_char_ref,
     recursive_entity,
     too_large,
+    lt_in_attribute,  // a replacement text holding '<' met where markup cannot be (an attribute value)
 };
 // Outcome of the calling thread's most recent expansion.
 dtd_expand_status dtd_last_expand_status();
+// lt_in_attribute: the name of the entity whose replacement text holds '<'
+// (valid while the DTD lives).
+const char* dtd_last_expand_entity();
 
 // Adds text the expansion allowance of dtd is measured against, beyond the
 // texts expanded themselves (a document parser may count its whole input).
@@ -186,12 +202,29 @@ inline bool dtd_account_expansion(quorvel_dtd* dtd, size_t length, size_t work) 
     return true;
 }
 
+// The replacement text of an internal entity (its value with character
+// references expanded; a value with a malformed one was never kept), in the
+// DTD's pool and remembered; NULL when memory ran out.
+const char* dtd_replacement_text(quorvel_dtd* dtd, quorvel_dtd_entity* e, size_t* length);
+// True when the replacement text of internal entity e holds markup when
+// parsed as content: a '<', or a reference to an internal entity that does.
+// A name on a reference cycle counts as holding none (the expansion refuses
+// the cycle itself).
+bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e);
+
 // Expands character references, the predefined entities and the DTD's
 // internal general entities in text[0, length) (stopping early at a NUL
-// byte). The result goes into the pool, or is malloc'd when pool is NULL;
-// NULL on failure (see dtd_last_expand_status). dtd may be NULL.
+// byte). An entity expands to its replacement text, in which references
+// are expanded again; for an attribute value (chain->attribute) a '<' in a
+// replacement text fails (lt_in_attribute). The result goes into the pool, or
+// is malloc'd when pool is NULL; NULL on failure (see
+// dtd_last_expand_status). dtd may be NULL.
 char* dtd_expand_text(quorvel_dtd* dtd, const char* text, size_t length, dtd_entity_chain* chain,
                       quorvel_pool* pool, size_t* out_length);
+// A decoded attribute value: dtd_expand_text of the view into the pool as an
+// attribute value (a replacement text holding '<' fails), beside the DOM's
+// decoders of texts (defined with them).
+char* quorvel_decode_attribute_view_with_dtd(const quorvel_string_view* view, quorvel_dtd* dtd, quorvel_pool* pool);
 // The same over a NUL-terminated text, as a malloc'd string.
 char* expand_entity_references(quorvel_dtd* dtd, const char* text, dtd_entity_chain* chain,
                                size_t* length);

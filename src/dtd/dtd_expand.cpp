@@ -26,6 +26,7 @@ struct dtd_entity_memo {
 namespace {
 
 thread_local dtd_expand_status t_last_status = dtd_expand_status::ok;
+thread_local const char* t_bad_entity = nullptr;
 
 inline size_t add_saturating(size_t a, size_t b) { return dtd_add_saturating(a, b); }
 inline size_t allowance(const quorvel_dtd* dtd, size_t length, size_t* total) {
@@ -46,6 +47,7 @@ struct expansion {
     size_t length = 0;
     size_t work = 0;  // replacement-text bytes scanned so far
     dtd_expand_status status = dtd_expand_status::ok;
+    const char* bad_entity = nullptr;  // lt_in_attribute: the entity whose text holds '<'
 
     expansion(quorvel_dtd* d, dtd_entity_chain* c, char* o, size_t cap, size_t lim)
         : dtd(d), chain(c), out(o), capacity(cap), limit(lim) {}
@@ -119,10 +121,18 @@ dtd_entity_memo* memo_of(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
 
 // Expands one entity's replacement text in place of its reference.
 bool expansion::entity(quorvel_dtd_entity* e) {
+    size_t n = 0;
+    const char* text_of = dtd_replacement_text(dtd, e, &n);
+    if (!text_of) return fail(dtd_expand_status::no_memory);
+    // Markup cannot stand in an attribute value.
+    if (chain->attribute && std::memchr(text_of, '<', n)) {
+        bad_entity = e->name;
+        return fail(dtd_expand_status::lt_in_attribute);
+    }
     size_t depth = chain->count;
     if (depth >= kExpandedDepths) {
         // Nested too deep: the replacement text goes in as written.
-        return charge(e->value_length) && emit(e->value, e->value_length);
+        return charge(n) && emit(text_of, n);
     }
     dtd_entity_memo* memo = out ? nullptr : memo_of(dtd, e);
     if (memo && memo->generation[depth] == dtd->entity_generation) {
@@ -131,8 +141,8 @@ bool expansion::entity(quorvel_dtd_entity* e) {
     }
     size_t length_before = length;
     size_t work_before = work;
-    if (!charge(e->value_length) || !push(e->name)) return false;
-    bool ok = text(e->value, e->value_length);
+    if (!charge(n) || !push(e->name)) return false;
+    bool ok = text(text_of, n);
     chain->count--;
     if (ok && memo) {
         memo->generation[depth] = dtd->entity_generation;
@@ -202,13 +212,84 @@ bool expansion::text(const char* s, size_t n) {
 
 void report(const expansion& x, size_t total) {
     t_last_status = x.status;
+    t_bad_entity = x.bad_entity;
     if (x.status == dtd_expand_status::too_large)
         quorvel_set_last_errorf("Entity expansion exceeds the limit of %zu bytes", total);
     else if (x.status == dtd_expand_status::recursive_entity)
         quorvel_set_last_error("Recursive entity reference in entity expansion");
+    else if (x.status == dtd_expand_status::lt_in_attribute)
+        quorvel_set_last_errorf("the replacement text of entity '%.64s' holds '<', which an attribute value may not",
+                                x.bad_entity ? x.bad_entity : "");
+}
+
+// Whether [s, s + n) holds '<' or a reference to an internal entity
+// holding markup; chain holds the names being worked out (a cycle).
+bool holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e, int depth) {
+    if (e->markup_generation == dtd->entity_generation && (e->markup == 1 || e->markup == 2)) return e->markup == 2;
+    if (e->markup == 3 && e->markup_generation == dtd->entity_generation) return false;  // a cycle
+    size_t n = 0;
+    const char* s = dtd_replacement_text(dtd, e, &n);
+    if (!s) return false;
+    e->markup = 3;
+    e->markup_generation = dtd->entity_generation;
+    bool found = std::memchr(s, '<', n) != nullptr;
+    const char* end = s + n;
+    for (const char* p = s; !found && p < end;) {
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
+        if (!amp) break;
+        const char* name = amp + 1;
+        const char* q = name;
+        while (q < end && *q != ';' && !ends_reference_name(static_cast<unsigned char>(*q))) q++;
+        p = q < end && *q == ';' ? q + 1 : amp + 1;
+        if (q >= end || *q != ';' || q == name || *name == '#' || *name == '%') continue;
+        auto* ref = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, static_cast<size_t>(q - name)));
+        // Past ten levels the expansion refuses the nesting anyway.
+        if (ref && !ref->is_external && ref->value && depth < 64) found = holds_markup(dtd, ref, depth + 1);
+    }
+    e->markup = found ? 2 : 1;
+    return found;
 }
 
 }  // namespace
+
+const char* dtd_replacement_text(quorvel_dtd* dtd, quorvel_dtd_entity* e, size_t* length) {
+    *length = 0;
+    if (!e || !e->value) return nullptr;
+    if (!e->replacement) {
+        const char* v = e->value;
+        size_t n = e->value_length;
+        if (!memmem(v, n, "&#", 2)) {
+            e->replacement = e->value;
+            e->replacement_length = n;
+        } else {
+            // Character references only shrink the text.
+            char* out = static_cast<char*>(dtd && dtd->pool ? quorvel_pool_alloc(dtd->pool, n + 1) : nullptr);
+            if (!out) return nullptr;
+            size_t k = 0;
+            const char* end = v + n;
+            for (const char* p = v; p < end;) {
+                uint32_t code_point = 0;
+                const char* after = nullptr;
+                if (p[0] == '&' && p + 1 < end && p[1] == '#' &&
+                    quorvel_char_ref_parse(p + 2, end, &code_point, &after) == char_ref_result::complete) {
+                    k += quorvel_utf8_encode(code_point, out + k);
+                    p = after;
+                } else {
+                    out[k++] = *p++;
+                }
+            }
+            out[k] = '\0';
+            e->replacement = out;
+            e->replacement_length = k;
+        }
+    }
+    *length = e->replacement_length;
+    return e->replacement;
+}
+
+bool dtd_entity_holds_markup(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
+    return dtd && e && !e->is_external && e->value && holds_markup(dtd, e, 0);
+}
 
 void dtd_chain_release(dtd_entity_chain* chain) {
     if (!chain) return;
@@ -219,6 +300,7 @@ void dtd_chain_release(dtd_entity_chain* chain) {
 }
 
 dtd_expand_status dtd_last_expand_status() { return t_last_status; }
+const char* dtd_last_expand_entity() { return t_bad_entity; }
 
 
 char* dtd_expand_text(quorvel_dtd* dtd, const char* text, size_t length, dtd_entity_chain* chain,

@@ -13,7 +13,7 @@ namespace quorvel_dp {
 bool dp_declaration_uri(dp_state* s, char* value, size_t value_len, char** uri) {
     if (char* bad = dp_first_bad_char_ref(value, value + value_len)) return dp_refuse_char_ref(s, bad);
     quorvel_string_view view{value, value_len};
-    char* decoded = s->dtd ? quorvel_decode_entities_view_with_dtd(&view, s->dtd, s->pool)
+    char* decoded = s->dtd ? quorvel_decode_attribute_view_with_dtd(&view, s->dtd, s->pool)
                            : quorvel_decode_entities_view(&view, s->pool);
     if (decoded)
         *uri = decoded;

@@ -32,9 +32,18 @@ void dp_emit(dp_state* s, int code, const char* format, ...) {
 }
 
 bool expansion_refused(dp_state* s) {
-    if (dtd_last_expand_status() != dtd_expand_status::too_large) return false;
-    std::snprintf(s->message, sizeof s->message, "entity expansion exceeds the size limit");
-    return true;
+    switch (dtd_last_expand_status()) {
+        case dtd_expand_status::too_large:
+            std::snprintf(s->message, sizeof s->message, "entity expansion exceeds the size limit");
+            return true;
+        case dtd_expand_status::lt_in_attribute: {
+            const char* name = dtd_last_expand_entity();
+            std::snprintf(s->message, sizeof s->message,
+                          "'<' in an attribute value: the replacement text of entity '%.64s' holds markup", name ? name : "");
+            return true;
+        }
+        default: return false;
+    }
 }
 
 }  // namespace quorvel_dp
@@ -196,12 +205,218 @@ inline bool place_leaf(dp_state* s, quorvel_node* node) {
     return top_append(s, node);
 }
 
+// Once an entity's content has been parsed in place, a text can follow a
+// text (the entity's first text after the run before its reference, the
+// run after it after the entity's last): the second joins the first, as a
+// text node never follows another. 1 joined, 0 not, -1 out of memory.
+int join_text(dp_state* s, quorvel_text* t) {
+    const dp_open& top = s->stack[s->depth - 1];
+    if (top.last_holder == top.element) return 0;
+    auto* last = static_cast<quorvel_node*>(const_cast<void*>(top.last_holder));
+    if (last->kind != QUORVEL_NODE_TEXT) return 0;
+    auto* prev = reinterpret_cast<quorvel_text*>(last);
+    size_t a = prev->length;
+    size_t b = t->length;
+    if (a + b > UINT32_MAX) return 0;
+    auto* joined = static_cast<char*>(quorvel_pool_alloc(s->pool, a + b + 1));
+    if (!joined) return -1;
+    if (a) std::memcpy(joined, quorvel_text_get_content(prev), a);
+    if (b) std::memcpy(joined + a, quorvel_text_get_content(t), b);
+    joined[a + b] = '\0';
+    if (!quorvel_text_link_set(prev, &prev->content, joined, s->doc)) return -1;
+    prev->length = static_cast<uint32_t>(a + b);
+    return 1;
+}
+
 inline bool place_text(dp_state* s, quorvel_text* t) {
+    if (s->merge_text && s->depth) [[unlikely]] {
+        int joined = join_text(s, t);
+        if (joined) return joined > 0;
+    }
     if (s->depth) return wire(s, &s->stack[s->depth - 1], &t->head, &t->parent, &t->next_sibling);
     return top_append(s, &t->head);
 }
 
 // ---- Text --------------------------------------------------------------------------------
+
+bool general_step(dp_state* s);
+bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd);
+
+// ---- Entities holding markup ----------------------------------------------------------------
+// An internal entity whose replacement text holds markup is parsed as
+// content where it is referenced: the cursor moves to a copy of that text
+// and the usual steps build what it holds into the open element, with the
+// namespaces in scope there. Its content must be well-formed on its own:
+// every element it opens closes in it, and it closes none it did not open.
+// Inclusions nest up to the depth entity expansion allows, a name already
+// being included is a recursive reference, and each inclusion books its
+// replacement text against the DTD's expansion allowance.
+
+// Whether the DTD declares any internal entity holding markup (looked at
+// once, when the first run with a reference needs to know).
+bool has_markup_entities(dp_state* s) {
+    if (!s->markup_entities) {
+        bool any = false;
+        const quorvel_hash_table* table = s->dtd->entities;
+        for (size_t i = 0; table && !any && i < table->bucket_count; i++)
+            for (const quorvel_hash_entry* h = table->buckets[i]; h && !any; h = h->next) {
+                auto* e = static_cast<quorvel_dtd_entity*>(h->value);
+                any = e && e->name[0] != '%' && dtd_entity_holds_markup(s->dtd, e);
+            }
+        s->markup_entities = any ? 2 : 1;
+    }
+    return s->markup_entities == 2;
+}
+
+// The entity holding markup that the reference name[0, n) names, or NULL.
+quorvel_dtd_entity* markup_entity(dp_state* s, const char* name, size_t n) {
+    if (!n || name[0] == '#' || name[0] == '%' || quorvel_predefined_entity(name, n)) return nullptr;
+    auto* e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(s->dtd->entities, name, n));
+    return e && dtd_entity_holds_markup(s->dtd, e) ? e : nullptr;
+}
+
+// The end of a reference to an entity holding markup at amp (its ';'), or NULL.
+char* markup_reference(dp_state* s, char* amp, char* end, quorvel_dtd_entity** entity) {
+    char* name = amp + 1;
+    char* q = name;
+    while (q < end && *q != ';' && *q && *q != '&' && *q != '<' && !dp_is_space(static_cast<unsigned char>(*q))) q++;
+    if (q >= end || *q != ';') return nullptr;
+    *entity = markup_entity(s, name, static_cast<size_t>(q - name));
+    return *entity ? q : nullptr;
+}
+
+bool entity_refused(dp_state* s, char* at, const char* format, const char* name) {
+    std::snprintf(s->message, sizeof s->message, format, name);
+    DP_FAIL(s, at);
+}
+
+// Parses the content of entity e in place of its reference at `at` (its
+// '&' in the text being read).
+bool include_entity(dp_state* s, quorvel_dtd_entity* e, char* at) {
+    const char* name = e->name;
+    for (size_t i = 0; i < s->entity_level; i++)
+        if (std::strcmp(s->entity_names[i], name) == 0)
+            return entity_refused(s, at, "recursive reference to entity '%.64s'", name);
+    if (s->entity_level >= sizeof s->entity_names / sizeof s->entity_names[0])
+        return entity_refused(s, at, "entity '%.64s' nested more than 10 entities deep", name);
+    size_t n = 0;
+    const char* text = dtd_replacement_text(s->dtd, e, &n);
+    if (!text) DP_FAIL_WHY(s, at, quorvel_dp_why::kMemory);
+    // The copy's padding is booked too: a bomb of small entities costs
+    // what it takes.
+    if (!dtd_account_expansion(s->dtd, 0, n + 64)) {
+        std::snprintf(s->message, sizeof s->message, "entity expansion exceeds the size limit");
+        DP_FAIL(s, at);
+    }
+    // A working copy with the padding the scanners read into; the
+    // replacement text itself holds the untouched bytes.
+    auto* copy = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 64));
+    if (!copy) DP_FAIL_WHY(s, at, quorvel_dp_why::kMemory);
+    std::memcpy(copy, text, n);
+    std::memset(copy + n, 0, 64);
+    if (!in_arena(s, copy) || !in_arena(s, copy + n + 63)) s->far = 1;
+
+    char* start = s->start;
+    char* cur = s->cur;
+    char* end = s->end;
+    const char* retained = s->retained;
+    int positions = s->positions;
+    int record_positions = s->record_positions;
+    int raw_in_source = s->raw_in_source;
+    size_t floor = s->depth_floor;
+    // Texts inside the entity add nothing to what the allowance is
+    // measured against: only the document's own text does.
+    size_t input = s->dtd->expansion_input;
+
+    s->start = s->cur = copy;
+    s->end = copy + n;
+    s->retained = text;
+    // Nothing inside has a place in the document's input.
+    s->positions = s->record_positions = s->raw_in_source = 0;
+    s->depth_floor = s->depth;
+    s->entity_names[s->entity_level++] = name;
+    s->merge_text = 1;
+
+    bool ok = true;
+    while (ok && s->cur < s->end) ok = general_step(s);
+    if (ok && s->depth > s->depth_floor) {
+        const dp_open& open = s->stack[s->depth - 1];
+        int pm = static_cast<int>(open.prefix_length > 64 ? 64 : open.prefix_length);
+        int m = static_cast<int>(open.name_length > 64 ? 64 : open.name_length);
+        std::snprintf(s->message, sizeof s->message, "element <%.*s%s%.*s> is not closed", pm,
+                      open.name - 1 - open.prefix_length, pm ? ":" : "", m, open.name);
+        ok = false;
+    }
+
+    s->entity_level--;
+    s->start = start;
+    s->cur = cur;
+    s->end = end;
+    s->retained = retained;
+    s->positions = positions;
+    s->record_positions = record_positions;
+    s->raw_in_source = raw_in_source;
+    s->depth_floor = floor;
+    s->dtd->expansion_input = input;
+    if (ok) return true;
+    // The cause found inside, placed at the reference; an inner entity's
+    // failure names that entity already.
+    static constexpr char kHead[] = "in the replacement text of entity '";
+    if (std::strncmp(s->message, kHead, sizeof kHead - 1) == 0) DP_FAIL(s, at);
+    char cause[sizeof s->message];
+    std::snprintf(cause, sizeof cause, "%s", s->message[0] ? s->message : s->fail_why ? s->fail_why : "malformed content");
+    int head = std::snprintf(s->message, sizeof s->message, "in the replacement text of entity '%.64s': ", name);
+    if (head > 0 && static_cast<size_t>(head) < sizeof s->message) {
+        size_t room = sizeof s->message - static_cast<size_t>(head);
+        size_t n = std::strlen(cause);
+        if (n >= room) n = room - 1;
+        std::memcpy(s->message + head, cause, n);
+        s->message[static_cast<size_t>(head) + n] = '\0';
+    }
+    DP_FAIL(s, at);
+}
+
+// A text run [a, b) with references to entities holding markup: the text
+// between them as usual, each entity's content parsed in its place.
+bool text_with_markup(dp_state* s, char* a, char* b) {
+    char* piece = a;
+    char* q = a;
+    auto text = [s](char* from, char* to) {
+        size_t len = static_cast<size_t>(to - from);
+        bool has_amp = std::memchr(from, '&', len) != nullptr;
+        bool has_cr = std::memchr(from, '\r', len) != nullptr;
+        return make_text(s, from, to, has_amp, has_cr, position_of(s, from), true);
+    };
+    while (q < b) {
+        auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
+        if (!amp) break;
+        quorvel_dtd_entity* e = nullptr;
+        char* semicolon = markup_reference(s, amp, b, &e);
+        if (!semicolon) {
+            q = amp + 1;
+            continue;
+        }
+        if (amp > piece) DP_TRY(text(piece, amp));
+        *amp = '\0';
+        DP_TRY(include_entity(s, e, amp));
+        piece = q = semicolon + 1;
+    }
+    if (piece < b) DP_TRY(text(piece, b));
+    return true;
+}
+
+// Whether the run [a, b) references an entity holding markup.
+bool references_markup(dp_state* s, char* a, char* b) {
+    if (!has_markup_entities(s)) return false;
+    for (char* q = a; q < b;) {
+        auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
+        if (!amp) return false;
+        quorvel_dtd_entity* e = nullptr;
+        if (markup_reference(s, amp, b, &e)) return true;
+        q = amp + 1;
+    }
+    return false;
+}
 
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
 // to be overwritten with NUL, a '&' already overwritten, or the NUL at the
@@ -210,6 +425,8 @@ bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t positi
     const char* content = a;
     size_t len = static_cast<size_t>(b - a);
     if (amp && with_dtd && s->dtd) {
+        if (references_markup(s, a, b)) [[unlikely]]
+            return text_with_markup(s, a, b);
         size_t quick_length = 0;
         // Back into the run when it fits, else into the pool. A run without
         // CR goes to quick_expand first: it declines any character reference

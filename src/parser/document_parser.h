@@ -219,6 +219,17 @@ struct dp_state {
     size_t scratch_capacity;
     quick_entity quick_cache[kQuickCacheSlots];  // expansions of entities met in runs
 
+    // Entities holding markup, included as content: 0 not yet known, 1 the
+    // DTD declares none, 2 some. While one is parsed, the cursor runs over a
+    // copy of its replacement text; depth_floor is the depth at its
+    // reference (its end tags may close nothing below), and the names being
+    // included, outermost first, catch a recursive reference.
+    int markup_entities;
+    int merge_text;  // a text placed next to a text node joins it (entity content)
+    size_t depth_floor;
+    size_t entity_level;
+    const char* entity_names[10];
+
     char* fail_at;
     size_t lt;
     size_t quotes;

@@ -211,9 +211,13 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
             out += q + 1 - p;
         } else {
             // Only one level here: an entity inside a replacement text is
-            // the DTD path's (its nesting, recursion and memo rules).
+            // the DTD path's (its nesting, recursion and memo rules), and so
+            // is one whose replacement text holds markup (refused there).
             if (entity) return nullptr;
-            *work += e->value_length;
+            size_t text_length = 0;
+            const char* text = dtd_replacement_text(s->dtd, e, &text_length);
+            if (!text || std::memchr(text, '<', text_length)) return nullptr;
+            *work += text_length;
             uint64_t word = 0;
             std::memcpy(&word, name, name_length < 8 ? name_length : 8);
             quick_entity& slot = s->quick_cache[quick_slot(word, name_length)];
@@ -221,9 +225,9 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
                 if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) return nullptr;
                 out = static_cast<char*>(std::memcpy(out, slot.text, slot.length)) + slot.length;
             } else {
-                if (!(out = quick_reserve(s, out, e->value_length + static_cast<size_t>(end - q) + 16))) return nullptr;
+                if (!(out = quick_reserve(s, out, text_length + static_cast<size_t>(end - q) + 16))) return nullptr;
                 char* from = out;
-                if (!(out = quick_level(s, out, e->value, e->value + e->value_length, e, work, false))) return nullptr;
+                if (!(out = quick_level(s, out, text, text + text_length, e, work, false))) return nullptr;
                 size_t n = static_cast<size_t>(out - from);
                 // 16 spare bytes: quick_top copies whole blocks.
                 if (char* kept = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 16))) {
@@ -352,7 +356,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                 }
             }
             if (e) {
-                *work += e->value_length;
+                *work += e->replacement_length;  // made when the slot was filled
                 if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) return nullptr;
                 copy_blocks(out, slot.text, slot.length);
                 out += slot.length;

@@ -140,7 +140,7 @@ __attribute__((noinline)) bool attribute_value(dp_state* s, quorvel_attribute* a
             }
             if (!decoded) {
                 quorvel_string_view view{stored, len};
-                if ((decoded = quorvel_decode_entities_view_with_dtd(&view, s->dtd, s->pool))) quick_length = std::strlen(decoded);
+                if ((decoded = quorvel_decode_attribute_view_with_dtd(&view, s->dtd, s->pool))) quick_length = std::strlen(decoded);
             }
         }
         if (decoded) {
@@ -506,6 +506,11 @@ namespace quorvel_dp {
 
 bool dp_end_tag(dp_state* s, char* lt) {
     char* p = lt + 2;
+    if (s->depth <= s->depth_floor && s->entity_level) [[unlikely]] {
+        // Inside an entity's content, at the element that holds its reference.
+        std::snprintf(s->message, sizeof s->message, "end tag closes an element opened outside the entity");
+        DP_FAIL(s, p);
+    }
     if (s->depth && s->stack[s->depth - 1].prefix_length != kNoFastClose) {
         // The usual case: the name of the open element exactly as written.
         dp_open& top = s->stack[s->depth - 1];

@@ -102,6 +102,7 @@ struct quorvel_pull {
     size_t fed;
     FILE* file;
     char* file_buffer;  // stdio buffer of the file
+    char* path;         // the file's path as given (work copy), for messages; NULL for memory input
     char read_buffer[kReadChunk];
     int exhausted;
     int error;
@@ -250,14 +251,30 @@ void on_end_prefix_mapping(void* user, const char* prefix) {
     if (quorvel_pull_event* e = push(p, QUORVEL_PULL_END_PREFIX_MAPPING)) e->name = keep(p, prefix);
 }
 
-void on_error(void* user, const char* message, int, int) {
+void on_error(void* user, const char* message, int line, int column) {
     quorvel_pull* p = self(user);
+    // The cause with where it is, as the document parser says it, and the
+    // file it reads.
+    char text[800];
+    // Memory running out has no place in the document.
+    bool placed = std::strcmp(message, "out of memory") != 0;
+    int n = !placed ? std::snprintf(text, sizeof text, "%s", message)
+          : p->path ? std::snprintf(text, sizeof text, "%s (line %d, column %d) in file '%.400s'", message, line, column, p->path)
+                    : std::snprintf(text, sizeof text, "%s (line %d, column %d)", message, line, column);
+    size_t length = n < 0 ? 0 : static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1;
     // Only a fatal error ends the stream; a repeated attribute is reported
     // among the events and reading goes on, from memory or from a file.
-    if (p->sax->error_flag) p->error = 1;
+    if (p->sax->error_flag) {
+        p->error = 1;
+        if (placed) {
+            quorvel_set_last_errorf("XML parse error: %s", text);
+            last_error_line = line;
+            last_error_column = column;
+        }
+    }
     quorvel_pull_event* e = push(p, QUORVEL_PULL_ERROR);
     if (!e) return;
-    e->text = fill_arena(p).copy(message, std::strlen(message));
+    e->text = fill_arena(p).copy(text, length);
     e->text_length = e->text ? std::strlen(e->text) : 0;
     e->borrowed = 0;
     if (!e->text) lost_event(p);
@@ -444,6 +461,8 @@ QUORVEL_API quorvel_pull* quorvel_pull_new_file_flags(const char* path, int skip
         return nullptr;
     }
     p->file = f;
+    size_t path_length = std::strlen(path);
+    if ((p->path = static_cast<char*>(quorvel_work_alloc(path_length + 1)))) std::memcpy(p->path, path, path_length + 1);
     // Reads stay 256 bytes each; stdio serves them from a larger buffer.
     p->file_buffer = static_cast<char*>(quorvel_work_alloc(kFileBuffer));
     if (!p->file_buffer) {
@@ -560,6 +579,7 @@ QUORVEL_API void quorvel_pull_free(quorvel_pull* p) {
     if (!p) return;
     if (p->file) std::fclose(p->file);
     quorvel_work_free(p->file_buffer);
+    quorvel_work_free(p->path);
     quorvel_sax_parser_free(p->sax);
     p->arenas[0].release();
     p->arenas[1].release();

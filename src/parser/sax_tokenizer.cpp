@@ -211,12 +211,13 @@ inline void count_before_rewrite(quorvel_sax_parser* p, const char* at) {
 }
 
 void position_of(quorvel_sax_parser* p, const char* at, int* line, int* column) {
-    if ((p->skip_flags & 0x10) || !at) {
+    if (p->skip_flags & 0x10) {
         *line = 1;
         *column = 1;
         return;
     }
-    advance_count(p, static_cast<size_t>(at - p->input));
+    // No place (a window emptied to nothing has no bytes): where the count stands.
+    if (at) advance_count(p, static_cast<size_t>(at - p->input));
     // Reports carry int positions: past INT_MAX they stay at INT_MAX.
     *line = p->line < INT_MAX ? static_cast<int>(p->line) : INT_MAX;
     *column = p->column < INT_MAX ? static_cast<int>(p->column) : INT_MAX;
@@ -741,10 +742,19 @@ step end_tag(quorvel_sax_parser* p, const char* cur, const char* end) {
     if (p->depth == 0) return fail(p, name, "Closing tag without matching open");
     const sax_frame& f = p->frames[p->depth - 1];
     size_t n = static_cast<size_t>(q - name);
-    if (n != f.name_length || std::memcmp(name, f.name, n) != 0) return fail(p, name, "Mismatched closing tag");
+    bool mismatch = n != f.name_length || std::memcmp(name, f.name, n) != 0;
     q = skip_space(q, end);
     if (q >= end) return final ? fail(p, q, "Unterminated closing tag") : wait_for(p, sax_wait::end_tag, cur, q);
     if (*q != '>') return fail(p, q, "Expected '>' after closing tag name");
+    if (mismatch) {
+        // As the document parser says it (both names) and where (past the
+        // tag's '>').
+        char message[320];
+        std::snprintf(message, sizeof message, "Opening and ending tag mismatch: expected </%.*s>, got </%.*s>",
+                      static_cast<int>(f.name_length > 128 ? 128 : f.name_length), f.name,
+                      static_cast<int>(n > 128 ? 128 : n), name);
+        return fail(p, q + 1, message);
+    }
     p->pos = static_cast<size_t>(q + 1 - p->input);
     close_element(p);
     return step::done;
@@ -1117,7 +1127,11 @@ int sax_run(quorvel_sax_parser* p) {
             p->wait = sax_wait::none;
             if (!p->is_final) return 0;
             if (p->depth > 0) {
-                fail(p, end, "Unterminated element");
+                const sax_frame& f = p->frames[p->depth - 1];
+                char message[200];
+                std::snprintf(message, sizeof message, "unexpected end of input: element <%.*s> is not closed",
+                              static_cast<int>(f.name_length > 128 ? 128 : f.name_length), f.name);
+                fail(p, end, message);
                 return -1;
             }
             if (!p->root_seen) {

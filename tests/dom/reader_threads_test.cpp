@@ -31,7 +31,9 @@ std::string make_document() {
     return s + "</r>";
 }
 
-std::string expected_long(int i) { return "x < y && A" + std::to_string(i) + " Example &amp; Co"; }
+// The entity's replacement text is "Example &amp; Co" (its character
+// reference expanded when declared), whose reference expands in turn.
+std::string expected_long(int i) { return "x < y && A" + std::to_string(i) + " Example & Co"; }
 
 // Starts every thread's body at once, so that first reads meet.
 void run_together(const std::function<void(int)>& body) {
@@ -108,7 +110,7 @@ TEST(ReaderThread, SerializingWhileOthersReadAttributes) {
     EXPECT_EQ(wrong.load(), 0);
     ASSERT_FALSE(outputs[0].empty());
     for (int t = 2; t < kThreads; t += 2) EXPECT_EQ(outputs[t], outputs[0]);
-    EXPECT_NE(outputs[0].find("long=\"x &lt; y &amp;&amp; A0 Example &amp;amp; Co\""), std::string::npos);
+    EXPECT_NE(outputs[0].find("long=\"x &lt; y &amp;&amp; A0 Example &amp; Co\""), std::string::npos);
     quorvel_document_free(doc);
 }
 

@@ -153,11 +153,11 @@ TEST(Iterparse, ErrorsEndTheIteration) {
         const char* error;
     };
     const error_case cases[] = {
-        {"<r><a>", 0, 0, "Unterminated element"},
-        {"<r><a></b></r>", 0, 0, "Mismatched closing tag"},
-        {"<r><a x='1' x='2'/></r>", 0, 0, "Attribute x redefined"},
-        {"<r/><r/>", 1, 0, "Extra content after the root element"},
-        {"  ", 0, 0, "No root element"},
+        {"<r><a>", 0, 0, "unexpected end of input: element <a> is not closed (line 1, column 7)"},
+        {"<r><a></b></r>", 0, 0, "Opening and ending tag mismatch: expected </a>, got </b> (line 1, column 11)"},
+        {"<r><a x='1' x='2'/></r>", 0, 0, "Attribute x redefined (line 1, column 13)"},
+        {"<r/><r/>", 1, 0, "Extra content after the root element (line 1, column 5)"},
+        {"  ", 0, 0, "No root element (line 1, column 3)"},
         {"<r><a/></r>", 2, 0, "unsupported iterparse mode"},
     };
     for (const error_case& c : cases) {

@@ -103,21 +103,25 @@ TEST(PullParser, FilesOfEveryLengthAroundTheReadSize) {
 
 TEST(PullParser, RepeatedAttributeIsReportedAndReadingGoesOn) {
     std::string doc = "<r><a x='1' x='2'/>" + std::string(600, ' ') + "<b/></r>";
-    std::string expected = "0 r\n7[Attribute x redefined]\n0 a\n1 a\n";
+    std::string expected = "0 r\n7[Attribute x redefined (line 1, column 13)]\n0 a\n1 a\n";
     std::string path = temp_file("quorvel_pull_dup.xml", doc);
     quorvel_pull* file = quorvel_pull_new_file(path.c_str());
     quorvel_pull* memory = quorvel_pull_new(doc.data(), doc.size());
     std::string m = drain(memory);
     EXPECT_EQ(m.substr(0, expected.size()), expected);
     EXPECT_NE(m.find("0 b\n1 b\n1 r\n6\n"), std::string::npos);
-    EXPECT_EQ(drain(file), m);
+    // The file reader names its file after the position.
+    std::string named = m;
+    std::string position = "(line 1, column 13)";
+    named.insert(named.find(position) + position.size(), " in file '" + path + "'");
+    EXPECT_EQ(drain(file), named);
     quorvel_pull_free(file);
     quorvel_pull_free(memory);
     std::remove(path.c_str());
 
     // A fatal error ends the stream after its event.
     quorvel_pull* p = quorvel_pull_new("<r></s><x/>", 11);
-    EXPECT_EQ(drain(p), "0 r\n7[Mismatched closing tag]\n");
+    EXPECT_EQ(drain(p), "0 r\n7[Opening and ending tag mismatch: expected </r>, got </s> (line 1, column 8)]\n");
     quorvel_pull_free(p);
     p = quorvel_pull_new_flags("<r a='1' a='2'/>", 16, 0x08);
     EXPECT_EQ(drain(p), "0 r\n1 r\n6\n");
@@ -206,7 +210,14 @@ TEST(PullParser, BatchesOfEverySizeMatchSingleEvents) {
                     }
                 }
                 if (!chars.empty()) got += "2[" + chars + "]\n";
-                EXPECT_EQ(got, expected) << "size " << size << " source " << source;
+                // A file reader's errors name the file.
+                std::string from_file = expected;
+                for (size_t at = 0; source && (at = from_file.find(")]\n", at)) != std::string::npos; at += 3) {
+                    std::string named = ") in file '" + path + "'";
+                    from_file.replace(at, 1, named);
+                    at += named.size() - 1;
+                }
+                EXPECT_EQ(got, from_file) << "size " << size << " source " << source;
                 quorvel_pull_free(p);
             }
         }

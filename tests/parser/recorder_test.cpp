@@ -105,8 +105,9 @@ TEST(SaxRecorder, ErrorsAndReset) {
     ASSERT_GE(count, 1u);
     EXPECT_EQ(rec[count - 1].kind, 10);
     EXPECT_EQ(rec[count - 1].line, 2u);
-    EXPECT_EQ(rec[count - 1].column, 3u);
-    EXPECT_EQ(arena_bytes(r).substr(rec[count - 1].text_off, rec[count - 1].text_len), "Mismatched closing tag");
+    EXPECT_EQ(rec[count - 1].column, 5u);
+    EXPECT_EQ(arena_bytes(r).substr(rec[count - 1].text_off, rec[count - 1].text_len),
+              "Opening and ending tag mismatch: expected </r>, got </x>");
 
     EXPECT_EQ(quorvel_sax_recorder_feed(r, "<r/>", 4, 1), QUORVEL_ERR_PARSE);
     quorvel_sax_recorder_records(r, &count);
@@ -124,7 +125,7 @@ TEST(SaxRecorder, ErrorsAndReset) {
     sax_test::event_log quiet;
     replay(r, quiet);
     EXPECT_EQ(quiet.errors, 1);
-    EXPECT_NE(quiet.str().find("error Mismatched closing tag @1:1"), std::string::npos);
+    EXPECT_NE(quiet.str().find("error Opening and ending tag mismatch: expected </r>, got </s> @1:1"), std::string::npos);
     quorvel_sax_recorder_free(r);
 }
 

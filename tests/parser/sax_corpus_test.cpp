@@ -80,13 +80,23 @@ TEST(StreamingConformance, RecorderReproducesTheEvents) {
 
 // The SAX log without what the pull parser does not carry: start_document
 // and error positions.
-std::string without_positions(const std::string& events) {
+// The SAX log as a pull reader reports it: no start_document, and each
+// error's position in its text, as "(line L, column C)" followed by file
+// (" in file '...'" for a file reader; out of memory has no position).
+std::string as_pull_events(const std::string& events, const std::string& file = "") {
     std::string out;
     std::istringstream lines(events);
     std::string line;
     while (std::getline(lines, line)) {
         if (line == "start_document") continue;
-        if (line.rfind("error ", 0) == 0) line = line.substr(0, line.rfind(" @"));
+        size_t at = line.rfind(" @");
+        if (line.rfind("error ", 0) == 0 && at != std::string::npos) {
+            std::string where = line.substr(at + 2);
+            size_t colon = where.find(':');
+            line = line.substr(0, at);
+            if (line != "error out of memory")
+                line += " (line " + where.substr(0, colon) + ", column " + where.substr(colon + 1) + ")" + file;
+        }
         out += line + "\n";
     }
     return out;
@@ -121,10 +131,12 @@ TEST(StreamingConformance, PullParserReproducesTheEvents) {
                         ("quorvel_pull_corpus_" + std::to_string(getpid()) + ".xml")).string();
     for (const input& in : inputs()) {
         SCOPED_TRACE(in.name);
-        std::string expected = without_positions(sax_test::parse_in_chunks(in.text, 0).events);
+        std::string events = sax_test::parse_in_chunks(in.text, 0).events;
+        std::string expected = as_pull_events(events);
         if (in.text.empty()) continue;  // a pull parser needs a text
         quorvel_pull* memory = quorvel_pull_new(in.text.data(), in.text.size());
         ASSERT_EQ(pull_events(memory), expected);
+        expected = as_pull_events(events, " in file '" + path + "'");
         quorvel_pull_free(memory);
         {
             std::ofstream f(path, std::ios::binary);

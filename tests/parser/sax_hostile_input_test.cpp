@@ -244,7 +244,7 @@ TEST(SaxNames, AnEmptyPrefixOrLocalPartIsRefused) {
     quorvel_pull_event* e = quorvel_pull_next(p);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->kind, QUORVEL_PULL_ERROR);
-    EXPECT_STREQ(e->text, "Empty local part in name");
+    EXPECT_STREQ(e->text, "Empty local part in name (line 1, column 5)");
     quorvel_pull_free(p);
 }
 
@@ -257,9 +257,9 @@ TEST(SaxPositions, LinesAndColumnsPastTheIntRangeSaturate) {
         const char* error;
     };
     const position_case cases[] = {
-        {INT_MAX - 1, 1, "<r>\n\n\n</x>", "@2147483647:3"},
+        {INT_MAX - 1, 1, "<r>\n\n\n</x>", "@2147483647:5"},
         {1, INT_MAX - 2, "<r>    </x>", "@1:2147483647"},
-        {INT_MAX - 1, 1, "<r>\n</x>", "@2147483647:3"},
+        {INT_MAX - 1, 1, "<r>\n</x>", "@2147483647:5"},
     };
     for (const position_case& c : cases) {
         sax_test::event_log log;

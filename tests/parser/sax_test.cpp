@@ -31,7 +31,7 @@ TEST(SaxParser, EventOrderOfSmallDocuments) {
         {"<?xml version='1.0'?><r><?xml in content?></r>",
          "start_document\nstart r\npi[xml][in content]\nend r\nend_document\n"},
         {"<a>x</a>", "start_document\nstart a\nchars[x]\nend a\nend_document\n"},
-        {"<a><b>", "start_document\nstart a\nstart b\nerror Unterminated element @1:7\n"},
+        {"<a><b>", "start_document\nstart a\nstart b\nerror unexpected end of input: element <b> is not closed @1:7\n"},
         {"<r>a &amp; b &lt;&#65;&#x42;&quot;&apos;&gt;</r>",
          "start_document\nstart r\nchars[a & b <AB\"'>]\nend r\nend_document\n"},
         // Undeclared references stay as written; the rest still decode.
@@ -96,11 +96,11 @@ TEST(SaxParser, ErrorTextsAndPositions) {
         {"<r a=1/>", "error Expected quote for attribute value @1:6"},
         {"<r a='1", "error Unterminated attribute value @1:8"},
         {"<r></1>", "error Expected closing tag name @1:6"},
-        {"<r></s>", "error Mismatched closing tag @1:6"},
-        {"<r></rr>", "error Mismatched closing tag @1:6"},
+        {"<r></s>", "error Opening and ending tag mismatch: expected </r>, got </s> @1:8"},
+        {"<r></rr>", "error Opening and ending tag mismatch: expected </r>, got </rr> @1:9"},
         {"<r></r x>", "error Expected '>' after closing tag name @1:8"},
         {"<r></r ", "error Unterminated closing tag @1:8"},
-        {"<r>text", "error Unterminated element @1:8"},
+        {"<r>text", "error unexpected end of input: element <r> is not closed @1:8"},
         {"<r><", "error Unterminated element @1:5"},
         // A document needs exactly one root element.
         {"", "error No root element @1:1"},
