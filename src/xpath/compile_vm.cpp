@@ -90,7 +90,16 @@ const char* attribute_step_name(const ast* e) {
     if (e->type == AST_RELATIVE_PATH && e->count == 1) e = e->children[0];
     if (e->type != AST_STEP || e->axis != AXIS_ATTRIBUTE || e->count != 1) return nullptr;
     const ast* t = e->children[0];
-    if (t->type != AST_NAME_TEST || t->prefix || !t->local_name || !t->local_name[0]) return nullptr;
+    if (t->type != AST_NAME_TEST || !t->local_name || !t->local_name[0]) return nullptr;
+    if (t->prefix) {
+        // The xml prefix names one namespace everywhere, and no other
+        // prefix may name it: its attributes are stored under these names.
+        if (std::strcmp(t->prefix, "xml") != 0) return nullptr;
+        static constexpr const char* kXmlAttributes[] = {"xml:id", "xml:lang", "xml:space", "xml:base"};
+        for (const char* q : kXmlAttributes)
+            if (!std::strcmp(q + 4, t->local_name)) return q;
+        return nullptr;
+    }
     if (std::strchr(t->local_name, ':') || !std::strcmp(t->local_name, "xmlns")) return nullptr;
     return t->local_name;
 }

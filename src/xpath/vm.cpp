@@ -465,6 +465,7 @@ struct machine {
     const uint8_t* ip;
     bool namespaces_in_use;
     bool failed = false;  // a predicate could not be decided: decline
+    uint64_t visited = 0;  // nodes the steps' walks and index searches met
     // Inside sum(): attribute steps add their values here instead of
     // making nodes (summing stays true while every value is a plain integer).
     bool summing = false;
@@ -666,11 +667,16 @@ const quorvel_element_index* index_for(quorvel_document* doc) {
 // cannot answer (the caller walks).
 bool search_index(machine& m, const quorvel_element_index* index, const test& t, const predicate* preds,
                   size_t count, nodeset* out, bool* ok, bool* nested) {
-    const quorvel_element_index_name* entry = quorvel_element_index_find_name(index, t.name, std::strlen(t.name));
-    if (!entry) return true;  // no element has the name
-    quorvel_element* const* members = entry->elements;
-    const uint32_t* positions = entry->positions;
-    size_t member_count = entry->count;
+    // Any element (*): only an attribute predicate can narrow the search.
+    // A prefixed name is looked up by its local name, its namespace tested
+    // on each member.
+    bool any_element = t.kind == VM_TEST_ANY_ELEMENT;
+    const quorvel_element_index_name* entry =
+        any_element ? nullptr : quorvel_element_index_find_name(index, t.name, std::strlen(t.name));
+    if (!entry && !any_element) return true;  // no element has the name
+    quorvel_element* const* members = entry ? entry->elements : nullptr;
+    const uint32_t* positions = entry ? entry->positions : nullptr;
+    size_t member_count = entry ? entry->count : SIZE_MAX;
     // An attribute entry narrows the search further; an empty value is not
     // grouped, so that one search walks its name entry instead.
     for (size_t p = 0; p < count; p++) {
@@ -696,6 +702,7 @@ bool search_index(machine& m, const quorvel_element_index* index, const test& t,
         member_count = v->count;
         break;
     }
+    if (!members) return false;  // nothing narrowed a search of every element: the caller walks
     quorvel_element* last = nullptr;
     bool any = false;
     uint32_t kept_end = 0;  // the last element of the last kept one's subtree
@@ -704,6 +711,7 @@ bool search_index(machine& m, const quorvel_element_index* index, const test& t,
         if (e == last) continue;  // an element listed once per attribute of the name
         last = e;
         auto* n = reinterpret_cast<quorvel_node*>(e);
+        m.visited++;
         if (!test_matches(t, n) || !all_pass(preds, count, n)) continue;
         uint32_t position = positions[i];
         if (position >= index->element_count) {
@@ -1066,9 +1074,14 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // order, so positions count the same): only they are filtered.
     const quorvel_element_index_name* candidates = nullptr;
     bool from_index = false;
-    if (input->count == 1 && t.kind == VM_TEST_NAME && !(flags & kXpathVmFromDescendants) &&
-        (axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF) && c->document &&
-        input->items[0] == xpath_document_node(c->document)) {
+    // Every element (*) is searched through the index only when an
+    // attribute predicate narrows it, as in //*[@id = $v/@ref]; a prefixed
+    // name through its local name's entry.
+    if (input->count == 1 &&
+        (t.kind == VM_TEST_NAME || (t.kind == VM_TEST_QNAME && t.name) ||
+         (t.kind == VM_TEST_ANY_ELEMENT && all_simple && count)) &&
+        !(flags & kXpathVmFromDescendants) && (axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF) &&
+        c->document && input->items[0] == xpath_document_node(c->document)) {
         if (all_simple) {
             m.sinking = to_aggregate;  // one input, in document order
             if (const quorvel_element_index* index = index_for(c->document))
@@ -1117,6 +1130,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         quorvel_node* n = input->items[i];
         if (all_simple) {
             auto take = [&](quorvel_node* x) {
+                m.visited++;
                 if (!all_pass(preds, count, x)) return 0;
                 return (ok = m.put(out, x)) ? 1 : -1;
             };
@@ -1146,6 +1160,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
                 each_on_axis(axis, t, x,
                              [&](quorvel_node* y) { return (ok = xpath_nodeset_add_fast(scratch, y) != 0) ? 1 : -1; });
             }
+            m.visited += scratch->count;
             for (size_t p = 0; ok && p < count && scratch->count; p++) ok = filter(m, scratch, preds[p]);
             for (size_t k = 0; ok && k < scratch->count; k++) ok = m.put(out, scratch->items[k]);
             return ok;
@@ -1499,6 +1514,8 @@ quorvel_xpath_result* run(machine& m) {
 
 const quorvel_element_index* xpath_element_index_for(quorvel_document* document) { return index_for(document); }
 
+thread_local uint64_t xpath_vm_nodes_visited = 0;
+
 void xpath_vm_set_enabled(int enabled) { __atomic_store_n(&g_vm_enabled, enabled ? 1 : 0, __ATOMIC_RELAXED); }
 
 int xpath_vm_enabled() { return __atomic_load_n(&g_vm_enabled, __ATOMIC_RELAXED); }
@@ -1518,6 +1535,7 @@ quorvel_xpath_result* run_program(const quorvel_xpath_program* program, quorvel_
     c->vm_runs++;
     quorvel_xpath_result* r = run(m);
     c->vm_runs--;
+    xpath_vm_nodes_visited += m.visited;
     if (!r) {
         c->depth = depth;
         // An evaluation inside failed: the tree-walker will meet the same

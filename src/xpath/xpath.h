@@ -975,6 +975,9 @@ quorvel_xpath_result* xpath_vm_run(quorvel_xpath_tree* tree, quorvel_xpath_conte
 // the tree-walker: NULL when the machine has none for that path or
 // declines, and the tree-walker then evaluates it as usual.
 quorvel_xpath_result* xpath_vm_run_path(quorvel_xpath_context* context, const quorvel_xpath_ast_node* path);
+// Nodes the machine's steps met on this thread (walked, or read from the
+// element index), so that tests can tell how its work grows.
+extern thread_local uint64_t xpath_vm_nodes_visited;
 // How many paths of a tree (the whole tree among them) the machine runs.
 size_t xpath_vm_path_count(const quorvel_xpath_ast_node* root);
 // Process-wide switch (on by default) for comparing the machine with the
