@@ -1666,6 +1666,51 @@ bool load_closure(compiler* c) {
     return !c->failed;
 }
 
+// The symbol space of a component's local name: types share one; 0 for a
+// name that is no component.
+int space_of(const char* l) {
+    if (!l) return 0;
+    if (!std::strcmp(l, "simpleType") || !std::strcmp(l, "complexType")) return 1;
+    if (!std::strcmp(l, "element")) return 2;
+    if (!std::strcmp(l, "attribute")) return 3;
+    if (!std::strcmp(l, "group")) return 4;
+    if (!std::strcmp(l, "attributeGroup")) return 5;
+    if (!std::strcmp(l, "notation")) return 6;
+    return 0;
+}
+
+// Whether a document of the compilation that the override element loaded
+// (or one that document includes or overrides in turn) declares a
+// component of the kind and name of e: an override child that replaces
+// nothing is not part of the schema.
+bool overrides_something(const compiler* c, quorvel_element* over, quorvel_element* e) {
+    const int space = space_of(local_of(e));
+    const char* name = attr(e, "name");
+    if (!space || !name) return false;
+    // The documents reached from the override element, found through the
+    // load records (each names the document that loaded it).
+    quorvel_grow_array<uint64_t> reached;
+    bool found = false;
+    for (uint64_t i = 0; i < c->docs.count && !found; i++) {
+        const xsd_loaded_doc& d = c->docs.data[i];
+        bool below = d.via == over;
+        for (size_t k = 0; !below && k < reached.count; k++) below = d.loaded_by == reached.data[k] + 1;
+        if (!below) continue;
+        if (!reached.push(i)) {
+            found = true;  // without memory the child is kept
+            break;
+        }
+        for (quorvel_element* k = xsd_first_child_element(d.root); k && !found; k = xsd_next_element(k)) {
+            if (!in_schema_ns(k)) continue;
+            const char* l = local_of(k);
+            const char* n = attr(k, "name");
+            found = n && space_of(l) == space && !std::strcmp(n, name);
+        }
+    }
+    reached.release();
+    return found;
+}
+
 bool build_decl_table(compiler* c) {
     auto* table = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     if (!table) return false;
@@ -1696,6 +1741,9 @@ bool build_decl_table(compiler* c) {
             }
             const char* l = in_schema_ns(ch) ? local_of(ch) : nullptr;
             const char* name = l ? attr(ch, "name") : nullptr;
+            // An override child that replaces nothing is no component.
+            if (name && quorvel_element_parent(ch) != d.root && !overrides_something(c, quorvel_element_parent(ch), ch))
+                name = nullptr;
             if (name)
                 for (const auto& k : kKinds)
                     if (std::strcmp(k.local, l) == 0) {
@@ -1836,11 +1884,25 @@ bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_eleme
 // Captures the children of an override element after the document it
 // names (and the documents that one reaches): being read last, each is the
 // one every lookup of its kind and name finds.
+// A child that replaces nothing in the documents the override reads is
+// left out; two children of one kind and name replace one component twice
+// and refuse the schema.
 void capture_overrides(compiler* c, quorvel_element* override) {
     for (quorvel_element* e = xsd_first_child_element(override); e && !c->failed; e = xsd_next_element(e)) {
         if (!in_schema_ns(e)) continue;
         const char* l = local_of(e);
-        if (l && std::strcmp(l, "defaultOpenContent") != 0 && counted(l) && !is_load(l)) capture_component(c, e, l);
+        if (!l || std::strcmp(l, "defaultOpenContent") == 0 || !counted(l) || is_load(l)) continue;
+        const char* name = attr(e, "name");
+        for (quorvel_element* k = xsd_first_child_element(override); k != e && name; k = xsd_next_element(k)) {
+            const char* kn = in_schema_ns(k) ? attr(k, "name") : nullptr;
+            if (kn && !std::strcmp(kn, name) && space_of(local_of(k)) == space_of(l) && space_of(l)) {
+                xsd_error_site(e);
+                fail(c, "src-override: the override element replaces the %s '%.200s' twice", l, name);
+                return;
+            }
+        }
+        if (!overrides_something(c, override, e)) continue;
+        capture_component(c, e, l);
     }
 }
 

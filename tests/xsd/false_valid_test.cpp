@@ -459,4 +459,64 @@ TEST(XsdFalseValid, UnresolvedReferenceInAnImportedDocument) {
     EXPECT_EQ(status, 0) << (x ? quorvel_xsd_error(x.get()) : "");
 }
 
+// An override child replaces the component of its kind and name in the
+// documents the override reads; one that replaces nothing is no part of the
+// schema, and two that replace one component refuse it.
+TEST(XsdFalseValid, OverrideKeepsOnlyWhatItReplaces) {
+    xsdtest::temp_folder dir("override-children");
+    dir.write("a.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:o' "
+                       "xmlns:o='urn:o'><xs:element name='doc' type='xs:string'/><xs:simpleType name='t'>"
+                       "<xs:restriction base='xs:int'/></xs:simpleType><xs:element name='v' type='o:t'/>"
+                       "<xs:attributeGroup name='g'><xs:attribute name='x'/></xs:attributeGroup></xs:schema>");
+    auto main = [&](const std::string& name, const std::string& children, const std::string& after = "") {
+        return dir.write(name, "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:o' "
+                               "xmlns:o='urn:o' version='1.1'><xs:override schemaLocation='a.xsd'>" +
+                                   children + "</xs:override>" + after + "</xs:schema>");
+    };
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(
+        main("m1.xsd", "<xs:element name='doc' type='xs:date'/><xs:element name='extra' type='xs:int'/>"
+                       "<xs:simpleType name='t'><xs:restriction base='xs:date'/></xs:simpleType>")
+            .c_str(),
+        &status));
+    ASSERT_EQ(status, 0) << (x ? quorvel_xsd_error(x.get()) : quorvel_last_error());
+    xsdtest::check_cases(x.get(), {
+                                      {"replaced element", "<doc xmlns='urn:o'>2024-01-01</doc>", 1, {}},
+                                      {"replaced type", "<v xmlns='urn:o'>2024-01-01</v>", 1, {}},
+                                      {"child replacing nothing",
+                                       "<extra xmlns='urn:o'>1</extra>",
+                                       0,
+                                       {"element 'extra' @1:22: element 'extra': not declared (strict)"}},
+                                  });
+    // A reference to a child that replaces nothing names no component.
+    x.reset(quorvel_xsd_compile_file(
+        main("m2.xsd", "<xs:element name='extra' type='xs:int'/>",
+             "<xs:element name='r'><xs:complexType><xs:sequence><xs:element ref='o:extra'/></xs:sequence>"
+             "</xs:complexType></xs:element>")
+            .c_str(),
+        &status));
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    const char* m = x ? quorvel_xsd_error(x.get()) : nullptr;
+    EXPECT_NE(std::string(m ? m : "").find("'{urn:o}extra' does not resolve"), std::string::npos) << (m ? m : "");
+    struct row {
+        const char* children;
+        const char* message;
+    } twice[] = {
+        {"<xs:element name='doc' type='xs:date'/><xs:element name='doc' type='xs:time'/>",
+         "src-override: the override element replaces the element 'doc' twice"},
+        {"<xs:simpleType name='t'><xs:restriction base='xs:date'/></xs:simpleType><xs:complexType name='t'/>",
+         "src-override: the override element replaces the complexType 't' twice"},
+        {"<xs:attributeGroup name='g'/><xs:element name='doc'/><xs:attributeGroup name='g'/>",
+         "src-override: the override element replaces the attributeGroup 'g' twice"},
+    };
+    int i = 0;
+    for (const row& r : twice) {
+        SCOPED_TRACE(r.children);
+        x.reset(quorvel_xsd_compile_file(main("t" + std::to_string(i++) + ".xsd", r.children).c_str(), &status));
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* t = x ? xsdtest::error_text(x.get()) : nullptr;
+        EXPECT_STREQ(t ? t : "", r.message);
+    }
+}
+
 }  // namespace
