@@ -1876,9 +1876,16 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             k.ns = quorvel_xpath_ns_set_new();
             if (k.ns) bind_ic_namespaces(k.ns, ic);
             find_simple_forms(k, ic);
+            // A path lost to memory is no syntax error: the validation
+            // then answers that memory ran out.
+            const size_t failures = quorvel_hooked_alloc_failures();
             if (ic->selector) {
                 k.selector = quorvel_xpath_compile(ic->selector);
-                if (!k.selector) {
+                if (!k.selector && quorvel_hooked_alloc_failures() != failures) {
+                    c.oom = true;
+                    k.broken = true;
+                    k.reported = true;
+                } else if (!k.selector) {
                     k.broken = true;
                     char text[256];
                     const char* msg = quorvel_last_error();
@@ -1890,7 +1897,11 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
                 if (!ic->fields[i]) continue;
                 k.fields[i] = quorvel_xpath_compile(ic->fields[i]);
-                if (!k.fields[i] && !k.reported) {
+                if (!k.fields[i] && quorvel_hooked_alloc_failures() != failures) {
+                    c.oom = true;
+                    k.broken = true;
+                    k.reported = true;
+                } else if (!k.fields[i] && !k.reported) {
                     k.broken = true;
                     char text[256];
                     const char* msg = quorvel_last_error();
