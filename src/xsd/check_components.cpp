@@ -93,69 +93,11 @@ int32_t space_of(const char* x) {
     return -1;
 }
 
-// Version-control attributes: minVersion and maxVersion are decided for a
-// processor of version 1.1 (the compiler reads the constructs of both
-// versions); the type and facet conditions are not decided here, so an
-// element carrying one may or may not be in the schema.
-constexpr char kVersioning[] = "http://www.w3.org/2007/XMLSchema-versioning";
-
-// A version number as a decimal: the integer and fraction parts, each cut
-// at nine digits (version numbers are short). false when it is not one.
-bool read_version(const char* v, uint64_t* whole, uint64_t* fraction) {
-    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
-    uint64_t w = 0, f = 0;
-    int wd = 0, fd = 0;
-    while (*v >= '0' && *v <= '9') {
-        if (wd < 9) w = w * 10 + static_cast<uint64_t>(*v - '0');
-        wd++;
-        v++;
-    }
-    if (*v == '.') {
-        v++;
-        while (*v >= '0' && *v <= '9') {
-            if (fd < 9) f = f * 10 + static_cast<uint64_t>(*v - '0'), fd++;
-            v++;
-        }
-    }
-    while (fd < 9) f *= 10, fd++;
-    while (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r') v++;
-    *whole = w;
-    *fraction = f;
-    return *v == '\0';
-}
-
-// -1, 0 or 1 for v below, at or above 1.1; 2 when v is not a version.
-int against_1_1(const char* v) {
-    uint64_t w, f;
-    if (!read_version(v, &w, &f)) return 2;
-    if (w != 1) return w < 1 ? -1 : 1;
-    return f < 100000000u ? -1 : f > 100000000u ? 1 : 0;
-}
-
-// Whether e or an element above it is left out by its version conditions,
-// or holds a condition not decided here.
-bool conditional(quorvel_element* e) {
-    for (; e; e = quorvel_element_parent(e))
-        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
-            const char* uri = quorvel_attribute_namespace_uri(a);
-            if (!uri || strcmp(uri, kVersioning) != 0) continue;
-            // The stored name carries the prefix.
-            const char* local = quorvel_attribute_get_name(a);
-            if (const char* colon = strchr(local, ':')) local = colon + 1;
-            const char* value = quorvel_attribute_get_value(e, a);
-            if (!strcmp(local, "minVersion")) {
-                int cmp = against_1_1(value);
-                if (cmp == 1 || cmp == 2) return true;
-            } else if (!strcmp(local, "maxVersion")) {
-                int cmp = against_1_1(value);
-                if (cmp != 1) return true;
-            } else if (!strcmp(local, "typeAvailable") || !strcmp(local, "typeUnavailable") ||
-                       !strcmp(local, "facetAvailable") || !strcmp(local, "facetUnavailable")) {
-                return true;
-            }
-        }
-    return false;
-}
+// Whether e is in the schema only under conditions not decided here. The
+// conditions of the versioning namespace are applied before any check runs
+// (xsd_apply_conditions takes out what they leave out), so every element
+// left is in the schema.
+bool conditional(quorvel_element*) { return false; }
 
 // For each document, whether it is read only through a conditional
 // element or document (its components may not be in the schema at all).

@@ -125,10 +125,16 @@ struct sg_member {
     quorvel_element* member;
 };
 
+struct sg_index;
+struct type_memo;
+
 struct ctx {
     colour_map* heads;  // global elements that head a substitution group
-    const sg_member* members;  // sorted by head; NULL when not gathered
-    size_t member_count;
+    // The members of each head, gathered when a head is first asked for;
+    // NULL when not gathered.
+    sg_index* members;
+    // The type of each element declaration asked for, found once.
+    type_memo* types;
     int in_all;  // all groups the comparison under way stands in
     quorvel_xsd* x;
     const xsd_decl_table* decls;
@@ -137,6 +143,9 @@ struct ctx {
     bool gave_up;  // a cap was passed: the comparison under way is not judged
     char detail[200];
 };
+
+// The members a head stands for, as (head, member) pairs (see sg_index).
+const sg_member* members_of(ctx* c, quorvel_element* head, size_t* n);
 
 int fail(ctx* c, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fail(ctx* c, const char* format, ...) {
@@ -457,8 +466,69 @@ bool same_fixed(const ctx* c, const tref& type, const char* a, const char* b) {
 
 // The type of an element declaration: its type attribute, its anonymous
 // type, its substitution group head's type, else xs:anyType.
-tref element_type(const ctx* c, quorvel_element* decl, int depth) {
+// Element declarations and the types they stand for, by address (open
+// addressing), so that a chain of substitution group heads is climbed once.
+struct type_memo {
+    quorvel_element** keys = nullptr;
+    tref* values = nullptr;
+    size_t mask = 0, count = 0;
+    size_t slot(quorvel_element* e) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(e) * 0x9E3779B97F4A7C15ull;
+        size_t i = static_cast<size_t>(h >> 20) & mask;
+        while (keys[i] && keys[i] != e) i = (i + 1) & mask;
+        return i;
+    }
+    const tref* get(quorvel_element* e) const {
+        if (!mask) return nullptr;
+        size_t i = slot(e);
+        return keys[i] ? &values[i] : nullptr;
+    }
+    void put(quorvel_element* e, const tref& t) {
+        if ((count + 1) * 2 > (mask ? mask + 1 : 0)) {
+            size_t cap = mask ? (mask + 1) * 2 : 64;
+            auto* k = static_cast<quorvel_element**>(quorvel_work_calloc(cap * sizeof(quorvel_element*)));
+            auto* v = static_cast<tref*>(quorvel_work_calloc(cap * sizeof(tref)));
+            if (!k || !v) {  // without memory the memo keeps what it has
+                quorvel_work_free(k);
+                quorvel_work_free(v);
+                return;
+            }
+            quorvel_element** ok = keys;
+            tref* ov = values;
+            size_t old_cap = mask ? mask + 1 : 0;
+            keys = k;
+            values = v;
+            mask = cap - 1;
+            for (size_t i = 0; i < old_cap; i++)
+                if (ok[i]) {
+                    size_t j = slot(ok[i]);
+                    keys[j] = ok[i];
+                    values[j] = ov[i];
+                }
+            quorvel_work_free(ok);
+            quorvel_work_free(ov);
+        }
+        size_t i = slot(e);
+        if (!keys[i]) count++;
+        keys[i] = e;
+        values[i] = t;
+    }
+    void release() {
+        quorvel_work_free(keys);
+        quorvel_work_free(values);
+        keys = nullptr;
+        values = nullptr;
+        mask = count = 0;
+    }
+};
+
+// The type a declaration gives itself (its type attribute or anonymous
+// type); with *head set to the declaration of its single substitution group
+// head when it gives none (NULL: xs:anyType, or a head not found: unknown).
+tref own_element_type(const ctx* c, quorvel_element* decl, quorvel_element** head, bool* unknown) {
     tref t{};
+    *head = nullptr;
+    *unknown = false;
     const char* q = attr(decl, "type");
     if (q && *q) return resolve_type(c, decl, q);
     for (quorvel_element* k = xsd_first_child_element(decl); k; k = xsd_next_element(k))
@@ -466,34 +536,64 @@ tref element_type(const ctx* c, quorvel_element* decl, int depth) {
             t.type = k;
             return t;
         }
-    const char* head = attr(decl, "substitutionGroup");
-    if (head && *head && depth < 16 && !std::strchr(head, ' ')) {
-        quorvel_element* h = lookup(c, decl, head, XSD_DECL_ELEMENT, nullptr);
-        if (!h) return t;
-        return element_type(c, h, depth + 1);
+    const char* h = attr(decl, "substitutionGroup");
+    if (h && *h && !std::strchr(h, ' ')) {
+        *head = lookup(c, decl, h, XSD_DECL_ELEMENT, nullptr);
+        *unknown = true;
+        return t;
     }
     t.builtin = "anyType";
     return t;
 }
 
-// Whether a schema element is kept or dropped by the version and type
-// conditions of the versioning namespace: such alternatives are not
-// compared with each other.
-bool conditional(quorvel_element* e) {
-    static const char kVc[] = "http://www.w3.org/2007/XMLSchema-versioning";
-    static const char* const kNames[] = {"minVersion", "maxVersion", "typeAvailable", "typeUnavailable",
-                                         "facetAvailable", "facetUnavailable"};
-    // Most schema elements carry no prefixed attribute, and only a prefixed
-    // one can be in that namespace: one pass over the names settles them
-    // without resolving a prefix per condition name.
-    bool prefixed = false;
-    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a && !prefixed; a = quorvel_attribute_next(a))
-        prefixed = std::strchr(quorvel_attribute_get_name(a), ':') != nullptr;
-    if (!prefixed) return false;
-    for (const char* n : kNames)
-        if (quorvel_element_attribute_ns(e, kVc, n)) return true;
-    return false;
+// The type of an element declaration: its type attribute, its anonymous
+// type, its substitution group head's type (up a chain of any length),
+// else xs:anyType.
+tref element_type(const ctx* c, quorvel_element* decl, int) {
+    if (c->types)
+        if (const tref* known = c->types->get(decl)) return *known;
+    // Climb to the first declaration that gives a type (or is known), then
+    // give that type to every declaration on the way. A circle (refused
+    // elsewhere) ends at its first repeat with no type.
+    quorvel_grow_array<quorvel_element*> path;
+    tref t{};
+    quorvel_element* d = decl;
+    quorvel_element* mark = nullptr;
+    size_t power = 1, steps = 0;
+    while (d) {
+        xsd_work_steps++;
+        if (c->types)
+            if (const tref* known = c->types->get(d)) {
+                t = *known;
+                break;
+            }
+        if (d == mark) break;
+        if (!mark || ++steps == power) {
+            mark = d;
+            power *= 2;
+            steps = 0;
+        }
+        quorvel_element* head = nullptr;
+        bool unknown = false;
+        tref own = own_element_type(c, d, &head, &unknown);
+        if (!unknown) {
+            t = own;
+            if (!path.push(d)) break;
+            break;
+        }
+        if (!path.push(d)) break;
+        d = head;
+    }
+    if (c->types)
+        for (size_t i = 0; i < path.count; i++) c->types->put(path.data[i], t);
+    path.release();
+    return t;
 }
+
+// Whether a schema element is kept or dropped by conditions not decided
+// here: none is, as the conditions of the versioning namespace are applied
+// before the checks run (xsd_apply_conditions).
+bool conditional(quorvel_element*) { return false; }
 
 // ---- Particle trees ---------------------------------------------------------------------------
 
@@ -1065,10 +1165,8 @@ bool restricts_here(ctx* c, const pnode* r, const pnode* b, int depth);
 // quorvel_work_free). NULL when the head has no member, or memory runs
 // out (then c->gave_up).
 pnode* head_choice(ctx* c, const pnode* head) {
-    const sg_member* lo = std::lower_bound(c->members, c->members + c->member_count, head->decl,
-                                           [](const sg_member& m, quorvel_element* h) { return m.head < h; });
     size_t n = 0;
-    while (lo + n < c->members + c->member_count && lo[n].head == head->decl) n++;
+    const sg_member* lo = members_of(c, head->decl, &n);
     if (!n) return nullptr;
     auto* x = static_cast<pnode*>(quorvel_work_calloc((n + 2) * sizeof(pnode)));
     if (!x) {
@@ -1850,6 +1948,37 @@ bool mixed_and_emptiable(ctx* c, quorvel_element* type) {
     return true;
 }
 
+// The simple type of the content of a complex type with simple content:
+// the xs:simpleType its restriction gives, else its base's (a built-in or
+// global simple type, or the content type of a complex base). Unknown (not
+// known()) when it cannot be followed here.
+tref content_simple_type(const ctx* c, quorvel_element* complex, int depth) {
+    tref t{};
+    for (; complex && depth <= kMaxChain; depth++) {
+        bool ext = false;
+        quorvel_element* d = derivation_of(complex, &ext, nullptr);
+        if (!d) return t;
+        if (quorvel_element* own = ext ? nullptr : xsd_find_child(d, "simpleType")) {
+            t.type = own;
+            return t;
+        }
+        const char* q = attr(d, "base");
+        if (!q || !*q) return t;
+        const char* local;
+        if (builtin_name(d, q, &local)) {
+            t.builtin = local;
+            return t;
+        }
+        if (quorvel_element* simple = lookup(c, d, q, XSD_DECL_SIMPLE_TYPE, nullptr)) {
+            t.type = simple;
+            return t;
+        }
+        complex = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr);
+        if (complex && !has_simple_content(complex)) return t;
+    }
+    return t;
+}
+
 int check_base_kind(ctx* c, quorvel_element* type) {
     if (is(type, "simpleType")) {
         quorvel_element* r = xsd_find_child(type, "restriction");
@@ -1910,6 +2039,18 @@ int check_base_kind(ctx* c, quorvel_element* type) {
     if (complex && !has_simple_content(complex) && !ext && !xsd_find_child(d, "simpleType"))
         return fail(c, "src-ct: complex type '%.200s' restricts the mixed complex type '%.200s' with simple content "
                        "but gives no xs:simpleType child", type_label(type).text, q);
+    // The simple type a simple-content restriction gives must derive from
+    // the simple type of its base's content.
+    quorvel_element* own = !ext && complex && has_simple_content(complex) ? xsd_find_child(d, "simpleType") : nullptr;
+    if (own) {
+        tref base_content = content_simple_type(c, complex, 0);
+        tref mine{};
+        mine.type = own;
+        if (base_content.known() && derives_from(c, mine, base_content, false) == 0)
+            return fail(c, "derivation-ok-restriction: the simple type that complex type '%.200s' gives its content "
+                           "does not derive from the content type of its base '%.200s'",
+                        type_label(type).text, q);
+    }
     return 0;
 }
 
@@ -2318,8 +2459,7 @@ bool ns_overlap(const ns_constraint& a, const ns_constraint& b) {
 
 // Whether the positions of one set compete; the names they admit go
 // through names (scratch).
-bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_grow_array<taken_name>* names,
-                  const sg_member* members, size_t member_count) {
+bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_grow_array<taken_name>* names) {
     names->count = 0;
     bool element_wins = c->x->is_1_1 != 0;
     for (size_t i = 0; i < n; i++) {
@@ -2327,9 +2467,9 @@ bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_g
         if (p->kind != P_ELEMENT) continue;
         if (!names->push({p->ns, p->local, p, nullptr})) return false;
         if (!is_head(c, p->decl)) continue;
-        const sg_member* lo = std::lower_bound(members, members + member_count, p->decl,
-                                               [](const sg_member& m, quorvel_element* h) { return m.head < h; });
-        for (; lo < members + member_count && lo->head == p->decl; lo++) {
+        size_t member_count = 0;
+        const sg_member* lo = members_of(c, p->decl, &member_count);
+        for (const sg_member* end = lo + member_count; lo < end; lo++) {
             const char* l = attr(lo->member, "name");
             if (l && !names->push({element_ns(c, lo->member, true), l, p, lo->member})) return false;
         }
@@ -2368,7 +2508,7 @@ bool set_competes(ctx* c, positions* g, const uint32_t* set, size_t n, quorvel_g
     return false;
 }
 
-int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members, size_t member_count) {
+int check_deterministic(ctx* c, quorvel_element* type) {
     arena a;
     c->nodes = 0;
     c->steps = 0;
@@ -2385,7 +2525,7 @@ int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members,
         quorvel_grow_array<taken_name> names;
         quorvel_grow_array<uint32_t> set;
         bool competes = false;
-        if (!g.gave_up) competes = set_competes(c, &g, root.first.data, root.first.count, &names, members, member_count);
+        if (!g.gave_up) competes = set_competes(c, &g, root.first.data, root.first.count, &names);
         if (!competes && !g.gave_up) {
             std::sort(g.follows.data, g.follows.data + g.follows.count);
             for (size_t i = 0; i < g.follows.count && !competes && c->steps <= kMaxSteps;) {
@@ -2395,7 +2535,7 @@ int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members,
                     if (!set.push(static_cast<uint32_t>(g.follows.data[j]))) c->steps = kMaxSteps + 1;
                 c->steps += j - i;
                 if (c->steps <= kMaxSteps)
-                    competes = set_competes(c, &g, set.data, set.count, &names, members, member_count);
+                    competes = set_competes(c, &g, set.data, set.count, &names);
                 i = j;
             }
         }
@@ -2408,7 +2548,7 @@ int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members,
             set.count = 0;
             for (size_t i = 0; i < g.origin.count; i++)
                 if (!set.push(static_cast<uint32_t>(i))) c->steps = kMaxSteps + 1;
-            if (c->steps <= kMaxSteps) set_competes(c, &g, set.data, set.count, &names, members, member_count);
+            if (c->steps <= kMaxSteps) set_competes(c, &g, set.data, set.count, &names);
             for (size_t i = 1; i < names.count && !result; i++) {
                 const taken_name& x = names.data[i - 1];
                 const taken_name& y = names.data[i];
@@ -2436,7 +2576,10 @@ int check_deterministic(ctx* c, quorvel_element* type, const sg_member* members,
 // step from the member's type up to the head's uses a method that the
 // head or a type on the way blocks. A chain not followed here counts as
 // blocked, so that only substitutes known for sure compete.
-bool substitutable_type(ctx* c, quorvel_element* member, quorvel_element* head) {
+// known: for one head, the answers found so far for the types met on the
+// way up (1 reaches the head's type, 2 does not), so that the members of a
+// long chain of types each cost the steps to the next type already judged.
+bool substitutable_type(ctx* c, quorvel_element* member, quorvel_element* head, colour_map* known = nullptr) {
     tref target = element_type(c, head, 0);
     // A member that declares no type takes a head's.
     if (!attr(member, "type") && !xsd_find_child(member, "complexType") && !xsd_find_child(member, "simpleType"))
@@ -2448,50 +2591,185 @@ bool substitutable_type(ctx* c, quorvel_element* member, quorvel_element* head) 
         const char* b = attr(at.type, "block");
         return b ? b : attr(c->x->docs[doc_of(c, at.type)].root, "blockDefault");
     };
-    for (int steps = 0; steps < 64; steps++) {
-        if (!t.known()) return false;
-        if (t.same(target)) return true;
+    quorvel_grow_array<quorvel_element*> path;
+    auto answer = [&](bool yes) {
+        for (size_t i = 0; known && i < path.count; i++) known->set(path.data[i], yes ? 1 : 2);
+        path.release();
+        return yes;
+    };
+    // Up the member type's chain, of any length: a circle among types is
+    // refused before this runs, and Brent's finder ends one all the same.
+    tref mark{};
+    size_t power = 1, steps = 0;
+    for (bool first = true;; first = false) {
+        xsd_work_steps++;
+        if (!t.known()) return answer(false);
+        if (t.same(target)) return answer(true);
+        if (known && t.type)
+            if (uint8_t k = known->get(t.type)) return answer(k == 1);
+        if (!first && t.same(mark)) return answer(false);
+        if (first || ++steps == power) {
+            mark = t;
+            power *= 2;
+            steps = 0;
+        }
+        if (known && t.type && !path.push(t.type)) known = nullptr;  // no memory: answers are not kept
         bool ext = false, unknown = false;
         tref up = base_of(c, t, &ext, &unknown);
-        if (unknown) return false;
+        if (unknown) return answer(false);
         const char* method = ext ? "extension" : "restriction";
         if (has_token(head_block, method) || has_token(type_block(target), method) || has_token(type_block(up), method))
-            return false;
+            return answer(false);
         t = up;
     }
-    return false;
 }
 
-// Every element that may stand for a head, for each head: members
-// reached through the heads of heads, unless the head blocks
-// substitution or the derivation of the member's type; abstract members
-// stand for none. Sorted by head.
-bool collect_members(ctx* c, quorvel_grow_array<sg_member>* out) {
+// Every element that may stand for a head: members reached through the
+// heads of heads, unless the head blocks substitution or the derivation of
+// the member's type; abstract members stand for none. The direct members
+// of each head are indexed once (linear in the declarations); the members
+// of one head are gathered when it is first asked for and kept, so a chain
+// of heads of any length costs what the content models ask of it.
+struct sg_index {
+    // Direct edges (head, member), sorted by head.
+    quorvel_grow_array<sg_member> direct;
+    // Gathered members of the heads asked for: run r is gathered[run_first[r]
+    // .. + run_count[r]), and runs maps each head asked for to r + 1.
+    quorvel_grow_array<sg_member> gathered;
+    quorvel_grow_array<size_t> run_first;
+    quorvel_grow_array<size_t> run_count;
+    quorvel_element** run_keys = nullptr;
+    size_t* run_values = nullptr;
+    size_t run_mask = 0;
+    bool failed = false;
+    size_t slot(quorvel_element* e) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(e) * 0x9E3779B97F4A7C15ull;
+        size_t i = static_cast<size_t>(h >> 20) & run_mask;
+        while (run_keys[i] && run_keys[i] != e) i = (i + 1) & run_mask;
+        return i;
+    }
+    size_t run_of(quorvel_element* head) const {
+        if (!run_mask) return 0;
+        size_t i = slot(head);
+        return run_keys[i] ? run_values[i] : 0;
+    }
+    bool set_run(quorvel_element* head, size_t r) {
+        if ((run_first.count + 1) * 2 > (run_mask ? run_mask + 1 : 0)) {
+            size_t cap = run_mask ? (run_mask + 1) * 2 : 32;
+            auto* k = static_cast<quorvel_element**>(quorvel_work_calloc(cap * sizeof(quorvel_element*)));
+            auto* v = static_cast<size_t*>(quorvel_work_calloc(cap * sizeof(size_t)));
+            if (!k || !v) {
+                quorvel_work_free(k);
+                quorvel_work_free(v);
+                return false;
+            }
+            quorvel_element** ok = run_keys;
+            size_t* ov = run_values;
+            size_t old_cap = run_mask ? run_mask + 1 : 0;
+            run_keys = k;
+            run_values = v;
+            run_mask = cap - 1;
+            for (size_t i = 0; i < old_cap; i++)
+                if (ok[i]) {
+                    size_t j = slot(ok[i]);
+                    run_keys[j] = ok[i];
+                    run_values[j] = ov[i];
+                }
+            quorvel_work_free(ok);
+            quorvel_work_free(ov);
+        }
+        size_t i = slot(head);
+        run_keys[i] = head;
+        run_values[i] = r;
+        return true;
+    }
+    void release() {
+        direct.release();
+        gathered.release();
+        run_first.release();
+        run_count.release();
+        quorvel_work_free(run_keys);
+        quorvel_work_free(run_values);
+        run_keys = nullptr;
+        run_values = nullptr;
+        run_mask = 0;
+    }
+};
+
+bool collect_direct(ctx* c, sg_index* out) {
     const xsd_decl_table* t = c->decls;
     quorvel_grow_array<edge> up;
     bool ok = true;
     for (uint64_t i = 0; ok && t && t->mask && i <= t->mask; i++) {
         const xsd_decl_entry& entry = t->entries[i];
         if (!entry.local || entry.kind != XSD_DECL_ELEMENT || !attr(entry.element, "substitutionGroup")) continue;
-        if (means_true(attr(entry.element, "abstract"))) continue;
         up.count = 0;
         ok = collect_edges(c, entry.element, XSD_DECL_ELEMENT, &up);
-        for (size_t k = 0; ok && k < up.count && k < 256; k++) {
-            quorvel_element* h = up.data[k].to;
-            bool seen = h == entry.element;
-            for (size_t m = 0; m < k && !seen; m++) seen = up.data[m].to == h;
-            if (seen) continue;
-            if (!has_token(block_of(c, h), "substitution") && substitutable_type(c, entry.element, h) &&
-                !out->push({h, entry.element}))
-                ok = false;
-            if (ok) ok = collect_edges(c, h, XSD_DECL_ELEMENT, &up);
-        }
+        for (size_t k = 0; ok && k < up.count; k++)
+            if (up.data[k].to != entry.element) ok = out->direct.push({up.data[k].to, entry.element});
     }
     up.release();
     if (ok)
-        std::sort(out->data, out->data + out->count,
+        std::sort(out->direct.data, out->direct.data + out->direct.count,
                   [](const sg_member& a, const sg_member& b) { return a.head < b.head; });
     return ok;
+}
+
+// The direct members of a head: a run of index->direct.
+const sg_member* direct_members(const sg_index* index, quorvel_element* head, size_t* n) {
+    const sg_member* begin = index->direct.data;
+    const sg_member* end = begin + index->direct.count;
+    const sg_member* lo = std::lower_bound(begin, end, head,
+                                           [](const sg_member& m, quorvel_element* h) { return m.head < h; });
+    size_t k = 0;
+    while (lo + k < end && lo[k].head == head) k++;
+    *n = k;
+    return lo;
+}
+
+// The members a head stands for (pairs (head, member)), gathered on first
+// use; *n 0 when it has none. Without memory c->gave_up is set and the
+// answer is empty.
+const sg_member* members_of(ctx* c, quorvel_element* head, size_t* n) {
+    *n = 0;
+    sg_index* index = c->members;
+    if (!index || index->failed) return nullptr;
+    size_t at = index->run_of(head);
+    if (!at) {
+        // Below the head, every path: each member once.
+        size_t first = index->gathered.count;
+        colour_map seen, judged;
+        quorvel_grow_array<quorvel_element*> todo;
+        bool ok = seen.set(head, 1) && todo.push(head);
+        bool blocked = has_token(block_of(c, head), "substitution");
+        while (ok && todo.count) {
+            quorvel_element* h = todo.data[--todo.count];
+            size_t k = 0;
+            const sg_member* run = direct_members(index, h, &k);
+            for (size_t i = 0; ok && i < k; i++) {
+                xsd_work_steps++;
+                quorvel_element* m = run[i].member;
+                if (seen.get(m)) continue;
+                ok = seen.set(m, 1) && todo.push(m);
+                if (ok && !blocked && !means_true(attr(m, "abstract")) && substitutable_type(c, m, head, &judged))
+                    ok = index->gathered.push({head, m});
+            }
+        }
+        seen.release();
+        judged.release();
+        todo.release();
+        ok = ok && index->run_first.push(first) && index->run_count.push(index->gathered.count - first);
+        if (ok) ok = index->set_run(head, index->run_first.count);
+        if (!ok) {
+            index->failed = true;
+            c->gave_up = true;
+            return nullptr;
+        }
+        at = index->run_first.count;
+    }
+    size_t r = size_t(at) - 1;
+    *n = index->run_count.data[r];
+    return index->gathered.data + index->run_first.data[r];
 }
 
 }  // namespace
@@ -2532,15 +2810,16 @@ int xsd_check_derive(quorvel_xsd* x) {
         }
     }
     // What each head stands for in a content-model restriction.
-    static const sg_member kNoMembers{};
-    quorvel_grow_array<sg_member> members;
-    if (!collect_members(&c, &members)) {
+    sg_index members;
+    type_memo types;
+    c.types = &types;
+    if (!collect_direct(&c, &members)) {
         members.release();
         heads.release();
+        types.release();
         return fail(&c, "out of memory while checking the schema");
     }
-    c.members = members.count ? members.data : &kNoMembers;
-    c.member_count = members.count;
+    c.members = &members;
     // Every type of every document, global or anonymous, outside redefine.
     quorvel_grow_array<quorvel_element*> stack;
     int result = 0;
@@ -2587,6 +2866,7 @@ int xsd_check_derive(quorvel_xsd* x) {
     stack.release();
     members.release();
     heads.release();
+    types.release();
     return result;
 }
 
@@ -2597,9 +2877,14 @@ int xsd_check_deterministic(quorvel_xsd* x) {
     c.decls = x->decls;
     colour_map heads;
     c.heads = &heads;
-    quorvel_grow_array<sg_member> members;
-    bool ok = collect_members(&c, &members);
-    for (size_t i = 0; ok && i < members.count; i++) ok = heads.set(members.data[i].head, 1);
+    sg_index members;
+    type_memo types;
+    c.types = &types;
+    bool ok = collect_direct(&c, &members);
+    c.members = &members;
+    // Every head with a direct member; one whose members are all blocked
+    // stands for none of them.
+    for (size_t i = 0; ok && i < members.direct.count; i++) ok = heads.set(members.direct.data[i].head, 1);
     int result = ok ? 0 : fail(&c, "out of memory while checking the schema");
     // Every complex type of every document, global or anonymous, outside
     // redefinitions (whose bases are not followed here).
@@ -2613,7 +2898,7 @@ int xsd_check_deterministic(quorvel_xsd* x) {
             type_site site = l ? type_site_of(l) : type_site::passed;
             if (site == type_site::passed || conditional(e)) continue;
             xsd_error_site(e);
-            if (site == type_site::complex_type && check_deterministic(&c, e, members.data, members.count)) result = -1;
+            if (site == type_site::complex_type && check_deterministic(&c, e)) result = -1;
             for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))
                 if (!stack.push(k)) result = fail(&c, "out of memory while checking the schema");
         }
@@ -2622,5 +2907,6 @@ int xsd_check_deterministic(quorvel_xsd* x) {
     stack.release();
     members.release();
     heads.release();
+    types.release();
     return result;
 }

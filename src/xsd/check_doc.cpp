@@ -290,18 +290,9 @@ struct doc_view {
     xsd_decl_table* redefined;
 };
 
-constexpr char kVersioningNamespace[] = "http://www.w3.org/2007/XMLSchema-versioning";
-
-// Whether e carries an attribute of the versioning namespace: such an
-// element is kept or dropped by the processor's version, so its place is
-// not judged here.
-bool conditional(quorvel_element* e) {
-    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
-        const char* ns = quorvel_attribute_namespace_uri(a);
-        if (ns && !std::strcmp(ns, kVersioningNamespace)) return true;
-    }
-    return false;
-}
+// Whether e's place is left unjudged for its version conditions: none is,
+// as they are applied before the checks run (xsd_apply_conditions).
+bool conditional(quorvel_element*) { return false; }
 
 // The kind of e as a schema element: K_unknown for a schema element the
 // compiler does not know, K_count + 1 for an element of another namespace.

@@ -614,6 +614,24 @@ const char* misfit_variety(checker* c, const type_info& t, const char* value, qu
     return judged ? "it is not a value of any member type" : nullptr;
 }
 
+// A list or union value against the enumeration of its type (when it has
+// one), compared as written once white space is collapsed: the values of a
+// list are its items, and those of a union its members' own.
+bool enumerated_as_written(const type_info& t, const char* value) {
+    if (!t.enumerations) return true;
+    char* v = normalised(value, kCollapse);
+    if (!v) return true;  // without memory the value is not judged
+    bool found = false;
+    for (quorvel_element* f = xsd_first_child_element(t.enumerations); f && !found; f = xsd_next_element(f)) {
+        if (!named(f, "enumeration") || !attr(f, "value")) continue;
+        char* w = normalised(attr(f, "value"), kCollapse);
+        found = !w || !std::strcmp(v, w);
+        quorvel_work_free(w);
+    }
+    quorvel_work_free(v);
+    return found;
+}
+
 // Why value is not one of type t (written at e), or NULL when it is or
 // when the check cannot tell.
 const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
@@ -629,6 +647,7 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
             [[fallthrough]];
         case kind::union_:
             if (const char* why = misfit_variety(c, t, value, e, depth)) return why;
+            if (!enumerated_as_written(t, value)) return "it is not one of the type's enumeration values";
             if (t.k == kind::union_) return patterns_match(c, t, value) ? nullptr : "it does not match the pattern";
             break;
         default:
@@ -970,16 +989,23 @@ int check_value_constraint(checker* c, quorvel_element* decl) {
     return 0;
 }
 
-// Whether qname written at e names xs:anySimpleType, which no simple type
-// may restrict, list or unite directly.
+// Whether qname written at e names xs:anySimpleType or xs:anyAtomicType,
+// which no simple type may restrict, list or unite directly (only the
+// built-in primitives derive from them).
 bool names_any_simple(quorvel_element* e, const char* qname) {
     const char* ns;
     const char* local;
     if (!xsd_resolve_qname(e, qname, &ns, &local)) {
         const char* normal = xsd_local_name(qname);
-        return normal && !std::strcmp(normal, "xs:anySimpleType");
+        return normal && (!std::strcmp(normal, "xs:anySimpleType") || !std::strcmp(normal, "xs:anyAtomicType"));
     }
-    return !std::strcmp(ns, kXsdNamespace) && !std::strcmp(local, "anySimpleType");
+    return !std::strcmp(ns, kXsdNamespace) && (!std::strcmp(local, "anySimpleType") || !std::strcmp(local, "anyAtomicType"));
+}
+
+// How a message names the type names_any_simple found.
+const char* any_simple_word(const char* qname) {
+    const char* colon = std::strchr(qname, ':');
+    return !std::strcmp(colon ? colon + 1 : qname, "anyAtomicType") ? "xs:anyAtomicType" : "xs:anySimpleType";
 }
 
 int check_variety(checker* c, quorvel_element* e, const char* l) {
@@ -988,13 +1014,13 @@ int check_variety(checker* c, quorvel_element* e, const char* l) {
     if (!std::strcmp(l, "restriction")) {
         const char* base = attr(e, "base");
         if (base && names_any_simple(e, base))
-            return fail(c->x, "a simple type cannot restrict xs:anySimpleType directly");
+            return fail(c->x, "a simple type cannot restrict %s directly", any_simple_word(base));
         return 0;
     }
     if (!std::strcmp(l, "list")) {
         const char* item_type = attr(e, "itemType");
         if (!item_type) return 0;
-        if (names_any_simple(e, item_type)) return fail(c->x, "list item type cannot be xs:anySimpleType");
+        if (names_any_simple(e, item_type)) return fail(c->x, "list item type cannot be %s", any_simple_word(item_type));
         type_info item;
         if (describe_name(c, e, item_type, &item, 0, false) && item.k == kind::list)
             return fail(c->x, "list item type '%.100s' is itself a list", item_type);

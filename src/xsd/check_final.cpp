@@ -97,9 +97,20 @@ struct type_ref {
 };
 
 template <typename T>
-const T* find_in(const T* list, const char* name, const char* ns) {
+const T* find_in(const quorvel_xsd* s, int32_t kind, const T* list, const char* name, const char* ns) {
     const T* none = nullptr;
     const T* any = nullptr;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(s, kind, name, &records, &count)) {
+        for (size_t i = 0; i < count; i++) {
+            const T* t = static_cast<const T*>(records[i]);
+            if (ns_is(t->target_namespace, ns)) return t;
+            if (!none && empty(t->target_namespace)) none = t;
+            if (!any) any = t;
+        }
+        return none ? none : any;
+    }
     for (const T* t = list; t; t = t->next) {
         if (!str_eq(t->name, name)) continue;
         if (ns_is(t->target_namespace, ns)) return t;
@@ -112,8 +123,8 @@ const T* find_in(const T* list, const char* name, const char* ns) {
 type_ref find_type(const quorvel_xsd* s, const char* name, const char* ns) {
     type_ref r{name, nullptr, nullptr};
     if (!name || std::strncmp(name, "xs:", 3) == 0) return r;
-    r.complex = find_in(s->complex_types, name, ns);
-    if (!r.complex) r.simple = find_in(s->simple_types, name, ns);
+    r.complex = find_in(s, XSD_NAMED_COMPLEX, s->complex_types, name, ns);
+    if (!r.complex) r.simple = find_in(s, XSD_NAMED_SIMPLE, s->simple_types, name, ns);
     return r;
 }
 
@@ -141,13 +152,36 @@ bool parent_of(const quorvel_xsd* s, const type_ref& t, type_ref* base, int32_t*
     return true;
 }
 
+// Brent's cycle finder over a walk up the derivation chain: a chain of
+// any length is followed to its end, and one that leads back into itself
+// (refused when the schema is compiled, and never followed forever) is
+// found after at most twice its length in steps.
+struct cycle_guard {
+    type_ref mark{};
+    size_t power = 1, steps = 0;
+    bool has_mark = false;
+    // False when t was seen before on this walk.
+    bool step(const type_ref& t) {
+        if (has_mark && t.same(mark)) return false;
+        if (!has_mark || ++steps == power) {
+            mark = t;
+            has_mark = true;
+            power *= 2;
+            steps = 0;
+        }
+        return true;
+    }
+};
+
 // Derivation methods taken from d up to b, and the blocks of the types in
 // between (d included, b not): true when b is reached.
 bool walk_up(const quorvel_xsd* s, type_ref d, const type_ref& b, int32_t* methods, int32_t* between) {
     *methods = 0;
     *between = 0;
-    for (int i = 0; i < 256; i++) {
+    cycle_guard guard;
+    for (size_t i = 0;; i++, xsd_work_steps++) {
         if (d.same(b)) return true;
+        if (!guard.step(d)) return false;
         type_ref up{};
         int32_t method = 0, block = 0;
         if (!parent_of(s, d, &up, &method, &block)) return false;
@@ -162,8 +196,10 @@ bool walk_up(const quorvel_xsd* s, type_ref d, const type_ref& b, int32_t* metho
 
 // Whether the derivation chain of t is known all the way to xs:anyType.
 bool reaches_top(const quorvel_xsd* s, type_ref t) {
-    for (int i = 0; i < 256; i++) {
+    cycle_guard guard;
+    for (;; xsd_work_steps++) {
         if (!t.complex && !t.simple && str_eq(t.name, "xs:anyType")) return true;
+        if (!guard.step(t)) return false;
         type_ref up{};
         int32_t method = 0, block = 0;
         if (!parent_of(s, t, &up, &method, &block)) return false;
@@ -242,6 +278,15 @@ int xsd_type_derives(const quorvel_xsd* schema, const char* derived, const char*
 }
 
 const xsd_element_decl* xsd_find_global_element(const quorvel_xsd* schema, const char* name, const char* ns) {
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(schema, XSD_NAMED_ELEMENT, name, &records, &count)) {
+        for (size_t i = 0; i < count; i++) {
+            const auto* e = static_cast<const xsd_element_decl*>(records[i]);
+            if (empty(ns) || empty(e->target_namespace) || str_eq(e->target_namespace, ns)) return e;
+        }
+        return nullptr;
+    }
     for (const xsd_element_decl* e = schema->elements; e; e = e->next)
         if (str_eq(e->name, name) && (empty(ns) || empty(e->target_namespace) || str_eq(e->target_namespace, ns)))
             return e;
@@ -250,7 +295,8 @@ const xsd_element_decl* xsd_find_global_element(const quorvel_xsd* schema, const
 
 namespace {
 
-// The first head named in a substitution group list, copied to buf.
+// The first head named in a substitution group list: the first global
+// declaration of that name other than d itself.
 const xsd_element_decl* first_head(const quorvel_xsd* s, const xsd_element_decl* d) {
     const char* list = d->substitution_group;
     if (!list) return nullptr;
@@ -260,19 +306,85 @@ const xsd_element_decl* first_head(const quorvel_xsd* s, const xsd_element_decl*
     if (n == 0 || n >= sizeof buf) return nullptr;
     std::memcpy(buf, list, n);
     buf[n] = 0;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(s, XSD_NAMED_ELEMENT, buf, &records, &count)) {
+        for (size_t i = 0; i < count; i++)
+            if (records[i] != d) return static_cast<const xsd_element_decl*>(records[i]);
+        return nullptr;
+    }
     for (const xsd_element_decl* h = s->elements; h; h = h->next)
         if (h != d && str_eq(h->name, buf)) return h;
     return nullptr;
 }
 
-}  // namespace
-
-const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d) {
-    for (int i = 0; d && i < 16; i++) {
+// The type a declaration stands for, up its chain of first heads; marks
+// guards a circle (refused by the compile) with Brent's finder.
+const char* walk_head_type(const quorvel_xsd* schema, const xsd_element_decl* d) {
+    const xsd_element_decl* mark = nullptr;
+    size_t power = 1, steps = 0;
+    while (d) {
         if (d->type) return d->type;
+        if (d->head_type_known) return d->head_type;
+        if (d == mark) return nullptr;
+        if (!mark || ++steps == power) {
+            mark = d;
+            power *= 2;
+            steps = 0;
+        }
         d = first_head(schema, d);
     }
-    return "xs:anyType";
+    return nullptr;
+}
+
+}  // namespace
+
+void xsd_resolve_head_types(quorvel_xsd* schema) {
+    quorvel_grow_array<xsd_element_decl*> path;
+    for (xsd_element_decl* d = schema->elements; d; d = d->next) {
+        if (d->type || d->head_type_known) continue;
+        // The declarations without a type from d up to the first that has
+        // one (or whose head type is known) all stand for that type.
+        path.count = 0;
+        const char* found = nullptr;
+        bool whole = true;
+        for (xsd_element_decl* k = d; k;) {
+            if (k->type) {
+                found = k->type;
+                break;
+            }
+            if (k->head_type_known) {
+                found = k->head_type;
+                break;
+            }
+            if (!path.push(k)) {
+                whole = false;
+                break;
+            }
+            // On this walk: a circle (refused by the compile) ends it at the
+            // first repeat, with no type found.
+            k->head_type_known = 2;
+            k = const_cast<xsd_element_decl*>(first_head(schema, k));
+        }
+        if (!whole) {
+            for (size_t i = 0; i < path.count; i++) path.data[i]->head_type_known = 0;
+            d->head_type = walk_head_type(schema, d);
+            d->head_type_known = 1;
+            continue;
+        }
+        for (size_t i = 0; i < path.count; i++) {
+            path.data[i]->head_type = found;
+            path.data[i]->head_type_known = 1;
+        }
+    }
+    path.release();
+}
+
+const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d) {
+    if (!d) return "xs:anyType";
+    if (d->type) return d->type;
+    const char* t = d->head_type_known == 1 ? d->head_type : walk_head_type(schema, d);
+    return t ? t : "xs:anyType";
 }
 
 // ---- Compile-time check ----------------------------------------------------------------
@@ -395,8 +507,20 @@ int check_substitution_groups(quorvel_xsd* x) {
             size_t n = size_t(p - start);
             if (*p) p++;
             const xsd_element_decl* h = nullptr;
-            for (const xsd_element_decl* k = x->elements; k && !h; k = k->next)
-                if (k != m && k->name && std::strlen(k->name) == n && std::memcmp(k->name, start, n) == 0) h = k;
+            char name[512];
+            const void* const* records = nullptr;
+            size_t count = 0;
+            if (n < sizeof name) {
+                std::memcpy(name, start, n);
+                name[n] = 0;
+            }
+            if (n < sizeof name && xsd_named(x, XSD_NAMED_ELEMENT, name, &records, &count)) {
+                for (size_t i = 0; i < count && !h; i++)
+                    if (records[i] != m) h = static_cast<const xsd_element_decl*>(records[i]);
+            } else {
+                for (const xsd_element_decl* k = x->elements; k && !h; k = k->next, xsd_work_steps++)
+                    if (k != m && k->name && std::strlen(k->name) == n && std::memcmp(k->name, start, n) == 0) h = k;
+            }
             if (!h) continue;
             type_ref mt = find_type(x, xsd_decl_type(x, m), m->target_namespace);
             type_ref ht = find_type(x, xsd_decl_type(x, h), h->target_namespace);

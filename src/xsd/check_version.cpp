@@ -14,21 +14,10 @@
 
 namespace {
 
-constexpr char kVersioningNamespace[] = "http://www.w3.org/2007/XMLSchema-versioning";
-
-// Whether e says it is read only by processors of a version below 1.1
-// (vc:maxVersion) or only when a type or facet is available: a 1.0 reading
-// of the schema may keep or drop it without the construct mattering.
-bool left_to_versions(quorvel_element* e) {
-    for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a)) {
-        const char* ns = quorvel_attribute_namespace_uri(a);
-        if (!ns || std::strcmp(ns, kVersioningNamespace) != 0) continue;
-        const char* local = quorvel_attribute_get_name(a);
-        if (const char* colon = std::strchr(local, ':')) local = colon + 1;
-        if (std::strcmp(local, "minVersion") != 0) return true;
-    }
-    return false;
-}
+// Elements that the conditions of the versioning namespace leave out are
+// taken out before this check runs (xsd_apply_conditions): a construct of
+// version 1.1 marked vc:minVersion="1.1" is gone from a 1.0 reading, and
+// every construct still here is in the schema.
 
 int refuse(quorvel_xsd* x, quorvel_element* e, const char* construct) {
     xsd_error_site(e);
@@ -69,7 +58,7 @@ int xsd_check_version_constructs(quorvel_xsd* x) {
             const char* local = xsd_schema_local_name(e);
             // Annotations hold no components; foreign elements none the
             // compiler reads.
-            if (!local || std::strcmp(local, "annotation") == 0 || left_to_versions(e)) continue;
+            if (!local || std::strcmp(local, "annotation") == 0) continue;
             if (const char* construct = construct_of(e, local, e == x->docs[d].root)) {
                 result = refuse(x, e, construct);
                 break;

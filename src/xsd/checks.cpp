@@ -409,8 +409,11 @@ bool collect_own(xsd_decl_table* table, quorvel_element* root) {
     return true;
 }
 
-int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* table) {
-    return walk_below(top, [xsd, table](quorvel_element* e, int) {
+// chameleon: for a document without a target namespace of its own that
+// takes the including one's, that namespace (its references without a
+// namespace name its components); else NULL.
+int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* table, const char* chameleon) {
+    return walk_below(top, [xsd, table, chameleon](quorvel_element* e, int) {
         const char* x = xsd_schema_local_name(e);
         if (!x) return 0;
         const ref_kind* kind = ref_kind_of(x);
@@ -431,6 +434,7 @@ int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* tabl
         // A reference names a declaration of its own kind: an element
         // reference is not answered by an attribute of that name.
         if (xml_builtin || (bound && *local && xsd_decl_find(table, kind->kind, *ns ? ns : nullptr, local))) return 1;
+        if (bound && *local && !*ns && chameleon && xsd_decl_find(table, kind->kind, chameleon, local)) return 1;
         char message[512];
         snprintf(message, sizeof message, "src-element.2: The QName value '{%s}%s' does not resolve to a(n) %s declaration",
                  ns, local, kind->word);
@@ -445,14 +449,26 @@ int xsd_check_refs(quorvel_xsd* xsd, quorvel_element* root) {
     // The compiler's table holds the global declarations of every document
     // of the compilation, read in full before this check runs, so a
     // reference resolves whatever the order or the file of its target.
-    if (xsd && xsd->decls) return refs_walk(xsd, root, xsd->decls);
+    if (xsd && xsd->decls) {
+        // Every document of the compilation: a reference an imported or
+        // included document cannot resolve refuses the schema as it refuses
+        // that document alone.
+        int r = refs_walk(xsd, root, xsd->decls, nullptr);
+        for (uint64_t i = 1; !r && xsd->docs && i < xsd->doc_count; i++) {
+            const xsd_loaded_doc& d = xsd->docs[i];
+            if (d.skip || !d.root) continue;
+            const char* own = attr(d.root, "targetNamespace");
+            r = refs_walk(xsd, d.root, xsd->decls, !own && d.target_namespace ? d.target_namespace : nullptr);
+        }
+        return r;
+    }
     auto* own = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     if (!own || !collect_own(own, root)) {
         xsd_decl_table_free(own);
         xsd_set_error(xsd, "out of memory");
         return -1;
     }
-    int r = refs_walk(xsd, root, own);
+    int r = refs_walk(xsd, root, own, nullptr);
     xsd_decl_table_free(own);
     return r;
 }
@@ -927,11 +943,10 @@ int xsd_upa_first_overlap(const upa_entry* a, const upa_entry* b, const char* t,
     if (element_wins && (!a->name || !b->name)) return 0;
     if (!a->name) return xsd_upa_ns_covers(a->wildcard, b->ns, t);
     if (!b->name) return xsd_upa_ns_covers(b->wildcard, a->ns, t);
-    if (strcmp(a->name, b->name) != 0) return 0;
-    const char* tt = t ? t : "";
-    const char* na = *a->ns ? a->ns : tt;
-    const char* nb = *b->ns ? b->ns : tt;
-    return !strcmp(na, nb);
+    // Names in no namespace ("": unqualified local elements, references to
+    // no-namespace declarations) never compete with names in the target
+    // namespace.
+    return !strcmp(a->name, b->name) && !strcmp(a->ns, b->ns);
 }
 
 bool sets_overlap(const upa_set& a, const upa_set& b, const char* t, bool element_wins) {

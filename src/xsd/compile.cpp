@@ -41,6 +41,10 @@ struct compiler {
     // read once per document (every derivation flag kept).
     int32_t block_default;
     int32_t final_default;
+    // Numbers the anonymous types of local declarations: each has a name of
+    // its own, so that two local declarations of one name (in different
+    // content models, or beside a global one) keep their own types.
+    uint64_t anonymous_count;
 };
 
 // ---- Small helpers -------------------------------------------------------------------
@@ -400,6 +404,19 @@ void push_simple(quorvel_xsd* x, xsd_simple_type* t) {
     x->simple_types = t;
 }
 
+// The name of the anonymous type of a local declaration: prefix, the
+// declaration's name, then "#n" with a number no other anonymous type of the
+// compilation has (messages show the part before the '#'). NULL without
+// memory.
+char* anonymous_name(compiler* c, const char* prefix, const char* name) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "#%llu", static_cast<unsigned long long>(++c->anonymous_count));
+    char* head = join(prefix, name);
+    char* out = head ? join(head, suffix) : nullptr;
+    quorvel_work_free(head);
+    return out;
+}
+
 // Registers the anonymous simple type of an attribute declaration under
 // "attribute:NAME"; answers that name (owned by the record) or NULL.
 const char* inline_attr_type(compiler* c, quorvel_element* a, const char* name) {
@@ -409,17 +426,10 @@ const char* inline_attr_type(compiler* c, quorvel_element* a, const char* name) 
     if (!st) return nullptr;
     xsd_simple_type* t = capture_simple(c, st);
     if (!t) return nullptr;
-    replace(&t->name, join("attribute:", name));
-    // Local attributes of one name may each have a type of their own: a
-    // later one takes a name of its own, so that each use is checked
-    // against its own declaration's type.
-    if (t->name && xsd_find_simple(c->x->simple_types, t->name)) {
-        size_t n = 0;
-        for (const xsd_simple_type* s = c->x->simple_types; s; s = s->next) n++;
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "#%zu", n);
-        replace(&t->name, join(t->name, suffix));
-    }
+    // Local attributes of one name may each have a type of their own: each
+    // takes a name of its own, so that each use is checked against its own
+    // declaration's type.
+    replace(&t->name, anonymous_name(c, "attribute:", name));
     push_simple(c->x, t);
     return t->name;
 }
@@ -446,6 +456,19 @@ bool use_required(quorvel_element* e) {
 // The attribute declarations and references of a complex type, derivation
 // or attribute group, in document order. References become pending rows,
 // resolved once every declaration of every document is read.
+// The local name of the schema-instance attribute a reference names
+// (type, nil, schemaLocation or noNamespaceSchemaLocation), else NULL.
+const char* xsi_attribute(quorvel_element* ref_element) {
+    const char* ns = nullptr;
+    const char* local = nullptr;
+    if (!xsd_resolve_qname(ref_element, attr(ref_element, "ref"), &ns, &local) || std::strcmp(ns, kXsiNamespace) != 0)
+        return nullptr;
+    static const char* const kNames[] = {"type", "nil", "schemaLocation", "noNamespaceSchemaLocation"};
+    for (const char* n : kNames)
+        if (!std::strcmp(local, n)) return n;
+    return nullptr;
+}
+
 xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
     xsd_attr_row* head = nullptr;
     xsd_attr_row** tail = &head;
@@ -467,6 +490,21 @@ xsd_attr_row* capture_attr_rows(compiler* c, quorvel_element* e) {
                 row->prohibited = str_is(attr(ch, "use"), "prohibited");
                 row->ns_known = 1;
                 row->ns = local_decl_ns(c, ch, "attributeFormDefault");
+            } else if (const char* xsi = xsi_attribute(ch)) {
+                // The attributes of the schema-instance namespace are
+                // declared by XML Schema itself: a reference to one is a
+                // use of it (required, say), never a reference to resolve.
+                if (!(row = new_row())) continue;
+                row->name = dup(xsi);
+                row->type = dup(!std::strcmp(xsi, "type")  ? "xs:QName"
+                                : !std::strcmp(xsi, "nil") ? "xs:boolean"
+                                                           : "xs:anySimpleType");
+                row->fixed = dup_attr(ch, "fixed");
+                row->default_value = dup_attr(ch, "default");
+                row->required = use_required(ch) ? 1 : 0;
+                row->prohibited = str_is(attr(ch, "use"), "prohibited");
+                row->ns = dup(kXsiNamespace);
+                row->ns_known = 1;
             } else {
                 const char* ref = xsd_local_name(attr(ch, "ref"));
                 if (!ref) continue;
@@ -914,12 +952,20 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                 // prefix it is written with.
                 const char* ns = nullptr;
                 const char* local = nullptr;
-                if (xsd_resolve_qname(ch, attr(ch, "ref"), &ns, &local) && *ns) n->target_namespace = dup(ns);
+                if (xsd_resolve_qname(ch, attr(ch, "ref"), &ns, &local)) {
+                    if (*ns)
+                        n->target_namespace = dup(ns);
+                    else if (const char* own = attr(quorvel_element_root(ch), "targetNamespace"); own && *own)
+                        // A document with a namespace of its own (not one
+                        // taken in by a chameleon include) names a
+                        // no-namespace declaration.
+                        n->ref_no_namespace = 1;
+                }
             }
             if (attr(ch, "type")) {
                 n->type = dup_normalised(ch, "type");
             } else if (name) {
-                char* synthetic = join("element:", name);
+                char* synthetic = anonymous_name(c, "element:", name);
                 if (synthetic && capture_inline(c, ch, synthetic)) {
                     n->type = synthetic;
                 } else {
@@ -1561,6 +1607,12 @@ bool load_closure(compiler* c) {
             else if (!local_is(lroot, "schema") || !in_schema_ns(lroot))
                 problem = "is not a schema document";
             std::free(text);
+            if (!problem && xsd_apply_conditions(x, lroot, x->is_1_1 != 0)) {
+                c->failed = true;
+                if (doc) quorvel_document_free(doc);
+                quorvel_work_free(path);
+                return false;
+            }
             if (problem) {
                 xsd_error_site(ch);
                 fail(c, "src-%s: the document '%.200s' named by %s %s", l, location, l, problem);
@@ -1614,6 +1666,51 @@ bool load_closure(compiler* c) {
     return !c->failed;
 }
 
+// The symbol space of a component's local name: types share one; 0 for a
+// name that is no component.
+int space_of(const char* l) {
+    if (!l) return 0;
+    if (!std::strcmp(l, "simpleType") || !std::strcmp(l, "complexType")) return 1;
+    if (!std::strcmp(l, "element")) return 2;
+    if (!std::strcmp(l, "attribute")) return 3;
+    if (!std::strcmp(l, "group")) return 4;
+    if (!std::strcmp(l, "attributeGroup")) return 5;
+    if (!std::strcmp(l, "notation")) return 6;
+    return 0;
+}
+
+// Whether a document of the compilation that the override element loaded
+// (or one that document includes or overrides in turn) declares a
+// component of the kind and name of e: an override child that replaces
+// nothing is not part of the schema.
+bool overrides_something(const compiler* c, quorvel_element* over, quorvel_element* e) {
+    const int space = space_of(local_of(e));
+    const char* name = attr(e, "name");
+    if (!space || !name) return false;
+    // The documents reached from the override element, found through the
+    // load records (each names the document that loaded it).
+    quorvel_grow_array<uint64_t> reached;
+    bool found = false;
+    for (uint64_t i = 0; i < c->docs.count && !found; i++) {
+        const xsd_loaded_doc& d = c->docs.data[i];
+        bool below = d.via == over;
+        for (size_t k = 0; !below && k < reached.count; k++) below = d.loaded_by == reached.data[k] + 1;
+        if (!below) continue;
+        if (!reached.push(i)) {
+            found = true;  // without memory the child is kept
+            break;
+        }
+        for (quorvel_element* k = xsd_first_child_element(d.root); k && !found; k = xsd_next_element(k)) {
+            if (!in_schema_ns(k)) continue;
+            const char* l = local_of(k);
+            const char* n = attr(k, "name");
+            found = n && space_of(l) == space && !std::strcmp(n, name);
+        }
+    }
+    reached.release();
+    return found;
+}
+
 bool build_decl_table(compiler* c) {
     auto* table = static_cast<xsd_decl_table*>(quorvel_work_calloc(sizeof(xsd_decl_table)));
     if (!table) return false;
@@ -1644,6 +1741,9 @@ bool build_decl_table(compiler* c) {
             }
             const char* l = in_schema_ns(ch) ? local_of(ch) : nullptr;
             const char* name = l ? attr(ch, "name") : nullptr;
+            // An override child that replaces nothing is no component.
+            if (name && quorvel_element_parent(ch) != d.root && !overrides_something(c, quorvel_element_parent(ch), ch))
+                name = nullptr;
             if (name)
                 for (const auto& k : kKinds)
                     if (std::strcmp(k.local, l) == 0) {
@@ -1784,11 +1884,25 @@ bool capture_redefined_first(compiler* c, const xsd_loaded_doc& d, quorvel_eleme
 // Captures the children of an override element after the document it
 // names (and the documents that one reaches): being read last, each is the
 // one every lookup of its kind and name finds.
+// A child that replaces nothing in the documents the override reads is
+// left out; two children of one kind and name replace one component twice
+// and refuse the schema.
 void capture_overrides(compiler* c, quorvel_element* override) {
     for (quorvel_element* e = xsd_first_child_element(override); e && !c->failed; e = xsd_next_element(e)) {
         if (!in_schema_ns(e)) continue;
         const char* l = local_of(e);
-        if (l && std::strcmp(l, "defaultOpenContent") != 0 && counted(l) && !is_load(l)) capture_component(c, e, l);
+        if (!l || std::strcmp(l, "defaultOpenContent") == 0 || !counted(l) || is_load(l)) continue;
+        const char* name = attr(e, "name");
+        for (quorvel_element* k = xsd_first_child_element(override); k != e && name; k = xsd_next_element(k)) {
+            const char* kn = in_schema_ns(k) ? attr(k, "name") : nullptr;
+            if (kn && !std::strcmp(kn, name) && space_of(local_of(k)) == space_of(l) && space_of(l)) {
+                xsd_error_site(e);
+                fail(c, "src-override: the override element replaces the %s '%.200s' twice", l, name);
+                return;
+            }
+        }
+        if (!overrides_something(c, override, e)) continue;
+        capture_component(c, e, l);
     }
 }
 
@@ -2356,7 +2470,10 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                 main.root = root;
                 main.base_dir = dup(x->base_dir);
                 main.target_namespace = dup(x->target_namespace);
-                if (c.docs.push(main)) {
+                if (xsd_apply_conditions(x, root, x->is_1_1 != 0)) {
+                    quorvel_work_free(main.base_dir);
+                    quorvel_work_free(main.target_namespace);
+                } else if (c.docs.push(main)) {
                     x->docs = c.docs.data;
                     x->doc_count = c.docs.count;
                     if (load_closure(&c) && build_decl_table(&c) && run_checks(&c, root)) {
@@ -2366,6 +2483,9 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         if (!c.failed) inherit_restricted_attributes(&c);
                         if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) link_assertion_bases(&c);
+                        // The lists are complete: later lookups go by name.
+                        if (!c.failed && !xsd_name_index_build(x)) fail(&c, "out of memory while compiling the schema");
+                        if (!c.failed) xsd_resolve_head_types(x);
                         if (!c.failed) check_group_cycles(&c);
                         if (!c.failed && xsd_check_restriction_languages(x)) c.failed = true;
                         if (!c.failed && xsd_check_final(x)) c.failed = true;

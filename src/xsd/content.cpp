@@ -120,10 +120,14 @@ bool nullable_one(cm_builder& b, const xsd_cm_node* p, int depth) {
         case XSD_CM_ANY:
             return false;
         case XSD_CM_CHOICE: {
-            if (!p->children) return true;
-            for (const xsd_cm_node* c = p->children; c; c = c->next)
+            // Branches with maxOccurs="0" are none (see build_one).
+            bool any_branch = false;
+            for (const xsd_cm_node* c = p->children; c; c = c->next) {
+                if (c->max_occurs == 0) continue;
+                any_branch = true;
                 if (nullable_occ(b, c, depth + 1)) return true;
-            return false;
+            }
+            return !any_branch;
         }
         case XSD_CM_SEQUENCE:
         case XSD_CM_ALL: {
@@ -143,21 +147,46 @@ bool nullable_one(cm_builder& b, const xsd_cm_node* p, int depth) {
 
 void build_occurrence(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to);
 
+// The members of an all group: its particles, with a reference to another
+// all group (version 1.1) standing for that group's own particles, so that
+// they interleave with the others rather than come as one block.
+bool all_members(cm_builder& b, const xsd_cm_node* p, quorvel_grow_array<const xsd_cm_node*>* out, int depth) {
+    for (const xsd_cm_node* c = p->children; c; c = c->next) {
+        if (c->kind == XSD_CM_GROUP_REF && c->min_occurs == 1 && c->max_occurs == 1 && depth < kMaxGroupDepth) {
+            const xsd_model_group* g = find_group(b.schema, c->name);
+            const xsd_cm_node* inner = g ? g->particles : nullptr;
+            if (inner && !inner->next && inner->kind == XSD_CM_ALL && inner->min_occurs == 1 &&
+                inner->max_occurs == 1) {
+                if (!all_members(b, inner, out, depth + 1)) return false;
+                continue;
+            }
+        }
+        if (!out->push(c)) return false;
+    }
+    return true;
+}
+
 void build_all(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
-    int32_t n = 0;
-    for (const xsd_cm_node* c = p->children; c; c = c->next) n++;
+    quorvel_grow_array<const xsd_cm_node*> members;
+    if (!all_members(b, p, &members, 0)) {
+        members.release();
+        b.failed = true;
+        return;
+    }
+    int32_t n = int32_t(members.count);
     int32_t hub = new_state(b);
     int32_t k0 = b.counters;
     b.counters += n;
     int32_t offset = int32_t(b.mins.count);
-    for (const xsd_cm_node* c = p->children; c; c = c->next) {
+    for (int32_t i = 0; i < n; i++) {
+        const xsd_cm_node* c = members.data[i];
         int32_t m = c->min_occurs < 0 ? 0 : c->min_occurs;
         if (nullable_one(b, c, b.depth + 1)) m = 0;
         if (!b.mins.push(m)) b.failed = true;
     }
     add_edge(b, from, hub, nullptr, kOpAllEnter, k0, n, 0);
-    int32_t i = 0;
-    for (const xsd_cm_node* c = p->children; c; c = c->next, i++) {
+    for (int32_t i = 0; i < n; i++) {
+        const xsd_cm_node* c = members.data[i];
         int32_t m = b.mins.data ? b.mins.data[offset + i] : 0;
         int32_t x = c->max_occurs;
         if (x >= 0 && x < m) x = m;
@@ -174,6 +203,7 @@ void build_all(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
             add_edge(b, t, hub, nullptr);
         }
     }
+    members.release();
     add_edge(b, hub, to, nullptr, kOpAllExit, k0, n, offset);
 }
 
@@ -189,15 +219,23 @@ void build_one(cm_builder& b, const xsd_cm_node* p, int32_t from, int32_t to) {
         case XSD_CM_ANY:
             add_edge(b, from, to, p);
             return;
-        case XSD_CM_CHOICE:
-            if (!p->children) {
+        case XSD_CM_CHOICE: {
+            // A branch with maxOccurs="0" stands for no particle at all: it
+            // is no empty alternative of the choice (which would make the
+            // choice emptiable). A choice left with no branch is read as an
+            // empty one.
+            bool any_branch = false;
+            for (const xsd_cm_node* c = p->children; c && !any_branch; c = c->next) any_branch = c->max_occurs != 0;
+            if (!any_branch) {
                 add_edge(b, from, to, nullptr);
                 return;
             }
             b.depth++;
-            for (const xsd_cm_node* c = p->children; c; c = c->next) build_occurrence(b, c, from, to);
+            for (const xsd_cm_node* c = p->children; c; c = c->next)
+                if (c->max_occurs != 0) build_occurrence(b, c, from, to);
             b.depth--;
             return;
+        }
         case XSD_CM_GROUP_REF: {
             const xsd_model_group* g = find_group(b.schema, p->name);
             bool cycle = false;
@@ -385,11 +423,81 @@ bool xsd_particle_name_matches(const xsd_cm_node* p, const char* local, const ch
     // A local declaration's namespace is decided by its form: exactly that
     // namespace, or none.
     if (p->form == 1) return !empty_ns(ns) && p->target_namespace && std::strcmp(p->target_namespace, ns) == 0;
-    if (p->form == 2) return empty_ns(ns);
+    if (p->form == 2 || p->ref_no_namespace) return empty_ns(ns);
     if (empty_ns(ns)) return true;
     if (p->target_namespace) return std::strcmp(p->target_namespace, ns) == 0;
     return !empty_ns(unit) && std::strcmp(unit, ns) == 0;
 }
+
+namespace {
+
+// A set of declarations by address (open addressing).
+struct decl_set {
+    const xsd_element_decl** slots = nullptr;
+    size_t cap = 0, count = 0;
+    static size_t hash(const void* p) {
+        uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h ^ (h >> 29));
+    }
+    bool contains(const xsd_element_decl* d) const {
+        if (!cap) return false;
+        for (size_t i = hash(d) & (cap - 1);; i = (i + 1) & (cap - 1)) {
+            if (!slots[i]) return false;
+            if (slots[i] == d) return true;
+        }
+    }
+    bool insert(const xsd_element_decl* d) {
+        if ((count + 1) * 2 > cap) {
+            size_t ncap = cap ? cap * 2 : 16;
+            auto* fresh = static_cast<const xsd_element_decl**>(quorvel_work_calloc(ncap * sizeof(void*)));
+            if (!fresh) return false;
+            for (size_t i = 0; i < cap; i++)
+                if (slots[i]) {
+                    size_t j = hash(slots[i]) & (ncap - 1);
+                    while (fresh[j]) j = (j + 1) & (ncap - 1);
+                    fresh[j] = slots[i];
+                }
+            quorvel_work_free(slots);
+            slots = fresh;
+            cap = ncap;
+        }
+        size_t i = hash(d) & (cap - 1);
+        while (slots[i] && slots[i] != d) i = (i + 1) & (cap - 1);
+        if (!slots[i]) {
+            slots[i] = d;
+            count++;
+        }
+        return true;
+    }
+    void release() {
+        quorvel_work_free(slots);
+        slots = nullptr;
+        cap = count = 0;
+    }
+};
+
+// The first global declaration of that name (n bytes at name) other than
+// `other`, in any namespace.
+const xsd_element_decl* first_declaration_named(const quorvel_xsd* schema, const char* name, size_t n,
+                                                const xsd_element_decl* other) {
+    char buf[256];
+    if (n < sizeof buf) {
+        std::memcpy(buf, name, n);
+        buf[n] = 0;
+        const void* const* records = nullptr;
+        size_t count = 0;
+        if (xsd_named(schema, XSD_NAMED_ELEMENT, buf, &records, &count)) {
+            for (size_t i = 0; i < count; i++)
+                if (records[i] != other) return static_cast<const xsd_element_decl*>(records[i]);
+            return nullptr;
+        }
+    }
+    for (const xsd_element_decl* e = schema->elements; e; e = e->next)
+        if (e != other && e->name && std::strlen(e->name) == n && std::memcmp(e->name, name, n) == 0) return e;
+    return nullptr;
+}
+
+}  // namespace
 
 // A member stands for a head named anywhere up its chain of heads (each
 // declaration may name several), unless the head blocks substitution or
@@ -398,32 +506,36 @@ bool xsd_particle_name_matches(const xsd_cm_node* p, const char* local, const ch
 bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns) {
     const xsd_element_decl* m = xsd_find_global_element(schema, local, ns);
     if (!m || !m->substitution_group) return false;
-    constexpr size_t kMaxHeads = 64;
-    const xsd_element_decl* pending[kMaxHeads];
-    size_t count = 0;
-    pending[count++] = m;
+    // The heads still to climb from, and those met already (a declaration
+    // may be reached by several paths, and a circle, which the compile
+    // refuses, must not be climbed forever): chains of any length.
+    quorvel_grow_array<const xsd_element_decl*> pending;
+    decl_set seen;
+    bool ok = pending.push(m) && seen.insert(m);
     const xsd_element_decl* h = nullptr;
     bool named = false;  // the head is named, declared or not
-    for (size_t visits = 0; count && !h && !named && visits < kMaxHeads; visits++) {
-        const xsd_element_decl* d = pending[--count];
+    const size_t head_len = std::strlen(head);
+    while (ok && pending.count && !h && !named) {
+        const xsd_element_decl* d = pending.data[--pending.count];
+        xsd_work_steps++;
         const char* p = d->substitution_group;
-        while (p && *p && !h) {
+        while (ok && p && *p && !h) {
             const char* start = p;
             while (*p && *p != ' ') p++;
             size_t n = size_t(p - start);
             if (*p) p++;
-            bool is_head = std::strlen(head) == n && std::memcmp(head, start, n) == 0;
+            bool is_head = head_len == n && std::memcmp(head, start, n) == 0;
             named = named || is_head;
-            for (const xsd_element_decl* e = schema->elements; e; e = e->next) {
-                if (e == d || !e->name || std::strlen(e->name) != n || std::memcmp(e->name, start, n) != 0) continue;
-                if (is_head)
-                    h = e;
-                else if (e->substitution_group && count < kMaxHeads)
-                    pending[count++] = e;
-                break;
-            }
+            const xsd_element_decl* e = first_declaration_named(schema, start, n, d);
+            if (!e) continue;
+            if (is_head)
+                h = e;
+            else if (e->substitution_group && !seen.contains(e))
+                ok = seen.insert(e) && pending.push(e);
         }
     }
+    pending.release();
+    seen.release();
     if (!h) return named;
     if (h->block & kXsdDerivSubstitution) return false;
     return xsd_type_derives(schema, xsd_decl_type(schema, m), m->target_namespace, xsd_decl_type(schema, h),
@@ -1199,7 +1311,7 @@ void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const
                 });
             continue;
         }
-        const char* ns = p->form == 2 ? nullptr : p->target_namespace ? p->target_namespace : unit;
+        const char* ns = p->form == 2 || p->ref_no_namespace ? nullptr : p->target_namespace ? p->target_namespace : unit;
         bool declared = false;
         if (p->form == 0 && !p->target_namespace && p->name)
             // A reference stands for a global declaration: the names it

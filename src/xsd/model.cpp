@@ -281,6 +281,7 @@ static void free_ic_sets(xsd_ic_set* s) {
 }
 
 void xsd_free_components(quorvel_xsd* xsd) {
+    xsd_name_index_free(xsd);
     xsd_cm_free(xsd->complex_types);
     xsd->complex_types = nullptr;
     free_ic_sets(xsd->identity_constraints);
@@ -399,6 +400,7 @@ xsd_cm_node* xsd_cm_copy_list(const xsd_cm_node* list) {
         n->min_occurs = s->min_occurs;
         n->max_occurs = s->max_occurs;
         n->form = s->form;
+        n->ref_no_namespace = s->ref_no_namespace;
         n->nillable = s->nillable;
         n->fixed = dup_or_null(s->fixed);
         n->default_value = dup_or_null(s->default_value);
@@ -492,9 +494,48 @@ namespace {
 
 inline bool same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
+// The records of a kind that bear one name: through the index when there
+// is one (the same records in the same order as the list gives them).
+template <typename T, typename NameOf>
+struct named_records {
+    const void* const* records = nullptr;
+    size_t count = 0;
+    bool indexed = false;
+    T* list;
+    named_records(const quorvel_xsd* xsd, int32_t kind, T* l, const char* name) : list(l) {
+        indexed = xsd_named(xsd, kind, name, &records, &count);
+    }
+    template <typename F>
+    T* first(const char* name, NameOf name_of, F&& accept) const {
+        if (indexed) {
+            for (size_t i = 0; i < count; i++) {
+                T* r = static_cast<T*>(const_cast<void*>(records[i]));
+                if (accept(r)) return r;
+            }
+            return nullptr;
+        }
+        for (T* r = list; r; r = r->next, xsd_work_steps++)
+            if (same(name_of(r), name) && accept(r)) return r;
+        return nullptr;
+    }
+};
+
 template <typename T, typename NameOf, typename NsOf>
-T* find_by_name_ns(T* list, const char* name, const char* ns, NameOf name_of, NsOf ns_of) {
+T* find_by_name_ns(const quorvel_xsd* xsd, int32_t kind, T* list, const char* name, const char* ns, NameOf name_of,
+                   NsOf ns_of) {
     if (!name) return nullptr;
+    named_records<T, NameOf> named(xsd, kind, list, name);
+    if (named.indexed) {
+        if (!ns || !*ns) return named.first(name, name_of, [](T*) { return true; });
+        T* unqualified = nullptr;
+        for (size_t i = 0; i < named.count; i++) {
+            T* r = static_cast<T*>(const_cast<void*>(named.records[i]));
+            const char* rns = ns_of(r);
+            if (rns && std::strcmp(rns, ns) == 0) return r;
+            if (!rns && !unqualified) unqualified = r;
+        }
+        return unqualified;
+    }
     if (!ns || !*ns) {
         for (T* r = list; r; r = r->next)
             if (same(name_of(r), name)) return r;
@@ -515,33 +556,37 @@ T* find_by_name_ns(T* list, const char* name, const char* ns, NameOf name_of, Ns
 xsd_element_decl* xsd_find_element(const quorvel_xsd* xsd, const char* name, const char* ns) {
     if (!xsd) return nullptr;
     return find_by_name_ns(
-        xsd->elements, name, ns, [](xsd_element_decl* r) { return r->name; },
+        xsd, XSD_NAMED_ELEMENT, xsd->elements, name, ns, [](xsd_element_decl* r) { return r->name; },
         [](xsd_element_decl* r) { return r->target_namespace; });
 }
 
 xsd_cm_node* xsd_find_complex_type(const quorvel_xsd* xsd, const char* name, const char* ns) {
     if (!xsd) return nullptr;
     return find_by_name_ns(
-        xsd->complex_types, name, ns, [](xsd_cm_node* r) { return r->name; },
+        xsd, XSD_NAMED_COMPLEX, xsd->complex_types, name, ns, [](xsd_cm_node* r) { return r->name; },
         [](xsd_cm_node* r) { return r->target_namespace; });
 }
 
 xsd_type_attrs* xsd_find_type_attrs(const quorvel_xsd* xsd, const char* name, const char* ns) {
     if (!xsd) return nullptr;
     return find_by_name_ns(
-        xsd->type_attrs, name, ns, [](xsd_type_attrs* r) { return r->type_name; },
+        xsd, XSD_NAMED_TYPE_ATTRS, xsd->type_attrs, name, ns, [](xsd_type_attrs* r) { return r->type_name; },
         [](xsd_type_attrs* r) { return r->target_namespace; });
 }
 
 xsd_simple_type* xsd_find_simple_type(const quorvel_xsd* xsd, const char* name, const char* ns) {
     if (!xsd) return nullptr;
     return find_by_name_ns(
-        xsd->simple_types, name, ns, [](xsd_simple_type* r) { return r->name; },
+        xsd, XSD_NAMED_SIMPLE, xsd->simple_types, name, ns, [](xsd_simple_type* r) { return r->name; },
         [](xsd_simple_type* r) { return r->target_namespace; });
 }
 
 xsd_model_group* xsd_find_group(const quorvel_xsd* xsd, const char* name) {
     if (!xsd || !name) return nullptr;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(xsd, XSD_NAMED_GROUP, name, &records, &count))
+        return count ? static_cast<xsd_model_group*>(const_cast<void*>(records[0])) : nullptr;
     for (xsd_model_group* g = xsd->groups; g; g = g->next)
         if (same(g->name, name)) return g;
     return nullptr;
@@ -549,6 +594,10 @@ xsd_model_group* xsd_find_group(const quorvel_xsd* xsd, const char* name) {
 
 xsd_attr_group* xsd_find_attr_group(const quorvel_xsd* xsd, const char* name) {
     if (!xsd || !name) return nullptr;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(xsd, XSD_NAMED_ATTR_GROUP, name, &records, &count))
+        return count ? static_cast<xsd_attr_group*>(const_cast<void*>(records[0])) : nullptr;
     for (xsd_attr_group* g = xsd->attribute_groups; g; g = g->next)
         if (same(g->name, name)) return g;
     return nullptr;
@@ -556,9 +605,130 @@ xsd_attr_group* xsd_find_attr_group(const quorvel_xsd* xsd, const char* name) {
 
 xsd_attr_row* xsd_find_attribute(const quorvel_xsd* xsd, const char* name) {
     if (!xsd || !name) return nullptr;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(xsd, XSD_NAMED_ATTRIBUTE, name, &records, &count))
+        return count ? static_cast<xsd_attr_row*>(const_cast<void*>(records[0])) : nullptr;
     for (xsd_attr_row* r = xsd->attributes; r; r = r->next)
         if (same(r->name, name)) return r;
     return nullptr;
+}
+
+// ---- Name index ---------------------------------------------------------------------
+
+// One name of one kind: its records are records[first .. first + count).
+struct xsd_name_slot {
+    const char* name;  // NULL for an empty slot
+    uint64_t hash;
+    int32_t kind;
+    uint32_t count;
+    size_t first;
+};
+
+struct xsd_name_index {
+    xsd_name_slot* slots;  // open addressing, at most half full
+    size_t mask;
+    const void** records;
+    size_t record_count;
+};
+
+namespace {
+
+uint64_t name_hash(int32_t kind, const char* name) {
+    uint64_t h = quorvel_hash_seed() ^ (static_cast<uint64_t>(kind + 1) * 0x9E3779B97F4A7C15ull);
+    for (const char* p = name; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
+    return h ^ (h >> 31);
+}
+
+xsd_name_slot* name_slot(const xsd_name_index* index, int32_t kind, const char* name, uint64_t h) {
+    size_t i = static_cast<size_t>(h) & index->mask;
+    for (;;) {
+        xsd_name_slot* s = &index->slots[i];
+        if (!s->name || (s->hash == h && s->kind == kind && std::strcmp(s->name, name) == 0)) return s;
+        i = (i + 1) & index->mask;
+    }
+}
+
+// Every record of every kind with a name, in list order.
+template <typename F>
+void each_named(const quorvel_xsd* x, F&& f) {
+    for (const xsd_element_decl* r = x->elements; r; r = r->next) f(XSD_NAMED_ELEMENT, r->name, r);
+    for (const xsd_cm_node* r = x->complex_types; r; r = r->next) f(XSD_NAMED_COMPLEX, r->name, r);
+    for (const xsd_simple_type* r = x->simple_types; r; r = r->next) f(XSD_NAMED_SIMPLE, r->name, r);
+    for (const xsd_type_attrs* r = x->type_attrs; r; r = r->next) f(XSD_NAMED_TYPE_ATTRS, r->type_name, r);
+    for (const xsd_model_group* r = x->groups; r; r = r->next) f(XSD_NAMED_GROUP, r->name, r);
+    for (const xsd_attr_group* r = x->attribute_groups; r; r = r->next) f(XSD_NAMED_ATTR_GROUP, r->name, r);
+    for (const xsd_attr_row* r = x->attributes; r; r = r->next) f(XSD_NAMED_ATTRIBUTE, r->name, r);
+}
+
+}  // namespace
+
+void xsd_name_index_free(quorvel_xsd* xsd) {
+    if (!xsd || !xsd->names) return;
+    quorvel_work_free(xsd->names->slots);
+    quorvel_work_free(xsd->names->records);
+    quorvel_work_free(xsd->names);
+    xsd->names = nullptr;
+}
+
+bool xsd_name_index_build(quorvel_xsd* xsd) {
+    xsd_name_index_free(xsd);
+    size_t total = 0;
+    each_named(xsd, [&](int32_t, const char* name, const void*) { total += name ? 1 : 0; });
+    auto* index = static_cast<xsd_name_index*>(quorvel_work_calloc(sizeof(xsd_name_index)));
+    if (!index) return false;
+    size_t cap = 16;
+    while (cap < total * 2) cap *= 2;
+    index->mask = cap - 1;
+    index->slots = static_cast<xsd_name_slot*>(quorvel_work_calloc(cap * sizeof(xsd_name_slot)));
+    index->records = static_cast<const void**>(quorvel_work_alloc((total ? total : 1) * sizeof(void*)));
+    if (!index->slots || !index->records) {
+        quorvel_work_free(index->slots);
+        quorvel_work_free(index->records);
+        quorvel_work_free(index);
+        return false;
+    }
+    // Count the records of each name, give each name its run of the
+    // record array, then fill the runs in list order.
+    each_named(xsd, [&](int32_t kind, const char* name, const void*) {
+        if (!name) return;
+        uint64_t h = name_hash(kind, name);
+        xsd_name_slot* s = name_slot(index, kind, name, h);
+        if (!s->name) *s = xsd_name_slot{name, h, kind, 0, 0};
+        s->count++;
+    });
+    size_t next = 0;
+    for (size_t i = 0; i <= index->mask; i++) {
+        xsd_name_slot& s = index->slots[i];
+        if (!s.name) continue;
+        s.first = next;
+        next += s.count;
+        s.count = 0;
+    }
+    each_named(xsd, [&](int32_t kind, const char* name, const void* record) {
+        if (!name) return;
+        xsd_name_slot* s = name_slot(index, kind, name, name_hash(kind, name));
+        index->records[s->first + s->count++] = record;
+    });
+    index->record_count = total;
+    xsd->names = index;
+    return true;
+}
+
+thread_local uint64_t xsd_work_steps = 0;
+
+bool xsd_named(const quorvel_xsd* xsd, int32_t kind, const char* name, const void* const** records, size_t* count) {
+    xsd_work_steps++;
+    *records = nullptr;
+    *count = 0;
+    if (!xsd || !xsd->names) return false;
+    if (!name) return true;
+    const xsd_name_slot* s = name_slot(xsd->names, kind, name, name_hash(kind, name));
+    if (s->name) {
+        *records = xsd->names->records + s->first;
+        *count = s->count;
+    }
+    return true;
 }
 
 // ---- Declaration table ----------------------------------------------------------------

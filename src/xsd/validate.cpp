@@ -323,6 +323,10 @@ void fixed_error(vctx& c, quorvel_element* e, const char* kind, const char* item
 xsd_cm_node* ladder_complex(const quorvel_xsd* s, const char* name, const char* ns) {
     if (!name) return nullptr;
     if (xsd_cm_node* t = xsd_find_complex_type(s, name, ns)) return t;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(s, XSD_NAMED_COMPLEX, name, &records, &count))
+        return count ? static_cast<xsd_cm_node*>(const_cast<void*>(records[0])) : nullptr;
     for (xsd_cm_node* t = s->complex_types; t; t = t->next)
         if (str_eq(t->name, name)) return t;
     return nullptr;
@@ -331,6 +335,10 @@ xsd_cm_node* ladder_complex(const quorvel_xsd* s, const char* name, const char* 
 xsd_type_attrs* ladder_attrs(const quorvel_xsd* s, const char* name, const char* ns) {
     if (!name) return nullptr;
     if (xsd_type_attrs* t = xsd_find_type_attrs(s, name, ns)) return t;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(s, XSD_NAMED_TYPE_ATTRS, name, &records, &count))
+        return count ? static_cast<xsd_type_attrs*>(const_cast<void*>(records[0])) : nullptr;
     for (xsd_type_attrs* t = s->type_attrs; t; t = t->next)
         if (str_eq(t->type_name, name)) return t;
     return nullptr;
@@ -339,6 +347,10 @@ xsd_type_attrs* ladder_attrs(const quorvel_xsd* s, const char* name, const char*
 xsd_simple_type* ladder_simple(const quorvel_xsd* s, const char* name, const char* ns) {
     if (!name) return nullptr;
     if (xsd_simple_type* t = xsd_find_simple_type(s, name, ns)) return t;
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(s, XSD_NAMED_SIMPLE, name, &records, &count))
+        return count ? static_cast<xsd_simple_type*>(const_cast<void*>(records[0])) : nullptr;
     for (xsd_simple_type* t = s->simple_types; t; t = t->next)
         if (str_eq(t->name, name)) return t;
     return nullptr;
@@ -777,9 +789,19 @@ bool row_matches(const xsd_attr_row* r, const attr_view& a) {
 // or "" for none): an instance name matches a declaration with its
 // namespace, never the no-namespace declaration of the same local name.
 const xsd_element_decl* exact_element(const quorvel_xsd* s, const char* local, const char* ns) {
+    auto exact = [&](const xsd_element_decl* d) {
+        return empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns);
+    };
+    const void* const* records = nullptr;
+    size_t count = 0;
+    if (xsd_named(s, XSD_NAMED_ELEMENT, local, &records, &count)) {
+        for (size_t i = 0; i < count; i++)
+            if (exact(static_cast<const xsd_element_decl*>(records[i])))
+                return static_cast<const xsd_element_decl*>(records[i]);
+        return nullptr;
+    }
     for (const xsd_element_decl* d = s->elements; d; d = d->next)
-        if (str_eq(d->name, local) && (empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns)))
-            return d;
+        if (str_eq(d->name, local) && exact(d)) return d;
     return nullptr;
 }
 
@@ -867,6 +889,11 @@ struct attr_index {
     }
 };
 
+// A row that uses an attribute of the schema-instance namespace (a
+// reference to xsi:type, say): it matches that attribute, which rows of
+// other declarations never do.
+bool row_is_xsi(const xsd_attr_row* r) { return r->ns_known && str_eq(r->ns, kXsiNamespace); }
+
 void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xsd_type_attrs* set) {
     if (!set) return;
     attr_index index;
@@ -877,11 +904,12 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
         if (index.ready() && row_key(r)) {
             auto [lo, hi] = index.attrs_named(al, row_key(r));
             for (const uint32_t* i = lo; i < hi && !value; i++)
-                if (!is_xmlns(al.data[*i].name) && !is_xsi(al.data[*i]) && row_matches(r, al.data[*i]))
+                if (!is_xmlns(al.data[*i].name) && (!is_xsi(al.data[*i]) || row_is_xsi(r)) &&
+                    row_matches(r, al.data[*i]))
                     value = al.data[*i].value;
         } else {
             for (size_t i = 0; i < al.count && !value; i++)
-                if (!is_xmlns(al.data[i].name) && !is_xsi(al.data[i]) && row_matches(r, al.data[i]))
+                if (!is_xmlns(al.data[i].name) && (!is_xsi(al.data[i]) || row_is_xsi(r)) && row_matches(r, al.data[i]))
                     value = al.data[i].value;
         }
         if (value) {
@@ -1458,9 +1486,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
     if (parent.any) {
         // Below any type only a declaration of exactly this name and
         // namespace applies.
-        for (const xsd_element_decl* d = c.schema->elements; d; d = d->next)
-            if (str_eq(d->name, local) && (empty(ns) ? empty(d->target_namespace) : str_eq(d->target_namespace, ns)))
-                return validate_element(c, ch);
+        if (exact_element(c.schema, local, ns)) return validate_element(c, ch);
         // An undeclared element there is taken the same way, down its subtree.
         descend lax{nullptr, nullptr, true, 0, 0};
         return lax;
@@ -1850,9 +1876,16 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             k.ns = quorvel_xpath_ns_set_new();
             if (k.ns) bind_ic_namespaces(k.ns, ic);
             find_simple_forms(k, ic);
+            // A path lost to memory is no syntax error: the validation
+            // then answers that memory ran out.
+            const size_t failures = quorvel_hooked_alloc_failures();
             if (ic->selector) {
                 k.selector = quorvel_xpath_compile(ic->selector);
-                if (!k.selector) {
+                if (!k.selector && quorvel_hooked_alloc_failures() != failures) {
+                    c.oom = true;
+                    k.broken = true;
+                    k.reported = true;
+                } else if (!k.selector) {
                     k.broken = true;
                     char text[256];
                     const char* msg = quorvel_last_error();
@@ -1864,7 +1897,11 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
             for (uint64_t i = 0; i < ic->field_count && i < XSD_MAX_IC_FIELDS; i++) {
                 if (!ic->fields[i]) continue;
                 k.fields[i] = quorvel_xpath_compile(ic->fields[i]);
-                if (!k.fields[i] && !k.reported) {
+                if (!k.fields[i] && quorvel_hooked_alloc_failures() != failures) {
+                    c.oom = true;
+                    k.broken = true;
+                    k.reported = true;
+                } else if (!k.fields[i] && !k.reported) {
                     k.broken = true;
                     char text[256];
                     const char* msg = quorvel_last_error();

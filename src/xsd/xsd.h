@@ -220,6 +220,11 @@ struct xsd_element_decl {
     // The derivation flags its final (or finalDefault) names: how the
     // types of its substitution group members may not derive from its type.
     int32_t final_;
+    // A declaration without a type of its own: the type of the nearest head
+    // up its chain of first heads that has one, found once when the compile
+    // is done (borrowed from that head; NULL: xs:anyType, or not found yet).
+    const char* head_type;
+    int32_t head_type_known;
 };
 
 struct xsd_assertion {
@@ -276,6 +281,10 @@ struct xsd_cm_node {
     // 1 a local declaration in target_namespace (qualified), 2 a local
     // declaration in no namespace (unqualified, or no target namespace).
     int32_t form;
+    // Element particle of a reference (form 0) whose QName resolves to no
+    // namespace (a declaration of a no-namespace document imported into a
+    // schema with a target namespace): only names in no namespace match it.
+    int32_t ref_no_namespace;
     // Element particle: the fixed and default values of a local
     // declaration (NULL for none and for a reference).
     char* fixed;
@@ -466,6 +475,9 @@ struct quorvel_xsd {
     xsd_loaded_doc* docs;
     uint64_t doc_count;
     xsd_decl_table* decls;
+    // The records of each kind by name, built once the compile succeeded
+    // (NULL before, and when lists are walked instead); see xsd_named.
+    struct xsd_name_index* names;
     // What the validator keeps per schema (released with the handle).
     void* validator_state;
     void (*validator_state_free)(void*);
@@ -521,6 +533,35 @@ void xsd_error_list_free(quorvel_xsd_error_list* list);
 // the index is built.
 const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i);
 
+// Work done by the schema code on the calling thread: name lookups, and
+// steps up chains of derivations and of substitution group heads. Tests read
+// it to check that such costs grow with the schema, not with its square.
+extern thread_local uint64_t xsd_work_steps;
+
+// Kinds of records in the name index.
+enum xsd_named_kind : int32_t {
+    XSD_NAMED_ELEMENT = 0,
+    XSD_NAMED_COMPLEX = 1,
+    XSD_NAMED_SIMPLE = 2,
+    XSD_NAMED_TYPE_ATTRS = 3,
+    XSD_NAMED_GROUP = 4,
+    XSD_NAMED_ATTR_GROUP = 5,
+    XSD_NAMED_ATTRIBUTE = 6,
+    XSD_NAMED_KINDS = 7,
+};
+
+// Builds the name index of a compiled schema: every record of the
+// component lists by kind and exact name, in list order, so that a lookup
+// costs a hash of the name and a look at the records of that name rather
+// than a walk of the list. Built once the lists no longer change; false when
+// memory runs out (the schema then must not be used).
+bool xsd_name_index_build(quorvel_xsd* xsd);
+void xsd_name_index_free(quorvel_xsd* xsd);
+// The records of a kind with exactly that name, in list order: true with
+// *records and *count set (count 0 for none) when the schema has an index;
+// false when it has none, and the caller walks the list.
+bool xsd_named(const quorvel_xsd* xsd, int32_t kind, const char* name, const void* const** records, size_t* count);
+
 // Lookups by name and namespace: with a NULL or empty namespace the first
 // record of that name; otherwise the first with that name and namespace,
 // failing that the first with that name and no namespace.
@@ -573,6 +614,13 @@ int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
 // the base) and the default and fixed values of declarations; 0 when all
 // is well, else -1 with the message stored.
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root);
+// ---- Conditional inclusion (conditions.cpp)
+// Takes out of a schema document, before anything reads it, every element
+// whose attributes of the versioning namespace (vc:minVersion, maxVersion,
+// typeAvailable, typeUnavailable, facetAvailable, facetUnavailable) leave it
+// out of a schema read by version 1.1 (v11) or 1.0. 0 when done, else -1
+// with the message stored (a condition that is not well written).
+int xsd_apply_conditions(quorvel_xsd* xsd, quorvel_element* root, bool v11);
 // ---- Constructs of version 1.1 (check_version.cpp)
 // In a schema whose main document does not say version="1.1": the first
 // assertion, type alternative, open content, default attribute group or
@@ -678,6 +726,9 @@ const xsd_element_decl* xsd_find_global_element(const quorvel_xsd* schema, const
 // The type an element declaration stands for: its own, else the first
 // substitution group head's (up the chain), else xs:anyType.
 const char* xsd_decl_type(const quorvel_xsd* schema, const xsd_element_decl* d);
+// Finds the head_type of every declaration without a type of its own, each
+// chain of heads walked once. Run once the name index is built.
+void xsd_resolve_head_types(quorvel_xsd* schema);
 // Compile-time check: no derivation, list item type, union member or
 // substitution group member names a type or head whose final forbids it.
 // 0 when it passes, else nonzero after storing its message.
@@ -720,7 +771,7 @@ const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* automaton, 
 // "" for none); `unit` is the schema's target namespace.
 bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, const char* ns, const char* unit);
 // Whether the element named local (namespace ns) is in the substitution
-// group headed by head (at most 16 steps up the chain).
+// group headed by head (up a chain of any length).
 bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
 
 // ---- Wildcards: exclusions and processContents (content.cpp)

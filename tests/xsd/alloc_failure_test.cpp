@@ -264,3 +264,93 @@ TEST_F(XsdAllocFailureFiles, EveryAllocationOfACompileWithIncludesAndOfValidatio
 }
 
 }  // namespace
+
+namespace {
+
+// Constructs read when a schema is compiled that earlier sweeps leave out:
+// conditional inclusion, type alternatives and their tests, local
+// declarations of one name with their own anonymous types, a chain of
+// substitution groups, xsi attributes used by reference and an all group
+// holding another. A compile that lost an allocation fails with a message
+// naming memory; one that reports success answers every instance as the
+// plain compile does.
+const char* const kWideSchema = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+    xmlns:vc="http://www.w3.org/2007/XMLSchema-versioning" version="1.1">
+  <xs:complexType name="base"><xs:attribute name="kind" type="xs:string"/></xs:complexType>
+  <xs:complexType name="num"><xs:simpleContent><xs:extension base="xs:int">
+    <xs:attribute name="kind" type="xs:string"/></xs:extension></xs:simpleContent></xs:complexType>
+  <xs:element name="h0" type="xs:string"/>
+  <xs:element name="h1" substitutionGroup="h0"/>
+  <xs:element name="h2" substitutionGroup="h1"/>
+  <xs:group name="g"><xs:all><xs:element name="x"/><xs:element name="y" minOccurs="0"/></xs:all></xs:group>
+  <xs:element name="r"><xs:complexType><xs:sequence>
+    <xs:element name="v" type="xs:anyType" maxOccurs="unbounded">
+      <xs:alternative test="@kind = 'n'" type="num"/>
+      <xs:alternative type="base"/>
+    </xs:element>
+    <xs:element name="a" minOccurs="0"><xs:complexType><xs:sequence><xs:element name="size">
+      <xs:simpleType><xs:restriction base="xs:int"/></xs:simpleType></xs:element></xs:sequence></xs:complexType></xs:element>
+    <xs:element name="b" minOccurs="0"><xs:complexType><xs:sequence><xs:element name="size">
+      <xs:simpleType><xs:restriction base="xs:string"><xs:enumeration value="big"/></xs:restriction></xs:simpleType>
+      </xs:element></xs:sequence></xs:complexType></xs:element>
+    <xs:element ref="h0" minOccurs="0" maxOccurs="unbounded"/>
+    <xs:element name="w" minOccurs="0"><xs:complexType><xs:all><xs:element name="z"/><xs:group ref="g"/></xs:all>
+      <xs:attribute ref="xsi:type" use="prohibited"/></xs:complexType></xs:element>
+    <xs:element name="old" minOccurs="0" vc:maxVersion="1.1"/>
+  </xs:sequence><xs:assert test="count(v) ge 1" vc:minVersion="1.1"/></xs:complexType></xs:element>
+</xs:schema>)";
+
+TEST(XsdAllocFailure, ACompileThatReportsSuccessLostNothing) {
+    const char* const instances[] = {
+        "<r><v kind='n'>5</v><v kind='t'/><a><size>3</size></a><b><size>big</size></b><h2>t</h2>"
+        "<w><x/><z/><y/></w></r>",
+        "<r><v kind='n'>five</v></r>",
+        "<r><v kind='t'>text</v></r>",
+        "<r><v/><a><size>big</size></a></r>",
+        "<r><v/><old/></r>",
+        "<r/>",
+        "<r><v/><w><x/><y/></w></r>",
+    };
+    auto verdicts = [&](quorvel_xsd* x) {
+        std::string out;
+        for (const char* text : instances) {
+            quorvel_document* doc = quorvel_parse_string(text, std::strlen(text), nullptr);
+            out += std::to_string(quorvel_xsd_validate(x, doc)) + ":" + std::to_string(quorvel_xsd_error_count(x));
+            for (size_t i = 0; i < quorvel_xsd_error_count(x); i++) out += std::string("|") + quorvel_xsd_error_at(x, i);
+            out += "\n";
+            quorvel_document_free(doc);
+        }
+        return out;
+    };
+    int status = 99;
+    quorvel_xsd* plain_schema = quorvel_xsd_compile(kWideSchema, std::strlen(kWideSchema), &status);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(plain_schema);
+    const std::string plain = verdicts(plain_schema);
+    quorvel_xsd_free(plain_schema);
+    EXPECT_EQ(plain.substr(0, 4), "1:0\n") << plain;
+    for (long n = 1;; n++) {
+        SCOPED_TRACE("failing allocation " + std::to_string(n));
+        hooks::fail_nth(n);
+        quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+        status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile(kWideSchema, std::strlen(kWideSchema), &status);
+        const bool lost = hooks::failed;
+        // From here on every allocation is served (and still counted).
+        hooks::fail_at = 0;
+        if (x && status == 0) {
+            EXPECT_FALSE(lost) << "compiled though an allocation failed";
+            EXPECT_EQ(verdicts(x), plain);
+        } else {
+            EXPECT_TRUE(lost);
+            const char* m = x ? quorvel_xsd_error(x) : quorvel_last_error();
+            EXPECT_NE(std::string(m ? m : "").find("memory"), std::string::npos) << (m ? m : "");
+        }
+        quorvel_xsd_free(x);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        EXPECT_EQ(hooks::live, 0) << "blocks left";
+        if (!lost || ::testing::Test::HasFailure()) break;
+    }
+}
+
+}  // namespace

@@ -54,9 +54,13 @@ TEST(XsdCheckComponents, OneNamePerComponent) {
         {"alternatives for different processor versions",
          schema("<xs:element name='a' vc:minVersion='1.1'/><xs:element name='a' vc:maxVersion='1.1'/>"
                 "<xs:element name='b' vc:minVersion='3.2'/><xs:element name='b'/>"
-                "<xs:element name='c' vc:typeAvailable='xs:int'/><xs:element name='c'/>",
+                "<xs:element name='c' vc:typeAvailable='xs:int'/><xs:element name='c' vc:typeUnavailable='xs:int'/>",
                 "xmlns:vc='http://www.w3.org/2007/XMLSchema-versioning'"),
          nullptr},
+        {"both kept by their type conditions",
+         schema("<xs:element name='c' vc:typeAvailable='xs:int'/><xs:element name='c'/>",
+                "xmlns:vc='http://www.w3.org/2007/XMLSchema-versioning'"),
+         "sch-props-correct: a second global element is named 'c'"},
         {"both kept by their version conditions",
          schema("<xs:element name='a' vc:maxVersion='3.2'/><xs:element name='a' vc:minVersion='1.0'/>",
                 "xmlns:vc='http://www.w3.org/2007/XMLSchema-versioning'"),

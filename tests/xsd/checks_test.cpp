@@ -581,7 +581,11 @@ TEST(XsdCheckUpa, NamespacesOfElementsAndWildcards) {
                   {ct("<xs:choice><xs:any namespace='##local'/><xs:element name='a' form='unqualified'/>"
                       "</xs:choice>"),
                    kChoice},
+                  // An unqualified local a is in no namespace, t:a in urn:t:
+                  // two names, which do not compete.
                   {ct("<xs:choice><xs:element name='a' form='unqualified'/><xs:element ref='t:a'/></xs:choice>"),
+                   ""},
+                  {ct("<xs:choice><xs:element name='a' form='qualified'/><xs:element ref='t:a'/></xs:choice>"),
                    kChoice},
                   {ct("<xs:choice><xs:any namespace='urn:x urn:t'/><xs:element name='a'/></xs:choice>"), kChoice},
                   // A list member that merely contains the namespace does not cover it.

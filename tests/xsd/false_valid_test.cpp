@@ -320,4 +320,203 @@ TEST(XsdFalseValid, ExtensionOfATypeOfAnImportedNamespace) {
                  });
 }
 
+// Schemas that used to compile though a rule refuses them; each row has a
+// variation (another prefix, another construct of the same rule) beside it.
+TEST(XsdFalseValid, SchemasBreakingARuleAreRefused) {
+    struct row {
+        const char* what;
+        const char* body;
+        const char* message;  // a part of the message
+    } rows[] = {
+        {"list default outside the enumeration",
+         "<xs:simpleType name='L'><xs:restriction><xs:simpleType><xs:list itemType='xs:int'/></xs:simpleType>"
+         "<xs:enumeration value='1 2'/><xs:enumeration value='3'/></xs:restriction></xs:simpleType>"
+         "<xs:element name='e' type='L' default='4 5'/>",
+         "default value '4 5' of element 'e' does not fit its type: it is not one of the type's enumeration values"},
+        {"union fixed value outside the enumeration",
+         "<xs:simpleType name='U'><xs:restriction><xs:simpleType><xs:union memberTypes='xs:int xs:boolean'/>"
+         "</xs:simpleType><xs:enumeration value='1'/><xs:enumeration value='true'/></xs:restriction></xs:simpleType>"
+         "<xs:attribute name='a' type='U' fixed='false'/>",
+         "fixed value 'false' of attribute 'a' does not fit its type: it is not one of the type's enumeration values"},
+        {"restriction of xs:anyAtomicType", "<xs:simpleType name='t'><xs:restriction base='xs:anyAtomicType'/>"
+                                            "</xs:simpleType>",
+         "a simple type cannot restrict xs:anyAtomicType directly"},
+        {"restriction of xsd:anyAtomicType",
+         "<xs:simpleType name='t'><xs:restriction xmlns:xsd='http://www.w3.org/2001/XMLSchema' "
+         "base='xsd:anyAtomicType'><xs:maxLength value='3'/></xs:restriction></xs:simpleType>",
+         "a simple type cannot restrict xs:anyAtomicType directly"},
+        {"list of xs:anyAtomicType", "<xs:simpleType name='t'><xs:list itemType='xs:anyAtomicType'/></xs:simpleType>",
+         "list item type cannot be xs:anyAtomicType"},
+        {"simple content restricted to an unrelated type",
+         "<xs:complexType name='B'><xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>"
+         "</xs:complexType><xs:complexType name='D'><xs:simpleContent><xs:restriction base='B'><xs:simpleType>"
+         "<xs:restriction base='xs:string'/></xs:simpleType></xs:restriction></xs:simpleContent></xs:complexType>",
+         "the simple type that complex type 'D' gives its content does not derive from the content type of its base"},
+        {"simple content restricted below a restriction",
+         "<xs:simpleType name='small'><xs:restriction base='xs:int'><xs:maxInclusive value='10'/></xs:restriction>"
+         "</xs:simpleType><xs:complexType name='B'><xs:simpleContent><xs:extension base='small'/></xs:simpleContent>"
+         "</xs:complexType><xs:complexType name='D'><xs:simpleContent><xs:restriction base='B'><xs:simpleType>"
+         "<xs:restriction base='small'><xs:maxInclusive value='5'/></xs:restriction></xs:simpleType>"
+         "</xs:restriction></xs:simpleContent></xs:complexType><xs:complexType name='E'><xs:simpleContent>"
+         "<xs:restriction base='D'><xs:simpleType><xs:restriction base='xs:short'/></xs:simpleType>"
+         "</xs:restriction></xs:simpleContent></xs:complexType>",
+         "complex type 'E' gives its content does not derive"},
+        {"simple content with wider facets",
+         "<xs:simpleType name='small'><xs:restriction base='xs:int'><xs:maxInclusive value='10'/></xs:restriction>"
+         "</xs:simpleType><xs:complexType name='B'><xs:simpleContent><xs:extension base='small'/></xs:simpleContent>"
+         "</xs:complexType><xs:complexType name='D'><xs:simpleContent><xs:restriction base='B'>"
+         "<xs:maxInclusive value='20'/></xs:restriction></xs:simpleContent></xs:complexType>",
+         "maxInclusive '20' is outside the range of the base type"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const char* version : {"", "version='1.1'"}) {
+            int status = 99;
+            xsdtest::handle x = compile(schema(r.body, version), &status);
+            EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+            const char* m = x ? xsdtest::error_text(x.get()) : nullptr;
+            EXPECT_NE(std::string(m ? m : "").find(r.message), std::string::npos) << (m ? m : "");
+        }
+    }
+    // The same kinds of schema written within the rules compile.
+    const char* const fine[] = {
+        "<xs:simpleType name='L'><xs:restriction><xs:simpleType><xs:list itemType='xs:int'/></xs:simpleType>"
+        "<xs:enumeration value='1 2'/><xs:enumeration value='3'/></xs:restriction></xs:simpleType>"
+        "<xs:element name='e' type='L' default=' 1  2 '/>",
+        "<xs:simpleType name='t'><xs:restriction base='xs:string'/></xs:simpleType>",
+        "<xs:complexType name='B'><xs:simpleContent><xs:extension base='xs:int'/></xs:simpleContent>"
+        "</xs:complexType><xs:complexType name='D'><xs:simpleContent><xs:restriction base='B'><xs:simpleType>"
+        "<xs:restriction base='xs:short'/></xs:simpleType></xs:restriction></xs:simpleContent></xs:complexType>",
+    };
+    for (const char* body : fine) {
+        int status = 99;
+        xsdtest::handle x = compile(schema(body), &status);
+        EXPECT_EQ(status, 0) << body << ": " << (x ? xsdtest::error_text(x.get()) : "");
+    }
+}
+
+// A required attribute given by a reference to xsi:type (or another
+// attribute of the schema-instance namespace) must be there; a prohibited
+// one must not.
+TEST(XsdFalseValid, SchemaInstanceAttributesUsedByReference) {
+    xsdtest::run_cases(
+        schema("<xs:import namespace='http://www.w3.org/2001/XMLSchema-instance'/>"
+               "<xs:complexType name='T'><xs:attribute ref='xsi:type' use='required'/>"
+               "<xs:attribute ref='xsi:nil' use='prohibited'/></xs:complexType>"
+               "<xs:element name='e' type='T'/>",
+               "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'"),
+        {
+            {"given", "<e xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xsi:type='T'/>", 1, {}},
+            {"missing", "<e/>", 0, {"element 'e' @1:5: attribute 'type': required but absent"}},
+        });
+}
+
+// A schema document reached by import or include is held to every rule it
+// is held to alone: a reference it cannot resolve refuses the schema.
+TEST(XsdFalseValid, UnresolvedReferenceInAnImportedDocument) {
+    xsdtest::temp_folder dir("import-unresolved");
+    struct row {
+        const char* what;
+        const char* imported;
+        const char* message;
+    } rows[] = {
+        {"element reference", "<xs:complexType name='t'><xs:sequence><xs:element ref='b:missing'/></xs:sequence>"
+                              "</xs:complexType>",
+         "does not resolve to a(n) element declaration"},
+        {"group reference", "<xs:complexType name='t'><xs:sequence><xs:group ref='b:missing'/></xs:sequence>"
+                            "</xs:complexType>",
+         "does not resolve to a(n) group declaration"},
+        {"attribute group reference", "<xs:complexType name='t'><xs:attributeGroup ref='b:missing'/></xs:complexType>",
+         "does not resolve to a(n) attribute group declaration"},
+        {"type", "<xs:element name='e' type='b:missing'/>", "the type 'b:missing' does not name a type"},
+    };
+    int i = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string n = std::to_string(i++);
+        dir.write("b" + n + ".xsd", std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' "
+                                                "targetNamespace='urn:b' xmlns:b='urn:b'>") +
+                                        r.imported + "</xs:schema>");
+        const std::string main =
+            dir.write("a" + n + ".xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:a'>"
+                                        "<xs:import namespace='urn:b' schemaLocation='b" + n + ".xsd'/>"
+                                        "<xs:element name='r'/></xs:schema>");
+        int status = 99;
+        xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* m = x ? quorvel_xsd_error(x.get()) : nullptr;
+        EXPECT_NE(std::string(m ? m : "").find(r.message), std::string::npos) << (m ? m : "");
+    }
+    // A chameleon include names its own components without a namespace.
+    dir.write("c.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='c'/>"
+                       "<xs:group name='g'><xs:sequence><xs:element ref='c'/></xs:sequence></xs:group></xs:schema>");
+    const std::string main = dir.write("m.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' "
+                                                "targetNamespace='urn:m' xmlns='urn:m'><xs:include schemaLocation='c.xsd'/>"
+                                                "<xs:element name='r'><xs:complexType><xs:group ref='g'/>"
+                                                "</xs:complexType></xs:element></xs:schema>");
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(main.c_str(), &status));
+    EXPECT_EQ(status, 0) << (x ? quorvel_xsd_error(x.get()) : "");
+}
+
+// An override child replaces the component of its kind and name in the
+// documents the override reads; one that replaces nothing is no part of the
+// schema, and two that replace one component refuse it.
+TEST(XsdFalseValid, OverrideKeepsOnlyWhatItReplaces) {
+    xsdtest::temp_folder dir("override-children");
+    dir.write("a.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:o' "
+                       "xmlns:o='urn:o'><xs:element name='doc' type='xs:string'/><xs:simpleType name='t'>"
+                       "<xs:restriction base='xs:int'/></xs:simpleType><xs:element name='v' type='o:t'/>"
+                       "<xs:attributeGroup name='g'><xs:attribute name='x'/></xs:attributeGroup></xs:schema>");
+    auto main = [&](const std::string& name, const std::string& children, const std::string& after = "") {
+        return dir.write(name, "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' targetNamespace='urn:o' "
+                               "xmlns:o='urn:o' version='1.1'><xs:override schemaLocation='a.xsd'>" +
+                                   children + "</xs:override>" + after + "</xs:schema>");
+    };
+    int status = 99;
+    xsdtest::handle x(quorvel_xsd_compile_file(
+        main("m1.xsd", "<xs:element name='doc' type='xs:date'/><xs:element name='extra' type='xs:int'/>"
+                       "<xs:simpleType name='t'><xs:restriction base='xs:date'/></xs:simpleType>")
+            .c_str(),
+        &status));
+    ASSERT_EQ(status, 0) << (x ? quorvel_xsd_error(x.get()) : quorvel_last_error());
+    xsdtest::check_cases(x.get(), {
+                                      {"replaced element", "<doc xmlns='urn:o'>2024-01-01</doc>", 1, {}},
+                                      {"replaced type", "<v xmlns='urn:o'>2024-01-01</v>", 1, {}},
+                                      {"child replacing nothing",
+                                       "<extra xmlns='urn:o'>1</extra>",
+                                       0,
+                                       {"element 'extra' @1:22: element 'extra': not declared (strict)"}},
+                                  });
+    // A reference to a child that replaces nothing names no component.
+    x.reset(quorvel_xsd_compile_file(
+        main("m2.xsd", "<xs:element name='extra' type='xs:int'/>",
+             "<xs:element name='r'><xs:complexType><xs:sequence><xs:element ref='o:extra'/></xs:sequence>"
+             "</xs:complexType></xs:element>")
+            .c_str(),
+        &status));
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    const char* m = x ? quorvel_xsd_error(x.get()) : nullptr;
+    EXPECT_NE(std::string(m ? m : "").find("'{urn:o}extra' does not resolve"), std::string::npos) << (m ? m : "");
+    struct row {
+        const char* children;
+        const char* message;
+    } twice[] = {
+        {"<xs:element name='doc' type='xs:date'/><xs:element name='doc' type='xs:time'/>",
+         "src-override: the override element replaces the element 'doc' twice"},
+        {"<xs:simpleType name='t'><xs:restriction base='xs:date'/></xs:simpleType><xs:complexType name='t'/>",
+         "src-override: the override element replaces the complexType 't' twice"},
+        {"<xs:attributeGroup name='g'/><xs:element name='doc'/><xs:attributeGroup name='g'/>",
+         "src-override: the override element replaces the attributeGroup 'g' twice"},
+    };
+    int i = 0;
+    for (const row& r : twice) {
+        SCOPED_TRACE(r.children);
+        x.reset(quorvel_xsd_compile_file(main("t" + std::to_string(i++) + ".xsd", r.children).c_str(), &status));
+        EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+        const char* t = x ? xsdtest::error_text(x.get()) : nullptr;
+        EXPECT_STREQ(t ? t : "", r.message);
+    }
+}
+
 }  // namespace
