@@ -253,7 +253,7 @@ quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, quorvel_element*
         return nullptr;
     }
     instr->expand_text = text_expands(compiler, parent, text);
-    if (instr->expand_text) instr->ns_set = xslt_ns_set_in_scope(parent);
+    if (instr->expand_text) instr->ns_set = xslt_shared_ns_set(compiler, parent);
     return instr;
 }
 
@@ -910,7 +910,10 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
     const char* local = quorvel_element_name(element);
     const attribute_rule* rule = nullptr;
     for (const attribute_rule& r : kAttributeRules)
-        if (!std::strcmp(r.element, local)) rule = &r;
+        if (!std::strcmp(r.element, local)) {
+            rule = &r;
+            break;
+        }
     if (!rule) return 1;
     for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
         const char* qname = quorvel_attribute_get_name(a);
@@ -1341,6 +1344,46 @@ quorvel_xpath_ns_set* xslt_ns_set_in_scope(quorvel_element* element) {
     return set;
 }
 
+quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (!compiler) return nullptr;
+    // Elements below the same nearest declarations have the same set.
+    quorvel_element* owner = element;
+    while (owner && !quorvel_element_namespace_count(owner)) owner = quorvel_element_parent(owner);
+    if (!owner) return nullptr;
+    quorvel_xslt_stylesheet* s = compiler->stylesheet;
+    const size_t count = s->shared_ns_set_count;
+    if (compiler->ns_scope_last < count && compiler->ns_scope_owners[compiler->ns_scope_last] == owner)
+        return s->shared_ns_sets[compiler->ns_scope_last];
+    for (size_t i = count; i-- > 0;)
+        if (compiler->ns_scope_owners[i] == owner) {
+            compiler->ns_scope_last = i;
+            return s->shared_ns_sets[i];
+        }
+    quorvel_xpath_ns_set* set = xslt_ns_set_in_scope(owner);
+    if (!set) return nullptr;
+    // Both arrays grow to the next power of two of the count together.
+    if ((count & (count - 1)) == 0) {
+        size_t grown = count ? count * 2 : 8;
+        auto* owners = static_cast<quorvel_element**>(
+            xslt_realloc(compiler->ns_scope_owners, count * sizeof(quorvel_element*), grown * sizeof(quorvel_element*)));
+        if (owners) compiler->ns_scope_owners = owners;
+        auto* sets = owners ? static_cast<quorvel_xpath_ns_set**>(xslt_realloc(
+                                  s->shared_ns_sets, count * sizeof(quorvel_xpath_ns_set*), grown * sizeof(quorvel_xpath_ns_set*)))
+                            : nullptr;
+        if (!sets) {
+            quorvel_xpath_ns_set_free(set);
+            xslt_compile_fail(compiler, element, "out of memory");
+            return nullptr;
+        }
+        s->shared_ns_sets = sets;
+    }
+    compiler->ns_scope_owners[count] = owner;
+    s->shared_ns_sets[count] = set;
+    s->shared_ns_set_count = count + 1;
+    compiler->ns_scope_last = count;
+    return set;
+}
+
 quorvel_xpath_compiled* compile_attr_sp(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* name) {
     const char* text = attr(element, name);
     if (!nonempty(text)) return nullptr;
@@ -1468,7 +1511,16 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
             int32_t fallbacks = 0;
             instr = new_instr(XSLT_OP_FALLBACK, element);
             if (!instr) return nullptr;
-            instr->name = xslt_strdup(local);
+            // The name as written, prefix and all: a refusal names the
+            // extension element, never an XSLT one of the same local name.
+            size_t prefix_length = std::strlen(prefix), local_length = std::strlen(local);
+            auto* qualified = static_cast<char*>(xslt_alloc(prefix_length + local_length + 2));
+            if (qualified) {
+                std::memcpy(qualified, prefix, prefix_length);
+                qualified[prefix_length] = ':';
+                std::memcpy(qualified + prefix_length + 1, local, local_length + 1);
+            }
+            instr->name = qualified;
             instr->children = fallback_contents(compiler, element, &fallbacks);
             instr->unsupported = fallbacks == 0;
         } else {
@@ -1482,7 +1534,7 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
     // Every instruction that may evaluate something (an expression, a
     // pattern, an attribute value template) resolves prefixes with the
     // declarations in scope where it stands.
-    if (instr->kind != XSLT_OP_TEXT || instr->expand_text) instr->ns_set = xslt_ns_set_in_scope(element);
+    if (instr->kind != XSLT_OP_TEXT || instr->expand_text) instr->ns_set = xslt_shared_ns_set(compiler, element);
     instr->module = compiler->module;
     if (content) instr->children = parse_content_ws(compiler, element);
     return instr;
