@@ -19,7 +19,7 @@ done
 packages=(g++ clang cmake ninja-build python3 python3-dev pkg-config binutils libgtest-dev libgmock-dev libxml2-dev)
 # Real inputs the tests run, with peers as oracles: DocBook XSL against
 # xsltproc, DocBook 5's schemas against xmllint.
-packages+=(docbook-xsl docbook-xml xsltproc libxml2-utils docbook5-xml)
+packages+=(docbook-xsl docbook-xsl-ns docbook-xml xsltproc libxml2-utils docbook5-xml)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libxml2-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi
