@@ -154,9 +154,13 @@ const op_entry* find_op(const char* local) {
 constexpr const char* kQuietElements[] = {"sort", "fallback", "context-item"};
 constexpr const char* kUnimplementedInstructions[] = {"assert", "source-document", "array", "array-member"};
 
+// Equal names; the first bytes are compared before the call, since the
+// compiler tries every element against tables of a few dozen names.
+inline bool same_name(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+
 bool listed(const char* local, const char* const* list, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (std::strcmp(list[i], local) == 0) return true;
+        if (same_name(list[i], local)) return true;
     return false;
 }
 
@@ -813,18 +817,24 @@ constexpr const char* kBooleanAttributes =
 
 
 bool word_listed(const char* list, const char* word, bool* required) {
-    size_t n = std::strlen(word);
-    const char* p = list;
-    while (*p) {
+    const size_t n = std::strlen(word);
+    if (!n) return false;
+    // Words are found by their ends (a vectorised search), and compared
+    // only when the length and the first byte agree.
+    for (const char* p = list; *p;) {
         while (*p == ' ') ++p;
+        if (!*p) break;
+        const char* end = std::strchr(p, ' ');
         const char* start = p;
-        while (*p && *p != ' ') ++p;
+        size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
         bool star = *start == '*';
-        if (star) ++start;
-        if (static_cast<size_t>(p - start) == n && n && !std::strncmp(start, word, n)) {
+        if (star) ++start, --length;
+        if (length == n && start[0] == word[0] && !std::memcmp(start, word, n)) {
             if (required) *required = star;
             return true;
         }
+        if (!end) break;
+        p = end;
     }
     return false;
 }
@@ -910,7 +920,7 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
     const char* local = quorvel_element_name(element);
     const attribute_rule* rule = nullptr;
     for (const attribute_rule& r : kAttributeRules)
-        if (!std::strcmp(r.element, local)) {
+        if (same_name(r.element, local)) {
             rule = &r;
             break;
         }
@@ -1069,7 +1079,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         {"namespace", "XTSE0910"},     {"comment", "XTSE0940"}, {"sort", "XTSE1015"},
         {"break", "XTSE3125"},         {"on-completion", "XTSE3125"}, {"sequence", "XTSE3185"}};
     for (const auto& rule : kSelectOrContent) {
-        if (std::strcmp(local, rule[0]) != 0 || !quorvel_element_attribute(element, "select")) continue;
+        if (!same_name(local, rule[0]) || !quorvel_element_attribute(element, "select")) continue;
         child_list content;
         list_children(element, &content);
         for (size_t i = 0; i < content.count; ++i) {
@@ -1086,7 +1096,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         {"merge-action", "merge"},    {"merge-key", "merge-source"},
         {"matching-substring", "analyze-string"}, {"non-matching-substring", "analyze-string"}};
     for (const auto& rule : kParentOf) {
-        if (std::strcmp(local, rule[0]) != 0) continue;
+        if (!same_name(local, rule[0])) continue;
         quorvel_element* parent = quorvel_element_parent(element);
         if (parent && node_is_xsl(parent, rule[1])) return 1;
         char why[96];
