@@ -23,9 +23,9 @@ done
 # install test).
 packages=(g++ cmake ninja-build python3 python3-dev pkg-config binutils libgtest-dev libxml2-dev)
 # Real inputs the tests run, with peers as oracles: DocBook XSL against
-# xsltproc, DocBook 5's schemas against xmllint; and the locale data of the
+# xsltproc (DocBook 5 man pages through docbook-xsl-ns), DocBook 5's schemas against xmllint; and the locale data of the
 # test that numbers ignore a decimal-comma locale.
-packages+=(docbook-xsl xsltproc libxml2-utils docbook5-xml locales)
+packages+=(docbook-xsl docbook-xsl-ns xsltproc libxml2-utils docbook5-xml locales)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi

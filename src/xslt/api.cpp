@@ -1,6 +1,7 @@
 // The exported XSLT functions: compiling a stylesheet from text or a file
 // (with the stylesheet embedded in an ordinary document found through its
 // xml-stylesheet processing instruction), applying it and freeing it.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,8 +48,22 @@ quorvel_xslt_stylesheet* compile_embedded(quorvel_document* doc, quorvel_element
 
 quorvel_xslt* parse_once(const char* text, size_t length, const char* path) {
     if (!text || length == 0) return nullptr;
-    quorvel_document* doc = quorvel_parse_string(text, length, nullptr);
-    if (!doc) return nullptr;
+    int status = QUORVEL_OK;
+    quorvel_document* doc = quorvel_parse_string(text, length, &status);
+    if (!doc) {
+        // As the document parser says it: the file name after the cause,
+        // the position kept.
+        if (path && status == QUORVEL_ERR_PARSE) {
+            int line = 0, column = 0;
+            quorvel_last_error_position(&line, &column);
+            char cause[600];
+            std::snprintf(cause, sizeof cause, "%s", quorvel_last_error());
+            quorvel_set_last_errorf("%s in file '%.400s'", cause, path);
+            last_error_line = line;
+            last_error_column = column;
+        }
+        return nullptr;
+    }
     quorvel_element* root = quorvel_document_root(doc);
     quorvel_xslt_stylesheet* stylesheet = nullptr;
     if (root && (node_is_xsl(root, "stylesheet") || node_is_xsl(root, "transform"))) {

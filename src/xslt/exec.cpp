@@ -905,6 +905,14 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
             xslt_fail(t, "%s is not supported yet", what);
             result = -1;
         }
+        // An instruction that stopped without saying why ran out of memory
+        // on the way: the run fails here, so that a capture around it (an
+        // attribute's value, a comment's text, a sort key) never passes a
+        // part for the whole.
+        if (result < 0 && !t->failed && !t->terminated && !t->direct_abandoned)
+            xslt_fail(t, "out of memory: %s stopped before its end",
+                      in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount ? kXsltOpNames[in->kind]
+                                                                                   : "an instruction");
         // The innermost instruction that failed names the place (a handler
         // may record the failure and still answer 0); the ones around it
         // unwind without changing it.

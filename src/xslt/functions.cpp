@@ -525,14 +525,25 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
 
 // The base a relative URI held in a node of doc resolves against: the file
 // of a stylesheet module or of a document document() read; NULL (the
-// working directory) for any other.
+// working directory) for the source document. Any other document is a tree
+// the stylesheet built (a result tree fragment: its text is a name the
+// stylesheet wrote), so its names resolve as a string would, against the
+// module of the call.
 const char* document_base(const quorvel_xslt_transform* t, const quorvel_document* doc) {
-    if (!doc) return nullptr;
+    if (!doc || doc == t->source_doc) return nullptr;
     for (const quorvel_xslt_module* m = t->stylesheet ? t->stylesheet->modules : nullptr; m; m = m->next)
         if (m->document == doc) return m->base;
     for (const xslt_doc_entry* e = t->doc_cache; e; e = e->next)
         if (e->document == doc) return e->path;
-    return nullptr;
+    return t->module ? t->module->base : nullptr;
+}
+
+// The base of item, an item of a node-set: that of its document; an atomic
+// value resolves against the module of the call.
+const char* item_base(const quorvel_xslt_transform* t, quorvel_node* item) {
+    if (reinterpret_cast<uintptr_t>(item) > kXpathLowestItem)
+        return document_base(t, xslt_node_document(item, nullptr));
+    return t->module ? t->module->base : nullptr;
 }
 
 // The document uri names relative to base; "" is the stylesheet module the
@@ -574,11 +585,31 @@ quorvel_document* document_for(quorvel_xpath_context* context, quorvel_xslt_tran
 
 // document(): the document each node of a node-set argument names (each
 // once, relative to the base of the node's document), or the one a string
-// names (relative to the module of the call).
+// names (relative to the module of the call). A second argument gives the
+// base instead: that of its first node.
 quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                        size_t count) {
     quorvel_xslt_transform* t = transform_of(context);
     if (!t || !count) return node_result(context, nullptr);
+    bool given_base = false;
+    const char* fixed_base = nullptr;
+    if (count > 1) {
+        quorvel_xpath_result* second = evaluate_expr(context, arguments[1]);
+        if (!second) return nullptr;
+        if (second->kind != XPATH_NODESET) {
+            xpath_result_free(second);
+            xpath_context_fail(context, "document(): the second argument is not a node-set");
+            return nullptr;
+        }
+        const quorvel_xpath_node_set* nodes = second->value.nodeset;
+        if (nodes && nodes->count) {
+            given_base = true;
+            fixed_base = item_base(t, nodes->items[0]);
+        }
+        // The base points into the stylesheet or the run's records, never
+        // into the value itself.
+        xpath_result_free(second);
+    }
     quorvel_xpath_result* value = evaluate_expr(context, arguments[0]);
     if (!value) return nullptr;
     quorvel_xpath_result* r = node_result(context, nullptr);
@@ -591,11 +622,9 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     bool failed = false;
     for (size_t i = 0; i < paths && !failed; i++) {
         char* uri = set ? get_node_text(set->items[i]) : xpath_to_string(value);
-        const char* base = nullptr;
-        if (set && reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem)
-            base = document_base(t, xslt_node_document(set->items[i], nullptr));
-        else if (!set)
-            base = t->module ? t->module->base : nullptr;
+        const char* base = given_base ? fixed_base
+                           : set      ? item_base(t, set->items[i])
+                                      : (t->module ? t->module->base : nullptr);
         bool reported = false;
         quorvel_document* doc = uri ? document_for(context, t, uri, base, &failed, &reported) : nullptr;
         std::free(uri);

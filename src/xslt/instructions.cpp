@@ -154,9 +154,13 @@ const op_entry* find_op(const char* local) {
 constexpr const char* kQuietElements[] = {"sort", "fallback", "context-item"};
 constexpr const char* kUnimplementedInstructions[] = {"assert", "source-document", "array", "array-member"};
 
+// Equal names; the first bytes are compared before the call, since the
+// compiler tries every element against tables of a few dozen names.
+inline bool same_name(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+
 bool listed(const char* local, const char* const* list, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (std::strcmp(list[i], local) == 0) return true;
+        if (same_name(list[i], local)) return true;
     return false;
 }
 
@@ -253,7 +257,7 @@ quorvel_xslt_instr* text_instr(quorvel_xslt_compiler* compiler, quorvel_element*
         return nullptr;
     }
     instr->expand_text = text_expands(compiler, parent, text);
-    if (instr->expand_text) instr->ns_set = xslt_ns_set_in_scope(parent);
+    if (instr->expand_text) instr->ns_set = xslt_shared_ns_set(compiler, parent);
     return instr;
 }
 
@@ -813,18 +817,24 @@ constexpr const char* kBooleanAttributes =
 
 
 bool word_listed(const char* list, const char* word, bool* required) {
-    size_t n = std::strlen(word);
-    const char* p = list;
-    while (*p) {
+    const size_t n = std::strlen(word);
+    if (!n) return false;
+    // Words are found by their ends (a vectorised search), and compared
+    // only when the length and the first byte agree.
+    for (const char* p = list; *p;) {
         while (*p == ' ') ++p;
+        if (!*p) break;
+        const char* end = std::strchr(p, ' ');
         const char* start = p;
-        while (*p && *p != ' ') ++p;
+        size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
         bool star = *start == '*';
-        if (star) ++start;
-        if (static_cast<size_t>(p - start) == n && n && !std::strncmp(start, word, n)) {
+        if (star) ++start, --length;
+        if (length == n && start[0] == word[0] && !std::memcmp(start, word, n)) {
             if (required) *required = star;
             return true;
         }
+        if (!end) break;
+        p = end;
     }
     return false;
 }
@@ -910,7 +920,10 @@ int32_t xslt_check_attributes(quorvel_xslt_compiler* compiler, quorvel_element* 
     const char* local = quorvel_element_name(element);
     const attribute_rule* rule = nullptr;
     for (const attribute_rule& r : kAttributeRules)
-        if (!std::strcmp(r.element, local)) rule = &r;
+        if (same_name(r.element, local)) {
+            rule = &r;
+            break;
+        }
     if (!rule) return 1;
     for (quorvel_attribute* a = quorvel_element_first_attribute(element); a; a = quorvel_attribute_next(a)) {
         const char* qname = quorvel_attribute_get_name(a);
@@ -1066,7 +1079,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         {"namespace", "XTSE0910"},     {"comment", "XTSE0940"}, {"sort", "XTSE1015"},
         {"break", "XTSE3125"},         {"on-completion", "XTSE3125"}, {"sequence", "XTSE3185"}};
     for (const auto& rule : kSelectOrContent) {
-        if (std::strcmp(local, rule[0]) != 0 || !quorvel_element_attribute(element, "select")) continue;
+        if (!same_name(local, rule[0]) || !quorvel_element_attribute(element, "select")) continue;
         child_list content;
         list_children(element, &content);
         for (size_t i = 0; i < content.count; ++i) {
@@ -1083,7 +1096,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         {"merge-action", "merge"},    {"merge-key", "merge-source"},
         {"matching-substring", "analyze-string"}, {"non-matching-substring", "analyze-string"}};
     for (const auto& rule : kParentOf) {
-        if (std::strcmp(local, rule[0]) != 0) continue;
+        if (!same_name(local, rule[0])) continue;
         quorvel_element* parent = quorvel_element_parent(element);
         if (parent && node_is_xsl(parent, rule[1])) return 1;
         char why[96];
@@ -1341,6 +1354,46 @@ quorvel_xpath_ns_set* xslt_ns_set_in_scope(quorvel_element* element) {
     return set;
 }
 
+quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorvel_element* element) {
+    if (!compiler) return nullptr;
+    // Elements below the same nearest declarations have the same set.
+    quorvel_element* owner = element;
+    while (owner && !quorvel_element_namespace_count(owner)) owner = quorvel_element_parent(owner);
+    if (!owner) return nullptr;
+    quorvel_xslt_stylesheet* s = compiler->stylesheet;
+    const size_t count = s->shared_ns_set_count;
+    if (compiler->ns_scope_last < count && compiler->ns_scope_owners[compiler->ns_scope_last] == owner)
+        return s->shared_ns_sets[compiler->ns_scope_last];
+    for (size_t i = count; i-- > 0;)
+        if (compiler->ns_scope_owners[i] == owner) {
+            compiler->ns_scope_last = i;
+            return s->shared_ns_sets[i];
+        }
+    quorvel_xpath_ns_set* set = xslt_ns_set_in_scope(owner);
+    if (!set) return nullptr;
+    // Both arrays grow to the next power of two of the count together.
+    if ((count & (count - 1)) == 0) {
+        size_t grown = count ? count * 2 : 8;
+        auto* owners = static_cast<quorvel_element**>(
+            xslt_realloc(compiler->ns_scope_owners, count * sizeof(quorvel_element*), grown * sizeof(quorvel_element*)));
+        if (owners) compiler->ns_scope_owners = owners;
+        auto* sets = owners ? static_cast<quorvel_xpath_ns_set**>(xslt_realloc(
+                                  s->shared_ns_sets, count * sizeof(quorvel_xpath_ns_set*), grown * sizeof(quorvel_xpath_ns_set*)))
+                            : nullptr;
+        if (!sets) {
+            quorvel_xpath_ns_set_free(set);
+            xslt_compile_fail(compiler, element, "out of memory");
+            return nullptr;
+        }
+        s->shared_ns_sets = sets;
+    }
+    compiler->ns_scope_owners[count] = owner;
+    s->shared_ns_sets[count] = set;
+    s->shared_ns_set_count = count + 1;
+    compiler->ns_scope_last = count;
+    return set;
+}
+
 quorvel_xpath_compiled* compile_attr_sp(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* name) {
     const char* text = attr(element, name);
     if (!nonempty(text)) return nullptr;
@@ -1468,7 +1521,16 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
             int32_t fallbacks = 0;
             instr = new_instr(XSLT_OP_FALLBACK, element);
             if (!instr) return nullptr;
-            instr->name = xslt_strdup(local);
+            // The name as written, prefix and all: a refusal names the
+            // extension element, never an XSLT one of the same local name.
+            size_t prefix_length = std::strlen(prefix), local_length = std::strlen(local);
+            auto* qualified = static_cast<char*>(xslt_alloc(prefix_length + local_length + 2));
+            if (qualified) {
+                std::memcpy(qualified, prefix, prefix_length);
+                qualified[prefix_length] = ':';
+                std::memcpy(qualified + prefix_length + 1, local, local_length + 1);
+            }
+            instr->name = qualified;
             instr->children = fallback_contents(compiler, element, &fallbacks);
             instr->unsupported = fallbacks == 0;
         } else {
@@ -1482,7 +1544,7 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
     // Every instruction that may evaluate something (an expression, a
     // pattern, an attribute value template) resolves prefixes with the
     // declarations in scope where it stands.
-    if (instr->kind != XSLT_OP_TEXT || instr->expand_text) instr->ns_set = xslt_ns_set_in_scope(element);
+    if (instr->kind != XSLT_OP_TEXT || instr->expand_text) instr->ns_set = xslt_shared_ns_set(compiler, element);
     instr->module = compiler->module;
     if (content) instr->children = parse_content_ws(compiler, element);
     return instr;

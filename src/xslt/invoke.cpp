@@ -3,6 +3,7 @@
 // built-in rules and on-no-match settings, xsl:apply-imports and
 // xsl:next-match. Every invocation counts towards the run's nesting limit
 // and checks the thread's stack, so runaway recursion fails the run.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -146,20 +147,42 @@ const quorvel_xslt_binding* find_tunnel(const quorvel_xslt_transform* t, const c
     return nullptr;
 }
 
-// Counts one more nested invocation; false (the run failed) past the limit
-// or when the thread's stack runs low.
-bool enter(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl) {
-    if (t->template_depth < kXsltMaxTemplateDepth && !xpath_stack_low()) {
+// Local variables and parameters the running template holds (the
+// bindings above the globals): they stay alive under every invocation it
+// makes.
+int64_t held_locals(const quorvel_xslt_transform* t) {
+    int64_t n = 0;
+    for (const quorvel_xslt_binding* b = t->bindings; b && b != t->global_bindings; b = b->next) n++;
+    return n;
+}
+
+// Counts one more nested invocation, holding the caller's local variables
+// (*held, given back to leave); false (the run failed) past either limit
+// or when the thread's stack runs low. A recursion that holds many
+// variables per level (a table walked row by row) stops at the second
+// limit, as it does in xsltproc, long before the first.
+bool enter(quorvel_xslt_transform* t, const quorvel_xslt_template* tpl, int64_t* held) {
+    *held = held_locals(t);
+    const bool too_many = t->held_variables + *held > kXsltMaxHeldVariables;
+    if (t->template_depth < kXsltMaxTemplateDepth && !too_many && !xpath_stack_low()) {
         t->template_depth++;
+        t->held_variables += *held;
         return true;
     }
-    if (tpl && tpl->line)
-        xslt_fail(t, "template recursion too deep: more than %d nested template invocations (template at line %d)",
-                  static_cast<int>(kXsltMaxTemplateDepth), static_cast<int>(tpl->line));
+    char where[48] = "";
+    if (tpl && tpl->line) std::snprintf(where, sizeof where, " (template at line %d)", static_cast<int>(tpl->line));
+    if (too_many)
+        xslt_fail(t, "template recursion too deep: %d nested template invocations hold more than %d variables%s",
+                  static_cast<int>(t->template_depth), static_cast<int>(kXsltMaxHeldVariables), where);
     else
-        xslt_fail(t, "template recursion too deep: more than %d nested template invocations",
-                  static_cast<int>(kXsltMaxTemplateDepth));
+        xslt_fail(t, "template recursion too deep: more than %d nested template invocations%s",
+                  static_cast<int>(kXsltMaxTemplateDepth), where);
     return false;
+}
+
+void leave(quorvel_xslt_transform* t, int64_t held) {
+    t->template_depth--;
+    t->held_variables -= held;
 }
 
 // The parameters a built-in rule running in this thread passes on to the
@@ -239,9 +262,10 @@ int32_t apply_one(quorvel_xslt_transform* t, const char* mode, quorvel_node* n, 
     if (quorvel_xslt_template* tpl = xslt_select_template(t, n, mode, 0))
         return invoke_rule(t, tpl, mode, n, params, nullptr, caller);
     if (t->failed) return -1;
-    if (!enter(t, nullptr)) return -1;
+    int64_t held = 0;
+    if (!enter(t, nullptr, &held)) return -1;
     int32_t r = builtin_with_params(t, mode, n, params, process_unmatched, caller);
-    t->template_depth--;
+    leave(t, held);
     return r;
 }
 
@@ -276,12 +300,13 @@ int32_t apply_children(quorvel_xslt_transform* t, const char* mode, quorvel_node
             else if (n->kind != QUORVEL_NODE_COMMENT && n->kind != QUORVEL_NODE_PI) {
                 // The built-in rule recurses into the children: it counts as a
                 // nested invocation like a template does.
-                if (!enter(t, nullptr)) {
+                int64_t held = 0;
+                if (!enter(t, nullptr, &held)) {
                     result = -1;
                     break;
                 }
                 result = process_unmatched(t, mode, n);
-                t->template_depth--;
+                leave(t, held);
             }
             break;
         default: break;
@@ -401,9 +426,10 @@ int32_t shallow_skip(quorvel_xslt_transform* t, const char* mode, quorvel_node* 
 // built-in rule for the node itself.
 int32_t builtin_for_node(quorvel_xslt_transform* t, const char* mode, quorvel_node* node,
                          const quorvel_xslt_instr* params) {
-    if (t->failed || !enter(t, nullptr)) return -1;
+    int64_t held = 0;
+    if (t->failed || !enter(t, nullptr, &held)) return -1;
     int32_t r = builtin_with_params(t, mode, node, params, process_unmatched);
-    t->template_depth--;
+    leave(t, held);
     return r;
 }
 
@@ -463,7 +489,8 @@ int32_t invoke_with(quorvel_xslt_transform* t, quorvel_xslt_template* tpl, quorv
     // are evaluated: they may select templates of their own.
     const quorvel_xslt_pattern* alternative = as_rule ? t->selected_alternative : t->current_alternative;
     t->selected_alternative = nullptr;
-    if (!enter(t, tpl)) return -1;
+    int64_t held = 0;
+    if (!enter(t, tpl, &held)) return -1;
     const passed_list* saved_builtin = t_builtin_params;
     t_builtin_params = nullptr;
     passed_list passed;
@@ -541,7 +568,7 @@ unwind:
     t->current_alternative = saved_alternative;
 done:
     pop_tunnels(t, tunnel_mark);
-    t->template_depth--;
+    leave(t, held);
     t_builtin_params = saved_builtin;
     if (t->failed && !result) result = -1;
     return result;
@@ -584,9 +611,10 @@ int32_t op_apply_templates(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     for (const quorvel_xslt_instr* in = instr->children; in && !passes; in = in->next)
         passes = in->kind == XSLT_OP_WITH_PARAM;
     if (!instr->select && !passes && !instr->sorts) {
-        if (!enter(t, nullptr)) return -1;
+        int64_t held = 0;
+        if (!enter(t, nullptr, &held)) return -1;
         int32_t r = builtin_apply(t, mode, node);
-        t->template_depth--;
+        leave(t, held);
         return r;
     }
     quorvel_xpath_result* selected = nullptr;

@@ -206,8 +206,9 @@ int32_t op_result_elem(quorvel_xslt_transform* t, const quorvel_xslt_instr* inst
                 qname = renamed.data;
                 attr_uri = al->result_uri;
             }
-            xslt_set_attribute_ns(e, qname, attr_uri, value);
+            bool set = xslt_set_attribute_ns(e, qname, attr_uri, value);
             std::free(value);
+            if (!set) return -1;
             continue;
         }
         quorvel_status st = quorvel_element_set_attribute(e, a->name, value);

@@ -134,7 +134,7 @@ void free_instr(quorvel_xslt_instr* instr) {
     free_strings(instr->attr_set_names, instr->attr_set_count);
     free_strings(instr->attr_set_uris, instr->attr_set_count);
     xslt_free(instr->select_attr_name);
-    quorvel_xpath_ns_set_free(instr->ns_set);
+    // instr->ns_set is shared: the stylesheet frees it.
     free_strings(instr->copy_ns_prefixes, instr->copy_ns_count);
     free_strings(instr->copy_ns_uris, instr->copy_ns_count);
     xslt_free(instr->copy_default_ns);
@@ -154,6 +154,8 @@ void xslt_free_instrs(quorvel_xslt_instr* list) {
 
 void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     if (!s) return;
+    for (size_t i = 0; i < s->shared_ns_set_count; i++) quorvel_xpath_ns_set_free(s->shared_ns_sets[i]);
+    xslt_free(s->shared_ns_sets);
     for (quorvel_xslt_module* m = s->modules; m;) {
         quorvel_xslt_module* next = m->next;
         if (m->owned) quorvel_document_free(m->document);
@@ -243,6 +245,7 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
     xslt_free(s->strip_space);
     xslt_free(s->preserve_space);
     xslt_free(s->space_preserve);
+    xslt_free(s->space_rank);
     for (quorvel_xslt_namespace_alias* n = s->namespace_aliases; n;) {
         quorvel_xslt_namespace_alias* next = n->next;
         xslt_free(n->stylesheet_prefix);

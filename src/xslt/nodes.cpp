@@ -165,11 +165,10 @@ void invent_prefix(quorvel_element* e, const char* uri, char* out, size_t size) 
 // Sets attribute qname (in uri, NULL or "" for none) on e, declaring its
 // prefix. A prefix that e already needs for another namespace is replaced
 // by an invented one.
-void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value) {
+bool xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value) {
     const char* colon = std::strchr(qname, ':');
     if (!uri || !uri[0]) {
-        (void)quorvel_element_set_attribute(e, colon ? colon + 1 : qname, value);
-        return;
+        return quorvel_element_set_attribute(e, colon ? colon + 1 : qname, value) == QUORVEL_OK;
     }
     if (!std::strcmp(uri, kXmlNamespaceUri)) {
         fn_text name;
@@ -177,9 +176,9 @@ void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* ur
         const char* local = colon ? colon + 1 : qname;
         name.append(local, std::strlen(local));
         char* full = name.take();
-        if (full) (void)quorvel_element_set_attribute(e, full, value);
+        bool set = full && quorvel_element_set_attribute(e, full, value) == QUORVEL_OK;
         std::free(full);
-        return;
+        return set;
     }
     char prefix[128];
     const char* local = qname;
@@ -200,8 +199,9 @@ void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* ur
     name.append(":", 1);
     name.append(local, std::strlen(local));
     char* full = name.take();
-    if (full) (void)quorvel_element_set_attribute(e, full, value);
+    bool set = full && quorvel_element_set_attribute(e, full, value) == QUORVEL_OK;
     std::free(full);
+    return set;
 }
 
 namespace {
@@ -468,8 +468,9 @@ void copy_item(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_node*
             no_element_made(t, parent, "an attribute");
             return;
         }
-        if (a->name && !attribute_too_late(t, parent))
-            xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : "");
+        if (a->name && !attribute_too_late(t, parent) &&
+            !xslt_set_attribute_ns(parent, a->name, a->namespace_uri, a->value ? a->value : ""))
+            xslt_fail(t, "out of memory copying an attribute");
         return;
     }
     if (n->kind == kXpathNamespaceNode) {
@@ -543,6 +544,7 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
         if (atomic) next_mark++;
         bool text = n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA;
         if (!text && !(n->kind == QUORVEL_NODE_ELEMENT && deep)) continue;
+        if (out.failed) break;
         const char* s = text ? quorvel_text_node_get_content(n) : nullptr;
         if (text && (!s || !s[0])) continue;
         if (any && !(text && !atomic && in_text)) out.append(separator, separator_length);
@@ -553,12 +555,14 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
         } else {
             char* value = string_value_deep(n);
             if (value) out.append(value, std::strlen(value));
+            else out.failed = true;
             std::free(value);
         }
     }
     xpath_nodeset_free(marks);
     quorvel_document_free(doc);
-    return out.take();
+    // Text that could not be joined whole is no text: the caller fails.
+    return out.failed ? nullptr : out.take();
 }
 
 void copy_node_deep(quorvel_xslt_transform* t, quorvel_element* src, quorvel_element* parent) {
@@ -832,6 +836,12 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     int32_t ready = evaluate_made_name(t, instr, node, true, &made);
     if (ready <= 0) return ready;
     char* value = instruction_text(t, instr, node);
+    // Content that could not be made whole fails the run: an attribute
+    // with part of its value, or none, would pass for a result.
+    if (!value) {
+        if (!t->failed) xslt_fail(t, "out of memory making an attribute's value");
+        return -1;
+    }
     if (parentless) {
         if (value && !t->failed) add_parentless_attribute(t, made, value);
         else std::free(value);
@@ -839,7 +849,8 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     }
     // The content may have moved the output on; the attribute goes on the
     // element it was made for.
-    if (value && !t->failed && !attribute_too_late(t, parent)) xslt_set_attribute_ns(parent, made.name, made.uri, value);
+    if (!t->failed && !attribute_too_late(t, parent) && !xslt_set_attribute_ns(parent, made.name, made.uri, value))
+        xslt_fail(t, "out of memory setting an attribute");
     std::free(value);
     return t->failed ? -1 : 0;
 }
@@ -887,10 +898,13 @@ void write_comment_or_pi(quorvel_xslt_transform* t, const char* target, const ch
 
 int32_t op_comment(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     char* text = instruction_text(t, instr, node);
-    if (!text) return t->failed ? -1 : 0;
-    char* body = spaced_text(text, '-', '-', true, false);
+    char* body = text ? spaced_text(text, '-', '-', true, false) : nullptr;
     std::free(text);
-    if (!body) return -1;
+    // A comment is written whole or the run fails.
+    if (!body) {
+        if (!t->failed) xslt_fail(t, "out of memory making a comment");
+        return -1;
+    }
     write_comment_or_pi(t, nullptr, body);
     std::free(body);
     return 0;
@@ -907,16 +921,13 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
         return -1;
     }
     char* text = instruction_text(t, instr, node);
-    int32_t r = t->failed ? -1 : 0;
-    if (text) {
-        char* data = spaced_text(text, '?', '>', false, true);
-        std::free(text);
-        if (data) write_comment_or_pi(t, target, data);
-        else r = -1;
-        std::free(data);
-    }
+    char* data = text ? spaced_text(text, '?', '>', false, true) : nullptr;
+    std::free(text);
+    if (data && !t->failed) write_comment_or_pi(t, target, data);
+    else if (!t->failed) xslt_fail(t, "out of memory making a processing instruction");
+    std::free(data);
     std::free(target);
-    return r;
+    return t->failed ? -1 : 0;
 }
 
 int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {

@@ -3,6 +3,7 @@
 // template), the handler table, the run's clean-up and the result handed to
 // the caller. Every way out of a run, failed or not, detaches it from the
 // source document and drops the registry cached there for it.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,18 +13,22 @@
 #include "xpath/xpath.h"
 #include "xslt/xslt.h"
 
+// A link whitespace stripping rewrote to skip stripped text: the field (a
+// sibling link, or the parent's first-child link) and what it held.
 struct xslt_stripped_text {
-    quorvel_text* text;
-    int32_t content;
-    uint32_t length;
-    quorvel_element* parent;  // to tell of the change, once per element
+    quorvel_element* parent;
+    const void* holder;
+    int32_t* field;
+    quorvel_node* target;  // what the field pointed at
+    int32_t raw;           // the field's value then
 };
-
 namespace {
 
 int32_t op_unknown_xsl(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (instr->unsupported) {
-        xslt_fail(t, "xsl:%s is not supported", instr->name ? instr->name : "?");
+        // An extension element's name holds its prefix; an XSLT one's does not.
+        const char* name = instr->name ? instr->name : "?";
+        xslt_fail(t, "%s%s is not supported", std::strchr(name, ':') ? "" : "xsl:", name);
         return -1;
     }
     return xslt_exec_instrs(t, instr->children, node);
@@ -34,13 +39,29 @@ void drop_registry(quorvel_document* doc) {
     doc->function_registry = nullptr;
 }
 
-// Gives the stripped whitespace text back to the source document.
+// Drops what the document caches about parent's last child.
+void forget_last_child(quorvel_document* doc, const quorvel_element* parent) {
+    quorvel_last_child_slot& slot = doc->last_child_cache[(reinterpret_cast<uintptr_t>(parent) >> 4) & 63];
+    if (slot.parent == parent) slot = quorvel_last_child_slot{};
+}
+
+// Every change of a child list ends here.
+void children_changed(quorvel_document* doc, quorvel_element* parent) {
+    forget_last_child(doc, parent);
+    parent->head.flags += kModStep;
+    tree_structure_changed(parent, doc);
+}
+
+// Gives the stripped whitespace text back to the source document: each
+// rewritten link gets its old value again, latest first. No memory is
+// needed: a direct link is written back as it was; a link through an
+// overflow entry rewrites the entry the field already has.
 void restore_stripped(quorvel_xslt_transform* t) {
     for (size_t i = t->stripped_count; i-- > 0;) {
         xslt_stripped_text& s = t->stripped[i];
-        s.text->content = s.content;
-        s.text->length = s.length;
-        if (s.parent) tree_structure_changed(s.parent, t->source_doc);
+        if (s.raw != kLinkOverflow) *s.field = s.raw;
+        else if (!quorvel_link_set(s.holder, s.field, s.target, t->source_doc)) *s.field = s.raw;
+        children_changed(t->source_doc, s.parent);
     }
     quorvel_work_free(t->stripped);
     t->stripped = nullptr;
@@ -60,26 +81,45 @@ void detach(quorvel_xslt_transform* t) {
 
 // ---- Whitespace stripping -------------------------------------------------------------------
 
-bool space_entry_matches(quorvel_xslt_transform* t, const char* entry, quorvel_element* e) {
-    if (!std::strcmp(entry, "*")) return true;
-    const char* colon = std::strchr(entry, ':');
-    const char* local = quorvel_element_get_name(e);
-    const char* uri = quorvel_element_get_namespace_uri(e);
-    if (!colon) return (!uri || !uri[0]) && local && !std::strcmp(local, entry);
-    quorvel_element* root = t->stylesheet_doc ? t->stylesheet_doc->root : nullptr;
-    if (!root) return false;
-    const char* bound = quorvel_element_lookup_namespace_n(root, entry, static_cast<size_t>(colon - entry));
-    if (!bound || !uri || std::strcmp(bound, uri) != 0) return false;
-    return !std::strcmp(colon + 1, "*") || (local && !std::strcmp(colon + 1, local));
+// The default priority of an expanded strip/preserve name that matches e
+// (a name 0, "prefix:*" or "*:local" -0.25, "*" -0.5, as a pattern's), or
+// 1 when it does not match.
+double space_entry_match(const char* entry, const char* local, const char* uri) {
+    if (entry[0] != '{') return 1;
+    const char* close = std::strchr(entry, '}');
+    if (!close) return 1;
+    const char* want = close + 1;
+    size_t uri_length = static_cast<size_t>(close - entry - 1);
+    bool any_uri = uri_length == 1 && entry[1] == '*';
+    bool any_local = !std::strcmp(want, "*");
+    if (!any_uri && (std::strlen(uri) != uri_length || std::memcmp(uri, entry + 1, uri_length) != 0)) return 1;
+    if (!any_local && std::strcmp(want, local) != 0) return 1;
+    return any_uri && any_local ? -0.5 : any_uri || any_local ? -0.25 : 0;
 }
 
-// Whether whitespace text children of e are stripped: the last matching
-// entry decides, then xml:space on e or its nearest ancestor.
+// Whether whitespace text children of e are stripped: among the matching
+// names, the one of highest import precedence, then of highest priority,
+// then the last decides (as xsltproc); then xml:space on e or its nearest
+// ancestor.
 bool strips(quorvel_xslt_transform* t, quorvel_element* e) {
     const quorvel_xslt_stylesheet* s = t->stylesheet;
+    const char* local = quorvel_element_get_name(e);
+    const char* uri = quorvel_element_get_namespace_uri(e);
+    if (!local) local = "";
+    if (!uri) uri = "";
     int decision = -1;
-    for (size_t i = 0; i < s->space_count; i++)
-        if (space_entry_matches(t, s->space_names[i], e)) decision = s->space_preserve[i] ? 0 : 1;
+    int64_t best_rank = 0;
+    double best_priority = 0;
+    for (size_t i = 0; i < s->space_count; i++) {
+        double priority = space_entry_match(s->space_names[i], local, uri);
+        if (priority > 0) continue;
+        // The principal module's names (negative) come above every import.
+        int64_t rank = s->space_rank[i] < 0 ? INT64_MAX : s->space_rank[i];
+        if (decision >= 0 && (rank < best_rank || (rank == best_rank && priority < best_priority))) continue;
+        decision = s->space_preserve[i] ? 0 : 1;
+        best_rank = rank;
+        best_priority = priority;
+    }
     if (decision != 1) return false;
     for (quorvel_node* n = &e->head; n && n->kind == QUORVEL_NODE_ELEMENT; n = quorvel_node_parent_raw(n)) {
         auto* a = reinterpret_cast<quorvel_element*>(n);
@@ -99,11 +139,67 @@ bool blank_text(const quorvel_text* text) {
     return true;
 }
 
-// Empties the whitespace text xsl:strip-space takes away. In the source
-// (record set) it is for this run only: each text is recorded first and
-// put back when the run detaches. A document the run loaded itself is
+// Points field (in holder, a child of parent or parent itself) at target,
+// past stripped text. In the source (record set) the old value is noted
+// first, to be put back when the run detaches. False when memory ran out.
+bool skip_to(quorvel_xslt_transform* t, quorvel_document* doc, bool record, quorvel_element* parent,
+             const void* holder, int32_t* field, quorvel_node* target) {
+    if (record) {
+        if (t->stripped_count == t->stripped_capacity) {
+            size_t grown = t->stripped_capacity ? t->stripped_capacity * 2 : 16;
+            auto* fresh = static_cast<xslt_stripped_text*>(quorvel_work_realloc(
+                t->stripped, t->stripped_count * sizeof(xslt_stripped_text), grown * sizeof(xslt_stripped_text)));
+            if (!fresh) return false;
+            t->stripped = fresh;
+            t->stripped_capacity = grown;
+        }
+        t->stripped[t->stripped_count++] = {parent, holder, field, static_cast<quorvel_node*>(quorvel_link_get(holder, field)),
+                                            *field};
+    }
+    if (!target) {
+        quorvel_link_clear(field);
+    } else if (!tree_link_write(holder, field, target, doc)) {
+        if (record) t->stripped_count--;
+        return false;
+    }
+    return true;
+}
+
+// Takes the whitespace text children of e out of its child list: the
+// links of the nodes kept skip them (the stripped text keeps its own links,
+// so that putting the old links back restores the list).
+bool strip_children(quorvel_xslt_transform* t, quorvel_document* doc, bool record, quorvel_element* e) {
+    const void* holder = e;
+    int32_t* field = &e->first_child;
+    bool skipped = false, changed = false, ok = true;
+    for (quorvel_node* c = quorvel_elem_first_child_raw(e); c && ok;) {
+        quorvel_node* next = quorvel_node_next_raw(c);
+        auto* text = reinterpret_cast<quorvel_text*>(c);
+        if (c->kind == QUORVEL_NODE_TEXT && blank_text(text)) {
+            skipped = true;
+        } else {
+            if (skipped) ok = skip_to(t, doc, record, e, holder, field, c);
+            changed = changed || skipped;
+            skipped = false;
+            holder = c;
+            field = quorvel_node_sibling_field(c);
+            if (!field) break;
+        }
+        c = next;
+    }
+    if (ok && skipped) {
+        ok = skip_to(t, doc, record, e, holder, field, nullptr);
+        changed = true;
+    }
+    if (changed) children_changed(doc, e);
+    return ok;
+}
+
+// Takes away the whitespace text xsl:strip-space strips. In the source
+// (record set) it is for this run only: each link changed is recorded first
+// and put back when the run detaches. A document the run loaded itself is
 // stripped for good. False when memory ran out (the run fails; what was
-// emptied is put back).
+// changed is put back).
 bool strip_space_in(quorvel_xslt_transform* t, quorvel_document* doc, bool record) {
     quorvel_element* root = doc->root;
     if (!root) return true;
@@ -112,37 +208,7 @@ bool strip_space_in(quorvel_xslt_transform* t, quorvel_document* doc, bool recor
     while (n) {
         if (n->kind == QUORVEL_NODE_ELEMENT) {
             auto* e = reinterpret_cast<quorvel_element*>(n);
-            if (strips(t, e)) {
-                bool changed = false;
-                for (quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c)) {
-                    auto* text = reinterpret_cast<quorvel_text*>(c);
-                    if (c->kind != QUORVEL_NODE_TEXT || !text->length || !blank_text(text)) continue;
-                    if (!record) {
-                        text->content = kTextEmpty;
-                        text->length = 0;
-                        changed = true;
-                        continue;
-                    }
-                    if (t->stripped_count == t->stripped_capacity) {
-                        size_t grown = t->stripped_capacity ? t->stripped_capacity * 2 : 16;
-                        auto* fresh = static_cast<xslt_stripped_text*>(
-                            quorvel_work_realloc(t->stripped, t->stripped_count * sizeof(xslt_stripped_text),
-                                                 grown * sizeof(xslt_stripped_text)));
-                        if (!fresh) {
-                            if (changed) tree_structure_changed(e, doc);
-                            return false;
-                        }
-                        t->stripped = fresh;
-                        t->stripped_capacity = grown;
-                    }
-                    // The parent is named once per element, on its first text.
-                    t->stripped[t->stripped_count++] = {text, text->content, text->length, changed ? nullptr : e};
-                    text->content = kTextEmpty;
-                    text->length = 0;
-                    changed = true;
-                }
-                if (changed) tree_structure_changed(e, doc);
-            }
+            if (strips(t, e) && !strip_children(t, doc, record, e)) return false;
             if (quorvel_node* child = quorvel_elem_first_child_raw(e)) {
                 n = child;
                 continue;

@@ -231,11 +231,15 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
             if (k->select || k->content) {
                 quorvel_xpath_result* r =
                     k->select ? xslt_eval(t, k->select, items[i]) : xslt_capture_sequence(t, k->content, items[i]);
-                if (r) {
+                // A key that could not be computed or copied leaves the
+                // order unknown: the sort fails rather than guess.
+                if (!r) {
+                    lost = true;
+                } else {
                     char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
                     char* joined = k->select ? nullptr : value_of_string(t, r);
                     v.text = text ? strdup(text) : joined;
-                    if ((text || k->content) && !v.text) lost = true;
+                    if (!v.text) lost = true;
                     if (text) quorvel_free_string(text);
                     if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
                     quorvel_xpath_result_free(r);

@@ -347,6 +347,9 @@ void set_precedence(quorvel_xslt_compiler* c) {
     for (size_t m = 0; m < s->character_map_count; m++)
         if (!s->character_maps[m].precedence && s->character_maps[m].precedence_group == c->precedence_group)
             s->character_maps[m].precedence = precedence;
+    const int64_t group = -static_cast<int64_t>(c->precedence_group) - 1;
+    for (size_t i = 0; i < s->space_count; i++)
+        if (s->space_rank[i] == group) s->space_rank[i] = precedence;
 }
 
 // Reads, checks and compiles one module; path is the file, module what the
@@ -408,7 +411,11 @@ void compile_module(quorvel_xslt_compiler* c, quorvel_element* element, bool is_
     std::free(text);
     if (!doc) {
         if (status == QUORVEL_ERR_MEMORY) xslt_compile_fail(c, element, "out of memory reading '%s'", href);
-        else xslt_compile_fail(c, element, "'%s' is not well-formed XML", href);
+        else {
+            char cause[400];
+            std::snprintf(cause, sizeof cause, "%s", quorvel_last_error());
+            xslt_compile_fail(c, element, "'%s' is not well-formed XML in file '%s': %s", href, path, cause);
+        }
         return;
     }
     quorvel_element* root = quorvel_document_root(doc);
@@ -1286,20 +1293,25 @@ void compile_space(quorvel_xslt_compiler* c, quorvel_element* e, bool preserve) 
             ok = false;
             return;
         }
-        char* copy = xslt_strdup(token);
+        // The name is expanded here, in the scope of the declaration that
+        // holds it: each module may bind its prefixes differently.
+        char* copy = space_key(e, token);
         size_t space_count = s->space_count;
         size_t flags = s->space_count;
+        size_t ranks = s->space_count;
         if (!copy || !append(&names, &count, copy)) {
             xslt_free(copy);
             ok = false;
             return;
         }
-        // space_names shares the string; space_preserve grows beside it.
+        // space_names shares the string; space_preserve and space_rank grow
+        // beside it. The rank is the module's precedence group until that
+        // module is compiled whole (set_precedence).
         if (!append(&s->space_names, &space_count, copy) ||
-            !append(&s->space_preserve, &flags, static_cast<char>(preserve ? 1 : 0))) {
+            !append(&s->space_preserve, &flags, static_cast<char>(preserve ? 1 : 0)) ||
+            !append(&s->space_rank, &ranks, -static_cast<int64_t>(c->precedence_group) - 1)) {
             --count;
             xslt_free(copy);
-            if (space_count > s->space_count) --space_count;
             ok = false;
             return;
         }
@@ -1904,6 +1916,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     for (size_t i = 0; i < compiler.space_key_count; ++i) xslt_free(compiler.space_keys[i]);
     xslt_free(compiler.space_keys);
     xslt_free(compiler.space_key_precedences);
+    xslt_free(compiler.ns_scope_owners);
     quorvel_xpath_registry_drop(compiler.static_functions);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {

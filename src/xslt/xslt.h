@@ -461,8 +461,17 @@ struct quorvel_xslt_stylesheet {
     quorvel_xslt_attribute_set* attribute_sets;    // last declared first
     quorvel_xslt_function_decl* functions;         // func:function, compilation order
     char** preserve_space;                 // NULL-terminated: the last xsl:preserve-space
-    char** space_names;                    // every strip/preserve name (same pointers as the two arrays)
+    // Every strip/preserve name (same pointers as the two arrays), expanded
+    // where it was declared: "{uri}local", "*" for a wildcard part; a name
+    // whose prefix was not declared stays as written and matches nothing.
+    // Namespace sets instructions share (xslt_shared_ns_set); owned.
+    quorvel_xpath_ns_set** shared_ns_sets;
+    size_t shared_ns_set_count;
+    char** space_names;
     char* space_preserve;                  // per space_names entry: 1 preserve, 0 strip
+    // Per entry: its module's import precedence (higher wins); negative for
+    // the principal module and what it includes, above every other.
+    int64_t* space_rank;
     size_t space_count;
     char** strip_space;                    // NULL-terminated: the last xsl:strip-space
     quorvel_xslt_namespace_alias* namespace_aliases;  // last declared first
@@ -531,6 +540,11 @@ struct quorvel_xslt_compiler {
     size_t space_key_count;
     // The functions static expressions may call, made on first use.
     quorvel_xpath_function_registry* static_functions;
+    // xslt_shared_ns_set: the element holding the nearest declarations of
+    // each shared set (same index in the stylesheet's shared_ns_sets), and
+    // the one found last.
+    quorvel_element** ns_scope_owners;
+    size_t ns_scope_last;
 };
 
 // Whether an element's use-when (xsl:use-when on an element outside the
@@ -598,6 +612,9 @@ void xslt_free_instrs(quorvel_xslt_instr* list);
 // The prefixed namespace declarations in scope at element (innermost wins),
 // or NULL when there are none.
 quorvel_xpath_ns_set* xslt_ns_set_in_scope(quorvel_element* element);
+// The same, one set shared by every element below the same declarations:
+// the stylesheet owns it (an instruction only points at it).
+quorvel_xpath_ns_set* xslt_shared_ns_set(quorvel_xslt_compiler* compiler, quorvel_element* element);
 // Records a compile failure: sets `failed` and keeps the first message.
 void xslt_compile_fail(quorvel_xslt_compiler* compiler, quorvel_element* element, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
@@ -751,6 +768,10 @@ enum xslt_global_state : int8_t {
 // next-match, apply-imports, built-in rules) before a run fails. The stack
 // check below it keeps small thread stacks safe as well.
 constexpr int32_t kXsltMaxTemplateDepth = 10000;
+// Most local variables and parameters the nested invocations may hold at
+// once (xsltproc's default limit of variables): a recursion that keeps many
+// per level stops here, after no more work than xsltproc does.
+constexpr int64_t kXsltMaxHeldVariables = 15000;
 constexpr size_t kXsltMessageSize = 192;
 
 // The element whose content is running, and how many of its children the
@@ -835,6 +856,7 @@ struct quorvel_xslt_transform {
     size_t visit_count;
     uint32_t visit_stamp;
     int32_t template_depth;               // nested template invocations
+    int64_t held_variables;               // local bindings the callers of the running template hold
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     quorvel_xpath_compiled* all_children;    // "child::node()", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run
@@ -1193,7 +1215,8 @@ void xslt_copy_node(quorvel_xslt_transform* t, quorvel_node* node, quorvel_eleme
 void xslt_copy_result(quorvel_xslt_transform* t, const quorvel_xpath_result* r, quorvel_element* parent);
 // Sets attribute qname in namespace uri (NULL or "" for none) on e with its
 // prefix declared; a prefix e needs for another namespace gives way to ns_N.
-void xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value);
+// False when memory ran out (the attribute is not set).
+bool xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value);
 void xslt_declare_prefix(quorvel_element* e, const char* prefix, const char* uri);
 void xslt_fix_own_namespace(quorvel_element* e, const char* prefix, const char* uri);
 

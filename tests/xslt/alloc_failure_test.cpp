@@ -64,13 +64,50 @@ const std::string kSortingStylesheet = sheet(
     "<xsl:template match='i'><x xsl:use-attribute-sets='marks'><xsl:value-of select='.'/></x></xsl:template>",
     "3.0");
 
+// Sorts on several keys (text in both case orders, numbers, a language),
+// comments, attributes and processing instructions whose content is made
+// by instructions, in a result tree fragment too: the parts a lost
+// allocation must never leave empty or out of order.
+std::string sorting_and_content(const char* version) {
+    return sheet(
+        "<xsl:output indent='no'/>"
+        "<xsl:template match='/'><out>"
+        "<xsl:variable name='frag'><xsl:for-each select='r/i'>"
+        "<xsl:sort select='@g' case-order='upper-first'/><xsl:sort select='@v' data-type='number' order='descending'/>"
+        "<xsl:value-of select='@v'/>,</xsl:for-each></xsl:variable>"
+        "<s><xsl:value-of select='$frag'/></s>"
+        "<xsl:for-each select='r/i'><xsl:sort select='.' lang='en' case-order='lower-first'/>"
+        "<xsl:sort select='@v' data-type='number'/>"
+        "<xsl:comment>c<xsl:value-of select='.'/>-<xsl:value-of select='@v'/></xsl:comment>"
+        "<e><xsl:attribute name='a'>[<xsl:value-of select='@g'/><xsl:text>|</xsl:text>"
+        "<xsl:value-of select='string-length(.)'/>]</xsl:attribute>"
+        "<xsl:attribute name='n' namespace='urn:n'><xsl:number/></xsl:attribute>"
+        "<xsl:processing-instruction name='p'><xsl:value-of select='@v * 2'/>x</xsl:processing-instruction>"
+        "</e></xsl:for-each>"
+        "<xsl:apply-templates select='r/i'><xsl:sort select='@g' order='descending'/>"
+        "<xsl:sort select='translate(., \"abc\", \"ABC\")'/></xsl:apply-templates>"
+        "</out></xsl:template>"
+        "<xsl:template match='i'><t><xsl:attribute name='p'><xsl:value-of select='position()'/></xsl:attribute>"
+        "<xsl:comment><xsl:value-of select='concat(@g, .)'/></xsl:comment></t></xsl:template>",
+        version);
+}
+const char kSortSource[] =
+    "<r><i g='b' v='3'>Pear</i><i g='a' v='10'>apple</i><i g='B' v='7'>fig</i><i g='a' v='2'>Apple</i>"
+    "<i g='c' v='5'>kiwi</i><i g='b' v='11'>pear</i><i g='A' v='1'>date</i><i g='c' v='8'>Fig</i></r>";
+
 // Runs the stylesheet over the source with the Nth hooked allocation
-// failing, for N = 1, 2, ... until a run makes no Nth allocation.
-void fail_each_allocation(const std::string& stylesheet, const char* expected_part) {
+// failing, for N = 1, 2, ... until a run makes no Nth allocation; as a
+// tree, then (with as_text) as text too.
+void fail_each_allocation(const std::string& stylesheet, const char* expected_part, const char* source = kSource,
+                          bool as_text_too = false) {
     quorvel_xslt* x = quorvel_xslt_parse(stylesheet.data(), stylesheet.size());
     ASSERT_NE(x, nullptr) << quorvel_last_error();
-    quorvel_document* src = quorvel_parse_string(kSource, sizeof kSource - 1, nullptr);
+    quorvel_document* src = quorvel_parse_string(source, std::strlen(source), nullptr);
     ASSERT_NE(src, nullptr);
+    char* before = quorvel_document_serialize(src, nullptr);
+    ASSERT_NE(before, nullptr);
+    const std::string source_before = before;
+    quorvel_free_string(before);
     quorvel_document* reference = quorvel_xslt_apply(x, src);
     ASSERT_NE(reference, nullptr) << quorvel_last_error();
     const std::string expected = show(reference);
@@ -98,10 +135,34 @@ void fail_each_allocation(const std::string& stylesheet, const char* expected_pa
     }
     EXPECT_GT(n, 1);
     EXPECT_LT(n, 100000) << "the run never got through";
+    if (as_text_too) {
+        char* reference_text = quorvel_xslt_apply_string(x, src);
+        ASSERT_NE(reference_text, nullptr) << quorvel_last_error();
+        const std::string expected_text = reference_text;
+        quorvel_free_string(reference_text);
+        for (n = 1; n < 100000; n++) {
+            hooks::fail_nth(n);
+            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+            quorvel_set_last_error("");
+            char* out = quorvel_xslt_apply_string(x, src);
+            quorvel_set_memory_management_functions(nullptr, nullptr);
+            hooks::fail_at = 0;
+            if (!out) {
+                const char* message = quorvel_last_error();
+                EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed run without a message";
+            } else {
+                EXPECT_EQ(std::string(out), expected_text) << "allocation " << n << " failed, the run answered anyway";
+                quorvel_free_string(out);
+            }
+            EXPECT_EQ(hooks::live, 0) << "allocation " << n << ": blocks left behind";
+            if (!hooks::failed) break;
+        }
+        EXPECT_LT(n, 100000) << "the run as text never got through";
+    }
     // The source is still the caller's, whole.
     char* text = quorvel_document_serialize(src, nullptr);
     ASSERT_NE(text, nullptr);
-    EXPECT_NE(std::strstr(text, "<i g=\"y\" v=\"2\">b</i>"), nullptr) << text;
+    EXPECT_EQ(std::string(text), source_before);
     quorvel_free_string(text);
     quorvel_document_free(src);
     quorvel_xslt_free(x);
@@ -113,6 +174,11 @@ TEST(XsltAllocationFailure, EveryFailedAllocationFailsTheRun) {
 
 TEST(XsltAllocationFailure, SortingMergingAndAttributeSets) {
     fail_each_allocation(kSortingStylesheet, "<id>true</id>");
+}
+
+TEST(XsltAllocationFailure, SortsCommentsAndAttributesKeepTheirOrderAndContent) {
+    for (const char* version : {"1.0", "3.0"})
+        fail_each_allocation(sorting_and_content(version), "<s>1,7,10,2,11,3,8,5,</s>", kSortSource, true);
 }
 
 // A stylesheet in three files (an import and an include) with patterns,

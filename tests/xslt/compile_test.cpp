@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -366,6 +367,30 @@ TEST_F(XsltModules, SpaceDeclarationsClashOnlyAtOnePrecedence) {
     std::string includes = module("includes.xsl", "<xsl:include href='strip.xsl'/><xsl:preserve-space elements='b'/>");
     EXPECT_EQ(xslt_ptr(quorvel_xslt_parse_file(includes.c_str())), nullptr);
     EXPECT_NE(last_error().find("XTSE0270"), std::string::npos) << last_error();
+}
+
+// A stylesheet file that is not well-formed is named in the message, as the
+// document parser names its files, and the place is kept; so is a module
+// it imports.
+TEST_F(XsltModules, MalformedFilesAreNamed) {
+    const std::string principal = (dir_ / "bad.xsl").string();
+    std::ofstream(principal) << "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>\n"
+                                "<xsl:template match='/'><a></b></xsl:template></xsl:stylesheet>";
+    EXPECT_EQ(quorvel_xslt_parse_file(principal.c_str()), nullptr);
+    EXPECT_NE(last_error().find("in file '" + principal + "'"), std::string::npos) << last_error();
+    int line = 0, column = 0;
+    quorvel_last_error_position(&line, &column);
+    EXPECT_EQ(line, 2) << last_error();
+    EXPECT_GT(column, 0) << last_error();
+    std::ofstream((dir_ / "sub" / "broken.xsl").string()) << "<xsl:stylesheet";
+    std::string importer = write("importer.xsl", "<xsl:import href='sub/broken.xsl'/>");
+    EXPECT_EQ(quorvel_xslt_parse_file(importer.c_str()), nullptr);
+    EXPECT_NE(last_error().find("not well-formed"), std::string::npos) << last_error();
+    EXPECT_NE(last_error().find((dir_ / "sub" / "broken.xsl").string()), std::string::npos) << last_error();
+    // A stylesheet given as text has no file to name.
+    const char* text = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><a>";
+    EXPECT_EQ(quorvel_xslt_parse(text, std::strlen(text)), nullptr);
+    EXPECT_EQ(last_error().find("in file"), std::string::npos) << last_error();
 }
 
 TEST_F(XsltModules, MissingOrBrokenModulesAreRefused) {
@@ -755,8 +780,9 @@ TEST(XsltDeclarations, RootAttributesAndOutput) {
     ASSERT_EQ(s->space_count, 3u);
     EXPECT_STREQ(s->space_names[1], "x:y");
     EXPECT_EQ(s->space_preserve[2], 1);
-    EXPECT_STREQ(s->strip_space[0], "*");
-    EXPECT_STREQ(s->preserve_space[0], "pre");
+    // Names are kept expanded where they were declared.
+    EXPECT_STREQ(s->strip_space[0], "{*}*");
+    EXPECT_STREQ(s->preserve_space[0], "{}pre");
     ASSERT_NE(s->decimal_formats, nullptr);
     EXPECT_STREQ(s->decimal_formats->decimal_separator, ",");
     ASSERT_NE(s->decimal_formats->next, nullptr);

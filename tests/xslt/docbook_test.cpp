@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kDocbook = "/usr/share/xml/docbook/stylesheet/docbook-xsl";
+const char* const kDocbookNs = "/usr/share/xml/docbook/stylesheet/docbook-xsl-ns";
 
 // Sections, a CALS table with a column span and a row span, a footnote, an
 // xref, an index term, a cmdsynopsis and a program listing. No DOCTYPE: both
@@ -86,6 +87,53 @@ const char* const kRefentry = R"(<?xml version="1.0" encoding="UTF-8"?>
       See <xref linkend="ex"/>.</para>
     <refsect2 id="ex"><title>Example</title>
       <programlisting>quorvel -v in.xml</programlisting>
+    </refsect2>
+  </refsect1>
+</refentry>
+)";
+
+// The man page again, with characters beyond ASCII in text, a title and
+// a program listing: accented letters, typographic quotes and dashes, the
+// copyright sign, an arrow and a non-breaking space.
+const char* const kRefentryNonAscii = R"(<?xml version="1.0" encoding="UTF-8"?>
+<refentry id="quorvel">
+  <refentryinfo><date>12/13/2026</date><author><firstname>Zoë</firstname><surname>Åström</surname></author></refentryinfo>
+  <refmeta><refentrytitle>quorvel</refentrytitle><manvolnum>1</manvolnum>
+    <refmiscinfo class="source">Quorvel</refmiscinfo><refmiscinfo class="version">1.9</refmiscinfo>
+    <refmiscinfo class="manual">Quorvel Manual</refmiscinfo></refmeta>
+  <refnamediv><refname>quorvel</refname><refpurpose>lit le XML – vite</refpurpose></refnamediv>
+  <refsect1 id="desc"><title>Déscription</title>
+    <para>Reads “files” from Zürich — naïve café, © 2026, a → b, 10 °C, 5 × 3 ½, 1 000 € and ‘this’…</para>
+    <programlisting>quorvel –v «in».xml</programlisting>
+  </refsect1>
+</refentry>
+)";
+
+// The same page in DocBook 5.
+const char* const kRefentry5 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<refentry xmlns="http://docbook.org/ns/docbook" version="5.0" xml:id="quorvel">
+  <info><date>12/13/2026</date><author><personname><firstname>Ada</firstname><surname>Quill</surname></personname></author></info>
+  <refmeta><refentrytitle>quorvel</refentrytitle><manvolnum>1</manvolnum>
+    <refmiscinfo class="source">Quorvel</refmiscinfo><refmiscinfo class="version">1.9</refmiscinfo>
+    <refmiscinfo class="manual">Quorvel Manual</refmiscinfo></refmeta>
+  <refnamediv><refname>quorvel</refname><refpurpose>process XML – fast</refpurpose></refnamediv>
+  <refsynopsisdiv>
+    <cmdsynopsis>
+      <command>quorvel</command>
+      <arg choice="opt">-v</arg>
+      <arg choice="req"><replaceable>file</replaceable></arg>
+    </cmdsynopsis>
+  </refsynopsisdiv>
+  <refsect1 xml:id="desc"><title>Description</title>
+    <para>Reads <filename>file</filename>.<footnote><para>Any XML.</para></footnote>
+      See <xref linkend="ex"/>.</para>
+    <variablelist>
+      <varlistentry><term><option>-v</option></term>
+        <listitem><para>Says more.</para></listitem></varlistentry>
+    </variablelist>
+    <refsect2 xml:id="ex"><title>Example</title>
+      <programlisting>quorvel -v in.xml</programlisting>
+      <para>Done “here”.</para>
     </refsect2>
   </refsect1>
 </refentry>
@@ -169,15 +217,6 @@ std::string drop_added_lang(const std::string& text) {
     return std::regex_replace(text, lang, "$2$3");
 }
 
-// A known fault of this library, mended separately: whitespace text that
-// xsl:strip-space takes out of the source is still reached by
-// following-sibling::text(), so the man page stylesheet puts a ".sp" after
-// a program listing that ends a section.
-std::string drop_sp_before_section(const std::string& text) {
-    static const std::regex sp("\n\\.sp\n\\.SH ");
-    return std::regex_replace(text, sp, "\n.SH ");
-}
-
 // Canonical XML of an output (exclusive, with comments), or the text itself
 // when it is not XML.
 std::string canonical(const std::string& text) {
@@ -206,66 +245,93 @@ protected:
             skip_ = "xsltproc or xmllint is missing: install Debian's xsltproc and libxml2-utils";
             return;
         }
-        // A copy of the parts used, each module that declares entities
-        // expanded: this library refuses external parameter entities. It is
-        // made once in a folder of its own and moved into place, so that
-        // test programs running at once never see half of it.
         dir_ = fs::current_path() / "docbook-xsl-expanded";
-        if (!fs::exists(dir_ / "ready")) {
-            fs::path made = dir_.string() + ".part-" + std::to_string(::getpid());
-            fs::remove_all(made);
-            fs::create_directories(made);
-            for (const char* part : {"VERSION", "VERSION.xsl", "common", "html", "xhtml", "fo", "manpages", "lib",
-                                     "highlighting"})
-                if (fs::exists(fs::path(kDocbook) / part))
-                    fs::copy(fs::path(kDocbook) / part, made / part, fs::copy_options::recursive);
-            std::string expand = std::string("cd ") + kDocbook +
-                                 " && for f in $(grep -l '<!ENTITY' common/*.xsl html/*.xsl xhtml/*.xsl fo/*.xsl "
-                                 "manpages/*.xsl lib/*.xsl); do xmllint --nonet --noent --dropdtd \"$f\" > \"" +
-                                 made.string() + "/$f\" || exit 1; done";
-            if (std::system(expand.c_str()) != 0) {
-                fs::remove_all(made);
-                skip_ = "xmllint --noent could not expand the DocBook stylesheets";
-                return;
-            }
-            write_file(made / "ready", "");
-            std::error_code taken;
-            fs::rename(made, dir_, taken);
-            if (taken) fs::remove_all(made);  // another program made it first
+        if (!expanded(kDocbook, dir_)) {
+            skip_ = "xmllint --noent could not expand the DocBook stylesheets";
+            return;
         }
         // This program's documents, wrappers and outputs.
         work_ = dir_ / ("run-" + std::to_string(::getpid()));
         fs::create_directories(work_);
         write_file(work_ / "article.xml", kArticle);
         write_file(work_ / "refentry.xml", kRefentry);
+        write_file(work_ / "refentry-utf8.xml", kRefentryNonAscii);
         write_file(work_ / "man-wrapper.xsl", man_wrapper("../manpages/docbook.xsl"));
         write_file(work_ / "man-wrapper-xsltproc.xsl", man_wrapper(std::string(kDocbook) + "/manpages/docbook.xsl"));
+        // The namespaced stylesheets (Debian's docbook-xsl-ns), when installed.
+        if (fs::exists(fs::path(kDocbookNs) / "manpages" / "docbook.xsl")) {
+            ns_dir_ = fs::current_path() / "docbook-xsl-ns-expanded";
+            if (!expanded(kDocbookNs, ns_dir_)) {
+                ns_dir_.clear();
+            } else {
+                ns_work_ = ns_dir_ / ("run-" + std::to_string(::getpid()));
+                fs::create_directories(ns_work_);
+                write_file(ns_work_ / "refentry5.xml", kRefentry5);
+                write_file(ns_work_ / "man-wrapper.xsl", man_wrapper("../manpages/docbook.xsl"));
+                write_file(ns_work_ / "man-wrapper-xsltproc.xsl",
+                           man_wrapper(std::string(kDocbookNs) + "/manpages/docbook.xsl"));
+            }
+        }
+    }
+
+    // A copy of the parts of package used, in target, each module that
+    // declares entities expanded: this library refuses external parameter
+    // entities. It is made once in a folder of its own and moved into
+    // place, so that test programs running at once never see half of it.
+    // False when the entities could not be expanded.
+    static bool expanded(const char* package, const fs::path& target) {
+        if (fs::exists(target / "ready")) return true;
+        fs::path made = target.string() + ".part-" + std::to_string(::getpid());
+        fs::remove_all(made);
+        fs::create_directories(made);
+        for (const char* part : {"VERSION", "VERSION.xsl", "common", "html", "xhtml", "fo", "manpages", "lib",
+                                 "highlighting"})
+            if (fs::exists(fs::path(package) / part))
+                fs::copy(fs::path(package) / part, made / part, fs::copy_options::recursive);
+        std::string expand = std::string("cd ") + package +
+                             " && for f in $(grep -l '<!ENTITY' common/*.xsl html/*.xsl xhtml/*.xsl fo/*.xsl "
+                             "manpages/*.xsl lib/*.xsl); do xmllint --nonet --noent --dropdtd \"$f\" > \"" +
+                             made.string() + "/$f\" || exit 1; done";
+        if (std::system(expand.c_str()) != 0) {
+            fs::remove_all(made);
+            return false;
+        }
+        write_file(made / "ready", "");
+        std::error_code taken;
+        fs::rename(made, target, taken);
+        if (taken) fs::remove_all(made);  // another program made it first
+        return true;
     }
 
     static void TearDownTestSuite() {
         if (!work_.empty()) fs::remove_all(work_);
+        if (!ns_work_.empty()) fs::remove_all(ns_work_);
     }
 
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
     }
 
-    // xsltproc's output of stylesheet (a path) over the document.
-    static std::string oracle(const std::string& stylesheet, const std::string& doc, const params& ps) {
+    // xsltproc's output of stylesheet (a path) over the document (in work,
+    // by default this program's folder).
+    static std::string oracle(const std::string& stylesheet, const std::string& doc, const params& ps,
+                              const fs::path& work = work_) {
         std::string command = "xsltproc --nonet";
         for (auto& [name, value] : ps) command += " --param " + name + " \"" + value + "\"";
-        fs::path out = work_ / "oracle.out";
-        command += " \"" + stylesheet + "\" \"" + (work_ / doc).string() + "\" > \"" + out.string() + "\" 2>/dev/null";
+        fs::path out = work / "oracle.out";
+        command += " \"" + stylesheet + "\" \"" + (work / doc).string() + "\" > \"" + out.string() + "\" 2>/dev/null";
         if (std::system(command.c_str()) != 0) return "XSLTPROC FAILED";
         return read_file(out);
     }
 
-    // This library's output of the expanded stylesheet over the document.
-    static std::string ours(const std::string& stylesheet, const std::string& doc, const params& ps) {
-        quorvel_xslt* x = quorvel_xslt_parse_file((dir_ / stylesheet).string().c_str());
+    // This library's output of the expanded stylesheet (in dir) over the
+    // document (in work).
+    static std::string ours(const std::string& stylesheet, const std::string& doc, const params& ps,
+                            const fs::path& dir = dir_, const fs::path& work = work_) {
+        quorvel_xslt* x = quorvel_xslt_parse_file((dir / stylesheet).string().c_str());
         if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
         int status = 0;
-        quorvel_document* src = quorvel_parse_file((work_ / doc).string().c_str(), &status);
+        quorvel_document* src = quorvel_parse_file((work / doc).string().c_str(), &status);
         std::vector<quorvel_xslt_param> list;
         for (auto& [name, value] : ps) list.push_back({name.c_str(), value.c_str()});
         char* text = src ? quorvel_xslt_apply_string_params(x, src, list.data(), list.size()) : nullptr;
@@ -277,13 +343,17 @@ protected:
     }
 
     static std::string skip_;
-    static fs::path dir_;   // the expanded stylesheets, shared
-    static fs::path work_;  // this program's own files
+    static fs::path dir_;      // the expanded stylesheets, shared
+    static fs::path work_;     // this program's own files
+    static fs::path ns_dir_;   // the same for the namespaced stylesheets; empty without them
+    static fs::path ns_work_;
 };
 
 std::string DocbookXsl::skip_;
 fs::path DocbookXsl::dir_;
 fs::path DocbookXsl::work_;
+fs::path DocbookXsl::ns_dir_;
+fs::path DocbookXsl::ns_work_;
 
 TEST_F(DocbookXsl, Html) {
     auto norm = [](const std::string& s) { return trim_end(renumber_ids(same_meta(s))); };
@@ -315,7 +385,33 @@ TEST_F(DocbookXsl, Manpages) {
     std::string expected = oracle((work_ / "man-wrapper-xsltproc.xsl").string(), "refentry.xml", ps);
     std::string got = ours(work_.filename().string() + "/man-wrapper.xsl", "refentry.xml", ps);
     EXPECT_NE(got.find("\\fBquorvel\\fR [\\-v] {\\fIfile\\fR} [[\\-a] | [\\-b]]"), std::string::npos) << got;
-    EXPECT_EQ(drop_sp_before_section(got), expected);
+    EXPECT_EQ(got, expected);
+}
+
+// Characters beyond ASCII go through the groff character map, which the
+// stylesheet names with a result tree fragment resolved against its own
+// module: none is written raw.
+TEST_F(DocbookXsl, ManpagesWithCharactersBeyondAscii) {
+    const params ps = {{"man.charmap.use.subset", "0"}};
+    std::string expected = oracle((work_ / "man-wrapper-xsltproc.xsl").string(), "refentry-utf8.xml", ps);
+    std::string got = ours(work_.filename().string() + "/man-wrapper.xsl", "refentry-utf8.xml", ps);
+    EXPECT_NE(got.find("\\(co"), std::string::npos) << got;
+    EXPECT_EQ(got, expected);
+}
+
+// A DocBook 5 page through the namespaced stylesheets, imported by a
+// customization layer that does not declare the DocBook prefix: the
+// stock modules' strip-space names use their own "d" prefix.
+TEST_F(DocbookXsl, Docbook5ManpagesThroughACustomizationLayer) {
+    if (ns_dir_.empty()) GTEST_SKIP() << kDocbookNs << " is absent: install Debian's docbook-xsl-ns to run this test";
+    const params ps = {{"man.charmap.use.subset", "0"}};
+    std::string expected =
+        oracle((ns_work_ / "man-wrapper-xsltproc.xsl").string(), "refentry5.xml", ps, ns_work_);
+    std::string got =
+        ours(ns_work_.filename().string() + "/man-wrapper.xsl", "refentry5.xml", ps, ns_dir_, ns_work_);
+    EXPECT_NE(got.find("\\fBquorvel\\fR"), std::string::npos) << got;
+    EXPECT_EQ(got.find("\n .sp"), std::string::npos) << got;
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace

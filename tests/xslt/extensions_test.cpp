@@ -160,3 +160,38 @@ TEST(XsltExtensions, PatternCompiledOncePerRunServesManyCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// An extension element this library does not provide is refused by the
+// name it is written with, never as an XSLT element of the same local
+// name; xsl:fallback inside it runs instead.
+TEST(XsltExtensions, UnsupportedExtensionElementsAreNamedAsWritten) {
+    struct {
+        const char* declarations;
+        const char* element;
+        const char* expected;
+    } cases[] = {
+        {" xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'",
+         "<exsl:document href='x.txt' method='text'>hi</exsl:document>", "ERROR: exsl:document is not supported"},
+        {" xmlns:c='http://exslt.org/common' extension-element-prefixes='c'", "<c:document href='x.txt'>hi</c:document>",
+         "ERROR: c:document is not supported"},
+        {" xmlns:s='urn:some-vendor' extension-element-prefixes='s'", "<s:template/>",
+         "ERROR: s:template is not supported"},
+        {" xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'",
+         "<exsl:document href='x.txt'><xsl:fallback>instead</xsl:fallback></exsl:document>", "<o>instead</o>"},
+    };
+    for (const auto& c : cases) {
+        std::string xsl = sheet(std::string("<xsl:template match='/'><o>") + c.element + "</o></xsl:template>", "1.0",
+                                c.declarations);
+        std::string out = run(xsl, "<r/>");
+        EXPECT_EQ(out.substr(0, std::strlen(c.expected)), c.expected) << c.element;
+        EXPECT_EQ(out.find(" xsl:document"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ERROR: xsl:"), std::string::npos) << out;
+    }
+    // An XSLT element is still named with the xsl prefix.
+    std::string out = run(sheet("<xsl:template match='/'><xsl:document/></xsl:template>", "2.0"), "<r/>");
+    EXPECT_EQ(out.find("exsl:"), std::string::npos) << out;
+}
+
+}  // namespace

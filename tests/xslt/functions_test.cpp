@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "xslt_run_support.h"
@@ -309,6 +310,74 @@ TEST(XsltFunctionsDocument, EveryNodeOfANodeSetNamesADocument) {
         "<c><xsl:value-of select=\"count(document(r/none))\"/></c></o></xsl:template>",
         "2.0");
     EXPECT_EQ(run(xsl, source), "<o><a>2</a><b>6</b><c>0</c></o>");
+}
+
+// Relative names resolve against the module of the call (a string, or a
+// result tree fragment, which is its string), against the document of each
+// node of a node-set, or against the first node of a second argument. The
+// layout: main.xsl imports sub/lib.xsl; a data.xml beside each tells which
+// was read. xsltproc gives the same answers.
+TEST(XsltFunctionsDocument, RelativeNamesResolveAgainstTheRightBase) {
+    char folder[] = "/tmp/quorvel_xdoc_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string dir = folder;
+    auto put = [&](const std::string& name, const std::string& text) {
+        FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/other").c_str(), 0700), 0);
+    put("data.xml", "<d>top</d>");
+    put("sub/data.xml", "<d>sub</d>");
+    put("other/data.xml", "<d>other</d>");
+    put("other/ref.xml", "<r>data.xml</r>");
+    struct {
+        const char* expr;
+        const char* main;  // the value in main.xsl
+        const char* lib;   // in sub/lib.xsl
+    } cases[] = {
+        {"document($v)/d", "top", "sub"},
+        {"document(string($v))/d", "top", "sub"},
+        {"document(concat('', $v))/d", "top", "sub"},
+        {"document('data.xml', document('other/ref.xml')/r)/d", "other", ""},
+        {"document('data.xml', document('../other/ref.xml'))/d", "", "other"},
+        {"document(document('../other/ref.xml')/r)/d", "", "other"},
+        {"document('data.xml', document('../main.xsl'))/d", "", "top"},
+        {"document('data.xml', document(''))/d", "top", "sub"},
+        {"document(document('../other/ref.xml')/r, document(''))/d", "", "sub"},
+        {"document($v, document('sub/lib.xsl'))/d", "sub", ""},
+    };
+    std::string main_body, lib_body;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        std::string tag = "c" + std::to_string(i);
+        std::string test = std::string("<") + tag + "><xsl:value-of select=\"" + cases[i].expr + "\"/></" + tag + ">";
+        if (cases[i].main[0]) main_body += test;
+        if (cases[i].lib[0]) lib_body += test;
+    }
+    const char* var = "<xsl:variable name='v'>data.xml</xsl:variable>";
+    put("main.xsl", sheet(std::string("<xsl:import href='sub/lib.xsl'/><xsl:template match='/'><o>") + var + "<m>" +
+                          main_body + "</m><xsl:call-template name='lib'/></o></xsl:template>"));
+    put("sub/lib.xsl", sheet(std::string("<xsl:template name='lib'>") + var + "<l>" + lib_body + "</l></xsl:template>"));
+    std::string want_main, want_lib;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        std::string tag = "c" + std::to_string(i);
+        if (cases[i].main[0]) want_main += "<" + tag + ">" + cases[i].main + "</" + tag + ">";
+        if (cases[i].lib[0]) want_lib += "<" + tag + ">" + cases[i].lib + "</" + tag + ">";
+    }
+    quorvel_xslt* x = quorvel_xslt_parse_file((dir + "/main.xsl").c_str());
+    ASSERT_NE(x, nullptr) << quorvel_last_error();
+    quorvel_document* src = quorvel_parse_string("<x/>", 4, nullptr);
+    quorvel_document* out = quorvel_xslt_apply(x, src);
+    EXPECT_EQ(out ? show(out) : std::string("ERROR: ") + quorvel_last_error(),
+              "<o><m>" + want_main + "</m><l>" + want_lib + "</l></o>");
+    quorvel_document_free(out);
+    quorvel_document_free(src);
+    quorvel_xslt_free(x);
+    for (const char* name : {"data.xml", "sub/data.xml", "other/data.xml", "other/ref.xml", "main.xsl", "sub/lib.xsl"})
+        std::remove((dir + "/" + name).c_str());
+    for (const char* name : {"/sub", "/other", ""}) rmdir((dir + name).c_str());
 }
 
 TEST(XsltFunctionsGenerateId, StablePerNodeInOrderOfFirstRequest) {

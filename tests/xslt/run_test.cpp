@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_alloc.h"
 #include "xslt_run_support.h"
 
 namespace {
@@ -391,9 +392,9 @@ TEST(XsltRunWhitespace, StripAndPreserveSpace) {
         {"preserve-space after strip-space wins for pre", "3.0",
          "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/><xsl:preserve-space elements='pre'/>", "<a> <pre> </pre> </a>",
          "<a><pre> </pre></a>"},
-        {"strip-space after preserve-space wins", "3.0",
+        {"a name wins over * declared after it", "3.0",
          "<xsl:mode on-no-match='shallow-copy'/><xsl:preserve-space elements='pre'/><xsl:strip-space elements='*'/>", "<a> <pre> </pre> </a>",
-         "<a><pre/></a>"},
+         "<a><pre> </pre></a>"},
         {"xml:space on an ancestor keeps whitespace", "3.0", "<xsl:mode on-no-match='shallow-copy'/><xsl:strip-space elements='*'/>",
          "<a xml:space='preserve'> <b> </b> </a>", "<a xml:space=\"preserve\"> <b> </b> </a>"},
         {"position() skips stripped text", "1.0",
@@ -401,6 +402,97 @@ TEST(XsltRunWhitespace, StripAndPreserveSpace) {
          "<a> <b/> <b/> </a>", "12"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Stripped whitespace is gone from the tree the stylesheet sees (counts,
+// positions, siblings, string values), and each strip/preserve name is
+// expanded where it is declared: an imported or included module binds its
+// own prefixes, whatever the importing module declares. The importing
+// module's declarations win over the imported one's; in one module a name
+// wins over "prefix:*", which wins over "*". xsltproc gives the same.
+TEST(XsltRunWhitespace, StrippingPerModuleAndTheTreeAfterIt) {
+    const char* show_counts =
+        "<xsl:output method='text'/><xsl:template match='/'><xsl:for-each select='//*'>"
+        "<xsl:value-of select='name()'/>:<xsl:value-of select='count(node())'/>;</xsl:for-each></xsl:template>";
+    struct {
+        const char* name;
+        std::string main;
+        const char* main_ns;
+        const char* imported;  // body, NULL for none
+        const char* imported_ns;
+        const char* included;
+        const char* included_ns;
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"node counts", std::string("<xsl:strip-space elements='*'/>") + show_counts, "", nullptr, "", nullptr, "",
+         "<a> <b/> <!--c--> <b> </b> <c>x</c> </a>", "a:4;b:0;b:0;c:1;"},
+        {"positions, siblings and string values",
+         "<xsl:strip-space elements='*'/><xsl:output method='text'/><xsl:template match='/'>"
+         "<xsl:for-each select='a/node()'><xsl:value-of select='position()'/>=<xsl:value-of select='name()'/>/"
+         "<xsl:value-of select='name(preceding-sibling::node()[1])'/>/"
+         "<xsl:value-of select='count(following-sibling::node())'/>;</xsl:for-each>"
+         "<xsl:value-of select='count(a/b[2]/preceding-sibling::node())'/>|[<xsl:value-of select='a'/>]"
+         "<xsl:apply-templates select='a/node()'/></xsl:template>"
+         "<xsl:template match='node()'>(<xsl:value-of select='position()'/>/<xsl:value-of select='last()'/>)"
+         "</xsl:template>",
+         "", nullptr, "", nullptr, "", "<a>\n  <b>1</b>\n  <?p d?>\n  <b>2</b>\n</a>",
+         "1=b//2;2=p/b/1;3=b/p/0;2|[12](1/3)(2/3)(3/3)"},
+        {"an imported module's own prefix", std::string("<xsl:import href='imported.xsl'/>") + show_counts, "",
+         "<xsl:strip-space elements='d:a'/>", " xmlns:d='urn:two'", nullptr, "",
+         "<r><x:a xmlns:x='urn:two'> <b/> </x:a><y:a xmlns:y='urn:one'> <b/> </y:a><a> <b/> </a></r>",
+         "r:3;x:a:1;b:0;y:a:3;b:0;a:3;b:0;"},
+        {"one prefix bound differently in each module",
+         std::string("<xsl:import href='imported.xsl'/><xsl:strip-space elements='d:a'/>") + show_counts,
+         " xmlns:d='urn:one'", "<xsl:strip-space elements='d:*'/>", " xmlns:d='urn:two'", nullptr, "",
+         "<r><x:a xmlns:x='urn:two'> <b/> </x:a><y:a xmlns:y='urn:one'> <b/> </y:a><y:c xmlns:y='urn:one'> <b/> "
+         "</y:c><x:c xmlns:x='urn:two'> <b/> </x:c></r>",
+         "r:4;x:a:1;b:0;y:a:1;b:0;y:c:3;b:0;x:c:1;b:0;"},
+        {"an included module's own prefix", std::string("<xsl:include href='included.xsl'/>") + show_counts, "",
+         nullptr, "", "<xsl:strip-space elements='q:a'/>", " xmlns:q='urn:two'",
+         "<r><x:a xmlns:x='urn:two'> <b/> </x:a><a> <b/> </a></r>", "r:2;x:a:1;b:0;a:3;b:0;"},
+        {"the importing module wins",
+         std::string("<xsl:import href='imported.xsl'/><xsl:preserve-space elements='*'/>") + show_counts, "",
+         "<xsl:strip-space elements='a'/>", "", nullptr, "", "<r> <a> <b/> </a> </r>", "r:3;a:3;b:0;"},
+        {"a name wins over a wildcard declared after it",
+         std::string("<xsl:preserve-space elements='pre'/><xsl:strip-space elements='*'/>") + show_counts, "",
+         nullptr, "", nullptr, "", "<r> <pre> </pre> <p> </p> </r>", "r:2;pre:1;p:0;"},
+        {"prefix:* wins over *", std::string("<xsl:strip-space elements='*'/><xsl:preserve-space elements='v:*'/>") +
+         show_counts, " xmlns:v='urn:v'", nullptr, "", nullptr, "",
+         "<r> <v:p xmlns:v='urn:v'> <b/> </v:p> <p> <b/> </p> </r>", "r:2;v:p:3;b:0;p:1;b:0;"},
+        {"an unprefixed name is in no namespace", std::string("<xsl:import href='imported.xsl'/>") + show_counts, "",
+         "<xsl:strip-space elements='a'/>", " xmlns='urn:two'", nullptr, "",
+         "<r><a> <b/> </a><a xmlns='urn:two'> <b/> </a></r>", "r:2;a:1;b:0;a:3;b:0;"},
+    };
+    char folder[] = "/tmp/quorvel_xspace_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    auto put = [&](const char* name, const std::string& body, const char* ns) {
+        std::ofstream(dir + "/" + name) << "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/"
+                                           "Transform'" << ns << ">" << body << "</xsl:stylesheet>";
+    };
+    for (const auto& c : cases) {
+        put("main.xsl", c.main, c.main_ns);
+        if (c.imported) put("imported.xsl", c.imported, c.imported_ns);
+        if (c.included) put("included.xsl", c.included, c.included_ns);
+        quorvel_xslt* x = quorvel_xslt_parse_file((dir + "/main.xsl").c_str());
+        ASSERT_NE(x, nullptr) << c.name << ": " << quorvel_last_error();
+        quorvel_document* src = quorvel_parse_string(c.source, std::strlen(c.source), nullptr);
+        ASSERT_NE(src, nullptr) << c.name;
+        const std::string before = show(src);
+        // Twice: the second run strips the source the first gave back.
+        for (int pass = 0; pass < 2; pass++) {
+            char* out = quorvel_xslt_apply_string(x, src);
+            EXPECT_EQ(out ? std::string(out) : std::string("ERROR: ") + quorvel_last_error(), c.expected)
+                << c.name << ", run " << pass + 1;
+            quorvel_free_string(out);
+            EXPECT_EQ(show(src), before) << c.name;
+        }
+        quorvel_document_free(src);
+        quorvel_xslt_free(x);
+    }
+    for (const char* name : {"main.xsl", "imported.xsl", "included.xsl"}) std::remove((dir + "/" + name).c_str());
+    rmdir(folder);
 }
 
 // A run sees its stripping and the source's attributes as parsed; the
@@ -733,6 +825,49 @@ TEST(XsltRunFailure, BuiltInRulesOverADeepSourceStopCleanly) {
     }
     // A 3.0 stylesheet without on-no-match writes the text only, like 1.0.
     EXPECT_EQ(run(sheet("", "3.0"), "<a><b>x</b>y</a>"), "xy");
+}
+
+// Recursion once per sibling over many siblings, each level holding
+// several variables (as DocBook walks a table's rows): the run stops when
+// the levels hold too many variables, as xsltproc does, having done about
+// the work of a run of 2,000 levels that succeeds, never several times
+// more. Counted in allocations, each level making a temporary tree.
+TEST(XsltRunFailure, RecursionPastTheLimitStopsEarly) {
+    const std::string xsl = sheet(
+        "<xsl:template match='/'><out><xsl:apply-templates select='r/i[1]'/></out></xsl:template>"
+        "<xsl:template match='i'><xsl:param name='p' select='0'/>"
+        "<xsl:variable name='v'><x><xsl:value-of select='@n'/></x></xsl:variable>"
+        "<xsl:variable name='a' select='$p + 1'/><xsl:variable name='b' select='$a * 2'/>"
+        "<xsl:variable name='c' select='string($v)'/><xsl:variable name='d' select='name()'/>"
+        "<o n='{$c}{$d}'/><xsl:apply-templates select='following-sibling::i[1]'>"
+        "<xsl:with-param name='p' select='$b'/></xsl:apply-templates></xsl:template>");
+    auto counted = [&](int items, std::string* out) {
+        std::string xml = "<r>";
+        for (int i = 0; i < items; i++) xml += "<i n='" + std::to_string(i) + "'/>";
+        xml += "</r>";
+        quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+        quorvel_document* src = quorvel_parse_string(xml.data(), xml.size(), nullptr);
+        if (!x || !src) {
+            *out = "SETUP FAILED";
+            return 0L;
+        }
+        hooks::fail_nth(0);
+        quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+        char* text = quorvel_xslt_apply_string(x, src);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        const long calls = hooks::calls;
+        *out = text ? std::string(text) : std::string("ERROR: ") + quorvel_last_error();
+        quorvel_free_string(text);
+        quorvel_document_free(src);
+        quorvel_xslt_free(x);
+        return calls;
+    };
+    std::string fine, failed;
+    const long depth_2000 = counted(2000, &fine);
+    EXPECT_NE(fine.find("<o n=\"1999i\"/></out>"), std::string::npos) << fine.substr(0, 200);
+    const long past_limit = counted(40000, &failed);
+    EXPECT_TRUE(starts_with(failed, "ERROR: template recursion too deep")) << failed.substr(0, 200);
+    EXPECT_LT(past_limit, 2 * depth_2000) << "allocations: " << past_limit << " against " << depth_2000;
 }
 
 TEST(XsltRunFailure, DeepButFiniteRecursionRuns) {
