@@ -390,7 +390,7 @@ char* splice_ctors(const char* start, const char* end, int depth);
 void translate_content(const char* start, const char* end, text_buf& b, int depth);
 
 // The parts of an attribute value: literal runs and enclosed expressions.
-void translate_attribute_value(const char* v, const char* ve, char quote, text_buf& b) {
+void translate_attribute_value(const char* v, const char* ve, char quote, text_buf& b, int depth) {
     text_buf parts;
     text_buf single_text;  // the last expression, its constructors translated
     int count = 0, exprs = 0;
@@ -412,7 +412,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
             continue;
         }
         flush(p);
-        const char* q = enclosed_end(p, ve, 0);
+        const char* q = enclosed_end(p, ve, depth + 1);
         if (!q) q = ve;
         if (count++) parts.append(", ");
         // Each enclosed expression gives its items' string values joined
@@ -421,7 +421,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
         parts.append("string-join((");
         // Direct constructors inside are translated (as written when they
         // cannot be).
-        char* inner = splice_ctors(p + 1, q, 1);
+        char* inner = splice_ctors(p + 1, q, depth + 1);
         single_text.length = 0;
         if (inner) single_text.append(inner);
         else single_text.append_range(p + 1, q);
@@ -492,7 +492,7 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
                 attrs.append("attribute ");
                 attrs.append_range(an, ane);
                 attrs.append(" { ");
-                translate_attribute_value(p + 1, ve, *p, attrs);
+                translate_attribute_value(p + 1, ve, *p, attrs, depth);
                 attrs.append(" }");
                 p = close ? close + 1 : tag_end;
             }
