@@ -165,6 +165,69 @@ bool declare_prolog_namespace(quorvel_xpath_context* c, quorvel_element* element
     return ok;
 }
 
+// A constructor name written "Q{uri}local" gives its expanded name:
+// *uri (not NUL-terminated) and *uri_length, and returns the local part;
+// NULL for a name in any other form.
+const char* braced_name(const char* name, const char** uri, size_t* uri_length) {
+    if (name[0] != 'Q' || name[1] != '{') return nullptr;
+    const char* close = std::strchr(name + 2, '}');
+    if (!close || !close[1]) return nullptr;
+    *uri = name + 2;
+    *uri_length = static_cast<size_t>(close - name - 2);
+    return close + 1;
+}
+
+// The lexical name a constructed node of an expanded name takes (malloc'd;
+// *prefix_length 0 for none): the prefix the prolog binds to the URI,
+// "xml" for the XML namespace, else none for an element (it declares the
+// URI as its default namespace) and a made-up one for an attribute.
+char* lexical_name(const quorvel_xpath_context* c, const char* uri, size_t uri_length, const char* local,
+                   bool is_element, size_t* prefix_length) {
+    static const char kXml[] = "http://www.w3.org/XML/1998/namespace";
+    const char* prefix = nullptr;
+    if (uri_length == sizeof kXml - 1 && !std::memcmp(uri, kXml, uri_length)) prefix = "xml";
+    for (size_t i = 0; !prefix && uri_length && i < c->query_ns_count; i++) {
+        const quorvel_xpath_query_ns& d = c->query_ns[i];
+        if (d.prefix && d.prefix[0] && d.uri && std::strlen(d.uri) == uri_length && !std::memcmp(d.uri, uri, uri_length))
+            prefix = d.prefix;
+    }
+    if (!prefix && uri_length && !is_element) prefix = "ns0";
+    size_t pl = prefix ? std::strlen(prefix) : 0, ll = std::strlen(local);
+    char* out = static_cast<char*>(std::malloc(pl + 1 + ll + 1));
+    if (!out) return nullptr;
+    if (pl) {
+        std::memcpy(out, prefix, pl);
+        out[pl] = ':';
+        std::memcpy(out + pl + 1, local, ll + 1);
+    } else {
+        std::memcpy(out, local, ll + 1);
+    }
+    *prefix_length = pl;
+    return out;
+}
+
+// Binds the prefix of name (its first prefix_length bytes; 0: the default
+// namespace) to uri on element unless the element binds it itself. False
+// when memory runs out.
+bool declare_name_namespace(quorvel_element* element, const char* name, size_t prefix_length, const char* uri) {
+    if (prefix_length == 3 && !std::memcmp(name, "xml", 3)) return true;
+    char* prefix = nullptr;
+    if (prefix_length) {
+        prefix = static_cast<char*>(std::malloc(prefix_length + 1));
+        if (!prefix) return false;
+        std::memcpy(prefix, name, prefix_length);
+        prefix[prefix_length] = '\0';
+    }
+    bool declared = false;
+    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n && !declared; i++) {
+        const char* own = quorvel_element_namespace_decl_prefix(element, i);
+        declared = prefix ? own && !std::strcmp(own, prefix) : !own;
+    }
+    bool ok = declared || quorvel_element_add_namespace_definition(element, prefix, uri) == 0;
+    std::free(prefix);
+    return ok;
+}
+
 // The items of a node set in order, each array's members standing in its
 // place, flattened; an explicit stack, for arrays nest without bound.
 struct flat_items {
@@ -335,6 +398,12 @@ struct content_builder {
                     return false;
                 }
                 if (quorvel_element_set_attribute(parent, a->name, a->value) != 0) return fail_oom(c) != nullptr;
+                // An attribute whose name has a prefix brings the binding of
+                // its namespace along.
+                if (const char* colon = a->namespace_uri && a->namespace_uri[0] ? std::strchr(a->name, ':') : nullptr) {
+                    if (!declare_name_namespace(parent, a->name, static_cast<size_t>(colon - a->name), a->namespace_uri))
+                        return fail_oom(c) != nullptr;
+                }
                 if (c->query_ns_count && !declare_prolog_namespace(c, parent, a->name, false))
                     return fail_oom(c) != nullptr;
                 continue;
@@ -354,8 +423,30 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
         xpath_context_fail_code(c, "XQDY0074", "Element constructor without a name");
         return nullptr;
     }
+    const char* uri = nullptr;
+    size_t uri_length = 0, prefix_length = 0;
+    const char* local = braced_name(name, &uri, &uri_length);
+    char* lexical = local ? lexical_name(c, uri, uri_length, local, true, &prefix_length) : nullptr;
+    if (local && !lexical) return fail_oom(c);
+    if (lexical) name = lexical;
     quorvel_element* element = quorvel_element_create(doc, name);
-    if (!element) return fail_oom(c);
+    if (element && lexical && uri_length) {
+        char* u = static_cast<char*>(std::malloc(uri_length + 1));
+        if (u) {
+            std::memcpy(u, uri, uri_length);
+            u[uri_length] = '\0';
+        }
+        if (!u || !declare_name_namespace(element, name, prefix_length, u)) element = nullptr;
+        std::free(u);
+    }
+    if (!element) {
+        std::free(lexical);
+        return fail_oom(c);
+    }
+    struct owned_name {
+        char* text;
+        ~owned_name() { std::free(text); }
+    } keep{lexical};
     content_builder b{c, doc, element, {}, false, false, {}};
     if (!for_each_content(c, e, 0, [&](const quorvel_xpath_result* r) { return b.add(r); })) return nullptr;
     if (!b.end_text()) return nullptr;
@@ -405,9 +496,28 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
     text_buffer value;
     bool empty = true;
     if (!leaf_content(c, e, 0, value, &empty)) return nullptr;
+    const char* uri = nullptr;
+    size_t uri_length = 0, prefix_length = 0;
+    const char* local = braced_name(name, &uri, &uri_length);
+    char* lexical = local ? lexical_name(c, uri, uri_length, local, false, &prefix_length) : nullptr;
+    if (local && !lexical) return fail_oom(c);
+    struct owned_name {
+        char* text;
+        ~owned_name() { std::free(text); }
+    } keep{lexical};
+    if (lexical) name = lexical;
     auto* a = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
     if (!a) return fail_oom(c);
     a->kind = kXpathAttributeNode;
+    if (lexical && uri_length) {
+        a->namespace_uri = static_cast<char*>(std::malloc(uri_length + 1));
+        if (!a->namespace_uri) {
+            xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(a));
+            return fail_oom(c);
+        }
+        std::memcpy(a->namespace_uri, uri, uri_length);
+        a->namespace_uri[uri_length] = '\0';
+    }
     size_t nl = std::strlen(name);
     a->name = static_cast<char*>(std::malloc(nl + 1));
     a->value = static_cast<char*>(std::malloc(value.length + 1));

@@ -1272,24 +1272,35 @@ quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
         }
         return v;
     }
-    // A single value filtered: it is item 1 of 1.
+    // A single value filtered: it is item 1 of 1 and the context item.
+    quorvel_node* item = xpath_value_to_item(v, c->xquery_mode);
+    if (!item) {
+        xpath_result_free(v);
+        return oom(c);
+    }
+    quorvel_node* saved_node = c->node;
     size_t saved_position = c->position, saved_size = c->size;
+    c->node = item;
     c->position = c->size = 1;
-    bool keep = true;
+    bool keep = true, failed = false;
     for (size_t p = 1; keep && p < e->count; p++) {
         quorvel_xpath_result* r = evaluate_expr(c, e->children[p]);
         if (!r) {
-            c->position = saved_position;
-            c->size = saved_size;
-            xpath_result_free(v);
-            return nullptr;
+            failed = true;
+            break;
         }
         double n;
         keep = predicate_number(r, &n) ? n == 1.0 : xpath_to_boolean(r) != 0;
         xpath_result_free(r);
     }
+    c->node = saved_node;
     c->position = saved_position;
     c->size = saved_size;
+    xpath_nodeset_dispose_node(item);
+    if (failed) {
+        xpath_result_free(v);
+        return nullptr;
+    }
     if (keep) return v;
     xpath_result_free(v);
     nodeset* empty = owning_set();

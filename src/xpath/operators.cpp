@@ -435,7 +435,34 @@ bool atom_integer(const atom& a, int64_t* out) {
 }
 
 // node_numbers: two node values order as numbers (XPath 1.0).
-compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node_numbers) {
+// An untyped value compared with a QName is cast to one: its prefix takes
+// the namespace the query's prolog binds it to (or the default element
+// namespace). The QName text (malloc'd), or NULL for none.
+char* untyped_qname(const quorvel_xpath_context* c, const char* text) {
+    if (!c) return nullptr;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+    size_t n = std::strlen(text);
+    while (n && (text[n - 1] == ' ' || text[n - 1] == '\t' || text[n - 1] == '\n' || text[n - 1] == '\r')) n--;
+    const char* colon = static_cast<const char*>(std::memchr(text, ':', n));
+    const char* uri = nullptr;
+    if (!colon) {
+        uri = c->default_element_ns;
+    } else if (colon - text == 3 && !std::memcmp(text, "xml", 3)) {
+        uri = "http://www.w3.org/XML/1998/namespace";
+    } else {
+        for (size_t i = 0; i < c->query_ns_count; i++) {
+            const quorvel_xpath_query_ns& d = c->query_ns[i];
+            if (d.prefix && d.uri && std::strlen(d.prefix) == static_cast<size_t>(colon - text) &&
+                !std::memcmp(d.prefix, text, static_cast<size_t>(colon - text)))
+                uri = d.uri;
+        }
+        if (!uri) return nullptr;
+    }
+    return xpath_qname_text(text, n, uri && uri[0] ? uri : nullptr);
+}
+
+compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node_numbers,
+                             const quorvel_xpath_context* c = nullptr) {
     if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return ANSWER_FALSE;
     if (a.kind == ATOM_BOOLEAN || b.kind == ATOM_BOOLEAN) {
         if (op == OP_EQ || op == OP_NE) return answer(from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1));
@@ -458,6 +485,14 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
                           (b.kind == ATOM_TYPED || b.kind == ATOM_UNTYPED) &&
                           (a.kind != ATOM_TYPED || b.kind != ATOM_TYPED || a.tag == b.tag);
         if (!comparable) return answer(op == OP_NE);
+        if (tag == 'Z' && (op == OP_EQ || op == OP_NE) && (a.kind == ATOM_UNTYPED || b.kind == ATOM_UNTYPED)) {
+            char* cast = untyped_qname(c, a.kind == ATOM_UNTYPED ? a.text : b.text);
+            if (cast) {
+                bool same = xpath_qname_equal(cast, a.kind == ATOM_UNTYPED ? b.text : a.text) != 0;
+                std::free(cast);
+                return answer(from_order(op, same ? 0 : 1));
+            }
+        }
         return compare_typed(op, tag, a.text, b.text, a.general_duration || b.general_duration);
     }
     if (a.kind == ATOM_STRING && b.kind == ATOM_STRING) return answer(compare_string_pair(op, a.text, b.text));
@@ -495,7 +530,7 @@ int compare_set_atom(const quorvel_xpath_context* c, int32_t op, const nodeset* 
         if (!is_item(s->items[i])) continue;
         atom a;
         if (!item_atom(c, s->items[i], &a)) return kOutOfMemory;
-        compare_answer d = compare_atoms(op, a, v, c->node_values_as_numbers);
+        compare_answer d = compare_atoms(op, a, v, c->node_values_as_numbers, c);
         if (d == ANSWER_TYPE_ERROR) return kTypeError;
         if (d == ANSWER_TRUE) return 1;
     }
@@ -525,7 +560,7 @@ int compare_sets(const quorvel_xpath_context* c, int32_t op, const nodeset* a, c
             break;
         }
         for (size_t j = 0; j < nb && !found; j++) {
-            compare_answer d = compare_atoms(op, left, right[j], c->node_values_as_numbers);
+            compare_answer d = compare_atoms(op, left, right[j], c->node_values_as_numbers, c);
             if (d == ANSWER_TYPE_ERROR) found = kTypeError;
             else if (d == ANSWER_TRUE) found = 1;
         }
@@ -567,7 +602,7 @@ result* evaluate_comparison(quorvel_xpath_context* c, int32_t op, const result* 
         atom x, y;
         value_atom(a, &x);
         value_atom(b, &y);
-        compare_answer d = compare_atoms(op, x, y, false);
+        compare_answer d = compare_atoms(op, x, y, false, c);
         v = d == ANSWER_TYPE_ERROR ? kTypeError : d;
     }
     if (v == kTypeError) {
@@ -1058,6 +1093,11 @@ result* evaluate_concat(quorvel_xpath_context* c, const result* a, const result*
 }
 
 }  // namespace
+
+int xpath_typed_instant(char tag, const char* text, int64_t* whole, double* fraction) {
+    if (!text || !std::strchr("TEtYJKQH", tag) || !tag) return 0;
+    return instant_of(tag, text, whole, fraction) ? 1 : 0;
+}
 
 bool xpath_is_core_operator(int32_t op) {
     return (op >= OP_OR && op <= OP_IDIV) || op == OP_NEGATE || op == OP_RANGE || op == OP_CONCAT ||

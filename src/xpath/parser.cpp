@@ -671,6 +671,42 @@ char* parse_sequence_type(parser_t* p) {
     return b.take();
 }
 
+// Steps over a sequence type where it is not read (the signature of an
+// inline function): any item type, with arguments ("map(xs:string, item())",
+// "function(item()) as item()*", "element(a, xs:untyped)") or in
+// parentheses, and its occurrence indicator. False when none stands there.
+bool skip_sequence_type(parser_t* p, int depth = 0) {
+    if (depth > 32) return false;
+    if (kind_at(p) == TOK_LPAREN) {
+        p->pos++;
+        if (!skip_sequence_type(p, depth + 1) || kind_at(p) != TOK_RPAREN) return false;
+        p->pos++;
+    } else {
+        const quorvel_xpath_token* t = peek(p);
+        if (!t || !(is_name(t->kind) || is_kind_test(t->kind))) return false;
+        bool function = word_at(p, 0, "function");
+        p->pos++;
+        if (kind_at(p) == TOK_LPAREN) {
+            int open = 0;
+            do {
+                int32_t k = kind_at(p);
+                if (k == TOK_EOF || k < 0) return false;
+                if (k == TOK_LPAREN) open++;
+                if (k == TOK_RPAREN) open--;
+                p->pos++;
+            } while (open > 0);
+            // The result type of a function type takes the indicator.
+            if (function && word_at(p, 0, "as")) {
+                p->pos++;
+                return skip_sequence_type(p, depth + 1);
+            }
+        }
+    }
+    int32_t k = kind_at(p);
+    if (k == TOK_QUESTION || ((k == TOK_STAR || k == TOK_PLUS) && !can_begin_operand(kind_at(p, 1)))) p->pos++;
+    return true;
+}
+
 // ---- Keyword-led expressions ------------------------------------------------------------------------
 
 bool expect_word(parser_t* p, const char* word, const char* message) {
@@ -1089,8 +1125,15 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
                 clauses.append(name);
                 clauses.append('\x02');
             }
-            if (!typeswitch_type(p, clauses) ||
-                !expect_word(p, "return", "Expected 'return' in typeswitch case")) {
+            // A union of types ("case xs:string | xs:integer") keeps its
+            // members apart with 0x03.
+            bool typed = typeswitch_type(p, clauses);
+            while (typed && kind_at(p) == TOK_PIPE) {
+                p->pos++;
+                clauses.append('\x03');
+                typed = typeswitch_type(p, clauses);
+            }
+            if (!typed || !expect_word(p, "return", "Expected 'return' in typeswitch case")) {
                 ast_node_free(x);
                 return nullptr;
             }
@@ -1237,9 +1280,7 @@ node* parse_enclosed_or_empty(parser_t* p) {
             p->pos += 2;
             if (word_at(p, 0, "as")) {
                 p->pos++;
-                char* type = parse_sequence_type(p);
-                if (!type) return nullptr;
-                std::free(type);
+                if (!skip_sequence_type(p)) return nullptr;
             }
             if (kind_at(p) != TOK_COMMA) break;
             p->pos++;
@@ -1249,9 +1290,7 @@ node* parse_enclosed_or_empty(parser_t* p) {
     p->pos++;
     if (word_at(p, 0, "as")) {
         p->pos++;
-        char* type = parse_sequence_type(p);
-        if (!type) return nullptr;
-        std::free(type);
+        if (!skip_sequence_type(p)) return nullptr;
     }
     if (kind_at(p) != TOK_LBRACE) return nullptr;
     p->pos++;
@@ -1370,6 +1409,20 @@ bool parse_member_list(parser_t* p, node* x, int32_t close, const char* message)
         return x;
     }
     node* content = kind_at(p) == TOK_RBRACE ? new_op(OP_SEQUENCE) : parse_expr(p);
+    // The content is an expression list: "text {1, '', 2}".
+    if (content && kind_at(p) == TOK_COMMA) {
+        node* seq = new_op(OP_SEQUENCE);
+        if (!seq || !add(seq, content)) {
+            if (!seq) ast_node_free(content);
+            content = nullptr;
+        } else {
+            content = seq;
+            while (content && kind_at(p) == TOK_COMMA) {
+                p->pos++;
+                if (!add(content, parse_expr(p))) content = nullptr;
+            }
+        }
+    }
     if (!add(x, content)) return nullptr;
     if (kind_at(p) != TOK_RBRACE) {
         ast_node_free(x);

@@ -284,9 +284,51 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
             kind = TOK_QNAME;
             const char* uri = p + 2;
             size_t uri_length = static_cast<size_t>(close - uri), local_length = static_cast<size_t>(q - close - 1);
+            // The URI's blanks collapse as those of any URI value do:
+            // "Q{ urn:x }a" names what "Q{urn:x}a" names.
+            bool blanks = false;
+            for (const char* u = uri; u < close; u++) {
+                bool blank = *u == ' ' || *u == '\t' || *u == '\n' || *u == '\r';
+                if (blank && (u == uri || u + 1 == close || *u != ' ' || u[1] == ' ' || u[1] == '\t' ||
+                              u[1] == '\n' || u[1] == '\r'))
+                    blanks = true;
+            }
             const char* prefix = nullptr;
             for (const auto& b : kPreboundNames)
                 if (std::strlen(b[0]) == uri_length && !std::memcmp(b[0], uri, uri_length)) prefix = b[1];
+            if (blanks) {
+                if (!parser->names) {
+                    parser->names = static_cast<char*>(std::malloc(static_cast<size_t>(lx->end - lx->text)));
+                    if (!parser->names) break;
+                }
+                char* out = parser->names + parser->names_used;
+                size_t m = 0;
+                out[m++] = 'Q';
+                out[m++] = '{';
+                bool pending = false;
+                for (const char* u = uri; u < close; u++) {
+                    if (*u == ' ' || *u == '\t' || *u == '\n' || *u == '\r') {
+                        pending = m > 2;
+                        continue;
+                    }
+                    if (pending) out[m++] = ' ';
+                    pending = false;
+                    out[m++] = *u;
+                }
+                out[m++] = '}';
+                std::memcpy(out + m, close + 1, local_length);
+                m += local_length;
+                if (m == 3 + local_length) {
+                    // Only blanks: no namespace.
+                    std::memmove(out, close + 1, local_length);
+                    m = local_length;
+                }
+                parser->names_used += m;
+                if (!sc.append(TOK_QNAME, out, m, line, column)) break;
+                lx->cursor = q;
+                lx->column += static_cast<int32_t>(n);
+                continue;
+            }
             if (prefix || !uri_length) {
                 // Every rewritten name is shorter than its source, so one
                 // buffer of the expression's length holds them all.

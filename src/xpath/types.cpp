@@ -1698,12 +1698,21 @@ result* eval_typeswitch(quorvel_xpath_context* c, const ast* e) {
         size_t length = std::strcspn(clause, "\x01");
         const char* split = static_cast<const char*>(std::memchr(clause, '\x02', length));
         const char* type = split ? split + 1 : clause;
-        char text[80];
-        size_t n = static_cast<size_t>(clause + length - type);
-        if (n > sizeof text - 1) n = sizeof text - 1;
-        std::memcpy(text, type, n);
-        text[n] = '\0';
-        if (xpath_result_matches_type(v, text)) {
+        // The value matches a union when it matches one of its members.
+        bool matches = false;
+        for (const char* member = type; !matches && member < clause + length;) {
+            const char* member_end = static_cast<const char*>(
+                std::memchr(member, '\x03', static_cast<size_t>(clause + length - member)));
+            if (!member_end) member_end = clause + length;
+            char text[80];
+            size_t n = static_cast<size_t>(member_end - member);
+            if (n > sizeof text - 1) n = sizeof text - 1;
+            std::memcpy(text, member, n);
+            text[n] = '\0';
+            matches = xpath_result_matches_type(v, text) != 0;
+            member = member_end + 1;
+        }
+        if (matches) {
             if (!split) {
                 xpath_result_free(v);
                 return evaluate_expr(c, e->children[i]);

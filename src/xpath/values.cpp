@@ -767,8 +767,11 @@ void xpath_format_number_canonical(double x, int as_float, char* out) {
     double ax = std::fabs(x);
     int n = shortest_digits(ax, as_float != 0, digits, &exponent);
     if (x < 0) *out++ = '-';
-    // Magnitudes from 1e-6 up to 1e6 print plainly, all others with an exponent.
-    out = ax >= 1e-6 && ax < 1e6 ? write_plain(out, digits, n, exponent) : write_scientific(out, digits, n, exponent);
+    // Magnitudes from 1e-6 up to 1e6 print plainly, all others with an
+    // exponent; a float is measured as a float (the float nearest 1e-6 lies
+    // just below the double 1e-6, yet equals the float 1e-6).
+    bool plain = as_float ? static_cast<float>(ax) >= 1e-6f && static_cast<float>(ax) < 1e6f : ax >= 1e-6 && ax < 1e6;
+    out = plain ? write_plain(out, digits, n, exponent) : write_scientific(out, digits, n, exponent);
     *out = '\0';
 }
 

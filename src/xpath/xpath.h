@@ -169,6 +169,11 @@ struct quorvel_xpath_family {
 // xs:gYearMonth J, xs:gMonthDay K, xs:gDay Q, xs:gMonth H, xs:hexBinary X,
 // xs:base64Binary W, xs:QName Z, the three durations d, xs:untypedAtomic U.
 extern const quorvel_xpath_family xq_family_table[15];
+// The instant a date, dateTime, time or Gregorian value (family tag and
+// text after the tag) names, a value without a zone in the implicit one, as
+// eq compares them: whole seconds and a fraction. 0 for another family or
+// a text that does not parse.
+int xpath_typed_instant(char tag, const char* text, int64_t* whole, double* fraction);
 
 // ---- Records and conversions ----------------------------------------------------------
 

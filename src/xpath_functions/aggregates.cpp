@@ -594,7 +594,11 @@ result* sum_or_mean(quorvel_xpath_context* c, const atom_list& atoms, bool mean)
         if (exact) {
             char text[96];
             decimal_quotient_text(sum, divisor, text, sizeof text);
-            return decimal_result(c, text, result_class == A_INTEGER ? "xs:integer" : "xs:decimal");
+            // The sum of one value is that value, its type included.
+            const char* type = result_class == A_DECIMAL ? "xs:decimal"
+                               : !mean && n == 1 && atoms.atoms[0].type ? atoms.atoms[0].type
+                                                                         : "xs:integer";
+            return decimal_result(c, text, type);
         }
     }
     double sum = 0;

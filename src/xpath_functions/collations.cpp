@@ -123,6 +123,13 @@ char* fn_uri_resolve(const quorvel_xpath_context* c, const char* reference) {
     return resolved.take();
 }
 
+char* fn_uri_resolve_against(const char* base, const char* reference) {
+    if (!base || !scheme_length(base) || scheme_length(reference)) return nullptr;
+    fn_text resolved;
+    resolve_relative(base, reference, resolved);
+    return resolved.take();
+}
+
 fn_collation fn_collation_named(const quorvel_xpath_context* c, const char* uri) {
     if (!uri) return FN_COLLATION_UNKNOWN;
     if (!std::strcmp(uri, kCodepoint)) return FN_COLLATION_CODEPOINT;

@@ -263,11 +263,16 @@ result* fn_resolve_qname(quorvel_xpath_context* c, quorvel_xpath_ast_node** args
         std::free(lexical);
         return nullptr;
     }
+    // The QName keeps the namespace its prefix (or, unprefixed, the
+    // default namespace) has in scope on the element.
+    const char* uri = nullptr;
     if (colon) {
         *colon = '\0';
         bool bound = !std::strcmp(start, "xml");
-        if (!bound) {
-            const char* uri = quorvel_element_namespace_for_prefix(element, start);
+        if (bound) {
+            uri = "http://www.w3.org/XML/1998/namespace";
+        } else {
+            uri = quorvel_element_namespace_for_prefix(element, start);
             bound = uri && uri[0];
         }
         *colon = ':';
@@ -278,16 +283,22 @@ result* fn_resolve_qname(quorvel_xpath_context* c, quorvel_xpath_ast_node** args
             return nullptr;
         }
     }
-    size_t n = std::strlen(start);
-    char* text = static_cast<char*>(std::malloc(n + 3));
+    if (!colon) {
+        uri = quorvel_element_namespace_for_prefix(element, nullptr);
+        if (uri && !uri[0]) uri = nullptr;
+    }
+    char* qname = xpath_qname_text(start, std::strlen(start), uri);
+    std::free(lexical);
+    size_t n = qname ? std::strlen(qname) : 0;
+    char* text = qname ? static_cast<char*>(std::malloc(n + 3)) : nullptr;
     if (!text) {
-        std::free(lexical);
+        std::free(qname);
         return oom(c);
     }
     text[0] = kXpathTagMark;
     text[1] = 'Z';
-    std::memcpy(text + 2, start, n + 1);
-    std::free(lexical);
+    std::memcpy(text + 2, qname, n + 1);
+    std::free(qname);
     quorvel_node* item = xpath_synth_text(text, n + 2);
     std::free(text);
     result* r = item ? fn_sequence_of(c, nullptr) : nullptr;

@@ -3,6 +3,7 @@
 // disagree): the empty sequence gives the empty sequence, more than one
 // item is a type error, and a value the type cannot hold is the cast's
 // W3C error.
+#include <cstdlib>
 #include <cstring>
 
 #include "xpath_functions/functions.h"
@@ -104,3 +105,38 @@ QUORVEL_CONSTRUCTOR(fn_anyuri_ctor, "xs:anyURI")
 QUORVEL_CONSTRUCTOR(fn_untyped_ctor, "xs:untypedAtomic")
 
 #undef QUORVEL_CONSTRUCTOR
+
+// xs:dateTimeStamp: a dateTime whose timezone is given.
+quorvel_xpath_result* fn_datetimestamp_ctor(quorvel_xpath_context* context, quorvel_xpath_ast_node** args,
+                                            size_t count) {
+    quorvel_xpath_result* r = fn_construct(context, args, count, "xs:dateTime");
+    if (!r || item_count(r) == 0) return r;
+    char* text = xpath_to_string(r);
+    size_t n = text ? std::strlen(text) : 0;
+    bool zoned = n && (text[n - 1] == 'Z' || (n > 6 && (text[n - 6] == '+' || text[n - 6] == '-') && text[n - 3] == ':'));
+    std::free(text);
+    if (zoned) return r;
+    xpath_result_free(r);
+    xpath_context_fail_code(context, "FORG0001", "FORG0001: an xs:dateTimeStamp needs a timezone");
+    return nullptr;
+}
+
+// xs:error has no values: only the empty sequence casts to it.
+quorvel_xpath_result* fn_error_ctor(quorvel_xpath_context* context, quorvel_xpath_ast_node** args, size_t count) {
+    if (!context) return nullptr;
+    if (count != 1 || !args || !args[0]) {
+        xpath_context_fail_code(context, "XPST0017", "XPST0017: xs:error takes one argument");
+        return nullptr;
+    }
+    quorvel_xpath_result* value = evaluate_expr(context, args[0]);
+    if (!value) return nullptr;
+    size_t items = item_count(value);
+    xpath_result_free(value);
+    if (items == 0) {
+        quorvel_xpath_result* empty = seq_new();
+        if (!empty) xpath_context_fail(context, "Out of memory");
+        return empty;
+    }
+    xpath_context_fail_code(context, "FORG0001", "FORG0001: no value casts to xs:error");
+    return nullptr;
+}

@@ -483,6 +483,14 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
         std::free(zero_text);
         return nullptr;
     }
+    // The sum of one number is that number: a type derived from xs:integer
+    // (xs:unsignedShort, ...) stays its type.
+    if (v->kind == XPATH_NUMBER && v->type_name && std::strcmp(v->type_name, "xs:integer") &&
+        std::strcmp(v->type_name, "xs:decimal") && std::strcmp(v->type_name, "xs:double") &&
+        std::strcmp(v->type_name, "xs:float")) {
+        std::free(zero_text);
+        return v;
+    }
     // Arrays (summed by their members), maps and untyped atomic values take
     // the atomizing sum; nodes and strings keep the number reading above.
     bool atomize = v->kind == XPATH_STRING && v->type_name && !std::strcmp(v->type_name, "xs:untypedAtomic");
@@ -847,7 +855,9 @@ quorvel_xpath_result* xpath_func_string(quorvel_xpath_context* c, quorvel_xpath_
         return no_string_value(c);
     }
     char* text;
-    if (c->xquery_mode && v->kind == XPATH_NUMBER && !v->exact_integer_set)
+    // A float or decimal keeps the rules of its own type.
+    if (c->xquery_mode && v->kind == XPATH_NUMBER && !v->exact_integer_set &&
+        (!v->type_name || !std::strcmp(v->type_name, "xs:double")))
         text = xpath_number_to_string_xq_typed(nullptr, 0, v->value.number);
     else
         text = xpath_to_string(v);

@@ -573,7 +573,9 @@ char* format_integer_text(bool negative, const char* magnitude_digits, const cha
                 char& c = out.data[k];
                 if (is("W") || start)
                     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-                start = c == ' ';
+                // Title case begins every word, those of a compound
+                // ("Twenty-First") too.
+                start = c == ' ' || c == '-';
             }
         }
         return out.take();

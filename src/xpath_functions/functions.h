@@ -27,7 +27,7 @@
 
 // ---- The standard registry ---------------------------------------------------------------------
 
-// The 225 standard rows, in registration order: X(name as written in a call,
+// The 228 standard rows, in registration order: X(name as written in a call,
 // implementation, minimum arguments, maximum arguments or -1 for no limit).
 // The XPath 1.0 core comes first and the three name functions last, since
 // lookup scans in this order.
@@ -95,6 +95,7 @@
     X("map:for-each", fn_map_for_each, 2, 2)                                   \
     X("array:for-each", fn_array_for_each, 2, 2)                               \
     X("array:filter", fn_array_filter, 2, 2)                                   \
+    X("array:for-each-pair", fn_array_for_each_pair, 3, 3)                     \
     X("array:fold-left", fn_array_fold_left, 3, 3)                             \
     X("array:fold-right", fn_array_fold_right, 3, 3)                           \
     X("math:sqrt", fn_sqrt, 1, 1)                                              \
@@ -180,6 +181,8 @@
     X("xs:nonNegativeInteger", fn_xs_nonneg, 1, 1)                             \
     X("xs:boolean", fn_xs_boolean, 1, 1)                                       \
     X("xs:dateTime", fn_xs_datetime_t, 1, 1)                                   \
+    X("xs:dateTimeStamp", fn_datetimestamp_ctor, 1, 1)                         \
+    X("xs:error", fn_error_ctor, 1, 1)                                         \
     X("xs:time", fn_time_ctor, 1, 1)                                           \
     X("xs:duration", fn_duration_ctor, 1, 1)                                   \
     X("xs:dayTimeDuration", fn_daytimeduration_ctor, 1, 1)                     \
@@ -258,7 +261,7 @@
     X("namespace-uri", xpath_func_namespace_uri, 0, 1)                         \
     X("name", xpath_func_name, 0, 1)
 
-constexpr size_t kXpathStandardRowCount = 225;
+constexpr size_t kXpathStandardRowCount = 228;
 
 // Every implementation named by a row.
 #define QUORVEL_XPATH_DECLARE_BUILTIN(name, function, min, max) \
@@ -453,6 +456,10 @@ size_t fn_uri_scheme_length(const char* text);
 // A URI reference resolved against the static base URI (the working
 // directory when there is none): malloc'd, NULL when memory runs out.
 char* fn_uri_resolve(const quorvel_xpath_context* context, const char* reference);
+// A relative reference resolved against an absolute base URI, "." and ".."
+// segments removed (malloc'd); NULL when the base has no scheme, the
+// reference has one, or memory runs out.
+char* fn_uri_resolve_against(const char* base, const char* reference);
 // Fails the evaluation with FOCH0002 and format (one %s: the URI).
 void fn_fail_collation(quorvel_xpath_context* context, const char* format, const char* uri);
 // Minutes of a timezone duration (-PT14H to PT14H, whole minutes), or

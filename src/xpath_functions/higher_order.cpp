@@ -684,6 +684,16 @@ quorvel_xpath_result* fn_function_name(quorvel_xpath_context* c, quorvel_xpath_a
         if (colon ? p == static_cast<size_t>(colon - name) + 1 && !std::memcmp(ns.prefix, name, p) : !p)
             uri = ns.uri;
     }
+    // A function the query declares: the local namespace, or the one its
+    // prolog binds the prefix to.
+    if (colon && !uri[0]) {
+        size_t p = static_cast<size_t>(colon - name);
+        if (p == 5 && !std::memcmp(name, "local", 5)) uri = "http://www.w3.org/2005/xquery-local-functions";
+        for (size_t i = 0; !uri[0] && i < c->query_ns_count; i++) {
+            const quorvel_xpath_query_ns& d = c->query_ns[i];
+            if (d.prefix && d.uri && std::strlen(d.prefix) == p && !std::memcmp(d.prefix, name, p)) uri = d.uri;
+        }
+    }
     char text[260];
     int n = std::snprintf(text, sizeof text, "%cZ%s%s%s%.*s", kXpathTagMark, uri, uri[0] ? "\x01" : "",
                           colon ? "" : "fn:", static_cast<int>(length), name);
@@ -916,6 +926,51 @@ quorvel_xpath_result* fn_array_for_each(quorvel_xpath_context* c, quorvel_xpath_
                            members[kept++] = items;
                            return true;
                        });
+}
+
+// The function called on the members of two arrays at the same index, as
+// far as the shorter one goes; each result is a member of the new array.
+quorvel_xpath_result* fn_array_for_each_pair(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t) {
+    const char* name = "array:for-each-pair";
+    quorvel_xpath_map_value* first = read_map(c, args[0], true, name);
+    if (!first) return nullptr;
+    quorvel_xpath_map_value* second = read_map(c, args[1], true, name);
+    function_arg f;
+    if (!second || !read_function(c, args[2], 2, name, f)) {
+        xpath_map_value_release(first);
+        if (second) xpath_map_value_release(second);
+        return nullptr;
+    }
+    size_t n = first->count < second->count ? first->count : second->count, kept = 0;
+    auto** members = static_cast<nodeset**>(std::calloc(n ? n : 1, sizeof(nodeset*)));
+    bool ok = members != nullptr;
+    if (!ok) oom(c);
+    borrowed_value a, b;
+    for (size_t i = 0; ok && i < n; i++) {
+        result* r = call(c, f, a.sequence(first->entries[i].value), b.sequence(second->entries[i].value));
+        if (!r) {
+            ok = false;
+            break;
+        }
+        nodeset* items = xpath_value_items(r);
+        xpath_result_free(r);
+        if (!items) {
+            oom(c);
+            ok = false;
+            break;
+        }
+        members[kept++] = items;
+    }
+    xpath_map_value_release(first);
+    xpath_map_value_release(second);
+    if (!ok) {
+        for (size_t i = 0; members && i < kept; i++) xpath_nodeset_free(members[i]);
+        std::free(members);
+        return nullptr;
+    }
+    result* r = array_of(c, members, kept);
+    std::free(members);
+    return r;
 }
 
 quorvel_xpath_result* fn_array_filter(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t) {

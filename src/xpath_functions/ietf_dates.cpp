@@ -98,7 +98,8 @@ bool zone_offset(reader& r, ietf_fields* f) {
         if (n > 2) return false;
         hours = run;
         r.p++;
-        if (!r.number(2, 2, &minutes)) return false;
+        // The minutes may be left out after the colon too ("-05:").
+        if (*r.p >= '0' && *r.p <= '9' && !r.number(2, 2, &minutes)) return false;
     } else if (n <= 2) {
         hours = run;
     } else {

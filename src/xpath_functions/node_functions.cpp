@@ -261,6 +261,8 @@ bool is_ancestor(const quorvel_node* a, const quorvel_node* n) {
 // one starting with "/" keeps the base's scheme and authority; any other
 // replaces the base's last segment.
 char* resolve_uri(const char* base, const char* reference) {
+    // Against an absolute base, "." and ".." segments are resolved away.
+    if (char* resolved = fn_uri_resolve_against(base, reference)) return resolved;
     text_buffer out;
     const char* colon = std::strchr(reference, ':');
     const char* slash = std::strchr(reference, '/');

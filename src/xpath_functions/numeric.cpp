@@ -174,6 +174,14 @@ double atom_number(const atom& a) {
     }
 }
 
+// The type of a rounded or absolute value: a type derived from xs:integer
+// gives a plain integer (the absolute value of a nonPositiveInteger is not
+// one); the primitive numeric types stay.
+const char* base_numeric_type(const char* type) {
+    if (!type) return nullptr;
+    return !std::strcmp(type, kFloat) || !std::strcmp(type, kDouble) || !std::strcmp(type, kDecimal) ? type : nullptr;
+}
+
 bool atom_is_float(const atom& a) { return a.kind == ATOM_NUMBER && a.type_name && !std::strcmp(a.type_name, kFloat); }
 
 // ---- One-argument math ------------------------------------------------------------------------------
@@ -270,12 +278,12 @@ quorvel_xpath_result* fn_abs(quorvel_xpath_context* context, quorvel_xpath_ast_n
     double v = atom_number(a);
     if (a.exact && a.exact_value != INT64_MIN) {
         int64_t m = a.exact_value < 0 ? -a.exact_value : a.exact_value;
-        quorvel_xpath_result* r = integer_result(context, m, a.type_name);
+        quorvel_xpath_result* r = integer_result(context, m, base_numeric_type(a.type_name));
         if (r) r->typed_number = a.typed_number;
         return r;
     }
     double m = std::fabs(v);
-    const char* type = a.type_name;
+    const char* type = base_numeric_type(a.type_name);
     if (atom_is_float(a)) m = static_cast<double>(static_cast<float>(m));
     quorvel_xpath_result* r = number_result(context, m, type);
     if (r) r->typed_number = a.typed_number;
@@ -319,11 +327,11 @@ quorvel_xpath_result* fn_round_half_even(quorvel_xpath_context* context, quorvel
     if (as_float) result = static_cast<double>(static_cast<float>(result));
     quorvel_xpath_result* r;
     if (a.exact && precision >= 0)
-        r = integer_result(context, a.exact_value, a.type_name);
+        r = integer_result(context, a.exact_value, base_numeric_type(a.type_name));
     else if (a.exact && std::fabs(result) < kTwo63)
-        r = integer_result(context, static_cast<int64_t>(result), a.type_name);
+        r = integer_result(context, static_cast<int64_t>(result), base_numeric_type(a.type_name));
     else
-        r = number_result(context, result, as_float ? kFloat : a.type_name);
+        r = number_result(context, result, as_float ? kFloat : base_numeric_type(a.type_name));
     if (r) r->typed_number = a.typed_number;
     return r;
 }

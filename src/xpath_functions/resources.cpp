@@ -581,6 +581,13 @@ quorvel_document* parse_kept(quorvel_xpath_context* c, const char* function, con
         xpath_context_fail_code(c, "FODC0006", "%s(): a name uses an undeclared namespace prefix", function);
         return nullptr;
     }
+    // White space outside the root element is no node of the document.
+    quorvel_node* top = quorvel_document_node(doc);
+    for (quorvel_node* n = quorvel_node_first_child(top); n;) {
+        quorvel_node* next = quorvel_node_next_sibling(n);
+        if (quorvel_node_get_type(n) == QUORVEL_NODE_TEXT) quorvel_element_remove_child(top, n);
+        n = next;
+    }
     if (!fn_keep_document(c, doc)) {
         oom(c);
         return nullptr;

@@ -170,8 +170,8 @@ bool key_of(const quorvel_node* n, value_key& k) {
     k.length = std::strlen(k.text);
     int64_t whole = 0;
     double fraction = 0;
-    if (k.cls == K_TYPED && (k.tag == 'T' || k.tag == 'E' || k.tag == 't') &&
-        quorvel_dt_instant(k.text, &whole, &fraction)) {
+    // The Gregorian kinds too: "--10" is "--10Z" under the implicit zone.
+    if (k.cls == K_TYPED && xpath_typed_instant(k.tag, k.text, &whole, &fraction)) {
         k.cls = K_INSTANT;
         k.a = static_cast<double>(whole);
         k.b = fraction;

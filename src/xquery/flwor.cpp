@@ -441,7 +441,8 @@ bool plan_join(const flwor& f, join_plan& p) {
     if (q->clause_count < 2 || !q->where || !q->where->root) return false;
     size_t last = q->clause_count - 1;
     const quorvel_xquery_clause& cl = q->clauses[last];
-    if (cl.kind != XQ_CLAUSE_FOR || cl.pos_var || !cl.var || !cl.expr || !cl.expr->root) return false;
+    if (cl.kind != XQ_CLAUSE_FOR || cl.pos_var || cl.allowing_empty || !cl.var || !cl.expr || !cl.expr->root)
+        return false;
     size_t base = slot_of(f, last);
     for (size_t s = 0; s < base; s++)
         if (f.slots[s] && (!std::strcmp(f.slots[s], cl.var) || refers_to(cl.expr->root, f.slots[s]))) return false;
@@ -698,6 +699,19 @@ bool enumerate(flwor& f, size_t depth) {
     // Each item's binding refills the previous one; the names go after the
     // last item.
     const quorvel_xpath_node_set* items = seq->set;
+    if (cl.allowing_empty) {
+        bool any = false;
+        for (size_t i = 0; !any && i < items->count; i++) any = is_item(items->items[i]);
+        if (!any) {
+            // "allowing empty": one tuple, the variable bound to the empty
+            // sequence and its position to 0.
+            ok = bind_slot(f, base, seq) && (!cl.pos_var || bind_new(f, base + 1, position_value(0))) &&
+                 enumerate(f, depth + 1);
+            unbind_slot(f, base + 1);
+            unbind_slot(f, base);  // releases seq
+            return ok;
+        }
+    }
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
         ok = bind_new(f, base, one_item(items, i)) &&
@@ -731,6 +745,7 @@ bool append_key_text(char** text, size_t* length, const quorvel_xpath_node_set* 
         if (!is_item(item)) continue;
         char cls = 's';
         char* v = nullptr;
+        double fraction = 0;
         if (item->kind == kXpathCarrierNode) {
             auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
             const char* t = car->text ? car->text : "";
@@ -742,6 +757,14 @@ bool append_key_text(char** text, size_t* length, const quorvel_xpath_node_set* 
                 std::snprintf(buf, sizeof buf, "%.17g", d);
                 v = strdup(buf);
                 cls = 'n';
+            } else if (int64_t whole = 0; t[0] == kXpathTagMark && t[1] && t[1] != 'U' &&
+                                          xpath_typed_instant(t[1], t + 2, &whole, &fraction)) {
+                // Dates, times and the Gregorian kinds group by the instant
+                // they name, a value without a zone in the implicit one.
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%lld %.17g", static_cast<long long>(whole), fraction);
+                v = strdup(buf);
+                cls = t[1];
             } else if (t[0] == kXpathTagMark && t[1] && t[1] != 'U') {
                 // Other typed values group apart from strings of the same
                 // text; untyped values group as strings.

@@ -561,6 +561,10 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
     c->kind = is_for ? XQ_CLAUSE_FOR : XQ_CLAUSE_LET;
     if (!(c->var = parse_dollar_name(cur))) return false;
     if (is_for) {
+        if (accept_word(cur, "allowing")) {
+            if (!accept_word(cur, "empty")) return false;
+            c->allowing_empty = 1;
+        }
         if (accept_word(cur, "at") && !(c->pos_var = parse_dollar_name(cur))) return false;
         if (c->pos_var && !std::strcmp(c->pos_var, c->var))
             return refuse("XQST0089: a for variable and its position variable have one name");
@@ -1010,7 +1014,7 @@ bool xq_flwor_needs_front_end(const char* start, const char* end) {
             char* var = parse_dollar_name(&cur);
             if (!var) return false;
             std::free(var);
-            if (peek_word(&cur, "as")) return true;
+            if (peek_word(&cur, "as") || peek_word(&cur, "allowing")) return true;
             if (is_for) {
                 if (accept_word(&cur, "at")) {
                     char* pos = parse_dollar_name(&cur);

@@ -72,7 +72,7 @@ void buf_lit(text_buf& b, const char* s, size_t n) {
 // The literal text of constructor content or an attribute value: the
 // predefined entity references and character references decoded, "{{" and
 // "}}" standing for one brace. A reference it cannot read stays as written.
-void decode_text(text_buf& t, const char* s, size_t n, char quote) {
+void decode_text(text_buf& t, const char* s, size_t n, char quote, bool attribute_value = false) {
     for (size_t i = 0; i < n;) {
         char c = s[i];
         // In an attribute value a doubled delimiter stands for one.
@@ -82,7 +82,11 @@ void decode_text(text_buf& t, const char* s, size_t n, char quote) {
             continue;
         }
         if (c != '&') {
-            t.append(c);
+            // Attribute value normalization: a literal line end (CR LF as
+            // one), tab or line feed is a space; a character reference
+            // keeps its character.
+            if (attribute_value && c == '\r' && i + 1 < n && s[i + 1] == '\n') i++;
+            t.append(attribute_value && (c == '\n' || c == '\r' || c == '\t') ? ' ' : c);
             i++;
             continue;
         }
@@ -143,7 +147,7 @@ void decode_text(text_buf& t, const char* s, size_t n, char quote) {
 
 void buf_text_lit(text_buf& b, const char* s, size_t n, char quote = 0) {
     text_buf t;
-    decode_text(t, s, n, quote);
+    decode_text(t, s, n, quote, quote != 0);
     if (t.failed) {
         b.failed = true;
         return;
@@ -267,6 +271,35 @@ const char* enclosed_end(const char* open, const char* end, int depth) {
     return nullptr;
 }
 
+// The closing quote of an attribute value whose opening quote is at p: a
+// doubled quote stands for one, and an enclosed expression is stepped over
+// whole (string literals and direct constructors in it included). NULL
+// when the value does not end.
+const char* attr_value_end(const char* p, const char* end, int depth) {
+    char quote = *p++;
+    while (p < end) {
+        if (*p == quote) {
+            if (p + 1 < end && p[1] == quote) {
+                p += 2;
+                continue;
+            }
+            return p;
+        }
+        if ((*p == '{' || *p == '}') && p + 1 < end && p[1] == *p) {
+            p += 2;
+            continue;
+        }
+        if (*p == '{') {
+            const char* close = enclosed_end(p, end, depth + 1);
+            if (!close) return nullptr;
+            p = close + 1;
+            continue;
+        }
+        p++;
+    }
+    return nullptr;
+}
+
 // The name of a start tag at lt + 1 and where it ends.
 const char* tag_name_end(const char* lt, const char* end) {
     const char* p = lt + 1;
@@ -288,8 +321,9 @@ const char* elem_end(const char* lt, const char* end, int depth, const char** co
     for (;;) {
         if (p >= end) return nullptr;
         if (*p == '\'' || *p == '"') {
-            p = literal_end(p, end);
+            p = attr_value_end(p, end, depth);
             if (!p) return nullptr;
+            p++;
             continue;
         }
         if (*p == '/') {
@@ -356,11 +390,10 @@ char* splice_ctors(const char* start, const char* end, int depth);
 void translate_content(const char* start, const char* end, text_buf& b, int depth);
 
 // The parts of an attribute value: literal runs and enclosed expressions.
-void translate_attribute_value(const char* v, const char* ve, char quote, text_buf& b) {
+void translate_attribute_value(const char* v, const char* ve, char quote, text_buf& b, int depth) {
     text_buf parts;
+    text_buf single_text;  // the last expression, its constructors translated
     int count = 0, exprs = 0;
-    const char* single = nullptr;  // the expression of a value made of one
-    const char* single_end = nullptr;
     const char* run = v;
     const char* p = v;
     auto flush = [&](const char* upto) {
@@ -379,26 +412,24 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
             continue;
         }
         flush(p);
-        int braces = 1;
-        const char* q = p + 1;
-        while (q < ve && braces) {
-            if (*q == '\'' || *q == '"') {
-                const char* e = literal_end(q, ve);
-                q = e ? e : ve;
-                continue;
-            }
-            if (closes_braces(q, braces)) break;
-        }
+        const char* q = enclosed_end(p, ve, depth + 1);
+        if (!q) q = ve;
         if (count++) parts.append(", ");
         // Each enclosed expression gives its items' string values joined
         // by spaces; a value of one part is left to the attribute
         // constructor, which does the same.
         parts.append("string-join((");
-        parts.append_range(p + 1, q);
+        // Direct constructors inside are translated (as written when they
+        // cannot be).
+        char* inner = splice_ctors(p + 1, q, depth + 1);
+        single_text.length = 0;
+        if (inner) single_text.append(inner);
+        else single_text.append_range(p + 1, q);
+        std::free(inner);
+        if (single_text.failed) parts.failed = true;
+        if (single_text.data) parts.append(single_text.data, single_text.length);
         parts.append(") ! string(.), ' ')");
         exprs++;
-        single = p + 1;
-        single_end = q;
         p = q < ve ? q + 1 : ve;
         run = p;
     }
@@ -411,7 +442,7 @@ void translate_attribute_value(const char* v, const char* ve, char quote, text_b
         b.append("''");
     } else if (count == 1 && exprs == 1) {
         b.append("(");
-        b.append_range(single, single_end);
+        if (single_text.data) b.append(single_text.data, single_text.length);
         b.append(")");
     } else if (count == 1) {
         b.append(parts.data, parts.length);
@@ -455,17 +486,13 @@ const char* translate_element(const char* lt, const char* end, text_buf& b, int 
             if (p < tag_end && (*p == '\'' || *p == '"')) {
                 // The value ends at its quote character; a doubled one
                 // stands for itself.
-                const char* close = p + 1;
-                while (close < tag_end && !(*close == *p && !(close + 1 < tag_end && close[1] == *p))) {
-                    close += *close == *p ? 2 : 1;
-                }
-                if (close >= tag_end) close = nullptr;
+                const char* close = attr_value_end(p, tag_end, depth);
                 const char* ve = close ? close : tag_end;
                 if (attr_count++) attrs.append(", ");
                 attrs.append("attribute ");
                 attrs.append_range(an, ane);
                 attrs.append(" { ");
-                translate_attribute_value(p + 1, ve, *p, attrs);
+                translate_attribute_value(p + 1, ve, *p, attrs, depth);
                 attrs.append(" }");
                 p = close ? close + 1 : tag_end;
             }
@@ -786,6 +813,8 @@ void expand_span(const char* start, const char* end, text_buf& out, int depth) {
 // ---- Ordered and unordered blocks --------------------------------------------------------------
 
 bool has_block_trigger(const char* s, size_t n) {
+    for (size_t i = 0; i + 1 < n; i++)
+        if (s[i] == '(' && s[i + 1] == '#') return true;  // an extension expression
     for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, 'o', static_cast<size_t>(s + n - p))));
          p++) {
         if (!starts(p, s + n, "ordered")) continue;
@@ -802,8 +831,34 @@ char* rewrite_blocks(const char* s, size_t n) {
     size_t depth = 0, capacity = 0;
     const char* end = s + n;
     const char* p = s;
+    // Extension expressions: no pragma is known, so "(# ... #) { e }" is
+    // "(e)". Without an expression, or with anything but a block after the
+    // pragmas, the text stays as written and the parser refuses it.
+    bool pragma = false;
     while (p < end) {
         char c = *p;
+        if (c == '(' && p + 1 < end && p[1] == '#') {
+            const char* close = find(p + 2, end, "#)");
+            if (close) {
+                b.append(' ');
+                p = close + 2;
+                pragma = true;
+                continue;
+            }
+        }
+        if (pragma && c != '{' && !xq_is_space(c)) {
+            std::free(marks);
+            std::free(b.take());
+            return nullptr;
+        }
+        if (pragma && c == '{') {
+            const char* q = skip_space(p + 1, end);
+            if (q >= end || *q == '}') {
+                std::free(marks);
+                std::free(b.take());
+                return nullptr;
+            }
+        }
         if (c == '\'' || c == '"') {
             const char* e = literal_end(p, end);
             if (!e) e = end;
@@ -830,6 +885,13 @@ char* rewrite_blocks(const char* s, size_t n) {
                 w--;
             bool marked = (k - w == 7 && !std::memcmp(b.data + w, "ordered", 7)) ||
                           (k - w == 9 && !std::memcmp(b.data + w, "unordered", 9));
+            if (pragma) {
+                pragma = false;
+                b.append('(');
+                marks[depth++] = true;
+                p++;
+                continue;
+            }
             if (marked) {
                 b.length = w;
                 b.data[w] = '\0';

@@ -70,6 +70,23 @@ char* parse_dollar_name(xq_cursor* cur) {
     cur->pos++;
     scan_ws(cur);  // "$ name" names the variable too
     const char* start = cur->pos;
+    if (cur->end - cur->pos > 3 && cur->pos[0] == 'Q' && cur->pos[1] == '{') {
+        // Q{uri}local: kept as written, as the expression parser names it
+        // (Q{}local is the local name alone).
+        const char* close = static_cast<const char*>(std::memchr(cur->pos, '}', static_cast<size_t>(cur->end - cur->pos)));
+        const char* brace = static_cast<const char*>(std::memchr(cur->pos + 2, '{', static_cast<size_t>(cur->end - cur->pos - 2)));
+        if (!close || (brace && brace < close) || close + 1 >= cur->end || !(xq_is_letter(close[1]) || close[1] == '_'))
+            return nullptr;
+        cur->pos = close + 1;
+        while (cur->pos < cur->end && xq_is_word_char(*cur->pos)) cur->pos++;
+        if (close == start + 2) start = close + 1;
+        size_t n = static_cast<size_t>(cur->pos - start);
+        char* name = static_cast<char*>(std::malloc(n + 1));
+        if (!name) return nullptr;
+        std::memcpy(name, start, n);
+        name[n] = '\0';
+        return name;
+    }
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;
     // In "$a:=" the colon belongs to the assignment.
     if (cur->pos > start && cur->pos[-1] == ':' && cur->pos < cur->end && *cur->pos == '=') cur->pos--;
@@ -101,24 +118,29 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
     const char* begin = cur->pos;
     int depth = 0;
     int open_ifs = 0, open_quantifiers = 0;  // stop_at_branch: those begun inside the expression
-    bool seen = false, in_nested = false;
+    // FLWOR expressions nested at the start of this one (or of a binding
+    // or return expression inside one of them): their clause keywords are
+    // their own. at_start: nothing read yet since the start, a ":=", an
+    // "in" or a nested "return".
+    int nested = 0;
+    bool at_start = true;
     while (cur->pos < cur->end) {
         char c = *cur->pos;
         switch (c) {
         case '(': case '[': case '{':
             depth++;
-            seen = true;
+            at_start = false;
             cur->pos++;
             continue;
         case ')': case ']': case '}':
             if (depth == 0) return;  // closes something outside the expression
             depth--;
-            seen = true;
+            at_start = false;
             cur->pos++;
             continue;
         case '\'': case '"':
             scan_string(cur);
-            seen = true;
+            at_start = false;
             continue;
         case '<': {
             // A direct element constructor is stepped over whole: quote
@@ -128,26 +150,33 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
                                     ? xq_elem_ctor_end(cur->pos, cur->end)
                                     : nullptr;
             cur->pos = after ? after : cur->pos + 1;
-            seen = true;
+            at_start = false;
             continue;
         }
         case '`': {
             const char* close = static_cast<const char*>(std::memchr(cur->pos + 1, '`', static_cast<size_t>(cur->end - cur->pos - 1)));
             cur->pos = close ? close + 1 : cur->end;
-            seen = true;
+            at_start = false;
             continue;
         }
         case ',':
             if (depth == 0 && stop_at_comma) return;
+            at_start = false;
             cur->pos++;
             continue;
         default:
             break;
         }
         if (depth > 0 || !(xq_is_letter(c) || c == '_')) {
-            // Any character but white space counts as seen: "10 let" is a
-            // number and the next clause, not a nested FLWOR.
-            if (!xq_is_space(c)) seen = true;
+            // Any character but white space ends the start: "10 let" is a
+            // number and the next clause, not a nested FLWOR. A binding of
+            // a nested FLWOR may begin one more.
+            if (depth == 0 && nested > 0 && c == ':' && cur->pos + 1 < cur->end && cur->pos[1] == '=') {
+                at_start = true;
+                cur->pos += 2;
+                continue;
+            }
+            if (!xq_is_space(c)) at_start = false;
             cur->pos++;
             continue;
         }
@@ -178,7 +207,7 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
                 named = true;
         }
         bool keyword = spaced && !named && (is_clause_keyword(w, n) || (stop_at_empty && word_is(w, n, "empty")));
-        if (stop_at_branch && !named && !in_nested) {
+        if (stop_at_branch && !named && nested == 0) {
             // The branches of an if or a quantifier begun inside the
             // expression are its own; any other ends it.
             const char* q = p;
@@ -202,21 +231,24 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
             }
         }
         if (!keyword) {
-            cur->pos = p;
-            seen = true;
-            continue;
-        }
-        if (in_nested) {
-            if (word_is(w, n, "return")) in_nested = false;
+            // "for $x in": the domain may begin a FLWOR of its own.
+            at_start = nested > 0 && spaced && !named && word_is(w, n, "in");
             cur->pos = p;
             continue;
         }
-        if (nested_flwor && !seen && (word_is(w, n, "for") || word_is(w, n, "let"))) {
-            in_nested = true;
-            seen = true;
-            cur->pos = p;
+        cur->pos = p;
+        if ((nested > 0 || nested_flwor) && at_start && (word_is(w, n, "for") || word_is(w, n, "let"))) {
+            nested++;
+            at_start = false;
             continue;
         }
+        if (nested > 0) {
+            // A nested FLWOR's return expression may be one more.
+            at_start = word_is(w, n, "return");
+            if (at_start) nested--;
+            continue;
+        }
+        cur->pos = w;
         return;  // a clause keyword ends the expression
     }
 }

@@ -55,6 +55,7 @@ struct quorvel_xquery_clause {
     char* end_pos_var;
     quorvel_xpath_tree* end_when;  // NULL also when the clause has no end part
     quorvel_xpath_tree* window_expr;
+    int32_t allowing_empty;  // for: "allowing empty" binds () once to an empty sequence
 };
 
 // One sort key. Which clause it came from matters: a later order by clause

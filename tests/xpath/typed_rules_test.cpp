@@ -113,12 +113,12 @@ TEST(XpathTypedRules, MapArrayAndMathFunctionsAreFoundOnlyUnderTheirOwnNamespace
         {"Q{http://www.w3.org/2005/xpath-functions/array}size([1, 2])", "'2'"},
         {"function-lookup(QName('http://www.w3.org/2005/xpath-functions/array', 'size'), 1)([1, 2, 3])", "'3'"},
         {"fn:round(2.5)", "'3'"},
-        // Only fn:for-each-pair exists: it is no array or math function.
-        {"array:for-each-pair([1, 2], [3, 4], function($a, $b) { $a + $b })",
-         "ERR:Unknown function: array:for-each-pair"},
+        // fn:for-each-pair and array:for-each-pair exist; math has none.
+        {"array:for-each-pair([1, 2], [3, 4], function($a, $b) { $a + $b })?2", "[N6]"},
         {"math:for-each-pair((1, 2), (3, 4), function($a, $b) { $a + $b })",
          "ERR:Unknown function: math:for-each-pair"},
-        {"empty(function-lookup(QName('http://www.w3.org/2005/xpath-functions/array', 'for-each-pair'), 3))", "true"},
+        {"empty(function-lookup(QName('http://www.w3.org/2005/xpath-functions/array', 'for-each-pair'), 3))", "false"},
+        {"empty(function-lookup(QName('http://www.w3.org/2005/xpath-functions/math', 'for-each-pair'), 3))", "true"},
     };
     check(cases, std::size(cases));
 }

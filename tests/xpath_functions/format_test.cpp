@@ -97,7 +97,7 @@ TEST(XpathNumberFormat, FormatIntegerPictures) {
         {1000000, "w", "one million"},
         {0, "w", "zero"},
         {115, "w", "one hundred fifteen"},
-        {21, "Ww", "Twenty-one"},
+        {21, "Ww", "Twenty-One"},
         {3, "w;o", "third"},
         {42, "w;o", "forty-second"},
         {20, "w;o", "twentieth"},
