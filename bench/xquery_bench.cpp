@@ -178,6 +178,19 @@ constexpr const char* kJoinPredicate =
 constexpr const char* kJoinPredicateFor =
     "for $c in /shop/customers/customer, $o in //order[@customer = $c/@id] return string($o/@id)";
 
+// The join where it is not the whole query: a nested FLWOR whose where
+// clause joins, a predicate on a path that is not a descendant search, a
+// let clause holding its own for and where, and "=" between two long
+// sequences of node values.
+constexpr const char* kJoinNested =
+    "string-join(for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer "
+    "return string($o/@id), ' ')";
+constexpr const char* kJoinPathPredicate =
+    "for $c in /shop/customers/customer, $o in /shop/orders/order[@customer = $c/@id] return string($o/@id)";
+constexpr const char* kJoinLet =
+    "for $c in /shop/customers/customer let $os := (for $o in /shop/orders/order where $o/@customer = $c/@id "
+    "return $o) return $os/@id/string()";
+
 void run_query(benchmark::State& state, bool shop, const char* query, std::string (*by_hand)(quorvel_document*)) {
     const input& in = get(shop, static_cast<size_t>(state.range(0)));
     quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
@@ -215,6 +228,60 @@ void BM_hand_join(benchmark::State& state) { run_hand(state, true, join_by_hand)
 void BM_xquery_join_predicate(benchmark::State& state) { run_query(state, true, kJoinPredicate, join_by_hand); }
 void BM_xquery_join_predicate_for(benchmark::State& state) { run_query(state, true, kJoinPredicateFor, join_by_hand); }
 
+void BM_xquery_join_nested(benchmark::State& state) { run_query(state, true, kJoinNested, join_by_hand); }
+void BM_xquery_join_path_predicate(benchmark::State& state) {
+    run_query(state, true, kJoinPathPredicate, join_by_hand);
+}
+void BM_xquery_join_let(benchmark::State& state) { run_query(state, true, kJoinLet, join_by_hand); }
+
+// Whether some order names a customer that exists, against the same test
+// by hand (a set of the ids).
+std::string exists_by_hand(quorvel_document* doc) {
+    quorvel_element* shop = quorvel_document_root(doc);
+    std::unordered_map<std::string, bool> ids;
+    for (quorvel_element* c = quorvel_element_first_child(quorvel_element_first_child(shop, "customers"), nullptr); c;
+         c = quorvel_element_next_sibling(c, nullptr))
+        ids[attribute(c, "id")] = true;
+    for (quorvel_element* o = quorvel_element_first_child(quorvel_element_first_child(shop, "orders"), nullptr); o;
+         o = quorvel_element_next_sibling(o, nullptr))
+        if (ids.count(attribute(o, "customer") + "x")) return "true";
+    return "false";
+}
+void BM_xquery_sequence_equality(benchmark::State& state) {
+    run_query(state, true, "string(/shop/orders/order/@customer ! concat(., 'x') = /shop/customers/customer/@id)",
+              exists_by_hand);
+}
+
+// following-sibling::e[1] from each of n siblings (n = the argument).
+void BM_xpath_following_sibling_first(benchmark::State& state) {
+    std::string text = "<r>";
+    for (int64_t i = 0; i < state.range(0); i++) text += "<e/>";
+    text += "</r>";
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), nullptr);
+    const char* query = "count(//e/following-sibling::e[1])";
+    quorvel_xquery* q = quorvel_xquery_parse(query, std::strlen(query));
+    for (auto _ : state) {
+        quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+        if (!r) state.SkipWithError("query failed");
+        quorvel_xpath_result_free(r);
+    }
+    quorvel_xquery_free(q);
+    quorvel_document_free(doc);
+}
+
+// Parsing a query of n let expressions, each nested in the last one's
+// binding (refused past the nesting limit).
+void BM_xquery_parse_nested_lets(benchmark::State& state) {
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); i++) text += "let $v" + std::to_string(i) + " := (" + std::to_string(i) + ", ";
+    text += "1" + std::string(static_cast<size_t>(state.range(0)), ')') + " return 1";
+    for (auto _ : state) {
+        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+        benchmark::DoNotOptimize(q);
+        quorvel_xquery_free(q);
+    }
+}
+
 // Sizes in MB: 10, and 100 when QUORVEL_BENCH_LARGE is set. The rows of
 // one file are registered together, so that each file is made once.
 int register_sizes() {
@@ -240,7 +307,23 @@ int register_sizes() {
         benchmark::RegisterBenchmark("BM_xquery_join_predicate_for", BM_xquery_join_predicate_for)
             ->Arg(mb)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_join_nested", BM_xquery_join_nested)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_join_path_predicate", BM_xquery_join_path_predicate)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_join_let", BM_xquery_join_let)->Arg(mb)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_sequence_equality", BM_xquery_sequence_equality)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_xpath_following_sibling_first", BM_xpath_following_sibling_first)
+        ->Arg(10000)
+        ->Arg(40000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_xquery_parse_nested_lets", BM_xquery_parse_nested_lets)
+        ->Arg(1000)
+        ->Arg(4000)
+        ->Unit(benchmark::kMillisecond);
     return 0;
 }
 const int sizes_registered = register_sizes();

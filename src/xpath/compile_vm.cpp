@@ -359,6 +359,20 @@ bool flatten(step_list& out, const ast* const* steps, size_t count) {
 // The offset of the flags byte in a step instruction.
 constexpr size_t kStepFlagsOffset = 5;
 
+// A path from the root, not a descendant search (which reads the element
+// index), whose last step ends in [@name = $v] or [@name = $v/path]: the
+// tree-walker's join tables answer it once it is searched again.
+bool joined_by_tree_walker(const step_list& steps) {
+    if (steps.count < 2 || is_plain_descendant_step(steps.items[0])) return false;
+    const ast* last = steps.items[steps.count - 1];
+    if (last->count < 2) return false;
+    const ast* p = last->children[last->count - 1];
+    if (p->type != AST_OPERATOR || static_cast<int32_t>(p->number) != OP_EQ || p->count != 2) return false;
+    for (int side = 0; side < 2; side++)
+        if (attribute_step_name(p->children[side]) && focus_free_key(p->children[1 - side])) return true;
+    return false;
+}
+
 // aggregate: the path's last step hands its nodes to the aggregate that
 // encloses it (count, exists, last) rather than to a set.
 bool compile_path(compiler& c, const ast* root, bool aggregate = false) {
@@ -366,7 +380,7 @@ bool compile_path(compiler& c, const ast* root, bool aggregate = false) {
     size_t last_step = SIZE_MAX;
     if (root->type == AST_ABSOLUTE_PATH) {
         c.byte(VM_ROOT);
-        if (!flatten(steps, root->children, root->count)) return false;
+        if (!flatten(steps, root->children, root->count) || joined_by_tree_walker(steps)) return false;
     } else if (root->type == AST_RELATIVE_PATH) {
         c.byte(VM_CONTEXT);
         if (!flatten(steps, root->children, root->count)) return false;

@@ -437,6 +437,8 @@ void xpath_context_cleanup(quorvel_xpath_context* context) {
     context->memo_count = context->memo_capacity = 0;
     xpath_rank_table_free(context->ranks);
     context->ranks = nullptr;
+    xpath_join_cache_free(context->joins);
+    context->joins = nullptr;
 }
 
 const char* xpath_expr_prefix_uri(quorvel_xpath_context* context, const char* prefix, size_t length) {

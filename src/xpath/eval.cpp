@@ -467,8 +467,13 @@ bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, 
 
 // Appends to out, in axis order, the nodes of the axis from n that pass the
 // test. False when memory runs out.
+thread_local uint64_t t_axis_nodes = 0;
+
 bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* out) {
-    auto take = [&](quorvel_node* x) { return !test_matches(t, x, axis) || add_node(out, x); };
+    auto take = [&](quorvel_node* x) {
+        t_axis_nodes++;
+        return !test_matches(t, x, axis) || add_node(out, x);
+    };
     switch (axis) {
     case AXIS_SELF:
         return take(n);
@@ -625,6 +630,20 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
     default:
         return true;
     }
+}
+
+// The k-th following sibling of n that passes the test, appended to out
+// when there is one (none for a k that is not a whole number from 1).
+// False when memory runs out.
+bool nth_following_sibling(const node_test& t, quorvel_node* n, double k, nodeset* out) {
+    if (!(k >= 1) || k != std::floor(k) || is_synthetic(n) || n->kind == QUORVEL_NODE_DOCUMENT || !parent_of(n))
+        return true;
+    double seen = 0;
+    for (quorvel_node* s = quorvel_node_next_sibling(n); s; s = quorvel_node_next_sibling(s)) {
+        t_axis_nodes++;
+        if (test_matches(t, s, AXIS_FOLLOWING_SIBLING) && ++seen == k) return add_node(out, s);
+    }
+    return true;
 }
 
 // ---- Predicates ----------------------------------------------------------------------------------
@@ -860,12 +879,22 @@ nodeset* evaluate_step(quorvel_xpath_context* c, const ast* step, nodeset* input
             continue;
         }
         scratch->count = 0;
-        if (!collect_axis(t, axis, n, scratch)) {
+        size_t counted = 0;  // leading predicates answered while collecting
+        if (axis == AXIS_FOLLOWING_SIBLING && predicates[0]->type == AST_NUMBER) {
+            // "following-sibling::x[k]": the walk stops at the k-th node
+            // that passes the test, not at the last sibling.
+            counted = 1;
+            if (!nth_following_sibling(t, n, predicates[0]->number, scratch)) {
+                ok = false;
+                oom(c);
+                break;
+            }
+        } else if (!collect_axis(t, axis, n, scratch)) {
             ok = false;
             oom(c);
             break;
         }
-        if (!apply_predicates(c, scratch, predicates, npred)) {
+        if (!apply_predicates(c, scratch, predicates + counted, npred - counted)) {
             ok = false;
             break;
         }
@@ -1095,18 +1124,7 @@ nodeset* single(quorvel_xpath_context* c, quorvel_node* n) {
 }
 
 quorvel_xpath_result* evaluate_absolute(quorvel_xpath_context* c, const ast* e) {
-    quorvel_node* root = nullptr;
-    if (c->node && is_item(c->node)) {
-        quorvel_node* top = c->node;
-        while (quorvel_node* p = parent_of(top)) top = p;
-        root = top->kind == QUORVEL_NODE_DOCUMENT ? top : nullptr;
-        if (!root) {
-            quorvel_document* doc = document_of(c->node);
-            if (doc && top == reinterpret_cast<quorvel_node*>(doc->root)) root = xpath_document_node(doc);
-        }
-        if (!root && top->kind != kXpathCarrierNode) root = top;
-    }
-    if (!root && c->document) root = xpath_document_node(c->document);
+    quorvel_node* root = xpath_context_root(c);
     if (!root) {
         xpath_context_fail(c, "No document node for an absolute path");
         return nullptr;
@@ -1352,8 +1370,44 @@ bool xpath_mentions_position(const quorvel_xpath_ast_node* p) {
     return false;
 }
 
+quorvel_node* xpath_context_root(quorvel_xpath_context* c) {
+    quorvel_node* root = nullptr;
+    if (c->node && is_item(c->node)) {
+        quorvel_node* top = c->node;
+        while (quorvel_node* p = parent_of(top)) top = p;
+        root = top->kind == QUORVEL_NODE_DOCUMENT ? top : nullptr;
+        if (!root) {
+            quorvel_document* doc = document_of(c->node);
+            if (doc && top == reinterpret_cast<quorvel_node*>(doc->root)) root = xpath_document_node(doc);
+        }
+        if (!root && top->kind != kXpathCarrierNode) root = top;
+    }
+    if (!root && c->document) root = xpath_document_node(c->document);
+    return root;
+}
+
+namespace {
+thread_local uint64_t t_evaluations = 0;
+
+// Whether a path ends in a step whose last predicate is an equality: one
+// the join tables may answer.
+bool ends_in_equality(const ast* e) {
+    if (!e->count) return false;
+    const ast* step = e->children[e->count - 1];
+    while (step->type == AST_RELATIVE_PATH && step->count) step = step->children[step->count - 1];
+    if (step->type != AST_STEP || step->count < 2) return false;
+    const ast* p = step->children[step->count - 1];
+    return p->type == AST_OPERATOR && static_cast<int32_t>(p->number) == OP_EQ && p->count == 2;
+}
+}  // namespace
+
+uint64_t xpath_evaluation_counter() { return t_evaluations; }
+
+uint64_t xpath_axis_node_counter() { return t_axis_nodes; }
+
 quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpath_ast_node* e) {
     if (!c) return nullptr;
+    t_evaluations++;
     if (!e) {
         xpath_context_fail(c, "NULL AST node");
         return nullptr;
@@ -1415,6 +1469,11 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_filter(c, e);
         break;
     case AST_ABSOLUTE_PATH:
+        if (ends_in_equality(e)) {
+            bool declined = false;
+            r = xpath_join_path(c, e, &declined);
+            if (!declined) break;
+        }
         // A path the bytecode machine runs gives its answer from there.
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_absolute(c, e);

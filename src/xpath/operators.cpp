@@ -434,7 +434,8 @@ bool atom_integer(const atom& a, int64_t* out) {
     return true;
 }
 
-// node_numbers: two node values order as numbers (XPath 1.0).
+thread_local uint64_t t_comparisons = 0;
+
 // An untyped value compared with a QName is cast to one: its prefix takes
 // the namespace the query's prolog binds it to (or the default element
 // namespace). The QName text (malloc'd), or NULL for none.
@@ -461,8 +462,10 @@ char* untyped_qname(const quorvel_xpath_context* c, const char* text) {
     return xpath_qname_text(text, n, uri && uri[0] ? uri : nullptr);
 }
 
+// node_numbers: two node values order as numbers (XPath 1.0).
 compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node_numbers,
                              const quorvel_xpath_context* c = nullptr) {
+    t_comparisons++;
     if (a.kind == ATOM_NONE || b.kind == ATOM_NONE) return ANSWER_FALSE;
     if (a.kind == ATOM_BOOLEAN || b.kind == ATOM_BOOLEAN) {
         if (op == OP_EQ || op == OP_NE) return answer(from_order(op, atom_boolean(a) == atom_boolean(b) ? 0 : 1));
@@ -537,6 +540,80 @@ int compare_set_atom(const quorvel_xpath_context* c, int32_t op, const nodeset* 
     return 0;
 }
 
+uint64_t text_hash(const char* s) {
+    uint64_t h = 1469598103934665603ull;
+    for (; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+// Whether a string compared with another string may compare other than by
+// code points (see compare_string_pair): a duration, or a text that begins
+// with a digit and reads like a time or a date.
+bool shaped_string(const char* t) {
+    double v;
+    if (quorvel_dur_try_seconds(t, &v) || quorvel_dur_try_months(t, &v)) return true;
+    return is_digit(t[0]) && (std::strchr(t, ':') || date_shaped(t));
+}
+
+// Equality between two long sequences: a node value (untyped) equals
+// another node value or a string exactly when their code points do, and so
+// do two strings unless one is shaped like a duration, a time or a date.
+// The right side's node values and strings go into a table each left value
+// looks up; the pairs that compare otherwise compare one by one as the
+// loop does. 1, 0 or kOutOfMemory.
+int equal_sets_hashed(const quorvel_xpath_context* c, const nodeset* a, const atom* right, size_t nb) {
+    size_t size = 16;
+    while (size < nb * 2) size *= 2;
+    auto* buckets = static_cast<uint32_t*>(std::calloc(size, sizeof(uint32_t)));
+    auto* next = static_cast<uint32_t*>(std::malloc(nb * sizeof(uint32_t)));
+    auto* others = static_cast<uint32_t*>(std::malloc(nb * sizeof(uint32_t)));
+    auto* strings = static_cast<uint32_t*>(std::malloc(nb * sizeof(uint32_t)));
+    size_t other_count = 0, string_count = 0, filed = 0;
+    int found = buckets && next && others && strings ? 0 : kOutOfMemory;
+    for (size_t j = nb; found == 0 && j-- > 0;) {
+        if (right[j].kind != ATOM_UNTYPED && right[j].kind != ATOM_STRING) continue;
+        size_t k = text_hash(right[j].text) & (size - 1);
+        next[j] = buckets[k];
+        buckets[k] = static_cast<uint32_t>(j + 1);
+        filed++;
+    }
+    for (size_t j = 0; found == 0 && j < nb; j++) {
+        if (right[j].kind == ATOM_STRING) strings[string_count++] = static_cast<uint32_t>(j);
+        else if (right[j].kind != ATOM_NONE && right[j].kind != ATOM_UNTYPED) others[other_count++] = static_cast<uint32_t>(j);
+    }
+    for (size_t i = 0; i < a->count && found == 0; i++) {
+        if (!is_item(a->items[i])) continue;
+        atom left;
+        if (!item_atom(c, a->items[i], &left)) {
+            found = kOutOfMemory;
+            break;
+        }
+        if (left.kind == ATOM_NONE) continue;
+        bool textual = left.kind == ATOM_UNTYPED || left.kind == ATOM_STRING;
+        // A shaped string meets the right side's strings one by one.
+        bool shaped = left.kind == ATOM_STRING && string_count && shaped_string(left.text);
+        if (textual && filed) {
+            t_comparisons++;
+            for (uint32_t k = buckets[text_hash(left.text) & (size - 1)]; k && !found; k = next[k - 1])
+                if ((!shaped || right[k - 1].kind == ATOM_UNTYPED) && !std::strcmp(left.text, right[k - 1].text))
+                    found = 1;
+        }
+        for (size_t o = 0; shaped && o < string_count && !found; o++)
+            if (compare_atoms(OP_EQ, left, right[strings[o]], c->node_values_as_numbers, c) == ANSWER_TRUE) found = 1;
+        for (size_t o = 0; o < other_count && !found; o++)
+            if (compare_atoms(OP_EQ, left, right[others[o]], c->node_values_as_numbers, c) == ANSWER_TRUE) found = 1;
+        for (size_t j = 0; !textual && j < nb && !found; j++)
+            if ((right[j].kind == ATOM_UNTYPED || right[j].kind == ATOM_STRING) &&
+                compare_atoms(OP_EQ, left, right[j], c->node_values_as_numbers, c) == ANSWER_TRUE)
+                found = 1;
+    }
+    std::free(buckets);
+    std::free(next);
+    std::free(others);
+    std::free(strings);
+    return found;
+}
+
 int compare_sets(const quorvel_xpath_context* c, int32_t op, const nodeset* a, const nodeset* b) {
     size_t na = a ? a->count : 0, nb = b ? b->count : 0;
     if (!na || !nb) return 0;
@@ -552,6 +629,13 @@ int compare_sets(const quorvel_xpath_context* c, int32_t op, const nodeset* a, c
     int found = 0;
     for (size_t j = 0; j < nb && found >= 0; j++)
         if (is_item(b->items[j]) && !item_atom(c, b->items[j], &right[j])) found = -1;
+    // Equality of two sequences past a few items each: through a table
+    // (equality never meets a pair without an order, so any order of the
+    // pairs gives the same answer).
+    if (found == 0 && op == OP_EQ && na >= 4 && nb >= 8 && nb < UINT32_MAX) {
+        found = equal_sets_hashed(c, a, right, nb);
+        na = 0;
+    }
     for (size_t i = 0; i < na && found == 0; i++) {
         if (!is_item(a->items[i])) continue;
         atom left;
@@ -1184,3 +1268,5 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
     xpath_result_free(b);
     return r;
 }
+
+uint64_t xpath_comparison_counter() { return t_comparisons; }

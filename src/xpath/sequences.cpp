@@ -737,6 +737,44 @@ bool sort_runs(ordered_run* runs, size_t n, const ast* e, size_t key_count) {
     return true;
 }
 
+// A for expression whose condition is an equality join (see
+// xpath_join_for): the return expression, condition and all, runs for the
+// items the join's table picks, in their order, and for no other. 1
+// answered (*out set), 0 the plain loop must run.
+int eval_for_join(quorvel_xpath_context* c, const ast* e, const char* name, size_t name_length, result** out) {
+    const nodeset* domain = nullptr;
+    uint32_t* picks = nullptr;
+    size_t pick_count = 0;
+    int joined = xpath_join_for(c, e, name, name_length, &domain, &picks, &pick_count);
+    if (joined <= 0) {
+        *out = nullptr;
+        return joined < 0 ? 1 : 0;
+    }
+    scope sc(c);
+    nodeset* items = new_sequence();
+    bool ok = items && sc.open(1);
+    quorvel_xpath_variable_binding* var = ok ? sc.slot(name, name_length, 1) : nullptr;
+    bool failed = false;
+    for (size_t i = 0; var && !failed && i < pick_count; i++) {
+        if (!bind_item(var, domain->items[picks[i]])) {
+            var = nullptr;
+            break;
+        }
+        result* r = evaluate_expr(c, e->children[1]);
+        if (!r) failed = true;
+        else if (!append_result(items, r, c->xquery_mode)) var = nullptr;
+        else if (too_long(c, items)) failed = true;
+    }
+    std::free(picks);
+    if (failed || !var) {
+        if (items) xpath_nodeset_free(items);
+        *out = failed ? nullptr : oom(c);
+        return 1;
+    }
+    *out = take_set(c, items);
+    return 1;
+}
+
 result* eval_for(quorvel_xpath_context* c, const ast* e) {
     if (e->count < 2 || !e->text) {
         xpath_context_fail(c, "Malformed for expression");
@@ -746,6 +784,11 @@ result* eval_for(quorvel_xpath_context* c, const ast* e) {
     const char* sep = std::strchr(name, '\x01');
     size_t name_length = sep ? static_cast<size_t>(sep - name) : std::strlen(name);
     size_t key_count = e->count >= 4 ? (e->count - 2) / 2 : 0;
+    if (e->count == 2 && !sep && e->children[1]->type == AST_OPERATOR &&
+        static_cast<int32_t>(e->children[1]->number) == OP_IF) {
+        result* joined = nullptr;
+        if (eval_for_join(c, e, name, name_length, &joined)) return joined;
+    }
 
     result* domain_value = evaluate_expr(c, e->children[0]);
     if (!domain_value) return nullptr;

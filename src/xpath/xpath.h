@@ -588,6 +588,7 @@ struct quorvel_xpath_memo_entry {
 };
 
 struct quorvel_xpath_rank_table;
+struct quorvel_xpath_join_cache;
 
 // One evaluation's state, set up on the caller's stack by xpath_context_init
 // and released by xpath_context_cleanup. Field order is fixed: other
@@ -652,6 +653,9 @@ struct quorvel_xpath_context {
     int32_t node_values_as_numbers;
     xpath_node_type_fn node_type;
     void* node_type_data;
+    // Tables of equality joins made during this evaluation (join_index.cpp);
+    // NULL until the first search that could use one.
+    quorvel_xpath_join_cache* joins;
 };
 
 // While one lives, the evaluations this thread sets up (xpath_context_init)
@@ -970,6 +974,35 @@ bool xpath_boolean_predicate(const quorvel_xpath_ast_node* predicate);
 // Whether position() or last() may appear in an expression (true, too,
 // when it is too deep to look through).
 bool xpath_mentions_position(const quorvel_xpath_ast_node* expression);
+// The node an absolute path starts from in the context: the root of the
+// context node's tree, or the context document's node; NULL when none.
+quorvel_node* xpath_context_root(quorvel_xpath_context* context);
+
+// ---- Equality joins through an index (join_index.cpp) ---------------------------------------
+
+void xpath_join_cache_free(quorvel_xpath_join_cache* cache);
+// An absolute path whose last step ends in the predicate [K = E] (K read
+// from each node alone, E the same at every node) answered from a table of
+// the path's nodes by K, made on the second search of that place in one
+// evaluation. *declined (NULL returned) when the path must be evaluated as
+// usual; NULL alone when the evaluation failed.
+quorvel_xpath_result* xpath_join_path(quorvel_xpath_context* context, const quorvel_xpath_ast_node* path,
+                                      bool* declined);
+// A for expression "for $v in P return if (K = E ...) then R else ()" with
+// P an absolute path, K read from $v alone and E not reading $v: the items
+// of P that may pass, as positions in *domain ascending (the array is the
+// caller's to free). 1 answered, 0 the plain loop must run, -1 failed.
+int xpath_join_for(quorvel_xpath_context* context, const quorvel_xpath_ast_node* for_expression, const char* name,
+                   size_t length, const quorvel_xpath_node_set** domain, uint32_t** picks, size_t* pick_count);
+// Work done by the tables of this thread so far: keys filed, values looked up.
+void xpath_join_counters(uint64_t* keys_filed, uint64_t* lookups);
+// Expressions this thread has evaluated so far (every evaluate_expr call).
+uint64_t xpath_evaluation_counter();
+// Nodes this thread's axis steps have walked so far (tree-walker).
+uint64_t xpath_axis_node_counter();
+// Values this thread's general comparisons have compared so far (a table
+// lookup counts once).
+uint64_t xpath_comparison_counter();
 quorvel_xpath_program* xpath_vm_compile(const quorvel_xpath_ast_node* root);
 void xpath_vm_program_free(quorvel_xpath_program* program);
 // Runs the tree's program (compiled on first use and kept on the tree).

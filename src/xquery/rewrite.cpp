@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/core.h"
 #include "xquery/xquery.h"
@@ -1055,8 +1056,12 @@ char* replace_nested(char* text) {
         std::free(text);
         return nullptr;
     }
+    size_t n = std::strlen(text);
+    // The scans below read the text from every FLWOR start on; each one
+    // steps over the brackets an earlier one closed. A rebuilt text takes
+    // a memo of its own.
+    xq_bracket_memo* memo = new (std::nothrow) xq_bracket_memo(text, n);
     for (size_t i = count; i-- > 0;) {
-        size_t n = std::strlen(text);
         const char* start = text + starts_at[i];
         if (!xq_flwor_needs_front_end(start, text + n)) continue;
         const char* stop = nullptr;
@@ -1071,6 +1076,8 @@ char* replace_nested(char* text) {
         b.append(call, static_cast<size_t>(call_len));
         b.append(stop, std::strlen(stop));
         char* rebuilt = b.take();
+        delete memo;
+        memo = nullptr;
         if (!rebuilt) {
             std::free(starts_at);
             std::free(text);
@@ -1078,7 +1085,10 @@ char* replace_nested(char* text) {
         }
         std::free(text);
         text = rebuilt;
+        n = std::strlen(text);
+        memo = new (std::nothrow) xq_bracket_memo(text, n);
     }
+    delete memo;
     std::free(starts_at);
     return text;
 }

@@ -112,7 +112,47 @@ bool is_clause_keyword(const char* w, size_t n) {
     return false;
 }
 
+// The memo of the text being scanned (see xq_bracket_memo): for each
+// position of an opening bracket, the position of its closer + 1 (0: not
+// known yet).
+struct bracket_memo {
+    const char* base;
+    size_t length;
+    uint32_t* closer;
+};
+
+thread_local bracket_memo* t_memo = nullptr;
+thread_local uint64_t t_scanned = 0;
+
+uint32_t* memo_slot(const char* p) {
+    bracket_memo* m = t_memo;
+    if (!m || !m->closer || p < m->base || p >= m->base + m->length) return nullptr;
+    return &m->closer[p - m->base];
+}
+
 }  // namespace
+
+uint64_t xq_scan_counter() { return t_scanned; }
+
+xq_bracket_memo::xq_bracket_memo(const char* base, size_t length) : saved_(t_memo) {
+    auto* m = static_cast<bracket_memo*>(std::malloc(sizeof(bracket_memo)));
+    if (m) {
+        // Positions are kept in 32 bits; a longer text goes without.
+        m->closer = length < UINT32_MAX ? static_cast<uint32_t*>(std::calloc(length ? length : 1, sizeof(uint32_t)))
+                                        : nullptr;
+        m->base = base;
+        m->length = length;
+    }
+    t_memo = m;
+}
+
+xq_bracket_memo::~xq_bracket_memo() {
+    if (t_memo) {
+        std::free(t_memo->closer);
+        std::free(t_memo);
+    }
+    t_memo = static_cast<bracket_memo*>(const_cast<void*>(saved_));
+}
 
 void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bool stop_at_empty, bool stop_at_branch) {
     const char* begin = cur->pos;
@@ -124,19 +164,32 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
     // "in" or a nested "return".
     int nested = 0;
     bool at_start = true;
+    const char* outer_open = nullptr;  // the bracket open at depth 1, while one is
     while (cur->pos < cur->end) {
+        t_scanned++;
         char c = *cur->pos;
         switch (c) {
-        case '(': case '[': case '{':
-            depth++;
+        case '(': case '[': case '{': {
             at_start = false;
+            uint32_t* slot = memo_slot(cur->pos);
+            if (slot && *slot && t_memo->base + *slot <= cur->end) {
+                cur->pos = t_memo->base + *slot;  // its contents, scanned before
+                continue;
+            }
+            if (depth++ == 0) outer_open = cur->pos;
             cur->pos++;
             continue;
+        }
         case ')': case ']': case '}':
             if (depth == 0) return;  // closes something outside the expression
             depth--;
             at_start = false;
             cur->pos++;
+            if (depth == 0 && outer_open) {
+                if (uint32_t* slot = memo_slot(outer_open))
+                    *slot = static_cast<uint32_t>(cur->pos - t_memo->base);
+                outer_open = nullptr;
+            }
             continue;
         case '\'': case '"':
             scan_string(cur);

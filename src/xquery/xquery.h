@@ -125,6 +125,28 @@ char* parse_dollar_name(xq_cursor* cursor);
 void scan_expr_segment(xq_cursor* cursor, bool stop_at_comma, bool nested_flwor, bool stop_at_empty = false,
                        bool stop_at_branch = false);
 
+// Where a bracket opened in one text closes, as scan_expr_segment found
+// it: a bracket's contents scan the same from wherever a scan meets it, so
+// a scan that meets it again steps over them at once. A text that is
+// scanned from many places (every FLWOR expression nested in another's
+// binding) is then read once, not once per place. While one lives, scans
+// of [base, base + length) use it; it must not outlive the text, and the
+// text must not change under it.
+class xq_bracket_memo {
+public:
+    xq_bracket_memo(const char* base, size_t length);
+    ~xq_bracket_memo();
+    xq_bracket_memo(const xq_bracket_memo&) = delete;
+    xq_bracket_memo& operator=(const xq_bracket_memo&) = delete;
+
+private:
+    const void* saved_;
+};
+
+// Characters (and bracketed groups stepped over) this thread's expression
+// scans have read so far.
+uint64_t xq_scan_counter();
+
 // ---- Rewriting and parsing of spans (rewrite.cpp) -----------------------------------------
 
 // Rewrites direct constructors, string templates and ordered/unordered

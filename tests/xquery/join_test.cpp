@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "xpath/xpath.h"
 #include "xquery_test_support.h"
@@ -149,6 +150,144 @@ TEST(XqueryJoin, PredicateLookupAnswersAsTheLoopDoes) {
         if (r.expected) {
             EXPECT_EQ(got, r.expected);
         }
+    }
+}
+
+// The join in other places: a nested FLWOR (in a function argument, in a
+// let clause, in the return clause), a path predicate on a path that is not
+// a descendant search, a for clause over its own key. Each row runs as
+// written and with the condition behind "true() and", which keeps it from
+// being read as a join; the answers must agree, item for item and in order.
+TEST(XqueryJoin, NestedAndPredicateJoinsAnswerAsTheLoopDoes) {
+    const char* forms[] = {
+        "string-join(for $a in //a, $b in /r/b where {C} return concat(count($a/preceding-sibling::a), ':', $b/@n), ' ')",
+        "for $a in //a let $m := (for $b in /r/b where {C} return $b/@n) return string-join($m, ',')",
+        "for $a in //a return count(for $b in /r/b where {C} return $b)",
+        "for $a in //a, $b in (for $x in /r/b where {X} return $x) return $b/@n || count($a/preceding-sibling::a)",
+        "for $a in //a return string-join(/r/b[{P}]/@n, ',')",
+        "for $a in //a, $b in /r/b[{P}] return $b/@n || count($a/preceding-sibling::a)",
+        "for $a in //a let $m := /r/b[{P}] return count($m)",
+        "sum(for $a in //a return count(/r/*[{P}]))",
+    };
+    // Each condition as it reads with $b, with $x and as a predicate
+    // (the inner item as the context item).
+    struct condition {
+        const char* with_b;
+        const char* predicate;
+    };
+    const condition conditions[] = {
+        {"$a/@k = $b/@k", "@k = $a/@k"},
+        {"$b/@k = $a/@k", "$a/@k = @k"},
+        // Numbers against node values compare as numbers: 1 meets 1.0.
+        {"number($a/@k) = $b/@k", "@k = number($a/@k)"},
+        {"1 = $b/@k", "@k = 1"},
+        {"1.0e0 = $b/@k", "@k = 1.0e0"},
+        {"xs:float(1) = $b/@k", "@k = xs:float(1)"},
+        {"xs:integer(9007199254740993) = $b/@k", "@k = xs:integer(9007199254740993)"},
+        // Untyped and string values compare as strings.
+        {"xs:untypedAtomic($a/@k) = $b/@k", "@k = xs:untypedAtomic($a/@k)"},
+        {"string($a/@k) = $b/@k", "@k = string($a/@k)"},
+        {"$a = $b/@k", "@k = $a"},
+        // Several values, none, and values without a key.
+        {"($a/@k, 'x') = $b/@k", "@k = ($a/@k, 'x')"},
+        {"$a/@none = $b/@k", "@k = $a/@none"},
+        {"$a/@k = $b/@none", "@none = $a/@k"},
+        {"$a/@k = ($b/@k, $b/@n)", "(@k, @n) = $a/@k"},
+        // Values a table does not file: dates, booleans.
+        {"xs:date('2000-01-01') = $b/@k", "@k = xs:date('2000-01-01')"},
+        {"true() = $b/@k", "@k = true()"},
+        // A further condition after the join.
+        {"$a/@k = $b/@k and $b/@n != 'b3'", "@k = $a/@k and @n != 'b3'"},
+    };
+    auto fill = [](std::string form, const std::string& c, const std::string& x, const std::string& p) {
+        for (auto [mark, text] : {std::pair<const char*, const std::string*>{"{C}", &c}, {"{X}", &x}, {"{P}", &p}})
+            for (size_t at; (at = form.find(mark)) != std::string::npos;) form.replace(at, 3, *text);
+        return form;
+    };
+    const char* document =
+        "<r><a k='1'/><a k='01'/><a k='x'/><a k='NaN'/><a k=''/><a/><a k='P1Y'/><a k='10:00:00Z'/><a k='x'/>"
+        "<b k='1' n='b1'/><b k='1.0' n='b2'/><b k='x' n='b3'/><b k='NaN' n='b4'/><b k='' n='b5'/>"
+        "<b k='P12M' n='b6'/><b k='11:00:00+01:00' n='b7'/><b k='x' n='b8'/><b n='b9'/>"
+        "<b k='9007199254740992' n='b10'/><b k=' 1 ' n='b11'/><b k='x' n='b12'>x</b></r>";
+    for (const char* form : forms)
+        for (const condition& cond : conditions) {
+            std::string b = cond.with_b;
+            std::string x = b;
+            for (size_t at; (at = x.find("$b")) != std::string::npos;) x.replace(at, 2, "$x");
+            std::string joined = fill(form, b, x, cond.predicate);
+            std::string loop = fill(form, "true() and (" + b + ")", "true() and (" + x + ")",
+                                    std::string("true() and (") + cond.predicate + ")");
+            SCOPED_TRACE(joined);
+            EXPECT_EQ(run(joined, document), run(loop, document));
+        }
+    // Pinned answers: the loop's order, duplicates kept, 1 meeting 1.0
+    // and " 1 " only as numbers.
+    EXPECT_EQ(run("for $a in //a return string-join(/r/b[@k = $a/@k]/@n, ',')", document),
+              "b1  b3,b8,b12 b4 b5    b3,b8,b12");
+    EXPECT_EQ(run("for $i in (1, 2) return string-join(/r/b[@k = $i]/@n, ',')", document), "b1,b2,b11 ");
+    EXPECT_EQ(run("for $a in //a[@k = 'x'] return count(for $b in /r/b where $b/@k = $a/@k return $b)", document),
+              "3 3");
+}
+
+// A general comparison of two long sequences: the answer of comparing
+// every pair ("some ... satisfies").
+TEST(XqueryJoin, SequenceEqualityAnswersAsEveryPairDoes) {
+    const char* document =
+        "<r><a k='1'/><a k='01'/><a k='x'/><a k='NaN'/><a k=''/><a/><a k='P1Y'/><a k='10:00:00Z'/><a k='x'/>"
+        "<b k='1.0'/><b k='y'/><b k='NaN'/><b k='P12M'/><b k='11:00:00+01:00'/><b k='z'/><b k='w'/><b k='v'/></r>";
+    const char* pairs[][2] = {
+        {"//a/@k", "//b/@k"},
+        {"//a/@k", "(//b/@k, 'x')"},
+        {"//a/@k ! string()", "//b/@k ! string()"},
+        {"(1, 2, 3, 4)", "//b/@k"},
+        {"//a/@k", "(1, 2, 3, 4, 5, 6, 7, 8)"},
+        {"//a/@k", "(//b/@k, 1)"},
+        {"('P1Y', 'a', 'b', 'c')", "//b/@k ! string()"},
+        {"('10:00:00Z', 'a', 'b', 'c')", "//b/@k ! string()"},
+        {"//a/@k", "(//b/@k, xs:untypedAtomic('01'))"},
+        {"//a/@k", "(//b/@k, true())"},
+        {"(//a/@k, xs:date('2000-01-01'))", "(//b/@k, xs:date('2000-01-01'))"},
+        {"//a", "//b/@k"},
+    };
+    for (const auto& p : pairs) {
+        std::string direct = std::string(p[0]) + " = " + p[1];
+        std::string pairwise = std::string("some $x in ") + p[0] + ", $y in " + p[1] + " satisfies $x = $y";
+        SCOPED_TRACE(direct);
+        EXPECT_EQ(run(direct, document), run(pairwise, document));
+    }
+    EXPECT_EQ(run("//a/@k = //b/@k", document), "true");  // NaN meets NaN as text
+    EXPECT_EQ(run("//a[@k != 'NaN']/@k = //b/@k", document), "false");
+}
+
+// The work of a join grows with its input, not with the product of its
+// sides: twice the items on both sides cost at most about twice the
+// evaluations (and comparisons) of the smaller run.
+TEST(XqueryJoin, JoinWorkGrowsLinearly) {
+    auto document = [](size_t n) {
+        std::string d = "<r>";
+        for (size_t i = 0; i < n; i++) d += "<a k='" + std::to_string(i * 7 % n) + "'/>";
+        for (size_t i = 0; i < n; i++) d += "<b k='" + std::to_string(i * 3 % n) + "' n='" + std::to_string(i) + "'/>";
+        return d + "</r>";
+    };
+    const char* queries[] = {
+        "count(for $a in /r/a, $b in /r/b where $a/@k = $b/@k return 1)",
+        "for $a in /r/a return count(/r/b[@k = $a/@k])",
+        "for $a in /r/a let $m := (for $b in /r/b where $b/@k = $a/@k return $b) return count($m)",
+        "for $a in /r/a, $b in /r/b[@k = $a/@k] return string($b/@n)",
+        "/r/a/@k = (/r/b/@k ! concat(., '-'))",
+    };
+    for (const char* q : queries) {
+        SCOPED_TRACE(q);
+        uint64_t work[2];
+        std::string answers[2];
+        for (int round = 0; round < 2; round++) {
+            std::string d = document(round ? 800 : 400);
+            uint64_t before = xpath_evaluation_counter() + xpath_comparison_counter();
+            answers[round] = run(q, d.c_str());
+            work[round] = xpath_evaluation_counter() + xpath_comparison_counter() - before;
+        }
+        EXPECT_NE(answers[0], "ERROR");
+        EXPECT_LE(work[1], work[0] * 5 / 2) << work[0] << " then " << work[1];
     }
 }
 

@@ -1,0 +1,67 @@
+// A query whose let expressions each stand in the last one's binding
+// ("let $v0 := (0, let $v1 := (1, ...)) return 1") is refused past the
+// nesting limit with the same message at any length, and reading it costs
+// in proportion to its length: each scan steps over the brackets an
+// earlier scan closed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "quorvel.h"
+#include "xquery/xquery.h"
+
+namespace {
+
+std::string nested_lets(size_t n, const char* tail) {
+    std::string text;
+    for (size_t i = 0; i < n; i++) text += "let $v" + std::to_string(i) + " := (" + std::to_string(i) + ", ";
+    return text + "1" + std::string(n, ')') + tail;
+}
+
+TEST(XqueryParseCost, NestedLetsAreReadInLinearWork) {
+    uint64_t scanned[2];
+    std::string messages[2];
+    for (int round = 0; round < 2; round++) {
+        std::string text = nested_lets(round ? 4000 : 2000, " return 1");
+        uint64_t before = xq_scan_counter();
+        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+        scanned[round] = xq_scan_counter() - before;
+        EXPECT_EQ(q, nullptr);
+        messages[round] = quorvel_last_error();
+        quorvel_xquery_free(q);
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    EXPECT_NE(messages[0], "");
+    EXPECT_LE(scanned[1], scanned[0] * 5 / 2) << scanned[0] << " then " << scanned[1];
+}
+
+// Below the limit the same shapes still parse and run: brackets stepped
+// over keep their FLWOR expressions, strings and constructors as they are.
+TEST(XqueryParseCost, SteppedOverBracketsKeepTheirMeaning) {
+    const char* queries[][2] = {
+        {"count(let $a := (1, let $b := (2, 3) return $b) return $a)", "3"},
+        {"let $a := (1, (for $x in (2, 3) let $y := $x order by $y descending return $y)) return string-join($a, ',')",
+         "1,3,2"},
+        {"let $a := ('(', let $b := (')', '[') return $b) return string-join($a, '')", "()["},
+        {"let $a := (<x a='('>{ (1, let $b := 2 return $b) }</x>, 3) return string-join($a, '|')", "1 2|3"},
+        {"let $a := [1, (for $i in 1 to 2 let $j := $i return $j)] return array:size($a)", "2"},
+    };
+    for (const auto& row : queries) {
+        SCOPED_TRACE(row[0]);
+        quorvel_xquery* q = quorvel_xquery_parse(row[0], std::strlen(row[0]));
+        ASSERT_NE(q, nullptr) << quorvel_last_error();
+        const char* xml = "<r/>";
+        quorvel_document* doc = quorvel_parse_string(xml, 4, nullptr);
+        quorvel_xpath_result* r = quorvel_xquery_eval(q, doc, nullptr);
+        ASSERT_NE(r, nullptr) << quorvel_last_error();
+        char* s = quorvel_xpath_result_string(r);
+        EXPECT_STREQ(s, row[1]);
+        quorvel_free_string(s);
+        quorvel_xpath_result_free(r);
+        quorvel_document_free(doc);
+        quorvel_xquery_free(q);
+    }
+}
+
+}  // namespace
