@@ -130,6 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzz::write_file(path, doc)) return 0;
     std::string from_file = step_through(quorvel_pull_new_file_flags(path.c_str(), skip_flags));
     std::remove(path.c_str());
+    // A file reader's errors name the file; the rest must be the memory reader's.
+    const std::string named = " in file '" + path + "'";
+    for (size_t at; (at = from_file.find(named)) != std::string::npos;) from_file.erase(at, named.size());
     if (mode == 2 && !doc.empty()) {
         std::string from_memory = step_through(quorvel_pull_new_flags(doc.data(), doc.size(), skip_flags));
         if (from_memory != from_file)
