@@ -88,6 +88,7 @@ struct flwor {
     tuple_list tuples;
     size_t order_count;
     int32_t* key_is_string;  // one per order by key, decided by the first tuple
+    sort_key* key_block;     // the keys of every tuple, order_count per tuple
     join_plan* join;         // the where clause's equality join, when it has one
 };
 
@@ -98,7 +99,7 @@ void tuple_free(tuple& t, size_t slots, size_t keys) {
         std::free(t.keys[i].text);
         xpath_result_free(t.keys[i].number_result);
     }
-    std::free(t.keys);
+    // The keys themselves lie in the flwor's one block of keys.
     t.values = nullptr;
     t.keys = nullptr;
 }
@@ -1193,13 +1194,15 @@ bool run_order_by(flwor& f) {
     const char* key_attribute = nullptr;
     bool direct = n == 1 && attribute_key(f, q->order_specs[0].key ? q->order_specs[0].key->root : nullptr,
                                           &key_slot, &key_attribute);
+    // Every tuple's keys in one block, made at once.
+    f.key_block = static_cast<sort_key*>(std::calloc(f.tuples.count * n, sizeof(sort_key)));
+    if (!f.key_block) {
+        fail_oom(f);
+        return false;
+    }
     for (size_t t = 0; t < f.tuples.count; t++) {
         tuple& tp = f.tuples.items[t];
-        tp.keys = static_cast<sort_key*>(std::calloc(n, sizeof(sort_key)));
-        if (!tp.keys) {
-            fail_oom(f);
-            return false;
-        }
+        tp.keys = f.key_block + t * n;
         if (direct) {
             bool oom = false;
             tp.keys[0].is_number = tp.keys[0].is_time = -1;
@@ -1350,6 +1353,7 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     for (size_t i = 0; f.slots && i < f.slot_count; i++)
         if (f.slots[i]) xpath_variable_set_remove(c->variables, f.slots[i]);
     for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], f.slot_count, f.order_count);
+    std::free(f.key_block);
     std::free(f.tuples.items);
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "core/core.h"
 #include "xquery/xquery.h"
@@ -1060,7 +1059,7 @@ char* replace_nested(char* text) {
     // The scans below read the text from every FLWOR start on; each one
     // steps over the brackets an earlier one closed. A rebuilt text takes
     // a memo of its own.
-    xq_bracket_memo* memo = new (std::nothrow) xq_bracket_memo(text, n);
+    xq_bracket_memo memo(text, n);
     for (size_t i = count; i-- > 0;) {
         const char* start = text + starts_at[i];
         if (!xq_flwor_needs_front_end(start, text + n)) continue;
@@ -1076,8 +1075,7 @@ char* replace_nested(char* text) {
         b.append(call, static_cast<size_t>(call_len));
         b.append(stop, std::strlen(stop));
         char* rebuilt = b.take();
-        delete memo;
-        memo = nullptr;
+        memo.reset(nullptr, 0);
         if (!rebuilt) {
             std::free(starts_at);
             std::free(text);
@@ -1086,9 +1084,8 @@ char* replace_nested(char* text) {
         std::free(text);
         text = rebuilt;
         n = std::strlen(text);
-        memo = new (std::nothrow) xq_bracket_memo(text, n);
+        memo.reset(text, n);
     }
-    delete memo;
     std::free(starts_at);
     return text;
 }

@@ -134,22 +134,28 @@ uint32_t* memo_slot(const char* p) {
 
 uint64_t xq_scan_counter() { return t_scanned; }
 
-xq_bracket_memo::xq_bracket_memo(const char* base, size_t length) : saved_(t_memo) {
-    auto* m = static_cast<bracket_memo*>(std::malloc(sizeof(bracket_memo)));
-    if (m) {
-        // Positions are kept in 32 bits; a longer text goes without.
-        m->closer = length < UINT32_MAX ? static_cast<uint32_t*>(std::calloc(length ? length : 1, sizeof(uint32_t)))
-                                        : nullptr;
-        m->base = base;
-        m->length = length;
-    }
+xq_bracket_memo::xq_bracket_memo(const char* base, size_t length) : saved_(t_memo), own_(nullptr) {
+    auto* m = static_cast<bracket_memo*>(std::calloc(1, sizeof(bracket_memo)));
+    own_ = m;
     t_memo = m;
+    reset(base, length);
+}
+
+void xq_bracket_memo::reset(const char* base, size_t length) {
+    auto* m = static_cast<bracket_memo*>(own_);
+    if (!m) return;
+    std::free(m->closer);
+    // Positions are kept in 32 bits; a longer text goes without.
+    m->closer = length < UINT32_MAX ? static_cast<uint32_t*>(std::calloc(length ? length : 1, sizeof(uint32_t)))
+                                    : nullptr;
+    m->base = base;
+    m->length = length;
 }
 
 xq_bracket_memo::~xq_bracket_memo() {
-    if (t_memo) {
-        std::free(t_memo->closer);
-        std::free(t_memo);
+    if (auto* m = static_cast<bracket_memo*>(own_)) {
+        std::free(m->closer);
+        std::free(m);
     }
     t_memo = static_cast<bracket_memo*>(const_cast<void*>(saved_));
 }

@@ -138,9 +138,12 @@ public:
     ~xq_bracket_memo();
     xq_bracket_memo(const xq_bracket_memo&) = delete;
     xq_bracket_memo& operator=(const xq_bracket_memo&) = delete;
+    // Forgets what it knew and serves another text (a rebuilt one).
+    void reset(const char* base, size_t length);
 
 private:
     const void* saved_;
+    void* own_;
 };
 
 // Characters (and bracketed groups stepped over) this thread's expression
