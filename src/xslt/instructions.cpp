@@ -1016,7 +1016,8 @@ namespace {
 
 // The children of an XSLT element as the placement rules see them: each
 // element, and each text node holding more than white space as a null
-// entry. An element left out by use-when is not there.
+// entry. (An element left out by use-when was taken out of the tree
+// before any of them is read.)
 struct child_list {
     quorvel_element* items[64];
     size_t count = 0;
@@ -1026,9 +1027,8 @@ struct child_list {
 void list_children(quorvel_element* element, child_list* out) {
     for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
         quorvel_element* e = as_element(n);
-        if (e) {
-            if (quorvel_element_attribute(e, "use-when") || quorvel_element_attribute(e, "xsl:use-when")) continue;
-        } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+        if (!e) {
+            if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;
             const char* text = quorvel_text_node_get_content(n);
             bool blank = true;
             for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
@@ -1148,8 +1148,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
                 quorvel_element* e = as_element(n);
                 bool follows = false;
                 if (e) {
-                    follows = !is_xsl_child(e, "fallback") && !is_xsl_child(e, "catch") &&
-                              !quorvel_element_attribute(e, "use-when") && !quorvel_element_attribute(e, "xsl:use-when");
+                    follows = !is_xsl_child(e, "fallback") && !is_xsl_child(e, "catch");
                 } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
                     const char* text = quorvel_text_node_get_content(n);
                     for (const char* p = text ? text : ""; *p && !follows; ++p) follows = !is_blank(*p);
@@ -1176,9 +1175,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         for (quorvel_node* n = quorvel_node_next_sibling(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
             quorvel_element* e = as_element(n);
             if (e) {
-                if (is_xsl_child(e, "fallback") || quorvel_element_attribute(e, "use-when") ||
-                    quorvel_element_attribute(e, "xsl:use-when"))
-                    continue;
+                if (is_xsl_child(e, "fallback")) continue;
                 return fail("xsl:on-empty must come last in its sequence constructor");
             }
             if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;

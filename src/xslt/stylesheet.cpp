@@ -1566,7 +1566,7 @@ void append_global(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr) {
 // Top-level XSLT elements this library reads nothing from, and those whose
 // meaning it does not implement (refused rather than ignored, since ignoring
 // them would change what the stylesheet computes).
-constexpr const char* kSkippedDeclarations[] = {"function", "global-context-item", "fallback", "expose", "accept"};
+constexpr const char* kSkippedDeclarations[] = {"global-context-item", "fallback", "expose", "accept"};
 constexpr const char* kRefusedDeclarations[] = {"import-schema", "use-package", "override", "package"};
 
 bool listed(const char* local, const char* const* list, size_t count) {
@@ -1730,6 +1730,102 @@ int32_t decide_direct_output(const quorvel_xslt_stylesheet* s) {
 
 }  // namespace
 
+namespace {
+
+// The element after e in document order, passing over e's content, within
+// top; NULL at the end.
+quorvel_element* after_content(quorvel_element* e, quorvel_element* top) {
+    for (; e && e != top; e = quorvel_element_parent(e))
+        if (quorvel_element* next = quorvel_element_next_sibling_any(e)) return next;
+    return nullptr;
+}
+
+// Takes every element under top whose use-when is false out of the tree,
+// before anything else reads it: what is left over is compiled and
+// checked as if the excluded elements had never been written.
+void drop_excluded(quorvel_xslt_compiler* c, quorvel_element* top) {
+    quorvel_element* e = quorvel_element_first_child_any(top);
+    while (e && !c->failed) {
+        int32_t kept = xslt_use_when(c, e);
+        if (kept < 0) return;
+        if (kept) {
+            quorvel_element* child = quorvel_element_first_child_any(e);
+            e = child ? child : after_content(e, top);
+            continue;
+        }
+        quorvel_element* next = after_content(e, top);
+        (void)quorvel_node_unlink(reinterpret_cast<quorvel_node*>(e));
+        e = next;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether text calls or refers to a function of that local name through a
+// prefix or a URI: ":local(" or "}local#", blanks allowed before the
+// bracket or the hash.
+bool mentions_function(const char* text, const char* local) {
+    const size_t n = std::strlen(local);
+    if (!n) return false;
+    for (const char* at = std::strstr(text, local); at; at = std::strstr(at + 1, local)) {
+        if (at == text || (at[-1] != ':' && at[-1] != '}')) continue;
+        const char* after = at + n;
+        while (is_blank(*after)) ++after;
+        if (*after == '(' || *after == '#') return true;
+    }
+    return false;
+}
+
+// The first skipped xsl:function that text refers to, or NULL.
+quorvel_element* function_mentioned(quorvel_xslt_compiler* c, const char* text) {
+    for (size_t i = 0; text && i < c->skipped_function_count; ++i) {
+        const char* name = attr(c->skipped_functions[i], "name");
+        if (!name) continue;
+        const char* local = std::strrchr(name, '}');
+        if (!local) local = std::strrchr(name, ':');
+        if (mentions_function(text, local ? local + 1 : name)) return c->skipped_functions[i];
+    }
+    return nullptr;
+}
+
+// Fails the compile when a module calls an xsl:function (outside the
+// declarations themselves), naming the function.
+void refuse_called_functions(quorvel_xslt_compiler* c) {
+    for (const quorvel_xslt_module* m = c->stylesheet->modules; m; m = m->next) {
+        bool seen = false;
+        for (const quorvel_xslt_module* k = c->stylesheet->modules; k != m && !seen; k = k->next)
+            seen = k->document == m->document;
+        quorvel_element* top = seen || !m->document ? nullptr : quorvel_document_root(m->document);
+        for (quorvel_element* e = top; e;) {
+            if (node_is_xsl(e, "function")) {
+                e = after_content(e, top);
+                continue;
+            }
+            quorvel_element* called = nullptr;
+            for (size_t i = 0, n = quorvel_element_attribute_count(e); i < n && !called; ++i) {
+                const char* name = quorvel_element_attribute_name_at(e, i);
+                called = name ? function_mentioned(c, quorvel_element_attribute(e, name)) : nullptr;
+            }
+            for (quorvel_node* n = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); n && !called;
+                 n = quorvel_node_next_sibling(n))
+                if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA)
+                    called = function_mentioned(c, quorvel_text_node_get_content(n));
+            if (called) {
+                const char* name = attr(called, "name");
+                xslt_compile_fail(c, called, "xsl:function is not supported (the function %.200s is called)",
+                                  name ? name : "");
+                return;
+            }
+            quorvel_element* child = quorvel_element_first_child_any(e);
+            e = child ? child : after_content(e, top);
+        }
+    }
+}
+
+}  // namespace
+
 void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
     xslt_module_scope scope(c, root);
     parse_declarations(c, root);
@@ -1748,6 +1844,8 @@ void parse_declarations(quorvel_xslt_compiler* c, quorvel_element* root) {
     }
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
         if (xslt_use_when(c, e) <= 0) continue;
+        drop_excluded(c, e);
+        if (c->failed) continue;
         xslt_module_scope scope(c, e);
         if (node_is_exslt_func(e, "function")) {
             compile_function(c, e);
@@ -1789,6 +1887,11 @@ void parse_declarations(quorvel_xslt_compiler* c, quorvel_element* root) {
             compile_decimal_format(c, e);
         } else if (std::strcmp(local, "attribute-set") == 0) {
             compile_attribute_set(c, e);
+        } else if (std::strcmp(local, "function") == 0) {
+            // Not supported: a call would fail only when a run reaches it,
+            // as a call of an unknown function. Once every module is read,
+            // a stylesheet that calls it is refused, naming it.
+            if (!append(&c->skipped_functions, &c->skipped_function_count, e)) c->failed = 1;
         } else if (listed(local, kRefusedDeclarations, sizeof kRefusedDeclarations / sizeof *kRefusedDeclarations)) {
             xslt_compile_fail(c, e, "not supported");
         } else if (!listed(local, kSkippedDeclarations, sizeof kSkippedDeclarations / sizeof *kSkippedDeclarations) &&
@@ -1887,6 +1990,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
     if (!compiler.failed) (void)check_extension_prefixes(&compiler, root);
     if (!compiler.failed) parse_top_level(&compiler, root);
+    if (!compiler.failed && compiler.skipped_function_count) refuse_called_functions(&compiler);
     if (!compiler.failed) set_precedence(&compiler);
     if (!compiler.failed) (void)drop_superseded_character_maps(&compiler);
     if (!compiler.failed) (void)check_decimal_formats(&compiler);
@@ -1904,6 +2008,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     for (size_t i = 0; i < compiler.space_key_count; ++i) xslt_free(compiler.space_keys[i]);
     xslt_free(compiler.space_keys);
     xslt_free(compiler.space_key_precedences);
+    xslt_free(compiler.skipped_functions);
     quorvel_xpath_registry_drop(compiler.static_functions);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {

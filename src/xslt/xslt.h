@@ -523,6 +523,10 @@ struct quorvel_xslt_compiler {
     char message[320];
     // Static variables and parameters declared so far, for use-when.
     quorvel_xpath_variable_set* statics;
+    // The xsl:function declarations met (not supported): a stylesheet that
+    // calls one is refused once every module is read.
+    quorvel_element** skipped_functions;
+    size_t skipped_function_count;
     // The names of xsl:strip-space and xsl:preserve-space read so far, as
     // expanded names ("s" or "p", then "{uri}local" with * for a wildcard
     // part), with the precedence of each, to find one name in both.

@@ -1,0 +1,112 @@
+// Rules of instructions and their values that hold whatever form a
+// stylesheet writes them in: use-when taking elements out before any check,
+// format-number over strings, value template parts with nothing in them,
+// names with reserved prefixes, simple content from every kind of node,
+// prefixes an element gives up, processing-instruction targets, xsl:evaluate
+// without a context item, calls of declarations that are not supported, and
+// the base URI of temporary trees.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xslt_run_support.h"
+
+using namespace xslt_run_test;
+
+namespace {
+
+// As check_rows, where an expected "ERROR~text" or "COMPILE~text" stands
+// for a failed run or compile whose message holds text.
+void check_table(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].name);
+        std::string got = run(sheet(rows[i].body, rows[i].version, rows[i].extra), rows[i].source);
+        std::string expected = rows[i].expected;
+        if (expected.rfind("ERROR~", 0) == 0) {
+            EXPECT_TRUE(starts_with(got, "ERROR: ")) << got;
+            EXPECT_NE(got.find(expected.substr(6)), std::string::npos) << got;
+        } else if (expected.rfind("COMPILE~", 0) == 0) {
+            EXPECT_TRUE(starts_with(got, "COMPILE ERROR: ")) << got;
+            EXPECT_NE(got.find(expected.substr(8)), std::string::npos) << got;
+        } else {
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
+TEST(XsltInstructionRules, UseWhenTakesTheElementOutBeforeAnyCheck) {
+    static const row rows[] = {
+        // Kept: the element counts where it stands.
+        {"when kept", "3.0",
+         "<xsl:template match='/'><o><xsl:choose><xsl:when test='true()' use-when='true()'>A</xsl:when>"
+         "<xsl:otherwise>B</xsl:otherwise></xsl:choose></o></xsl:template>",
+         "<r/>", "<o>A</o>"},
+        {"otherwise dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:choose><xsl:when test='false()'>A</xsl:when>"
+         "<xsl:otherwise use-when='false()'>B</xsl:otherwise></xsl:choose></o></xsl:template>",
+         "<r/>", "<o/>"},
+        {"sort dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/v'><xsl:sort select='.' use-when='false()'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "<r><v>2</v><v>1</v><v>3</v></r>", "<o>213</o>"},
+        {"sort under a static parameter", "3.0",
+         "<xsl:param name='sorted' static='yes' select='true()'/>"
+         "<xsl:template match='/'><o><xsl:for-each select='r/v'>"
+         "<xsl:sort select='.' order='descending' use-when='$sorted'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "<r><v>2</v><v>1</v><v>3</v></r>", "<o>321</o>"},
+        {"duplicate param dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' select='1' use-when='false()'/>"
+         "<xsl:param name='p' select='2'/><xsl:value-of select='$p'/></xsl:template>",
+         "<r/>", "<o>2</o>"},
+        {"matching-substring dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:analyze-string select='\"a1b\"' regex='[0-9]'>"
+         "<xsl:matching-substring use-when='false()'>#</xsl:matching-substring>"
+         "<xsl:non-matching-substring><xsl:value-of select='.'/></xsl:non-matching-substring>"
+         "</xsl:analyze-string></o></xsl:template>",
+         "<r/>", "<o>ab</o>"},
+        {"literal element and its content dropped", "3.0",
+         "<xsl:template match='/'><o><x xsl:use-when='false()'><xsl:value-of select='1 div 0'/></x><y/></o>"
+         "</xsl:template>",
+         "<r/>", "<o><y/></o>"},
+        // A kept element is checked like any other.
+        {"kept content beside select", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' select='1'><xsl:text use-when='true()'>x</xsl:text>"
+         "</xsl:variable><o/></xsl:template>",
+         "<r/>", "COMPILE~XTSE0620"},
+        {"dropped content beside select", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' select='1'><xsl:text use-when='false()'>x</xsl:text>"
+         "</xsl:variable><o><xsl:value-of select='$v'/></o></xsl:template>",
+         "<r/>", "<o>1</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
+    static const row rows[] = {
+        {"called in an expression", "3.0",
+         "<xsl:function name='f:twice'><xsl:param name='x'/><xsl:sequence select='2 * $x'/></xsl:function>"
+         "<xsl:template match='/'><o><xsl:value-of select='f:twice(2)'/></o></xsl:template>",
+         "<r/>", "COMPILE~xsl:function is not supported (the function f:twice is called)", " xmlns:f='urn:f'"},
+        {"called in a pattern through another prefix", "2.0",
+         "<xsl:template match='*[other:is (.)]'/><xsl:function name='my:is' as='xs:boolean'>"
+         "<xsl:param name='x'/><xsl:sequence select='true()'/></xsl:function>",
+         "<r/>", "COMPILE~the function my:is",
+         " xmlns:my='urn:my' xmlns:other='urn:my' xmlns:xs='http://www.w3.org/2001/XMLSchema'"},
+        {"named as a function item in a value template", "3.0",
+         "<xsl:function name='Q{urn:q}g'><xsl:sequence select='1'/></xsl:function>"
+         "<xsl:template match='/'><o a='{Q{urn:q}g#0()}'/></xsl:template>",
+         "<r/>", "COMPILE~Q{urn:q}g"},
+        {"never called", "3.0",
+         "<xsl:function name='f:unused'><xsl:sequence select='f:unused()'/></xsl:function>"
+         "<xsl:template match='/'><o/></xsl:template>",
+         "<r/>", "<o xmlns:f=\"urn:f\"/>", " xmlns:f='urn:f'"},
+        {"left out by use-when", "3.0",
+         "<xsl:function name='f:g' use-when='false()'/><xsl:template match='/'><o a='{f:g()}'/></xsl:template>",
+         "<r/>", "ERROR~f:g", " xmlns:f='urn:f'"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+}  // namespace
