@@ -460,7 +460,9 @@ quorvel_xpath_result* xslt_fn_regex_group(quorvel_xpath_context* context, quorve
 
 quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                             size_t count) {
-    return fn_format_number_with(context, arguments, count, stylesheet_format, transform_of(context));
+    // A stylesheet's format-number turns a string (or a boolean) into a
+    // number, NaN when it reads as none, as XSLT has always done.
+    return fn_format_number_with(context, arguments, count, stylesheet_format, transform_of(context), true);
 }
 
 namespace {

@@ -83,6 +83,26 @@ TEST(XsltInstructionRules, UseWhenTakesTheElementOutBeforeAnyCheck) {
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, FormatNumberTurnsAStringIntoANumber) {
+    static const row rows[] = {
+        {"not a number", "3.0", "<xsl:template match='/'><o><xsl:value-of select=\"format-number('foo', '#')\"/></o></xsl:template>",
+         "<r/>", "<o>NaN</o>"},
+        {"a number written as a string", "2.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"format-number('12.5', '#.00')\"/></o></xsl:template>",
+         "<r/>", "<o>12.50</o>"},
+        {"the format's own NaN", "1.0",
+         "<xsl:decimal-format NaN='none'/><xsl:template match='/'><o><xsl:value-of "
+         "select=\"format-number(string(r), '#')\"/></o></xsl:template>",
+         "<r>x</r>", "<o>none</o>"},
+        {"a boolean", "3.0", "<xsl:template match='/'><o><xsl:value-of select=\"format-number(true(), '0.0')\"/></o></xsl:template>",
+         "<r/>", "<o>1.0</o>"},
+        {"two strings are no one value", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"format-number(('1', '2'), '#')\"/></o></xsl:template>",
+         "<r/>", "ERROR~XPTY0004"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
     static const row rows[] = {
         {"called in an expression", "3.0",
