@@ -376,6 +376,28 @@ const char* xslt_avt_value(quorvel_xslt_transform* t, const char* written, quorv
     return owned->text;
 }
 
+namespace {
+
+// An expression part holding only blanks and comments "(: ... :)": it
+// gives nothing, as an empty part does.
+bool blank_expression(const char* p, size_t n) {
+    size_t comments = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n && p[i] == '(' && p[i + 1] == ':') {
+            ++comments;
+            ++i;
+        } else if (comments && i + 1 < n && p[i] == ':' && p[i + 1] == ')') {
+            --comments;
+            ++i;
+        } else if (!comments && p[i] != ' ' && p[i] != '\t' && p[i] != '\n' && p[i] != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) {
     if (!text || (!std::strchr(text, '{') && !std::strchr(text, '}'))) {
         char* copy = copy_of(text ? text : "");
@@ -425,7 +447,7 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             p++;
             continue;
         }
-        if (q > p + 1) {
+        if (!blank_expression(p + 1, static_cast<size_t>(q - p - 1))) {
             // A part that cannot be compiled, evaluated or turned into text
             // fails the run: an empty part would be a wrong value.
             const quorvel_xpath_compiled* c = avt_expression(t, p + 1, static_cast<size_t>(q - p - 1));

@@ -103,6 +103,19 @@ TEST(XsltInstructionRules, FormatNumberTurnsAStringIntoANumber) {
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, AValueTemplatePartWithNothingInItGivesNothing) {
+    static const row rows[] = {
+        {"blank part", "3.0", "<xsl:template match='/'><o a='x{ }y'/></xsl:template>", "<r/>", "<o a=\"xy\"/>"},
+        {"comment part", "2.0", "<xsl:template match='/'><o a='{(: none :)}z{1+1}'/></xsl:template>", "<r/>",
+         "<o a=\"z2\"/>"},
+        {"nested comments and blanks", "3.0",
+         "<xsl:template match='/'><xsl:element name='e{ (: a (: b :) :)\n}'/></xsl:template>", "<r/>", "<e/>"},
+        {"text value template", "3.0", "<xsl:template match='/'><o xsl:expand-text='yes'>a{\t}b{.}</o></xsl:template>",
+         "<r>c</r>", "<o>abc</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
     static const row rows[] = {
         {"called in an expression", "3.0",
