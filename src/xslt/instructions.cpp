@@ -850,15 +850,9 @@ bool serialization_value_ok(const char* name, const char* value) {
         return boolean_value(value) || !std::strncmp(value, "omit", 4);
     }
     if (!std::strcmp(name, "html-version")) {
-        // A decimal number such as 5 or 5.0.
-        const char* p = value;
-        while (is_blank(*p)) ++p;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9') ++p, digits = true;
-        if (*p == '.')
-            for (++p; *p >= '0' && *p <= '9'; ++p) digits = true;
-        while (is_blank(*p)) ++p;
-        return digits && !*p;
+        // A decimal number such as 5, 5.0 or +5.0.
+        double version = 0;
+        return xslt_read_decimal(value, &version);
     }
     if (!std::strcmp(name, "doctype-public")) {
         // A public identifier holds only the characters XML allows there.

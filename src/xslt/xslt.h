@@ -541,6 +541,11 @@ struct quorvel_xslt_compiler {
 // XSLT namespace), evaluated when the stylesheet is compiled, keeps it:
 // 1 kept, 0 left out, -1 the compilation failed.
 int32_t xslt_use_when(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Whether uri begins with a scheme ("http:", "urn:"): it is absolute.
+bool xslt_uri_has_scheme(const char* uri);
+// Reads an xs:decimal written with blanks around it and an optional sign
+// (an html-version); false when text is not one.
+bool xslt_read_decimal(const char* text, double* value);
 // A mode as the run compares it, from a token of a mode attribute read at
 // element: "{uri}local" for a prefixed or Q{uri}local name, other names as
 // written, "#all" and "#current" as written; *out NULL for the unnamed mode

@@ -116,6 +116,33 @@ TEST(XsltInstructionRules, AValueTemplatePartWithNothingInItGivesNothing) {
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, HtmlVersionIsADecimalWithItsSignAndBlanks) {
+    struct version_case {
+        const char* written;
+        const char* expected;  // the start of the serialized result, or "COMPILE"
+    };
+    static const version_case cases[] = {
+        {"+5.0", "<!DOCTYPE html>"}, {" 5 ", "<!DOCTYPE html>"}, {"05.00", "<!DOCTYPE html>"},
+        {"+5.", "<!DOCTYPE html>"},  {"4.01", "<html>"},          {"+", "COMPILE"},
+        {"5.0.1", "COMPILE"},        {"- 5", "COMPILE"},
+    };
+    for (const version_case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string xsl = sheet(std::string("<xsl:output method='html' html-version='") + c.written +
+                                    "'/><xsl:template match='/'><html/></xsl:template>",
+                                "3.0");
+        quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+        if (std::string(c.expected) == "COMPILE") {
+            EXPECT_EQ(x, nullptr);
+            if (x) quorvel_xslt_free(x);
+            continue;
+        }
+        ASSERT_NE(x, nullptr) << quorvel_last_error();
+        quorvel_xslt_free(x);
+        EXPECT_TRUE(starts_with(apply_string(xsl, "<r/>"), c.expected)) << apply_string(xsl, "<r/>");
+    }
+}
+
 TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
     static const row rows[] = {
         {"called in an expression", "3.0",
