@@ -1027,8 +1027,6 @@ void list_children(quorvel_element* element, child_list* out) {
             bool blank = true;
             for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
             if (blank) continue;
-        } else {
-            continue;
         }
         if (out->count == sizeof out->items / sizeof *out->items) {
             out->overflow = true;
