@@ -528,8 +528,8 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
     xslt_output_restore(t, &saved);
     // The items made at the top are joined by the separator: each atomic
     // value, each run of adjacent text nodes as one, and from version 2 on
-    // each element as its string value (a version 1 processor drops them
-    // with their content).
+    // each element, comment and processing instruction as its string value
+    // (a version 1 processor drops them with their content).
     bool deep = t->stylesheet && t->stylesheet->version >= 2;
     size_t separator_length = std::strlen(separator);
     fn_text out;
@@ -542,7 +542,8 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
         bool atomic = next_mark < marks->count && marks->items[next_mark] == n;
         if (atomic) next_mark++;
         bool text = n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA;
-        if (!text && !(n->kind == QUORVEL_NODE_ELEMENT && deep)) continue;
+        bool leaf = n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI;
+        if (!text && !((n->kind == QUORVEL_NODE_ELEMENT || leaf) && deep)) continue;
         const char* s = text ? quorvel_text_node_get_content(n) : nullptr;
         if (text && (!s || !s[0])) continue;
         if (any && !(text && !atomic && in_text)) out.append(separator, separator_length);
@@ -550,6 +551,10 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
         in_text = text && !atomic;
         if (text) {
             out.append(s, std::strlen(s));
+        } else if (leaf) {
+            char* value = get_node_text(n);
+            if (value) out.append(value, std::strlen(value));
+            std::free(value);
         } else {
             char* value = string_value_deep(n);
             if (value) out.append(value, std::strlen(value));

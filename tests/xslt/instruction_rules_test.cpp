@@ -143,6 +143,27 @@ TEST(XsltInstructionRules, HtmlVersionIsADecimalWithItsSignAndBlanks) {
     }
 }
 
+TEST(XsltInstructionRules, SimpleContentTakesTheValueOfEveryKindOfNode) {
+    static const row rows[] = {
+        {"comment and string", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of separator='|'><xsl:comment>c</xsl:comment>"
+         "<xsl:sequence select='\"s\"'/></xsl:value-of></o></xsl:template>",
+         "<r/>", "<o>c|s</o>"},
+        {"processing instruction and number", "2.0",
+         "<xsl:template match='/'><o><xsl:value-of separator=', '><xsl:processing-instruction name='p'>d"
+         "</xsl:processing-instruction><xsl:sequence select='1 + 1'/><xsl:comment/></xsl:value-of></o></xsl:template>",
+         "<r/>", "<o>d, 2, </o>"},
+        {"attribute content", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='a'><xsl:comment>c</xsl:comment>x"
+         "<xsl:processing-instruction name='p'>y</xsl:processing-instruction></xsl:attribute></o></xsl:template>",
+         "<r/>", "<o a=\"cxy\"/>"},
+        {"source comments in a select", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='r/comment(), r/v' separator='+'/></o></xsl:template>",
+         "<r><!--k--><v>1</v></r>", "<o>k+1</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
     static const row rows[] = {
         {"called in an expression", "3.0",
