@@ -743,8 +743,10 @@ int32_t evaluate_made_name(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     if (!out->name) return t->failed ? -1 : 0;
     char* name = out->name;
     trim(name);
-    if (!plausible_qname(name) ||
-        (attribute && (!std::strcmp(name, "xmlns") || !std::strncmp(name, "xmlns:", 6)))) {
+    // The prefix xmlns is never bound: only a namespace given beside the
+    // name makes one usable, and then another prefix stands for it.
+    bool xmlns_prefix = !std::strncmp(name, "xmlns:", 6);
+    if (!plausible_qname(name) || (attribute && !std::strcmp(name, "xmlns")) || (xmlns_prefix && !instr->ns)) {
         fail_at(t, instr, attribute ? "the name is not an attribute name:" : "the name is not a QName:", name);
         return -1;
     }
@@ -753,7 +755,12 @@ int32_t evaluate_made_name(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         out->uri = eval_avt(t, instr->ns, node);
         if (!out->uri) return -1;
         trim(out->uri);
-        if (!out->uri[0] && colon) std::memmove(name, colon + 1, std::strlen(colon + 1) + 1);
+        // The prefix xml belongs to its own namespace: for any other the
+        // name goes without it and a prefix is chosen.
+        bool xml_prefix = colon && colon - name == 3 && !std::strncmp(name, "xml", 3) &&
+                          std::strcmp(out->uri, kXmlNamespaceUri) != 0;
+        if (colon && (!out->uri[0] || xmlns_prefix || xml_prefix))
+            std::memmove(name, colon + 1, std::strlen(colon + 1) + 1);
     } else if (colon) {
         const char* bound = stylesheet_prefix_uri(instr, name, static_cast<size_t>(colon - name));
         if (!bound || !bound[0]) {

@@ -143,6 +143,48 @@ TEST(XsltInstructionRules, HtmlVersionIsADecimalWithItsSignAndBlanks) {
     }
 }
 
+TEST(XsltInstructionRules, AReservedPrefixGivesWayToTheNamespaceGiven) {
+    // The attribute's name, namespace and prefix, read back from a
+    // temporary tree; the serialized result must parse again.
+    const char* show =
+        "<o><xsl:for-each select='$e/*/@*'><xsl:value-of select='local-name(), namespace-uri(), "
+        "prefix-from-QName(node-name(.)) = (\"xmlns\", \"xml\")'/>;</xsl:for-each></o>";
+    auto body = [&](const char* made) {
+        return std::string("<xsl:template match='/'><xsl:variable name='e'><e>") + made + "</e></xsl:variable>" +
+               show + "</xsl:template>";
+    };
+    const std::string xmlns_xsl = body("<xsl:attribute name='xmlns:xsl' namespace='urn:x'>v</xsl:attribute>");
+    const std::string xmlns_avt =
+        body("<xsl:attribute name='{\"xmlns:a\"}' namespace='{\"urn:\" || \"y\"}'>v</xsl:attribute>");
+    const std::string xml_other = body("<xsl:attribute name='xml:lang' namespace='urn:z'>v</xsl:attribute>");
+    const std::string element =
+        "<xsl:template match='/'><xsl:element name='xmlns:e' namespace='urn:w'><xsl:attribute name='xmlns:b' "
+        "namespace='urn:w'>v</xsl:attribute></xsl:element></xsl:template>";
+    const row rows[] = {
+        {"xmlns:xsl", "3.0", xmlns_xsl.c_str(), "<r/>", "<o>xsl urn:x false;</o>"},
+        {"xmlns prefix from value templates", "3.0", xmlns_avt.c_str(), "<r/>", "<o>a urn:y false;</o>"},
+        {"xml prefix for another namespace", "3.0", xml_other.c_str(), "<r/>", "<o>lang urn:z false;</o>"},
+        {"the name xmlns", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='xmlns' namespace='urn:x'>v</xsl:attribute></o></xsl:template>",
+         "<r/>", "ERROR~not an attribute name"},
+        {"xmlns prefix without a namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='xmlns:a'>v</xsl:attribute></o></xsl:template>", "<r/>",
+         "ERROR~not an attribute name"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+    // An element and an attribute both named with the prefix come out as
+    // well-formed XML in their namespace.
+    std::string text = apply_string(sheet(element, "3.0"), "<r/>");
+    quorvel_document* again = quorvel_parse_string(text.data(), text.size(), nullptr);
+    ASSERT_NE(again, nullptr) << text;
+    quorvel_element* root = quorvel_document_root(again);
+    EXPECT_STREQ(quorvel_element_namespace(root), "urn:w");
+    EXPECT_STREQ(quorvel_element_name(root), "e");
+    EXPECT_EQ(text.find("xmlns:e"), std::string::npos) << text;
+    EXPECT_EQ(text.find("xmlns:b="), std::string::npos) << text;
+    quorvel_document_free(again);
+}
+
 TEST(XsltInstructionRules, SimpleContentTakesTheValueOfEveryKindOfNode) {
     static const row rows[] = {
         {"comment and string", "3.0",
