@@ -913,8 +913,11 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
     char* target = eval_avt(t, instr->name, node);
     if (!target) return t->failed ? -1 : 0;
     trim(target);
-    if (!plausible_qname(target) || std::strchr(target, ':')) {
-        fail_at(t, instr, "the target is not an NCName:", target);
+    // "xml" in any case is no target: <?xml ...?> is the declaration.
+    bool reserved = (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l' &&
+                    !target[3];
+    if (!plausible_qname(target) || std::strchr(target, ':') || reserved) {
+        fail_at(t, instr, "XTDE0890: the target is not an NCName other than xml:", target);
         std::free(target);
         return -1;
     }

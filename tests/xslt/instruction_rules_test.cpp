@@ -206,6 +206,23 @@ TEST(XsltInstructionRules, SimpleContentTakesTheValueOfEveryKindOfNode) {
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, AProcessingInstructionIsNeverNamedXml) {
+    static const row rows[] = {
+        {"xml", "3.0",
+         "<xsl:template match='/'><o><xsl:processing-instruction name='xml'>v</xsl:processing-instruction></o>"
+         "</xsl:template>",
+         "<r/>", "ERROR~XTDE0890"},
+        {"XmL from a value template", "1.0",
+         "<xsl:template match='/'><o><xsl:processing-instruction name='{r}'/></o></xsl:template>", "<r> XmL </r>",
+         "ERROR~XTDE0890"},
+        {"names that begin with xml", "3.0",
+         "<xsl:template match='/'><o><xsl:processing-instruction name='xml-stylesheet'>a</xsl:processing-instruction>"
+         "<xsl:processing-instruction name='xmlx'/></o></xsl:template>",
+         "<r/>", "<o><?xml-stylesheet a?><?xmlx?></o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
     static const row rows[] = {
         {"called in an expression", "3.0",
