@@ -134,10 +134,14 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
                                char* error, size_t error_size) {
     error[0] = '\0';
     quorvel_document* doc = t->source_doc;
-    if (!node) node = xslt_document_node(doc);
-    if (!node || !expr->tree || !expr->tree->root) return nullptr;
+    // With the context item absent, no node stands in for it: a path or "."
+    // fails (XPDY0002) instead of reading the source.
+    const bool absent = !node && t->context_absent;
+    if (!node && !absent) node = xslt_document_node(doc);
+    if ((!node && !absent) || !expr->tree || !expr->tree->root) return nullptr;
     quorvel_xpath_context c;
     xpath_context_init(&c, doc, node);
+    if (absent) c.document = nullptr;  // the functions stay those of the run
     c.namespaces = t->ns_set;
     // Relative names in doc() and the like resolve against the file of the
     // module the instruction stands in.

@@ -792,8 +792,12 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_element* e = out_append_elem(t, t->out.output_parent, made.name, made.uri);
     if (!e) return -1;
     xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
+    quorvel_element* saved_movable = t->prefix_movable;
+    t->prefix_movable = e;
     if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
-    return xslt_run_element_content(t, instr, e, node);
+    int32_t r = xslt_run_element_content(t, instr, e, node);
+    t->prefix_movable = saved_movable;
+    return r;
 }
 
 char* xslt_instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -934,6 +938,53 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
     return r;
 }
 
+namespace {
+
+// Moves e, and its attributes, off prefix ("" the default namespace) onto
+// an invented one bound to e's own namespace, so that the prefix may be
+// bound to another; false when that cannot be done.
+bool give_up_prefix(quorvel_element* e, const char* prefix) {
+    char* uri = copy_text(quorvel_element_get_namespace_uri(e));
+    char* local = copy_text(quorvel_element_name(e));
+    char fresh[128];
+    bool ok = uri && local;
+    if (ok) {
+        invent_prefix(e, uri, fresh, sizeof fresh);
+        xslt_declare_prefix(e, fresh, uri);
+        fn_text name;
+        name.append(fresh, std::strlen(fresh));
+        name.append(":", 1);
+        name.append(local, std::strlen(local));
+        char* full = name.take();
+        ok = full && quorvel_element_set_name(e, full) == QUORVEL_OK;
+        std::free(full);
+    }
+    // An attribute has no default namespace: only a prefixed one moves.
+    size_t n = std::strlen(prefix);
+    for (size_t i = 0; ok && n && i < quorvel_element_attribute_count(e);) {
+        const char* name = quorvel_element_attribute_name_at(e, i);
+        if (!name || std::strncmp(name, prefix, n) != 0 || name[n] != ':') {
+            ++i;
+            continue;
+        }
+        fn_text moved;
+        moved.append(fresh, std::strlen(fresh));
+        moved.append(name + n, std::strlen(name + n));
+        char* full = moved.take();
+        char* value = copy_text(quorvel_element_attribute(e, name));
+        ok = full && value && quorvel_element_remove_attribute(e, name) == QUORVEL_OK &&
+             quorvel_element_set_attribute(e, full, value) == QUORVEL_OK;
+        std::free(full);
+        std::free(value);
+        i = 0;  // the order changed: look again from the start
+    }
+    std::free(uri);
+    std::free(local);
+    return ok;
+}
+
+}  // namespace
+
 int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
     if (no_element_made(t, parent, "a namespace node")) return -1;
@@ -960,8 +1011,14 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         } else if (!std::strcmp(prefix, "xml")) {
             // Bound without a declaration.
         } else if (same_as_own && std::strcmp(own_uri ? own_uri : "", uri) != 0) {
-            fail_at(t, instr, "the prefix is the element's own, bound to another namespace:", prefix);
-            r = -1;
+            // A literal or copied element holds its prefix as a namespace
+            // node: a second one for the prefix conflicts (XTDE0430).
+            if (!own_uri || !own_uri[0] || parent != t->prefix_movable || !give_up_prefix(parent, prefix)) {
+                fail_at(t, instr, "XTDE0430: the prefix is the element's own, bound to another namespace:", prefix);
+                r = -1;
+            } else {
+                xslt_declare_prefix(parent, prefix, uri);
+            }
         } else {
             xslt_declare_prefix(parent, prefix, uri);
         }

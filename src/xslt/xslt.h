@@ -833,7 +833,11 @@ struct quorvel_xslt_transform {
     quorvel_xslt_ufn_record* ufn_records;
     quorvel_xslt_avt_entry* avt_cache;
     xslt_temp_doc* temp_docs;             // captured trees; freed with the run
-    quorvel_document* empty_doc;          // in temp_docs: the context of xsl:evaluate without a context item
+    int32_t context_absent;               // xsl:evaluate without a context item: a NULL node is no item
+    // The element xsl:element made, while its content runs: its prefix
+    // comes from its name alone (no namespace node holds it), so a
+    // namespace instruction may move it to another prefix.
+    quorvel_element* prefix_movable;
     xslt_kept_value* kept_values;         // items captured sequences refer to; freed with the run
     // Globals evaluated on first need, in dependency order.
     int8_t* global_state;                 // one xslt_global_state per globals entry

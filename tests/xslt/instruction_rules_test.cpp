@@ -206,6 +206,44 @@ TEST(XsltInstructionRules, SimpleContentTakesTheValueOfEveryKindOfNode) {
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, AComputedElementGivesUpItsPrefixToANamespaceInstruction) {
+    // The element's namespace, what the prefix names, and the attributes'
+    // namespaces, read back.
+    auto body = [](const char* made, const char* prefix) {
+        return std::string("<xsl:template match='/'><xsl:variable name='e'>") + made +
+               "</xsl:variable><o><xsl:value-of select=\"namespace-uri($e/*), string($e/*/namespace::*[name() = '" +
+               prefix + "']), $e/*/@*/namespace-uri()\"/></o></xsl:template>";
+    };
+    const std::string prefixed = body(
+        "<xsl:element name='p:e' namespace='urn:a'><xsl:namespace name='p'>urn:b</xsl:namespace></xsl:element>", "p");
+    const std::string with_attribute =
+        body("<xsl:element name='q:e' namespace='urn:a'><xsl:attribute name='q:at' namespace='urn:a'>1</xsl:attribute>"
+             "<xsl:namespace name='q' select=\"'urn:c'\"/></xsl:element>",
+             "q");
+    const std::string by_default = body(
+        "<xsl:element name='e' namespace='urn:a'><xsl:namespace name=''>urn:d</xsl:namespace></xsl:element>", "");
+    const std::string by_avt =
+        body("<xsl:element name='{\"s:e\"}' namespace='urn:a' xmlns:s='urn:a'><xsl:namespace name='{\"s\"}'>urn:e"
+             "</xsl:namespace><in/></xsl:element>",
+             "s");
+    const row rows[] = {
+        {"prefixed", "3.0", prefixed.c_str(), "<r/>", "<o>urn:a urn:b</o>"},
+        {"prefixed with an attribute", "3.0", with_attribute.c_str(), "<r/>", "<o>urn:a urn:c urn:a</o>"},
+        {"default namespace", "3.0", by_default.c_str(), "<r/>", "<o>urn:a urn:d</o>"},
+        {"names from value templates", "2.0", by_avt.c_str(), "<r/>", "<o>urn:a urn:e</o>"},
+        // A literal element holds its prefix as a namespace node.
+        {"literal element", "3.0",
+         "<xsl:template match='/'><p:o xmlns:p='urn:a'><xsl:namespace name='p'>urn:b</xsl:namespace></p:o>"
+         "</xsl:template>",
+         "<r/>", "ERROR~XTDE0430"},
+        {"no namespace to move", "3.0",
+         "<xsl:template match='/'><xsl:element name='o'><xsl:namespace name=''>urn:d</xsl:namespace></xsl:element>"
+         "</xsl:template>",
+         "<r/>", "ERROR~xsl:namespace"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 TEST(XsltInstructionRules, AProcessingInstructionIsNeverNamedXml) {
     static const row rows[] = {
         {"xml", "3.0",
@@ -219,6 +257,25 @@ TEST(XsltInstructionRules, AProcessingInstructionIsNeverNamedXml) {
          "<xsl:template match='/'><o><xsl:processing-instruction name='xml-stylesheet'>a</xsl:processing-instruction>"
          "<xsl:processing-instruction name='xmlx'/></o></xsl:template>",
          "<r/>", "<o><?xml-stylesheet a?><?xmlx?></o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, EvaluateWithoutAContextItemHasNone) {
+    auto body = [](const char* attributes) {
+        return std::string("<xsl:template match='/'><o><xsl:evaluate ") + attributes + "/></o></xsl:template>";
+    };
+    const std::string descendants = body("xpath=\"'//e'\"");
+    const std::string dot = body("xpath=\"'name(.)'\"");
+    const std::string child = body("xpath=\"'count(e)'\" context-item='()'");
+    const std::string free_of_context = body("xpath=\"'sum((1, 2)) || $p'\" with-params=\"map{QName('', 'p'): 'x'}\"");
+    const std::string given = body("xpath=\"'count(//e)'\" context-item='r'");
+    const row rows[] = {
+        {"descendants", "3.0", descendants.c_str(), "<r><e/></r>", "ERROR~XPDY0002"},
+        {"the context item itself", "3.0", dot.c_str(), "<r><e/></r>", "ERROR~XPDY0002"},
+        {"an empty context-item", "3.0", child.c_str(), "<r><e/></r>", "ERROR~XPDY0002"},
+        {"no context needed", "3.0", free_of_context.c_str(), "<r/>", "<o>3x</o>"},
+        {"a context item given", "3.0", given.c_str(), "<r><e/><e/></r>", "<o>2</o>"},
     };
     check_table(rows, sizeof rows / sizeof *rows);
 }
