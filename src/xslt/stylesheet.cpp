@@ -838,6 +838,13 @@ char** terminated_tokens(const char* text, const char* delimiters) {
 // A character map's name as it is compared: "{uri}local" when prefixed
 // (two prefixes for one namespace name the same map), else as written.
 char* character_map_name(quorvel_element* e, const char* qname) {
+    // Written as Q{uri}local already: {uri}local, or the local name alone
+    // in no namespace, as an unprefixed name is kept.
+    if (qname[0] == 'Q' && qname[1] == '{') {
+        const char* close = std::strchr(qname, '}');
+        if (close && close == qname + 2) return xslt_strdup(close + 1);
+        if (close) return xslt_strdup(qname + 1);
+    }
     const char* colon = std::strchr(qname, ':');
     if (!colon) return xslt_strdup(qname);
     char* prefix = xslt_strdup(qname);
@@ -854,12 +861,15 @@ char* character_map_name(quorvel_element* e, const char* qname) {
 
 // The output settings of one xsl:output into s: the stylesheet's own, or
 // the record of a named definition.
+// Declarations of one definition merge: each sets what it writes and
+// leaves the rest as the earlier ones set it.
 void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
-    const char* method = attr(e, "method");
-    s->method_text = method && std::strcmp(method, "text") == 0;
-    s->method_html = method && std::strcmp(method, "html") == 0;
-    s->method_xhtml = method && std::strcmp(method, "xhtml") == 0;
-    s->method_given = nonempty(method);
+    if (const char* method = attr(e, "method")) {
+        s->method_text = std::strcmp(method, "text") == 0;
+        s->method_html = std::strcmp(method, "html") == 0;
+        s->method_xhtml = std::strcmp(method, "xhtml") == 0;
+        s->method_given = nonempty(method);
+    }
     if (const char* indent = attr(e, "indent"))
         s->indent = !std::strcmp(indent, "yes") || !std::strcmp(indent, "true") || !std::strcmp(indent, "1") ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
@@ -886,11 +896,11 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
             s->cdata_list = list;
         }
     }
-    const char* omit = attr(e, "omit-xml-declaration");
-    s->omit_xml_declaration = omit && (!std::strcmp(omit, "yes") || !std::strcmp(omit, "true") || !std::strcmp(omit, "1"));
-    replace(&s->encoding, attr(e, "encoding"));
-    replace(&s->output_version, attr(e, "version"));
-    replace(&s->html_version, attr(e, "html-version"));
+    if (const char* omit = attr(e, "omit-xml-declaration"))
+        s->omit_xml_declaration = !std::strcmp(omit, "yes") || !std::strcmp(omit, "true") || !std::strcmp(omit, "1");
+    if (attr(e, "encoding")) replace(&s->encoding, attr(e, "encoding"));
+    if (attr(e, "version")) replace(&s->output_version, attr(e, "version"));
+    if (attr(e, "html-version")) replace(&s->html_version, attr(e, "html-version"));
     if (const char* escape = attr(e, "escape-uri-attributes")) {
         while (*escape == ' ' || *escape == '\t' || *escape == '\n' || *escape == '\r') ++escape;
         s->uri_attributes_as_is = !std::strncmp(escape, "no", 2) || !std::strncmp(escape, "false", 5) ||
