@@ -514,6 +514,15 @@ quorvel_xpath_result* xslt_capture_tree(quorvel_xslt_transform* t,
     // a few nodes, and the value frees it when its variable goes.
     quorvel_document* doc = quorvel_document_new_sized(0, kXsltTempTreeArena);
     if (!doc) return nullptr;
+    // Its base URI is that of the instruction making it (its xml:base
+    // included), wherever the tree is read later.
+    if (const char* base = xslt_static_base(t)) {
+        doc->base_uri = quorvel_pool_strdup(doc->pool, base);
+        if (!doc->base_uri) {
+            quorvel_document_free(doc);
+            return nullptr;
+        }
+    }
     quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
     if (!r) {
         quorvel_document_free(doc);

@@ -624,7 +624,7 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
 
 const char* xslt_static_base(const quorvel_xslt_transform* t) {
     const char* base = t->module ? t->module->base : nullptr;
-    return base && base[0] == '/' ? base : nullptr;
+    return base && (base[0] == '/' || xslt_uri_has_scheme(base)) ? base : nullptr;
 }
 
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

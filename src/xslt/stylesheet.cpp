@@ -125,7 +125,8 @@ void chain_pop(quorvel_xslt_compiler* c) {
 // names them (the working directory for a stylesheet given as text).
 char* resolve_href(const char* base, const char* href) {
     if (std::strncmp(href, "file://", 7) == 0) href += 7;
-    if (href[0] == '/' || !base) return xslt_strdup(href);
+    // An absolute URI (with its scheme) replaces the base.
+    if (href[0] == '/' || !base || xslt_uri_has_scheme(href)) return xslt_strdup(href);
     const char* slash = std::strrchr(base, '/');
     if (!slash) return xslt_strdup(href);
     size_t folder = static_cast<size_t>(slash - base) + 1;
@@ -2033,6 +2034,15 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
 }
 
 char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
+
+bool xslt_uri_has_scheme(const char* uri) {
+    // A letter, then letters, digits, "+", "-" or "." up to the colon.
+    const auto letter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
+    if (!letter(uri[0])) return false;
+    const char* p = uri + 1;
+    while (letter(*p) || (*p >= '0' && *p <= '9') || *p == '+' || *p == '-' || *p == '.') ++p;
+    return *p == ':';
+}
 
 namespace {
 

@@ -306,4 +306,32 @@ TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, TemporaryTreesTakeTheBaseUriOfTheirMaker) {
+    static const row rows[] = {
+        {"an absolute xml:base on the stylesheet", "3.0",
+         "<xsl:template match='/'><xsl:variable name='t'><a/></xsl:variable><o><xsl:value-of "
+         "select='base-uri($t), base-uri($t/a), base-uri(/), static-base-uri()' separator='|'/></o></xsl:template>",
+         "<r/>", "<o>http://example.org/t/|http://example.org/t/|http://example.org/t/|http://example.org/t/</o>",
+         " xml:base='http://example.org/t/'"},
+        {"xml:base on the variable", "3.0",
+         "<xsl:template match='/'><xsl:variable name='t' xml:base='urn:v/'><a/></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t), base-uri($t/a)'/></o></xsl:template>",
+         "<r/>", "<o>urn:v/ urn:v/</o>"},
+        {"relative xml:base on the variable under an absolute one", "3.0",
+         "<xsl:template match='/'><xsl:variable name='t' xml:base='sub/'><a xml:base='deeper/'/></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t), base-uri($t/a)'/></o></xsl:template>",
+         "<r/>", "<o>http://example.org/t/sub/ http://example.org/t/sub/deeper/</o>",
+         " xml:base='http://example.org/t/'"},
+        {"an absolute xml:base on a template replaces the stylesheet's", "3.0",
+         "<xsl:template match='/' xml:base='http://example.com/other/'><xsl:variable name='t'><a/></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t)'/></o></xsl:template>",
+         "<r/>", "<o>http://example.com/other/</o>", " xml:base='http://example.org/t/'"},
+        {"a tree read in another template", "3.0",
+         "<xsl:variable name='g' xml:base='http://example.net/g/'><a/></xsl:variable>"
+         "<xsl:template match='/'><o><xsl:value-of select='base-uri($g/a)'/></o></xsl:template>",
+         "<r/>", "<o>http://example.net/g/</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 }  // namespace
