@@ -504,6 +504,10 @@ struct quorvel_document {
     quorvel_xpath_user_function* user_functions;
     int32_t record_in_pool;
     quorvel_xpath_function_registry* function_registry;
+    // The base URI of a tree read from nowhere that its maker gave it (an
+    // XSLT temporary tree takes that of the instruction making it), in the
+    // pool; NULL for none.
+    const char* base_uri;
     char error_text[256];
 };
 

@@ -1126,7 +1126,7 @@ nodeset* single(quorvel_xpath_context* c, quorvel_node* n) {
 quorvel_xpath_result* evaluate_absolute(quorvel_xpath_context* c, const ast* e) {
     quorvel_node* root = xpath_context_root(c);
     if (!root) {
-        xpath_context_fail(c, "No document node for an absolute path");
+        xpath_context_fail_code(c, "XPDY0002", "XPDY0002: No document node for an absolute path (no context item)");
         return nullptr;
     }
     nodeset* s = single(c, root);
@@ -1484,7 +1484,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
     case AST_RELATIVE_PATH:
     case AST_STEP: {
         if (!c->node || !is_item(c->node)) {
-            xpath_context_fail(c, "No context node for a path");
+            xpath_context_fail_code(c, "XPDY0002", "XPDY0002: No context node for a path (no context item)");
             break;
         }
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;

@@ -627,9 +627,12 @@ char* quorvel_format_number_core(const char* picture, const quorvel_number_forma
 using fn_decimal_format_lookup = bool (*)(quorvel_xpath_context* context, const char* name, void* data,
                                           quorvel_number_format_symbols* out);
 // format-number(value, picture, name?) under the caller's decimal formats
-// (lookup NULL: only the default format exists).
+// (lookup NULL: only the default format exists). any_as_number: a single
+// value of any type (a string, a boolean) is turned into a number as
+// number() does, instead of being refused.
 quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quorvel_xpath_ast_node** args,
-                                            size_t count, fn_decimal_format_lookup lookup, void* data);
+                                            size_t count, fn_decimal_format_lookup lookup, void* data,
+                                            bool any_as_number = false);
 
 // format-integer's text for a sign and the decimal digits of a magnitude:
 // malloc'd, NULL when memory runs out or (with *invalid set) the picture is

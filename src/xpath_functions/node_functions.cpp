@@ -509,15 +509,17 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
             if (b && k < sizeof bases / sizeof bases[0]) bases[k++] = b;
         } else if (p->kind == QUORVEL_NODE_DOCUMENT) {
             has_base = true;
-            document_uri = xpath_document_uri(c, reinterpret_cast<const quorvel_document_node_record*>(p)->document);
+            const quorvel_document* doc = reinterpret_cast<const quorvel_document_node_record*>(p)->document;
+            document_uri = xpath_document_uri(c, doc);
+            if (!document_uri && doc) document_uri = doc->base_uri;
         } else if (p->kind == QUORVEL_NODE_PI) {
             has_base = true;
         }
     }
     release_argument(n);
     if (!has_base) return fn_sequence_of(c, nullptr);
-    // A tree read from no URI (nodes a query constructed) takes the base
-    // URI the query declared.
+    // A tree read from no URI and given no base by its maker (nodes a query
+    // constructed) takes the base URI the query declared.
     if (!document_uri) document_uri = c->static_base_uri;
     char* uri = document_uri ? resolve_uri(nullptr, document_uri) : nullptr;
     if (document_uri && !uri) return oom(c);

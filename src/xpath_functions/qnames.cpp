@@ -596,7 +596,8 @@ quorvel_xpath_result* fn_format_number_plain(quorvel_xpath_context* context, quo
 }
 
 quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quorvel_xpath_ast_node** args,
-                                            size_t count, fn_decimal_format_lookup lookup, void* data) {
+                                            size_t count, fn_decimal_format_lookup lookup, void* data,
+                                            bool any_as_number) {
     if (!context || count < 2 || count > 3) return nullptr;
     if (!args[0]) {
         xpath_context_fail(context, "NULL AST node");
@@ -634,6 +635,10 @@ quorvel_xpath_result* fn_format_number_with(quorvel_xpath_context* context, quor
         }
     } else {
         ok = false;
+    }
+    if (!ok && any_as_number && (v->kind != XPATH_NODESET || !v->value.nodeset || v->value.nodeset->count <= 1)) {
+        value = quorvel_xpath_result_number(v);
+        ok = true;
     }
     xpath_result_free(v);
     if (!ok) {

@@ -134,10 +134,14 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
                                char* error, size_t error_size) {
     error[0] = '\0';
     quorvel_document* doc = t->source_doc;
-    if (!node) node = xslt_document_node(doc);
-    if (!node || !expr->tree || !expr->tree->root) return nullptr;
+    // With the context item absent, no node stands in for it: a path or "."
+    // fails (XPDY0002) instead of reading the source.
+    const bool absent = !node && t->context_absent;
+    if (!node && !absent) node = xslt_document_node(doc);
+    if ((!node && !absent) || !expr->tree || !expr->tree->root) return nullptr;
     quorvel_xpath_context c;
     xpath_context_init(&c, doc, node);
+    if (absent) c.document = nullptr;  // the functions stay those of the run
     c.namespaces = t->ns_set;
     // Relative names in doc() and the like resolve against the file of the
     // module the instruction stands in.
@@ -376,6 +380,28 @@ const char* xslt_avt_value(quorvel_xslt_transform* t, const char* written, quorv
     return owned->text;
 }
 
+namespace {
+
+// An expression part holding only blanks and comments "(: ... :)": it
+// gives nothing, as an empty part does.
+bool blank_expression(const char* p, size_t n) {
+    size_t comments = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n && p[i] == '(' && p[i + 1] == ':') {
+            ++comments;
+            ++i;
+        } else if (comments && i + 1 < n && p[i] == ':' && p[i + 1] == ')') {
+            --comments;
+            ++i;
+        } else if (!comments && p[i] != ' ' && p[i] != '\t' && p[i] != '\n' && p[i] != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) {
     if (!text || (!std::strchr(text, '{') && !std::strchr(text, '}'))) {
         char* copy = copy_of(text ? text : "");
@@ -425,7 +451,7 @@ char* eval_avt(quorvel_xslt_transform* t, const char* text, quorvel_node* node) 
             p++;
             continue;
         }
-        if (q > p + 1) {
+        if (!blank_expression(p + 1, static_cast<size_t>(q - p - 1))) {
             // A part that cannot be compiled, evaluated or turned into text
             // fails the run: an empty part would be a wrong value.
             const quorvel_xpath_compiled* c = avt_expression(t, p + 1, static_cast<size_t>(q - p - 1));
@@ -488,6 +514,15 @@ quorvel_xpath_result* xslt_capture_tree(quorvel_xslt_transform* t,
     // a few nodes, and the value frees it when its variable goes.
     quorvel_document* doc = quorvel_document_new_sized(0, kXsltTempTreeArena);
     if (!doc) return nullptr;
+    // Its base URI is that of the instruction making it (its xml:base
+    // included), wherever the tree is read later.
+    if (const char* base = xslt_static_base(t)) {
+        doc->base_uri = quorvel_pool_strdup(doc->pool, base);
+        if (!doc->base_uri) {
+            quorvel_document_free(doc);
+            return nullptr;
+        }
+    }
     quorvel_xpath_result* r = xpath_result_new(XPATH_NODESET);
     if (!r) {
         quorvel_document_free(doc);

@@ -629,25 +629,9 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             context = quorvel_xpath_result_get_node(context_result, 0);
         }
     }
-    // Without a context item the expression sees no source: it runs on the
-    // document node of an empty document (kept for the run, as results may
-    // refer to it), so a path finds nothing rather than the source's nodes.
-    if (!context && !t->failed) {
-        if (!t->empty_doc) {
-            quorvel_document* doc = quorvel_document_create();
-            auto* entry = doc ? static_cast<xslt_temp_doc*>(quorvel_work_alloc(sizeof(xslt_temp_doc))) : nullptr;
-            if (entry) {
-                entry->document = doc;
-                entry->next = t->temp_docs;
-                t->temp_docs = entry;
-                t->empty_doc = doc;
-            } else if (doc) {
-                quorvel_document_free(doc);
-            }
-        }
-        context = t->empty_doc ? xslt_document_node(t->empty_doc) : nullptr;
-        if (!context) xslt_fail(t, "out of memory in xsl:evaluate");
-    }
+    // Without a context item the expression has none: a path or "." in it
+    // fails (XPDY0002) rather than reading the source or an empty document.
+    const bool absent = !context;
     // namespace-context: the prefixes the expression uses are those in
     // scope at that element instead of at the instruction.
     quorvel_xpath_ns_set* own_ns = nullptr;
@@ -669,7 +653,7 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     }
     quorvel_xpath_result* r = nullptr;
     quorvel_grow_array<char*> names;
-    if (context && !t->failed) {
+    if (!t->failed) {
         quorvel_xslt_binding* mark = t->bindings;
         if (instr->test) (void)bind_param_map(t, instr, node, &names);
         for (const quorvel_xslt_instr* c = instr->children; c && !t->failed; c = c->next) {
@@ -679,7 +663,10 @@ int32_t op_evaluate(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
         }
         quorvel_xpath_ns_set* saved_ns = t->ns_set;
         if (instr->value) t->ns_set = own_ns;
+        const int32_t saved_absent = t->context_absent;
+        t->context_absent = absent;
         if (!t->failed) r = xslt_eval(t, compiled, context);
+        t->context_absent = saved_absent;
         t->ns_set = saved_ns;
         xslt_pop_bindings(t, mark);
     }

@@ -460,7 +460,9 @@ quorvel_xpath_result* xslt_fn_regex_group(quorvel_xpath_context* context, quorve
 
 quorvel_xpath_result* xslt_fn_format_number(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,
                                             size_t count) {
-    return fn_format_number_with(context, arguments, count, stylesheet_format, transform_of(context));
+    // A stylesheet's format-number turns a string (or a boolean) into a
+    // number, NaN when it reads as none, as XSLT has always done.
+    return fn_format_number_with(context, arguments, count, stylesheet_format, transform_of(context), true);
 }
 
 namespace {
@@ -651,7 +653,7 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
 
 const char* xslt_static_base(const quorvel_xslt_transform* t) {
     const char* base = t->module ? t->module->base : nullptr;
-    return base && base[0] == '/' ? base : nullptr;
+    return base && (base[0] == '/' || xslt_uri_has_scheme(base)) ? base : nullptr;
 }
 
 quorvel_xpath_result* xslt_fn_user_func(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

@@ -860,15 +860,9 @@ bool serialization_value_ok(const char* name, const char* value) {
         return boolean_value(value) || !std::strncmp(value, "omit", 4);
     }
     if (!std::strcmp(name, "html-version")) {
-        // A decimal number such as 5 or 5.0.
-        const char* p = value;
-        while (is_blank(*p)) ++p;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9') ++p, digits = true;
-        if (*p == '.')
-            for (++p; *p >= '0' && *p <= '9'; ++p) digits = true;
-        while (is_blank(*p)) ++p;
-        return digits && !*p;
+        // A decimal number such as 5, 5.0 or +5.0.
+        double version = 0;
+        return xslt_read_decimal(value, &version);
     }
     if (!std::strcmp(name, "doctype-public")) {
         // A public identifier holds only the characters XML allows there.
@@ -1029,7 +1023,8 @@ namespace {
 
 // The children of an XSLT element as the placement rules see them: each
 // element, and each text node holding more than white space as a null
-// entry. An element left out by use-when is not there.
+// entry. (An element left out by use-when was taken out of the tree
+// before any of them is read.)
 struct child_list {
     quorvel_element* items[64];
     size_t count = 0;
@@ -1039,15 +1034,12 @@ struct child_list {
 void list_children(quorvel_element* element, child_list* out) {
     for (quorvel_node* n = quorvel_node_first_child(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
         quorvel_element* e = as_element(n);
-        if (e) {
-            if (quorvel_element_attribute(e, "use-when") || quorvel_element_attribute(e, "xsl:use-when")) continue;
-        } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
+        if (!e) {
+            if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;
             const char* text = quorvel_text_node_get_content(n);
             bool blank = true;
             for (const char* p = text ? text : ""; *p && blank; ++p) blank = is_blank(*p);
             if (blank) continue;
-        } else {
-            continue;
         }
         if (out->count == sizeof out->items / sizeof *out->items) {
             out->overflow = true;
@@ -1161,8 +1153,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
                 quorvel_element* e = as_element(n);
                 bool follows = false;
                 if (e) {
-                    follows = !is_xsl_child(e, "fallback") && !is_xsl_child(e, "catch") &&
-                              !quorvel_element_attribute(e, "use-when") && !quorvel_element_attribute(e, "xsl:use-when");
+                    follows = !is_xsl_child(e, "fallback") && !is_xsl_child(e, "catch");
                 } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
                     const char* text = quorvel_text_node_get_content(n);
                     for (const char* p = text ? text : ""; *p && !follows; ++p) follows = !is_blank(*p);
@@ -1189,9 +1180,7 @@ int32_t xslt_check_children(quorvel_xslt_compiler* compiler, quorvel_element* el
         for (quorvel_node* n = quorvel_node_next_sibling(as_node(element)); n; n = quorvel_node_next_sibling(n)) {
             quorvel_element* e = as_element(n);
             if (e) {
-                if (is_xsl_child(e, "fallback") || quorvel_element_attribute(e, "use-when") ||
-                    quorvel_element_attribute(e, "xsl:use-when"))
-                    continue;
+                if (is_xsl_child(e, "fallback")) continue;
                 return fail("xsl:on-empty must come last in its sequence constructor");
             }
             if (n->kind != QUORVEL_NODE_TEXT && n->kind != QUORVEL_NODE_CDATA) continue;

@@ -529,8 +529,8 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
     xslt_output_restore(t, &saved);
     // The items made at the top are joined by the separator: each atomic
     // value, each run of adjacent text nodes as one, and from version 2 on
-    // each element as its string value (a version 1 processor drops them
-    // with their content).
+    // each element, comment and processing instruction as its string value
+    // (a version 1 processor drops them with their content).
     bool deep = t->stylesheet && t->stylesheet->version >= 2;
     size_t separator_length = std::strlen(separator);
     fn_text out;
@@ -543,7 +543,8 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
         bool atomic = next_mark < marks->count && marks->items[next_mark] == n;
         if (atomic) next_mark++;
         bool text = n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA;
-        if (!text && !(n->kind == QUORVEL_NODE_ELEMENT && deep)) continue;
+        bool leaf = n->kind == QUORVEL_NODE_COMMENT || n->kind == QUORVEL_NODE_PI;
+        if (!text && !((n->kind == QUORVEL_NODE_ELEMENT || leaf) && deep)) continue;
         if (out.failed) break;
         const char* s = text ? quorvel_text_node_get_content(n) : nullptr;
         if (text && (!s || !s[0])) continue;
@@ -552,6 +553,10 @@ char* xslt_capture_text_joined(quorvel_xslt_transform* t, const quorvel_xslt_ins
         in_text = text && !atomic;
         if (text) {
             out.append(s, std::strlen(s));
+        } else if (leaf) {
+            char* value = get_node_text(n);
+            if (value) out.append(value, std::strlen(value));
+            std::free(value);
         } else {
             char* value = string_value_deep(n);
             if (value) out.append(value, std::strlen(value));
@@ -742,8 +747,10 @@ int32_t evaluate_made_name(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
     if (!out->name) return t->failed ? -1 : 0;
     char* name = out->name;
     trim(name);
-    if (!plausible_qname(name) ||
-        (attribute && (!std::strcmp(name, "xmlns") || !std::strncmp(name, "xmlns:", 6)))) {
+    // The prefix xmlns is never bound: only a namespace given beside the
+    // name makes one usable, and then another prefix stands for it.
+    bool xmlns_prefix = !std::strncmp(name, "xmlns:", 6);
+    if (!plausible_qname(name) || (attribute && !std::strcmp(name, "xmlns")) || (xmlns_prefix && !instr->ns)) {
         fail_at(t, instr, attribute ? "the name is not an attribute name:" : "the name is not a QName:", name);
         return -1;
     }
@@ -752,7 +759,12 @@ int32_t evaluate_made_name(quorvel_xslt_transform* t, const quorvel_xslt_instr* 
         out->uri = eval_avt(t, instr->ns, node);
         if (!out->uri) return -1;
         trim(out->uri);
-        if (!out->uri[0] && colon) std::memmove(name, colon + 1, std::strlen(colon + 1) + 1);
+        // The prefix xml belongs to its own namespace: for any other the
+        // name goes without it and a prefix is chosen.
+        bool xml_prefix = colon && colon - name == 3 && !std::strncmp(name, "xml", 3) &&
+                          std::strcmp(out->uri, kXmlNamespaceUri) != 0;
+        if (colon && (!out->uri[0] || xmlns_prefix || xml_prefix))
+            std::memmove(name, colon + 1, std::strlen(colon + 1) + 1);
     } else if (colon) {
         const char* bound = stylesheet_prefix_uri(instr, name, static_cast<size_t>(colon - name));
         if (!bound || !bound[0]) {
@@ -784,8 +796,12 @@ int32_t op_element(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
     quorvel_element* e = out_append_elem(t, t->out.output_parent, made.name, made.uri);
     if (!e) return -1;
     xslt_fix_own_namespace(e, quorvel_element_prefix(e), made.uri);
+    quorvel_element* saved_movable = t->prefix_movable;
+    t->prefix_movable = e;
     if (t->stylesheet && instr->attr_set_count) xslt_apply_attr_sets(t, instr, e, node);
-    return xslt_run_element_content(t, instr, e, node);
+    int32_t r = xslt_run_element_content(t, instr, e, node);
+    t->prefix_movable = saved_movable;
+    return r;
 }
 
 char* xslt_instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
@@ -915,8 +931,11 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
     char* target = eval_avt(t, instr->name, node);
     if (!target) return t->failed ? -1 : 0;
     trim(target);
-    if (!plausible_qname(target) || std::strchr(target, ':')) {
-        fail_at(t, instr, "the target is not an NCName:", target);
+    // "xml" in any case is no target: <?xml ...?> is the declaration.
+    bool reserved = (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l' &&
+                    !target[3];
+    if (!plausible_qname(target) || std::strchr(target, ':') || reserved) {
+        fail_at(t, instr, "XTDE0890: the target is not an NCName other than xml:", target);
         std::free(target);
         return -1;
     }
@@ -929,6 +948,53 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
     std::free(target);
     return t->failed ? -1 : 0;
 }
+
+namespace {
+
+// Moves e, and its attributes, off prefix ("" the default namespace) onto
+// an invented one bound to e's own namespace, so that the prefix may be
+// bound to another; false when that cannot be done.
+bool give_up_prefix(quorvel_element* e, const char* prefix) {
+    char* uri = copy_text(quorvel_element_get_namespace_uri(e));
+    char* local = copy_text(quorvel_element_name(e));
+    char fresh[128];
+    bool ok = uri && local;
+    if (ok) {
+        invent_prefix(e, uri, fresh, sizeof fresh);
+        xslt_declare_prefix(e, fresh, uri);
+        fn_text name;
+        name.append(fresh, std::strlen(fresh));
+        name.append(":", 1);
+        name.append(local, std::strlen(local));
+        char* full = name.take();
+        ok = full && quorvel_element_set_name(e, full) == QUORVEL_OK;
+        std::free(full);
+    }
+    // An attribute has no default namespace: only a prefixed one moves.
+    size_t n = std::strlen(prefix);
+    for (size_t i = 0; ok && n && i < quorvel_element_attribute_count(e);) {
+        const char* name = quorvel_element_attribute_name_at(e, i);
+        if (!name || std::strncmp(name, prefix, n) != 0 || name[n] != ':') {
+            ++i;
+            continue;
+        }
+        fn_text moved;
+        moved.append(fresh, std::strlen(fresh));
+        moved.append(name + n, std::strlen(name + n));
+        char* full = moved.take();
+        char* value = copy_text(quorvel_element_attribute(e, name));
+        ok = full && value && quorvel_element_remove_attribute(e, name) == QUORVEL_OK &&
+             quorvel_element_set_attribute(e, full, value) == QUORVEL_OK;
+        std::free(full);
+        std::free(value);
+        i = 0;  // the order changed: look again from the start
+    }
+    std::free(uri);
+    std::free(local);
+    return ok;
+}
+
+}  // namespace
 
 int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     quorvel_element* parent = t->out.output_parent;
@@ -956,8 +1022,14 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         } else if (!std::strcmp(prefix, "xml")) {
             // Bound without a declaration.
         } else if (same_as_own && std::strcmp(own_uri ? own_uri : "", uri) != 0) {
-            fail_at(t, instr, "the prefix is the element's own, bound to another namespace:", prefix);
-            r = -1;
+            // A literal or copied element holds its prefix as a namespace
+            // node: a second one for the prefix conflicts (XTDE0430).
+            if (!own_uri || !own_uri[0] || parent != t->prefix_movable || !give_up_prefix(parent, prefix)) {
+                fail_at(t, instr, "XTDE0430: the prefix is the element's own, bound to another namespace:", prefix);
+                r = -1;
+            } else {
+                xslt_declare_prefix(parent, prefix, uri);
+            }
         } else {
             xslt_declare_prefix(parent, prefix, uri);
         }

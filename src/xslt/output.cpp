@@ -182,12 +182,34 @@ void append_quoted(ser_buffer* b, const char* value, char quote) {
     buffer_append_char(b, quote);
 }
 
+}  // namespace
+
+bool xslt_read_decimal(const char* text, double* value) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    double number = 0, scale = 1;
+    bool digits = false;
+    for (; *p >= '0' && *p <= '9'; ++p, digits = true) number = number * 10 + (*p - '0');
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p, digits = true) number += (*p - '0') * (scale /= 10);
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    if (!digits || *p) return false;
+    *value = negative ? -number : number;
+    return true;
+}
+
+namespace {
+
 // Writes the DOCTYPE line (with its line feed) into b, or nothing when none
 // is asked for; false when an identifier cannot be written.
 // HTML5 is asked for by html-version, or by version when html-version is
 // not given.
 bool html5_asked(const quorvel_xslt_stylesheet* s) {
-    const char* v = s->html_version ? s->html_version : s->output_version;
+    double asked = 0;
+    if (s->html_version) return xslt_read_decimal(s->html_version, &asked) && asked >= 5 && asked < 6;
+    const char* v = s->output_version;
     while (v && (*v == ' ' || *v == '\t' || *v == '\n' || *v == '\r')) ++v;
     return v && v[0] == '5';
 }
@@ -311,15 +333,8 @@ bool version_1_0(const char* v) {
 // An HTML version the HTML method writes: 1 to 5, with any minor part
 // (4.01, 5.0).
 bool html_version_supported(const char* v) {
-    while (blank(*v)) ++v;
-    if (*v < '1' || *v > '5') return false;
-    ++v;
-    if (*v == '.') {
-        ++v;
-        while (*v >= '0' && *v <= '9') ++v;
-    }
-    while (blank(*v)) ++v;
-    return !*v;
+    double version = 0;
+    return xslt_read_decimal(v, &version) && version >= 1 && version < 6;
 }
 
 // Calls f on every node of doc, top-level nodes in document order, each

@@ -220,7 +220,10 @@ void expand_format_name(const quorvel_xslt_instr* instr, const char* value, char
     size_t n = std::strlen(value);
     while (n && (value[n - 1] == ' ' || value[n - 1] == '\t' || value[n - 1] == '\n' || value[n - 1] == '\r')) --n;
     if (n > 2 && value[0] == 'Q' && value[1] == '{') {
-        std::snprintf(out, size, "%.*s", static_cast<int>(n - 1), value + 1);
+        // Q{}local is in no namespace: the local name alone, as written
+        // unprefixed.
+        if (value[2] == '}') std::snprintf(out, size, "%.*s", static_cast<int>(n - 3), value + 3);
+        else std::snprintf(out, size, "%.*s", static_cast<int>(n - 1), value + 1);
         return;
     }
     const char* colon = static_cast<const char*>(std::memchr(value, ':', n));
@@ -272,14 +275,32 @@ char* name_list_block(quorvel_xslt_transform* t, const char* value, size_t extra
 }
 
 // use-character-maps of xsl:result-document: the maps named, each of which
-// must exist, replace the stylesheet's. False when the run failed.
+// must exist, join those of the output definition it writes by (the one
+// format= names, or the stylesheet's), after them: where both map a
+// character, the instruction's map wins. False when the run failed.
 bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, const char* value,
                          result_settings* r) {
     // An expanded name is at most the written one, "{}" and the URI.
     constexpr size_t kExtra = 3 + 512;
-    size_t count = 0, i = 0, n = 0;
-    char* at = name_list_block(t, value, kExtra, &r->maps, &count);
-    if (!at) return false;
+    size_t bytes = 0, count = 0, n = 0;
+    for (const char* p = value; next_list_name(&p, &n);) {
+        bytes += n + kExtra;
+        ++count;
+    }
+    char** const inherited = r->view.use_character_maps;
+    const size_t inherited_count = inherited ? r->view.use_character_map_count : 0;
+    const size_t total = inherited_count + count;
+    auto** block = static_cast<char**>(xslt_alloc((total ? total : 1) * sizeof(char*) + bytes));
+    if (!block) {
+        xslt_fail(t, "out of memory in xsl:result-document");
+        return false;
+    }
+    // The inherited names belong to the stylesheet.
+    for (size_t i = 0; i < inherited_count; i++) block[i] = inherited[i];
+    xslt_free(r->maps);
+    r->maps = block;
+    char* at = reinterpret_cast<char*>(block + (total ? total : 1));
+    size_t i = inherited_count;
     const char* p = value;
     while (const char* name = next_list_name(&p, &n)) {
         char written[512];
@@ -296,7 +317,7 @@ bool read_character_maps(quorvel_xslt_transform* t, const quorvel_xslt_instr* in
         at += std::strlen(at) + 1;
     }
     r->view.use_character_maps = r->maps;
-    r->view.use_character_map_count = count;
+    r->view.use_character_map_count = total;
     return true;
 }
 
@@ -330,6 +351,31 @@ bool read_cdata_names(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr
     return true;
 }
 
+// Whether text is a list of names that holds a URI-qualified one
+// (Q{uri}local) and nothing that could be an expression: braces other than
+// those of the Q{uri} parts. Such a value of an attribute naming output
+// definitions, maps or elements is taken as written, not as a value
+// template whose "{uri}" would be evaluated.
+bool written_eqnames(const char* text) {
+    bool qualified = false;
+    for (const char* p = text; *p;) {
+        if (blank(*p)) {
+            ++p;
+            continue;
+        }
+        if (p[0] == 'Q' && p[1] == '{') {
+            const char* close = p + 2;
+            while (*close && *close != '}' && *close != '{') ++close;
+            if (*close != '}') return false;
+            qualified = true;
+            p = close + 1;
+        }
+        for (; *p && !blank(*p); ++p)
+            if (*p == '{' || *p == '}') return false;
+    }
+    return qualified;
+}
+
 // Reads format= and the serialization attributes; false when the run failed.
 bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node,
                    result_settings* r) {
@@ -338,7 +384,10 @@ bool read_settings(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         for (const quorvel_xslt_attr_item* a = instr->attrs; a; a = a->next) {
             // format= first, so the attributes given beside it win.
             if ((pass == 0) != !std::strcmp(a->name, "format")) continue;
-            char* value = eval_avt(t, a->value, node);
+            const bool names = !std::strcmp(a->name, "format") || !std::strcmp(a->name, "use-character-maps") ||
+                               !std::strcmp(a->name, "cdata-section-elements");
+            char* value =
+                names && a->value && written_eqnames(a->value) ? strdup(a->value) : eval_avt(t, a->value, node);
             if (!value) {
                 if (!t->failed) xslt_fail(t, "out of memory in xsl:result-document");
                 return false;

@@ -125,7 +125,8 @@ void chain_pop(quorvel_xslt_compiler* c) {
 // names them (the working directory for a stylesheet given as text).
 char* resolve_href(const char* base, const char* href) {
     if (std::strncmp(href, "file://", 7) == 0) href += 7;
-    if (href[0] == '/' || !base) return xslt_strdup(href);
+    // An absolute URI (with its scheme) replaces the base.
+    if (href[0] == '/' || !base || xslt_uri_has_scheme(href)) return xslt_strdup(href);
     const char* slash = std::strrchr(base, '/');
     if (!slash) return xslt_strdup(href);
     size_t folder = static_cast<size_t>(slash - base) + 1;
@@ -845,6 +846,13 @@ char** terminated_tokens(const char* text, const char* delimiters) {
 // A character map's name as it is compared: "{uri}local" when prefixed
 // (two prefixes for one namespace name the same map), else as written.
 char* character_map_name(quorvel_element* e, const char* qname) {
+    // Written as Q{uri}local already: {uri}local, or the local name alone
+    // in no namespace, as an unprefixed name is kept.
+    if (qname[0] == 'Q' && qname[1] == '{') {
+        const char* close = std::strchr(qname, '}');
+        if (close && close == qname + 2) return xslt_strdup(close + 1);
+        if (close) return xslt_strdup(qname + 1);
+    }
     const char* colon = std::strchr(qname, ':');
     if (!colon) return xslt_strdup(qname);
     char* prefix = xslt_strdup(qname);
@@ -861,12 +869,15 @@ char* character_map_name(quorvel_element* e, const char* qname) {
 
 // The output settings of one xsl:output into s: the stylesheet's own, or
 // the record of a named definition.
+// Declarations of one definition merge: each sets what it writes and
+// leaves the rest as the earlier ones set it.
 void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
-    const char* method = attr(e, "method");
-    s->method_text = method && std::strcmp(method, "text") == 0;
-    s->method_html = method && std::strcmp(method, "html") == 0;
-    s->method_xhtml = method && std::strcmp(method, "xhtml") == 0;
-    s->method_given = nonempty(method);
+    if (const char* method = attr(e, "method")) {
+        s->method_text = std::strcmp(method, "text") == 0;
+        s->method_html = std::strcmp(method, "html") == 0;
+        s->method_xhtml = std::strcmp(method, "xhtml") == 0;
+        s->method_given = nonempty(method);
+    }
     if (const char* indent = attr(e, "indent"))
         s->indent = !std::strcmp(indent, "yes") || !std::strcmp(indent, "true") || !std::strcmp(indent, "1") ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
@@ -893,11 +904,11 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
             s->cdata_list = list;
         }
     }
-    const char* omit = attr(e, "omit-xml-declaration");
-    s->omit_xml_declaration = omit && (!std::strcmp(omit, "yes") || !std::strcmp(omit, "true") || !std::strcmp(omit, "1"));
-    replace(&s->encoding, attr(e, "encoding"));
-    replace(&s->output_version, attr(e, "version"));
-    replace(&s->html_version, attr(e, "html-version"));
+    if (const char* omit = attr(e, "omit-xml-declaration"))
+        s->omit_xml_declaration = !std::strcmp(omit, "yes") || !std::strcmp(omit, "true") || !std::strcmp(omit, "1");
+    if (attr(e, "encoding")) replace(&s->encoding, attr(e, "encoding"));
+    if (attr(e, "version")) replace(&s->output_version, attr(e, "version"));
+    if (attr(e, "html-version")) replace(&s->html_version, attr(e, "html-version"));
     if (const char* escape = attr(e, "escape-uri-attributes")) {
         while (*escape == ' ' || *escape == '\t' || *escape == '\n' || *escape == '\r') ++escape;
         s->uri_attributes_as_is = !std::strncmp(escape, "no", 2) || !std::strncmp(escape, "false", 5) ||
@@ -1578,7 +1589,7 @@ void append_global(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr) {
 // Top-level XSLT elements this library reads nothing from, and those whose
 // meaning it does not implement (refused rather than ignored, since ignoring
 // them would change what the stylesheet computes).
-constexpr const char* kSkippedDeclarations[] = {"function", "global-context-item", "fallback", "expose", "accept"};
+constexpr const char* kSkippedDeclarations[] = {"global-context-item", "fallback", "expose", "accept"};
 constexpr const char* kRefusedDeclarations[] = {"import-schema", "use-package", "override", "package"};
 
 bool listed(const char* local, const char* const* list, size_t count) {
@@ -1742,6 +1753,102 @@ int32_t decide_direct_output(const quorvel_xslt_stylesheet* s) {
 
 }  // namespace
 
+namespace {
+
+// The element after e in document order, passing over e's content, within
+// top; NULL at the end.
+quorvel_element* after_content(quorvel_element* e, quorvel_element* top) {
+    for (; e && e != top; e = quorvel_element_parent(e))
+        if (quorvel_element* next = quorvel_element_next_sibling_any(e)) return next;
+    return nullptr;
+}
+
+// Takes every element under top whose use-when is false out of the tree,
+// before anything else reads it: what is left over is compiled and
+// checked as if the excluded elements had never been written.
+void drop_excluded(quorvel_xslt_compiler* c, quorvel_element* top) {
+    quorvel_element* e = quorvel_element_first_child_any(top);
+    while (e && !c->failed) {
+        int32_t kept = xslt_use_when(c, e);
+        if (kept < 0) return;
+        if (kept) {
+            quorvel_element* child = quorvel_element_first_child_any(e);
+            e = child ? child : after_content(e, top);
+            continue;
+        }
+        quorvel_element* next = after_content(e, top);
+        (void)quorvel_node_unlink(reinterpret_cast<quorvel_node*>(e));
+        e = next;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether text calls or refers to a function of that local name through a
+// prefix or a URI: ":local(" or "}local#", blanks allowed before the
+// bracket or the hash.
+bool mentions_function(const char* text, const char* local) {
+    const size_t n = std::strlen(local);
+    if (!n) return false;
+    for (const char* at = std::strstr(text, local); at; at = std::strstr(at + 1, local)) {
+        if (at == text || (at[-1] != ':' && at[-1] != '}')) continue;
+        const char* after = at + n;
+        while (is_blank(*after)) ++after;
+        if (*after == '(' || *after == '#') return true;
+    }
+    return false;
+}
+
+// The first skipped xsl:function that text refers to, or NULL.
+quorvel_element* function_mentioned(quorvel_xslt_compiler* c, const char* text) {
+    for (size_t i = 0; text && i < c->skipped_function_count; ++i) {
+        const char* name = attr(c->skipped_functions[i], "name");
+        if (!name) continue;
+        const char* local = std::strrchr(name, '}');
+        if (!local) local = std::strrchr(name, ':');
+        if (mentions_function(text, local ? local + 1 : name)) return c->skipped_functions[i];
+    }
+    return nullptr;
+}
+
+// Fails the compile when a module calls an xsl:function (outside the
+// declarations themselves), naming the function.
+void refuse_called_functions(quorvel_xslt_compiler* c) {
+    for (const quorvel_xslt_module* m = c->stylesheet->modules; m; m = m->next) {
+        bool seen = false;
+        for (const quorvel_xslt_module* k = c->stylesheet->modules; k != m && !seen; k = k->next)
+            seen = k->document == m->document;
+        quorvel_element* top = seen || !m->document ? nullptr : quorvel_document_root(m->document);
+        for (quorvel_element* e = top; e;) {
+            if (node_is_xsl(e, "function")) {
+                e = after_content(e, top);
+                continue;
+            }
+            quorvel_element* called = nullptr;
+            for (size_t i = 0, n = quorvel_element_attribute_count(e); i < n && !called; ++i) {
+                const char* name = quorvel_element_attribute_name_at(e, i);
+                called = name ? function_mentioned(c, quorvel_element_attribute(e, name)) : nullptr;
+            }
+            for (quorvel_node* n = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(e)); n && !called;
+                 n = quorvel_node_next_sibling(n))
+                if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA)
+                    called = function_mentioned(c, quorvel_text_node_get_content(n));
+            if (called) {
+                const char* name = attr(called, "name");
+                xslt_compile_fail(c, called, "xsl:function is not supported (the function %.200s is called)",
+                                  name ? name : "");
+                return;
+            }
+            quorvel_element* child = quorvel_element_first_child_any(e);
+            e = child ? child : after_content(e, top);
+        }
+    }
+}
+
+}  // namespace
+
 void parse_top_level(quorvel_xslt_compiler* c, quorvel_element* root) {
     xslt_module_scope scope(c, root);
     parse_declarations(c, root);
@@ -1760,6 +1867,8 @@ void parse_declarations(quorvel_xslt_compiler* c, quorvel_element* root) {
     }
     for (quorvel_element* e = quorvel_element_first_child_any(root); e; e = quorvel_element_next_sibling_any(e)) {
         if (xslt_use_when(c, e) <= 0) continue;
+        drop_excluded(c, e);
+        if (c->failed) continue;
         xslt_module_scope scope(c, e);
         if (node_is_exslt_func(e, "function")) {
             compile_function(c, e);
@@ -1801,6 +1910,11 @@ void parse_declarations(quorvel_xslt_compiler* c, quorvel_element* root) {
             compile_decimal_format(c, e);
         } else if (std::strcmp(local, "attribute-set") == 0) {
             compile_attribute_set(c, e);
+        } else if (std::strcmp(local, "function") == 0) {
+            // Not supported: a call would fail only when a run reaches it,
+            // as a call of an unknown function. Once every module is read,
+            // a stylesheet that calls it is refused, naming it.
+            if (!append(&c->skipped_functions, &c->skipped_function_count, e)) c->failed = 1;
         } else if (listed(local, kRefusedDeclarations, sizeof kRefusedDeclarations / sizeof *kRefusedDeclarations)) {
             xslt_compile_fail(c, e, "not supported");
         } else if (!listed(local, kSkippedDeclarations, sizeof kSkippedDeclarations / sizeof *kSkippedDeclarations) &&
@@ -1899,6 +2013,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     if (!compiler.failed && !(compiler.module = add_module(s, path, doc, false))) compiler.failed = 1;
     if (!compiler.failed) (void)check_extension_prefixes(&compiler, root);
     if (!compiler.failed) parse_top_level(&compiler, root);
+    if (!compiler.failed && compiler.skipped_function_count) refuse_called_functions(&compiler);
     if (!compiler.failed) set_precedence(&compiler);
     if (!compiler.failed) (void)drop_superseded_character_maps(&compiler);
     if (!compiler.failed) (void)check_decimal_formats(&compiler);
@@ -1917,6 +2032,7 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
     xslt_free(compiler.space_keys);
     xslt_free(compiler.space_key_precedences);
     xslt_free(compiler.ns_scope_owners);
+    xslt_free(compiler.skipped_functions);
     quorvel_xpath_registry_drop(compiler.static_functions);
     if (compiler.statics) xpath_variable_set_free(compiler.statics);
     if (compiler.failed) {
@@ -1931,6 +2047,15 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
 }
 
 char* xslt_resolve_href(const char* base, const char* href) { return resolve_href(base, href); }
+
+bool xslt_uri_has_scheme(const char* uri) {
+    // A letter, then letters, digits, "+", "-" or "." up to the colon.
+    const auto letter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
+    if (!letter(uri[0])) return false;
+    const char* p = uri + 1;
+    while (letter(*p) || (*p >= '0' && *p <= '9') || *p == '+' || *p == '-' || *p == '.') ++p;
+    return *p == ':';
+}
 
 namespace {
 

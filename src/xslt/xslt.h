@@ -532,6 +532,10 @@ struct quorvel_xslt_compiler {
     char message[320];
     // Static variables and parameters declared so far, for use-when.
     quorvel_xpath_variable_set* statics;
+    // The xsl:function declarations met (not supported): a stylesheet that
+    // calls one is refused once every module is read.
+    quorvel_element** skipped_functions;
+    size_t skipped_function_count;
     // The names of xsl:strip-space and xsl:preserve-space read so far, as
     // expanded names ("s" or "p", then "{uri}local" with * for a wildcard
     // part), with the precedence of each, to find one name in both.
@@ -551,6 +555,11 @@ struct quorvel_xslt_compiler {
 // XSLT namespace), evaluated when the stylesheet is compiled, keeps it:
 // 1 kept, 0 left out, -1 the compilation failed.
 int32_t xslt_use_when(quorvel_xslt_compiler* compiler, quorvel_element* element);
+// Whether uri begins with a scheme ("http:", "urn:"): it is absolute.
+bool xslt_uri_has_scheme(const char* uri);
+// Reads an xs:decimal written with blanks around it and an optional sign
+// (an html-version); false when text is not one.
+bool xslt_read_decimal(const char* text, double* value);
 // A mode as the run compares it, from a token of a mode attribute read at
 // element: "{uri}local" for a prefixed or Q{uri}local name, other names as
 // written, "#all" and "#current" as written; *out NULL for the unnamed mode
@@ -845,7 +854,11 @@ struct quorvel_xslt_transform {
     quorvel_xslt_ufn_record* ufn_records;
     quorvel_xslt_avt_entry* avt_cache;
     xslt_temp_doc* temp_docs;             // captured trees; freed with the run
-    quorvel_document* empty_doc;          // in temp_docs: the context of xsl:evaluate without a context item
+    int32_t context_absent;               // xsl:evaluate without a context item: a NULL node is no item
+    // The element xsl:element made, while its content runs: its prefix
+    // comes from its name alone (no namespace node holds it), so a
+    // namespace instruction may move it to another prefix.
+    quorvel_element* prefix_movable;
     xslt_kept_value* kept_values;         // items captured sequences refer to; freed with the run
     // Globals evaluated on first need, in dependency order.
     int8_t* global_state;                 // one xslt_global_state per globals entry

@@ -770,8 +770,10 @@ TEST(XsltDeclarations, RootAttributesAndOutput) {
                                     "<xsl:decimal-format name='f' minus-sign='~'/>"));
     ASSERT_NE(x, nullptr);
     const quorvel_xslt_stylesheet* s = x->stylesheet;
-    EXPECT_EQ(s->method_html, 0);  // a later xsl:output without method clears it
-    EXPECT_EQ(s->encoding, nullptr);
+    // The declarations merge: a later one without method or encoding
+    // leaves them as the first set them.
+    EXPECT_EQ(s->method_html, 1);
+    EXPECT_STREQ(s->encoding, "latin1");
     EXPECT_STREQ(s->doctype_system, "s.dtd");
     EXPECT_EQ(s->cdata_count, 3u);
     ASSERT_NE(s->cdata_list, nullptr);

@@ -319,9 +319,9 @@ TEST(XsltFlow, TryCatchAndEvaluate) {
          "|<xsl:evaluate xpath='string(r/e)'><xsl:with-param name='x' select='3'/></xsl:evaluate>"
          "|<xsl:evaluate xpath=\"'1, 2'\"/></xsl:template>",
          "<r><a k='v'>A</a><e>$x * 2</e></r>", "<a k=\"v\">A</a>|3|6|1 2"},
-        {"without a context item the expression does not see the source", "3.0",
+        {"without a context item the expression has none to read the source from", "3.0",
          "<xsl:template match='/'><o><xsl:evaluate xpath=\"'count(//a)'\"/></o></xsl:template>",
-         "<r><a/></r>", "<o>0</o>"},
+         "<r><a/></r>", "ERROR"},
         {"evaluate binds the entries of with-params; with-param children convert to their type", "3.0",
          "<xsl:template match='/'><o><xsl:evaluate xpath=\"'$p1 + $p2'\" with-params=\"map{QName('', 'p1'): 6}\">"
          "<xsl:with-param name='p2' as='xs:double' select='xs:untypedAtomic(\"0.5\")'/></xsl:evaluate></o>"

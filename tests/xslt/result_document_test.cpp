@@ -293,3 +293,59 @@ TEST(XsltPrincipalResult, SettingsOfAResultDocumentWithoutHref) {
         EXPECT_EQ(xslt_run_test::apply_string(xsl, "<d/>"), row.expected);
     }
 }
+
+// The output definition an xsl:result-document writes by: maps named on
+// the instruction join the definition's (the instruction's win where both
+// map a character), format= takes a URI-qualified name, and declarations
+// of one definition merge attribute by attribute.
+TEST(XsltPrincipalResult, OutputDefinitionsMergeAndAreNamedAnyWay) {
+    const std::string maps =
+        "<xsl:character-map name='m1'><xsl:output-character character='a' string='b'/></xsl:character-map>"
+        "<xsl:character-map name='m2'><xsl:output-character character='c' string='d'/>"
+        "<xsl:output-character character='x' string='z'/></xsl:character-map>"
+        "<xsl:character-map name='m3'><xsl:output-character character='x' string='y'/></xsl:character-map>";
+    struct {
+        const char* name;
+        std::string body;
+        const char* expected;
+    } rows[] = {
+        {"maps of a named definition and of the instruction",
+         maps + "<xsl:output name='f' omit-xml-declaration='yes' use-character-maps='m1'/>"
+                "<xsl:template match='/'><xsl:result-document format='f' use-character-maps='m2'><a>acx</a>"
+                "</xsl:result-document></xsl:template>",
+         "<a>bdz</a>"},
+        {"maps of the unnamed definition, the instruction's winning",
+         maps + "<xsl:output omit-xml-declaration='yes' use-character-maps='m3 m1'/>"
+                "<xsl:template match='/'><xsl:result-document use-character-maps='m2'><a>acx</a>"
+                "</xsl:result-document></xsl:template>",
+         "<a>bdz</a>"},
+        {"format= as Q{uri}local",
+         "<xsl:output name='x:f' method='text' xmlns:x='urn:x'/>"
+         "<xsl:template match='/'><xsl:result-document format='Q{urn:x}f'><a>t</a></xsl:result-document>"
+         "</xsl:template>",
+         "t"},
+        {"a definition named as Q{uri}local",
+         "<xsl:output name='Q{urn:x}f' method='text'/>"
+         "<xsl:template match='/'><xsl:result-document format='y:f' xmlns:y='urn:x'><a>u</a>"
+         "</xsl:result-document></xsl:template>",
+         "u"},
+        {"Q{} is no namespace",
+         "<xsl:output name='g' method='text'/>"
+         "<xsl:template match='/'><xsl:result-document format='Q{}g'><a>v</a></xsl:result-document>"
+         "</xsl:template>",
+         "v"},
+        {"two declarations of a named definition",
+         "<xsl:output name='f' method='xml' indent='yes'/><xsl:output name='f' omit-xml-declaration='yes'/>"
+         "<xsl:template match='/'><xsl:result-document format='f'><a><b/></a></xsl:result-document>"
+         "</xsl:template>",
+         "<a>\n  <b/>\n</a>\n"},
+        {"two declarations of the unnamed definition",
+         "<xsl:output method='text' encoding='UTF-8'/><xsl:output indent='no'/>"
+         "<xsl:template match='/'><a>w<b>x</b></a></xsl:template>",
+         "wx"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(xslt_run_test::apply_string(sheet(row.body, "3.0"), "<d/>"), row.expected);
+    }
+}

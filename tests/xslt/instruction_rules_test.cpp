@@ -1,0 +1,337 @@
+// Rules of instructions and their values that hold whatever form a
+// stylesheet writes them in: use-when taking elements out before any check,
+// format-number over strings, value template parts with nothing in them,
+// names with reserved prefixes, simple content from every kind of node,
+// prefixes an element gives up, processing-instruction targets, xsl:evaluate
+// without a context item, calls of declarations that are not supported, and
+// the base URI of temporary trees.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xslt_run_support.h"
+
+using namespace xslt_run_test;
+
+namespace {
+
+// As check_rows, where an expected "ERROR~text" or "COMPILE~text" stands
+// for a failed run or compile whose message holds text.
+void check_table(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].name);
+        std::string got = run(sheet(rows[i].body, rows[i].version, rows[i].extra), rows[i].source);
+        std::string expected = rows[i].expected;
+        if (expected.rfind("ERROR~", 0) == 0) {
+            EXPECT_TRUE(starts_with(got, "ERROR: ")) << got;
+            EXPECT_NE(got.find(expected.substr(6)), std::string::npos) << got;
+        } else if (expected.rfind("COMPILE~", 0) == 0) {
+            EXPECT_TRUE(starts_with(got, "COMPILE ERROR: ")) << got;
+            EXPECT_NE(got.find(expected.substr(8)), std::string::npos) << got;
+        } else {
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
+TEST(XsltInstructionRules, UseWhenTakesTheElementOutBeforeAnyCheck) {
+    static const row rows[] = {
+        // Kept: the element counts where it stands.
+        {"when kept", "3.0",
+         "<xsl:template match='/'><o><xsl:choose><xsl:when test='true()' use-when='true()'>A</xsl:when>"
+         "<xsl:otherwise>B</xsl:otherwise></xsl:choose></o></xsl:template>",
+         "<r/>", "<o>A</o>"},
+        {"otherwise dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:choose><xsl:when test='false()'>A</xsl:when>"
+         "<xsl:otherwise use-when='false()'>B</xsl:otherwise></xsl:choose></o></xsl:template>",
+         "<r/>", "<o/>"},
+        {"sort dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each select='r/v'><xsl:sort select='.' use-when='false()'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "<r><v>2</v><v>1</v><v>3</v></r>", "<o>213</o>"},
+        {"sort under a static parameter", "3.0",
+         "<xsl:param name='sorted' static='yes' select='true()'/>"
+         "<xsl:template match='/'><o><xsl:for-each select='r/v'>"
+         "<xsl:sort select='.' order='descending' use-when='$sorted'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "<r><v>2</v><v>1</v><v>3</v></r>", "<o>321</o>"},
+        {"duplicate param dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='t'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:param name='p' select='1' use-when='false()'/>"
+         "<xsl:param name='p' select='2'/><xsl:value-of select='$p'/></xsl:template>",
+         "<r/>", "<o>2</o>"},
+        {"matching-substring dropped", "3.0",
+         "<xsl:template match='/'><o><xsl:analyze-string select='\"a1b\"' regex='[0-9]'>"
+         "<xsl:matching-substring use-when='false()'>#</xsl:matching-substring>"
+         "<xsl:non-matching-substring><xsl:value-of select='.'/></xsl:non-matching-substring>"
+         "</xsl:analyze-string></o></xsl:template>",
+         "<r/>", "<o>ab</o>"},
+        {"literal element and its content dropped", "3.0",
+         "<xsl:template match='/'><o><x xsl:use-when='false()'><xsl:value-of select='1 div 0'/></x><y/></o>"
+         "</xsl:template>",
+         "<r/>", "<o><y/></o>"},
+        // A kept element is checked like any other.
+        {"kept content beside select", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' select='1'><xsl:text use-when='true()'>x</xsl:text>"
+         "</xsl:variable><o/></xsl:template>",
+         "<r/>", "COMPILE~XTSE0620"},
+        {"dropped content beside select", "3.0",
+         "<xsl:template match='/'><xsl:variable name='v' select='1'><xsl:text use-when='false()'>x</xsl:text>"
+         "</xsl:variable><o><xsl:value-of select='$v'/></o></xsl:template>",
+         "<r/>", "<o>1</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, FormatNumberTurnsAStringIntoANumber) {
+    static const row rows[] = {
+        {"not a number", "3.0", "<xsl:template match='/'><o><xsl:value-of select=\"format-number('foo', '#')\"/></o></xsl:template>",
+         "<r/>", "<o>NaN</o>"},
+        {"a number written as a string", "2.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"format-number('12.5', '#.00')\"/></o></xsl:template>",
+         "<r/>", "<o>12.50</o>"},
+        {"the format's own NaN", "1.0",
+         "<xsl:decimal-format NaN='none'/><xsl:template match='/'><o><xsl:value-of "
+         "select=\"format-number(string(r), '#')\"/></o></xsl:template>",
+         "<r>x</r>", "<o>none</o>"},
+        {"a boolean", "3.0", "<xsl:template match='/'><o><xsl:value-of select=\"format-number(true(), '0.0')\"/></o></xsl:template>",
+         "<r/>", "<o>1.0</o>"},
+        {"two strings are no one value", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select=\"format-number(('1', '2'), '#')\"/></o></xsl:template>",
+         "<r/>", "ERROR~XPTY0004"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, AValueTemplatePartWithNothingInItGivesNothing) {
+    static const row rows[] = {
+        {"blank part", "3.0", "<xsl:template match='/'><o a='x{ }y'/></xsl:template>", "<r/>", "<o a=\"xy\"/>"},
+        {"comment part", "2.0", "<xsl:template match='/'><o a='{(: none :)}z{1+1}'/></xsl:template>", "<r/>",
+         "<o a=\"z2\"/>"},
+        {"nested comments and blanks", "3.0",
+         "<xsl:template match='/'><xsl:element name='e{ (: a (: b :) :)\n}'/></xsl:template>", "<r/>", "<e/>"},
+        {"text value template", "3.0", "<xsl:template match='/'><o xsl:expand-text='yes'>a{\t}b{.}</o></xsl:template>",
+         "<r>c</r>", "<o>abc</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, HtmlVersionIsADecimalWithItsSignAndBlanks) {
+    struct version_case {
+        const char* written;
+        const char* expected;  // the start of the serialized result, or "COMPILE"
+    };
+    static const version_case cases[] = {
+        {"+5.0", "<!DOCTYPE html>"}, {" 5 ", "<!DOCTYPE html>"}, {"05.00", "<!DOCTYPE html>"},
+        {"+5.", "<!DOCTYPE html>"},  {"4.01", "<html>"},          {"+", "COMPILE"},
+        {"5.0.1", "COMPILE"},        {"- 5", "COMPILE"},
+    };
+    for (const version_case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string xsl = sheet(std::string("<xsl:output method='html' html-version='") + c.written +
+                                    "'/><xsl:template match='/'><html/></xsl:template>",
+                                "3.0");
+        quorvel_xslt* x = quorvel_xslt_parse(xsl.data(), xsl.size());
+        if (std::string(c.expected) == "COMPILE") {
+            EXPECT_EQ(x, nullptr);
+            if (x) quorvel_xslt_free(x);
+            continue;
+        }
+        ASSERT_NE(x, nullptr) << quorvel_last_error();
+        quorvel_xslt_free(x);
+        EXPECT_TRUE(starts_with(apply_string(xsl, "<r/>"), c.expected)) << apply_string(xsl, "<r/>");
+    }
+}
+
+TEST(XsltInstructionRules, AReservedPrefixGivesWayToTheNamespaceGiven) {
+    // The attribute's name, namespace and prefix, read back from a
+    // temporary tree; the serialized result must parse again.
+    const char* show =
+        "<o><xsl:for-each select='$e/*/@*'><xsl:value-of select='local-name(), namespace-uri(), "
+        "prefix-from-QName(node-name(.)) = (\"xmlns\", \"xml\")'/>;</xsl:for-each></o>";
+    auto body = [&](const char* made) {
+        return std::string("<xsl:template match='/'><xsl:variable name='e'><e>") + made + "</e></xsl:variable>" +
+               show + "</xsl:template>";
+    };
+    const std::string xmlns_xsl = body("<xsl:attribute name='xmlns:xsl' namespace='urn:x'>v</xsl:attribute>");
+    const std::string xmlns_avt =
+        body("<xsl:attribute name='{\"xmlns:a\"}' namespace='{\"urn:\" || \"y\"}'>v</xsl:attribute>");
+    const std::string xml_other = body("<xsl:attribute name='xml:lang' namespace='urn:z'>v</xsl:attribute>");
+    const std::string element =
+        "<xsl:template match='/'><xsl:element name='xmlns:e' namespace='urn:w'><xsl:attribute name='xmlns:b' "
+        "namespace='urn:w'>v</xsl:attribute></xsl:element></xsl:template>";
+    const row rows[] = {
+        {"xmlns:xsl", "3.0", xmlns_xsl.c_str(), "<r/>", "<o>xsl urn:x false;</o>"},
+        {"xmlns prefix from value templates", "3.0", xmlns_avt.c_str(), "<r/>", "<o>a urn:y false;</o>"},
+        {"xml prefix for another namespace", "3.0", xml_other.c_str(), "<r/>", "<o>lang urn:z false;</o>"},
+        {"the name xmlns", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='xmlns' namespace='urn:x'>v</xsl:attribute></o></xsl:template>",
+         "<r/>", "ERROR~not an attribute name"},
+        {"xmlns prefix without a namespace", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='xmlns:a'>v</xsl:attribute></o></xsl:template>", "<r/>",
+         "ERROR~not an attribute name"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+    // An element and an attribute both named with the prefix come out as
+    // well-formed XML in their namespace.
+    std::string text = apply_string(sheet(element, "3.0"), "<r/>");
+    quorvel_document* again = quorvel_parse_string(text.data(), text.size(), nullptr);
+    ASSERT_NE(again, nullptr) << text;
+    quorvel_element* root = quorvel_document_root(again);
+    EXPECT_STREQ(quorvel_element_namespace(root), "urn:w");
+    EXPECT_STREQ(quorvel_element_name(root), "e");
+    EXPECT_EQ(text.find("xmlns:e"), std::string::npos) << text;
+    EXPECT_EQ(text.find("xmlns:b="), std::string::npos) << text;
+    quorvel_document_free(again);
+}
+
+TEST(XsltInstructionRules, SimpleContentTakesTheValueOfEveryKindOfNode) {
+    static const row rows[] = {
+        {"comment and string", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of separator='|'><xsl:comment>c</xsl:comment>"
+         "<xsl:sequence select='\"s\"'/></xsl:value-of></o></xsl:template>",
+         "<r/>", "<o>c|s</o>"},
+        {"processing instruction and number", "2.0",
+         "<xsl:template match='/'><o><xsl:value-of separator=', '><xsl:processing-instruction name='p'>d"
+         "</xsl:processing-instruction><xsl:sequence select='1 + 1'/><xsl:comment/></xsl:value-of></o></xsl:template>",
+         "<r/>", "<o>d, 2, </o>"},
+        {"attribute content", "3.0",
+         "<xsl:template match='/'><o><xsl:attribute name='a'><xsl:comment>c</xsl:comment>x"
+         "<xsl:processing-instruction name='p'>y</xsl:processing-instruction></xsl:attribute></o></xsl:template>",
+         "<r/>", "<o a=\"cxy\"/>"},
+        {"source comments in a select", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='r/comment(), r/v' separator='+'/></o></xsl:template>",
+         "<r><!--k--><v>1</v></r>", "<o>k+1</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, AComputedElementGivesUpItsPrefixToANamespaceInstruction) {
+    // The element's namespace, what the prefix names, and the attributes'
+    // namespaces, read back.
+    auto body = [](const char* made, const char* prefix) {
+        return std::string("<xsl:template match='/'><xsl:variable name='e'>") + made +
+               "</xsl:variable><o><xsl:value-of select=\"namespace-uri($e/*), string($e/*/namespace::*[name() = '" +
+               prefix + "']), $e/*/@*/namespace-uri()\"/></o></xsl:template>";
+    };
+    const std::string prefixed = body(
+        "<xsl:element name='p:e' namespace='urn:a'><xsl:namespace name='p'>urn:b</xsl:namespace></xsl:element>", "p");
+    const std::string with_attribute =
+        body("<xsl:element name='q:e' namespace='urn:a'><xsl:attribute name='q:at' namespace='urn:a'>1</xsl:attribute>"
+             "<xsl:namespace name='q' select=\"'urn:c'\"/></xsl:element>",
+             "q");
+    const std::string by_default = body(
+        "<xsl:element name='e' namespace='urn:a'><xsl:namespace name=''>urn:d</xsl:namespace></xsl:element>", "");
+    const std::string by_avt =
+        body("<xsl:element name='{\"s:e\"}' namespace='urn:a' xmlns:s='urn:a'><xsl:namespace name='{\"s\"}'>urn:e"
+             "</xsl:namespace><in/></xsl:element>",
+             "s");
+    const row rows[] = {
+        {"prefixed", "3.0", prefixed.c_str(), "<r/>", "<o>urn:a urn:b</o>"},
+        {"prefixed with an attribute", "3.0", with_attribute.c_str(), "<r/>", "<o>urn:a urn:c urn:a</o>"},
+        {"default namespace", "3.0", by_default.c_str(), "<r/>", "<o>urn:a urn:d</o>"},
+        {"names from value templates", "2.0", by_avt.c_str(), "<r/>", "<o>urn:a urn:e</o>"},
+        // A literal element holds its prefix as a namespace node.
+        {"literal element", "3.0",
+         "<xsl:template match='/'><p:o xmlns:p='urn:a'><xsl:namespace name='p'>urn:b</xsl:namespace></p:o>"
+         "</xsl:template>",
+         "<r/>", "ERROR~XTDE0430"},
+        {"no namespace to move", "3.0",
+         "<xsl:template match='/'><xsl:element name='o'><xsl:namespace name=''>urn:d</xsl:namespace></xsl:element>"
+         "</xsl:template>",
+         "<r/>", "ERROR~xsl:namespace"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, AProcessingInstructionIsNeverNamedXml) {
+    static const row rows[] = {
+        {"xml", "3.0",
+         "<xsl:template match='/'><o><xsl:processing-instruction name='xml'>v</xsl:processing-instruction></o>"
+         "</xsl:template>",
+         "<r/>", "ERROR~XTDE0890"},
+        {"XmL from a value template", "1.0",
+         "<xsl:template match='/'><o><xsl:processing-instruction name='{r}'/></o></xsl:template>", "<r> XmL </r>",
+         "ERROR~XTDE0890"},
+        {"names that begin with xml", "3.0",
+         "<xsl:template match='/'><o><xsl:processing-instruction name='xml-stylesheet'>a</xsl:processing-instruction>"
+         "<xsl:processing-instruction name='xmlx'/></o></xsl:template>",
+         "<r/>", "<o><?xml-stylesheet a?><?xmlx?></o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, EvaluateWithoutAContextItemHasNone) {
+    auto body = [](const char* attributes) {
+        return std::string("<xsl:template match='/'><o><xsl:evaluate ") + attributes + "/></o></xsl:template>";
+    };
+    const std::string descendants = body("xpath=\"'//e'\"");
+    const std::string dot = body("xpath=\"'name(.)'\"");
+    const std::string child = body("xpath=\"'count(e)'\" context-item='()'");
+    const std::string free_of_context = body("xpath=\"'sum((1, 2)) || $p'\" with-params=\"map{QName('', 'p'): 'x'}\"");
+    const std::string given = body("xpath=\"'count(//e)'\" context-item='r'");
+    const row rows[] = {
+        {"descendants", "3.0", descendants.c_str(), "<r><e/></r>", "ERROR~XPDY0002"},
+        {"the context item itself", "3.0", dot.c_str(), "<r><e/></r>", "ERROR~XPDY0002"},
+        {"an empty context-item", "3.0", child.c_str(), "<r><e/></r>", "ERROR~XPDY0002"},
+        {"no context needed", "3.0", free_of_context.c_str(), "<r/>", "<o>3x</o>"},
+        {"a context item given", "3.0", given.c_str(), "<r><e/><e/></r>", "<o>2</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
+    static const row rows[] = {
+        {"called in an expression", "3.0",
+         "<xsl:function name='f:twice'><xsl:param name='x'/><xsl:sequence select='2 * $x'/></xsl:function>"
+         "<xsl:template match='/'><o><xsl:value-of select='f:twice(2)'/></o></xsl:template>",
+         "<r/>", "COMPILE~xsl:function is not supported (the function f:twice is called)", " xmlns:f='urn:f'"},
+        {"called in a pattern through another prefix", "2.0",
+         "<xsl:template match='*[other:is (.)]'/><xsl:function name='my:is' as='xs:boolean'>"
+         "<xsl:param name='x'/><xsl:sequence select='true()'/></xsl:function>",
+         "<r/>", "COMPILE~the function my:is",
+         " xmlns:my='urn:my' xmlns:other='urn:my' xmlns:xs='http://www.w3.org/2001/XMLSchema'"},
+        {"named as a function item in a value template", "3.0",
+         "<xsl:function name='Q{urn:q}g'><xsl:sequence select='1'/></xsl:function>"
+         "<xsl:template match='/'><o a='{Q{urn:q}g#0()}'/></xsl:template>",
+         "<r/>", "COMPILE~Q{urn:q}g"},
+        {"never called", "3.0",
+         "<xsl:function name='f:unused'><xsl:sequence select='f:unused()'/></xsl:function>"
+         "<xsl:template match='/'><o/></xsl:template>",
+         "<r/>", "<o xmlns:f=\"urn:f\"/>", " xmlns:f='urn:f'"},
+        {"left out by use-when", "3.0",
+         "<xsl:function name='f:g' use-when='false()'/><xsl:template match='/'><o a='{f:g()}'/></xsl:template>",
+         "<r/>", "ERROR~f:g", " xmlns:f='urn:f'"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, TemporaryTreesTakeTheBaseUriOfTheirMaker) {
+    static const row rows[] = {
+        {"an absolute xml:base on the stylesheet", "3.0",
+         "<xsl:template match='/'><xsl:variable name='t'><a/></xsl:variable><o><xsl:value-of "
+         "select='base-uri($t), base-uri($t/a), base-uri(/), static-base-uri()' separator='|'/></o></xsl:template>",
+         "<r/>", "<o>http://example.org/t/|http://example.org/t/|http://example.org/t/|http://example.org/t/</o>",
+         " xml:base='http://example.org/t/'"},
+        {"xml:base on the variable", "3.0",
+         "<xsl:template match='/'><xsl:variable name='t' xml:base='urn:v/'><a/></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t), base-uri($t/a)'/></o></xsl:template>",
+         "<r/>", "<o>urn:v/ urn:v/</o>"},
+        {"relative xml:base on the variable under an absolute one", "3.0",
+         "<xsl:template match='/'><xsl:variable name='t' xml:base='sub/'><a xml:base='deeper/'/></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t), base-uri($t/a)'/></o></xsl:template>",
+         "<r/>", "<o>http://example.org/t/sub/ http://example.org/t/sub/deeper/</o>",
+         " xml:base='http://example.org/t/'"},
+        {"an absolute xml:base on a template replaces the stylesheet's", "3.0",
+         "<xsl:template match='/' xml:base='http://example.com/other/'><xsl:variable name='t'><a/></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t)'/></o></xsl:template>",
+         "<r/>", "<o>http://example.com/other/</o>", " xml:base='http://example.org/t/'"},
+        {"a tree read in another template", "3.0",
+         "<xsl:variable name='g' xml:base='http://example.net/g/'><a/></xsl:variable>"
+         "<xsl:template match='/'><o><xsl:value-of select='base-uri($g/a)'/></o></xsl:template>",
+         "<r/>", "<o>http://example.net/g/</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+}  // namespace
