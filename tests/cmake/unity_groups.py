@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Puts the test files into unity groups: at most N files per group (in
-source order, so mostly files of one folder), no two of which declare the same name at file scope (the helpers,
-case tables and fixtures each test file keeps in its anonymous namespace
-would clash once the files are compiled as one). Writes a CMake file that
-sets UNITY_GROUP on every source.
+source order, so mostly files of one folder), no two of which declare the
+same name at file scope (the helpers, case tables and fixtures each test
+file keeps in its anonymous namespace would clash once the files are
+compiled as one). Writes a CMake file that sets UNITY_GROUP on every source.
 
     unity_groups.py OUTPUT.cmake GROUP_SIZE SOURCE...
 
-The scan is deliberately coarse: every name a line at the left margin (or
-one indentation step in) declares counts, as do test names, macros and
-aliases. Two files that share any of them go to different groups, so a
-false match costs a little compile time and never a failed build.
+The scan is deliberately coarse: every name a line at the left margin
+declares counts (in the file and in the test headers it includes), as do
+test names, macros and using-declarations. Two files that declare a name
+in different places go to different groups, so a false match costs a
+little compile time; a file that includes libxml2's headers is compiled
+alone. A clash the scan misses fails the build of the group, naming it.
 """
 import os
 import re
