@@ -235,6 +235,20 @@ result* array_of(quorvel_xpath_context* c, nodeset** members, size_t n) {
     return r ? r : oom(c);
 }
 
+// The array of the first kept members, which it takes over with their
+// block; when ok is false (the failure already reported) they are freed
+// and NULL is the answer.
+result* array_of_kept(quorvel_xpath_context* c, nodeset** members, size_t kept, bool ok) {
+    if (!ok) {
+        for (size_t i = 0; members && i < kept; i++) xpath_nodeset_free(members[i]);
+        std::free(members);
+        return nullptr;
+    }
+    result* r = array_of(c, members, kept);
+    std::free(members);
+    return r;
+}
+
 // ---- Names of named functions --------------------------------------------------------------------
 
 struct known_namespace {
@@ -577,14 +591,7 @@ result* build_array(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, con
     borrowed_value v;
     for (size_t i = 0; ok && i < n; i++) ok = step(f, v.sequence(m->entries[i].value), members, kept);
     xpath_map_value_release(m);
-    if (!ok) {
-        for (size_t i = 0; members && i < kept; i++) xpath_nodeset_free(members[i]);
-        std::free(members);
-        return nullptr;
-    }
-    result* r = array_of(c, members, kept);
-    std::free(members);
-    return r;
+    return array_of_kept(c, members, kept, ok);
 }
 
 // ---- Folds ---------------------------------------------------------------------------------------------
@@ -963,14 +970,7 @@ quorvel_xpath_result* fn_array_for_each_pair(quorvel_xpath_context* c, quorvel_x
     }
     xpath_map_value_release(first);
     xpath_map_value_release(second);
-    if (!ok) {
-        for (size_t i = 0; members && i < kept; i++) xpath_nodeset_free(members[i]);
-        std::free(members);
-        return nullptr;
-    }
-    result* r = array_of(c, members, kept);
-    std::free(members);
-    return r;
+    return array_of_kept(c, members, kept, ok);
 }
 
 quorvel_xpath_result* fn_array_filter(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t) {

@@ -698,7 +698,7 @@ void compile_template(quorvel_xslt_compiler* c, quorvel_element* element) {
             wrap->kind = XSLT_OP_SEQUENCE;
             wrap->as = as;
             wrap->line = t->line;
-            wrap->ns_set = xslt_ns_set_in_scope(element);
+            wrap->ns_set = xslt_shared_ns_set(c, element);
             quorvel_xslt_instr** link = &t->body;
             while (*link && (*link)->kind == XSLT_OP_VARIABLE && (*link)->is_param) link = &(*link)->next;
             wrap->children = *link;

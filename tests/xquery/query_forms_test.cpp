@@ -14,19 +14,9 @@
 
 namespace {
 
+using xquery_test::check_rows;
+using xquery_test::row;
 using xquery_test::run;
-
-struct row {
-    const char* query;
-    const char* expected;
-};
-
-void check_rows(const row* rows, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        SCOPED_TRACE(rows[i].query);
-        EXPECT_EQ(run(rows[i].query), rows[i].expected);
-    }
-}
 
 TEST(XqueryForms, NestedLetAndForAtAnyDepth) {
     const row rows[] = {

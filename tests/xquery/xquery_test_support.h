@@ -2,6 +2,8 @@
 // the result as one string.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,20 @@ inline std::string run(const std::string& query, const char* xml = kDocument,
     quorvel_document_free(doc);
     quorvel_xquery_free(q);
     return out;
+}
+
+// A query and what it must show (see show); "PARSE ERROR" for a query that
+// must be refused.
+struct row {
+    const char* query;
+    const char* expected;
+};
+
+inline void check_rows(const row* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].query);
+        EXPECT_EQ(run(rows[i].query), rows[i].expected);
+    }
 }
 
 }  // namespace xquery_test
