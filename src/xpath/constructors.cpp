@@ -138,6 +138,29 @@ const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix,
     return nullptr;
 }
 
+// Binds the prefix of name (its first length bytes; 0: the default
+// namespace) to uri on element unless the element declares that prefix
+// itself (declarations written as attributes, "xmlns:p", count as its own)
+// or, with in_scope, unless the prefix is bound anywhere in scope. False
+// when memory runs out.
+bool bind_prefix(quorvel_element* element, const char* name, size_t length, const char* uri, bool in_scope) {
+    char* prefix = nullptr;
+    if (length) {
+        prefix = static_cast<char*>(std::malloc(length + 1));
+        if (!prefix) return false;
+        std::memcpy(prefix, name, length);
+        prefix[length] = '\0';
+    }
+    bool declared = in_scope && quorvel_element_namespace_for_prefix(element, prefix) != nullptr;
+    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n && !declared; i++) {
+        const char* own = quorvel_element_namespace_decl_prefix(element, i);
+        declared = prefix ? own && !std::strcmp(own, prefix) : !own;
+    }
+    bool ok = declared || quorvel_element_add_namespace_definition(element, prefix, uri) == 0;
+    std::free(prefix);
+    return ok;
+}
+
 // Declares on element the prolog's namespace of a name's prefix (of an
 // unprefixed element name: the default element namespace) unless element
 // has a declaration of its own for it. False when memory runs out.
@@ -147,22 +170,7 @@ bool declare_prolog_namespace(quorvel_xpath_context* c, quorvel_element* element
     size_t length = colon ? static_cast<size_t>(colon - name) : 0;
     const char* uri = prolog_namespace(c, colon ? name : nullptr, length);
     if (!uri) return true;
-    char* prefix = nullptr;
-    if (colon) {
-        prefix = static_cast<char*>(std::malloc(length + 1));
-        if (!prefix) return false;
-        std::memcpy(prefix, name, length);
-        prefix[length] = '\0';
-    }
-    bool declared = quorvel_element_namespace_for_prefix(element, prefix) != nullptr;
-    // Declarations written as attributes ("xmlns:p") count as the element's own.
-    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n && !declared; i++) {
-        const char* own = quorvel_element_namespace_decl_prefix(element, i);
-        declared = prefix ? own && !std::strcmp(own, prefix) : !own;
-    }
-    bool ok = declared || quorvel_element_add_namespace_definition(element, prefix, uri) == 0;
-    std::free(prefix);
-    return ok;
+    return bind_prefix(element, name, length, uri, true);
 }
 
 // A constructor name written "Q{uri}local" gives its expanded name:
@@ -211,21 +219,7 @@ char* lexical_name(const quorvel_xpath_context* c, const char* uri, size_t uri_l
 // when memory runs out.
 bool declare_name_namespace(quorvel_element* element, const char* name, size_t prefix_length, const char* uri) {
     if (prefix_length == 3 && !std::memcmp(name, "xml", 3)) return true;
-    char* prefix = nullptr;
-    if (prefix_length) {
-        prefix = static_cast<char*>(std::malloc(prefix_length + 1));
-        if (!prefix) return false;
-        std::memcpy(prefix, name, prefix_length);
-        prefix[prefix_length] = '\0';
-    }
-    bool declared = false;
-    for (size_t i = 0, n = quorvel_element_namespace_count(element); i < n && !declared; i++) {
-        const char* own = quorvel_element_namespace_decl_prefix(element, i);
-        declared = prefix ? own && !std::strcmp(own, prefix) : !own;
-    }
-    bool ok = declared || quorvel_element_add_namespace_definition(element, prefix, uri) == 0;
-    std::free(prefix);
-    return ok;
+    return bind_prefix(element, name, prefix_length, uri, false);
 }
 
 // The items of a node set in order, each array's members standing in its

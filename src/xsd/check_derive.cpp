@@ -56,11 +56,11 @@ const char* attr(quorvel_element* e, const char* name) { return quorvel_element_
 
 bool means_true(const char* v) { return v && (!std::strcmp(v, "true") || !std::strcmp(v, "1")); }
 
-// Open-addressing set of schema elements with a colour each (1 on the
-// path, 2 done).
-struct colour_map {
+// Open-addressing map from schema elements to a value (0: absent).
+template <typename V>
+struct element_map {
     quorvel_element** keys = nullptr;
-    uint8_t* colours = nullptr;
+    V* values = nullptr;
     size_t mask = 0;
     size_t count = 0;
 
@@ -73,51 +73,54 @@ struct colour_map {
     bool grow() {
         size_t cap = mask ? (mask + 1) * 2 : 64;
         auto* k = static_cast<quorvel_element**>(quorvel_work_calloc(cap * sizeof(quorvel_element*)));
-        auto* v = static_cast<uint8_t*>(quorvel_work_calloc(cap));
+        auto* v = static_cast<V*>(quorvel_work_calloc(cap * sizeof(V)));
         if (!k || !v) {
             quorvel_work_free(k);
             quorvel_work_free(v);
             return false;
         }
         quorvel_element** old_k = keys;
-        uint8_t* old_v = colours;
+        V* old_v = values;
         size_t old_cap = mask ? mask + 1 : 0;
         keys = k;
-        colours = v;
+        values = v;
         mask = cap - 1;
         for (size_t i = 0; i < old_cap; i++)
             if (old_k[i]) {
                 size_t j = slot(old_k[i]);
                 keys[j] = old_k[i];
-                colours[j] = old_v[i];
+                values[j] = old_v[i];
             }
         quorvel_work_free(old_k);
         quorvel_work_free(old_v);
         return true;
     }
-    uint8_t get(quorvel_element* e) const {
+    V get(quorvel_element* e) const {
         if (!mask) return 0;
         size_t i = slot(e);
-        return keys[i] ? colours[i] : 0;
+        return keys[i] ? values[i] : 0;
     }
-    bool set(quorvel_element* e, uint8_t colour) {
+    bool set(quorvel_element* e, V value) {
         if ((count + 1) * 2 > (mask ? mask + 1 : 0) && !grow()) return false;
         size_t i = slot(e);
         if (!keys[i]) {
             keys[i] = e;
             count++;
         }
-        colours[i] = colour;
+        values[i] = value;
         return true;
     }
     void release() {
         quorvel_work_free(keys);
-        quorvel_work_free(colours);
+        quorvel_work_free(values);
         keys = nullptr;
-        colours = nullptr;
+        values = nullptr;
         mask = count = 0;
     }
 };
+
+// Schema elements with a colour each (1 on the path, 2 done).
+using colour_map = element_map<uint8_t>;
 
 // A head of a substitution group and one element that may stand for it.
 struct sg_member {
@@ -2638,61 +2641,16 @@ struct sg_index {
     quorvel_grow_array<sg_member> gathered;
     quorvel_grow_array<size_t> run_first;
     quorvel_grow_array<size_t> run_count;
-    quorvel_element** run_keys = nullptr;
-    size_t* run_values = nullptr;
-    size_t run_mask = 0;
+    element_map<size_t> runs;
     bool failed = false;
-    size_t slot(quorvel_element* e) const {
-        uint64_t h = reinterpret_cast<uintptr_t>(e) * 0x9E3779B97F4A7C15ull;
-        size_t i = static_cast<size_t>(h >> 20) & run_mask;
-        while (run_keys[i] && run_keys[i] != e) i = (i + 1) & run_mask;
-        return i;
-    }
-    size_t run_of(quorvel_element* head) const {
-        if (!run_mask) return 0;
-        size_t i = slot(head);
-        return run_keys[i] ? run_values[i] : 0;
-    }
-    bool set_run(quorvel_element* head, size_t r) {
-        if ((run_first.count + 1) * 2 > (run_mask ? run_mask + 1 : 0)) {
-            size_t cap = run_mask ? (run_mask + 1) * 2 : 32;
-            auto* k = static_cast<quorvel_element**>(quorvel_work_calloc(cap * sizeof(quorvel_element*)));
-            auto* v = static_cast<size_t*>(quorvel_work_calloc(cap * sizeof(size_t)));
-            if (!k || !v) {
-                quorvel_work_free(k);
-                quorvel_work_free(v);
-                return false;
-            }
-            quorvel_element** ok = run_keys;
-            size_t* ov = run_values;
-            size_t old_cap = run_mask ? run_mask + 1 : 0;
-            run_keys = k;
-            run_values = v;
-            run_mask = cap - 1;
-            for (size_t i = 0; i < old_cap; i++)
-                if (ok[i]) {
-                    size_t j = slot(ok[i]);
-                    run_keys[j] = ok[i];
-                    run_values[j] = ov[i];
-                }
-            quorvel_work_free(ok);
-            quorvel_work_free(ov);
-        }
-        size_t i = slot(head);
-        run_keys[i] = head;
-        run_values[i] = r;
-        return true;
-    }
+    size_t run_of(quorvel_element* head) const { return runs.get(head); }
+    bool set_run(quorvel_element* head, size_t r) { return runs.set(head, r); }
     void release() {
         direct.release();
         gathered.release();
         run_first.release();
         run_count.release();
-        quorvel_work_free(run_keys);
-        quorvel_work_free(run_values);
-        run_keys = nullptr;
-        run_values = nullptr;
-        run_mask = 0;
+        runs.release();
     }
 };
 
