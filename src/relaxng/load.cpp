@@ -994,9 +994,10 @@ bool define_allows_text(quorvel_rng_define* d, int depth);
 // refs outside any element, which would make every walker loop (such
 // grammars are refused; definitions the start never reaches are not
 // looked at). Definitions are finished children first, so their content
-// flags are worked out without following long chains of refs again.
+// flags are worked out without following long chains of refs again; the
+// reached definitions go into `order` in the order they are finished.
 // 0 with a message in err.
-int check_ref_graph(quorvel_rng_grammar* g, char* err) {
+int check_ref_graph(quorvel_rng_grammar* g, quorvel_grow_array<quorvel_rng_define*>& order, char* err) {
     size_t count = 0;
     for (quorvel_rng_define* d = g->defines; d; d = d->next) d->mark = static_cast<int32_t>(count++);
     if (count == 0) return 1;
@@ -1062,6 +1063,7 @@ int check_ref_graph(quorvel_rng_grammar* g, char* err) {
                     d->resolved = d;
                 define_has_elements(defs[at], 0);
                 define_allows_text(defs[at], 0);
+                if (!order.push(d)) goto out_of_memory;
                 top -= 2;
                 continue;
             }
@@ -1174,7 +1176,10 @@ int finish_grammar(quorvel_rng_grammar* g, char* err) {
         errf(err, "ref \"%s\": no definition of that name", rng_display_name(undefined->name));
         return 0;
     }
-    if (!check_ref_graph(g, err)) return 0;
+    quorvel_grow_array<quorvel_rng_define*> order;
+    int checked = check_ref_graph(g, order, err) && rng_check_restrictions(g, order.data, order.count, err);
+    order.release();
+    if (!checked) return 0;
     if (!rng_collect_id_attributes(g)) {
         errf(err, "out of memory");
         return 0;

@@ -221,6 +221,16 @@ const char* rng_display_name(const char* name);
 // probes), so that tests can tell how the work grows with the grammar.
 extern thread_local uint64_t rng_compile_steps;
 
+// ---- Restrictions (restrict.cpp) ---------------------------------------------------------
+
+// Refuses, with a message in err (0), a grammar whose attributes share a
+// name within a group or interleave, whose attribute of anyName or nsName
+// stands outside oneOrMore, or whose interleave has elements sharing a
+// name or text on two sides. `order` holds the definitions the start
+// reaches, each after those it refers to outside elements; their marks
+// are used and left 0.
+int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err);
+
 // ---- Loading (load.cpp) ----------------------------------------------------------------
 
 quorvel_rng* rng_parse_doc(quorvel_document* doc, const char* base);

@@ -1,0 +1,142 @@
+// The restrictions a grammar must meet on attributes and interleave,
+// judged across refs as if each stood expanded: verdicts (checked against
+// Jing) and the messages of refusals. An empty message means the grammar
+// loads.
+#include <string>
+#include <vector>
+
+#include "relaxng/rng.h"
+#include "relaxng/rng_support.h"
+
+namespace {
+
+using rngtest::element;
+using rngtest::grammar;
+
+struct restriction_case {
+    const char* what;
+    std::string schema;
+    std::string message;
+};
+
+TEST(RngRestrictions, Verdicts) {
+    const std::string ns = rngtest::kNs;
+    const std::vector<restriction_case> cases = {
+        {"name/name in group", element("e", "<attribute name='a'/><attribute name='a'/>"), "element e: duplicate attribute \"a\" in group"},
+        {"name/name, other namespaces", element("e", "<attribute name='a' ns='urn:x'/><attribute name='a' ns='urn:y'/>"), ""},
+        {"name/name, same namespace by prefix", "<element name='e' xmlns='" + ns + "' xmlns:p='urn:x'><attribute name='p:a'/><attribute name='a' ns='urn:x'/></element>", "element e: duplicate attribute \"{urn:x}a\" in group"},
+        {"name/nsName", element("e", "<attribute name='a'/><oneOrMore><attribute><nsName ns=''/></attribute></oneOrMore>"), "element e: duplicate attribute \"a\" in group"},
+        {"name/nsName of another namespace", element("e", "<attribute name='a'/><oneOrMore><attribute><nsName ns='urn:x'/></attribute></oneOrMore>"), ""},
+        {"nsName except the name", element("e", "<attribute name='a'/><oneOrMore><attribute><nsName ns=''><except><name>a</name></except></nsName></attribute></oneOrMore>"), ""},
+        {"nsName/anyName except that namespace", element("e", "<oneOrMore><attribute><nsName ns='urn:x'/></attribute></oneOrMore><oneOrMore><attribute><anyName><except><nsName ns='urn:x'/></except></anyName></attribute></oneOrMore>"), ""},
+        {"nsName/anyName except another namespace", element("e", "<oneOrMore><attribute><nsName ns='urn:x'/></attribute></oneOrMore><oneOrMore><attribute><anyName><except><nsName ns='urn:y'/></except></anyName></attribute></oneOrMore>"), "element e: duplicate attribute in group: both name classes take other names of namespace \"urn:x\""},
+        {"nsName except a name / anyName except nsName except that name", element("e", "<oneOrMore><attribute><nsName ns='urn:x'><except><name ns='urn:x'>b</name></except></nsName></attribute></oneOrMore><oneOrMore><attribute><anyName><except><nsName ns='urn:x'><except><name ns='urn:x'>b</name></except></nsName></except></anyName></attribute></oneOrMore>"), ""},
+        {"anyName except names / the remaining name", element("e", "<oneOrMore><attribute><anyName><except><name>a</name><name>b</name></except></anyName></attribute></oneOrMore><attribute name='b'/>"), ""},
+        {"choice of names / one of them", element("e", "<attribute><choice><name>a</name><name>b</name></choice></attribute><attribute name='b'/>"), "element e: duplicate attribute \"b\" in group"},
+        {"choice of names / none of them", element("e", "<attribute><choice><name>a</name><name>b</name></choice></attribute><attribute name='c'/>"), ""},
+        {"choice holding nsName / name of that namespace", element("e", "<oneOrMore><attribute><choice><name>a</name><nsName ns='urn:x'/></choice></attribute></oneOrMore><attribute name='z' ns='urn:x'/>"), "element e: duplicate attribute \"{urn:x}z\" in group"},
+        {"two levels of refs", grammar("<element name='e'><ref name='p'/><ref name='q'/></element>", "<define name='p'><ref name='p2'/></define><define name='p2'><optional><attribute name='a'/></optional></define><define name='q'><group><empty/><ref name='q2'/></group></define><define name='q2'><attribute name='a'/></define>"), "element e: duplicate attribute \"a\" in group"},
+        {"one define referenced twice in a group", grammar("<element name='e'><ref name='p'/><ref name='p'/></element>", "<define name='p'><attribute name='a'/></define>"), "element e: duplicate attribute \"a\" in group"},
+        {"one define referenced twice in a choice", grammar("<element name='e'><choice><ref name='p'/><ref name='p'/></choice></element>", "<define name='p'><attribute name='a'/></define>"), ""},
+        {"the same attribute in two elements", grammar("<element name='e'><ref name='p'/><element name='f'><ref name='p'/></element></element>", "<define name='p'><attribute name='a'/></define>"), ""},
+        {"in interleave", element("e", "<interleave><attribute name='a'/><optional><attribute name='a'/></optional></interleave>"), "element e: duplicate attribute \"a\" in interleave"},
+        {"interleave of other names", element("e", "<interleave><attribute name='a'/><attribute name='b'/></interleave>"), ""},
+        {"attributes in choice", element("e", "<choice><attribute name='a'/><attribute name='a'/></choice>"), ""},
+        {"choice beside the same name", element("e", "<choice><attribute name='a'/><attribute name='b'/></choice><attribute name='b'/>"), "element e: duplicate attribute \"b\" in group"},
+        {"anyName under oneOrMore", element("e", "<oneOrMore><attribute><anyName/></attribute></oneOrMore>"), ""},
+        {"anyName under zeroOrMore", element("e", "<zeroOrMore><attribute><anyName/></attribute></zeroOrMore>"), ""},
+        {"anyName under optional only", element("e", "<optional><attribute><anyName/></attribute></optional>"), "element e: attribute with anyName or nsName outside oneOrMore or zeroOrMore"},
+        {"nsName alone", element("e", "<attribute><nsName ns='urn:x'/></attribute>"), "element e: attribute with anyName or nsName outside oneOrMore or zeroOrMore"},
+        {"anyName except, alone", element("e", "<attribute><anyName><except><name>a</name></except></anyName></attribute>"), "element e: attribute with anyName or nsName outside oneOrMore or zeroOrMore"},
+        {"choice of names needs no oneOrMore", element("e", "<attribute><choice><name>a</name><name>b</name></choice></attribute>"), ""},
+        {"anyName via a ref inside oneOrMore", grammar("<element name='e'><oneOrMore><ref name='w'/></oneOrMore></element>", "<define name='w'><attribute><anyName/></attribute></define>"), ""},
+        {"anyName via a ref outside oneOrMore", grammar("<element name='e'><ref name='w'/></element>", "<define name='w'><attribute><anyName/></attribute></define>"), "element e: attribute with anyName or nsName outside oneOrMore or zeroOrMore"},
+        {"oneOrMore outside the element does not count", grammar("<element name='r'><oneOrMore><element name='e'><attribute><anyName/></attribute></element></oneOrMore></element>", ""), "element e: attribute with anyName or nsName outside oneOrMore or zeroOrMore"},
+        {"element names in interleave", element("e", "<interleave><element name='a'><empty/></element><optional><element name='a'><text/></element></optional></interleave>"), "element e: duplicate element \"a\" in interleave"},
+        {"element names in group", element("e", "<group><element name='a'><empty/></element><element name='a'><text/></element></group>"), ""},
+        {"element nsName / name in interleave", element("e", "<interleave><element name='a' ns='urn:x'><empty/></element><element><nsName ns='urn:x'/><empty/></element></interleave>"), "element e: duplicate element \"{urn:x}a\" in interleave"},
+        {"element anyName except / name in interleave", element("e", "<interleave><element name='a'><empty/></element><zeroOrMore><element><anyName><except><name>a</name></except></anyName><empty/></element></zeroOrMore></interleave>"), ""},
+        {"elements in interleave via refs", grammar("<element name='e'><interleave><ref name='x'/><ref name='y'/></interleave></element>", "<define name='x'><ref name='b'/></define><define name='y'><choice><ref name='b'/><empty/></choice></define><define name='b'><element name='b'><empty/></element></define>"), "element e: duplicate element \"b\" in interleave"},
+        {"text on both sides of interleave", element("e", "<interleave><text/><group><element name='a'><empty/></element><text/></group></interleave>"), "element e: text in two branches of interleave"},
+        {"mixed holding text", element("e", "<mixed><element name='a'><empty/></element><text/></mixed>"), "element e: text in two branches of mixed"},
+        {"mixed in mixed", element("e", "<mixed><mixed><element name='a'><empty/></element></mixed></mixed>"), "element e: text in two branches of mixed"},
+        {"mixed of two elements", element("e", "<mixed><element name='a'><empty/></element><element name='b'><text/></element></mixed>"), ""},
+        {"text in attribute and interleave", element("e", "<interleave><attribute name='a'><text/></attribute><text/></interleave>"), ""},
+        {"group with notAllowed", element("e", "<choice><empty/><group><attribute name='a'/><attribute name='a'/><notAllowed/></group></choice>"), ""},
+        {"notAllowed alternative", element("e", "<choice><group><attribute name='a'/><attribute name='a'/></group><notAllowed/></choice>"), "element e: duplicate attribute \"a\" in group"},
+        {"optional notAllowed is empty", element("e", "<attribute name='a'/><optional><notAllowed/><attribute name='a'/></optional>"), ""},
+        {"attribute with notAllowed value", element("e", "<attribute name='a'/><attribute name='a'><notAllowed/></attribute><empty/>"), ""},
+        {"unreachable define", grammar("<element name='e'><empty/></element>", "<define name='u'><element name='u'><attribute name='a'/><attribute name='a'/></element></define>"), ""},
+        {"combine interleave", grammar("<element name='e'><ref name='p'/></element>", "<define name='p' combine='interleave'><attribute name='a'/></define><define name='p' combine='interleave'><attribute name='a'/></define>"), "define p: duplicate attribute \"a\" in interleave"},
+        {"combine choice", grammar("<element name='e'><ref name='p'/></element>", "<define name='p' combine='choice'><attribute name='a'/></define><define name='p' combine='choice'><attribute name='a'/></define>"), ""},
+        {"xml:lang twice", "<element name='e' xmlns='" + ns + "'><attribute name='xml:lang'/><optional><attribute name='lang' ns='http://www.w3.org/XML/1998/namespace'/></optional></element>", "element e: duplicate attribute \"{http://www.w3.org/XML/1998/namespace}lang\" in group"},
+    };
+    for (const auto& c : cases) {
+        int status = 0;
+        quorvel_rng* rng = quorvel_rng_parse(c.schema.data(), c.schema.size(), &status);
+        if (c.message.empty()) {
+            EXPECT_NE(rng, nullptr) << c.what << ": " << (quorvel_last_error() ? quorvel_last_error() : "");
+        } else {
+            EXPECT_EQ(rng, nullptr) << c.what;
+            EXPECT_EQ(status, QUORVEL_ERR_PARSE) << c.what;
+            const char* last = quorvel_last_error();
+            EXPECT_EQ(std::string(last ? last : ""), "RELAX NG: " + c.message) << c.what;
+        }
+        quorvel_rng_free(rng);
+    }
+}
+
+// A chain of definitions thousands deep, each wrapping the next: the
+// attribute at its far end still meets the one beside the first ref.
+TEST(RngRestrictions, LongChainsOfRefs) {
+    for (const bool clash : {true, false}) {
+        std::string defines;
+        const int depth = 5000;
+        for (int i = 0; i < depth; i++)
+            defines += "<define name='d" + std::to_string(i) + "'>" + (i % 2 ? "<optional>" : "<group>") +
+                       "<ref name='d" + std::to_string(i + 1) + "'/>" + (i % 2 ? "</optional>" : "</group>") +
+                       "</define>";
+        defines += "<define name='d" + std::to_string(depth) + "'><attribute name='a'/></define>";
+        std::string schema = grammar(std::string("<element name='e'><ref name='d0'/><attribute name='") +
+                                         (clash ? "a" : "b") + "'/></element>",
+                                     defines);
+        int status = 0;
+        quorvel_rng* rng = quorvel_rng_parse(schema.data(), schema.size(), &status);
+        EXPECT_EQ(rng == nullptr, clash);
+        if (clash) {
+            EXPECT_EQ(std::string(quorvel_last_error()), "RELAX NG: element e: duplicate attribute \"a\" in group");
+        }
+        quorvel_rng_free(rng);
+    }
+}
+
+// The compile's steps for n attributes and n elements, each in its own
+// definition, the elements interleaved.
+uint64_t steps_for_definitions(int n) {
+    std::string refs, defines, elements;
+    for (int i = 0; i < n; i++) {
+        std::string k = std::to_string(i);
+        refs += "<optional><ref name='a" + k + "'/></optional>";
+        defines += "<define name='a" + k + "'><attribute name='a" + k + "'/></define>";
+        defines += "<define name='e" + k + "'><element name='e" + k + "'><empty/></element></define>";
+        elements += "<zeroOrMore><ref name='e" + k + "'/></zeroOrMore>";
+    }
+    std::string schema = grammar("<element name='r'>" + refs + "<interleave>" + elements + "</interleave></element>",
+                                 defines);
+    rng_compile_steps = 0;
+    quorvel_rng* rng = rngtest::load(schema);
+    uint64_t steps = rng_compile_steps;
+    quorvel_rng_free(rng);
+    return steps;
+}
+
+// Each attribute and element is weighed against the others through one
+// table: twice the patterns, about twice the work.
+TEST(RngRestrictions, CheckGrowsLinearly) {
+    uint64_t n = steps_for_definitions(4000);
+    uint64_t twice = steps_for_definitions(8000);
+    ASSERT_GT(n, 8000u);
+    EXPECT_LE(twice, n * 5 / 2) << n << " steps for 4000 of each, " << twice << " for 8000";
+}
+
+}  // namespace
