@@ -142,11 +142,14 @@ bool dp_parse_doctype(char** cursor, char* end, quorvel_pool* pool, quorvel_docu
     if (!parsed) return true;
     const char* at = nullptr;
     dtd_parse_outcome outcome = dtd_parse_run(parsed, subset, subset_length, 0, &at);
-    if (at && refused_at && (outcome == dtd_parse_outcome::bad_char_ref || outcome == dtd_parse_outcome::too_large)) {
+    if (at && refused_at &&
+        (outcome == dtd_parse_outcome::bad_char_ref || outcome == dtd_parse_outcome::too_large ||
+         outcome == dtd_parse_outcome::lt_in_default)) {
         *refused_at = const_cast<char*>(at);  // in the subset: the caller's text
         if (refused_why)
-            *refused_why = outcome == dtd_parse_outcome::bad_char_ref ? "malformed character reference"
-                                                                      : "entity expansion exceeds the size limit";
+            *refused_why = outcome == dtd_parse_outcome::bad_char_ref    ? "malformed character reference"
+                           : outcome == dtd_parse_outcome::lt_in_default ? dtd_parse_lt_in_default_message()
+                                                                         : "entity expansion exceeds the size limit";
     }
     if (!*dtd)
         *dtd = parsed;

@@ -123,6 +123,8 @@ struct grow_text {
     }
 };
 
+thread_local char t_lt_in_default[256];
+
 struct parse_context {
     quorvel_dtd* dtd;
     quorvel_pool* pool;
@@ -160,6 +162,63 @@ struct parse_context {
             outcome = dtd_parse_outcome::bad_char_ref;
             refused_at = bad >= origin && bad < origin_end ? bad : anchor;
             quorvel_set_last_error("Malformed character reference in DTD");
+        }
+        return false;
+    }
+    // The first internal entity referred to in [p, p + n) whose replacement
+    // text holds markup, directly or through others (*at: its '&'); NULL
+    // when there is none.
+    quorvel_dtd_entity* markup_reference(const char* p, size_t n, const char** at) {
+        const char* end = p + n;
+        for (const char* r = p; (r = static_cast<const char*>(std::memchr(r, '&', static_cast<size_t>(end - r)))); r++) {
+            const char* name = r + 1;
+            if (name < end && *name == '#') continue;  // a character reference gives a character, never markup
+            const char* semicolon = static_cast<const char*>(std::memchr(name, ';', static_cast<size_t>(end - name)));
+            if (!semicolon) break;
+            size_t length = static_cast<size_t>(semicolon - name);
+            if (!length || quorvel_predefined_entity(name, length)) continue;
+            auto* e = static_cast<quorvel_dtd_entity*>(quorvel_hash_table_get(dtd->entities, name, length));
+            if (e && !e->is_external && e->value && dtd_entity_holds_markup(dtd, e)) {
+                *at = r;
+                return e;
+            }
+        }
+        return nullptr;
+    }
+
+    // An attribute default at [p, p + n) of the frame: false, with the
+    // refusal noted, when it holds '<' (no attribute value may: a default
+    // is one whether or not it is ever applied), written as it is or in the
+    // replacement text of an internal entity it refers to, directly or
+    // through others. An entity not declared yet is not looked into.
+    // `literal` is the default's opening quote in the frame's text.
+    bool default_sound(const char* p, size_t n, const char* element, const char* attribute, const char* literal) {
+        const char* bad = static_cast<const char*>(std::memchr(p, '<', n));
+        quorvel_dtd_entity* entity = bad ? nullptr : markup_reference(p, n, &bad);
+        if (!bad) return true;
+        // Named is the entity whose own replacement text holds the '<'.
+        for (int depth = 0; entity && depth < 64; depth++) {
+            size_t length = 0;
+            const char* text = dtd_replacement_text(dtd, entity, &length);
+            const char* at = nullptr;
+            quorvel_dtd_entity* inner = text && !std::memchr(text, '<', length) ? markup_reference(text, length, &at) : nullptr;
+            if (!inner) break;
+            entity = inner;
+        }
+        dtd->has_error = 1;
+        if (outcome == dtd_parse_outcome::clean || outcome == dtd_parse_outcome::malformed) {
+            outcome = dtd_parse_outcome::lt_in_default;
+            const char* written = literal + 1 + (bad - p);
+            refused_at = written >= origin && written < origin_end ? written : anchor;
+            if (entity)
+                std::snprintf(t_lt_in_default, sizeof t_lt_in_default,
+                              "'<' in the default value of attribute '%.64s' of element '%.64s': the replacement "
+                              "text of entity '%.64s' holds markup",
+                              attribute, element, entity->name ? entity->name : "");
+            else
+                std::snprintf(t_lt_in_default, sizeof t_lt_in_default,
+                              "'<' in the default value of attribute '%.64s' of element '%.64s'", attribute, element);
+            quorvel_set_last_error(t_lt_in_default);
         }
         return false;
     }
@@ -632,6 +691,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         }
         q = skip_space(q, f.end);
         bool sound = true;
+        const char* literal = q;  // the default's quote
         if (q < f.end && (*q == '"' || *q == '\'')) {
             kind = kDefaultLiteral;
             q = ctx.quoted(q, f.end, &value, &sound);
@@ -644,6 +704,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
                 kind = kDefaultRequired;
             } else if (n == 5 && std::memcmp(word, "FIXED", 5) == 0) {
                 kind = kDefaultFixed;
+                literal = skip_space(r, f.end);
                 r = ctx.quoted(r, f.end, &value, &sound);
             }
             q = n ? r : q + 1;
@@ -653,6 +714,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
             ctx.malformed();
             continue;
         }
+        if (value && !ctx.default_sound(value, std::strlen(value), element, attribute, literal)) continue;
         auto* decl = static_cast<quorvel_dtd_attribute_decl*>(
             quorvel_pool_alloc(ctx.pool, sizeof(quorvel_dtd_attribute_decl)));
         if (!decl) continue;
@@ -817,7 +879,8 @@ dtd_parse_outcome dtd_parse_walk(parse_context& ctx, const char* text, size_t le
                 break;
         }
     }
-    if (ctx.stopped() || ctx.outcome == dtd_parse_outcome::bad_char_ref) return ctx.outcome;
+    if (ctx.stopped() || ctx.outcome == dtd_parse_outcome::bad_char_ref || ctx.outcome == dtd_parse_outcome::lt_in_default)
+        return ctx.outcome;
     return dtd->has_error ? dtd_parse_outcome::malformed : dtd_parse_outcome::clean;
 }
 
@@ -841,6 +904,8 @@ dtd_parse_outcome dtd_parse_run(quorvel_dtd* dtd, const char* text, size_t lengt
     return outcome;
 }
 
+
+const char* dtd_parse_lt_in_default_message() { return t_lt_in_default; }
 
 int dtd_parse_into(quorvel_dtd* dtd, const char* text, size_t length, int level) {
     dtd_parse_run(dtd, text, length, level);

@@ -488,12 +488,19 @@ enum class dtd_parse_outcome : int {
     bad_char_ref,  // an entity value or attribute default holds a malformed
                    // character reference (dp_first_bad_char_ref); the
                    // declaration is skipped and the parse goes on
+    lt_in_default,  // an attribute default holds '<', as written or in the
+                    // replacement text of an entity it refers to; the
+                    // attribute is skipped and the parse goes on
 };
-// at, when given, receives where a too_large or bad_char_ref outcome was
-// met: the reference's '&' when it is in text itself, else the start of the
-// construct of text whose parameter-entity replacement held it.
+// at, when given, receives where a too_large, bad_char_ref or lt_in_default
+// outcome was met: the reference's '&' (the default's quote) when it is in
+// text itself, else the start of the construct of text whose
+// parameter-entity replacement held it.
 dtd_parse_outcome dtd_parse_run(quorvel_dtd* dtd, const char* text, size_t length, int level,
                                 const char** at = nullptr);
+// What an lt_in_default outcome of this thread's latest parse met, naming
+// the attribute and the entity.
+const char* dtd_parse_lt_in_default_message();
 
 // INCLUDE sections open at once. Each level rescans its content for the
 // matching end, so the cap also bounds that work.

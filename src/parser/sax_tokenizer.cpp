@@ -891,6 +891,7 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
     dtd_parse_outcome outcome = dtd_parse_run(dtd, from, static_cast<size_t>(to - from), 0, &at);
     quorvel_dtd_release(dtd);
     if (outcome == dtd_parse_outcome::bad_char_ref && at) return fail(p, at, "malformed character reference");
+    if (outcome == dtd_parse_outcome::lt_in_default && at) return fail(p, at, dtd_parse_lt_in_default_message());
     if (outcome == dtd_parse_outcome::too_large && at) return fail(p, at, "entity expansion exceeds the size limit");
     return step::done;
 }

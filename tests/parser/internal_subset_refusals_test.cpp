@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "parser/parser.h"
 #include "parser/sax_event_log.h"
 #include "quorvel.h"
 
@@ -89,6 +90,21 @@ TEST(InternalSubsetRefusals, EveryReaderGivesTheDocumentParsersStatus) {
         {pe_bomb(), "entity expansion exceeds the size limit"},
         {"<!ENTITY e '&#x41;&#233;'><!ATTLIST d a CDATA 'x&#10;y'>", nullptr},
         {"<!ENTITY e '&undeclared;'><!ENTITY % p 'z'>", nullptr},
+        // No attribute value holds '<' but through a character reference:
+        // a default is refused where it is declared, used or not.
+        {"<!ENTITY lt2 '<'><!ATTLIST d b CDATA '&lt2;'>",
+         "'<' in the default value of attribute 'b' of element 'd': the replacement text of entity 'lt2' holds markup"},
+        {"<!ENTITY in '&#60;'><!ENTITY out 'x&in;y'><!ATTLIST d a CDATA #IMPLIED b CDATA #FIXED 'v&out;'>",
+         "'<' in the default value of attribute 'b' of element 'd': the replacement text of entity 'in' holds markup"},
+        {"<!ENTITY m '<i/>'><!ATTLIST unused c CDATA '&m;'>",
+         "'<' in the default value of attribute 'c' of element 'unused': the replacement text of entity 'm' holds markup"},
+        {"<!ENTITY m '<i/>'><!ENTITY % decl \"<!ATTLIST d c CDATA '&m;'>\">%decl;",
+         "'<' in the default value of attribute 'c' of element 'd': the replacement text of entity 'm' holds markup"},
+        {"<!ATTLIST d b CDATA 'x<y'>", "'<' in the default value of attribute 'b' of element 'd'"},
+        {"<!ENTITY lt2 '&#38;#60;'><!ATTLIST d b CDATA '&lt2;&lt;&#60;' c CDATA #FIXED '&#38;lt2;'>", nullptr},
+        // An entity declared after the default is not looked into there.
+        {"<!ATTLIST d b CDATA '&lt2;'><!ENTITY lt2 '<'>", nullptr},
+        {"<!ENTITY m '<i/>'><!ATTLIST d b CDATA '&amp;m;'>", nullptr},
         {"<!ELEMENT>", nullptr},  // malformed declarations are skipped, not refused
         {"", nullptr},
     };
@@ -113,6 +129,21 @@ TEST(InternalSubsetRefusals, EveryReaderGivesTheDocumentParsersStatus) {
             EXPECT_EQ(events, whole) << chunk;
         }
     }
+}
+
+// An entity whose replacement text holds markup may stand in content, and
+// a default that gets '<' from a character reference is applied with it.
+TEST(InternalSubsetRefusals, MarkupEntitiesOutsideDefaults) {
+    const std::string text =
+        "<!DOCTYPE d [<!ENTITY m '<i/>'><!ENTITY lt2 '&#38;#60;'><!ATTLIST d b CDATA 'a&lt2;b'>]><d>&m;</d>";
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    ASSERT_NE(doc, nullptr) << status;
+    quorvel_dtd_apply_attribute_defaults(doc);
+    quorvel_element* root = quorvel_document_root(doc);
+    const char* b = quorvel_element_attribute(root, "b");
+    EXPECT_STREQ(b ? b : "(none)", "a<b");
+    quorvel_document_free(doc);
 }
 
 // Where a DOCTYPE may stand, and how its keyword is spelled, is decided the
