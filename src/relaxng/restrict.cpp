@@ -20,6 +20,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "core/core.h"
 #include "relaxng/rng.h"
@@ -32,13 +33,12 @@ constexpr const char kOther[] = "\x01";
 
 using pattern = quorvel_rng_pattern;
 
-// What a pattern holds outside the elements inside it. The arrays are
-// never changed once made: summaries share them.
+// What a pattern holds outside the elements inside it.
+struct pattern_set;
+
 struct summary {
-    const pattern* const* attrs = nullptr;
-    const pattern* const* elems = nullptr;
-    uint32_t attr_count = 0;
-    uint32_t elem_count = 0;
+    pattern_set* attrs = nullptr;  // NULL when none
+    pattern_set* elems = nullptr;
     bool text = false;
     bool not_allowed = false;
     // An attribute with anyName or nsName that no oneOrMore holds yet.
@@ -53,7 +53,8 @@ struct checker {
     summary* memo = nullptr;  // by the definition's mark - 1
     size_t memo_count = 0;
     quorvel_grow_array<const pattern*> elements;  // element patterns whose content is still to check
-    quorvel_grow_array<void*> blocks;             // the arrays of the summaries
+    quorvel_grow_array<pattern_set*> sets;        // every set made, freed at the end
+    uint32_t stamp = 0;                           // the last tag given to an operand
     bool failed = false;
 };
 
@@ -160,114 +161,115 @@ bool classes_overlap(const rng_name_class* a, const rng_name_class* b, witness* 
     return probe_names(a, a, b, w) || probe_names(b, a, b, w) || in_both(a, b, kOther, kOther, w);
 }
 
-// ---- Tables -----------------------------------------------------------------------------
+// ---- Sets of patterns ---------------------------------------------------------------------
 
 uint32_t mix(uint32_t h, const char* s) {
     for (; *s; s++) h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
     return (h ^ 0xFFu) * 16777619u;
 }
 
-uint32_t slots_for(size_t n) {
-    uint32_t size = 16;
-    while (size < n * 2) size *= 2;
-    return size;
-}
-
-// Plain names (namespace, local name) and the operand that holds them.
-struct name_table {
-    struct slot {
+// The attribute (or element) patterns a pattern holds: single names by
+// name, each name once, and the patterns of other classes apart. Each
+// entry carries the tag of the operand it came in with, so that a merge
+// tells the operands apart without a table of its own. A set is changed
+// in place only by its one holder; one that several refs lend out is
+// copied first.
+struct pattern_set {
+    struct name {
         const char* ns;
         const char* local;
-        uint32_t operand;
+        uint32_t tag;
     };
-    slot* slots = nullptr;
+    struct open {
+        const pattern* p;
+        uint32_t tag;
+    };
+    quorvel_grow_array<name> names;
+    quorvel_grow_array<open> opens;
+    uint32_t* slots = nullptr;  // names index + 1, 0 free
     uint32_t mask = 0;
+    uint32_t users = 1;
 
-    bool init(size_t n) {
-        uint32_t size = slots_for(n);
-        slots = static_cast<slot*>(quorvel_work_calloc(sizeof(slot) * size));
-        mask = size - 1;
-        return slots != nullptr;
+    size_t size() const { return names.count + opens.count; }
+    void release_storage() {
+        names.release();
+        opens.release();
+        quorvel_work_free(slots);
+        slots = nullptr;
     }
-    ~name_table() { quorvel_work_free(slots); }
-    // The operand that first held the name (this one when it is new).
-    uint32_t add(const char* ns, const char* local, uint32_t operand) {
-        uint32_t i = mix(mix(2166136261u, ns), local) & mask;
-        for (; slots[i].local; i = (i + 1) & mask) {
+    uint32_t hash(const char* ns, const char* local) const { return mix(mix(2166136261u, ns), local); }
+    name* find(const char* ns, const char* local) {
+        if (!slots) return nullptr;
+        for (uint32_t i = hash(ns, local) & mask; slots[i]; i = (i + 1) & mask) {
             rng_compile_steps++;
-            if (!std::strcmp(slots[i].local, local) && !std::strcmp(slots[i].ns, ns)) return slots[i].operand;
+            name& n = names.data[slots[i] - 1];
+            if (!std::strcmp(n.local, local) && !std::strcmp(n.ns, ns)) return &n;
         }
-        slots[i] = slot{ns, local, operand};
-        return operand;
+        return nullptr;
     }
-};
-
-// Patterns met so far, by address.
-struct pattern_set {
-    const pattern** slots = nullptr;
-    uint32_t mask = 0;
-
-    bool init(size_t n) {
-        uint32_t size = slots_for(n);
-        slots = static_cast<const pattern**>(quorvel_work_calloc(sizeof(pattern*) * size));
+    bool grow_table() {
+        uint32_t size = 16;
+        while (size < (names.count + 1) * 2) {
+            if (size >= (1u << 30)) return false;
+            size *= 2;
+        }
+        if (slots && size <= mask + 1) return true;
+        auto* fresh = static_cast<uint32_t*>(quorvel_work_calloc(sizeof(uint32_t) * size));
+        if (!fresh) return false;
+        quorvel_work_free(slots);
+        slots = fresh;
         mask = size - 1;
-        return slots != nullptr;
-    }
-    ~pattern_set() { quorvel_work_free(slots); }
-    bool add(const pattern* p) {
-        auto key = reinterpret_cast<uintptr_t>(p);
-        uint32_t i = static_cast<uint32_t>((key >> 4) ^ (key >> 20)) * 2654435761u & mask;
-        for (; slots[i]; i = (i + 1) & mask) {
+        for (uint32_t k = 0; k < names.count; k++) {
             rng_compile_steps++;
-            if (slots[i] == p) return false;
+            uint32_t i = hash(names.data[k].ns, names.data[k].local) & mask;
+            while (slots[i]) i = (i + 1) & mask;
+            slots[i] = k + 1;
         }
-        slots[i] = p;
         return true;
     }
-};
-
-// ---- Summaries --------------------------------------------------------------------------
-
-const pattern* const* list_of(const summary& s, bool elements) { return elements ? s.elems : s.attrs; }
-uint32_t count_of(const summary& s, bool elements) { return elements ? s.elem_count : s.attr_count; }
-
-// The patterns of the operands together, each once. One operand that holds
-// them all lends its array.
-bool merge_lists(checker& c, const summary* ops, size_t n, bool elements, summary& out) {
-    size_t total = 0, holders = 0, holder = 0;
-    for (size_t i = 0; i < n; i++) {
-        if (count_of(ops[i], elements)) {
-            holders++;
-            holder = i;
-        }
-        total += count_of(ops[i], elements);
-    }
-    if (holders == 0) return true;
-    if (holders == 1) {
-        (elements ? out.elems : out.attrs) = list_of(ops[holder], elements);
-        (elements ? out.elem_count : out.attr_count) = count_of(ops[holder], elements);
+    // A name not held yet.
+    bool add_name(const char* ns, const char* local, uint32_t tag) {
+        if (names.count >= (1u << 29) || !grow_table() || !names.push(name{ns, local, tag})) return false;
+        uint32_t i = hash(ns, local) & mask;
+        while (slots[i]) i = (i + 1) & mask;
+        slots[i] = static_cast<uint32_t>(names.count);
         return true;
     }
-    if (total > UINT32_MAX / 2) return false;
-    auto* list = static_cast<const pattern**>(quorvel_work_alloc(sizeof(pattern*) * total));
-    if (!list || !c.blocks.push(list)) {
-        quorvel_work_free(list);
+    bool holds_open(const pattern* p) const {
+        for (size_t k = 0; k < opens.count; k++)
+            if (opens.data[k].p == p) return true;
         return false;
     }
-    pattern_set seen;
-    if (!seen.init(total)) return false;
-    uint32_t kept = 0;
-    for (size_t i = 0; i < n; i++) {
-        const pattern* const* from = list_of(ops[i], elements);
-        for (uint32_t k = 0; k < count_of(ops[i], elements); k++) {
-            rng_compile_steps++;
-            if (seen.add(from[k])) list[kept++] = from[k];
-        }
+};
+
+pattern_set* new_set(checker& c);
+
+pattern_set* copy_set(checker& c, const pattern_set* from) {
+    pattern_set* s = new_set(c);
+    if (!s) return nullptr;
+    for (size_t k = 0; k < from->names.count; k++) {
+        rng_compile_steps++;
+        const pattern_set::name& n = from->names.data[k];
+        if (!s->add_name(n.ns, n.local, n.tag)) return nullptr;
     }
-    (elements ? out.elems : out.attrs) = list;
-    (elements ? out.elem_count : out.attr_count) = kept;
-    return true;
+    for (size_t k = 0; k < from->opens.count; k++)
+        if (!s->opens.push(from->opens.data[k])) return nullptr;
+    return s;
 }
+
+// The set for its holder to change: the same one when nobody else holds
+// it, else a copy.
+pattern_set* own(checker& c, pattern_set* s) {
+    if (s->users <= 1) return s;
+    s->users--;
+    return copy_set(c, s);
+}
+
+void let_go(pattern_set* s) {
+    if (s && s->users && --s->users == 0) s->release_storage();
+}
+
+// ---- Summaries --------------------------------------------------------------------------
 
 const char* shown(const char* ns, const char* local, char* buffer, size_t size) {
     if (ns[0])
@@ -290,61 +292,99 @@ void report_overlap(checker& c, bool elements, const char* op, const witness& w)
         fail(c, "duplicate %s in %s: both name classes take other names of no namespace", what, op);
 }
 
-// Refuses operands whose attribute (or element) patterns share a name.
-void check_disjoint(checker& c, const summary* ops, size_t n, bool elements, const char* op) {
-    size_t total = 0, holders = 0;
-    for (size_t i = 0; i < n; i++) {
-        total += count_of(ops[i], elements);
-        if (count_of(ops[i], elements)) holders++;
+// The sets of the operands as one, the largest taken over and the others
+// poured into it. With `op` (a group's or interleave's name), patterns of
+// two operands that share a name refuse the grammar. Takes every set.
+pattern_set* merge_sets(checker& c, pattern_set* const* sets, size_t n, bool elements, const char* op) {
+    size_t base = n;
+    for (size_t i = 0; i < n; i++)
+        if (sets[i] && (base == n || sets[i]->size() > sets[base]->size())) base = i;
+    if (base == n) return nullptr;
+    pattern_set* into = own(c, sets[base]);
+    if (!into) {
+        out_of_memory(c);
+        return nullptr;
     }
-    if (holders < 2) return;
-    // Single names meet in a table; the other classes are tried against
-    // every pattern of the other operands.
-    name_table names;
-    quorvel_grow_array<uint32_t> open;  // (operand, position) pairs
-    if (!names.init(total)) return out_of_memory(c);
-    for (uint32_t i = 0; i < n && !c.failed; i++) {
-        const pattern* const* list = list_of(ops[i], elements);
-        for (uint32_t k = 0; k < count_of(ops[i], elements); k++) {
+    for (size_t i = 0; i < n && !c.failed; i++) {
+        pattern_set* from = sets[i];
+        if (!from || i == base) continue;
+        uint32_t tag = ++c.stamp;
+        // Its classes against all that the set holds: every entry there came
+        // with another operand.
+        for (size_t k = 0; op && k < from->opens.count && !c.failed; k++) {
+            rng_name_class own_a, own_b;
+            const rng_name_class* a = class_of(from->opens.data[k].p, &own_a);
+            witness w{};
+            for (size_t m = 0; m < into->names.count && !c.failed; m++) {
+                rng_compile_steps++;
+                const pattern_set::name& e = into->names.data[m];
+                if (rng_name_class_contains(a, e.ns, e.local)) report_overlap(c, elements, op, witness{e.ns, e.local});
+            }
+            for (size_t m = 0; m < into->opens.count && !c.failed; m++)
+                if (classes_overlap(a, class_of(into->opens.data[m].p, &own_b), &w)) report_overlap(c, elements, op, w);
+        }
+        for (size_t k = 0; k < from->names.count && !c.failed; k++) {
             rng_compile_steps++;
-            const pattern* p = list[k];
-            if (p->any_name) {
-                if (!open.push(i) || !open.push(k)) {
-                    out_of_memory(c);
-                    break;
+            const pattern_set::name& e = from->names.data[k];
+            if (op) {
+                for (size_t m = 0; m < into->opens.count && !c.failed; m++) {
+                    rng_compile_steps++;
+                    rng_name_class own_b;
+                    if (into->opens.data[m].tag != tag &&
+                        rng_name_class_contains(class_of(into->opens.data[m].p, &own_b), e.ns, e.local))
+                        report_overlap(c, elements, op, witness{e.ns, e.local});
                 }
+            }
+            if (c.failed) break;
+            if (into->find(e.ns, e.local)) {
+                if (op) report_overlap(c, elements, op, witness{e.ns, e.local});
                 continue;
             }
-            const char* ns = p->ns ? p->ns : "";
-            const char* local = p->name ? p->name : "";
-            if (names.add(ns, local, i) != i) {
-                report_overlap(c, elements, op, witness{ns, local});
-                break;
-            }
+            if (!into->add_name(e.ns, e.local, tag)) out_of_memory(c);
         }
-    }
-    for (size_t m = 0; m + 1 < open.count && !c.failed; m += 2) {
-        uint32_t i = open.data[m];
-        rng_name_class own_a, own_b;
-        const rng_name_class* a = class_of(list_of(ops[i], elements)[open.data[m + 1]], &own_a);
-        for (uint32_t j = 0; j < n && !c.failed; j++) {
-            if (j == i) continue;
-            const pattern* const* list = list_of(ops[j], elements);
-            for (uint32_t k = 0; k < count_of(ops[j], elements); k++) {
-                // Two open classes are compared once, from the earlier operand.
-                if (list[k]->any_name && j < i) continue;
-                witness w{};
-                if (classes_overlap(a, class_of(list[k], &own_b), &w)) {
-                    report_overlap(c, elements, op, w);
-                    break;
-                }
-            }
+        for (size_t k = 0; k < from->opens.count && !c.failed; k++) {
+            rng_compile_steps++;
+            const pattern* p = from->opens.data[k].p;
+            if (!op && into->holds_open(p)) continue;
+            if (!into->opens.push(pattern_set::open{p, tag})) out_of_memory(c);
         }
+        let_go(from);
     }
-    open.release();
+    return into;
 }
 
 summary summarize(checker& c, const pattern* p);
+
+void let_go(const summary& s) {
+    let_go(s.attrs);
+    let_go(s.elems);
+}
+
+bool holds_anything(const summary& s) { return s.attrs || s.elems || s.text || s.bare; }
+
+// The operands' summaries as one. `op`: see merge_sets (elements are
+// checked only for an interleave).
+summary merge(checker& c, quorvel_grow_array<summary>& ops, const char* op, bool interleave) {
+    summary out;
+    if (ops.count == 1) return ops.data[0];
+    int with_text = 0;
+    for (size_t i = 0; i < ops.count; i++) {
+        with_text += ops.data[i].text ? 1 : 0;
+        if (!out.bare) out.bare = ops.data[i].bare;
+    }
+    out.text = with_text > 0;
+    if (op && interleave && with_text > 1) fail(c, "text in two branches of %s", op);
+    quorvel_grow_array<pattern_set*> sets;
+    for (size_t i = 0; i < ops.count; i++)
+        if (!sets.push(ops.data[i].attrs)) out_of_memory(c);
+    if (!c.failed) out.attrs = merge_sets(c, sets.data, sets.count, false, op);
+    sets.count = 0;
+    for (size_t i = 0; i < ops.count; i++)
+        if (!sets.push(ops.data[i].elems)) out_of_memory(c);
+    if (!c.failed) out.elems = merge_sets(c, sets.data, sets.count, true, interleave ? op : nullptr);
+    sets.release();
+    return out;
+}
 
 // A chain of patterns that stand one after the other (group, interleave,
 // the content of an element or attribute), checked and summed up.
@@ -355,41 +395,21 @@ summary summarize_operands(checker& c, const pattern* chain, uint32_t kind, bool
     for (const pattern* p = chain; p && !c.failed; p = p->next) {
         summary s = summarize(c, p);
         if (s.not_allowed) {
+            for (size_t i = 0; i < ops.count; i++) let_go(ops.data[i]);
             ops.release();
             out.not_allowed = true;
             return out;
         }
-        if ((s.attr_count || s.elem_count || s.text || s.bare) && !ops.push(s)) out_of_memory(c);
+        if (holds_anything(s) && !ops.push(s)) out_of_memory(c);
     }
     if (mixed && !c.failed) {
         summary text;
         text.text = true;
         if (!ops.push(text)) out_of_memory(c);
     }
-    if (c.failed || ops.count == 0) {
-        ops.release();
-        return out;
-    }
-    if (ops.count == 1) {
-        out = ops.data[0];
-        ops.release();
-        return out;
-    }
-    bool interleave = kind == kRngInterleave;
-    const char* op = interleave ? (mixed ? "mixed" : "interleave") : "group";
-    check_disjoint(c, ops.data, ops.count, false, op);
-    if (interleave && !c.failed) {
-        check_disjoint(c, ops.data, ops.count, true, op);
-        int with_text = 0;
-        for (size_t i = 0; i < ops.count; i++) with_text += ops.data[i].text ? 1 : 0;
-        if (with_text > 1 && !c.failed) fail(c, "text in two branches of %s", op);
-    }
-    if (!c.failed && (!merge_lists(c, ops.data, ops.count, false, out) ||
-                      !merge_lists(c, ops.data, ops.count, true, out)))
-        out_of_memory(c);
-    for (size_t i = 0; i < ops.count; i++) {
-        out.text = out.text || ops.data[i].text;
-        if (!out.bare) out.bare = ops.data[i].bare;
+    if (!c.failed && ops.count) {
+        bool interleave = kind == kRngInterleave;
+        out = merge(c, ops, interleave ? (mixed ? "mixed" : "interleave") : "group", interleave);
     }
     ops.release();
     return out;
@@ -403,40 +423,38 @@ summary summarize_choice(checker& c, const pattern* chain) {
         summary s = summarize(c, p);
         if (s.not_allowed) continue;  // an alternative that cannot match is dropped
         any = true;
-        if ((s.attr_count || s.elem_count || s.text || s.bare) && !ops.push(s)) out_of_memory(c);
+        if (holds_anything(s) && !ops.push(s)) out_of_memory(c);
     }
     if (chain && !any) out.not_allowed = true;
-    if (!c.failed && ops.count == 1) out = ops.data[0];
-    if (!c.failed && ops.count > 1) {
-        if (!merge_lists(c, ops.data, ops.count, false, out) || !merge_lists(c, ops.data, ops.count, true, out))
-            out_of_memory(c);
-        for (size_t i = 0; i < ops.count; i++) {
-            out.text = out.text || ops.data[i].text;
-            if (!out.bare) out.bare = ops.data[i].bare;
-        }
-    }
+    if (!c.failed && ops.count) out = merge(c, ops, nullptr, false);
     ops.release();
     return out;
 }
 
-// Single patterns: one-element lists live with the pattern's summary.
-summary one_pattern(checker& c, const pattern* p, bool element) {
-    summary out;
-    auto* list = static_cast<const pattern**>(quorvel_work_alloc(sizeof(pattern*)));
-    if (!list || !c.blocks.push(list)) {
-        quorvel_work_free(list);
+pattern_set* new_set(checker& c) {
+    auto* s = static_cast<pattern_set*>(quorvel_work_calloc(sizeof(pattern_set)));
+    if (!s) return nullptr;
+    new (s) pattern_set();
+    if (!c.sets.push(s)) {
+        quorvel_work_free(s);
+        return nullptr;
+    }
+    return s;
+}
+
+// A set of one pattern.
+pattern_set* one_pattern(checker& c, const pattern* p) {
+    pattern_set* s = new_set(c);
+    bool ok = s != nullptr;
+    if (ok && p->any_name)
+        ok = s->opens.push(pattern_set::open{p, 0});
+    else if (ok)
+        ok = s->add_name(p->ns ? p->ns : "", p->name ? p->name : "", 0);
+    if (!ok) {
         out_of_memory(c);
-        return out;
+        return nullptr;
     }
-    list[0] = p;
-    if (element) {
-        out.elems = list;
-        out.elem_count = 1;
-    } else {
-        out.attrs = list;
-        out.attr_count = 1;
-    }
-    return out;
+    return s;
 }
 
 summary summarize_node(checker& c, const pattern* p) {
@@ -447,14 +465,17 @@ summary summarize_node(checker& c, const pattern* p) {
         case kRngText: out.text = true; return out;
         case kRngElement:
             if (!c.elements.push(p)) out_of_memory(c);
-            return one_pattern(c, p, true);
+            out.elems = one_pattern(c, p);
+            return out;
         case kRngAttribute: {
             // Its value is notAllowed or not; nothing else in it counts.
-            if (summarize_operands(c, p->first_child, kRngGroup).not_allowed) {
+            summary value = summarize_operands(c, p->first_child, kRngGroup);
+            let_go(value);
+            if (value.not_allowed) {
                 out.not_allowed = true;
                 return out;
             }
-            out = one_pattern(c, p, false);
+            out.attrs = one_pattern(c, p);
             if (open_name(p)) out.bare = p;
             return out;
         }
@@ -470,9 +491,12 @@ summary summarize_node(checker& c, const pattern* p) {
             // optional and zeroOrMore stand for a choice with empty.
             if (out.not_allowed && p->kind != kRngOneOrMore) out = summary{};
             return out;
-        case kRngList:
-            out.not_allowed = summarize_operands(c, p->first_child, kRngGroup).not_allowed;
+        case kRngList: {
+            summary items = summarize_operands(c, p->first_child, kRngGroup);
+            let_go(items);
+            out.not_allowed = items.not_allowed;
             return out;
+        }
         case kRngRef: {
             const quorvel_rng_define* d = p->target;
             if (d && d->mark > 0 && static_cast<size_t>(d->mark) <= c.memo_count) return c.memo[d->mark - 1];
@@ -491,24 +515,42 @@ summary summarize(checker& c, const pattern* p) {
     return s;
 }
 
+// Counts the refs of a chain by the definitions they lead to (marks set).
+void count_refs(const pattern* chain, uint32_t* refs, size_t count) {
+    for (const pattern* p = chain; p; p = p->next) {
+        rng_compile_steps++;
+        if (p->kind == kRngRef) {
+            const quorvel_rng_define* d = p->target;
+            if (d && d->mark > 0 && static_cast<size_t>(d->mark) <= count) refs[d->mark - 1]++;
+        }
+        count_refs(p->first_child, refs, count);
+    }
+}
+
 }  // namespace
 
 int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* order, size_t count, char* err) {
     checker c;
     c.err = err;
-    int ok = 1;
     c.memo = static_cast<summary*>(quorvel_work_calloc(sizeof(summary) * (count ? count : 1)));
-    if (!c.memo) {
-        std::snprintf(err, kRngErrorSize, "out of memory");
-        return 0;
+    auto* refs = static_cast<uint32_t*>(quorvel_work_calloc(sizeof(uint32_t) * (count ? count : 1)));
+    if (!c.memo || !refs) out_of_memory(c);
+    // How many refs lead to each definition: that many holders share what
+    // it holds.
+    for (size_t i = 0; i < count; i++) order[i]->mark = static_cast<int32_t>(i + 1);
+    if (!c.failed) {
+        count_refs(g->start, refs, count);
+        for (size_t i = 0; i < count; i++) count_refs(order[i]->pattern, refs, count);
     }
     // Definitions, each after those it refers to outside elements.
     for (size_t i = 0; i < count && !c.failed; i++) {
         quorvel_rng_define* d = order[i];
         c.where_kind = "define";
         c.where_name = d->name;
-        c.memo[i] = d->pattern ? summarize_operands(c, d->pattern, kRngGroup) : summary{};
-        d->mark = static_cast<int32_t>(i + 1);
+        summary s = d->pattern ? summarize_operands(c, d->pattern, kRngGroup) : summary{};
+        for (pattern_set* set : {s.attrs, s.elems})
+            if (set && refs[i] > 1) set->users += refs[i] - 1;
+        c.memo[i] = s;
         c.memo_count = i + 1;
     }
     c.where_kind = "start";
@@ -524,12 +566,17 @@ int rng_check_restrictions(quorvel_rng_grammar* g, quorvel_rng_define* const* or
         c.where_element = e;
         summary s = summarize_operands(c, e->first_child, kRngGroup);
         if (s.bare && !c.failed) fail(c, "attribute with anyName or nsName outside oneOrMore or zeroOrMore");
+        let_go(s);
     }
-    if (c.failed) ok = 0;
     for (size_t i = 0; i < count; i++) order[i]->mark = 0;
-    for (size_t i = 0; i < c.blocks.count; i++) quorvel_work_free(c.blocks.data[i]);
-    c.blocks.release();
+    for (size_t i = 0; i < c.sets.count; i++) {
+        c.sets.data[i]->release_storage();
+        c.sets.data[i]->~pattern_set();
+        quorvel_work_free(c.sets.data[i]);
+    }
+    c.sets.release();
     c.elements.release();
     quorvel_work_free(c.memo);
-    return ok;
+    quorvel_work_free(refs);
+    return c.failed ? 0 : 1;
 }

@@ -39,6 +39,14 @@ TEST(RngRestrictions, Verdicts) {
         {"one define referenced twice in a group", grammar("<element name='e'><ref name='p'/><ref name='p'/></element>", "<define name='p'><attribute name='a'/></define>"), "element e: duplicate attribute \"a\" in group"},
         {"one define referenced twice in a choice", grammar("<element name='e'><choice><ref name='p'/><ref name='p'/></choice></element>", "<define name='p'><attribute name='a'/></define>"), ""},
         {"the same attribute in two elements", grammar("<element name='e'><ref name='p'/><element name='f'><ref name='p'/></element></element>", "<define name='p'><attribute name='a'/></define>"), ""},
+        {"one definition in the groups of two elements",
+         grammar("<element name='r'><element name='x'><ref name='p'/><attribute name='b'/></element><element name='y'><ref name='q'/><attribute name='b'/></element><element name='z'><ref name='p'/><attribute name='b'/></element></element>",
+                 "<define name='p'><attribute name='a'/></define><define name='q'><ref name='p'/></define>"),
+         ""},
+        {"one definition in two groups, the second clashing",
+         grammar("<element name='r'><element name='x'><ref name='p'/><attribute name='b'/></element><element name='y'><ref name='p'/><attribute name='a'/></element></element>",
+                 "<define name='p'><attribute name='a'/></define>"),
+         "element y: duplicate attribute \"a\" in group"},
         {"in interleave", element("e", "<interleave><attribute name='a'/><optional><attribute name='a'/></optional></interleave>"), "element e: duplicate attribute \"a\" in interleave"},
         {"interleave of other names", element("e", "<interleave><attribute name='a'/><attribute name='b'/></interleave>"), ""},
         {"attributes in choice", element("e", "<choice><attribute name='a'/><attribute name='a'/></choice>"), ""},
@@ -128,6 +136,29 @@ uint64_t steps_for_definitions(int n) {
     uint64_t steps = rng_compile_steps;
     quorvel_rng_free(rng);
     return steps;
+}
+
+// A chain of definitions, each a group of an attribute and a ref to the
+// next: each level adds its attribute to what the next one holds.
+uint64_t steps_for_chain(int n) {
+    std::string defines;
+    for (int i = 0; i < n; i++)
+        defines += "<define name='d" + std::to_string(i) + "'><group><optional><attribute name='a" + std::to_string(i) +
+                   "'/></optional><ref name='d" + std::to_string(i + 1) + "'/></group></define>";
+    defines += "<define name='d" + std::to_string(n) + "'><empty/></define>";
+    std::string schema = grammar("<element name='e'><ref name='d0'/></element>", defines);
+    rng_compile_steps = 0;
+    quorvel_rng* rng = rngtest::load(schema);
+    uint64_t steps = rng_compile_steps;
+    quorvel_rng_free(rng);
+    return steps;
+}
+
+TEST(RngRestrictions, CheckOfNestedGroupsGrowsLinearly) {
+    uint64_t n = steps_for_chain(4000);
+    uint64_t twice = steps_for_chain(8000);
+    ASSERT_GT(n, 4000u);
+    EXPECT_LE(twice, n * 5 / 2) << n << " steps for 4000 levels, " << twice << " for 8000";
 }
 
 // Each attribute and element is weighed against the others through one
