@@ -15,8 +15,11 @@
 // element patterns it holds outside elements, whether it holds text), in
 // an order that finishes a definition before those that refer to it, so
 // that refs cost one look-up however deep their chains go. Each group or
-// interleave is then checked once, in time that grows with the patterns
-// its operands hold.
+// interleave is then checked once: the largest of its operands' sets takes
+// in the others' single names through its table, so the work grows with
+// the smaller operands (a class other than one name is tried against all
+// that the other operands hold). A set is copied only when several refs
+// share it, which their expansion in place would have done anyway.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
