@@ -650,6 +650,46 @@ int xsd_check_deterministic(quorvel_xsd* xsd);
 // is not compared (1).
 int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
                            const char* base_tns);
+// ---- Attribute wildcards of complex types (attr_wildcards.cpp)
+
+// An attribute wildcard: a namespace list ("##any", or namespaces with
+// ##local for none; "" admits none; NULL: no wildcard), a notNamespace
+// list, a resolved notQName list (NULL for none) and its processContents.
+// The strings are in working memory.
+struct xsd_attr_wild {
+    char* ns;
+    char* not_ns;
+    char* not_qname;
+    int32_t process;
+};
+enum : int { XSD_WILD_OK = 0, XSD_WILD_NO_MEMORY = -1, XSD_WILD_NOT_EXPRESSIBLE = -2 };
+void xsd_attr_wild_clear(xsd_attr_wild* w);
+// The wildcard of holder (a complex type, its extension or restriction, or
+// an attribute group): its anyAttribute and the wildcards of the attribute
+// groups it uses (and of extra_group, when given), intersected; out->ns
+// stays NULL without any. XSD_WILD_NOT_EXPRESSIBLE when a version 1.0
+// schema cannot write the intersection.
+int xsd_complete_attr_wildcard(const quorvel_xsd* x, quorvel_element* holder, quorvel_element* extra_group,
+                               xsd_attr_wild* out);
+// into becomes the union of into and base (an extension's wildcard and its
+// base's), keeping into's processContents when it has a wildcard.
+int xsd_attr_wild_unite(const quorvel_xsd* x, xsd_attr_wild* into, const xsd_attr_wild* base);
+// The wildcard a complex type's instances see: its complete wildcard, for
+// an extension united with the base type's.
+int xsd_type_attr_wildcard(const quorvel_xsd* x, quorvel_element* type, xsd_attr_wild* out, int depth = 0);
+// 1 when every name derived admits, base admits; 0 when not; -1 when memory
+// ran out.
+int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base);
+// Whether the wildcard admits namespace ns ("" or NULL none).
+bool xsd_attr_wild_admits_ns(const xsd_attr_wild* w, const char* ns);
+// processContents of an anyAttribute or any element.
+int32_t xsd_attr_wild_process(quorvel_element* any_attribute);
+// The attribute group an attributeGroup reference names, or NULL.
+quorvel_element* xsd_attribute_group_named(const quorvel_xsd* x, quorvel_element* ref);
+// notQName resolved against the bindings in scope at the wildcard e:
+// "{uri}local" entries and the keywords (compile.cpp).
+char* xsd_resolve_not_qname(quorvel_element* e, const char* list);
+
 // ---- Components, references and identity-constraint paths (check_components.cpp)
 
 // Over every document of the compilation (xsd->docs, xsd->decls): one name
