@@ -537,6 +537,11 @@ const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i);
 // steps up chains of derivations and of substitution group heads. Tests read
 // it to check that such costs grow with the schema, not with its square.
 extern thread_local uint64_t xsd_work_steps;
+// Set when a helper that answers yes or no during a validation (is this a
+// member of that substitution group, does the pattern match) lost an
+// allocation: its answer then means nothing, and the validation ends as
+// out of memory, never with a verdict. The validation clears it first.
+extern thread_local bool xsd_lost_memory;
 
 // Kinds of records in the name index.
 enum xsd_named_kind : int32_t {
@@ -811,8 +816,9 @@ const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* automaton, 
 // "" for none); `unit` is the schema's target namespace.
 bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, const char* ns, const char* unit);
 // Whether the element named local (namespace ns) is in the substitution
-// group headed by head (up a chain of any length).
-bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+// group headed by head (up a chain of any length): 1 yes, 0 no, -1 when
+// memory ran out on the climb (xsd_lost_memory is then set).
+int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
 
 // ---- Wildcards: exclusions and processContents (content.cpp)
 
