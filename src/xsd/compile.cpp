@@ -1172,6 +1172,10 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 w.has_rows = true;
                 if (b && local_is(d, "restriction") && std::strncmp(b, "xs:", 3) != 0)
                     replace(&rec->restriction_base, dup(b));
+                // An extension of a complex type keeps its base's attributes
+                // and wildcard, joined once every type is read (a simple
+                // base has none to give).
+                if (b && local_is(d, "extension") && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
                 if (!w.any.ns && any_attr_wild(c, d, &w.any) && !w.unit_ns) w.unit_ns = unit_tns(d);
                 w.holder = d;
             }
@@ -2095,6 +2099,12 @@ void derivation_fixup(compiler* c) {
             if (!t->base) continue;
             const char* base_ns = t->derived_from_ns ? t->derived_from_ns : t->target_namespace;
             xsd_cm_node* base = xsd_find_complex_type(x, t->base, base_ns);
+            if (!base && t->simple_content) {
+                // The simple content extends a simple type.
+                replace(&t->base, nullptr);
+                changed = true;
+                continue;
+            }
             if (!base || base->base) continue;
             xsd_cm_node* copy = nullptr;
             if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
@@ -2146,12 +2156,19 @@ void derivation_fixup(compiler* c) {
                         own->any_attribute_not_qname = mine.not_qname;
                         own->any_attribute_process = mine.process;
                     }
-                } else if (bs->rows) {
+                } else if (bs->rows || bs->any_attribute) {
                     auto* set = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
                     if (set) {
                         set->type_name = dup(t->name);
                         set->target_namespace = dup(t->target_namespace);
                         set->rows = xsd_copy_attr_rows(bs->rows);
+                        attr_wild mine{}, base_wild{bs->any_attribute, bs->any_attribute_not_namespace,
+                                                    bs->any_attribute_not_qname, bs->any_attribute_process};
+                        unite_base_wildcard(c, &mine, &base_wild, t->name);
+                        set->any_attribute = mine.ns;
+                        set->any_attribute_not_namespace = mine.not_ns;
+                        set->any_attribute_not_qname = mine.not_qname;
+                        set->any_attribute_process = mine.process;
                         set->next = x->type_attrs;
                         x->type_attrs = set;
                     }

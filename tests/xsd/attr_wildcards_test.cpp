@@ -95,6 +95,21 @@ TEST(XsdAttributeWildcards, InstancesSeeTheCompleteWildcard) {
                      "<xs:extension base='t:base'><xs:attributeGroup ref='t:g2'/></xs:extension></xs:complexContent>"
                      "</xs:complexType><xs:complexType name='base'><xs:attributeGroup ref='t:g1'/></xs:complexType>"),
          {"urn:a", "urn:b"}, {"urn:c"}},
+        {"a simple content extension unites its wildcard with its base's",
+         with_groups({"namespace='urn:a'", "namespace='urn:b'"},
+                     "<xs:complexType name='base'><xs:simpleContent><xs:extension base='xs:string'>"
+                     "<xs:attributeGroup ref='t:g1'/></xs:extension></xs:simpleContent></xs:complexType>"
+                     "<xs:element name='e'><xs:complexType><xs:simpleContent><xs:extension base='t:base'>"
+                     "<xs:attributeGroup ref='t:g2'/></xs:extension></xs:simpleContent></xs:complexType>"
+                     "</xs:element>"),
+         {"urn:a", "urn:b"}, {"urn:c", ""}},
+        {"a simple content extension of a base read later, without a wildcard of its own",
+         with_groups({"namespace='urn:a'"},
+                     "<xs:element name='e'><xs:complexType><xs:simpleContent><xs:extension base='t:base'/>"
+                     "</xs:simpleContent></xs:complexType></xs:element>"
+                     "<xs:complexType name='base'><xs:simpleContent><xs:extension base='xs:string'>"
+                     "<xs:attributeGroup ref='t:g1'/></xs:extension></xs:simpleContent></xs:complexType>"),
+         {"urn:a"}, {"urn:b"}},
         {"notNamespace lists intersected (1.1)",
          with_groups({"notNamespace='urn:a'", "notNamespace='urn:b'"}, element_of(two), true), {"urn:c", ""},
          {"urn:a", "urn:b"}},
@@ -109,6 +124,23 @@ TEST(XsdAttributeWildcards, InstancesSeeTheCompleteWildcard) {
         for (const char* ns : c.admitted) EXPECT_EQ(validate(x.get(), instance(ns)), 1) << "'" << ns << "'";
         for (const char* ns : c.refused) EXPECT_EQ(validate(x.get(), instance(ns)), 0) << "'" << ns << "'";
     }
+}
+
+// An extension of simple content keeps the attributes its base declares.
+TEST(XsdAttributeWildcards, SimpleContentExtensionKeepsTheBaseAttributes) {
+    int status = 99;
+    xsdtest::handle x = xsdtest::compile(
+        with_groups({}, "<xs:element name='e' type='t:mid'/>"
+                        "<xs:complexType name='mid'><xs:simpleContent><xs:extension base='t:base'>"
+                        "<xs:attribute name='y'/></xs:extension></xs:simpleContent></xs:complexType>"
+                        "<xs:complexType name='base'><xs:simpleContent><xs:extension base='xs:int'>"
+                        "<xs:attribute name='x' use='required'/></xs:extension></xs:simpleContent></xs:complexType>"),
+        &status);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+    EXPECT_EQ(validate(x.get(), "<t:e xmlns:t='urn:t' x='1' y='2'>5</t:e>"), 1);
+    EXPECT_EQ(validate(x.get(), "<t:e xmlns:t='urn:t' y='2'>5</t:e>"), 0);  // x is required
+    EXPECT_EQ(validate(x.get(), "<t:e xmlns:t='urn:t' x='1' z='2'>5</t:e>"), 0);
+    EXPECT_EQ(validate(x.get(), "<t:e xmlns:t='urn:t' x='1'>five</t:e>"), 0);
 }
 
 // Names excluded by either group stay excluded; processContents is the
