@@ -1710,8 +1710,13 @@ bool effective_uses(const ctx* c, quorvel_element* type, quorvel_grow_array<ause
 // that the base requires, fixed values kept, types derived from the
 // base's; the wildcard no wider than the base's. what names the holder in
 // messages ("complex type", "attribute group").
+int wild_strength(const xsd_attr_wild& w) {
+    return w.process == XSD_PROCESS_STRICT ? 2 : w.process == XSD_PROCESS_LAX ? 1 : 0;
+}
+
 int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorvel_grow_array<ause>& own,
-                  const quorvel_grow_array<ause>& inherited, quorvel_element* base_wildcard, quorvel_element* w) {
+                  const quorvel_grow_array<ause>& inherited, const xsd_attr_wild& base_wildcard,
+                  const xsd_attr_wild& w) {
     int result = 0;
     for (size_t i = 0; i < own.count && !result; i++) {
         const ause& u = own.data[i];
@@ -1724,14 +1729,12 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
             continue;
         }
         if (!b) {
-            if (!base_wildcard) {
+            if (!base_wildcard.ns) {
                 result = fail(c, "derivation-ok-restriction: attribute '%.120s' of %s '%.150s' is "
                                  "neither in its base nor admitted by a wildcard of the base", u.local, what,
                               type_label(holder).text);
             } else {
-                int bdoc = doc_of(c, base_wildcard);
-                ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, bdoc));
-                if (!ns_admits(bn, u.ns))
+                if (!xsd_attr_wild_admits_ns(&base_wildcard, u.ns))
                     result = fail(c, "derivation-ok-restriction: attribute '%.120s' of %s '%.150s' is "
                                      "not in the base and its namespace is not admitted by the base's wildcard",
                                   u.local, what, type_label(holder).text);
@@ -1760,13 +1763,14 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
             result = fail(c, "derivation-ok-restriction: the type of attribute '%.120s' of %s '%.150s' "
                              "is not derived from the type the base gives it", u.local, what, type_label(holder).text);
     }
-    if (!result && w && base_wildcard) {
-        ns_constraint rn = wildcard_ns(w, doc_tns(c, doc_of(c, w)));
-        ns_constraint bn = wildcard_ns(base_wildcard, doc_tns(c, doc_of(c, base_wildcard)));
-        if (!ns_subset(rn, bn))
+    if (!result && w.ns && base_wildcard.ns) {
+        int subset = xsd_attr_wild_subset(&w, &base_wildcard);
+        if (subset < 0)
+            result = fail(c, "out of memory while checking the schema");
+        else if (!subset)
             result = fail(c, "derivation-ok-restriction: the attribute wildcard of %s '%.150s' admits "
                              "namespaces the wildcard of its base does not", what, type_label(holder).text);
-        else if (process_strength(w) < process_strength(base_wildcard))
+        else if (wild_strength(w) < wild_strength(base_wildcard))
             result = fail(c, "derivation-ok-restriction: the attribute wildcard of %s '%.150s' has a "
                              "weaker processContents than its base's", what, type_label(holder).text);
     }
@@ -1819,9 +1823,23 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
     quorvel_element* base = q && *q && !builtin_name(d, q, &local) ? lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr)
                                                                     : nullptr;
     quorvel_grow_array<ause> inherited;
-    quorvel_element* base_wildcard = nullptr;
-    if (base && effective_uses(c, base, &inherited, &base_wildcard, 0))
-        result = uses_restrict(c, holder, what, own, inherited, base_wildcard, xsd_find_any_attribute(d));
+    quorvel_element* first_wildcard = nullptr;
+    if (base && effective_uses(c, base, &inherited, &first_wildcard, 0)) {
+        // The complete wildcards: the restriction's own, intersected over
+        // its attribute groups, against the base's as its instances see it.
+        xsd_attr_wild w{}, bw{};
+        int r = xsd_complete_attr_wildcard(c->x, d, nullptr, &w);
+        if (r == XSD_WILD_OK) r = xsd_type_attr_wildcard(c->x, base, &bw);
+        if (r == XSD_WILD_NO_MEMORY)
+            result = fail(c, "out of memory while checking the schema");
+        else if (r == XSD_WILD_NOT_EXPRESSIBLE)
+            result = fail(c, "the attribute wildcards of %s '%.150s' or of its base combine into one a version 1.0 "
+                             "schema cannot express", what, type_label(holder).text);
+        else
+            result = uses_restrict(c, holder, what, own, inherited, bw, w);
+        xsd_attr_wild_clear(&w);
+        xsd_attr_wild_clear(&bw);
+    }
     inherited.release();
     own.release();
     return result;
@@ -1850,10 +1868,20 @@ int check_attribute_group_redefinition(ctx* c, quorvel_element* g) {
     seen.release();
     int result = 0;
     if (ok) {
-        quorvel_element* w = xsd_find_any_attribute(g);
-        quorvel_element* base_wildcard = xsd_find_any_attribute(original);
-        result = uses_restrict(c, g, "attribute group", own, inherited, base_wildcard, w);
-        if (!result && w && !base_wildcard)
+        xsd_attr_wild w{}, base_wildcard{};
+        int r = xsd_complete_attr_wildcard(c->x, g, nullptr, &w);
+        if (r == XSD_WILD_OK) r = xsd_complete_attr_wildcard(c->x, original, nullptr, &base_wildcard);
+        if (r == XSD_WILD_NO_MEMORY)
+            result = fail(c, "out of memory while checking the schema");
+        else if (r == XSD_WILD_NOT_EXPRESSIBLE)
+            result = fail(c, "the attribute wildcards of attribute group '%.150s' have an intersection a version "
+                             "1.0 schema cannot express", name);
+        else
+            result = uses_restrict(c, g, "attribute group", own, inherited, base_wildcard, w);
+        bool widens = w.ns && !base_wildcard.ns;
+        xsd_attr_wild_clear(&w);
+        xsd_attr_wild_clear(&base_wildcard);
+        if (!result && widens)
             result = fail(c, "src-redefine: the redefinition of attribute group '%.150s' does not refer to it and "
                              "has an attribute wildcard the original does not have", name);
         for (size_t i = 0; i < inherited.count && !result; i++) {

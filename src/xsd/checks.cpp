@@ -583,6 +583,7 @@ struct type_index {
 };
 
 int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index* index) {
+    char message_buffer[512];
     const char* root_tns = attr(root, "targetNamespace");
     if (!root_tns) root_tns = "";
     for (quorvel_element* t = xsd_first_child_element(root); t; t = xsd_next_element(t)) {
@@ -614,11 +615,30 @@ int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index
             }
             continue;
         }
-        quorvel_element* w = xsd_find_any_attribute(d);
-        if (!w) continue;
-        quorvel_element* wb = xsd_find_any_attribute(b);
+        // The complete wildcards: a restriction's own, intersected over
+        // its attribute groups; the base's as its instances see it.
+        xsd_attr_wild w{}, wb{};
+        int r = xsd_complete_attr_wildcard(xsd, d, nullptr, &w);
+        if (r == XSD_WILD_OK && w.ns) r = xsd_type_attr_wildcard(xsd, b, &wb);
+        int subset = r == XSD_WILD_OK && w.ns && wb.ns ? xsd_attr_wild_subset(&w, &wb) : 1;
+        bool has_w = w.ns != nullptr, has_wb = wb.ns != nullptr;
+        xsd_attr_wild_clear(&w);
+        xsd_attr_wild_clear(&wb);
+        if (r == XSD_WILD_NO_MEMORY || subset < 0) {
+            xsd_set_error(xsd, "out of memory while checking the schema");
+            return -1;
+        }
+        if (r == XSD_WILD_NOT_EXPRESSIBLE) {
+            snprintf(message_buffer, sizeof message_buffer,
+                     "the attribute wildcards of complex type '%s' or of its base '%s' combine into one a version 1.0 "
+                     "schema cannot express",
+                     attr(t, "name") ? attr(t, "name") : "(anonymous)", local);
+            xsd_set_error(xsd, message_buffer);
+            return -1;
+        }
+        if (!has_w) continue;
         char message[512];
-        if (!wb) {
+        if (!has_wb) {
             snprintf(message, sizeof message,
                      "derivation-ok-restriction-4.1: the complex type definition has an attribute wildcard, but the "
                      "base complex type definition '%s' does not have one",
@@ -626,7 +646,7 @@ int check_derivation_indexed(quorvel_xsd* xsd, quorvel_element* root, type_index
             xsd_set_error(xsd, message);
             return -1;
         }
-        if (!xsd_wildcard_ns_subset(w, root_tns, wb, root_tns)) {
+        if (!subset) {
             snprintf(message, sizeof message,
                      "derivation-ok-restriction-4.1: the attribute wildcard is not a valid subset of the wildcard in "
                      "the base complex type definition '%s'",
@@ -674,7 +694,8 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
     int result = 0;
     for (quorvel_element* k = xsd_first_child_element(root); k; k = xsd_next_element(k)) {
         const char* x = xsd_schema_local_name(k);
-        if (!x || (strcmp(x, "include") && strcmp(x, "redefine") && strcmp(x, "import"))) continue;
+        if (!x || (strcmp(x, "include") && strcmp(x, "redefine") && strcmp(x, "override") && strcmp(x, "import")))
+            continue;
         const char* location = attr(k, "schemaLocation");
         if (!location) continue;
         xsd_error_site(k);
@@ -707,7 +728,29 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
             }
         }
         const char* t2 = attr(r, "targetNamespace");
-        if (strcmp(x, "import") != 0 && non_empty(t2)) {
+        // An override, like an include, takes a document of the same target
+        // namespace or one of none (whose components then take the
+        // overriding document's).
+        if (!strcmp(x, "override") && non_empty(t2) &&
+            (!non_empty(target_namespace) || strcmp(t2, target_namespace) != 0)) {
+            char message[1024];
+            if (!non_empty(target_namespace))
+                snprintf(message, sizeof message,
+                         "src-override: the target namespace '%.160s' of the overridden schema '%.160s' has to be "
+                         "absent, since the overriding schema has no target namespace",
+                         t2, location);
+            else
+                snprintf(message, sizeof message,
+                         "src-override: the target namespace '%.160s' of the overridden schema '%.160s' differs "
+                         "from '%.160s' of the overriding schema",
+                         t2, location, target_namespace);
+            xsd_error_site(k);
+            xsd_set_error(xsd, message);
+            if (doc) quorvel_document_free(doc);
+            result = -1;
+            break;
+        }
+        if (strcmp(x, "import") != 0 && strcmp(x, "override") != 0 && non_empty(t2)) {
             char message[512];
             bool fails = false;
             if (!non_empty(target_namespace)) {
@@ -731,8 +774,12 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
                 break;
             }
         }
+        // A document of no target namespace taken in by an include,
+        // redefine or override has the including document's, and so do the
+        // documents it takes in.
+        const char* nested_tns = !strcmp(x, "import") || non_empty(t2) ? t2 : target_namespace;
         if (loaded_dir) {
-            if (xsd_check_include_tns_pass(xsd, r, t2, loaded_dir, depth + 1) < 0) {
+            if (xsd_check_include_tns_pass(xsd, r, nested_tns, loaded_dir, depth + 1) < 0) {
                 result = -1;
                 break;
             }
@@ -745,7 +792,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
             size_t n = static_cast<size_t>(slash - path);
             memcpy(dir, path, n);
             dir[n] = '\0';
-            if (xsd_check_include_tns_pass(xsd, r, t2, dir, depth + 1) < 0) {
+            if (xsd_check_include_tns_pass(xsd, r, nested_tns, dir, depth + 1) < 0) {
                 xsd_error_site(k);
                 quorvel_document_free(doc);
                 result = -1;

@@ -835,45 +835,35 @@ int32_t process_mode(quorvel_element* e) {
     return XSD_PROCESS_STRICT;
 }
 
-// An attribute wildcard: its namespace list ("##any" when it writes none),
-// processContents and, under version 1.1, its exclusions.
-struct attr_wild {
-    char* ns;
-    int32_t process;
-    char* not_ns;
-    char* not_qname;
-};
+using attr_wild = xsd_attr_wild;
 
-void read_attr_wild(compiler* c, quorvel_element* k, attr_wild* out) {
-    const char* ns = attr(k, "namespace");
-    out->ns = dup(ns ? ns : "##any");
-    out->process = process_mode(k);
-    if (c->x->is_1_1) {
-        out->not_ns = dup_attr(k, "notNamespace");
-        out->not_qname = resolve_not_qname(k, attr(k, "notQName"));
+// The complete attribute wildcard of e (a complex type, its derivation or
+// an attribute group): its anyAttribute intersected with those of the
+// attribute groups it uses and of extra (the default attribute group);
+// false without one. A failure fails the compile.
+bool any_attr_wild(compiler* c, quorvel_element* e, attr_wild* out, quorvel_element* extra = nullptr) {
+    int r = xsd_complete_attr_wildcard(c->x, e, extra, out);
+    if (r == XSD_WILD_NO_MEMORY) {
+        fail(c, "out of memory while compiling the schema");
+    } else if (r == XSD_WILD_NOT_EXPRESSIBLE) {
+        xsd_error_site(e);
+        fail(c, "the attribute wildcards of the attribute groups and the anyAttribute of this %s have an "
+                "intersection a version 1.0 schema cannot express",
+             xsd_schema_local_name(e) ? xsd_schema_local_name(e) : "component");
     }
+    return out->ns != nullptr;
 }
 
-// The attribute wildcard of e, found among its children or, failing that,
-// in the attribute groups it refers to (followed at most 32 deep, which
-// also ends circles); false without one.
-bool any_attr_wild(compiler* c, quorvel_element* e, attr_wild* out, int depth = 0) {
-    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k))
-        if (local_is(k, "anyAttribute")) {
-            read_attr_wild(c, k, out);
-            return true;
-        }
-    if (depth >= 32 || !c->x->decls) return false;
-    for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
-        if (!local_is(k, "attributeGroup")) continue;
-        const char* ns = nullptr;
-        const char* local = nullptr;
-        if (!xsd_resolve_qname(k, attr(k, "ref"), &ns, &local)) continue;
-        quorvel_element* g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, *ns ? ns : nullptr, local);
-        if (!g && *ns) g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, nullptr, local);
-        if (g && g != e && any_attr_wild(c, g, out, depth + 1)) return true;
-    }
-    return false;
+// An extension's wildcard united with its base's into *own; a failure
+// fails the compile.
+void unite_base_wildcard(compiler* c, attr_wild* own, const attr_wild* base, const char* type_name) {
+    int r = xsd_attr_wild_unite(c->x, own, base);
+    if (r == XSD_WILD_NO_MEMORY)
+        fail(c, "out of memory while compiling the schema");
+    else if (r == XSD_WILD_NOT_EXPRESSIBLE)
+        fail(c, "the attribute wildcard of complex type '%.120s' and that of its base have a union a version 1.0 "
+                "schema cannot express",
+             type_name ? type_name : "(anonymous)");
 }
 
 void read_wildcard(compiler* c, quorvel_element* e, xsd_cm_node* n) {
@@ -1029,6 +1019,7 @@ struct ct_work {
     bool has_rows;
     attr_wild any;
     attr_wild inherited;
+    quorvel_element* holder;  // where the type's attributes are written
     char* unit_ns;
     char* inherited_unit;
 };
@@ -1059,11 +1050,9 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
             if (s->type_name && std::strcmp(s->type_name, b) == 0) {
                 rows = xsd_copy_attr_rows(s->rows);
                 if (s->any_attribute && !w->inherited.ns) {
-                    w->inherited.ns = dup(s->any_attribute);
-                    w->inherited.process = s->any_attribute_process;
-                    w->inherited.not_ns = dup(s->any_attribute_not_namespace);
-                    w->inherited.not_qname = dup(s->any_attribute_not_qname);
-                    w->inherited_unit = dup(s->any_attribute_unit_namespace);
+                    attr_wild base_wild{s->any_attribute, s->any_attribute_not_namespace, s->any_attribute_not_qname,
+                                        s->any_attribute_process};
+                    unite_base_wildcard(c, &w->inherited, &base_wild, b);
                 }
                 break;
             }
@@ -1084,6 +1073,7 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
     if (x->is_1_1) capture_assert_children(x, d, rec);
     if (!w->any.ns && !w->unit_ns) w->unit_ns = unit_tns(d);
     if (!w->any.ns) any_attr_wild(c, d, &w->any);
+    w->holder = d;
 }
 
 // The base a complex type names and how it derives from it.
@@ -1123,9 +1113,12 @@ void apply_default_attributes(compiler* c, quorvel_element* ct, ct_work* w) {
     append_rows(&w->rows, row);
     const char* ns = nullptr;
     const char* local = nullptr;
-    if (w->any.ns || !c->x->decls || !xsd_resolve_qname(root, name, &ns, &local)) return;
+    if (!c->x->decls || !xsd_resolve_qname(root, name, &ns, &local)) return;
     quorvel_element* g = xsd_decl_find(c->x->decls, XSD_DECL_ATTRIBUTE_GROUP, *ns ? ns : nullptr, local);
-    if (g && any_attr_wild(c, g, &w->any) && !w->unit_ns) w->unit_ns = unit_tns(g);
+    // The default group counts as one more group the type uses.
+    if (!g) return;
+    xsd_attr_wild_clear(&w->any);
+    if (any_attr_wild(c, w->holder ? w->holder : ct, &w->any, g) && !w->unit_ns) w->unit_ns = unit_tns(g);
 }
 
 xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char* type_name) {
@@ -1179,7 +1172,12 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 w.has_rows = true;
                 if (b && local_is(d, "restriction") && std::strncmp(b, "xs:", 3) != 0)
                     replace(&rec->restriction_base, dup(b));
+                // An extension of a complex type keeps its base's attributes
+                // and wildcard, joined once every type is read (a simple
+                // base has none to give).
+                if (b && local_is(d, "extension") && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
                 if (!w.any.ns && any_attr_wild(c, d, &w.any) && !w.unit_ns) w.unit_ns = unit_tns(d);
+                w.holder = d;
             }
         } else if (local_is(ch, "complexContent")) {
             for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
@@ -1199,6 +1197,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         if (!w.rows) w.rows = capture_attr_rows(c, ct);
         if (!w.unit_ns) w.unit_ns = unit_tns(ct);
         if (!w.any.ns) any_attr_wild(c, ct, &w.any);
+        w.holder = ct;
     }
     if (x->is_1_1) apply_default_attributes(c, ct, &w);
     if (x->is_1_1) {
@@ -1248,6 +1247,11 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
     rec->target_namespace = dup(x->target_namespace);
     rec->next = x->complex_types;
     x->complex_types = rec;
+    // An extension admits what its own wildcard or its base's admits.
+    if (w.inherited.ns) {
+        unite_base_wildcard(c, &w.any, &w.inherited, type_name);
+        xsd_attr_wild_clear(&w.inherited);
+    }
     auto* set = (w.rows || w.any.ns || w.inherited.ns)
                     ? static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)))
                     : nullptr;
@@ -2095,6 +2099,12 @@ void derivation_fixup(compiler* c) {
             if (!t->base) continue;
             const char* base_ns = t->derived_from_ns ? t->derived_from_ns : t->target_namespace;
             xsd_cm_node* base = xsd_find_complex_type(x, t->base, base_ns);
+            if (!base && t->simple_content) {
+                // The simple content extends a simple type.
+                replace(&t->base, nullptr);
+                changed = true;
+                continue;
+            }
             if (!base || base->base) continue;
             xsd_cm_node* copy = nullptr;
             if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
@@ -2135,19 +2145,30 @@ void derivation_fixup(compiler* c) {
                     xsd_attr_row* rows = xsd_copy_attr_rows(bs->rows);
                     append_rows(&rows, own->rows);
                     own->rows = rows;
-                    if (bs->any_attribute && !own->inherited_any_attribute) {
-                        own->inherited_any_attribute = dup(bs->any_attribute);
-                        own->inherited_process = bs->any_attribute_process;
-                        own->inherited_not_namespace = dup(bs->any_attribute_not_namespace);
-                        own->inherited_not_qname = dup(bs->any_attribute_not_qname);
-                        own->inherited_unit_namespace = dup(bs->any_attribute_unit_namespace);
+                    if (bs->any_attribute) {
+                        attr_wild mine{own->any_attribute, own->any_attribute_not_namespace,
+                                       own->any_attribute_not_qname, own->any_attribute_process};
+                        attr_wild base_wild{bs->any_attribute, bs->any_attribute_not_namespace,
+                                            bs->any_attribute_not_qname, bs->any_attribute_process};
+                        unite_base_wildcard(c, &mine, &base_wild, t->name);
+                        own->any_attribute = mine.ns;
+                        own->any_attribute_not_namespace = mine.not_ns;
+                        own->any_attribute_not_qname = mine.not_qname;
+                        own->any_attribute_process = mine.process;
                     }
-                } else if (bs->rows) {
+                } else if (bs->rows || bs->any_attribute) {
                     auto* set = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
                     if (set) {
                         set->type_name = dup(t->name);
                         set->target_namespace = dup(t->target_namespace);
                         set->rows = xsd_copy_attr_rows(bs->rows);
+                        attr_wild mine{}, base_wild{bs->any_attribute, bs->any_attribute_not_namespace,
+                                                    bs->any_attribute_not_qname, bs->any_attribute_process};
+                        unite_base_wildcard(c, &mine, &base_wild, t->name);
+                        set->any_attribute = mine.ns;
+                        set->any_attribute_not_namespace = mine.not_ns;
+                        set->any_attribute_not_qname = mine.not_qname;
+                        set->any_attribute_process = mine.process;
                         set->next = x->type_attrs;
                         x->type_attrs = set;
                     }
@@ -2416,6 +2437,8 @@ bool run_checks(compiler* c, quorvel_element* root) {
 }  // namespace
 
 char* xsd_normalised_path(const char* combined) { return normalise_path(combined); }
+
+char* xsd_resolve_not_qname(quorvel_element* e, const char* list) { return resolve_not_qname(e, list); }
 
 namespace {
 

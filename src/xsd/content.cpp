@@ -503,7 +503,7 @@ const xsd_element_decl* first_declaration_named(const quorvel_xsd* schema, const
 // declaration may name several), unless the head blocks substitution or
 // the member's type derives from the head's type by a method the head (or
 // a type in between) blocks.
-bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns) {
+int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns) {
     const xsd_element_decl* m = xsd_find_global_element(schema, local, ns);
     if (!m || !m->substitution_group) return false;
     // The heads still to climb from, and those met already (a declaration
@@ -536,8 +536,13 @@ bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* lo
     }
     pending.release();
     seen.release();
-    if (!h) return named;
-    if (h->block & kXsdDerivSubstitution) return false;
+    if (!ok) {
+        // A climb cut short knows nothing about the heads it did not reach.
+        xsd_lost_memory = true;
+        return -1;
+    }
+    if (!h) return named ? 1 : 0;
+    if (h->block & kXsdDerivSubstitution) return 0;
     return xsd_type_derives(schema, xsd_decl_type(schema, m), m->target_namespace, xsd_decl_type(schema, h),
                             h->target_namespace, h->block & (kXsdDerivExtension | kXsdDerivRestriction), true) != 0;
 }
@@ -774,7 +779,7 @@ bool xsd_cm_automaton_has_reference(const xsd_cm_automaton* a, const quorvel_xsd
     for (size_t i = a->wildcard_count; i < a->other_count; i++) {
         const xsd_cm_node* p = a->others[i];
         if (xsd_particle_name_matches(p, local, ns, schema->target_namespace)) return true;
-        if (a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns)) return true;
+        if (a->has_substitution && p->name && xsd_substitutes(schema, p->name, local, ns) == 1) return true;
     }
     return false;
 }
@@ -1003,7 +1008,7 @@ bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const
     if (xsd_particle_name_matches(p, local, ns, unit)) return true;
     // Only a reference to a global declaration stands for its substitution
     // group; a local declaration of the same name does not.
-    return a->has_substitution && p->name && p->form == 0 && xsd_substitutes(schema, p->name, local, ns);
+    return a->has_substitution && p->name && p->form == 0 && xsd_substitutes(schema, p->name, local, ns) == 1;
 }
 
 int xsd_cm_run::step(const char* local, const char* ns, const xsd_cm_node** matched) {
@@ -1327,7 +1332,8 @@ void collect_symbols(const quorvel_xsd* schema, const xsd_cm_automaton* a, const
         out.space(ns);
         if (a->has_substitution && p->name && p->form == 0)
             for (const xsd_element_decl* e = schema->elements; e; e = e->next)
-                if (e->substitution_group && e->name && xsd_substitutes(schema, p->name, e->name, e->target_namespace))
+                if (e->substitution_group && e->name &&
+                    xsd_substitutes(schema, p->name, e->name, e->target_namespace) == 1)
                     out.name(e->name, e->target_namespace);
     }
 }

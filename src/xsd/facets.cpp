@@ -142,8 +142,13 @@ const rre_program* pattern_of(const xsd_simple_type* type) {
     rre_program** slot = const_cast<rre_program**>(&type->pattern_program);
     rre_program* program = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
     if (program) return program;
+    const size_t failures = quorvel_hooked_alloc_failures();
     rre_program* made = rre_compile(type->pattern);
-    if (!made) return nullptr;
+    if (!made) {
+        // A pattern the compile accepted fails here only for want of memory.
+        if (quorvel_hooked_alloc_failures() != failures) xsd_lost_memory = true;
+        return nullptr;
+    }
     rre_program* expected = nullptr;
     if (__atomic_compare_exchange_n(slot, &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return made;
     rre_free(made);

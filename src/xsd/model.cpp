@@ -716,6 +716,7 @@ bool xsd_name_index_build(quorvel_xsd* xsd) {
 }
 
 thread_local uint64_t xsd_work_steps = 0;
+thread_local bool xsd_lost_memory = false;
 
 bool xsd_named(const quorvel_xsd* xsd, int32_t kind, const char* name, const void* const** records, size_t* count) {
     xsd_work_steps++;

@@ -156,10 +156,14 @@ int rre_match(const rre_program* prog, const char* value, size_t length) {
     xre_matcher** slot = const_cast<xre_matcher**>(&prog->spare);
     xre_matcher* m = __atomic_exchange_n(slot, nullptr, __ATOMIC_ACQUIRE);
     if (!m) m = xre_matcher_new(prog->code);
-    if (!m) return 0;
+    if (!m) {
+        xsd_lost_memory = true;
+        return 0;
+    }
     int64_t groups[2];
-    xre_status status;
+    xre_status status = XRE_OK;
     int r = xre_search(m, value ? value : "", length, 0, groups, &status);
+    if (r < 0 && status == XRE_NO_MEMORY) xsd_lost_memory = true;
     xre_matcher* empty = nullptr;
     if (!__atomic_compare_exchange_n(slot, &empty, m, false, __ATOMIC_RELEASE, __ATOMIC_RELAXED))
         xre_matcher_free(m);

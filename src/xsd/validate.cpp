@@ -2106,6 +2106,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     // Any allocation that fails on the way fails the call: a phase cut
     // short by memory must never read as a valid document.
     const size_t failures = quorvel_hooked_alloc_failures();
+    xsd_lost_memory = false;
     c.track_types = schema->identity_constraints != nullptr;
     if (c.track_types) collect_ic_names(c);
     // Assertions compare the values of any node by its type: every node's
@@ -2161,7 +2162,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
         if (!c.oom) run_identity_constraints(c, root);
         result = list->count == 0 ? 1 : 0;
     }
-    if (c.oom || quorvel_hooked_alloc_failures() != failures) {
+    if (c.oom || xsd_lost_memory || quorvel_hooked_alloc_failures() != failures) {
         result = -1;
         xsd_error_list_append(list, "validation stopped: out of memory");
     }

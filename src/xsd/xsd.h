@@ -537,6 +537,11 @@ const char* xsd_error_list_at(quorvel_xsd_error_list* list, uint64_t i);
 // steps up chains of derivations and of substitution group heads. Tests read
 // it to check that such costs grow with the schema, not with its square.
 extern thread_local uint64_t xsd_work_steps;
+// Set when a helper that answers yes or no during a validation (is this a
+// member of that substitution group, does the pattern match) lost an
+// allocation: its answer then means nothing, and the validation ends as
+// out of memory, never with a verdict. The validation clears it first.
+extern thread_local bool xsd_lost_memory;
 
 // Kinds of records in the name index.
 enum xsd_named_kind : int32_t {
@@ -650,6 +655,46 @@ int xsd_check_deterministic(quorvel_xsd* xsd);
 // is not compared (1).
 int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
                            const char* base_tns);
+// ---- Attribute wildcards of complex types (attr_wildcards.cpp)
+
+// An attribute wildcard: a namespace list ("##any", or namespaces with
+// ##local for none; "" admits none; NULL: no wildcard), a notNamespace
+// list, a resolved notQName list (NULL for none) and its processContents.
+// The strings are in working memory.
+struct xsd_attr_wild {
+    char* ns;
+    char* not_ns;
+    char* not_qname;
+    int32_t process;
+};
+enum : int { XSD_WILD_OK = 0, XSD_WILD_NO_MEMORY = -1, XSD_WILD_NOT_EXPRESSIBLE = -2 };
+void xsd_attr_wild_clear(xsd_attr_wild* w);
+// The wildcard of holder (a complex type, its extension or restriction, or
+// an attribute group): its anyAttribute and the wildcards of the attribute
+// groups it uses (and of extra_group, when given), intersected; out->ns
+// stays NULL without any. XSD_WILD_NOT_EXPRESSIBLE when a version 1.0
+// schema cannot write the intersection.
+int xsd_complete_attr_wildcard(const quorvel_xsd* x, quorvel_element* holder, quorvel_element* extra_group,
+                               xsd_attr_wild* out);
+// into becomes the union of into and base (an extension's wildcard and its
+// base's), keeping into's processContents when it has a wildcard.
+int xsd_attr_wild_unite(const quorvel_xsd* x, xsd_attr_wild* into, const xsd_attr_wild* base);
+// The wildcard a complex type's instances see: its complete wildcard, for
+// an extension united with the base type's.
+int xsd_type_attr_wildcard(const quorvel_xsd* x, quorvel_element* type, xsd_attr_wild* out, int depth = 0);
+// 1 when every name derived admits, base admits; 0 when not; -1 when memory
+// ran out.
+int xsd_attr_wild_subset(const xsd_attr_wild* derived, const xsd_attr_wild* base);
+// Whether the wildcard admits namespace ns ("" or NULL none).
+bool xsd_attr_wild_admits_ns(const xsd_attr_wild* w, const char* ns);
+// processContents of an anyAttribute or any element.
+int32_t xsd_attr_wild_process(quorvel_element* any_attribute);
+// The attribute group an attributeGroup reference names, or NULL.
+quorvel_element* xsd_attribute_group_named(const quorvel_xsd* x, quorvel_element* ref);
+// notQName resolved against the bindings in scope at the wildcard e:
+// "{uri}local" entries and the keywords (compile.cpp).
+char* xsd_resolve_not_qname(quorvel_element* e, const char* list);
+
 // ---- Components, references and identity-constraint paths (check_components.cpp)
 
 // Over every document of the compilation (xsd->docs, xsd->decls): one name
@@ -771,8 +816,9 @@ const xsd_cm_node* xsd_cm_automaton_local_at(const xsd_cm_automaton* automaton, 
 // "" for none); `unit` is the schema's target namespace.
 bool xsd_particle_name_matches(const xsd_cm_node* particle, const char* local, const char* ns, const char* unit);
 // Whether the element named local (namespace ns) is in the substitution
-// group headed by head (up a chain of any length).
-bool xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
+// group headed by head (up a chain of any length): 1 yes, 0 no, -1 when
+// memory ran out on the climb (xsd_lost_memory is then set).
+int xsd_substitutes(const quorvel_xsd* schema, const char* head, const char* local, const char* ns);
 
 // ---- Wildcards: exclusions and processContents (content.cpp)
 

@@ -257,6 +257,12 @@ char* xslt_strdup(const char* s) {
     return copy;
 }
 
+char* xslt_own_text(char* s) {
+    char* copy = xslt_strdup(s);
+    std::free(s);
+    return copy;
+}
+
 const quorvel_xpath_variable_set* xslt_variables_in_scope(quorvel_xslt_transform* t) {
     if (t->vars_dirty && !rebuild_view(t)) return nullptr;
     return t->var_set;

@@ -479,7 +479,11 @@ void xslt_write_message(const char* text) {
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // The whole content runs (xsl:value-of, xsl:sequence, ...), or the select.
     char* s = xslt_instruction_text(t, instr, node);
-    if (!s && t->failed) return -1;
+    // A message is written whole or the run fails.
+    if (!s) {
+        if (!t->failed) xslt_fail(t, "out of memory making a message");
+        return -1;
+    }
     xslt_write_message(s);
     if (instr->terminate) {
         // The run ends as a failure that carries the message: its partial
@@ -487,7 +491,7 @@ int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, q
         xslt_fail(t, "xsl:message terminated the transform: %s", s ? s : "");
         t->terminated = 1;
     }
-    std::free(s);
+    xslt_free(s);
     return instr->terminate ? -1 : 0;
 }
 

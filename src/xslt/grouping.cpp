@@ -357,7 +357,8 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
                                                     : xslt_capture_sequence(t, k->content, g.items[0]);
                 if (r) {
                     char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
-                    v.text = text ? strdup(text) : k->select ? nullptr : value_of_string(t, r);
+                    // In the run's own memory, as the keys of other sorts.
+                    v.text = text ? xslt_strdup(text) : k->select ? nullptr : xslt_own_text(value_of_string(t, r));
                     if (text) quorvel_free_string(text);
                     if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
                     quorvel_xpath_result_free(r);
@@ -367,8 +368,11 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
                     ok = false;
                 }
             } else {
-                v.text = string_value_deep(g.items[0]);
-                if (!v.text) ok = false;
+                v.text = xslt_own_text(string_value_deep(g.items[0]));
+                if (!v.text) {
+                    if (!t->failed) xslt_fail(t, "out of memory reading a sort key");
+                    ok = false;
+                }
             }
             if (settings[s].numeric) {
                 const char* text = v.text ? v.text : "";
@@ -412,7 +416,7 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
         }
     }
     if (keys)
-        for (size_t i = 0; i < n * spec_count; i++) std::free(keys[i].text);
+        for (size_t i = 0; i < n * spec_count; i++) xslt_free(keys[i].text);
     quorvel_work_free(keys);
     quorvel_work_free(order);
     quorvel_work_free(copy);

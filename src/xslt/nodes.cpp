@@ -232,11 +232,20 @@ char* join_items(quorvel_xslt_transform* t, const quorvel_xpath_result* r, const
     return out.take();
 }
 
+char* instruction_text_made(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node);
+
 // The string an instruction with select or content stands for: the select's
 // items joined by the separator (a space unless given; a version 1
 // stylesheet without separator takes the first node), else the content's
-// text. NULL on failure (the run has failed then, or memory ran out).
+// text. NULL on failure (the run has failed then, or memory ran out). In
+// the run's own memory (free with xslt_free): the content of a comment, a
+// processing instruction, an attribute or a message is then lost only
+// with an allocation the hooks refused, which fails the run.
 char* instruction_text(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
+    return xslt_own_text(instruction_text_made(t, instr, node));
+}
+
+char* instruction_text_made(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     if (instr->select) {
         quorvel_xpath_result* r = xslt_eval(t, instr->select, node);
         if (!r) return nullptr;
@@ -859,15 +868,19 @@ int32_t op_attribute(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
         return -1;
     }
     if (parentless) {
-        if (value && !t->failed) add_parentless_attribute(t, made, value);
-        else std::free(value);
+        // The node keeps its value in malloc memory, as the XPath layer
+        // that frees it expects.
+        char* kept = t->failed ? nullptr : copy_text(value);
+        xslt_free(value);
+        if (kept) add_parentless_attribute(t, made, kept);
+        else if (!t->failed) xslt_fail(t, "out of memory making an attribute");
         return t->failed ? -1 : 0;
     }
     // The content may have moved the output on; the attribute goes on the
     // element it was made for.
     if (!t->failed && !attribute_too_late(t, parent) && !xslt_set_attribute_ns(parent, made.name, made.uri, value))
         xslt_fail(t, "out of memory setting an attribute");
-    std::free(value);
+    xslt_free(value);
     return t->failed ? -1 : 0;
 }
 
@@ -876,17 +889,23 @@ namespace {
 // text with a space put after each `mark` that `next` follows (or, with
 // at_end, that ends the text): "--" in a comment and "?>" in a processing
 // instruction would end it early. Leading blanks are dropped on request.
+// In the run's own memory (free with xslt_free); NULL when memory ran out.
 char* spaced_text(const char* text, char mark, char next, bool at_end, bool skip_leading_blanks) {
-    fn_text safe;
-    safe.append("", 0);
     const char* p = text;
     if (skip_leading_blanks)
         while (is_space(*p)) p++;
+    size_t extra = 0, n = 0;
+    for (const char* q = p; *q; q++, n++)
+        if (*q == mark && (q[1] == next || (at_end && !q[1]))) extra++;
+    auto* out = static_cast<char*>(xslt_alloc(n + extra + 1));
+    if (!out) return nullptr;
+    char* w = out;
     for (; *p; p++) {
-        safe.append(p, 1);
-        if (*p == mark && (p[1] == next || (at_end && !p[1]))) safe.append(" ", 1);
+        *w++ = *p;
+        if (*p == mark && (p[1] == next || (at_end && !p[1]))) *w++ = ' ';
     }
-    return safe.take();
+    *w = '\0';
+    return out;
 }
 
 // Writes a comment (target NULL) or a processing instruction where output
@@ -915,14 +934,14 @@ void write_comment_or_pi(quorvel_xslt_transform* t, const char* target, const ch
 int32_t op_comment(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     char* text = instruction_text(t, instr, node);
     char* body = text ? spaced_text(text, '-', '-', true, false) : nullptr;
-    std::free(text);
+    xslt_free(text);
     // A comment is written whole or the run fails.
     if (!body) {
         if (!t->failed) xslt_fail(t, "out of memory making a comment");
         return -1;
     }
     write_comment_or_pi(t, nullptr, body);
-    std::free(body);
+    xslt_free(body);
     return 0;
 }
 
@@ -941,10 +960,10 @@ int32_t op_pi(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorve
     }
     char* text = instruction_text(t, instr, node);
     char* data = text ? spaced_text(text, '?', '>', false, true) : nullptr;
-    std::free(text);
+    xslt_free(text);
     if (data && !t->failed) write_comment_or_pi(t, target, data);
     else if (!t->failed) xslt_fail(t, "out of memory making a processing instruction");
-    std::free(data);
+    xslt_free(data);
     std::free(target);
     return t->failed ? -1 : 0;
 }
@@ -1003,7 +1022,7 @@ int32_t op_namespace(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
     char* prefix = eval_avt(t, instr->name, node);
     if (!prefix) return t->failed ? -1 : 0;
     trim(prefix);
-    char* uri = instruction_text(t, instr, node);
+    char* uri = instruction_text_made(t, instr, node);
     int32_t r = 0;
     if (!uri) {
         r = t->failed ? -1 : 0;
@@ -1264,7 +1283,7 @@ char* member_value(quorvel_xslt_transform* t, const quorvel_xslt_attr_item* it, 
     if (plain) return eval_avt(t, it->value, node);
     quorvel_xpath_ns_set* saved = t->ns_set;
     t->ns_set = in->ns_set;
-    char* value = instruction_text(t, in, node);
+    char* value = instruction_text_made(t, in, node);
     t->ns_set = saved;
     return value;
 }

@@ -236,17 +236,20 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
                 if (!r) {
                     lost = true;
                 } else {
+                    // Key texts live in the run's own memory, so that a
+                    // refused allocation of theirs fails the sort.
                     char* text = k->select ? quorvel_xpath_result_string(r) : nullptr;
                     char* joined = k->select ? nullptr : value_of_string(t, r);
-                    v.text = text ? strdup(text) : joined;
+                    v.text = text ? xslt_strdup(text) : xslt_own_text(joined);
                     if (!v.text) lost = true;
                     if (text) quorvel_free_string(text);
                     if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
                     quorvel_xpath_result_free(r);
                 }
             } else {
-                v.text = get_node_text(items[i]);
-                if (!v.text) v.text = string_value_deep(items[i]);
+                char* text = get_node_text(items[i]);
+                if (!text) text = string_value_deep(items[i]);
+                v.text = xslt_own_text(text);
                 if (!v.text) lost = true;
             }
             if (settings[s].numeric) read_number(&v);
@@ -282,7 +285,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
             sorted = false;
         }
     }
-    for (size_t i = 0; i < count * spec_count; i++) std::free(keys[i].text);
+    for (size_t i = 0; i < count * spec_count; i++) xslt_free(keys[i].text);
     quorvel_work_free(keys);
     quorvel_work_free(order);
     quorvel_work_free(settings);

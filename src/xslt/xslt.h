@@ -30,6 +30,10 @@ inline void* xslt_realloc(void* block, size_t keep, size_t n) { return quorvel_w
 inline void xslt_free(void* block) { quorvel_work_free(block); }
 // A copy of s in such memory; NULL for NULL.
 char* xslt_strdup(const char* s);
+// Text made with plain malloc (by the XPath layer, say) moved into such
+// memory: a copy from the hooks, and s freed with free(). NULL (s freed
+// as well) for NULL or when the copy cannot be had.
+char* xslt_own_text(char* s);
 
 // ---- Compiled stylesheet ------------------------------------------------------------------------
 

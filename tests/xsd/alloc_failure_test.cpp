@@ -354,3 +354,88 @@ TEST(XsdAllocFailure, ACompileThatReportsSuccessLostNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The helpers that answer yes or no while a document is validated (is a
+// name in a substitution group, does a value match a pattern) answer "out
+// of memory" when an allocation of theirs fails, never "no": a member of
+// the group, or a value of the pattern, must not read as invalid.
+TEST(XsdAllocFailure, YesOrNoHelpersOfAValidationReportLostMemory) {
+    const char* const schema_text = R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:s"
+        xmlns:s="urn:s" elementFormDefault="qualified">
+      <xs:element name="top" type="xs:string"/>
+      <xs:element name="mid" substitutionGroup="s:top"/>
+      <xs:element name="low" substitutionGroup="s:mid"/>
+      <xs:element name="lower" substitutionGroup="s:low"/>
+      <xs:element name="other" type="xs:string"/>
+      <xs:simpleType name="code"><xs:restriction base="xs:string"><xs:pattern value="[a-z]{2}[0-9]+"/>
+      </xs:restriction></xs:simpleType>
+      <xs:element name="r"><xs:complexType><xs:sequence>
+        <xs:element ref="s:top" maxOccurs="unbounded"/><xs:element name="c" type="s:code" minOccurs="0"/>
+      </xs:sequence></xs:complexType></xs:element>
+    </xs:schema>)";
+    int status = 99;
+    quorvel_xsd* x = quorvel_xsd_compile(schema_text, std::strlen(schema_text), &status);
+    ASSERT_EQ(status, 0) << quorvel_xsd_error(x);
+    struct member {
+        const char* local;
+        int expected;
+    } const members[] = {{"lower", 1}, {"low", 1}, {"other", 0}};
+    for (const member& m : members) {
+        SCOPED_TRACE(m.local);
+        bool failed_once = false;
+        for (long n = 1;; n++) {
+            hooks::fail_nth(n);
+            xsd_lost_memory = false;
+            quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+            int r = xsd_substitutes(x, "top", m.local, "urn:s");
+            quorvel_set_memory_management_functions(nullptr, nullptr);
+            EXPECT_EQ(hooks::live, 0);
+            if (!hooks::failed) {
+                EXPECT_EQ(r, m.expected);
+                EXPECT_FALSE(xsd_lost_memory);
+                break;
+            }
+            failed_once = true;
+            EXPECT_EQ(r, -1) << "allocation " << n << " failed, yet an answer";
+            EXPECT_TRUE(xsd_lost_memory);
+            if (::testing::Test::HasFailure()) break;
+        }
+        if (m.expected) {
+            EXPECT_TRUE(failed_once) << "the climb allocates nothing: the sweep proves nothing";
+        }
+    }
+    // A whole validation over members deep in the chain and a pattern
+    // compiled on first use: every run that lost an allocation answers -1
+    // with the message that says so.
+    const char* const doc_text = "<r xmlns='urn:s'><lower>a</lower><low>b</low><mid>c</mid><c>ab12</c></r>";
+    quorvel_document* doc = quorvel_parse_string(doc_text, std::strlen(doc_text), nullptr);
+    ASSERT_EQ(quorvel_xsd_validate(x, doc), 1);
+    quorvel_xsd_free(x);
+    for (long n = 1;; n++) {
+        SCOPED_TRACE("failing allocation " + std::to_string(n));
+        quorvel_xsd* fresh = quorvel_xsd_compile(schema_text, std::strlen(schema_text), &status);
+        ASSERT_EQ(status, 0);
+        hooks::fail_nth(n);
+        quorvel_set_memory_management_functions(hooks::failing_nth, hooks::counted_free);
+        int r = quorvel_xsd_validate(fresh, doc);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        if (!hooks::failed) {
+            EXPECT_EQ(r, 1);
+            quorvel_xsd_free(fresh);
+            break;
+        }
+        EXPECT_EQ(r, -1) << "a verdict though an allocation failed";
+        // No records at all only when the record list itself was lost.
+        std::vector<std::string> records = xsdtest::messages(fresh);
+        if (!records.empty()) {
+            EXPECT_EQ(records.back(), "validation stopped: out of memory");
+        }
+        quorvel_xsd_free(fresh);
+        if (::testing::Test::HasFailure()) break;
+    }
+    quorvel_document_free(doc);
+}
+
+}  // namespace

@@ -454,9 +454,11 @@ protected:
         write("same.xsd", std::string(kHead) + " targetNamespace='urn:t'/>");
         write("chameleon.xsd", std::string(kHead) + "/>");
         write("nested.xsd", std::string(kHead) + "><xs:include schemaLocation='other.xsd'/></xs:schema>");
+        write("nested-same.xsd", std::string(kHead) + "><xs:include schemaLocation='same.xsd'/></xs:schema>");
     }
     void TearDown() override {
-        for (const char* f : {"other.xsd", "same.xsd", "chameleon.xsd", "nested.xsd"}) unlink((dir + "/" + f).c_str());
+        for (const char* f : {"other.xsd", "same.xsd", "chameleon.xsd", "nested.xsd", "nested-same.xsd"})
+            unlink((dir + "/" + f).c_str());
         rmdir(dir.c_str());
     }
     void write(const char* name, const std::string& text) {
@@ -487,10 +489,15 @@ TEST_F(XsdCheckInclude, TargetNamespaces) {
     EXPECT_EQ(r.message,
               "src-include.1: the target namespace 'urn:other' of the included/redefined schema 'other.xsd' has to "
               "be absent, since the including schema has no target namespace");
-    // Through a chameleon document that itself includes another namespace.
+    // Through a chameleon document that itself includes another namespace:
+    // the chameleon document stands in the including one's namespace.
     r = include(" targetNamespace='urn:t'", "<xs:include schemaLocation='nested.xsd'/>");
     EXPECT_EQ(r.result, -1);
-    EXPECT_NE(r.message.find("has to be absent"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("'urn:other' of the included/redefined schema 'other.xsd' differs from 'urn:t'"),
+              std::string::npos)
+        << r.message;
+    // ... and may include one of the including document's namespace.
+    EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:include schemaLocation='nested-same.xsd'/>").result, 0);
     EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:include schemaLocation='other.xsd'/>", false).result, 0);
     EXPECT_EQ(include(" targetNamespace='urn:t'", "<xs:include schemaLocation='missing.xsd'/>").result, 0);
     // A location that would make the path longer than a path can be is not read.

@@ -393,3 +393,73 @@ TEST(XsdRedefine, CircularRedefinitionsAreRefused) {
 }
 
 }  // namespace
+
+// An override reads a document of its own target namespace or one of none
+// (whose components then take the overriding document's namespace); one of
+// another namespace is refused, also further down a chain of overrides.
+TEST(XsdRedefine, OverriddenDocumentNamespace) {
+    struct ocase {
+        const char* name;
+        const char* main_ns;    // NULL: none
+        const char* middle_ns;  // the overridden document's; NULL: none
+        const char* inner_ns;   // NULL: the middle document overrides nothing
+        const char* message;    // NULL: compiles
+    };
+    const ocase cases[] = {
+        {"same namespace", "urn:a", "urn:a", nullptr, nullptr},
+        {"none, taken as the overriding one's", "urn:a", nullptr, nullptr, nullptr},
+        {"none in both", nullptr, nullptr, nullptr, nullptr},
+        {"another namespace", "urn:a", "urn:b", nullptr,
+         "src-override: the target namespace 'urn:b' of the overridden schema 'middle.xsd' differs from 'urn:a' of "
+         "the overriding schema"},
+        {"a namespace where the overriding one has none", nullptr, "urn:b", nullptr,
+         "src-override: the target namespace 'urn:b' of the overridden schema 'middle.xsd' has to be absent, since "
+         "the overriding schema has no target namespace"},
+        {"chain, all the same", "urn:a", "urn:a", "urn:a", nullptr},
+        {"chain through a document of none", "urn:a", nullptr, "urn:a", nullptr},
+        {"chain ending in another namespace", "urn:a", "urn:a", "urn:c",
+         "src-override: the target namespace 'urn:c' of the overridden schema 'inner.xsd' differs from 'urn:a' of "
+         "the overriding schema"},
+        {"chain through none ending in another namespace", "urn:a", nullptr, "urn:c",
+         "src-override: the target namespace 'urn:c' of the overridden schema 'inner.xsd' differs from 'urn:a' of "
+         "the overriding schema"},
+    };
+    auto open = [](const char* ns) {
+        return std::string("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' version='1.1'") +
+               (ns ? std::string(" targetNamespace='") + ns + "' xmlns='" + ns + "'" : "") + ">";
+    };
+    for (const ocase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xsdtest::temp_folder dir("override-ns");
+        if (c.inner_ns)
+            dir.write("inner.xsd", open(c.inner_ns) + "<xs:element name='deep' type='xs:string'/></xs:schema>");
+        dir.write("middle.xsd", open(c.middle_ns) +
+                                    (c.inner_ns ? "<xs:override schemaLocation='inner.xsd'>"
+                                                  "<xs:element name='deep' type='xs:int'/></xs:override>"
+                                                : "") +
+                                    "<xs:element name='doc' type='xs:string'/></xs:schema>");
+        std::string main = dir.write("main.xsd", open(c.main_ns) +
+                                                     "<xs:override schemaLocation='middle.xsd'>"
+                                                     "<xs:element name='doc' type='xs:date'/></xs:override></xs:schema>");
+        int status = 99;
+        quorvel_xsd* x = quorvel_xsd_compile_file(main.c_str(), &status);
+        if (!c.message) {
+            ASSERT_NE(x, nullptr);
+            EXPECT_EQ(status, 0) << xsdtest::error_text(x);
+            // The overriding declaration stands, in the overriding namespace.
+            std::string ns = c.main_ns ? std::string(" xmlns='") + c.main_ns + "'" : "";
+            std::string good = "<doc" + ns + ">2024-05-06</doc>", bad = "<doc" + ns + ">soon</doc>";
+            quorvel_document* d1 = quorvel_parse_string(good.data(), good.size(), nullptr);
+            quorvel_document* d2 = quorvel_parse_string(bad.data(), bad.size(), nullptr);
+            EXPECT_EQ(quorvel_xsd_validate(x, d1), 1) << xsdtest::messages(x).size();
+            EXPECT_EQ(quorvel_xsd_validate(x, d2), 0);
+            quorvel_document_free(d1);
+            quorvel_document_free(d2);
+        } else {
+            EXPECT_NE(status, 0);
+            ASSERT_NE(x, nullptr);
+            EXPECT_STREQ(xsdtest::error_text(x), c.message);
+        }
+        quorvel_xsd_free(x);
+    }
+}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "core/core.h"
@@ -98,8 +99,22 @@ const char kSortSource[] =
 // Runs the stylesheet over the source with the Nth hooked allocation
 // failing, for N = 1, 2, ... until a run makes no Nth allocation; as a
 // tree, then (with as_text) as text too.
+// Every failed run's message names memory (no other failure is possible);
+// the messages met go to *seen (when given), so that a test can check that
+// the sweep reached the instructions it is about.
 void fail_each_allocation(const std::string& stylesheet, const char* expected_part, const char* source = kSource,
-                          bool as_text_too = false) {
+                          bool as_text_too = false, std::set<std::string>* seen = nullptr) {
+    auto note_failure = [seen](long n) {
+        const char* message = quorvel_last_error();
+        EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed run without a message";
+        if (!message) return;
+        EXPECT_NE(std::strstr(message, "memory"), nullptr)
+            << "allocation " << n << ": a failed run that does not say memory ran out: " << message;
+        // The message up to the place it names.
+        std::string text = message;
+        size_t place = text.find(" (line ");
+        if (seen) seen->insert(place == std::string::npos ? text : text.substr(0, place));
+    };
     quorvel_xslt* x = quorvel_xslt_parse(stylesheet.data(), stylesheet.size());
     ASSERT_NE(x, nullptr) << quorvel_last_error();
     quorvel_document* src = quorvel_parse_string(source, std::strlen(source), nullptr);
@@ -124,8 +139,7 @@ void fail_each_allocation(const std::string& stylesheet, const char* expected_pa
         quorvel_set_memory_management_functions(nullptr, nullptr);
         hooks::fail_at = 0;
         if (!out) {
-            const char* message = quorvel_last_error();
-            EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed run without a message";
+            note_failure(n);
         } else {
             EXPECT_EQ(show(out), expected) << "allocation " << n << " failed, the run answered anyway";
             quorvel_document_free(out);
@@ -148,8 +162,7 @@ void fail_each_allocation(const std::string& stylesheet, const char* expected_pa
             quorvel_set_memory_management_functions(nullptr, nullptr);
             hooks::fail_at = 0;
             if (!out) {
-                const char* message = quorvel_last_error();
-                EXPECT_TRUE(message && message[0]) << "allocation " << n << ": a failed run without a message";
+                note_failure(n);
             } else {
                 EXPECT_EQ(std::string(out), expected_text) << "allocation " << n << " failed, the run answered anyway";
                 quorvel_free_string(out);
@@ -177,8 +190,98 @@ TEST(XsltAllocationFailure, SortingMergingAndAttributeSets) {
 }
 
 TEST(XsltAllocationFailure, SortsCommentsAndAttributesKeepTheirOrderAndContent) {
-    for (const char* version : {"1.0", "3.0"})
-        fail_each_allocation(sorting_and_content(version), "<s>1,7,10,2,11,3,8,5,</s>", kSortSource, true);
+    for (const char* version : {"1.0", "3.0"}) {
+        SCOPED_TRACE(version);
+        std::set<std::string> seen;
+        fail_each_allocation(sorting_and_content(version), "<s>1,7,10,2,11,3,8,5,</s>", kSortSource, true, &seen);
+        std::string all;
+        for (const std::string& m : seen) all += m + "\n";
+        for (const char* m : {"out of memory making a comment", "out of memory making a processing instruction"})
+            EXPECT_EQ(seen.count(m), 1u) << m << " never seen; seen:\n" << all;
+    }
+}
+
+// Hooks that refuse every allocation of one size (the requested size plus
+// the header the working memory puts before each block).
+size_t g_refused_size = 0;
+bool g_refused = false;
+void* refuse_one_size(size_t n) {
+    if (n == g_refused_size) {
+        g_refused = true;
+        return nullptr;
+    }
+    return std::malloc(n);
+}
+size_t work_header_size() {
+    static size_t seen = 0;
+    quorvel_set_memory_management_functions(
+        [](size_t n) {
+            seen = n;
+            return std::malloc(n);
+        },
+        std::free);
+    void* block = quorvel_work_alloc(1000);
+    quorvel_set_memory_management_functions(nullptr, nullptr);
+    quorvel_work_free(block);
+    return seen - 1000;
+}
+
+// The text of a comment, a processing instruction, an attribute and a sort
+// key is held in the run's own memory: refusing only the
+// allocations of that text's length fails the run, with a message that
+// says what was being made, where plain malloc memory would let the run
+// pass the refusal by.
+TEST(XsltAllocationFailure, ContentTextsComeFromTheHooks) {
+    const size_t header = work_header_size();
+    // 2999 characters from the XPath layer and "yz" after them: no string
+    // of the XPath layer has the length of the whole text.
+    const std::string long_text = "<xsl:value-of select=\"string-join(for $i in 1 to 2999 return 'a', '')\"/>yz";
+    struct ccase {
+        const char* what;
+        std::string body;
+        const char* message;
+    } const cases[] = {
+        {"comment", "<xsl:comment>" + long_text + "</xsl:comment>", "out of memory making a comment"},
+        {"processing instruction", "<xsl:processing-instruction name='p'>" + long_text +
+                                       "</xsl:processing-instruction>",
+         "out of memory making a processing instruction"},
+        {"attribute", "<e><xsl:attribute name='a'>" + long_text + "</xsl:attribute></e>",
+         "out of memory making an attribute's value"},
+        {"sort key", "<xsl:for-each select='r/i'><xsl:sort>" + long_text + "<xsl:value-of select='@v'/></xsl:sort>"
+                     "<xsl:value-of select='.'/></xsl:for-each>",
+         "out of memory sorting in xsl:for-each"},
+        {"group sort key", "<xsl:for-each-group select='r/i' group-by='@g'><xsl:sort>" + long_text +
+                               "<xsl:value-of select='current-grouping-key()'/></xsl:sort>"
+                               "<xsl:value-of select='current-grouping-key()'/></xsl:for-each-group>",
+         "out of memory reading a sort key"},
+    };
+    quorvel_document* src = quorvel_parse_string(kSource, sizeof kSource - 1, nullptr);
+    ASSERT_NE(src, nullptr);
+    for (const ccase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = sheet("<xsl:template match='/'><out>" + c.body + "</out></xsl:template>", "3.0");
+        quorvel_xslt* x = quorvel_xslt_parse(text.data(), text.size());
+        ASSERT_NE(x, nullptr) << quorvel_last_error();
+        quorvel_document* plain = quorvel_xslt_apply(x, src);
+        ASSERT_NE(plain, nullptr) << quorvel_last_error();
+        quorvel_document_free(plain);
+        // The text, its NUL and the header; a sort key's three text nodes
+        // are joined with a space between them and one character more.
+        const bool key = std::strstr(c.what, "sort key") != nullptr;
+        g_refused_size = 2999 + 2 + (key ? 3 : 0) + 1 + header;
+        g_refused = false;
+        quorvel_set_last_error("");
+        quorvel_set_memory_management_functions(refuse_one_size, std::free);
+        quorvel_document* out = quorvel_xslt_apply(x, src);
+        quorvel_set_memory_management_functions(nullptr, nullptr);
+        EXPECT_TRUE(g_refused) << "no allocation of the text's length came from the hooks";
+        EXPECT_EQ(out, nullptr) << "a result though the text's memory was refused";
+        const char* message = quorvel_last_error();
+        EXPECT_NE(std::strstr(message ? message : "", c.message), nullptr) << (message ? message : "");
+        quorvel_document_free(out);
+        quorvel_xslt_free(x);
+    }
+    quorvel_document_free(src);
 }
 
 // A stylesheet in three files (an import and an include) with patterns,
