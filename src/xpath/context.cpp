@@ -322,8 +322,9 @@ void xpath_context_keep_for_result(quorvel_xpath_context* c, quorvel_xpath_resul
         const quorvel_node* item = s->items[i];
         if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem) continue;
         if (item->kind == kXpathCarrierNode) {
-            int32_t ref = reinterpret_cast<const quorvel_xpath_carrier*>(item)->ref_kind;
-            if (ref == XPATH_REF_MAP || ref == XPATH_REF_FUNCTION) {
+            const auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
+            int32_t ref = carrier->ref_kind;
+            if (ref == XPATH_REF_MAP || ref == XPATH_REF_FUNCTION || carrier->has_focus) {
                 keep_all = true;
                 break;
             }
@@ -620,6 +621,12 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     size_t n = call->count;
     if (n == 0 && (!std::strcmp(name, "position") || !std::strcmp(name, "last"))) {
+        // Position and size belong to a context item: without one there is
+        // no focus to read them from.
+        if (reinterpret_cast<uintptr_t>(context->node) <= kXpathLowestItem) {
+            xpath_context_fail_code(context, "XPDY0002", "XPDY0002: %s(): there is no context item", name);
+            return nullptr;
+        }
         quorvel_xpath_result* r = xpath_result_new(XPATH_NUMBER);
         if (!r) {
             xpath_context_fail(context, "Out of memory");

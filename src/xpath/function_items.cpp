@@ -380,7 +380,8 @@ quorvel_xpath_result* make_function_ref(quorvel_xpath_context* c, const ast* e) 
     text[1] = 'F';
     text[2] = 'R';
     std::memcpy(text + 3, name, n + 1);
-    quorvel_node* item = xpath_synth_text(text, n + 3);
+    quorvel_xpath_focus focus{c->node, c->position, c->size};
+    quorvel_node* item = xpath_carrier_named_reference(text, n + 3, xpath_function_reads_focus(entry->name, arity) ? &focus : nullptr);
     std::free(text);
     return function_item_result(c, item);
 }
@@ -397,6 +398,29 @@ bool parse_reference(const quorvel_xpath_carrier* f, char* name, long* arity) {
     std::memcpy(name, start, static_cast<size_t>(hash - start));
     name[hash - start] = '\0';
     return true;
+}
+
+// Calls a named reference that carries the focus it was made in: the
+// function reads that focus, not the caller's.
+quorvel_xpath_result* call_reference(quorvel_xpath_context* c, const char* name,
+                                     const quorvel_xpath_result* const* args, size_t n);
+
+quorvel_xpath_result* call_in_focus(quorvel_xpath_context* c, const quorvel_xpath_focus& focus, const char* name,
+                                    const quorvel_xpath_result* const* args, size_t n) {
+    if (!is_item(focus.item)) {
+        xpath_context_fail_code(c, "XPDY0002", "XPDY0002: %s was made where there is no context item", name);
+        return nullptr;
+    }
+    quorvel_node* saved_node = c->node;
+    size_t saved_position = c->position, saved_size = c->size;
+    c->node = focus.item;
+    c->position = focus.position;
+    c->size = focus.size;
+    quorvel_xpath_result* r = call_reference(c, name, args, n);
+    c->node = saved_node;
+    c->position = saved_position;
+    c->size = saved_size;
+    return r;
 }
 
 quorvel_xpath_result* call_reference(quorvel_xpath_context* c, const char* name,
@@ -801,6 +825,7 @@ quorvel_xpath_result* xpath_call_function_values(quorvel_xpath_context* c, const
             xpath_context_fail_code(c, "XPTY0004", "Function %s#%ld called with %zu arguments", name, arity, n);
             return nullptr;
         }
+        if (f->has_focus) return call_in_focus(c, f->ref.focus, name, args, n);
         return call_reference(c, name, args, n);
     }
     if (quorvel_xpath_map_value* m = xpath_map_of_item(function)) {
@@ -838,6 +863,25 @@ quorvel_xpath_result* xpath_call_function_item(quorvel_xpath_context* c, const c
     std::free(values);
     xpath_nodeset_dispose_node(item);
     return r;
+}
+
+bool xpath_function_reads_focus(const char* registered, long arity) {
+    // The functions whose form of that arity takes the context item (or
+    // position, or size) for an argument left out.
+    static constexpr const char* kNoArguments[] = {
+        "position", "last", "name", "local-name", "namespace-uri", "string", "number", "normalize-space",
+        "string-length", "data", "base-uri", "root", "node-name", "nilled", "has-children", "path",
+        "document-uri", "generate-id"};
+    static constexpr const char* kOneArgument[] = {"lang", "id", "idref", "element-with-id"};
+    if (!registered || arity < 0 || arity > 1) return false;
+    if (arity == 0) {
+        for (const char* x : kNoArguments)
+            if (!std::strcmp(x, registered)) return true;
+        return false;
+    }
+    for (const char* x : kOneArgument)
+        if (!std::strcmp(x, registered)) return true;
+    return false;
 }
 
 bool xpath_is_construct_operator(int32_t op) { return (op >= OP_MAP && op <= OP_TRY) || op == OP_CURLY_ARRAY; }

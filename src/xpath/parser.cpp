@@ -1609,7 +1609,26 @@ node* parse_step(parser_t* p) {
     return step;
 }
 
-bool function_call_ahead(const parser_t* p) { return is_name(kind_at(p)) && kind_at(p, 1) == TOK_LPAREN; }
+// A function call, a named function reference or a variable reference as
+// a step: it maps over the nodes before it ("a/string()", "a/name#0",
+// "a/$f(1)").
+bool function_call_ahead(const parser_t* p, size_t at = 0) {
+    if (kind_at(p, at) == TOK_DOLLAR) return is_variable_name(kind_at(p, at + 1));
+    return is_name(kind_at(p, at)) && (kind_at(p, at + 1) == TOK_LPAREN || kind_at(p, at + 1) == TOK_HASH);
+}
+
+node* parse_function_reference(parser_t* p);
+
+node* parse_function_step(parser_t* p) {
+    const quorvel_xpath_token* name = peek(p);
+    if (name->kind == TOK_DOLLAR) {
+        const quorvel_xpath_token* variable = peek(p, 1);
+        p->pos += 2;
+        return parse_postfix_ops(p, new_text_node(AST_VARIABLE, variable->start, variable->length));
+    }
+    if (kind_at(p, 1) == TOK_HASH) return parse_function_reference(p);
+    return parse_function_call(p, name->start, name->length);
+}
 
 // A relative path (kind 2) of "//"'s inserted step (when asked) and one step.
 node* path_of_next_step(parser_t* p, bool descendant) {
@@ -1629,11 +1648,21 @@ node* parse_relative_location_path(parser_t* p) {
     while (kind_at(p) == TOK_SLASH || kind_at(p) == TOK_DOUBLE_SLASH) {
         bool descendant = kind_at(p) == TOK_DOUBLE_SLASH;
         p->pos++;
+        if (map_mode && function_call_ahead(p)) {
+            // A function step after another: it maps over what that one
+            // gave (every node below it after "//").
+            if (descendant) {
+                tree = binary(OP_SIMPLE_MAP, tree, descendant_or_self_step());
+                if (!tree) return nullptr;
+            }
+            tree = binary(OP_SIMPLE_MAP, tree, parse_function_step(p));
+            if (!tree) return nullptr;
+            continue;
+        }
         if (!map_mode && function_call_ahead(p)) {
             // "a//f()" keeps its descendant-or-self step: f maps over every
             // node below a, not over a alone.
             if (descendant && !add(rel, descendant_or_self_step())) return nullptr;
-            const quorvel_xpath_token* name = peek(p);
             if (rel->count == 1) {
                 // A one-step path stands as the bare step.
                 tree = rel->children[0];
@@ -1641,7 +1670,7 @@ node* parse_relative_location_path(parser_t* p) {
                 ast_node_free(rel);
                 rel = nullptr;
             }
-            tree = binary(OP_SIMPLE_MAP, tree, parse_function_call(p, name->start, name->length));
+            tree = binary(OP_SIMPLE_MAP, tree, parse_function_step(p));
             if (!tree) return nullptr;
             map_mode = true;
             continue;
@@ -1888,23 +1917,10 @@ bool prepend_step(node* tree, node* step) {
     return true;
 }
 
-node* parse_path_continuation(parser_t* p, node* e) {
-    if (!e) return nullptr;
-    int32_t k = kind_at(p);
-    if (k != TOK_SLASH && k != TOK_DOUBLE_SLASH) return e;
-    bool descendant = k == TOK_DOUBLE_SLASH;
+// "E/f()" or "E//f()" (the token at p is the slash): f mapped over E,
+// or over every node below E.
+node* map_function_step(parser_t* p, node* e, bool descendant) {
     p->pos++;
-    if (!function_call_ahead(p)) {
-        node* path = ast_node_new(AST_FILTER_PATH);
-        if (!path) {
-            ast_node_free(e);
-            return nullptr;
-        }
-        if (!add(path, e)) return nullptr;
-        if (descendant && !add(path, descendant_or_self_step())) return nullptr;
-        if (!add(path, parse_relative_location_path(p))) return nullptr;
-        return path;
-    }
     if (descendant) {
         // "E//f()" maps f over every node below E, not over E alone.
         node* below = ast_node_new(AST_FILTER_PATH);
@@ -1925,23 +1941,46 @@ node* parse_path_continuation(parser_t* p, node* e) {
         if (!add(below, rel)) return nullptr;
         e = below;
     }
-    const quorvel_xpath_token* name = peek(p);
-    node* map = binary(OP_SIMPLE_MAP, e, parse_function_call(p, name->start, name->length));
-    if (!map) return nullptr;
-    k = kind_at(p);
-    if (k != TOK_SLASH && k != TOK_DOUBLE_SLASH) return map;
+    return binary(OP_SIMPLE_MAP, e, parse_function_step(p));
+}
+
+node* parse_path_continuation(parser_t* p, node* e) {
+    if (!e) return nullptr;
+    int32_t k = kind_at(p);
+    if (k != TOK_SLASH && k != TOK_DOUBLE_SLASH) return e;
+    if (function_call_ahead(p, 1)) {
+        // Function steps one after another ("E/f()/g()"): each maps over
+        // what the one before gave.
+        while ((k == TOK_SLASH || k == TOK_DOUBLE_SLASH) && function_call_ahead(p, 1)) {
+            e = map_function_step(p, e, k == TOK_DOUBLE_SLASH);
+            if (!e) return nullptr;
+            k = kind_at(p);
+        }
+        if (k != TOK_SLASH && k != TOK_DOUBLE_SLASH) return e;
+        p->pos++;
+        node* rest = parse_relative_location_path(p);
+        if (!rest) {
+            ast_node_free(e);
+            return nullptr;
+        }
+        if (k == TOK_DOUBLE_SLASH && !prepend_step(rest, descendant_or_self_step())) {
+            ast_node_free(rest);
+            ast_node_free(e);
+            return nullptr;
+        }
+        return binary(OP_SIMPLE_MAP, e, rest);
+    }
+    bool descendant = k == TOK_DOUBLE_SLASH;
     p->pos++;
-    node* rest = parse_relative_location_path(p);
-    if (!rest) {
-        ast_node_free(map);
+    node* path = ast_node_new(AST_FILTER_PATH);
+    if (!path) {
+        ast_node_free(e);
         return nullptr;
     }
-    if (k == TOK_DOUBLE_SLASH && !prepend_step(rest, descendant_or_self_step())) {
-        ast_node_free(rest);
-        ast_node_free(map);
-        return nullptr;
-    }
-    return binary(OP_SIMPLE_MAP, map, rest);
+    if (!add(path, e)) return nullptr;
+    if (descendant && !add(path, descendant_or_self_step())) return nullptr;
+    if (!add(path, parse_relative_location_path(p))) return nullptr;
+    return path;
 }
 
 [[gnu::noinline]] node* parse_function_reference(parser_t* p) {

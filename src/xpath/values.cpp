@@ -29,6 +29,9 @@ char* copy_bytes(const char* s, size_t n) {
 char* copy_cstr(const char* s) { return s ? copy_bytes(s, std::strlen(s)) : copy_bytes("", 0); }
 
 bool is_item(const quorvel_node* node) { return reinterpret_cast<uintptr_t>(node) > kXpathLowestItem; }
+bool is_synthetic_kind(int32_t kind) {
+    return kind == kXpathAttributeNode || kind == kXpathNamespaceNode || kind == kXpathCarrierNode;
+}
 
 const quorvel_xpath_carrier* as_carrier(const quorvel_node* node) {
     if (!is_item(node) || node->kind != kXpathCarrierNode) return nullptr;
@@ -202,6 +205,7 @@ void free_carrier(quorvel_xpath_carrier* c) {
         xpath_closure_release(c->ref.function.closure);
     }
     if (c->ref_kind == XPATH_REF_MAP) xpath_map_value_release(c->ref.map);
+    if (c->has_focus) xpath_nodeset_dispose_node(c->ref.focus.item);
     std::free(c->text);
     std::free(c);
 }
@@ -303,6 +307,30 @@ quorvel_node* xpath_carrier_function(const char* params, size_t params_length, q
     return reinterpret_cast<quorvel_node*>(c);
 }
 
+quorvel_node* xpath_carrier_named_reference(const char* text, size_t length, const quorvel_xpath_focus* focus) {
+    quorvel_xpath_carrier* c = carrier_new(text, length);
+    if (!c || !focus) return reinterpret_cast<quorvel_node*>(c);
+    c->ref.focus = *focus;
+    quorvel_node* item = focus->item;
+    if (is_item(item) && is_synthetic_kind(item->kind)) {
+        // The item belongs to the sequence being iterated: keep a copy.
+        c->ref.focus.item = xpath_synthetic_duplicate(item);
+        if (!c->ref.focus.item) {
+            free_carrier(c);
+            return nullptr;
+        }
+    } else if (!is_item(item)) {
+        c->ref.focus.item = nullptr;
+    }
+    c->has_focus = 1;
+    return reinterpret_cast<quorvel_node*>(c);
+}
+
+const quorvel_xpath_focus* xpath_carrier_focus(const quorvel_node* node) {
+    const quorvel_xpath_carrier* c = as_carrier(node);
+    return c && c->has_focus ? &c->ref.focus : nullptr;
+}
+
 quorvel_node* xpath_carrier_referenced_node(const quorvel_node* node) {
     const quorvel_xpath_carrier* c = as_carrier(node);
     return c && c->ref_kind == XPATH_REF_NODE ? c->ref.node : nullptr;
@@ -360,7 +388,16 @@ quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
         quorvel_xpath_carrier* c = carrier_new(src->text ? src->text : "", src->text ? src->length : 0);
         if (!c) return nullptr;
         c->ref_kind = src->ref_kind;
+        c->type_label = src->type_label;
         c->ref = src->ref;
+        if (src->has_focus && is_item(src->ref.focus.item) && is_synthetic_kind(src->ref.focus.item->kind)) {
+            c->ref.focus.item = xpath_synthetic_duplicate(src->ref.focus.item);
+            if (!c->ref.focus.item) {
+                free_carrier(c);
+                return nullptr;
+            }
+        }
+        c->has_focus = src->has_focus;
         if (c->ref_kind == XPATH_REF_FUNCTION) {
             xpath_tree_retain(c->ref.function.tree);
             xpath_closure_retain(c->ref.function.closure);

@@ -136,15 +136,33 @@ struct quorvel_xpath_function_ref {
     quorvel_xpath_closure* closure;     // one reference held; NULL when it captured nothing
 };
 
+// The focus a named reference to a function that reads it (name#0,
+// position#0, lang#1, ...) was made in: the function reads this one
+// wherever it is called. item NULL: there was no context item.
+struct quorvel_xpath_focus {
+    quorvel_node* item;  // a tree node (borrowed), or a synthetic item the carrier owns
+    size_t position;
+    size_t size;
+};
+
 struct quorvel_xpath_carrier {
     int32_t kind;  // 8
-    int32_t ref_kind;  // quorvel_xpath_carrier_ref
+    int8_t ref_kind;   // quorvel_xpath_carrier_ref
+    // A named reference (ref_kind XPATH_REF_NONE, text 0x03 "FR...") that
+    // carries the focus it was made in (ref.focus).
+    uint8_t has_focus;
+    // The atomic type the item was made as when its tag alone does not tell
+    // it (xs:short under the integer tag, xs:NCName under a plain string):
+    // a xpath_type_label, 0 for none.
+    uint8_t type_label;
+    uint8_t spare;
     char* text;        // owned, NUL-terminated (may hold 0x01 and 0x02 inside)
     size_t length;     // bytes of text
     union {
         quorvel_node* node;
         quorvel_xpath_function_ref function;
         quorvel_xpath_map_value* map;  // one reference held
+        quorvel_xpath_focus focus;
     } ref;
 };
 
@@ -200,6 +218,12 @@ quorvel_node* xpath_carrier_function(const char* params, size_t params_length, q
                                      const quorvel_xpath_ast_node* body, quorvel_xpath_closure* closure = nullptr);
 void xpath_closure_retain(quorvel_xpath_closure* closure);
 void xpath_closure_release(quorvel_xpath_closure* closure);
+// A named-reference carrier (text 0x03 "FRname#arity"); with a focus, it
+// keeps that focus (a copy of a synthetic context item) for its calls. NULL
+// when memory runs out.
+quorvel_node* xpath_carrier_named_reference(const char* text, size_t length, const quorvel_xpath_focus* focus);
+// The focus a named reference carries; NULL for anything else.
+const quorvel_xpath_focus* xpath_carrier_focus(const quorvel_node* node);
 // The element a node-reference carrier refers to; NULL for anything else,
 // forged texts included.
 quorvel_node* xpath_carrier_referenced_node(const quorvel_node* node);
@@ -1121,6 +1145,10 @@ quorvel_xpath_node_set* xpath_value_items(const quorvel_xpath_result* value);
 // with its type (a date stays a date); the set is a sequence.
 quorvel_xpath_node_set* xpath_value_sequence(const quorvel_xpath_result* value);
 
+// Whether the registered function of that name and arity reads the focus
+// (name#0, position#0, lang#1, ...): a named reference to it keeps the
+// focus it was made in.
+bool xpath_function_reads_focus(const char* registered, long arity);
 // Calls a function item with argument values (borrowed). NULL with the
 // context's error text on failure.
 quorvel_xpath_result* xpath_call_function_values(quorvel_xpath_context* context, const quorvel_node* function,

@@ -59,12 +59,20 @@ bool empty_gives_empty(const quorvel_xpath_context* c, const result* r) {
 quorvel_xpath_result* xpath_func_last(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t n) {
     if (!c) return nullptr;
     if (n != 0) return guard_fail(c, "last() takes no arguments");
+    if (!is_item(c->node)) {
+        fn_fail_code(c, "XPDY0002", "XPDY0002: last(): there is no context item");
+        return nullptr;
+    }
     return fn_number_result(c, static_cast<double>(c->size));
 }
 
 quorvel_xpath_result* xpath_func_position(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t n) {
     if (!c) return nullptr;
     if (n != 0) return guard_fail(c, "position() takes no arguments");
+    if (!is_item(c->node)) {
+        fn_fail_code(c, "XPDY0002", "XPDY0002: position(): there is no context item");
+        return nullptr;
+    }
     return fn_number_result(c, static_cast<double>(c->position));
 }
 

@@ -664,7 +664,17 @@ quorvel_xpath_result* fn_function_lookup(quorvel_xpath_context* c, quorvel_xpath
     if (!found) return fn_sequence_result(c, fn_owning_set());
     char text[200];
     int n = std::snprintf(text, sizeof text, "%cFR%s#%ld", kXpathTagMark, name, static_cast<long>(arity));
-    return written_item(c, text, n, sizeof text);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof text) return oom(c);
+    // A function that reads the focus reads the one of this call.
+    quorvel_xpath_focus focus{c->node, c->position, c->size};
+    bool reads_focus = xpath_function_reads_focus(e->name, static_cast<long>(arity));
+    nodeset* out = fn_owning_set();
+    if (out && !fn_set_add_owned(out, xpath_carrier_named_reference(text, static_cast<size_t>(n),
+                                                                     reads_focus ? &focus : nullptr))) {
+        xpath_nodeset_free(out);
+        return oom(c);
+    }
+    return fn_sequence_result(c, out);
 }
 
 quorvel_xpath_result* fn_function_name(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t) {
