@@ -94,11 +94,51 @@ struct flwor {
     int32_t* key_is_string;  // one per order by key, decided by the first tuple
     sort_key* key_block;     // the keys of every tuple, order_count per tuple
     join_plan* join;         // the where clause's equality join, when it has one
+    struct value_block* blocks;  // where the tuples' value arrays lie
+    size_t block_slots;          // slots of the next block
 };
 
+// Tuples' value arrays are cut from blocks that live as long as the
+// evaluation, not allocated one by one: a large tuple stream then takes a
+// few large blocks (less memory touched the first time a query runs, and no
+// allocation or release per tuple).
+struct value_block {
+    value_block* next;
+    size_t used, capacity;
+    xq_value* slots[1];
+};
+
+// A zeroed value array of n slots; NULL when memory runs out.
+xq_value** take_values(flwor& f, size_t n) {
+    if (!n) n = 1;
+    value_block* b = f.blocks;
+    if (!b || b->capacity - b->used < n) {
+        size_t capacity = std::max(n, f.block_slots ? f.block_slots : size_t{256});
+        b = static_cast<value_block*>(std::malloc(sizeof(value_block) + (capacity - 1) * sizeof(xq_value*)));
+        if (!b) return nullptr;
+        b->next = f.blocks;
+        b->used = 0;
+        b->capacity = capacity;
+        f.blocks = b;
+        // Blocks grow with the stream, up to half a megabyte.
+        f.block_slots = std::min(capacity * 2, size_t{1} << 16);
+    }
+    xq_value** values = b->slots + b->used;
+    b->used += n;
+    std::memset(values, 0, n * sizeof(xq_value*));
+    return values;
+}
+
+void free_blocks(flwor& f) {
+    while (value_block* b = f.blocks) {
+        f.blocks = b->next;
+        std::free(b);
+    }
+}
+
 void tuple_free(tuple& t, size_t slots, size_t keys) {
+    // The value array lies in the flwor's blocks.
     for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
-    std::free(t.values);
     for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
     // The keys themselves lie in the flwor's one block of keys.
     t.values = nullptr;
@@ -238,19 +278,24 @@ int evaluate_condition(flwor& f, quorvel_xpath_tree* tree) {
 
 // ---- Tuple stream ---------------------------------------------------------------------------------------
 
+bool reserve_tuples(flwor& f, size_t capacity) {
+    tuple_list& l = f.tuples;
+    void* grown = capacity <= SIZE_MAX / sizeof(tuple) ? std::realloc(l.items, capacity * sizeof(tuple)) : nullptr;
+    if (!grown) {
+        fail_oom(f);
+        return false;
+    }
+    l.items = static_cast<tuple*>(grown);
+    l.capacity = capacity;
+    return true;
+}
+
+// The outermost for clause reserves a tuple per item (the usual stream:
+// one tuple each), so the list is not copied as it grows.
 bool append_tuple(flwor& f) {
     tuple_list& l = f.tuples;
-    if (l.count == l.capacity) {
-        size_t capacity = l.capacity ? l.capacity * 2 : 8;
-        void* grown = std::realloc(l.items, capacity * sizeof(tuple));
-        if (!grown) {
-            fail_oom(f);
-            return false;
-        }
-        l.items = static_cast<tuple*>(grown);
-        l.capacity = capacity;
-    }
-    tuple t{static_cast<xq_value**>(std::calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*))), nullptr};
+    if (l.count == l.capacity && !reserve_tuples(f, l.capacity ? l.capacity * 2 : 8)) return false;
+    tuple t{take_values(f, f.slot_count), nullptr};
     if (!t.values) {
         fail_oom(f);
         return false;
@@ -714,6 +759,10 @@ bool enumerate(flwor& f, size_t depth) {
             return ok;
         }
     }
+    if (depth == 0 && items->count > f.tuples.capacity && !reserve_tuples(f, items->count)) {
+        xq_value_release(seq);
+        return false;
+    }
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
         ok = bind_new(f, base, one_item(items, i)) &&
@@ -803,8 +852,8 @@ struct group {
     char* key;
     size_t key_length;
     xq_value** key_values;  // per grouping key, from the first member
-    size_t* members;        // tuple indexes in order
-    size_t member_count, member_capacity;
+    size_t* members;        // tuple indexes in order (in the one block of all groups' members)
+    size_t member_count;
 };
 
 bool run_group_by(flwor& f) {
@@ -816,7 +865,10 @@ bool run_group_by(flwor& f) {
     size_t table_mask = 0;
     bool ok = true;
     xq_value** keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
-    if (!keys) ok = false, fail_oom(f);
+    // Each tuple's group while the groups are found; then every group's
+    // members are laid out in one block, in tuple order.
+    size_t* group_of = static_cast<size_t*>(std::malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
+    if (!keys || !group_of) ok = false, fail_oom(f);
     for (size_t t = 0; ok && t < f.tuples.count; t++) {
         if (!(ok = rebind(f, f.tuples.items[t]))) break;
         char* text = nullptr;
@@ -895,7 +947,7 @@ bool run_group_by(flwor& f) {
                 group_capacity = capacity;
             }
             g = &groups[group_count];
-            *g = group{text, length, keys, nullptr, 0, 0};
+            *g = group{text, length, keys, nullptr, 0};
             keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
             table[h] = ++group_count;
             if (!keys) {
@@ -904,22 +956,31 @@ bool run_group_by(flwor& f) {
                 break;
             }
         }
-        // Member lists grow per group, so memory follows the tuple count.
-        if (g->member_count == g->member_capacity) {
-            size_t capacity = g->member_capacity ? g->member_capacity * 2 : 4;
-            void* grown = std::realloc(g->members, capacity * sizeof(size_t));
-            if (!grown) {
-                fail_oom(f);
-                ok = false;
-                break;
-            }
-            g->members = static_cast<size_t*>(grown);
-            g->member_capacity = capacity;
-        }
-        g->members[g->member_count++] = t;
+        g->member_count++;
+        group_of[t] = static_cast<size_t>(g - groups);
     }
     std::free(keys);
     std::free(table);
+    // The members' block: memory follows the tuple count, whatever the
+    // number of groups.
+    size_t* members = nullptr;
+    if (ok && group_count) {
+        members = static_cast<size_t*>(std::malloc(f.tuples.count * sizeof(size_t)));
+        if (!members) ok = false, fail_oom(f);
+    }
+    if (ok && group_count) {
+        size_t at = 0;
+        for (size_t g = 0; g < group_count; g++) {
+            groups[g].members = members + at;
+            at += groups[g].member_count;
+            groups[g].member_count = 0;
+        }
+        for (size_t t = 0; t < f.tuples.count; t++) {
+            group& g = groups[group_of[t]];
+            g.members[g.member_count++] = t;
+        }
+    }
+    std::free(group_of);
     // One new tuple per group: each clause variable holds its members'
     // items in tuple order, each grouping variable the group's key.
     size_t old_slots = f.slot_count;
@@ -931,7 +992,7 @@ bool run_group_by(flwor& f) {
     }
     for (size_t g = 0; ok && g < group_count; g++) {
         group& gr = groups[g];
-        tuple t{static_cast<xq_value**>(std::calloc(new_slots, sizeof(xq_value*))), nullptr};
+        tuple t{take_values(f, new_slots), nullptr};
         if (!t.values) {
             fail_oom(f);
             ok = false;
@@ -973,9 +1034,9 @@ bool run_group_by(flwor& f) {
         std::free(groups[g].key);
         for (size_t k = 0; groups[g].key_values && k < gn; k++) xq_value_release(groups[g].key_values[k]);
         std::free(groups[g].key_values);
-        std::free(groups[g].members);
     }
     std::free(groups);
+    std::free(members);
     for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], old_slots, 0);
     std::free(f.tuples.items);
     f.tuples = out;
@@ -1432,6 +1493,7 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], f.slot_count, f.order_count);
     std::free(f.key_block);
     std::free(f.tuples.items);
+    free_blocks(f);
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);
     std::free(f.slots);
