@@ -130,6 +130,26 @@ std::string order_by_hand(quorvel_document* doc) {
     return out;
 }
 
+// Ids of the records by kind (code point order), then by rising score,
+// ties in document order.
+std::string order_by_two_keys_hand(quorvel_document* doc) {
+    struct row {
+        std::string kind;
+        double score;
+        std::string id;
+    };
+    std::vector<row> rows;
+    each_record(doc, [&](quorvel_element* e) {
+        rows.push_back(row{attribute(e, "kind"), std::atof(attribute(e, "score").c_str()), attribute(e, "id")});
+    });
+    std::stable_sort(rows.begin(), rows.end(), [](const row& a, const row& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.score < b.score;
+    });
+    std::string out;
+    for (const row& r : rows) out += (out.empty() ? "" : " ") + r.id;
+    return out;
+}
+
 // The scores as integers, in document order.
 std::string cast_by_hand(quorvel_document* doc) {
     std::string out;
@@ -166,6 +186,13 @@ constexpr const char* kOrderBy = "for $r in /records/record order by number($r/@
 // The same order with the attribute itself as the key (compared as numbers,
 // its values all being numbers), and a cast per record.
 constexpr const char* kOrderByAttribute = "for $r in /records/record order by $r/@score return string($r/@id)";
+// Two keys: a string, then a number breaking its ties.
+constexpr const char* kOrderByTwoKeys =
+    "for $r in /records/record order by string($r/@kind), number($r/@score) return string($r/@id)";
+// The same order with the attributes themselves as the keys (the kinds
+// compared as text, the scores as numbers).
+constexpr const char* kOrderByTwoAttributes =
+    "for $r in /records/record order by $r/@kind, $r/@score return string($r/@id)";
 constexpr const char* kCast = "for $r in /records/record return xs:integer($r/@score)";
 constexpr const char* kJoin =
     "for $c in /shop/customers/customer, $o in /shop/orders/order where $c/@id = $o/@customer "
@@ -219,6 +246,34 @@ void BM_hand_group_by(benchmark::State& state) { run_hand(state, false, group_by
 void BM_xquery_order_by(benchmark::State& state) { run_query(state, false, kOrderBy, order_by_hand); }
 void BM_xquery_order_by_attribute(benchmark::State& state) {
     run_query(state, false, kOrderByAttribute, order_by_hand);
+}
+void BM_xquery_order_by_two_keys(benchmark::State& state) {
+    run_query(state, false, kOrderByTwoKeys, order_by_two_keys_hand);
+}
+void BM_xquery_order_by_two_attributes(benchmark::State& state) {
+    run_query(state, false, kOrderByTwoAttributes, order_by_two_keys_hand);
+}
+// The grouping query's first evaluation on a document just parsed (the
+// parse itself not timed): what a one-off query costs, as against the
+// warm runs above.
+void BM_xquery_group_by_first(benchmark::State& state) {
+    const input& in = get(false, static_cast<size_t>(state.range(0)));
+    quorvel_xquery* q = quorvel_xquery_parse(kGroupBy, std::strlen(kGroupBy));
+    for (auto _ : state) {
+        state.PauseTiming();
+        quorvel_document* doc = quorvel_parse_string(in.text.data(), in.text.size(), nullptr);
+        state.ResumeTiming();
+        quorvel_xpath_result* r = q && doc ? quorvel_xquery_eval(q, doc, nullptr) : nullptr;
+        if (!r) state.SkipWithError("query failed");
+        benchmark::DoNotOptimize(r);
+        state.PauseTiming();
+        quorvel_xpath_result_free(r);
+        quorvel_document_free(doc);
+        state.ResumeTiming();
+        if (state.error_occurred()) break;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
+    quorvel_xquery_free(q);
 }
 void BM_xquery_cast(benchmark::State& state) { run_query(state, false, kCast, cast_by_hand); }
 void BM_hand_cast(benchmark::State& state) { run_hand(state, false, cast_by_hand); }
@@ -282,6 +337,23 @@ void BM_xquery_parse_nested_lets(benchmark::State& state) {
     }
 }
 
+// Parsing a query of n FLWOR expressions nested in each other's let
+// binding, each with a for and a let clause (so each is parsed by the query
+// front end, not as XPath).
+void BM_xquery_parse_nested_flwors(benchmark::State& state) {
+    std::string text;
+    int64_t n = state.range(0);
+    for (int64_t i = 0; i < n; i++)
+        text += "for $a" + std::to_string(i) + " in (1, 2) let $b" + std::to_string(i) + " := ";
+    text += "0";
+    for (int64_t i = n; i-- > 0;) text += " return count($b" + std::to_string(i) + ")";
+    for (auto _ : state) {
+        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+        benchmark::DoNotOptimize(q);
+        quorvel_xquery_free(q);
+    }
+}
+
 // Sizes in MB: 10, and 100 when QUORVEL_BENCH_LARGE is set. The rows of
 // one file are registered together, so that each file is made once.
 int register_sizes() {
@@ -293,6 +365,15 @@ int register_sizes() {
         benchmark::RegisterBenchmark("BM_xquery_order_by", BM_xquery_order_by)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_hand_order_by", BM_hand_order_by)->Arg(mb)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_xquery_order_by_attribute", BM_xquery_order_by_attribute)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_order_by_two_keys", BM_xquery_order_by_two_keys)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_order_by_two_attributes", BM_xquery_order_by_two_attributes)
+            ->Arg(mb)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_xquery_group_by_first", BM_xquery_group_by_first)
             ->Arg(mb)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_xquery_cast", BM_xquery_cast)->Arg(mb)->Unit(benchmark::kMillisecond);
@@ -323,6 +404,12 @@ int register_sizes() {
     benchmark::RegisterBenchmark("BM_xquery_parse_nested_lets", BM_xquery_parse_nested_lets)
         ->Arg(1000)
         ->Arg(4000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_xquery_parse_nested_flwors", BM_xquery_parse_nested_flwors)
+        ->Arg(2000)
+        ->Arg(4000)
+        ->Arg(8000)
+        ->Arg(16000)
         ->Unit(benchmark::kMillisecond);
     return 0;
 }

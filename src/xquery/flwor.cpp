@@ -50,20 +50,24 @@ size_t slot_count(const xq_value* v) { return is_lone(v) ? 1 : v->set->count; }
 
 quorvel_node* slot_item(const xq_value* v, size_t i) { return is_lone(v) ? lone_node(v) : v->set->items[i]; }
 
-// One sort key of a tuple: its text (NULL for an empty key) and what
-// comparisons read from it, each worked out on first use and kept, so a
-// sort reads every key's number or time once instead of per comparison.
-struct sort_key {
-    char* text;
-    double number;    // when is_number is 1
-    double seconds;   // when is_time is 1
-    int8_t is_number;  // the whole text reads as a number; -1 not yet known
-    int8_t is_time;    // the text is a time of day; -1 not yet known
-    // A number key kept as it came (text NULL, number and is_number set):
-    // its text is made only when a comparison of texts needs it.
-    quorvel_xpath_result* number_result;
-};
+// One sort key of a tuple, typed once when the tuple's keys are made: its
+// class and what comparisons read (a number, the seconds of a time of day,
+// the text and its first bytes), so a sort parses nothing and compares
+// values held in place.
+enum key_class : int8_t { KEY_EMPTY = 0, KEY_NUMBER, KEY_TIME, KEY_TEXT };
 
+struct sort_key {
+    char* text;       // owned; NULL for an empty key and a number not written out
+    uint64_t prefix;  // the text's first 8 bytes, the first most significant, 0 past its end
+    double value;     // KEY_NUMBER: the number; KEY_TIME: the seconds
+    int8_t cls;       // key_class
+    // A number key keeps what its text is written from, for the keys whose
+    // order compares it with a text.
+    int8_t exact_set;
+    int32_t typed;
+    int64_t exact;
+    const char* type_name;
+};
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
 // keys while ordering.
 struct tuple {
@@ -90,15 +94,52 @@ struct flwor {
     int32_t* key_is_string;  // one per order by key, decided by the first tuple
     sort_key* key_block;     // the keys of every tuple, order_count per tuple
     join_plan* join;         // the where clause's equality join, when it has one
+    struct value_block* blocks;  // where the tuples' value arrays lie
+    size_t block_slots;          // slots of the next block
 };
 
-void tuple_free(tuple& t, size_t slots, size_t keys) {
-    for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
-    std::free(t.values);
-    for (size_t i = 0; t.keys && i < keys; i++) {
-        std::free(t.keys[i].text);
-        xpath_result_free(t.keys[i].number_result);
+// Tuples' value arrays are cut from blocks that live as long as the
+// evaluation, not allocated one by one: a large tuple stream then takes a
+// few large blocks (less memory touched the first time a query runs, and no
+// allocation or release per tuple).
+struct value_block {
+    value_block* next;
+    size_t used, capacity;
+    xq_value* slots[1];
+};
+
+// A zeroed value array of n slots; NULL when memory runs out.
+xq_value** take_values(flwor& f, size_t n) {
+    if (!n) n = 1;
+    value_block* b = f.blocks;
+    if (!b || b->capacity - b->used < n) {
+        size_t capacity = std::max(n, f.block_slots ? f.block_slots : size_t{256});
+        b = static_cast<value_block*>(std::malloc(sizeof(value_block) + (capacity - 1) * sizeof(xq_value*)));
+        if (!b) return nullptr;
+        b->next = f.blocks;
+        b->used = 0;
+        b->capacity = capacity;
+        f.blocks = b;
+        // Blocks grow with the stream, up to half a megabyte.
+        f.block_slots = std::min(capacity * 2, size_t{1} << 16);
     }
+    xq_value** values = b->slots + b->used;
+    b->used += n;
+    std::memset(values, 0, n * sizeof(xq_value*));
+    return values;
+}
+
+void free_blocks(flwor& f) {
+    while (value_block* b = f.blocks) {
+        f.blocks = b->next;
+        std::free(b);
+    }
+}
+
+void tuple_free(tuple& t, size_t slots, size_t keys) {
+    // The value array lies in the flwor's blocks.
+    for (size_t i = 0; t.values && i < slots; i++) slot_release(t.values[i]);
+    for (size_t i = 0; t.keys && i < keys; i++) std::free(t.keys[i].text);
     // The keys themselves lie in the flwor's one block of keys.
     t.values = nullptr;
     t.keys = nullptr;
@@ -237,19 +278,24 @@ int evaluate_condition(flwor& f, quorvel_xpath_tree* tree) {
 
 // ---- Tuple stream ---------------------------------------------------------------------------------------
 
+bool reserve_tuples(flwor& f, size_t capacity) {
+    tuple_list& l = f.tuples;
+    void* grown = capacity <= SIZE_MAX / sizeof(tuple) ? std::realloc(l.items, capacity * sizeof(tuple)) : nullptr;
+    if (!grown) {
+        fail_oom(f);
+        return false;
+    }
+    l.items = static_cast<tuple*>(grown);
+    l.capacity = capacity;
+    return true;
+}
+
+// The outermost for clause reserves a tuple per item (the usual stream:
+// one tuple each), so the list is not copied as it grows.
 bool append_tuple(flwor& f) {
     tuple_list& l = f.tuples;
-    if (l.count == l.capacity) {
-        size_t capacity = l.capacity ? l.capacity * 2 : 8;
-        void* grown = std::realloc(l.items, capacity * sizeof(tuple));
-        if (!grown) {
-            fail_oom(f);
-            return false;
-        }
-        l.items = static_cast<tuple*>(grown);
-        l.capacity = capacity;
-    }
-    tuple t{static_cast<xq_value**>(std::calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*))), nullptr};
+    if (l.count == l.capacity && !reserve_tuples(f, l.capacity ? l.capacity * 2 : 8)) return false;
+    tuple t{take_values(f, f.slot_count), nullptr};
     if (!t.values) {
         fail_oom(f);
         return false;
@@ -713,6 +759,10 @@ bool enumerate(flwor& f, size_t depth) {
             return ok;
         }
     }
+    if (depth == 0 && items->count > f.tuples.capacity && !reserve_tuples(f, items->count)) {
+        xq_value_release(seq);
+        return false;
+    }
     for (size_t i = 0; ok && i < items->count; i++) {
         if (!is_item(items->items[i])) continue;
         ok = bind_new(f, base, one_item(items, i)) &&
@@ -802,8 +852,8 @@ struct group {
     char* key;
     size_t key_length;
     xq_value** key_values;  // per grouping key, from the first member
-    size_t* members;        // tuple indexes in order
-    size_t member_count, member_capacity;
+    size_t* members;        // tuple indexes in order (in the one block of all groups' members)
+    size_t member_count;
 };
 
 bool run_group_by(flwor& f) {
@@ -815,7 +865,10 @@ bool run_group_by(flwor& f) {
     size_t table_mask = 0;
     bool ok = true;
     xq_value** keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
-    if (!keys) ok = false, fail_oom(f);
+    // Each tuple's group while the groups are found; then every group's
+    // members are laid out in one block, in tuple order.
+    size_t* group_of = static_cast<size_t*>(std::malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
+    if (!keys || !group_of) ok = false, fail_oom(f);
     for (size_t t = 0; ok && t < f.tuples.count; t++) {
         if (!(ok = rebind(f, f.tuples.items[t]))) break;
         char* text = nullptr;
@@ -894,7 +947,7 @@ bool run_group_by(flwor& f) {
                 group_capacity = capacity;
             }
             g = &groups[group_count];
-            *g = group{text, length, keys, nullptr, 0, 0};
+            *g = group{text, length, keys, nullptr, 0};
             keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
             table[h] = ++group_count;
             if (!keys) {
@@ -903,22 +956,31 @@ bool run_group_by(flwor& f) {
                 break;
             }
         }
-        // Member lists grow per group, so memory follows the tuple count.
-        if (g->member_count == g->member_capacity) {
-            size_t capacity = g->member_capacity ? g->member_capacity * 2 : 4;
-            void* grown = std::realloc(g->members, capacity * sizeof(size_t));
-            if (!grown) {
-                fail_oom(f);
-                ok = false;
-                break;
-            }
-            g->members = static_cast<size_t*>(grown);
-            g->member_capacity = capacity;
-        }
-        g->members[g->member_count++] = t;
+        g->member_count++;
+        group_of[t] = static_cast<size_t>(g - groups);
     }
     std::free(keys);
     std::free(table);
+    // The members' block: memory follows the tuple count, whatever the
+    // number of groups.
+    size_t* members = nullptr;
+    if (ok && group_count) {
+        members = static_cast<size_t*>(std::malloc(f.tuples.count * sizeof(size_t)));
+        if (!members) ok = false, fail_oom(f);
+    }
+    if (ok && group_count) {
+        size_t at = 0;
+        for (size_t g = 0; g < group_count; g++) {
+            groups[g].members = members + at;
+            at += groups[g].member_count;
+            groups[g].member_count = 0;
+        }
+        for (size_t t = 0; t < f.tuples.count; t++) {
+            group& g = groups[group_of[t]];
+            g.members[g.member_count++] = t;
+        }
+    }
+    std::free(group_of);
     // One new tuple per group: each clause variable holds its members'
     // items in tuple order, each grouping variable the group's key.
     size_t old_slots = f.slot_count;
@@ -930,7 +992,7 @@ bool run_group_by(flwor& f) {
     }
     for (size_t g = 0; ok && g < group_count; g++) {
         group& gr = groups[g];
-        tuple t{static_cast<xq_value**>(std::calloc(new_slots, sizeof(xq_value*))), nullptr};
+        tuple t{take_values(f, new_slots), nullptr};
         if (!t.values) {
             fail_oom(f);
             ok = false;
@@ -972,9 +1034,9 @@ bool run_group_by(flwor& f) {
         std::free(groups[g].key);
         for (size_t k = 0; groups[g].key_values && k < gn; k++) xq_value_release(groups[g].key_values[k]);
         std::free(groups[g].key_values);
-        std::free(groups[g].members);
     }
     std::free(groups);
+    std::free(members);
     for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], old_slots, 0);
     std::free(f.tuples.items);
     f.tuples = out;
@@ -1024,6 +1086,12 @@ bool run_group_where(flwor& f) {
 bool key_text(quorvel_xpath_result* r, char** out, int32_t* is_string) {
     *out = nullptr;
     *is_string = r->kind == XPATH_STRING;
+    if (r->kind == XPATH_STRING) {
+        // The string is taken over, not copied.
+        *out = r->value.string ? r->value.string : strdup("");
+        r->value.string = nullptr;
+        return *out != nullptr;
+    }
     if (r->kind == XPATH_NODESET) {
         quorvel_xpath_node_set* s = r->value.nodeset;
         if (!s || !s->count) return true;
@@ -1038,63 +1106,135 @@ bool key_text(quorvel_xpath_result* r, char** out, int32_t* is_string) {
     return *out != nullptr;
 }
 
-bool whole_number(sort_key& k, double* v) {
-    if (k.is_number < 0) {
-        const char* t = k.text;
-        char* end = nullptr;
-        k.is_number = t && *t && (k.number = std::strtod(t, &end), end && *end == '\0');
+// Whether a number result reads back as its own double from its text. A
+// float's text reads as another double, and so may an integer kept exact
+// past the doubles' range: those keys are typed from their texts.
+bool number_as_is(const quorvel_xpath_result* r) {
+    return r->kind == XPATH_NUMBER && !r->exact_integer_set && !(r->type_name && !std::strcmp(r->type_name, "xs:float"));
+}
+
+// The text of a number key, as the result it came from would write it.
+char* number_text(const sort_key& k) {
+    quorvel_xpath_result r{};
+    r.kind = XPATH_NUMBER;
+    r.value.number = k.value;
+    r.exact_integer_set = k.exact_set;
+    r.exact_integer = k.exact;
+    r.type_name = k.type_name;
+    r.typed_number = k.typed;
+    return xpath_to_string(&r);
+}
+
+uint64_t text_prefix(const char* t) {
+    uint64_t p = 0;
+    size_t i = 0;
+    for (; i < 8 && t[i]; i++) p = p << 8 | static_cast<unsigned char>(t[i]);
+    return p << (8 * (8 - i));
+}
+
+// Types a key with a text (or none). Keys that are not strings read as
+// numbers when the whole text is one, then as times of day; string keys
+// only as times. Everything else is compared as text.
+void type_text_key(sort_key& k, bool is_string) {
+    if (!k.text) {
+        k.cls = KEY_EMPTY;
+        return;
     }
-    *v = k.number;
-    return k.is_number;
+    k.prefix = text_prefix(k.text);
+    char* end = nullptr;
+    if (!is_string && k.text[0] && (k.value = std::strtod(k.text, &end), end && *end == '\0')) {
+        k.cls = KEY_NUMBER;
+        return;
+    }
+    double seconds;
+    if (quorvel_time_norm_seconds(k.text, nullptr, &seconds)) {
+        k.value = seconds;
+        k.cls = KEY_TIME;
+        return;
+    }
+    k.cls = KEY_TEXT;
 }
 
-bool time_of_day(sort_key& k, double* v) {
-    if (k.is_time < 0) k.is_time = quorvel_time_norm_seconds(k.text, nullptr, &k.seconds) != 0;
-    *v = k.seconds;
-    return k.is_time;
+// Sets a key from its evaluated value (r kept). False when memory runs out.
+bool make_key(quorvel_xpath_result* r, sort_key& k, int32_t* is_string) {
+    if (number_as_is(r)) {
+        *is_string = 0;
+        k.cls = KEY_NUMBER;
+        k.value = r->value.number;
+        k.exact_set = static_cast<int8_t>(r->exact_integer_set);
+        k.exact = r->exact_integer;
+        k.typed = r->typed_number;
+        k.type_name = r->type_name;
+        return true;
+    }
+    return key_text(r, &k.text, is_string);
 }
 
-int compare_times(sort_key& a, sort_key& b, bool* done) {
-    double x, y;
-    *done = time_of_day(a, &x) && time_of_day(b, &y);
-    if (!*done) return 0;
-    return x < y ? -1 : x > y ? 1 : 0;
+int compare_texts(const sort_key& a, const sort_key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (!(a.prefix & 0xff)) return 0;  // both end within the first bytes
+    return std::strcmp(a.text + 8, b.text + 8);
 }
 
-int compare_key(sort_key& a, sort_key& b, int32_t is_string, const quorvel_xquery_order_spec& s) {
+// Orders two keys of one order spec: empty keys at the end the spec
+// names; two numbers (of a key that is not a string) as numbers, NaN
+// beside the empty keys; two times of day by their instants; anything
+// else by the texts' code points. Descending reverses it all.
+int compare_key(const sort_key& a, const sort_key& b, const quorvel_xquery_order_spec& s) {
     int cmp;
-    if (!a.text && !b.text) return 0;
-    if (!a.text || !b.text) {
+    if (a.cls == KEY_EMPTY || b.cls == KEY_EMPTY) {
+        if (a.cls == b.cls) return 0;
         // The empty key sorts first with "empty least", else last.
-        cmp = !a.text ? (s.empty_least ? -1 : 1) : (s.empty_least ? 1 : -1);
-        return s.descending ? -cmp : cmp;
-    }
-    bool timed = false;
-    if (is_string) {
-        cmp = compare_times(a, b, &timed);
-        if (!timed) cmp = std::strcmp(a.text, b.text);
+        cmp = a.cls == KEY_EMPTY ? (s.empty_least ? -1 : 1) : (s.empty_least ? 1 : -1);
+    } else if (a.cls == KEY_NUMBER && b.cls == KEY_NUMBER) {
+        double x = a.value, y = b.value;
+        // NaN sorts next to the empty key: before every number with
+        // "empty least", after every number otherwise.
+        int nan_side = s.empty_least ? -1 : 1;
+        if (std::isnan(x) || std::isnan(y)) cmp = std::isnan(x) ? (std::isnan(y) ? 0 : nan_side) : -nan_side;
+        else cmp = x < y ? -1 : x > y ? 1 : 0;
+    } else if (a.cls == KEY_TIME && b.cls == KEY_TIME) {
+        cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
     } else {
-        double x, y;
-        if (whole_number(a, &x) && whole_number(b, &y)) {
-            // NaN sorts next to the empty key: before every number with
-            // "empty least", after every number otherwise.
-            int nan_side = s.empty_least ? -1 : 1;
-            if (std::isnan(x) || std::isnan(y)) cmp = std::isnan(x) ? (std::isnan(y) ? 0 : nan_side) : -nan_side;
-            else cmp = x < y ? -1 : x > y ? 1 : 0;
-        } else {
-            cmp = compare_times(a, b, &timed);
-            if (!timed) cmp = std::strcmp(a.text, b.text);
-        }
+        cmp = compare_texts(a, b);
+        cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
     }
-    cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
     return s.descending ? -cmp : cmp;
 }
 
-// One key that reads as a number in every tuple (or is empty): the
-// tuples are ordered through a compact array of their numbers, as
-// compare_key orders them (empty keys and NaN at the end the empty order
-// names), instead of comparing the tuples' own keys. 1 done, 0 failed, -1
-// when some key is not a number.
+// Types every tuple's keys once the first tuple has decided which keys
+// are strings; a number key compared with a text gets its text. False
+// when memory runs out.
+bool type_keys(flwor& f) {
+    size_t n = f.order_count;
+    for (size_t k = 0; k < n; k++) {
+        bool is_string = f.key_is_string[k] != 0;
+        bool texts = is_string;  // whether some key is compared as a text
+        for (size_t t = 0; t < f.tuples.count; t++) {
+            sort_key& key = f.tuples.items[t].keys[k];
+            if (key.cls == KEY_NUMBER && !key.text) continue;
+            type_text_key(key, is_string);
+            if (key.cls == KEY_TEXT || key.cls == KEY_TIME) texts = true;
+        }
+        if (!texts) continue;
+        for (size_t t = 0; t < f.tuples.count; t++) {
+            sort_key& key = f.tuples.items[t].keys[k];
+            if (key.cls != KEY_NUMBER || key.text) continue;
+            if (!(key.text = number_text(key))) return false;
+            if (is_string) {
+                type_text_key(key, true);
+            } else {
+                key.prefix = text_prefix(key.text);
+            }
+        }
+    }
+    return true;
+}
+
+// One key that is a number in every tuple (or is empty): the tuples are
+// ordered through a compact array of their numbers, as compare_key orders
+// them (empty keys and NaN at the end the empty order names). 1 done, 0
+// failed, -1 when some key is not a number.
 int sort_by_numbers(flwor& f) {
     const quorvel_xquery_order_spec& spec = f.q->order_specs[0];
     struct numbered {
@@ -1103,20 +1243,20 @@ int sort_by_numbers(flwor& f) {
         int rank;  // the key's class: numbers, NaN and empty in their order
     };
     size_t count = f.tuples.count;
-    auto* keys = static_cast<numbered*>(std::malloc(count * sizeof(numbered)));
+    for (size_t t = 0; t < count; t++) {
+        int8_t cls = f.tuples.items[t].keys[0].cls;
+        if (cls != KEY_NUMBER && cls != KEY_EMPTY) return -1;
+    }
+    auto* keys = static_cast<numbered*>(std::malloc((count ? count : 1) * sizeof(numbered)));
     if (!keys) {
         fail_oom(f);
         return 0;
     }
     const int empty_rank = spec.empty_least ? 0 : 2, number_rank = spec.empty_least ? 2 : 0;
     for (size_t t = 0; t < count; t++) {
-        sort_key& k = f.tuples.items[t].keys[0];
-        double v = k.number_result ? k.number : 0;
-        if (k.text && !whole_number(k, &v)) {
-            std::free(keys);
-            return -1;
-        }
-        bool empty = !k.text && !k.number_result;
+        const sort_key& k = f.tuples.items[t].keys[0];
+        bool empty = k.cls == KEY_EMPTY;
+        double v = empty ? 0 : k.value;
         keys[t] = numbered{v, t, empty ? empty_rank : std::isnan(v) ? 1 : number_rank};
     }
     bool descending = spec.descending;
@@ -1188,87 +1328,85 @@ bool read_attribute_key(const tuple& tp, size_t slot, const char* name, sort_key
 bool run_order_by(flwor& f) {
     const quorvel_xquery* q = f.q;
     size_t n = q->order_count;
-    // One key of the shape $v/@name is read from the tuples directly: no
+    // A key of the shape $v/@name is read from the tuples directly: no
     // variable is bound and no tree is evaluated for it.
-    size_t key_slot = 0;
-    const char* key_attribute = nullptr;
-    bool direct = n == 1 && attribute_key(f, q->order_specs[0].key ? q->order_specs[0].key->root : nullptr,
-                                          &key_slot, &key_attribute);
+    struct direct_key {
+        size_t slot;
+        const char* attribute;  // NULL: the key is evaluated
+    };
+    auto* direct = static_cast<direct_key*>(std::calloc(n ? n : 1, sizeof(direct_key)));
     // Every tuple's keys in one block, made at once.
     f.key_block = static_cast<sort_key*>(std::calloc(f.tuples.count * n, sizeof(sort_key)));
-    if (!f.key_block) {
+    if (!direct || !f.key_block) {
+        std::free(direct);
         fail_oom(f);
         return false;
     }
-    for (size_t t = 0; t < f.tuples.count; t++) {
+    for (size_t k = 0; k < n; k++)
+        if (!attribute_key(f, q->order_specs[k].key ? q->order_specs[k].key->root : nullptr, &direct[k].slot,
+                           &direct[k].attribute))
+            direct[k].attribute = nullptr;
+    bool ok = true;
+    for (size_t t = 0; ok && t < f.tuples.count; t++) {
         tuple& tp = f.tuples.items[t];
         tp.keys = f.key_block + t * n;
-        if (direct) {
-            bool oom = false;
-            tp.keys[0].is_number = tp.keys[0].is_time = -1;
-            if (read_attribute_key(tp, key_slot, key_attribute, tp.keys[0], &oom)) {
-                if (oom) {
-                    fail_oom(f);
-                    return false;
+        bool bound = false;
+        for (size_t k = 0; ok && k < n; k++) {
+            if (direct[k].attribute) {
+                bool oom = false;
+                if (read_attribute_key(tp, direct[k].slot, direct[k].attribute, tp.keys[k], &oom)) {
+                    if (oom) fail_oom(f), ok = false;
+                    continue;
                 }
-                continue;
             }
-        }
-        if (!rebind(f, tp)) return false;
-        for (size_t k = 0; k < n; k++) {
+            if (!bound && !(ok = bound = rebind(f, tp))) break;
             quorvel_xpath_result* r = xq_eval_tree(f.c, q->order_specs[k].key);
-            if (!r) return false;
+            if (!r) {
+                ok = false;
+                break;
+            }
             int32_t is_string = 0;
-            tp.keys[k].is_number = tp.keys[k].is_time = -1;
-            // The one key of a numeric order keeps its number: the sort
-            // below reads it as its text would read again, without the
-            // text being written out and read back. A float's text reads
-            // as another double, so a float key takes its text at once.
-            if (n == 1 && r->kind == XPATH_NUMBER && !(r->type_name && !std::strcmp(r->type_name, "xs:float"))) {
-                tp.keys[k].number = r->value.number;
-                tp.keys[k].is_number = 1;
-                tp.keys[k].number_result = r;
-                continue;
-            }
-            bool ok = key_text(r, &tp.keys[k].text, &is_string);
+            ok = make_key(r, tp.keys[k], &is_string);
             xpath_result_free(r);
-            if (!ok) {
-                fail_oom(f);
-                return false;
-            }
-            if (t == 0) f.key_is_string[k] = is_string;
+            if (!ok) fail_oom(f);
+            else if (t == 0) f.key_is_string[k] = is_string;
         }
+    }
+    std::free(direct);
+    if (!ok) return false;
+    if (!type_keys(f)) {
+        fail_oom(f);
+        return false;
     }
     if (n == 1 && !f.key_is_string[0]) {
         int sorted = sort_by_numbers(f);
         if (sorted >= 0) return sorted == 1;
     }
-    // The keys compared by their texts need those of the numbers too.
-    for (size_t t = 0; n == 1 && t < f.tuples.count; t++) {
-        sort_key& k = f.tuples.items[t].keys[0];
-        if (!k.number_result) continue;
-        k.text = xpath_to_string(k.number_result);
-        xpath_result_free(k.number_result);
-        k.number_result = nullptr;
-        if (!k.text) {
-            fail_oom(f);
-            return false;
-        }
-    }
     // The last order by clause is the most significant; earlier ones
-    // break its ties, and equal tuples keep their order.
+    // break its ties, and equal tuples keep their order. The specs are
+    // listed once in the order they decide in.
     int64_t passes = 0;
     for (size_t k = 0; k < n; k++) passes = std::max(passes, q->order_specs[k].clause_index + 1);
+    size_t* decide = static_cast<size_t*>(std::malloc((n ? n : 1) * sizeof(size_t)));
+    if (!decide) {
+        fail_oom(f);
+        return false;
+    }
+    size_t deciding = 0;
+    for (int64_t p = passes; p-- > 0;)
+        for (size_t k = 0; k < n; k++)
+            if (q->order_specs[k].clause_index == p) decide[deciding++] = k;
     auto less = [&](const tuple& a, const tuple& b) {
-        for (int64_t p = passes; p-- > 0;)
-            for (size_t k = 0; k < n; k++) {
-                if (q->order_specs[k].clause_index != p) continue;
-                int cmp = compare_key(a.keys[k], b.keys[k], f.key_is_string[k], q->order_specs[k]);
-                if (cmp) return cmp < 0;
-            }
+        for (size_t i = 0; i < deciding; i++) {
+            size_t k = decide[i];
+            int cmp = compare_key(a.keys[k], b.keys[k], q->order_specs[k]);
+            if (cmp) return cmp < 0;
+        }
         return false;
     };
-    if (!quorvel_merge_sort(f.tuples.items, f.tuples.count, less)) {
+    bool sorted = quorvel_merge_sort(f.tuples.items, f.tuples.count, less);
+    std::free(decide);
+    if (!sorted) {
         fail_oom(f);
         return false;
     }
@@ -1355,6 +1493,7 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], f.slot_count, f.order_count);
     std::free(f.key_block);
     std::free(f.tuples.items);
+    free_blocks(f);
     for (size_t i = 0; f.current && i < f.clause_slots; i++) slot_release(f.current[i]);
     std::free(f.current);
     std::free(f.slots);

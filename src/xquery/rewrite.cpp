@@ -25,6 +25,9 @@ constexpr int kMaxRewriteDepth = 3 * kXpathMaxParseDepth;
 // untranslated would give.
 thread_local bool t_too_deep = false;
 
+// What xq_rewrite_counter reports.
+thread_local uint64_t t_rewritten = 0;
+
 bool too_deep(int depth) {
     if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
     t_too_deep = true;
@@ -1048,49 +1051,80 @@ bool flwor_starts(const char* s, size_t n, size_t** out, size_t* count) {
 // express into the query as a nested one, and a call of it in its place.
 // The last one is taken first, so the ones inside an expression are calls
 // already when it is read. NULL when memory runs out; text is then freed.
+//
+// The text is held in one buffer as two pieces: the text before the FLWOR
+// start being read, where it was written and untouched, and the text from
+// that start on, already rewritten, at the buffer's end. Going back to the
+// next start moves only the text between the two starts, and a call is
+// written over the front of what it replaces, so every character is moved
+// and scanned a bounded number of times however many FLWORs are replaced
+// (a chain of FLWORs nested in each other's bindings is read in time
+// proportional to its length). The gap between the pieces has room for
+// every call to be longer than the text it stands for.
 char* replace_nested(char* text) {
     size_t* starts_at;
     size_t count;
-    if (!flwor_starts(text, std::strlen(text), &starts_at, &count)) {
+    size_t n = std::strlen(text);
+    if (!flwor_starts(text, n, &starts_at, &count)) {
         std::free(text);
         return nullptr;
     }
-    size_t n = std::strlen(text);
+    if (!count) {
+        std::free(starts_at);
+        return text;
+    }
+    constexpr size_t kCallRoom = sizeof kXqNestedPrefix + 32;  // " name<index>() " and more
+    size_t slack = count * kCallRoom;
+    char* buf = slack / kCallRoom == count && n + slack + 1 > n ? static_cast<char*>(std::malloc(n + slack + 1)) : nullptr;
+    if (!buf) {
+        std::free(starts_at);
+        std::free(text);
+        return nullptr;
+    }
+    std::memcpy(buf, text, n);
+    t_rewritten += n;
+    std::free(text);
+    char* end = buf + n + slack;
+    *end = '\0';
+    size_t left = n;   // the untouched text: buf[0, left)
+    char* front = end;  // the rewritten text: [front, end)
     // The scans below read the text from every FLWOR start on; each one
-    // steps over the brackets an earlier one closed. A rebuilt text takes
-    // a memo of its own.
-    xq_bracket_memo memo(text, n);
+    // steps over the brackets an earlier one closed. Text written anew has
+    // its brackets forgotten.
+    xq_bracket_memo memo(buf, static_cast<size_t>(end - buf));
     for (size_t i = count; i-- > 0;) {
-        const char* start = text + starts_at[i];
-        if (!xq_flwor_needs_front_end(start, text + n)) continue;
+        size_t moved = left - starts_at[i];
+        front -= moved;
+        std::memmove(front, buf + starts_at[i], moved);
+        memo.forget(front, moved);
+        t_rewritten += moved;
+        left = starts_at[i];
+        // The character before the start reads as it was written.
+        if (front > buf + left) front[-1] = left ? buf[left - 1] : ' ';
+        if (!xq_flwor_needs_front_end(front, end)) continue;
         const char* stop = nullptr;
-        quorvel_xquery* nested = xq_parse_nested_flwor(start, text + n, &stop);
+        quorvel_xquery* nested = xq_parse_nested_flwor(front, end, &stop);
         if (!nested) continue;  // left as written: the XPath parser says what is wrong
         long index = xq_nested_add(nested);
         if (index < 0) continue;
-        char call[64];
+        char call[kCallRoom];
         int call_len = std::snprintf(call, sizeof call, " %s%ld() ", kXqNestedPrefix, index);
-        text_buf b;
-        b.append(text, starts_at[i]);
-        b.append(call, static_cast<size_t>(call_len));
-        b.append(stop, std::strlen(stop));
-        char* rebuilt = b.take();
-        memo.reset(nullptr, 0);
-        if (!rebuilt) {
-            std::free(starts_at);
-            std::free(text);
-            return nullptr;
-        }
-        std::free(text);
-        text = rebuilt;
-        n = std::strlen(text);
-        memo.reset(text, n);
+        char* at = buf + (stop - buf) - call_len;
+        std::memcpy(at, call, static_cast<size_t>(call_len));
+        char* from = at < front ? at : front;
+        memo.forget(from, static_cast<size_t>(stop - from));
+        t_rewritten += static_cast<size_t>(stop - from);
+        front = at;
     }
     std::free(starts_at);
-    return text;
+    std::memmove(buf + left, front, static_cast<size_t>(end - front) + 1);
+    t_rewritten += static_cast<size_t>(end - front);
+    return buf;
 }
 
 }  // namespace
+
+uint64_t xq_rewrite_counter() { return t_rewritten; }
 
 const char* xq_elem_ctor_end(const char* lt, const char* end) {
     const char* cs;

@@ -152,6 +152,15 @@ void xq_bracket_memo::reset(const char* base, size_t length) {
     m->length = length;
 }
 
+void xq_bracket_memo::forget(const char* from, size_t length) {
+    auto* m = static_cast<bracket_memo*>(own_);
+    if (!m || !m->closer || !length) return;
+    const char* to = from + length;
+    if (from < m->base) from = m->base;
+    if (to > m->base + m->length) to = m->base + m->length;
+    if (from < to) std::memset(m->closer + (from - m->base), 0, static_cast<size_t>(to - from) * sizeof(uint32_t));
+}
+
 xq_bracket_memo::~xq_bracket_memo() {
     if (auto* m = static_cast<bracket_memo*>(own_)) {
         std::free(m->closer);

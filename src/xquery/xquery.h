@@ -140,6 +140,9 @@ public:
     xq_bracket_memo& operator=(const xq_bracket_memo&) = delete;
     // Forgets what it knew and serves another text (a rebuilt one).
     void reset(const char* base, size_t length);
+    // Forgets the brackets opened in [from, from + length): text written
+    // there anew. Brackets opened elsewhere must not enclose that text.
+    void forget(const char* from, size_t length);
 
 private:
     const void* saved_;
@@ -157,6 +160,9 @@ uint64_t xq_scan_counter();
 // span, a syntax error (its message in the thread's last-error text) or no
 // memory.
 quorvel_xpath_tree* parse_expr_span(const char* start, const char* end);
+// Characters this thread's rewrites of nested FLWOR expressions have
+// copied or moved so far (text kept, calls written, memo entries cleared).
+uint64_t xq_rewrite_counter();
 // The rewritten text alone (malloc'd, NUL-terminated; NULL when memory runs
 // out); exposed so tests can check the forms it writes.
 char* xq_rewrite_span(const char* start, const char* end);
