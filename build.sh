@@ -54,7 +54,11 @@ jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 # Warnings are errors here and in CI; a plain cmake build leaves them warnings.
 data_option=()
 [ -n "${QUORVEL_TESTDATA_DIR:-}" ] && data_option=(-DQUORVEL_TESTDATA_DIR="$QUORVEL_TESTDATA_DIR")
+# Optimised as a release, with line tables only for the debug information
+# (backtraces keep their files and lines; full information for every type
+# and variable makes the objects three times larger, slower to build and link).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_BENCH="$bench" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   "${data_option[@]}"
 start=$SECONDS
 cmake --build build -j "$jobs"

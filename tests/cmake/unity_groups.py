@@ -5,7 +5,13 @@ same name at file scope (the helpers, case tables and fixtures each test
 file keeps in its anonymous namespace would clash once the files are
 compiled as one). Writes a CMake file that sets UNITY_GROUP on every source.
 
-    unity_groups.py OUTPUT.cmake GROUP_SIZE SOURCE...
+    unity_groups.py [--library SRC] OUTPUT.cmake GROUP_SIZE SOURCE...
+
+With --library the sources are the library's, whose includes are found
+under SRC: a file's definition of a function its headers declare is the
+headers' name, not a second one, and forward declarations of a struct or
+class, which may be repeated, do not count. Two internal headers that
+declare the same name keep the files including them apart.
 
 The scan is deliberately coarse: every name a line at the left margin
 declares counts (in the file and in the test headers it includes), as do
@@ -45,32 +51,55 @@ IGNORED = {"main", "namespace", "operator", "override", "const", "default", "del
 # itself or through a test header, is compiled on its own.
 LIBXML_INCLUDE = re.compile(r"^\s*#\s*include\s+<libxml/")
 ALONE = ("<libxml2>", "")
+# An enumeration's underlying type or a function pointer's result type at
+# the left margin reads as a declared name.
+FIXED_WIDTH = {"int8_t", "int16_t", "int32_t", "int64_t", "uint8_t", "uint16_t", "uint32_t", "uint64_t",
+               "uintptr_t", "size_t"}
+PLAIN_ENUM = re.compile(r"^\s*(?:typedef\s+)?enum(?!\s+(?:class|struct)\b)\b")
+FORWARD = re.compile(r"^(?:struct|class|union)\s+\w+\s*;")
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def names(path, tests_dir, seen=None):
+def names(path, root, seen=None, library=False):
     """Names path declares, with those of the test headers it includes (a
     helper of a header can clash with a file's own helper of that name),
     each as (name, file that declares it): a header's names are declared
     once in a group however many of its files include it."""
     seen = set() if seen is None else seen
     found = set()
+    enumerators = None  # the text of an unscoped enumeration's body so far
     with open(path, encoding="utf-8", errors="replace") as f:
         for line in f:
+            if library:
+                # An unscoped enumeration's enumerators are names of the
+                # enclosing scope.
+                if enumerators is None and PLAIN_ENUM.match(line) and "{" in line:
+                    enumerators = ""
+                if enumerators is not None:
+                    enumerators += re.sub(r"//.*", "", line)
+                    if "}" in enumerators:
+                        body = enumerators[enumerators.index("{") + 1:enumerators.index("}")]
+                        for item in body.split(","):
+                            m = re.match(r"\s*(\w+)", item)
+                            if m:
+                                found.add((m.group(1), path))
+                        enumerators = None
             if LIBXML_INCLUDE.match(line):
                 found.add(ALONE)
             m = LOCAL_INCLUDE.match(line)
             if m:
-                for base in (os.path.dirname(path), tests_dir):
+                for base in (os.path.dirname(path), root):
                     header = os.path.normpath(os.path.join(base, m.group(1)))
                     if os.path.isfile(header):
                         if header not in seen:
                             seen.add(header)
-                            found |= names(header, tests_dir, seen)
+                            found |= names(header, root, seen, library)
                         break
+            if library and FORWARD.match(line):
+                continue
             for pattern in DECLARATION:
                 m = pattern.match(line)
-                if m and m.group(1) not in IGNORED:
+                if m and m.group(1) not in IGNORED and not (library and m.group(1) in FIXED_WIDTH):
                     found.add((m.group(1), path))
             m = USING.match(line)
             if m and not any(name == m.group(2) for name, _ in found):
@@ -81,6 +110,10 @@ def names(path, tests_dir, seen=None):
                 found.discard((m.group(1).split("=")[0].strip(), path))
             for m in TEST.finditer(line):
                 found.add(("%s:%s.%s" % (m.group(1), m.group(2), m.group(3)), path))
+    if library:
+        # A function a header declares and this file defines is the header's.
+        from_headers = {name for name, origin in found if origin != path}
+        found = {(name, origin) for name, origin in found if origin != path or name not in from_headers}
     return found
 
 
@@ -90,6 +123,29 @@ def by_name(declared):
     for name, origin in declared:
         names.setdefault(name, set()).add(origin)
     return names
+
+
+def header_classes(all_declared):
+    """{(name, header): the headers declaring name that some file includes
+    together}: they provably coexist (overloads, or names in different
+    namespaces), so a group may hold files that include either."""
+    classes = {}
+    for declared in all_declared:
+        for name, origins in by_name(declared).items():
+            headers = {o for o in origins if o.endswith(".h")}
+            if len(headers) > 1:
+                merged = set(headers)
+                for h in headers:
+                    merged |= classes.get((name, h), set())
+                for h in merged:
+                    classes[(name, h)] = merged
+    return classes
+
+
+def canonical(declared, classes):
+    """declared with each header origin replaced by its class's first header."""
+    return {(name, min(classes[(name, origin)]) if (name, origin) in classes else origin)
+            for name, origin in declared}
 
 
 def clash(group_names, declared):
@@ -102,13 +158,19 @@ def clash(group_names, declared):
 
 
 def main():
-    output, size, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-    tests_dir = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    args = sys.argv[1:]
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    library = args[:1] == ["--library"]
+    if library:
+        root, args = args[1], args[2:]
+    output, size, sources = args[0], int(args[1]), args[2:]
     groups = []  # (folder, files, names)
     lines = []
-    for source in sources:
+    all_declared = [names(source, root, library=library) for source in sources]
+    classes = header_classes(all_declared) if library else {}
+    for source, declared in zip(sources, all_declared):
         folder = os.path.basename(os.path.dirname(source))
-        declared = names(source, tests_dir)
+        declared = canonical(declared, classes)
         # The latest group first: it keeps files of a folder together and
         # fills the groups that a clash had to open.
         for index in reversed(range(len(groups)) if ALONE not in declared else []):
