@@ -568,13 +568,20 @@ verdict check_required(validation& v, quorvel_element* e, const char* element) {
 
 // A declared default as the document would hold it: the DTD keeps it as
 // written, references and all. *owned receives the expansion to free (or
-// NULL); a value that does not expand stays as written; NULL when memory
+// NULL); a value that does not expand stays as written, as does one that
+// would get '<' from a replacement text (an entity declared after the
+// default, which the declaration could not look into); NULL when memory
 // ran out.
 const char* declared_value(quorvel_dtd* dtd, const char* raw, char** owned) {
     *owned = nullptr;
     if (!std::strchr(raw, '&')) return raw;
     size_t length = 0;
-    if ((*owned = dtd_expand_text(dtd, raw, std::strlen(raw), nullptr, nullptr, &length))) return *owned;
+    const char* names[16];
+    dtd_entity_chain chain = dtd_chain_on(names, 16);
+    chain.attribute = true;
+    *owned = dtd_expand_text(dtd, raw, std::strlen(raw), &chain, nullptr, &length);
+    dtd_chain_release(&chain);
+    if (*owned) return *owned;
     return dtd_last_expand_status() == dtd_expand_status::no_memory ? nullptr : raw;
 }
 

@@ -131,19 +131,32 @@ TEST(InternalSubsetRefusals, EveryReaderGivesTheDocumentParsersStatus) {
     }
 }
 
-// An entity whose replacement text holds markup may stand in content, and
-// a default that gets '<' from a character reference is applied with it.
+// An entity whose replacement text holds markup may stand in content; a
+// default gets '<' from a character reference only, and one that refers
+// to an entity declared after it (not looked into where it is declared)
+// is applied as written rather than with that entity's markup.
 TEST(InternalSubsetRefusals, MarkupEntitiesOutsideDefaults) {
-    const std::string text =
-        "<!DOCTYPE d [<!ENTITY m '<i/>'><!ENTITY lt2 '&#38;#60;'><!ATTLIST d b CDATA 'a&lt2;b'>]><d>&m;</d>";
-    int status = 0;
-    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
-    ASSERT_NE(doc, nullptr) << status;
-    quorvel_dtd_apply_attribute_defaults(doc);
-    quorvel_element* root = quorvel_document_root(doc);
-    const char* b = quorvel_element_attribute(root, "b");
-    EXPECT_STREQ(b ? b : "(none)", "a<b");
-    quorvel_document_free(doc);
+    struct row {
+        const char* subset;
+        const char* applied;  // the value of b on the root after defaults are applied
+    };
+    const row rows[] = {
+        {"<!ENTITY m '<i/>'><!ENTITY lt2 '&#38;#60;'><!ATTLIST d b CDATA 'a&lt2;b'>", "a<b"},
+        {"<!ENTITY m '<i/>'><!ATTLIST d b CDATA #FIXED '&#60;&lt;'>", "<<"},
+        {"<!ENTITY m '<i/>'><!ATTLIST d b CDATA 'x&later;'><!ENTITY later '<i/>'>", "x&later;"},
+        {"<!ENTITY m '<i/>'><!ATTLIST d b CDATA 'x&later;'><!ENTITY later 'y&#38;#60;'>", "xy<"},
+    };
+    for (const row& r : rows) {
+        const std::string text = std::string("<!DOCTYPE d [") + r.subset + "]><d>&m;</d>";
+        SCOPED_TRACE(text);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+        ASSERT_NE(doc, nullptr) << status;
+        quorvel_dtd_apply_attribute_defaults(doc);
+        const char* b = quorvel_element_attribute(quorvel_document_root(doc), "b");
+        EXPECT_STREQ(b ? b : "(none)", r.applied);
+        quorvel_document_free(doc);
+    }
 }
 
 // Where a DOCTYPE may stand, and how its keyword is spelled, is decided the
