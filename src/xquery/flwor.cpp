@@ -1129,7 +1129,7 @@ uint64_t text_prefix(const char* t) {
     uint64_t p = 0;
     size_t i = 0;
     for (; i < 8 && t[i]; i++) p = p << 8 | static_cast<unsigned char>(t[i]);
-    return p << (8 * (8 - i));
+    return i ? p << (8 * (8 - i)) : 0;
 }
 
 // Types a key with a text (or none). Keys that are not strings read as
