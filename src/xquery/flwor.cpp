@@ -57,16 +57,16 @@ quorvel_node* slot_item(const xq_value* v, size_t i) { return is_lone(v) ? lone_
 enum key_class : int8_t { KEY_EMPTY = 0, KEY_NUMBER, KEY_TIME, KEY_TEXT };
 
 struct sort_key {
-    char* text;       // owned; NULL for an empty key and a number not written out
-    uint64_t prefix;  // the text's first 8 bytes, the first most significant, 0 past its end
-    double value;     // KEY_NUMBER: the number; KEY_TIME: the seconds
-    int8_t cls;       // key_class
-    // A number key keeps what its text is written from, for the keys whose
-    // order compares it with a text.
-    int8_t exact_set;
-    int32_t typed;
-    int64_t exact;
-    const char* type_name;
+    char* text;  // owned; NULL for an empty key and a number not written out
+    union {
+        uint64_t prefix;  // with a text: its first 8 bytes, the first most significant, 0 past its end
+        // A number without its text keeps what the text is written from,
+        // for the keys whose order compares it with a text.
+        const char* type_name;
+    };
+    double value;  // KEY_NUMBER: the number; KEY_TIME: the seconds
+    int8_t cls;    // key_class
+    int8_t typed;  // a number written in its type's canonical form
 };
 // One tuple: a value (or NULL for unbound) per variable slot, and its sort
 // keys while ordering.
@@ -1118,8 +1118,6 @@ char* number_text(const sort_key& k) {
     quorvel_xpath_result r{};
     r.kind = XPATH_NUMBER;
     r.value.number = k.value;
-    r.exact_integer_set = k.exact_set;
-    r.exact_integer = k.exact;
     r.type_name = k.type_name;
     r.typed_number = k.typed;
     return xpath_to_string(&r);
@@ -1129,7 +1127,7 @@ uint64_t text_prefix(const char* t) {
     uint64_t p = 0;
     size_t i = 0;
     for (; i < 8 && t[i]; i++) p = p << 8 | static_cast<unsigned char>(t[i]);
-    return p << (8 * (8 - i));
+    return i ? p << (8 * (8 - i)) : 0;
 }
 
 // Types a key with a text (or none). Keys that are not strings read as
@@ -1161,9 +1159,7 @@ bool make_key(quorvel_xpath_result* r, sort_key& k, int32_t* is_string) {
         *is_string = 0;
         k.cls = KEY_NUMBER;
         k.value = r->value.number;
-        k.exact_set = static_cast<int8_t>(r->exact_integer_set);
-        k.exact = r->exact_integer;
-        k.typed = r->typed_number;
+        k.typed = r->typed_number != 0;
         k.type_name = r->type_name;
         return true;
     }
