@@ -459,13 +459,14 @@ bool c14n_writer::names_fit(const quorvel_element* e) {
     const char* name = quorvel_elem_name_raw(e);
     size_t n = name ? std::strlen(name) : 0;
     size_t pl = prefix ? std::strlen(prefix) : 0;
-    if ((!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl))) && !ser_element_named_by_parser(e))
+    if (!ser_element_named_by_parser(e) && (!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl))))
         return refuse("element name", prefix, pl, name ? name : "", n);
     for (const ns_binding& b : chosen_)
         if (b.prefix && !ser_ncname(b.prefix, std::strlen(b.prefix)))
             return refuse("namespace prefix", nullptr, 0, b.prefix, std::strlen(b.prefix));
+    const ser_parsed_names parsed(doc_);
     for (const attr_item& a : attrs_)
-        if (!ser_qname(a.name, a.name_length) && !ser_attribute_named_by_parser(doc_, a.name))
+        if (!parsed.has(a.name) && !ser_qname(a.name, a.name_length))
             return refuse("attribute name", nullptr, 0, a.name, a.name_length);
     return true;
 }

@@ -409,8 +409,8 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     quorvel_element_ext* ext = quorvel_elem_ext(e);
     qname q{ser_element_prefix(ext), 0, name, ser_local_name_length(e, name)};
     if (q.prefix) q.prefix_length = std::strlen(q.prefix);
-    if (!b->html && (!ser_ncname(name, q.name_length) || (q.prefix && !ser_ncname(q.prefix, q.prefix_length))) &&
-        !ser_element_named_by_parser(e)) {
+    if (!b->html && !ser_element_named_by_parser(e) &&
+        (!ser_ncname(name, q.name_length) || (q.prefix && !ser_ncname(q.prefix, q.prefix_length)))) {
         ser_refuse_name(b, "element name", q.prefix, q.prefix_length, name, q.name_length);
         return opened::failed;
     }
@@ -780,9 +780,8 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
         }
     }
 
-    if (!b->html &&
-        (prefix ? !ser_ncname(prefix, prefix_length) || !ser_ncname(name, name_length) : !ser_qname(name, name_length)) &&
-        !ser_attribute_named_by_parser(document(), a->name)) {
+    if (!b->html && (prefix || !ser_parsed_names(document()).has(name)) &&
+        (prefix ? !ser_ncname(prefix, prefix_length) || !ser_ncname(name, name_length) : !ser_qname(name, name_length))) {
         ser_refuse_name(b, "attribute name", prefix, prefix_length, name, name_length);
         return;
     }

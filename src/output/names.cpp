@@ -51,18 +51,6 @@ bool ser_ncname_full(const char* s, size_t n) {
     return true;
 }
 
-bool ser_element_named_by_parser(const quorvel_element* e) {
-    // The tree API names an element through the document's name table and
-    // marks it so; the parser's elements carry no such mark.
-    return !(e->eflags & kElemDocAddress);
-}
-
-bool ser_attribute_named_by_parser(const quorvel_document* doc, const char* name) {
-    // The parser's attribute names lie in its working copy of the input.
-    const char* text = doc ? doc->working_copy : nullptr;
-    return text && name >= text && name < text + doc->retained_length;
-}
-
 bool ser_qname_text(const char* s, size_t n) {
     const void* colon = std::memchr(s, ':', n);
     if (!colon) return ser_ncname(s, n);

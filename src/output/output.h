@@ -240,11 +240,24 @@ inline bool ser_qname(const char* s, size_t n) {
 // Whether s[0, n) may be a processing instruction's target: an NCName
 // other than "xml" in any case.
 bool ser_pi_target(const char* s, size_t n);
-// Whether a name was read by the parser (not given through the tree API):
-// such a name is written as it was read, QName or not ("a:b:c" in a
-// document without namespaces). Only asked of names that are no QName.
-bool ser_element_named_by_parser(const quorvel_element* e);
-bool ser_attribute_named_by_parser(const quorvel_document* doc, const char* name);
+// Names the parser read are written as they were read, unchecked (the
+// parser's names are XML names; "a:b:c" may be one in a document without
+// namespaces): only names given through the tree API are checked. An
+// element the tree API named carries kElemDocAddress; the parser's
+// attribute names lie in the document's working copy of its input, which
+// ser_parsed_names delimits.
+inline bool ser_element_named_by_parser(const quorvel_element* e) { return !(e->eflags & kElemDocAddress); }
+struct ser_parsed_names {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    explicit ser_parsed_names(const quorvel_document* doc) {
+        if (doc && doc->working_copy) {
+            begin = doc->working_copy;
+            end = begin + doc->retained_length;
+        }
+    }
+    bool has(const char* name) const { return name >= begin && name < end; }
+};
 // Refuses the output for a name that is not a name of its kind (what:
 // "element name", "attribute name", ...): the buffer stops taking text and
 // hands none out, and the thread's refusal text names the first such name

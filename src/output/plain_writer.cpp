@@ -80,7 +80,8 @@ inline char* put_end_tag(char* out, const char* q, size_t qname_length) {
 
 class plain_writer {
 public:
-    plain_writer(quorvel_element* element, ser_buffer* b, bool top) : b_(b), element_(element), top_(top) {
+    plain_writer(quorvel_element* element, ser_buffer* b, bool top)
+        : b_(b), element_(element), top_(top), parsed_(quorvel_element_get_document(element)) {
         if (b->indent > 0) {
             if (b->indent_string && b->indent_string[0]) {
                 unit_ = b->indent_string;
@@ -179,6 +180,7 @@ private:
     size_t unit_length_ = 0;
     quorvel_document* doc_ = nullptr;
     bool doc_looked_up_ = false;
+    const ser_parsed_names parsed_;  // where the parser's attribute names lie
     const char* chain_default_ = nullptr;  // set by write_start_rest
     plain_frame* frames_ = inline_frames_;
     size_t capacity_ = kInlineFrames;
@@ -265,8 +267,8 @@ void plain_writer::run() {
                 scope = declares_default ? ns.own_default : xmlns_empty ? "" : in_scope;
             }
 
-            if (!ser_ncname(name, name_length) || (prefix && !ser_ncname(prefix, prefix_length))) [[unlikely]] {
-                if (!ser_element_named_by_parser(e)) {
+            if (!ser_element_named_by_parser(e)) [[unlikely]] {
+                if (!ser_ncname(name, name_length) || (prefix && !ser_ncname(prefix, prefix_length))) {
                     ser_refuse_name(b, "element name", prefix, prefix_length, name, name_length);
                     goto done;
                 }
@@ -443,7 +445,8 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
     chain_default_ = nullptr;
     for (const quorvel_ns_decl* d = decls; d; d = d->next) {
         const size_t pl = d->prefix ? ser_short_strlen(d->prefix) : 0;
-        if (pl && !ser_ncname(d->prefix, pl)) return refuse(out, "namespace prefix", nullptr, 0, d->prefix, pl);
+        if (pl && !parsed_.has(d->prefix) && !ser_ncname(d->prefix, pl)) [[unlikely]]
+            return refuse(out, "namespace prefix", nullptr, 0, d->prefix, pl);
         if (!(out = room(out, pl + 9))) return nullptr;
         std::memcpy(out, " xmlns", 6);
         out += 6;
@@ -515,9 +518,8 @@ char* plain_writer::write_attribute(char* out, quorvel_attribute* a) {
             }
         }
     }
-    if (prefix ? !ser_ncname(prefix, prefix_length) || !ser_ncname(name, name_length)
-               : !ser_qname(name, name_length)) [[unlikely]] {
-        if (!ser_attribute_named_by_parser(document(), a->name))
+    if (!parsed_.has(name) || prefix) [[unlikely]] {
+        if (prefix ? !ser_ncname(prefix, prefix_length) || !ser_ncname(name, name_length) : !ser_qname(name, name_length))
             return refuse(out, "attribute name", prefix, prefix_length, name, name_length);
     }
     const size_t head = 1 + (prefix ? prefix_length + 1 : 0) + name_length + 2;

@@ -152,6 +152,15 @@ TEST_F(NameCheck, ParsedDocumentsStillSerialize) {
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "<p:r xmlns:p=\"urn:p\" a=\"1\" p:b=\"2\"><?pi x?><x.y-z _q=\"3\">t</x.y-z></p:r>");
     quorvel_free_string(text);
+    // Names given through the API to a parsed tree are checked all the same.
+    quorvel_element* r = quorvel_document_root(d);
+    ASSERT_EQ(quorvel_element_set_attribute(r, "1a", "v"), QUORVEL_OK);
+    expect_refused(d, "1a");
+    ASSERT_EQ(quorvel_element_remove_attribute(r, "1a"), QUORVEL_OK);
+    quorvel_element* inner = quorvel_element_first_child(r, nullptr);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(quorvel_element_set_name(inner, "a b"), QUORVEL_OK);
+    expect_refused(d, "a b");
     quorvel_document_free(d);
 }
 
