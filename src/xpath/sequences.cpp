@@ -1078,8 +1078,11 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
     std::free(text);
     // A type below the one the tag tells (xs:short, xs:token, ...) stays
     // with the item.
-    if (item && r->type_name && r->kind != XPATH_BOOLEAN)
-        reinterpret_cast<quorvel_xpath_carrier*>(item)->type_label = xpath_type_label(r->type_name);
+    const char* type = r->type_name;
+    if (item && type && r->kind != XPATH_BOOLEAN &&
+        ((r->kind == XPATH_NUMBER && tag == kXpathTagInteger && std::strcmp(type, "xs:integer")) ||
+         (r->kind != XPATH_NUMBER && (!tag || tag == 'd') && std::strcmp(type, "xs:string"))))
+        reinterpret_cast<quorvel_xpath_carrier*>(item)->type_label = xpath_type_label(type);
     return item;
 }
 
