@@ -60,8 +60,11 @@ char* serialize_element(quorvel_element* element, const ser_buffer& settings) {
     b.out_of_memory = 0;
     const quorvel_document* doc = quorvel_element_get_document(element);
     b.xml_from_html = !b.html && doc && doc->is_html;
+    ser_clear_refused_name();
     serialize_element_internal(element, &b, 1);
-    return ser_buffer_take(&b);
+    char* text = ser_buffer_take(&b);
+    if (!text && ser_refused_name()) quorvel_set_last_error(ser_refused_name());
+    return text;
 }
 
 // The two-call protocol shared by the _into forms.
@@ -75,6 +78,10 @@ size_t copy_into(char* text, char* buffer, size_t capacity, size_t* length) {
 }
 
 quorvel_status save(const char* path, char* text) {
+    if (!text && ser_refused_name()) {
+        quorvel_set_last_errorf("save: %s", ser_refused_name());
+        return QUORVEL_ERR_INVALID_ARGUMENT;
+    }
     if (!text) {
         quorvel_set_last_error("save: not enough memory to serialize the document");
         return QUORVEL_ERR_MEMORY;

@@ -397,6 +397,9 @@ public:
     // Set when an entity expansion passed the size limit (the thread's last
     // error then says so); any other failure is lack of memory.
     bool expansion_refused = false;
+    // Set when a name was no XML name of its kind (the refusal text of the
+    // names module says which).
+    bool name_refused = false;
 
     // Writes the subtree of apex; false when memory ran out or an entity
     // could not be expanded (the thread's last error then says why).
@@ -423,6 +426,13 @@ private:
         out_.failed = true;
         return false;
     }
+    bool refuse(const char* what, const char* prefix, size_t prefix_length, const char* name, size_t name_length) {
+        ser_note_refused_name(what, prefix, prefix_length, name, name_length);
+        name_refused = true;
+        return fail();
+    }
+    // Whether every name of e's start tag may be written.
+    bool names_fit(const quorvel_element* e);
 
     c14n_out& out_;
     c14n_mode mode_;
@@ -442,6 +452,24 @@ private:
     c14n_vector<attr_item> attrs_;
     c14n_vector<c14n_frame> frames_;
 };
+
+bool c14n_writer::names_fit(const quorvel_element* e) {
+    const quorvel_element_ext* ext = quorvel_elem_ext(e);
+    const char* prefix = ext && ext->prefix && *ext->prefix ? ext->prefix : nullptr;
+    const char* name = quorvel_elem_name_raw(e);
+    size_t n = name ? std::strlen(name) : 0;
+    size_t pl = prefix ? std::strlen(prefix) : 0;
+    if (!ser_element_named_by_parser(e) && (!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl))))
+        return refuse("element name", prefix, pl, name ? name : "", n);
+    for (const ns_binding& b : chosen_)
+        if (b.prefix && !ser_ncname(b.prefix, std::strlen(b.prefix)))
+            return refuse("namespace prefix", nullptr, 0, b.prefix, std::strlen(b.prefix));
+    const ser_parsed_names parsed(doc_);
+    for (const attr_item& a : attrs_)
+        if (!parsed.has(a.name) && !ser_qname(a.name, a.name_length))
+            return refuse("attribute name", nullptr, 0, a.name, a.name_length);
+    return true;
+}
 
 void c14n_writer::write_qualified_name(const quorvel_element* e) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
@@ -658,7 +686,7 @@ bool c14n_writer::collect_attributes(quorvel_element* e, bool apex) {
     attrs_.truncate(0);
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         const char* ignored;
-        if (!a->name || !a->name_length || declaration_attribute(a, &ignored)) continue;
+        if (!a->name || declaration_attribute(a, &ignored)) continue;
         attr_item item{};
         item.name = a->name;
         item.name_length = a->name_length;
@@ -705,6 +733,7 @@ bool c14n_writer::open_element(quorvel_element* e, bool apex) {
     c14n_frame frame{e, scope_.size(), rendered_.size()};
     bool ok = mode_ == c14n_mode::inclusive ? choose_inclusive(e, apex) : choose_exclusive(e);
     if (!ok || !collect_attributes(e, apex) || !frames_.push(frame)) return fail();
+    if (!names_fit(e)) return false;
 
     out_.put('<');
     write_qualified_name(e);
@@ -743,7 +772,11 @@ inline bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 // (a parser takes all of it as the separator after the target), so two
 // trees that read back alike canonicalize alike.
 void c14n_writer::write_pi(const quorvel_pi* pi) {
-    if (!pi->target || !*pi->target) return;
+    if (!pi->target) return;
+    if (!ser_pi_target(pi->target, std::strlen(pi->target))) {
+        refuse("processing-instruction target", nullptr, 0, pi->target, std::strlen(pi->target));
+        return;
+    }
     out_.put("<?", 2);
     out_.put(pi->target);
     const char* data = pi->data;
@@ -827,7 +860,7 @@ bool c14n_writer::write_leaf(const quorvel_node* n) {
             out_.put("-->", 3);
             return true;
         }
-        case QUORVEL_NODE_PI: write_pi(reinterpret_cast<const quorvel_pi*>(n)); return true;
+        case QUORVEL_NODE_PI: write_pi(reinterpret_cast<const quorvel_pi*>(n)); return !out_.failed;
         case QUORVEL_NODE_ENTITY_REF: return write_entity_reference(reinterpret_cast<const quorvel_comment*>(n));
         default: return true;  // a doctype has no canonical form
     }
@@ -888,13 +921,15 @@ void c14n_writer::write_top_level(const quorvel_node* n, bool before_root) {
 
 // NULL for the caller, with the reason in the thread's last error.
 char* abandoned(const c14n_writer& writer) {
-    if (!writer.expansion_refused) quorvel_set_last_error("Out of memory while canonicalizing");
+    if (writer.name_refused && ser_refused_name()) quorvel_set_last_error(ser_refused_name());
+    else if (!writer.expansion_refused) quorvel_set_last_error("Out of memory while canonicalizing");
     return nullptr;
 }
 
 char* canonicalize_subtree(quorvel_element* element, int mode, const char* const* inclusive_prefixes,
                            bool comments) {
     if (!element || element->head.kind != QUORVEL_NODE_ELEMENT) return nullptr;
+    ser_clear_refused_name();
     c14n_out out;
     c14n_writer writer(out, mode == 1 ? c14n_mode::exclusive : c14n_mode::inclusive,
                        mode == 1 ? inclusive_prefixes : nullptr, comments, quorvel_element_get_document(element));
@@ -906,6 +941,7 @@ char* canonicalize_document(quorvel_document* doc, int mode, const char* const* 
     if (!doc) return nullptr;
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) return nullptr;
+    ser_clear_refused_name();
     c14n_out out;
     c14n_writer writer(out, mode == 1 ? c14n_mode::exclusive : c14n_mode::inclusive,
                        mode == 1 ? inclusive_prefixes : nullptr, comments, doc);

@@ -62,8 +62,13 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
     switch (n->kind) {
         case QUORVEL_NODE_PI: {
             auto* pi = reinterpret_cast<const quorvel_pi*>(n);
+            const char* target = pi->target ? pi->target : "";
+            if (!ser_pi_target(target, std::strlen(target))) {
+                ser_refuse_name(b, "processing-instruction target", nullptr, 0, target, std::strlen(target));
+                break;
+            }
             put(b, "<?");
-            if (pi->target) buffer_append(b, pi->target);
+            buffer_append(b, target);
             if (pi->data && pi->data[0]) {
                 buffer_append_char(b, ' ');
                 size_t len = std::strlen(pi->data);
@@ -129,10 +134,23 @@ char* serialize_without_root(quorvel_document* doc, const quorvel_serialize_opti
     return ser_buffer_take(&b);
 }
 
+char* serialize_document(quorvel_document* doc, const quorvel_serialize_options* options,
+                         const serialize_ex_options* ex);
+
 }  // namespace
 
 char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_serialize_options* options,
                                     const serialize_ex_options* ex) {
+    ser_clear_refused_name();
+    char* text = serialize_document(doc, options, ex);
+    if (!text && ser_refused_name()) quorvel_set_last_error(ser_refused_name());
+    return text;
+}
+
+namespace {
+
+char* serialize_document(quorvel_document* doc, const quorvel_serialize_options* options,
+                         const serialize_ex_options* ex) {
     if (!doc) return nullptr;
     quorvel_element* root = doc->root ? doc->root : doc->secondary_root;
     if (!root) {
@@ -202,3 +220,5 @@ char* quorvel_document_serialize_ex(quorvel_document* doc, const quorvel_seriali
             write_top_level(&b, n, indenting);
     return ser_buffer_take(&b);
 }
+
+}  // namespace

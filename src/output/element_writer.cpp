@@ -409,6 +409,11 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     quorvel_element_ext* ext = quorvel_elem_ext(e);
     qname q{ser_element_prefix(ext), 0, name, ser_local_name_length(e, name)};
     if (q.prefix) q.prefix_length = std::strlen(q.prefix);
+    if (!b->html && !ser_element_named_by_parser(e) &&
+        (!ser_ncname(name, q.name_length) || (q.prefix && !ser_ncname(q.prefix, q.prefix_length)))) {
+        ser_refuse_name(b, "element name", q.prefix, q.prefix_length, name, q.name_length);
+        return opened::failed;
+    }
     const unsigned char cls = b->html ? html_elem_sem_flags(e) : 0;
     const bool cdata_elem = b->cdata_count && is_cdata_element(b, e);
 
@@ -700,6 +705,10 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
 
     quorvel_ns_decl* decls = ext ? ext->ns_decls : nullptr;
     for (quorvel_ns_decl* d = decls; d; d = d->next) {
+        if (!b->html && d->prefix && d->prefix[0] && !ser_ncname(d->prefix, std::strlen(d->prefix))) {
+            ser_refuse_name(b, "namespace prefix", nullptr, 0, d->prefix, std::strlen(d->prefix));
+            return false;
+        }
         put(" xmlns", 6);
         if (d->prefix && d->prefix[0]) {
             buffer_append_char(b, ':');
@@ -717,7 +726,7 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
     }
 
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
-        if (!a->name || !a->name_length) continue;
+        if (!a->name) continue;
         // A declaration in the chain that repeats one already on this tag
         // would make the tag carry the same attribute twice.
         if (a->name_length >= 5 && std::memcmp(a->name, "xmlns", 5) == 0 &&
@@ -769,6 +778,12 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
             prefix = ns->prefix;
             prefix_length = pl;
         }
+    }
+
+    if (!b->html && (prefix || !ser_parsed_names(document()).has(name)) &&
+        (prefix ? !ser_ncname(prefix, prefix_length) || !ser_ncname(name, name_length) : !ser_qname(name, name_length))) {
+        ser_refuse_name(b, "attribute name", prefix, prefix_length, name, name_length);
+        return;
     }
 
     ser_escape_mode mode = SER_ESCAPE_ATTR_XML;

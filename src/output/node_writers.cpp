@@ -161,6 +161,10 @@ void pi_serialize(const quorvel_node* node, ser_buffer* b) {
     if (!node || !b) return;
     auto* pi = reinterpret_cast<const quorvel_pi*>(node);
     if (!pi->target) return;
+    if (!b->html && !ser_pi_target(pi->target, std::strlen(pi->target))) {
+        ser_refuse_name(b, "processing-instruction target", nullptr, 0, pi->target, std::strlen(pi->target));
+        return;
+    }
     put(b, "<?");
     buffer_append(b, pi->target);
     if (pi->data && pi->data[0]) {

@@ -145,6 +145,131 @@ void ser_append_escaped(ser_buffer* b, const char* text, size_t n, ser_escape_mo
 // caller reserves 6 bytes per input byte (no replacement is longer).
 char* emit_escaped_inline(char* dest, const char* text, size_t n);
 
+// ---- Names --------------------------------------------------------------------------
+
+// Classes of bytes in names: 1 may begin an ASCII name, 2 may stand in one.
+extern const unsigned char* const kSerNameClasses;
+// Whether s[0, n) is an NCName, any character considered.
+bool ser_ncname_full(const char* s, size_t n);
+// Whether s[0, n) is a QName: an NCName, or two joined by one colon.
+bool ser_qname_text(const char* s, size_t n);
+
+namespace ser_names {
+// Bit i set for each byte i of s[0, n) that may stand in an ASCII name
+// (colon included when kColon), and in *colons the bytes that are colons;
+// bits of bytes read twice may repeat. Only the n bytes are read.
+#if defined(__SSE2__)
+template <bool kColon>
+inline bool ascii_name_bytes(const char* s, size_t n, bool* colon) {
+    auto valid = [](__m128i c, unsigned* colon_bits) {
+        auto in = [](__m128i x, char lo, char hi) {
+            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                                 _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(hi + 1))));
+        };
+        __m128i ok = _mm_or_si128(in(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z'), in(c, '0', '9'));
+        ok = _mm_or_si128(ok, _mm_cmpeq_epi8(c, _mm_set1_epi8('_')));
+        ok = _mm_or_si128(ok, in(c, '-', '.'));  // '-' and '.' are neighbours
+        if (kColon) {
+            __m128i colons = _mm_cmpeq_epi8(c, _mm_set1_epi8(':'));
+            *colon_bits |= static_cast<unsigned>(_mm_movemask_epi8(colons));
+            ok = _mm_or_si128(ok, colons);
+        }
+        return static_cast<unsigned>(_mm_movemask_epi8(ok)) == 0xFFFFu;
+    };
+    unsigned colon_bits = 0;
+    bool ok;
+    if (n >= 16) {
+        ok = true;
+        for (size_t i = 0; ok && i + 16 <= n; i += 16)
+            ok = valid(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), &colon_bits);
+        if (ok && n % 16) ok = valid(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16)), &colon_bits);
+    } else if (n >= 8) {
+        int64_t a, z;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&z, s + n - 8, 8);
+        ok = valid(_mm_set_epi64x(z, a), &colon_bits);
+    } else if (n >= 4) {
+        int32_t a, z;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&z, s + n - 4, 4);
+        ok = valid(_mm_set_epi32(z, a, z, a), &colon_bits);
+    } else {
+        ok = valid(_mm_set_epi8(s[0], s[0], s[0], s[0], s[0], s[n / 2], s[n / 2], s[n / 2], s[n / 2], s[n / 2],
+                                s[n - 1], s[n - 1], s[n - 1], s[n - 1], s[n - 1], s[n - 1]),
+                   &colon_bits);
+    }
+    *colon = colon_bits != 0;
+    return ok;
+}
+#else
+template <bool kColon>
+inline bool ascii_name_bytes(const char* s, size_t n, bool* colon) {
+    auto* p = reinterpret_cast<const unsigned char*>(s);
+    unsigned char all = 1;
+    bool any_colon = false;
+    for (size_t i = 0; i < n; i++) {
+        bool c = kColon && p[i] == ':';
+        any_colon |= c;
+        all &= (kSerNameClasses[p[i]] >> 1) | static_cast<unsigned char>(c);
+    }
+    *colon = any_colon;
+    return all != 0;
+}
+#endif
+}  // namespace ser_names
+
+// Whether s[0, n) is an NCName (a name without colon): ASCII names in a few
+// vector steps, the rest by ser_ncname_full.
+inline bool ser_ncname(const char* s, size_t n) {
+    if (!n) return false;
+    bool colon;
+    if (ser_names::ascii_name_bytes<false>(s, n, &colon) && (kSerNameClasses[static_cast<unsigned char>(s[0])] & 1))
+        [[likely]]
+        return true;
+    return ser_ncname_full(s, n);
+}
+// ser_qname_text with the fast path of ser_ncname for names without colon.
+inline bool ser_qname(const char* s, size_t n) {
+    if (!n) return false;
+    bool colon;
+    if (ser_names::ascii_name_bytes<true>(s, n, &colon) && !colon &&
+        (kSerNameClasses[static_cast<unsigned char>(s[0])] & 1)) [[likely]]
+        return true;
+    return ser_qname_text(s, n);
+}
+// Whether s[0, n) may be a processing instruction's target: an NCName
+// other than "xml" in any case.
+bool ser_pi_target(const char* s, size_t n);
+// Names the parser read are written as they were read, unchecked (the
+// parser's names are XML names; "a:b:c" may be one in a document without
+// namespaces): only names given through the tree API are checked. An
+// element the tree API named carries kElemDocAddress; the parser's
+// attribute names lie in the document's working copy of its input, which
+// ser_parsed_names delimits.
+inline bool ser_element_named_by_parser(const quorvel_element* e) { return !(e->eflags & kElemDocAddress); }
+struct ser_parsed_names {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    explicit ser_parsed_names(const quorvel_document* doc) {
+        if (doc && doc->working_copy) {
+            begin = doc->working_copy;
+            end = begin + doc->retained_length;
+        }
+    }
+    bool has(const char* name) const { return name >= begin && name < end; }
+};
+// Refuses the output for a name that is not a name of its kind (what:
+// "element name", "attribute name", ...): the buffer stops taking text and
+// hands none out, and the thread's refusal text names the first such name
+// (prefix NULL for none). Entry points clear it first and report it.
+void ser_refuse_name(ser_buffer* b, const char* what, const char* prefix, size_t prefix_length, const char* name,
+                     size_t name_length);
+// The record alone, for writers that keep no ser_buffer (canonical XML).
+void ser_note_refused_name(const char* what, const char* prefix, size_t prefix_length, const char* name,
+                           size_t name_length);
+const char* ser_refused_name();
+void ser_clear_refused_name();
+
 // ---- XML output of HTML documents ----------------------------------------------------
 
 // Position of the first byte of s[0, n) that begins no XML character: a

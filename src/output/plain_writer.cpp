@@ -80,7 +80,8 @@ inline char* put_end_tag(char* out, const char* q, size_t qname_length) {
 
 class plain_writer {
 public:
-    plain_writer(quorvel_element* element, ser_buffer* b, bool top) : b_(b), element_(element), top_(top) {
+    plain_writer(quorvel_element* element, ser_buffer* b, bool top)
+        : b_(b), element_(element), top_(top), parsed_(quorvel_element_get_document(element)) {
         if (b->indent > 0) {
             if (b->indent_string && b->indent_string[0]) {
                 unit_ = b->indent_string;
@@ -124,6 +125,14 @@ private:
         b_->length = static_cast<size_t>(out - b_->data);
         b_->out_of_memory = 1;
         b_->data[b_->length] = '\0';
+        return nullptr;
+    }
+    // Refuses the output for a name that is not one (see ser_refuse_name).
+    [[gnu::noinline]] char* refuse(char* out, const char* what, const char* prefix, size_t prefix_length,
+                                   const char* name, size_t name_length) {
+        b_->length = static_cast<size_t>(out - b_->data);
+        b_->data[b_->length] = '\0';
+        ser_refuse_name(b_, what, prefix, prefix_length, name, name_length);
         return nullptr;
     }
     [[gnu::always_inline]] char* room(char* out, size_t n) {
@@ -171,6 +180,7 @@ private:
     size_t unit_length_ = 0;
     quorvel_document* doc_ = nullptr;
     bool doc_looked_up_ = false;
+    const ser_parsed_names parsed_;  // where the parser's attribute names lie
     const char* chain_default_ = nullptr;  // set by write_start_rest
     plain_frame* frames_ = inline_frames_;
     size_t capacity_ = kInlineFrames;
@@ -257,6 +267,12 @@ void plain_writer::run() {
                 scope = declares_default ? ns.own_default : xmlns_empty ? "" : in_scope;
             }
 
+            if (!ser_element_named_by_parser(e)) [[unlikely]] {
+                if (!ser_ncname(name, name_length) || (prefix && !ser_ncname(prefix, prefix_length))) {
+                    ser_refuse_name(b, "element name", prefix, prefix_length, name, name_length);
+                    goto done;
+                }
+            }
             // "<" qname, with room for ">" and the end tag after it (and a
             // line feed when indenting).
             const size_t qlen = prefix ? prefix_length + 1 + name_length : name_length;
@@ -429,6 +445,8 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
     chain_default_ = nullptr;
     for (const quorvel_ns_decl* d = decls; d; d = d->next) {
         const size_t pl = d->prefix ? ser_short_strlen(d->prefix) : 0;
+        if (pl && !parsed_.has(d->prefix) && !ser_ncname(d->prefix, pl)) [[unlikely]]
+            return refuse(out, "namespace prefix", nullptr, 0, d->prefix, pl);
         if (!(out = room(out, pl + 9))) return nullptr;
         std::memcpy(out, " xmlns", 6);
         out += 6;
@@ -452,7 +470,7 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
     quorvel_attribute* first = quorvel_elem_first_attr(e);
     for (quorvel_attribute* a = first; a; a = quorvel_attr_next(a)) {
         const char* n = a->name;
-        if (!n || !a->name_length) continue;
+        if (!n) continue;
         if (a->name_length >= 5 && std::memcmp(n, "xmlns", 5) == 0 && (a->name_length == 5 || n[5] == ':')) {
             const char* p = a->name_length == 5 ? nullptr : n + 6;
             bool repeated = false;
@@ -499,6 +517,10 @@ char* plain_writer::write_attribute(char* out, quorvel_attribute* a) {
                 prefix_length = i + std::strlen(p + i);
             }
         }
+    }
+    if (!parsed_.has(name) || prefix) [[unlikely]] {
+        if (prefix ? !ser_ncname(prefix, prefix_length) || !ser_ncname(name, name_length) : !ser_qname(name, name_length))
+            return refuse(out, "attribute name", prefix, prefix_length, name, name_length);
     }
     const size_t head = 1 + (prefix ? prefix_length + 1 : 0) + name_length + 2;
     if (vlen > SIZE_MAX / 2) return fail(out);

@@ -705,9 +705,12 @@ nodeset* xpath_value_items(const quorvel_xpath_result* v) {
             std::memcpy(text + 2, digits, n + 1);
         }
         std::free(digits);
-        bool ok = text && add_owned(s, xpath_synth_text(text, n + 2));
+        quorvel_node* item = text ? xpath_synth_text(text, n + 2) : nullptr;
         std::free(text);
-        if (ok) return s;
+        // A type below the one the tag tells (xs:short, ...) stays with it.
+        if (item && v->type_name && number_tag(v)[0] == kXpathTagInteger && std::strcmp(v->type_name, "xs:integer"))
+            reinterpret_cast<quorvel_xpath_carrier*>(item)->type_label = xpath_type_label(v->type_name);
+        if (item && add_owned(s, item)) return s;
         break;
     }
     case XPATH_STRING: {

@@ -216,7 +216,7 @@ bool bind_item(quorvel_xpath_variable_binding* b, quorvel_node* item) {
     if (item->kind == kXpathCarrierNode) {
         auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
         const char* t = carrier->text ? carrier->text : "";
-        if (t[0] != kXpathTagMark && carrier->ref_kind == XPATH_REF_NONE) {
+        if (t[0] != kXpathTagMark && carrier->ref_kind == XPATH_REF_NONE && !carrier->type_label) {
             char* copy = static_cast<char*>(std::malloc(carrier->length + 1));
             if (!copy) return false;
             std::memcpy(copy, t, carrier->length);
@@ -1076,6 +1076,13 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
         item = xpath_synth_text(text, n);
     }
     std::free(text);
+    // A type below the one the tag tells (xs:short, xs:token, ...) stays
+    // with the item.
+    const char* type = r->type_name;
+    if (item && type && r->kind != XPATH_BOOLEAN &&
+        ((r->kind == XPATH_NUMBER && tag == kXpathTagInteger && std::strcmp(type, "xs:integer")) ||
+         (r->kind != XPATH_NUMBER && (!tag || tag == 'd') && std::strcmp(type, "xs:string"))))
+        reinterpret_cast<quorvel_xpath_carrier*>(item)->type_label = xpath_type_label(type);
     return item;
 }
 

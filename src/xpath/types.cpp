@@ -100,6 +100,27 @@ size_t row_of(const char* name) {
     const type_row* row = name ? type_named(name) : nullptr;
     return row ? static_cast<size_t>(row - kTypes) : SIZE_MAX;
 }
+}  // namespace
+
+uint8_t xpath_type_label(const char* type_name) {
+    size_t row = row_of(type_name);
+    // The types a carrier's tag tells by itself need no label.
+    if (row == SIZE_MAX || row == 0 || row == kRowDecimal || row == kRowInteger || row == kRowFloat ||
+        row == kRowDouble || row == kRowBoolean || row == kRowUntyped)
+        return 0;
+    if (!std::strncmp(kTypes[row].name, "xs:g", 4) || !std::strncmp(kTypes[row].name, "xs:date", 7) ||
+        !std::strcmp(kTypes[row].name, "xs:time") || !std::strcmp(kTypes[row].name, "xs:hexBinary") ||
+        !std::strcmp(kTypes[row].name, "xs:base64Binary") || !std::strcmp(kTypes[row].name, "xs:QName"))
+        return 0;
+    return static_cast<uint8_t>(row + 1);
+}
+
+const char* xpath_type_label_name(uint8_t label) {
+    return label && label <= sizeof kTypes / sizeof kTypes[0] ? kTypes[label - 1].name : nullptr;
+}
+
+namespace {
+
 bool row_stringlike(size_t row) { return row < kRowStringEnd || row == kRowUntyped; }
 bool row_numeric(size_t row) { return row >= kRowDecimal && row <= kRowDouble; }
 
@@ -131,6 +152,8 @@ const char* duration_type(const char* text) {
 const char* carrier_type(const quorvel_xpath_carrier* c) {
     const char* t = c->text ? c->text : "";
     if (c->ref_kind != XPATH_REF_NONE) return nullptr;
+    if (c->type_label) [[unlikely]]
+        if (const char* labelled = xpath_type_label_name(c->type_label)) return labelled;
     if (c->length < 2 || t[0] != kXpathTagMark) return "xs:string";
     switch (t[1]) {
     case kXpathTagInteger: return number_type(nullptr, std::strtod(t + 2, nullptr));

@@ -1194,6 +1194,12 @@ bool xpath_eval_sequence_op(quorvel_xpath_context* context, const quorvel_xpath_
                             quorvel_xpath_result** out);
 bool xpath_eval_type_op(quorvel_xpath_context* context, const quorvel_xpath_ast_node* node, int32_t op,
                         quorvel_xpath_result** out);
+// The label a carrier keeps for an atomic type its tag does not tell
+// (xs:short under the integer tag, xs:token under a plain string; see
+// quorvel_xpath_carrier::type_label), 0 for none; and the type a label names
+// (NULL for 0).
+uint8_t xpath_type_label(const char* type_name);
+const char* xpath_type_label_name(uint8_t label);
 // Whether a value matches a sequence type text ("xs:integer", "node()", ...).
 int xpath_result_matches_type(const quorvel_xpath_result* value, const char* type);
 // Whether a whole text, blanks around it apart, is a number strtod reads.

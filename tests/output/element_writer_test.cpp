@@ -206,8 +206,23 @@ TEST_F(ElementWriterTest, AttributePrefixComesFromTheNamespaceRecord) {
     // A record whose prefix differs from the stored name's (a renamed prefix).
     auto* ns = static_cast<quorvel_attr_ns*>(quorvel_link_get(a, &a->ns));
     ns->prefix = quorvel_pool_strdup(doc->pool, "z");
-    EXPECT_EQ(write(e), "<e z:q:x=\"1\"/>");
+    // "z:q:x" would be no QName: the writer refuses the output.
+    ser_clear_refused_name();
+    ser_buffer b;
+    ASSERT_TRUE(ser_buffer_init(&b));
+    serialize_element_internal(e, &b, 1);
+    EXPECT_TRUE(b.out_of_memory);
+    ASSERT_NE(ser_refused_name(), nullptr);
+    EXPECT_NE(std::string(ser_refused_name()).find("\"z:q:x\""), std::string::npos) << ser_refused_name();
+    ser_buffer_free(&b);
+    quorvel_attribute* plain = t.attribute(e, "y", "2");
+    auto* other = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_attr_ns)));
+    std::memset(other, 0, sizeof *other);
+    other->prefix = quorvel_pool_strdup(doc->pool, "z");
+    ASSERT_TRUE(quorvel_link_set(plain, &plain->ns, other, doc));
     ns->prefix = quorvel_pool_strdup(doc->pool, "q");
+    EXPECT_EQ(write(e), "<e q:x=\"1\" z:y=\"2\"/>");
+    quorvel_element_remove_attribute(e, "y");
     EXPECT_EQ(write(e), "<e q:x=\"1\"/>");
 }
 

@@ -124,6 +124,24 @@ struct PlainWalkTree : ::testing::Test {
         });
     }
 
+    // Both walks over e refuse the output for a name that is no QName,
+    // naming it.
+    void expect_refused(quorvel_element* e, const std::string& name) {
+        for (bool plain : {false, true}) {
+            g_ser_plain_walk = plain;
+            ser_clear_refused_name();
+            ser_buffer b;
+            EXPECT_TRUE(ser_buffer_init(&b));
+            serialize_element_internal(e, &b, 1);
+            EXPECT_TRUE(b.out_of_memory);
+            const char* why = ser_refused_name();
+            EXPECT_NE(why ? std::string(why).find("\"" + name + "\"") : std::string::npos, std::string::npos)
+                << (why ? why : "(no refusal)");
+            ser_buffer_free(&b);
+        }
+        g_ser_plain_walk = true;
+    }
+
     quorvel_document* doc = nullptr;
 };
 
@@ -148,7 +166,7 @@ TEST_F(PlainWalkTree, NamespaceDeclarationsAndUndeclarations) {
     t.append(deeper, t.element("leaf"));
     quorvel_element* empty_prefix = t.append(r, t.element("ep"));
     t.ext(empty_prefix)->prefix = quorvel_pool_strdup(doc->pool, "");
-    t.attribute(empty_prefix, "xmlns:", "urn:empty-prefix");
+    t.attribute(empty_prefix, "xmlns", "urn:empty-prefix");
     t.append(empty_prefix, t.element("in_ep"));
     quorvel_element* no_uri = t.append(r, t.prefixed("p", "x"));
     t.declare(no_uri, "", "urn:x");
@@ -158,9 +176,13 @@ TEST_F(PlainWalkTree, NamespaceDeclarationsAndUndeclarations) {
               "[<r xmlns:p=\"urn:&quot;p&quot;&amp;&lt;&gt;\"><plain>x</plain>"
               "<d1 xmlns=\"urn:d\"><in_d/><u xmlns=\"\"><below/></u></d1>"
               "<inner xmlns:q=\"urn:q\" xmlns=\"urn:chain\"><deeper xmlns=\"\"><leaf/></deeper></inner>"
-              "<ep xmlns:=\"urn:empty-prefix\"><in_ep xmlns=\"\"/></ep><p:x xmlns=\"\"/></r>");
+              "<ep xmlns=\"urn:empty-prefix\"><in_ep xmlns=\"\"/></ep><p:x xmlns=\"\"/></r>");
     // Only the declarations of elements opened by the call count.
     EXPECT_EQ(write(deeper), "[<deeper><leaf/></deeper>");
+    // A declaration named "xmlns:" has no prefix to declare: no XML name.
+    quorvel_element* bad = t.append(r, t.element("bad"));
+    t.attribute(bad, "xmlns:", "urn:empty-prefix");
+    expect_refused(r, "xmlns:");
 }
 
 TEST_F(PlainWalkTree, NamesAttributesAndValues) {
@@ -175,7 +197,7 @@ TEST_F(PlainWalkTree, NamesAttributesAndValues) {
     t.attribute(l, "p:in", "prefixed as stored");
     t.attribute(l, "pp:x", "prefix of another length");
     // Names whose namespace record names another prefix get it in front.
-    for (const char* name : {"x", "px", "pp:y"}) {
+    for (const char* name : {"x", "px"}) {
         quorvel_attribute* a = t.attribute(l, name, "re-prefixed");
         auto* ns = static_cast<quorvel_attr_ns*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_attr_ns)));
         std::memset(ns, 0, sizeof *ns);
@@ -191,7 +213,7 @@ TEST_F(PlainWalkTree, NamesAttributesAndValues) {
     std::string out = write(r);
     EXPECT_NE(out.find(" b=\"x&quot;&amp;&lt;&gt;&#9;&#10;&#13;'y\""), std::string::npos) << out;
     EXPECT_NE(out.find(" p:in=\"prefixed as stored\" pp:x=\"prefix of another length\" p:x=\"re-prefixed\""
-                       " p:px=\"re-prefixed\" p:pp:y=\"re-prefixed\" e=\"&lt;A&amp;\""),
+                       " p:px=\"re-prefixed\" e=\"&lt;A&amp;\""),
               std::string::npos)
         << out;
     EXPECT_NE(out.find(">&lt;&amp;&gt;&#13;]]&gt;</" + std::string(40, 'p') + ":" + long_name + "><after/></r>"),
