@@ -54,6 +54,8 @@ jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 # Warnings are errors here and in CI; a plain cmake build leaves them warnings.
 data_option=()
 [ -n "${QUORVEL_TESTDATA_DIR:-}" ] && data_option=(-DQUORVEL_TESTDATA_DIR="$QUORVEL_TESTDATA_DIR")
+# CI (.ci/run) runs the tests one process per test suite (QUORVEL_TEST_PER_SUITE=ON).
+[ -n "${QUORVEL_TEST_PER_SUITE:-}" ] && data_option+=(-DQUORVEL_TEST_PER_SUITE="$QUORVEL_TEST_PER_SUITE")
 # Optimised as a release, with line tables only for the debug information
 # (backtraces keep their files and lines; full information for every type
 # and variable makes the objects three times larger, slower to build and link).

@@ -50,7 +50,12 @@ foreach(suite IN LISTS suites)
       set(name "${suite}.Conformance")
     endif()
     string(APPEND text "add_test([=[${name}]=] \"${PROGRAM}\" [=[--gtest_filter=${filter}]=])\n")
-    string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${label} "
+    # The conformance runs take longest: started first (see tests/CMakeLists.txt).
+    set(cost "")
+    if(label STREQUAL "conformance")
+      set(cost " COST 60")
+    endif()
+    string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${label}${cost} "
                        "ENVIRONMENT QUORVEL_TEST_LABEL=${label} WORKING_DIRECTORY [=[${WORKDIR}]=])\n")
   endforeach()
 endforeach()
