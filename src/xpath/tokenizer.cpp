@@ -272,6 +272,21 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
             // Q{uri}local: one name token whatever the URI holds.
             const char* close = static_cast<const char*>(std::memchr(p + 2, '}', static_cast<size_t>(lx->end - p - 2)));
             const char* brace = static_cast<const char*>(std::memchr(p + 2, '{', static_cast<size_t>(lx->end - p - 2)));
+            if (close && !(brace && brace < close) && sc.at(close + 1) == '*') {
+                // Q{uri}*: every name in that namespace. The braced part is
+                // one token and the star the next, as for "p:*".
+                if (!sc.append(TOK_QNAME, p, static_cast<size_t>(close + 1 - p), line, column)) break;
+                for (const char* u = p; u <= close; u++) {
+                    if (*u == '\n') {
+                        lx->line++;
+                        lx->column = 1;
+                    } else {
+                        lx->column++;
+                    }
+                }
+                lx->cursor = close + 1;
+                continue;
+            }
             if (!close || (brace && brace < close) || !name_start(sc.at(close + 1))) {
                 quorvel_set_last_error("Malformed Q{uri}name");
                 std::snprintf(lx->error, sizeof lx->error, "Malformed Q{uri}name at line %d, column %d", line, column);
