@@ -1537,20 +1537,9 @@ node* parse_node_test(parser_t* p) {
             ast_node_free(test);
             return nullptr;
         }
-        size_t m = 0;
-        prefix[m++] = 'Q';
-        prefix[m++] = '{';
-        bool pending = false;
-        for (const char* u = uri; u < end; u++) {
-            if (*u == ' ' || *u == '\t' || *u == '\n' || *u == '\r') {
-                pending = m > 2;
-                continue;
-            }
-            if (pending) prefix[m++] = ' ';
-            pending = false;
-            prefix[m++] = *u;
-        }
-        prefix[m] = '\0';
+        prefix[0] = 'Q';
+        prefix[1] = '{';
+        prefix[2 + xpath_collapse_uri_blanks(uri, end, prefix + 2)] = '\0';
         test->prefix = prefix;
         return test;
     }

@@ -320,16 +320,7 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                 size_t m = 0;
                 out[m++] = 'Q';
                 out[m++] = '{';
-                bool pending = false;
-                for (const char* u = uri; u < close; u++) {
-                    if (*u == ' ' || *u == '\t' || *u == '\n' || *u == '\r') {
-                        pending = m > 2;
-                        continue;
-                    }
-                    if (pending) out[m++] = ' ';
-                    pending = false;
-                    out[m++] = *u;
-                }
+                m += xpath_collapse_uri_blanks(uri, close, out + m);
                 out[m++] = '}';
                 std::memcpy(out + m, close + 1, local_length);
                 m += local_length;
@@ -452,4 +443,19 @@ int consume_token(quorvel_xpath_parser* parser, int32_t kind, const char* messag
     quorvel_set_last_error(message);
     std::snprintf(parser->error, sizeof parser->error, "%s at EOF", message);
     return 0;
+}
+
+size_t xpath_collapse_uri_blanks(const char* uri, const char* end, char* out) {
+    size_t m = 0;
+    bool pending = false;
+    for (const char* u = uri; u < end; u++) {
+        if (*u == ' ' || *u == '\t' || *u == '\n' || *u == '\r') {
+            pending = m > 0;
+            continue;
+        }
+        if (pending) out[m++] = ' ';
+        pending = false;
+        out[m++] = *u;
+    }
+    return m;
 }
