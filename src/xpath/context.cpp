@@ -19,7 +19,7 @@ namespace {
 // The process-wide standard registry, filled by the function library on the
 // first context set-up. Made once, never freed; a constant-initialised
 // record, so no guarded static is needed.
-constinit quorvel_xpath_function_registry g_standard_registry{nullptr, 0, 0};
+constinit quorvel_xpath_function_registry g_standard_registry{nullptr, 0, 0, nullptr, 0};
 
 constexpr const char* kPrebound[][2] = {
     {"fn", "http://www.w3.org/2005/xpath-functions"},
@@ -58,23 +58,54 @@ quorvel_xpath_registry_entry* entries_of(const quorvel_xpath_function_registry* 
     return static_cast<quorvel_xpath_registry_entry*>(r->entries);
 }
 
+size_t name_hash(const char* name, size_t length) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < length; i++) h = (h ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool entry_named(const quorvel_xpath_registry_entry& e, const char* name, size_t length) {
+    return e.name[0] == name[0] && std::strncmp(e.name, name, length) == 0 && e.name[length] == '\0';
+}
+
+// Files entry i in r's index (which has room: at most half its slots used).
+void index_entry(quorvel_xpath_function_registry* r, size_t i) {
+    const char* name = entries_of(r)[i].name;
+    size_t slot = name_hash(name, std::strlen(name)) & r->slot_mask;
+    while (r->slots[slot]) slot = (slot + 1) & r->slot_mask;
+    r->slots[slot] = static_cast<uint32_t>(i + 1);
+}
+
+// Makes r's index fit its capacity; on failure r keeps no index, and its
+// lookups scan.
+void reindex(quorvel_xpath_function_registry* r) {
+    std::free(r->slots);
+    r->slots = nullptr;
+    r->slot_mask = 0;
+    size_t slots = 16;
+    while (slots < 2 * r->capacity) slots *= 2;
+    r->slots = static_cast<uint32_t*>(std::calloc(slots, sizeof(uint32_t)));
+    if (!r->slots) return;
+    r->slot_mask = slots - 1;
+    for (size_t i = 0; i < r->count; i++) index_entry(r, i);
+}
+
 const quorvel_xpath_registry_entry* registry_find(const quorvel_xpath_function_registry* r, const char* name,
                                                   size_t length) {
-    // Every call resolves its name here: the first byte rules out most
-    // entries before any longer comparison (no strlen per entry).
-    quorvel_xpath_registry_entry* e = entries_of(r);
+    const quorvel_xpath_registry_entry* e = entries_of(r);
     if (!length) return nullptr;
+    if (r->slots) {
+        for (size_t slot = name_hash(name, length) & r->slot_mask; r->slots[slot]; slot = (slot + 1) & r->slot_mask)
+            if (entry_named(e[r->slots[slot] - 1], name, length)) return &e[r->slots[slot] - 1];
+        return nullptr;
+    }
     for (size_t i = 0; i < r->count; i++)
-        if (e[i].name[0] == name[0] && std::strncmp(e[i].name, name, length) == 0 && e[i].name[length] == '\0')
-            return &e[i];
+        if (entry_named(e[i], name, length)) return &e[i];
     return nullptr;
 }
 
 quorvel_xpath_registry_entry* registry_find_mutable(quorvel_xpath_function_registry* r, const char* name) {
-    quorvel_xpath_registry_entry* e = entries_of(r);
-    for (size_t i = 0; i < r->count; i++)
-        if (std::strcmp(e[i].name, name) == 0) return &e[i];
-    return nullptr;
+    return const_cast<quorvel_xpath_registry_entry*>(registry_find(r, name, std::strlen(name)));
 }
 
 // Appends or replaces; false when the array cannot grow.
@@ -95,6 +126,10 @@ bool registry_put(quorvel_xpath_function_registry* r, const char* name, quorvel_
         r->capacity = capacity;
     }
     entries_of(r)[r->count++] = {name, function, min_args, max_args, user_data};
+    if (2 * r->capacity > r->slot_mask + 1 || !r->slots)
+        reindex(r);
+    else
+        index_entry(r, r->count - 1);
     return true;
 }
 
@@ -131,15 +166,24 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
     return result;
 }
 
-// r's entries become a copy of count entries (an empty r); false when
-// memory ran out.
-bool copy_entries(quorvel_xpath_function_registry* r, const quorvel_xpath_registry_entry* entries, size_t count) {
+// r (an empty registry) becomes a copy of from's entries, with its index
+// (which stays valid: the entries keep their places); false when memory ran
+// out.
+bool copy_entries(quorvel_xpath_function_registry* r, const quorvel_xpath_function_registry* from) {
+    size_t count = from->count;
     if (!count) return true;
     void* copy = std::malloc(count * sizeof(quorvel_xpath_registry_entry));
     if (!copy) return false;
-    std::memcpy(copy, entries, count * sizeof(quorvel_xpath_registry_entry));
+    std::memcpy(copy, from->entries, count * sizeof(quorvel_xpath_registry_entry));
     r->entries = copy;
     r->count = r->capacity = count;
+    if (from->slots && 2 * count <= from->slot_mask + 1 &&
+        (r->slots = static_cast<uint32_t*>(std::malloc((from->slot_mask + 1) * sizeof(uint32_t))))) {
+        std::memcpy(r->slots, from->slots, (from->slot_mask + 1) * sizeof(uint32_t));
+        r->slot_mask = from->slot_mask;
+    } else {
+        reindex(r);
+    }
     return true;
 }
 
@@ -163,6 +207,7 @@ char g_transform_tag;
 
 void transform_template_free(transform_template* t) {
     std::free(t->registry.entries);
+    std::free(t->registry.slots);
     std::free(t->tagged);
     std::free(t);
 }
@@ -177,7 +222,7 @@ const transform_template* transform_registry_template() {
     // built again by a later context).
     if (!t && g_standard_registry.count == kXpathStandardRowCount &&
         (t = static_cast<transform_template*>(std::calloc(1, sizeof(transform_template))))) {
-        bool ok = copy_entries(&t->registry, entries_of(&g_standard_registry), g_standard_registry.count);
+        bool ok = copy_entries(&t->registry, &g_standard_registry);
         if (ok) quorvel_exslt_register(&t->registry);
         ok = ok && xslt_register_bridge_static(&t->registry, &g_transform_tag);
         const quorvel_xpath_registry_entry* e = entries_of(&t->registry);
@@ -208,7 +253,7 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
     // A transformation's registry alone: a copy of the template.
     if (doc->running_transform && !doc->user_functions && !doc->schematron_keys) {
         if (const transform_template* t = transform_registry_template()) {
-            if (!copy_entries(r, entries_of(&t->registry), t->registry.count)) {
+            if (!copy_entries(r, &t->registry)) {
                 std::free(r);
                 return nullptr;
             }
@@ -218,7 +263,7 @@ quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) 
         }
     }
     // The standard names are distinct: one block copy.
-    bool ok = copy_entries(r, entries_of(&g_standard_registry), g_standard_registry.count);
+    bool ok = copy_entries(r, &g_standard_registry);
     // A document with EXSLT switched on, or with a transformation running on
     // it, finds str:*, set:* and math:* as well.
     if (ok && (doc->exslt_enabled || doc->running_transform)) quorvel_exslt_register(r);

@@ -10,6 +10,7 @@ constinit thread_local quorvel_xpath_tls g_xpath_tls{};
 void quorvel_xpath_registry_drop(quorvel_xpath_function_registry* registry) {
     if (!registry) return;
     std::free(registry->entries);
+    std::free(registry->slots);
     std::free(registry);
 }
 

@@ -23,10 +23,16 @@ constexpr int kXpathMaxFreeResults = 32;
 // A document's cached registry: the entry array is malloc'd and its names are
 // borrowed. Whoever changes what the registry must contain frees it with
 // quorvel_xpath_registry_drop and lets the next evaluation build it again.
+// Every call resolves its name here, so the names are also filed in an
+// open-addressing index (entry number + 1 per slot, 0 = empty), kept up to
+// date by whatever adds an entry; without one (memory ran out) a lookup
+// scans the entries.
 struct quorvel_xpath_function_registry {
     void* entries;
     size_t count;
     size_t capacity;
+    uint32_t* slots;
+    size_t slot_mask;  // slots - 1
 };
 
 struct quorvel_xpath_user_function_record {

@@ -390,6 +390,27 @@ TEST(XpathEval, ApplicationFunctions) {
     EXPECT_STREQ(names[n - 1], "name");
 }
 
+// Names are found through the registry's index, which grows as functions
+// are registered: every name stays callable, the first registration of a
+// name stays the one called, and the built-in functions stay reachable.
+TEST(XpathEval, ManyApplicationFunctions) {
+    doc_ptr d(kD1);
+    std::vector<std::string> names, tags;
+    for (int i = 0; i < 600; i++) {
+        names.push_back("f" + std::to_string(i) + (i % 3 ? "-x" : ""));
+        tags.push_back("t" + std::to_string(i));
+    }
+    for (int i = 0; i < 600; i++)
+        ASSERT_EQ(quorvel_xpath_register_function(d.doc, names[i].c_str(), greet, tags[i].data()), 0);
+    // Registered again after the index has grown: the first one still answers.
+    ASSERT_EQ(quorvel_xpath_register_function(d.doc, names[7].c_str(), greet, const_cast<char*>("late")), 0);
+    for (int i = 0; i < 600; i += 37) EXPECT_EQ(eval(d.doc, (names[i] + "()").c_str()), "'" + tags[i] + "'") << names[i];
+    EXPECT_EQ(eval(d.doc, (names[7] + "()").c_str()), "'t7'");
+    EXPECT_EQ(eval(d.doc, "concat(f0(), '/', f599-x(), '/', string-length('abc'))"), "'t0/t599/3'");
+    EXPECT_EQ(eval(d.doc, "f600()"), "ERR:Unknown function: f600");
+    EXPECT_EQ(eval(d.doc, "f5()"), "ERR:Unknown function: f5");
+}
+
 TEST(XpathEval, FailuresPropagate) {
     doc_ptr d(kD1);
     const char* failing[] = {

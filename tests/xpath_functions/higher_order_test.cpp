@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(TypedCalls, HigherOrderTable, ::testing::ValuesIn(kType
 TEST(HigherOrder, FunctionLookupAnswersEveryRegisteredNameAndArity) {
     doc_ptr d("<r/>");
     ASSERT_NE(d.doc, nullptr);
-    quorvel_xpath_function_registry registry{nullptr, 0, 0};
+    quorvel_xpath_function_registry registry{};
     xpath_function_registry_init_standard(&registry);
     const auto* rows = static_cast<const quorvel_xpath_registry_entry*>(registry.entries);
     size_t checked = 0;
@@ -270,6 +270,7 @@ TEST(HigherOrder, FunctionLookupAnswersEveryRegisteredNameAndArity) {
         }
     }
     std::free(registry.entries);
+    std::free(registry.slots);
     EXPECT_GT(checked, registry.count);
 }
 

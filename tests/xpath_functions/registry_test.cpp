@@ -16,9 +16,12 @@ const quorvel_xpath_registry_entry* entries(const quorvel_xpath_function_registr
 }
 
 struct registry_holder {
-    quorvel_xpath_function_registry r{nullptr, 0, 0};
+    quorvel_xpath_function_registry r{};
     registry_holder() { xpath_function_registry_init_standard(&r); }
-    ~registry_holder() { std::free(r.entries); }
+    ~registry_holder() {
+        std::free(r.entries);
+        std::free(r.slots);
+    }
     const quorvel_xpath_registry_entry* find(const char* name) const {
         for (size_t i = 0; i < r.count; i++)
             if (!std::strcmp(entries(r)[i].name, name)) return &entries(r)[i];
