@@ -59,8 +59,8 @@ bool may_have_program(const quorvel_xpath_ast_node* e) {
     if (e->type == AST_OPERATOR) return static_cast<int32_t>(e->number) == OP_UNION;
     if (e->type == AST_FILTER) return e->count == 2;
     return e->type == AST_FUNCTION_CALL && e->count == 1 && e->text &&
-           (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "exists") ||
-            !std::strcmp(e->text, "empty"));
+           (!std::strcmp(e->text, "sum") || !std::strcmp(e->text, "exists") || !std::strcmp(e->text, "empty") ||
+            !std::strcmp(e->text, "count"));
 }
 
 // Compiles every path of the tree that the machine runs. The steps of a
