@@ -152,6 +152,35 @@ void BM_quorvel_bare_records(benchmark::State& state, int fast) {
 BENCHMARK_CAPTURE(BM_quorvel_bare_records, copy, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_quorvel_bare_records, fast, 1)->Unit(benchmark::kMillisecond);
 
+// Navigation that reads the namespace records the parse made: name tests by
+// namespace over the namespaces shape, the URIs cached after the first run
+// (as every later query finds them). Guards the record layout's read cost.
+void BM_xpath_namespace_tests(benchmark::State& state, const char* expression) {
+    const bench::input& in = bench::get_input(shape::namespaces);
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(in.text.data(), in.text.size(), &status);
+    quorvel_xpath_result* first = doc ? quorvel_xpath_eval(doc, nullptr, expression) : nullptr;
+    if (!first || quorvel_xpath_result_number(first) <= 0) {
+        state.SkipWithError("the expression found nothing");
+    } else {
+        for (auto _ : state) {
+            quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expression);
+            benchmark::DoNotOptimize(quorvel_xpath_result_number(r));
+            quorvel_xpath_result_free(r);
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.text.size()));
+    }
+    quorvel_xpath_result_free(first);
+    quorvel_document_free(doc);
+}
+BENCHMARK_CAPTURE(BM_xpath_namespace_tests, by_uri, "count(//*[namespace-uri() = 'urn:c'])")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_xpath_namespace_tests, by_name,
+                  "count(//*[local-name() = 'part' and starts-with(namespace-uri(), 'urn:b')])")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_xpath_namespace_tests, by_prefix, "count(//*[name() = 'd:x'])")
+    ->Unit(benchmark::kMillisecond);
+
 // The document shape with its words in Greek and Cyrillic letters
 // (two-byte characters) and a euro sign after each title: text that is not
 // ASCII, which the parser must check to be well-formed UTF-8.
