@@ -455,7 +455,8 @@ private:
 
 bool c14n_writer::names_fit(const quorvel_element* e) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    const char* prefix = ext && ext->prefix && *ext->prefix ? ext->prefix : nullptr;
+    const char* stored = ext ? quorvel_ext_prefix(ext) : nullptr;
+    const char* prefix = stored && *stored ? stored : nullptr;
     const char* name = quorvel_elem_name_raw(e);
     size_t n = name ? std::strlen(name) : 0;
     size_t pl = prefix ? std::strlen(prefix) : 0;
