@@ -1522,6 +1522,27 @@ node* parse_node_test(parser_t* p) {
             return test;
         }
     }
+    if (t->kind == TOK_QNAME && t->length >= 3 && t->start[0] == 'Q' && t->start[1] == '{' &&
+        t->start[t->length - 1] == '}' && kind_at(p, 1) == TOK_STAR) {
+        // Q{uri}*: a wildcard whose prefix is "Q{uri", which the prefix
+        // resolver answers with the URI itself ("" for no namespace). The
+        // URI's blanks collapse as those of any URI value do.
+        p->pos += 2;
+        node* test = new_text_node(AST_WILDCARD, "*", 1);
+        if (!test) return nullptr;
+        const char* uri = t->start + 2;
+        const char* end = t->start + t->length - 1;
+        char* prefix = static_cast<char*>(std::malloc(static_cast<size_t>(end - uri) + 3));
+        if (!prefix) {
+            ast_node_free(test);
+            return nullptr;
+        }
+        prefix[0] = 'Q';
+        prefix[1] = '{';
+        prefix[2 + xpath_collapse_uri_blanks(uri, end, prefix + 2)] = '\0';
+        test->prefix = prefix;
+        return test;
+    }
     if (is_name(t->kind) || is_operator_word(t->kind)) {
         p->pos++;
         node* test = new_text_node(AST_NAME_TEST, t->start, t->length);

@@ -272,6 +272,21 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
             // Q{uri}local: one name token whatever the URI holds.
             const char* close = static_cast<const char*>(std::memchr(p + 2, '}', static_cast<size_t>(lx->end - p - 2)));
             const char* brace = static_cast<const char*>(std::memchr(p + 2, '{', static_cast<size_t>(lx->end - p - 2)));
+            if (close && !(brace && brace < close) && sc.at(close + 1) == '*') {
+                // Q{uri}*: every name in that namespace. The braced part is
+                // one token and the star the next, as for "p:*".
+                if (!sc.append(TOK_QNAME, p, static_cast<size_t>(close + 1 - p), line, column)) break;
+                for (const char* u = p; u <= close; u++) {
+                    if (*u == '\n') {
+                        lx->line++;
+                        lx->column = 1;
+                    } else {
+                        lx->column++;
+                    }
+                }
+                lx->cursor = close + 1;
+                continue;
+            }
             if (!close || (brace && brace < close) || !name_start(sc.at(close + 1))) {
                 quorvel_set_last_error("Malformed Q{uri}name");
                 std::snprintf(lx->error, sizeof lx->error, "Malformed Q{uri}name at line %d, column %d", line, column);
@@ -305,16 +320,7 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                 size_t m = 0;
                 out[m++] = 'Q';
                 out[m++] = '{';
-                bool pending = false;
-                for (const char* u = uri; u < close; u++) {
-                    if (*u == ' ' || *u == '\t' || *u == '\n' || *u == '\r') {
-                        pending = m > 2;
-                        continue;
-                    }
-                    if (pending) out[m++] = ' ';
-                    pending = false;
-                    out[m++] = *u;
-                }
+                m += xpath_collapse_uri_blanks(uri, close, out + m);
                 out[m++] = '}';
                 std::memcpy(out + m, close + 1, local_length);
                 m += local_length;
@@ -437,4 +443,19 @@ int consume_token(quorvel_xpath_parser* parser, int32_t kind, const char* messag
     quorvel_set_last_error(message);
     std::snprintf(parser->error, sizeof parser->error, "%s at EOF", message);
     return 0;
+}
+
+size_t xpath_collapse_uri_blanks(const char* uri, const char* end, char* out) {
+    size_t m = 0;
+    bool pending = false;
+    for (const char* u = uri; u < end; u++) {
+        if (*u == ' ' || *u == '\t' || *u == '\n' || *u == '\r') {
+            pending = m > 0;
+            continue;
+        }
+        if (pending) out[m++] = ' ';
+        pending = false;
+        out[m++] = *u;
+    }
+    return m;
 }

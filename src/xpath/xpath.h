@@ -363,6 +363,11 @@ const char* xpath_token_kind_name(int32_t kind);
 // memory. A lexical error leaves its message in lexer->error and ends the
 // token stream at the offending byte.
 quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length);
+// Copies the URI of a braced name (the bytes between "Q{" and "}") to out
+// with its blanks collapsed as those of any URI value are: none at either
+// end, one space for each run inside. Returns the bytes written (at most
+// end - uri).
+size_t xpath_collapse_uri_blanks(const char* uri, const char* end, char* out);
 void xpath_parser_free(quorvel_xpath_parser* parser);
 char* token_to_string(const quorvel_xpath_token* token);
 int consume_token(quorvel_xpath_parser* parser, int32_t kind, const char* message);

@@ -100,6 +100,11 @@ struct element_map {
         size_t i = slot(e);
         return keys[i] ? values[i] : 0;
     }
+    const V* find(quorvel_element* e) const {
+        if (!mask) return nullptr;
+        size_t i = slot(e);
+        return keys[i] ? &values[i] : nullptr;
+    }
     bool set(quorvel_element* e, V value) {
         if ((count + 1) * 2 > (mask ? mask + 1 : 0) && !grow()) return false;
         size_t i = slot(e);
@@ -471,59 +476,7 @@ bool same_fixed(const ctx* c, const tref& type, const char* a, const char* b) {
 // type, its substitution group head's type, else xs:anyType.
 // Element declarations and the types they stand for, by address (open
 // addressing), so that a chain of substitution group heads is climbed once.
-struct type_memo {
-    quorvel_element** keys = nullptr;
-    tref* values = nullptr;
-    size_t mask = 0, count = 0;
-    size_t slot(quorvel_element* e) const {
-        uint64_t h = reinterpret_cast<uintptr_t>(e) * 0x9E3779B97F4A7C15ull;
-        size_t i = static_cast<size_t>(h >> 20) & mask;
-        while (keys[i] && keys[i] != e) i = (i + 1) & mask;
-        return i;
-    }
-    const tref* get(quorvel_element* e) const {
-        if (!mask) return nullptr;
-        size_t i = slot(e);
-        return keys[i] ? &values[i] : nullptr;
-    }
-    void put(quorvel_element* e, const tref& t) {
-        if ((count + 1) * 2 > (mask ? mask + 1 : 0)) {
-            size_t cap = mask ? (mask + 1) * 2 : 64;
-            auto* k = static_cast<quorvel_element**>(quorvel_work_calloc(cap * sizeof(quorvel_element*)));
-            auto* v = static_cast<tref*>(quorvel_work_calloc(cap * sizeof(tref)));
-            if (!k || !v) {  // without memory the memo keeps what it has
-                quorvel_work_free(k);
-                quorvel_work_free(v);
-                return;
-            }
-            quorvel_element** ok = keys;
-            tref* ov = values;
-            size_t old_cap = mask ? mask + 1 : 0;
-            keys = k;
-            values = v;
-            mask = cap - 1;
-            for (size_t i = 0; i < old_cap; i++)
-                if (ok[i]) {
-                    size_t j = slot(ok[i]);
-                    keys[j] = ok[i];
-                    values[j] = ov[i];
-                }
-            quorvel_work_free(ok);
-            quorvel_work_free(ov);
-        }
-        size_t i = slot(e);
-        if (!keys[i]) count++;
-        keys[i] = e;
-        values[i] = t;
-    }
-    void release() {
-        quorvel_work_free(keys);
-        quorvel_work_free(values);
-        keys = nullptr;
-        values = nullptr;
-        mask = count = 0;
-    }
-};
+struct type_memo : element_map<tref> {};
 
 // The type a declaration gives itself (its type attribute or anonymous
 // type); with *head set to the declaration of its single substitution group
@@ -554,7 +507,7 @@ tref own_element_type(const ctx* c, quorvel_element* decl, quorvel_element** hea
 // else xs:anyType.
 tref element_type(const ctx* c, quorvel_element* decl, int) {
     if (c->types)
-        if (const tref* known = c->types->get(decl)) return *known;
+        if (const tref* known = c->types->find(decl)) return *known;
     // Climb to the first declaration that gives a type (or is known), then
     // give that type to every declaration on the way. A circle (refused
     // elsewhere) ends at its first repeat with no type.
@@ -566,7 +519,7 @@ tref element_type(const ctx* c, quorvel_element* decl, int) {
     while (d) {
         xsd_work_steps++;
         if (c->types)
-            if (const tref* known = c->types->get(d)) {
+            if (const tref* known = c->types->find(d)) {
                 t = *known;
                 break;
             }
@@ -588,7 +541,7 @@ tref element_type(const ctx* c, quorvel_element* decl, int) {
         d = head;
     }
     if (c->types)
-        for (size_t i = 0; i < path.count; i++) c->types->put(path.data[i], t);
+        for (size_t i = 0; i < path.count; i++) c->types->set(path.data[i], t);  // without memory the memo keeps what it has
     path.release();
     return t;
 }

@@ -854,6 +854,17 @@ bool any_attr_wild(compiler* c, quorvel_element* e, attr_wild* out, quorvel_elem
     return out->ns != nullptr;
 }
 
+// The wildcard a type's attribute record holds, and storing one there.
+attr_wild wildcard_of(const xsd_type_attrs* s) {
+    return {s->any_attribute, s->any_attribute_not_namespace, s->any_attribute_not_qname, s->any_attribute_process};
+}
+void store_wildcard(xsd_type_attrs* s, const attr_wild& w) {
+    s->any_attribute = w.ns;
+    s->any_attribute_not_namespace = w.not_ns;
+    s->any_attribute_not_qname = w.not_qname;
+    s->any_attribute_process = w.process;
+}
+
 // An extension's wildcard united with its base's into *own; a failure
 // fails the compile.
 void unite_base_wildcard(compiler* c, attr_wild* own, const attr_wild* base, const char* type_name) {
@@ -2146,15 +2157,9 @@ void derivation_fixup(compiler* c) {
                     append_rows(&rows, own->rows);
                     own->rows = rows;
                     if (bs->any_attribute) {
-                        attr_wild mine{own->any_attribute, own->any_attribute_not_namespace,
-                                       own->any_attribute_not_qname, own->any_attribute_process};
-                        attr_wild base_wild{bs->any_attribute, bs->any_attribute_not_namespace,
-                                            bs->any_attribute_not_qname, bs->any_attribute_process};
+                        attr_wild mine = wildcard_of(own), base_wild = wildcard_of(bs);
                         unite_base_wildcard(c, &mine, &base_wild, t->name);
-                        own->any_attribute = mine.ns;
-                        own->any_attribute_not_namespace = mine.not_ns;
-                        own->any_attribute_not_qname = mine.not_qname;
-                        own->any_attribute_process = mine.process;
+                        store_wildcard(own, mine);
                     }
                 } else if (bs->rows || bs->any_attribute) {
                     auto* set = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
@@ -2162,13 +2167,9 @@ void derivation_fixup(compiler* c) {
                         set->type_name = dup(t->name);
                         set->target_namespace = dup(t->target_namespace);
                         set->rows = xsd_copy_attr_rows(bs->rows);
-                        attr_wild mine{}, base_wild{bs->any_attribute, bs->any_attribute_not_namespace,
-                                                    bs->any_attribute_not_qname, bs->any_attribute_process};
+                        attr_wild mine{}, base_wild = wildcard_of(bs);
                         unite_base_wildcard(c, &mine, &base_wild, t->name);
-                        set->any_attribute = mine.ns;
-                        set->any_attribute_not_namespace = mine.not_ns;
-                        set->any_attribute_not_qname = mine.not_qname;
-                        set->any_attribute_process = mine.process;
+                        store_wildcard(set, mine);
                         set->next = x->type_attrs;
                         x->type_attrs = set;
                     }

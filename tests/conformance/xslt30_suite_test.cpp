@@ -545,6 +545,9 @@ TEST(Xslt30Conformance, TemplateRuleTestSets) {
     }
     const auto known = suite_lists::read_reasons(QUORVEL_TEST_SOURCE_DIR "/conformance/xslt30_known_failures.txt");
     const bool listing = std::getenv("QUORVEL_XSLT30_LIST_FAILURES") != nullptr;
+    // With the failures listed, QUORVEL_XSLT30_ALL_SETS runs every test set
+    // of the catalog and reports the sets outside the tracked ones apart.
+    const bool all_sets = listing && std::getenv("QUORVEL_XSLT30_ALL_SETS") != nullptr;
 
     xmlDoc* catalog = xmlReadFile((root + "/catalog.xml").c_str(), nullptr, XML_PARSE_NONET);
     ASSERT_NE(catalog, nullptr);
@@ -552,8 +555,11 @@ TEST(Xslt30Conformance, TemplateRuleTestSets) {
     // Attempted and passed cases by profile: [0] written for XSLT 1.0,
     // [1] for XSLT 2.0 or 3.0.
     int profile_attempted[2] = {0, 0}, profile_passed[2] = {0, 0};
+    int outside_attempted[2] = {0, 0}, outside_passed[2] = {0, 0};
     for (xmlNode* n = xmlDocGetRootElement(catalog)->children; n; n = n->next) {
-        if (!named(n, "test-set") || !in_scope.count(attr(n, "name"))) continue;
+        if (!named(n, "test-set")) continue;
+        const bool tracked = in_scope.count(attr(n, "name")) != 0;
+        if (!tracked && !all_sets) continue;
         fs::path file = fs::path(root) / attr(n, "file");
         xmlDoc* set_doc = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
         if (!set_doc) {
@@ -567,7 +573,7 @@ TEST(Xslt30Conformance, TemplateRuleTestSets) {
         const std::string set_spec = spec_of(set_root, "");
         for (xmlNode* tc : children(set_root, "test-case")) {
             std::string id = attr(tc, "name");
-            ++total;
+            if (tracked) ++total;
             if (!suite_lists::in_this_run(id)) continue;
             // Relative names in documents the stylesheets read start at the
             // test set's folder.
@@ -575,11 +581,11 @@ TEST(Xslt30Conformance, TemplateRuleTestSets) {
             fs::current_path(set.folder);
             std::string problem = run_case(tc, set);
             fs::current_path(previous);
-            if (problem.empty()) ++passed;
+            if (problem.empty() && tracked) ++passed;
             if (attempted(problem)) {
                 int profile = spec_of(tc, set_spec).rfind("XSLT10", 0) == 0 ? 0 : 1;
-                ++profile_attempted[profile];
-                if (problem.empty()) ++profile_passed[profile];
+                ++(tracked ? profile_attempted : outside_attempted)[profile];
+                if (problem.empty()) ++(tracked ? profile_passed : outside_passed)[profile];
             }
             if (listing) {
                 if (!problem.empty()) std::printf("%s %s\n", id.c_str(), problem.c_str());
@@ -598,6 +604,12 @@ TEST(Xslt30Conformance, TemplateRuleTestSets) {
         std::printf("  written for XSLT %s: %d of %d attempted cases passed (%.1f%%)\n",
                     profile ? "2.0/3.0" : "1.0", profile_passed[profile], profile_attempted[profile],
                     profile_attempted[profile] ? 100.0 * profile_passed[profile] / profile_attempted[profile] : 0.0);
+    if (all_sets)
+        for (int profile = 0; profile < 2; ++profile)
+            std::printf("  outside the tracked sets, written for XSLT %s: %d of %d attempted cases passed (%.1f%%)\n",
+                        profile ? "2.0/3.0" : "1.0", outside_passed[profile], outside_attempted[profile],
+                        outside_attempted[profile] ? 100.0 * outside_passed[profile] / outside_attempted[profile]
+                                                   : 0.0);
 }
 
 }  // namespace

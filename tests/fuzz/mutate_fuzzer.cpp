@@ -50,6 +50,11 @@ struct slot {
 // document whose tree it was moved into.
 struct state {
     slot slots[kSlots];
+    // Absorptions that took (owner, absorbed), and the documents the
+    // program freed that live on because an owner absorbed them: those go
+    // for good with their owner, and the nodes that count as theirs too.
+    std::vector<std::pair<quorvel_document*, quorvel_document*>> absorbed;
+    std::unordered_set<quorvel_document*> lingering;
     std::unordered_map<quorvel_node*, size_t> owner;
     fuzz::input* in;
     bool trace = false;  // QUORVEL_FUZZ_TRACE set: each operation is written to stderr
@@ -164,6 +169,17 @@ struct state {
         // document's is the caller's no longer, wherever its record lives.
         std::unordered_set<quorvel_document*> going;
         collect_documents(index, going);
+        // Documents already freed by the program that live on only through
+        // one that goes now go with it, and so on down the chain.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [by, doc] : absorbed)
+                if (going.count(by) && lingering.count(doc) && going.insert(doc).second) grew = true;
+        }
+        quorvel_document* freed = slots[index].doc;
+        bool lives_on = false;
+        for (const auto& [by, doc] : absorbed)
+            if (doc == freed && !going.count(by)) lives_on = true;
         for (slot& s : slots)
             for (quorvel_node* n : s.nodes)
                 if (!gone.count(n)) {
@@ -172,6 +188,11 @@ struct state {
                 }
         quorvel_document_free(slots[index].doc);
         forget(index);
+        for (quorvel_document* d : going) lingering.erase(d);
+        if (lives_on) lingering.insert(freed);
+        std::erase_if(absorbed, [&](const auto& a) {
+            return (going.count(a.first) || going.count(a.second)) && !(a.second == freed && lives_on);
+        });
         for (slot& s : slots) {
             std::erase_if(s.nodes, [&](quorvel_node* n) { return gone.count(n) != 0; });
         }
@@ -285,7 +306,7 @@ void step(state& st) {
         }
         case 5: {
             slot &o = st.pick_slot(), &c = st.pick_slot();
-            if (o.doc && c.doc) quorvel_document_absorb(o.doc, c.doc);
+            if (o.doc && c.doc && quorvel_document_absorb(o.doc, c.doc) == 0) st.absorbed.emplace_back(o.doc, c.doc);
             break;
         }
         case 6: {

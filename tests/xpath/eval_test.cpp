@@ -284,6 +284,39 @@ TEST(XpathEval, NamesWithTheirUri) {
     }
 }
 
+// Q{uri}* is a wildcard over one namespace (Q{}* over none), on every axis
+// and inside predicates and unions, with the URI's blanks collapsed.
+TEST(XpathEval, WildcardsWithTheirUri) {
+    doc_ptr d("<p:r xmlns:p=\"urn:x\" xmlns:q=\"urn:y\" p:k=\"1\" k=\"2\"><p:a/><a/><q:b/><x:c xmlns:x=\"urn:x\"/></p:r>");
+    const struct {
+        const char* expression;
+        const char* expected;
+    } rows[] = {
+        {"count(//Q{urn:x}*)", "'3'"},
+        {"count(//Q{ urn:x }*)", "'3'"},
+        {"count(//Q{urn:y}*)", "'1'"},
+        {"count(//Q{}*)", "'1'"},
+        {"count(//Q{urn:z}*)", "'0'"},
+        {"count(/Q{urn:x}*/@Q{urn:x}*)", "'1'"},
+        {"count(/Q{urn:x}*/@Q{}*)", "'1'"},
+        {"count(//*[self::Q{urn:y}*])", "'1'"},
+        {"count(//Q{}* | //Q{urn:y}*)", "'2'"},
+        {"count(/*/Q{urn:x}*[2])", "'1'"},
+        {"name(/*/Q{urn:x}*[2])", "'x:c'"},
+    };
+    for (const auto& row : rows) {
+        quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, row.expression);
+        EXPECT_EQ(show(r), row.expected) << row.expression << ": " << (r ? "" : quorvel_last_error());
+        quorvel_xpath_result_free(r);
+    }
+    // A brace left open, or a brace inside the URI, is still refused.
+    for (const char* bad : {"//Q{urn:x*", "//Q{urn:{x}*"}) {
+        quorvel_xpath_result* r = quorvel_xpath_eval(d.doc, nullptr, bad);
+        EXPECT_EQ(r, nullptr) << bad;
+        quorvel_xpath_result_free(r);
+    }
+}
+
 TEST(XpathEval, Variables) {
     doc_ptr d(kD1);
     quorvel_xpath_variable_set* vs = quorvel_xpath_variable_set_new();
