@@ -336,7 +336,7 @@ uint64_t count_children(const quorvel_element* e, unsigned flags) {
 uint64_t element_head(const quorvel_element* e, const char* uri, unsigned flags) {
     uint64_t h = kSeedElement;
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    h = mix_string(h, ext ? ext->prefix : nullptr);
+    h = mix_string(h, ext ? quorvel_ext_prefix(ext) : nullptr);
     h = mix_string(h, uri);
     h = mix_string(h, quorvel_element_get_name(e));
     h = mix_declarations(h, e);
@@ -377,10 +377,11 @@ public:
         }
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
         ptrdiff_t index = static_cast<ptrdiff_t>(count_);
-        ptrdiff_t scope = ext && ext->ns_decls ? index : index > 0 ? items_[index - 1].scope : -1;
+        ptrdiff_t scope = ext && quorvel_ext_decls(ext) ? index : index > 0 ? items_[index - 1].scope : -1;
         items_[count_++] = frame{e, nullptr, 0, scope, pending_count_, false};
-        const char* prefix = ext ? ext->prefix : nullptr;
-        const char* uri = ext && ext->ns_uri ? ext->ns_uri : resolve(prefix);
+        const char* prefix = ext ? quorvel_ext_prefix(ext) : nullptr;
+        const char* uri = ext ? quorvel_ext_ns_uri(ext) : nullptr;
+        if (!uri) uri = resolve(prefix);
         frame& f = items_[count_ - 1];
         f.next = next_counted(quorvel_elem_first_child_raw(e), flags);
         f.h = element_head(e, uri, flags);
@@ -429,7 +430,7 @@ private:
 
     const char* resolve(const char* prefix) {
         for (ptrdiff_t s = items_[count_ - 1].scope; s >= 0; s = s > 0 ? items_[s - 1].scope : -1) {
-            for (const quorvel_ns_decl* d = quorvel_elem_ext(items_[s].element)->ns_decls; d; d = d->next)
+            for (const quorvel_ns_decl* d = quorvel_ext_decls(quorvel_elem_ext(items_[s].element)); d; d = d->next)
                 if (prefix ? d->prefix && std::strcmp(d->prefix, prefix) == 0 : !d->prefix) return d->uri;
         }
         const quorvel_element* outside =

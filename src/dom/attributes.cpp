@@ -525,13 +525,14 @@ QUORVEL_API size_t quorvel_element_attributes_raw(quorvel_element* element, cons
         return quorvel_source_raw_attributes(doc, element->head.source_pos - 1, names, values, capacity);
     }
     const quorvel_element_ext* ext = quorvel_elem_ext(element);
-    if (!ext || !ext->side) return 0;
+    const quorvel_element_side* side = ext ? quorvel_ext_side(ext) : nullptr;
+    if (!side) return 0;
     size_t n = 0;
     if (!names && !values) {
-        for (const quorvel_raw_attribute* r = ext->side->raw_attrs; r; r = r->next) n++;
+        for (const quorvel_raw_attribute* r = side->raw_attrs; r; r = r->next) n++;
         return n;
     }
-    for (const quorvel_raw_attribute* r = ext->side->raw_attrs; r && n < capacity; r = r->next, n++) {
+    for (const quorvel_raw_attribute* r = side->raw_attrs; r && n < capacity; r = r->next, n++) {
         if (names) names[n] = r->qname;
         if (values) values[n] = r->raw_value;
     }

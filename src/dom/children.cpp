@@ -235,9 +235,9 @@ const char* pooled_text(const quorvel_node* node, quorvel_element* element, quor
     if (element && !copy_link) {
         // Made by another reader since the caller looked.
         quorvel_element_ext* ext = quorvel_elem_ext(element);
-        if (ext && ext->side) {
-            holder = ext->side;
-            copy_link = &ext->side->text_copy;
+        if (quorvel_element_side* side = ext ? quorvel_ext_side(ext) : nullptr) {
+            holder = side;
+            copy_link = &side->text_copy;
         }
     }
     const char* text = pooled_text_locked(node, element, doc, holder, copy_link);
@@ -324,7 +324,7 @@ QUORVEL_API quorvel_element* quorvel_element_child(quorvel_element* element, siz
     // Below the cap the narrow count is exact; at the cap the walk decides.
     if (element->child_count < kChildCountCap && index >= element->child_count) return nullptr;
     quorvel_element_ext* element_ext = quorvel_elem_ext(element);
-    quorvel_element_side* ext = element_ext ? element_ext->side : nullptr;
+    quorvel_element_side* ext = element_ext ? quorvel_ext_side(element_ext) : nullptr;
     if (!ext && element->child_count > 1) {
         // Only elements with several element children get a record for the cache.
         if (quorvel_document* doc = quorvel_element_get_document(element))

@@ -49,10 +49,13 @@ bool append_declaration(quorvel_element* e, const char* prefix, const char* uri,
     d->next = nullptr;
     quorvel_element_ext* ext = copy_ext(e, pool, doc);
     if ((prefix && !d->prefix) || !d->uri || !ext) return false;
-    quorvel_ns_decl** tail = &ext->ns_decls;
-    while (*tail) tail = &(*tail)->next;
-    *tail = d;
-    return true;
+    quorvel_ns_decl* last = quorvel_ext_decls(ext);
+    while (last && last->next) last = last->next;
+    if (last) {
+        last->next = d;
+        return true;
+    }
+    return quorvel_ext_set_decls(ext, d, doc);
 }
 
 // Prefix, cached URI and the declarations made on the source element itself.
@@ -60,15 +63,16 @@ bool append_declaration(quorvel_element* e, const char* prefix, const char* uri,
 int copy_element_namespaces_pooled(quorvel_element* e, const quorvel_element* s, quorvel_pool* pool,
                                    quorvel_document* doc) {
     if (const quorvel_element_ext* src = quorvel_elem_ext(s)) {
-        if (src->prefix) {
-            char* prefix = pooled_name(src->prefix, std::strlen(src->prefix), pool);
+        if (const char* src_prefix = quorvel_ext_prefix(src)) {
+            char* prefix = pooled_name(src_prefix, std::strlen(src_prefix), pool);
             quorvel_element_ext* ext = prefix ? copy_ext(e, pool, doc) : nullptr;
-            if (ext) ext->prefix = prefix;
+            if (ext && !quorvel_ext_set_prefix(ext, prefix, doc)) ext = nullptr;
         }
-        if (src->ns_uri) {
-            char* uri = quorvel_pool_strdup(pool, src->ns_uri);
+        if (const char* src_uri = quorvel_ext_ns_uri(src)) {
+            char* uri = quorvel_pool_strdup(pool, src_uri);
             quorvel_element_ext* ext = uri ? copy_ext(e, pool, doc) : nullptr;
-            if (ext) ext->ns_uri = uri;
+            // Without it the copy resolves its URI from its declarations.
+            if (ext && !quorvel_ext_set_ns_uri(ext, uri, doc)) ext = nullptr;
         }
     }
     int copied = 0;
@@ -84,7 +88,7 @@ int copy_element_namespaces_pooled(quorvel_element* e, const quorvel_element* s,
 // True when e's own declaration list binds prefix (NULL: the default namespace).
 bool declares(const quorvel_element* e, const char* prefix) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    for (const quorvel_ns_decl* d = ext ? ext->ns_decls : nullptr; d; d = d->next)
+    for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next)
         if (same_prefix(d->prefix, prefix)) return true;
     return false;
 }

@@ -133,7 +133,7 @@ bool tree_set_element_name(quorvel_element* e, quorvel_document* doc, const char
     char* name = tree_name_entry(doc, local, local_length);
     if (!name || !quorvel_link_set(e, &e->name, name, doc)) return false;
     e->eflags |= kElemDocAddress;
-    if (ext) ext->prefix = prefix_copy;
+    if (ext && !quorvel_ext_set_prefix(ext, prefix_copy, doc)) return false;
     set_name_fields(e, name, local_length);
     return true;
 }
@@ -155,7 +155,7 @@ quorvel_element* quorvel_element_create_with_view(const char* name, size_t lengt
         char* prefix = quorvel_pool_strndup(pool, name, split);
         quorvel_element_ext* ext = prefix ? ext_in_pool(e, pool, nullptr) : nullptr;
         // Without room for the prefix the element keeps only its local name.
-        if (ext) ext->prefix = prefix;
+        if (ext && !quorvel_ext_set_prefix(ext, prefix, nullptr)) return e;
     }
     return e;
 }

@@ -105,13 +105,64 @@ struct quorvel_element_side {
 };
 static_assert(sizeof(quorvel_element_side) == 32);
 
+// What an element with a prefix or namespace declarations carries. Four
+// compact links from the record's start (see core.h), 16 bytes: most
+// elements of a namespaced document have one. Read and written through the
+// accessors below; the cached URI is read and stored atomically, since
+// several reading threads may resolve it at once.
 struct quorvel_element_ext {
-    char* prefix;              // without colon, NULL for none
-    char* ns_uri;              // cached resolved namespace URI, NULL until resolved
-    quorvel_ns_decl* ns_decls;
-    quorvel_element_side* side;  // NULL until needed
+    int32_t prefix;    // -> prefix without colon, 0 = none
+    int32_t ns_uri;    // -> cached resolved namespace URI, 0 until resolved
+    int32_t ns_decls;  // -> first quorvel_ns_decl, 0 = none
+    int32_t side;      // -> quorvel_element_side, 0 until needed
 };
-static_assert(sizeof(quorvel_element_ext) == 32);
+static_assert(sizeof(quorvel_element_ext) == 16);
+
+inline char* quorvel_ext_prefix(const quorvel_element_ext* x) {
+    return static_cast<char*>(quorvel_link_get(x, &x->prefix));
+}
+inline quorvel_ns_decl* quorvel_ext_decls(const quorvel_element_ext* x) {
+    return static_cast<quorvel_ns_decl*>(quorvel_link_get(x, &x->ns_decls));
+}
+inline quorvel_element_side* quorvel_ext_side(const quorvel_element_ext* x) {
+    return static_cast<quorvel_element_side*>(quorvel_link_get(x, &x->side));
+}
+inline char* quorvel_ext_ns_uri(const quorvel_element_ext* x) {
+    int32_t v = __atomic_load_n(&x->ns_uri, __ATOMIC_ACQUIRE);
+    if (v == 0) return nullptr;
+    if (v == kLinkOverflow) return static_cast<char*>(overflow_lookup(&x->ns_uri));
+    return const_cast<char*>(reinterpret_cast<const char*>(x)) + v;
+}
+// Writers for builders and mutators (one thread): a target beyond a direct
+// link's reach goes through an overflow entry tied to doc; false, with the
+// field cleared, when that entry cannot be made. NULL clears the field.
+[[nodiscard]] inline bool quorvel_ext_set_prefix(quorvel_element_ext* x, const char* prefix, quorvel_document* doc) {
+    return quorvel_link_set(x, &x->prefix, prefix, doc);
+}
+[[nodiscard]] inline bool quorvel_ext_set_decls(quorvel_element_ext* x, const quorvel_ns_decl* d, quorvel_document* doc) {
+    return quorvel_link_set(x, &x->ns_decls, d, doc);
+}
+[[nodiscard]] inline bool quorvel_ext_set_side(quorvel_element_ext* x, const quorvel_element_side* s, quorvel_document* doc) {
+    return quorvel_link_set(x, &x->side, s, doc);
+}
+[[nodiscard]] inline bool quorvel_ext_set_ns_uri(quorvel_element_ext* x, const char* uri, quorvel_document* doc) {
+    if (uri && !quorvel_link_fits(x, uri)) return quorvel_link_set(x, &x->ns_uri, uri, doc);
+    __atomic_store_n(&x->ns_uri, uri ? static_cast<int32_t>(quorvel_address_distance(x, uri)) : 0, __ATOMIC_RELEASE);
+    return true;
+}
+// The readers' cache, which several may fill at once with the same answer:
+// a URI beyond a direct link's reach is kept in an overflow entry tied to
+// doc (the table has its own lock and replaces an entry of the same field)
+// before the field says so; without doc, or without memory for the entry,
+// nothing is cached. NULL clears it.
+inline void quorvel_ext_remember_ns_uri(quorvel_element_ext* x, const char* uri, quorvel_document* doc) {
+    int32_t v = 0;
+    if (uri && quorvel_link_fits(x, uri))
+        v = static_cast<int32_t>(quorvel_address_distance(x, uri));
+    else if (uri && doc)
+        v = quorvel_compact_int32_encode_doc(x, uri, &x->ns_uri, doc);
+    __atomic_store_n(&x->ns_uri, v, __ATOMIC_RELEASE);
+}
 
 // ---- Attribute (not a node) ---------------------------------------------------------
 

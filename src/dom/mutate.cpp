@@ -547,8 +547,8 @@ QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* elemen
         char* uri_copy = quorvel_pool_strdup(doc->pool, uri);
         quorvel_element_ext* ext = prefix_copy && uri_copy ? tree_ext(element, doc) : nullptr;
         if (!ext) return QUORVEL_ERR_MEMORY;
-        ext->prefix = prefix_copy;
-        ext->ns_uri = uri_copy;
+        if (!quorvel_ext_set_prefix(ext, prefix_copy, doc) || !quorvel_ext_set_ns_uri(ext, uri_copy, doc))
+            return QUORVEL_ERR_MEMORY;
         element->head.flags += kModStep;
         return QUORVEL_OK;
     }
@@ -558,7 +558,7 @@ QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* elemen
     // The nearest default-namespace binding decides: a real URI must be
     // undeclared here; an undeclaration already in force needs nothing more.
     quorvel_ns_decl* own_default = nullptr;
-    for (quorvel_ns_decl* d = ext->ns_decls; d; d = d->next)
+    for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next)
         if (!d->prefix || !*d->prefix) {
             own_default = d;
             break;
@@ -595,8 +595,8 @@ QUORVEL_API quorvel_status quorvel_element_set_namespace(quorvel_element* elemen
             return st;
         }
     }
-    ext->prefix = nullptr;
-    ext->ns_uri = nullptr;
+    quorvel_link_clear(&ext->prefix);
+    quorvel_ext_remember_ns_uri(ext, nullptr, nullptr);
     element->head.flags += kModStep;
     return QUORVEL_OK;
 }

@@ -26,7 +26,7 @@ const char* resolve(const quorvel_element* e, const char* prefix, size_t length)
     for (; e; e = parent_of(e)) {
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
         if (!ext) continue;
-        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next) {
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) {
             if (prefix ? d->prefix && prefix_equals(d->prefix, prefix, length) : !d->prefix) return d->uri;
         }
     }
@@ -35,10 +35,10 @@ const char* resolve(const quorvel_element* e, const char* prefix, size_t length)
 
 // The cached URI, NULL until resolved. Readers on several threads may
 // resolve and store it at once (the same answer): it is accessed atomically.
-inline const char* cached_uri(const quorvel_element_ext* ext) {
-    return __atomic_load_n(&ext->ns_uri, __ATOMIC_ACQUIRE);
+inline const char* cached_uri(const quorvel_element_ext* ext) { return quorvel_ext_ns_uri(ext); }
+inline void remember_uri(quorvel_element_ext* ext, char* uri, quorvel_document* doc = nullptr) {
+    quorvel_ext_remember_ns_uri(ext, uri, doc);
 }
-inline void remember_uri(quorvel_element_ext* ext, char* uri) { __atomic_store_n(&ext->ns_uri, uri, __ATOMIC_RELEASE); }
 
 inline bool same_prefix(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
 
@@ -50,10 +50,10 @@ const char* resolve_remembered(const quorvel_element* e, const char* prefix) {
     for (; e; e = parent_of(e)) {
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
         if (!ext) continue;
-        if (same_prefix(ext->prefix, prefix)) {
+        if (same_prefix(quorvel_ext_prefix(ext), prefix)) {
             if (const char* cached = cached_uri(ext)) return cached;
         }
-        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next) {
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) {
             if (prefix ? d->prefix && prefix_equals(d->prefix, prefix, length) : !d->prefix) return d->uri;
         }
     }
@@ -81,7 +81,7 @@ bool declaration_attribute(const quorvel_attribute* a, const char** prefix) {
 size_t declaration_count(const quorvel_element* e) {
     size_t n = 0;
     if (const quorvel_element_ext* ext = quorvel_elem_ext(e))
-        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next) n++;
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) n++;
     const char* ignored;
     for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
         if (declaration_attribute(a, &ignored)) n++;
@@ -102,12 +102,12 @@ quorvel_element_ext* quorvel_element_ext_create(quorvel_element* e, quorvel_docu
 quorvel_element_side* quorvel_element_side_create(quorvel_element* e, quorvel_document* doc) {
     quorvel_element_ext* ext = quorvel_elem_ext(e);
     if (!ext && !(ext = quorvel_element_ext_create(e, doc))) return nullptr;
-    if (ext->side) return ext->side;
+    if (quorvel_element_side* side = quorvel_ext_side(ext)) return side;
     if (!doc || !doc->pool) return nullptr;
     auto* side = static_cast<quorvel_element_side*>(quorvel_pool_alloc(doc->pool, sizeof(quorvel_element_side)));
     if (!side) return nullptr;
     *side = quorvel_element_side{};  // pool memory is not cleared
-    return ext->side = side;
+    return quorvel_ext_set_side(ext, side, doc) ? side : nullptr;
 }
 
 const char* quorvel_element_get_name(const quorvel_element* e) {
@@ -132,7 +132,7 @@ const char* quorvel_element_own_namespace_n(const quorvel_element* e, const char
         return p && std::strlen(p) == length && std::memcmp(p, prefix, length) == 0;
     };
     if (const quorvel_element_ext* ext = quorvel_elem_ext(e))
-        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next)
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next)
             if (matches(d->prefix)) return d->uri ? d->uri : "";
     for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         const char* p;
@@ -153,7 +153,7 @@ const char* quorvel_element_get_namespace_uri(quorvel_element* e) {
     quorvel_document* doc = quorvel_element_get_document(e);
     // Nothing in the document declares a namespace: nothing to climb for.
     if (doc && !doc->namespaces_in_use) return nullptr;
-    const char* uri = resolve_remembered(e, ext ? ext->prefix : nullptr);
+    const char* uri = resolve_remembered(e, ext ? quorvel_ext_prefix(ext) : nullptr);
     // No binding and an undeclaration both mean "no namespace"; neither is
     // cached, since NULL is the cache's own "not resolved" mark.
     if (!uri || !*uri) return nullptr;
@@ -165,7 +165,7 @@ const char* quorvel_element_get_namespace_uri(quorvel_element* e) {
         quorvel_document_lazy_unlock(doc);
     }
     // Nowhere to cache: the answer is still right, only not remembered.
-    if (ext) remember_uri(ext, const_cast<char*>(uri));
+    if (ext) remember_uri(ext, const_cast<char*>(uri), doc);
     return uri;
 }
 
@@ -203,7 +203,7 @@ void quorvel_namespace_cache_clear_subtree(quorvel_element* top) {
 int element_namespace_decl_at(const quorvel_element* e, size_t index, const char** prefix, const char** uri) {
     if (!is_element(e)) return 0;
     if (const quorvel_element_ext* ext = quorvel_elem_ext(e)) {
-        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next) {
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) {
             if (index-- == 0) {
                 *prefix = d->prefix;
                 *uri = d->uri;
@@ -233,7 +233,8 @@ QUORVEL_API const char* quorvel_element_name(const quorvel_element* element) {
 QUORVEL_API const char* quorvel_element_prefix(const quorvel_element* element) {
     if (!is_element(element)) return nullptr;
     const quorvel_element_ext* ext = quorvel_elem_ext(element);
-    return ext && ext->prefix && *ext->prefix ? ext->prefix : nullptr;
+    const char* prefix = ext ? quorvel_ext_prefix(ext) : nullptr;
+    return prefix && *prefix ? prefix : nullptr;
 }
 
 QUORVEL_API const char* quorvel_element_namespace_for_prefix(const quorvel_element* element, const char* prefix) {
@@ -305,9 +306,12 @@ QUORVEL_API quorvel_status quorvel_element_add_namespace_definition(quorvel_elem
     }
     decl->next = nullptr;
     if (doc) doc->namespaces_in_use = 1;
-    quorvel_ns_decl** tail = &ext->ns_decls;
-    while (*tail) tail = &(*tail)->next;
-    *tail = decl;
+    quorvel_ns_decl* last = quorvel_ext_decls(ext);
+    while (last && last->next) last = last->next;
+    if (last)
+        last->next = decl;
+    else if (!quorvel_ext_set_decls(ext, decl, doc))
+        return QUORVEL_ERR_MEMORY;
     // A new declaration can be nearer than the one a cached URI came from,
     // for this element and for every element below it.
     quorvel_namespace_cache_clear_subtree(element);
@@ -324,10 +328,13 @@ QUORVEL_API quorvel_status quorvel_element_remove_namespace_definition(quorvel_e
     if (prefix && !*prefix) prefix = nullptr;
     quorvel_element_ext* ext = quorvel_elem_ext(element);
     if (!ext) return QUORVEL_ERR_NOT_FOUND;
-    for (quorvel_ns_decl** link = &ext->ns_decls; *link; link = &(*link)->next) {
-        quorvel_ns_decl* d = *link;
+    for (quorvel_ns_decl *d = quorvel_ext_decls(ext), *before = nullptr; d; before = d, d = d->next) {
         if (prefix ? d->prefix && std::strcmp(d->prefix, prefix) == 0 : !d->prefix) {
-            *link = d->next;  // the entry's memory stays with the document
+            // The entry's memory stays with the document.
+            if (before)
+                before->next = d->next;
+            else if (!quorvel_ext_set_decls(ext, d->next, quorvel_element_get_document(element)))
+                return QUORVEL_ERR_MEMORY;
             quorvel_namespace_cache_clear_subtree(element);
             return QUORVEL_OK;
         }

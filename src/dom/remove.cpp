@@ -121,9 +121,9 @@ void tree_structure_changed(quorvel_element* parent, quorvel_document* doc) {
     }
     if (parent) {
         quorvel_element_ext* ext = quorvel_elem_ext(parent);
-        if (ext && ext->side) {
-            ext->side->child_changes++;
-            ext->side->cache_child = nullptr;
+        if (quorvel_element_side* side = ext ? quorvel_ext_side(ext) : nullptr) {
+            side->child_changes++;
+            side->cache_child = nullptr;
         }
     }
 }

@@ -128,9 +128,8 @@ bool declare(sink* k, quorvel_element* e, const char* prefix, const char* uri) {
     d->prefix = prefix ? quorvel_pool_strdup(k->pool, prefix) : nullptr;
     d->uri = const_cast<char*>(uri);
     if (prefix && !d->prefix) return false;
-    d->next = ext->ns_decls;
-    ext->ns_decls = d;
-    return true;
+    d->next = quorvel_ext_decls(ext);
+    return quorvel_ext_set_decls(ext, d, k->doc);
 }
 
 // The attribute records of an element, placed side by side so that each
@@ -220,14 +219,14 @@ quorvel_node* make_element(sink* k, const hnode* n) {
         char* prefix = quorvel_pool_strndup(k->pool, name, split);
         quorvel_element_ext* ext = prefix ? tree_ext(e, k->doc) : nullptr;
         if (!ext) return nullptr;
-        ext->prefix = prefix;
+        if (!quorvel_ext_set_prefix(ext, prefix, k->doc)) return nullptr;
     }
     if (n->ns != kNsHtml) {
         const char*& uri = n->ns == kNsSvg ? k->svg_uri : k->math_uri;
         if (!uri) uri = quorvel_pool_strdup(k->pool, n->ns == kNsSvg ? kSvgUri : kMathUri);
         quorvel_element_ext* ext = uri ? tree_ext(e, k->doc) : nullptr;
         if (!ext) return nullptr;
-        ext->ns_uri = const_cast<char*>(uri);
+        if (!quorvel_ext_set_ns_uri(ext, uri, k->doc)) return nullptr;
         k->doc->namespaces_in_use = 1;
         // The outermost element of a namespace declares it, so that the tree
         // read back as XML keeps its namespaces; an element with XLink

@@ -455,7 +455,8 @@ private:
 
 bool c14n_writer::names_fit(const quorvel_element* e) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    const char* prefix = ext && ext->prefix && *ext->prefix ? ext->prefix : nullptr;
+    const char* stored = ext ? quorvel_ext_prefix(ext) : nullptr;
+    const char* prefix = stored && *stored ? stored : nullptr;
     const char* name = quorvel_elem_name_raw(e);
     size_t n = name ? std::strlen(name) : 0;
     size_t pl = prefix ? std::strlen(prefix) : 0;
@@ -473,8 +474,8 @@ bool c14n_writer::names_fit(const quorvel_element* e) {
 
 void c14n_writer::write_qualified_name(const quorvel_element* e) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    if (ext && ext->prefix && *ext->prefix) {
-        out_.put(ext->prefix);
+    if (ext && quorvel_ext_prefix(ext) && *quorvel_ext_prefix(ext)) {
+        out_.put(quorvel_ext_prefix(ext));
         out_.put(':');
     }
     const char* name = quorvel_elem_name_raw(e);
@@ -500,7 +501,7 @@ bool c14n_writer::collect_declarations(const quorvel_element* e) {
         return own_.push(ns_binding{as_prefix(prefix), uri, slot});
     };
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    for (const quorvel_ns_decl* d = ext ? ext->ns_decls : nullptr; d; d = d->next)
+    for (const quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next)
         if (!add(d->prefix, d->uri ? d->uri : "")) return false;
     for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         const char* prefix;
@@ -607,7 +608,7 @@ bool c14n_writer::choose_exclusive(quorvel_element* e) {
     }
 
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    const char* own_prefix = ext ? as_prefix(ext->prefix) : nullptr;
+    const char* own_prefix = ext ? as_prefix(quorvel_ext_prefix(ext)) : nullptr;
     bool uses_default = own_prefix == nullptr;
     if (ns_binding b; in_scope(own_prefix, &b) && !is_xml_namespace(b.prefix, b.uri)) {
         if (!rendered(b.slot, b.uri) && !choose(b)) return false;

@@ -424,7 +424,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         needs_meta = !has_content_type_meta(e);
 
     // Namespace declarations this start tag adds on its own.
-    quorvel_ns_decl* decls = ext ? ext->ns_decls : nullptr;
+    quorvel_ns_decl* decls = ext ? quorvel_ext_decls(ext) : nullptr;
     const char* own_default = nullptr;
     bool declares_default = false;
     for (quorvel_ns_decl* d = decls; d; d = d->next)
@@ -703,7 +703,7 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
     b->length = static_cast<size_t>(out - b->data);
     b->at_line_start = 0;
 
-    quorvel_ns_decl* decls = ext ? ext->ns_decls : nullptr;
+    quorvel_ns_decl* decls = ext ? quorvel_ext_decls(ext) : nullptr;
     for (quorvel_ns_decl* d = decls; d; d = d->next) {
         if (!b->html && d->prefix && d->prefix[0] && !ser_ncname(d->prefix, std::strlen(d->prefix))) {
             ser_refuse_name(b, "namespace prefix", nullptr, 0, d->prefix, std::strlen(d->prefix));

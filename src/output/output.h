@@ -348,7 +348,8 @@ inline size_t ser_local_name_length(const quorvel_element* e, const char* name) 
 
 // The element's prefix, or NULL for none (an empty prefix counts as none).
 inline const char* ser_element_prefix(const quorvel_element_ext* ext) {
-    return ext && ext->prefix && ext->prefix[0] ? ext->prefix : nullptr;
+    const char* prefix = ext ? quorvel_ext_prefix(ext) : nullptr;
+    return prefix && prefix[0] ? prefix : nullptr;
 }
 
 // strlen for the short strings prefixes are: the first bytes inline.

@@ -421,7 +421,7 @@ inline plain_names plain_writer::element_names(quorvel_element* e, const char* i
     if (ext) {
         ns.prefix = ser_element_prefix(ext);
         if (ns.prefix) ns.prefix_length = ser_short_strlen(ns.prefix);
-        ns.decls = ext->ns_decls;
+        ns.decls = quorvel_ext_decls(ext);
         for (const quorvel_ns_decl* d = ns.decls; d; d = d->next)
             if (!d->prefix || !d->prefix[0]) {
                 ns.declares_default = true;
@@ -431,7 +431,8 @@ inline plain_names plain_writer::element_names(quorvel_element* e, const char* i
     }
     if (!ns.prefix && !ns.declares_default && in_scope && in_scope[0]) {
         // The URI cached by an earlier lookup, read here without the call.
-        const char* uri = ext && ext->ns_uri ? ext->ns_uri : quorvel_element_get_namespace_uri(e);
+        const char* uri = ext ? quorvel_ext_ns_uri(ext) : nullptr;
+        if (!uri) uri = quorvel_element_get_namespace_uri(e);
         ns.xmlns_empty = !uri || !uri[0];
     }
     return ns;

@@ -73,8 +73,8 @@ inline bool dp_namespace_declaration(dp_state* s, tag_scan& t, char* name, size_
     if (!ext) return false;
     if (t.last_decl)
         t.last_decl->next = d;
-    else
-        ext->ns_decls = d;
+    else if (!tag_link(s, t, ext, &ext->ns_decls, d))
+        return false;
     t.last_decl = d;
     s->namespaces_in_use = 1;
     return true;
@@ -85,8 +85,7 @@ inline bool dp_element_prefix(dp_state* s, tag_scan& t, char* name, char* last_c
     *last_colon = '\0';
     quorvel_element_ext* ext = tag_ext(s, t);
     if (!ext) return false;
-    ext->prefix = name;
-    return true;
+    return tag_link(s, t, ext, &ext->prefix, name);
 }
 
 }  // namespace quorvel_dp

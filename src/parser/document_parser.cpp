@@ -903,9 +903,8 @@ bool fast_run(dp_state* s) {
             auto* ext = reinterpret_cast<quorvel_element_ext*>(s->small_next);
             s->small_next += sizeof(quorvel_element_ext);
             std::memset(static_cast<void*>(ext), 0, sizeof *ext);
-            ext->prefix = name;
             *colon = '\0';
-            ok = ok && put(e, &e->ext, ext);
+            ok = ok && put(ext, &ext->prefix, name) && put(e, &e->ext, ext);
         }
         for (size_t i = 0; i < kept; i++) {
             h.name[i][h.name_length[i]] = '\0';
@@ -1114,12 +1113,11 @@ bool fast_run(dp_state* s) {
                     auto* ext = reinterpret_cast<quorvel_element_ext*>(s->small_next);
                     s->small_next += sizeof(quorvel_element_ext);
                     std::memset(static_cast<void*>(ext), 0, sizeof *ext);
-                    ext->prefix = name;
                     *p = '\0';
                     *colon = '\0';
                     char* after = r + (empty ? 2 : 1);
                     *r = '\0';
-                    if (!put(e, &e->name, local) || !put(e, &e->ext, ext) ||
+                    if (!put(e, &e->name, local) || !put(ext, &ext->prefix, name) || !put(e, &e->ext, ext) ||
                         !append(&e->head, &e->parent, &e->next_sibling)) {
                         write_back();
                         s->fail_at = after;

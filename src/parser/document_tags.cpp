@@ -82,11 +82,12 @@ inline char* scan_name(char* p, char** first_colon, char** last_colon) {
 inline bool append_raw(dp_state* s, tag_scan& t, char* name, char* value) {
     quorvel_element_ext* ext = tag_ext(s, t);
     if (!ext) return false;
-    if (!ext->side) {
-        auto* side = static_cast<quorvel_element_side*>(small_alloc(s, sizeof(quorvel_element_side)));
+    quorvel_element_side* side = quorvel_ext_side(ext);
+    if (!side) {
+        side = static_cast<quorvel_element_side*>(small_alloc(s, sizeof(quorvel_element_side)));
         if (!side) return false;
         *side = quorvel_element_side{};
-        ext->side = side;
+        if (!quorvel_build_link(s->doc, ext, &ext->side, side)) return false;
     }
     if (s->raw_next >= s->raw_end) [[unlikely]] {
         auto* chunk =
@@ -102,7 +103,7 @@ inline bool append_raw(dp_state* s, tag_scan& t, char* name, char* value) {
     if (t.last_raw)
         t.last_raw->next = r;
     else
-        ext->side->raw_attrs = r;
+        side->raw_attrs = r;
     t.last_raw = r;
     return true;
 }

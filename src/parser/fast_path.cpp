@@ -132,8 +132,7 @@ struct doc_sink {
             if (last > name && last + 1 < name_end) {
                 prefix_colon = last;
                 local = last + 1;
-                if (!(ext = new_ext(e))) return false;
-                ext->prefix = name;
+                if (!(ext = new_ext(e)) || !link(ext, &ext->prefix, name)) return false;
             }
         }
         size_t local_length = static_cast<size_t>(name_end - local);

@@ -185,8 +185,8 @@ quorvel_element* make_element(quorvel_document* doc, const char* qname) {
     if (prefix_length) {
         quorvel_element_ext* ext = ensure_ext(e, doc);
         if (!ext) return nullptr;
-        ext->prefix = pool_copy(doc->pool, qname, prefix_length < kPrefixMax ? prefix_length : kPrefixMax);
-        if (!ext->prefix) return nullptr;
+        char* prefix = pool_copy(doc->pool, qname, prefix_length < kPrefixMax ? prefix_length : kPrefixMax);
+        if (!prefix || !quorvel_ext_set_prefix(ext, prefix, doc)) return nullptr;
     }
     return e;
 }
@@ -202,8 +202,17 @@ bool declare(quorvel_element* e, quorvel_document* doc, quorvel_ns_decl**& tail,
     d->next = nullptr;
     if ((*prefix && !d->prefix) || !d->uri) return false;
     if (!tail) {
-        tail = &ext->ns_decls;
-        while (*tail) tail = &(*tail)->next;
+        quorvel_ns_decl* last = quorvel_ext_decls(ext);
+        while (last && last->next) last = last->next;
+        if (last) {
+            tail = &last->next;
+        } else {
+            // The first entry hangs from the record's compact link.
+            if (!quorvel_ext_set_decls(ext, d, doc)) return false;
+            tail = &d->next;
+            doc->namespaces_in_use = 1;
+            return true;
+        }
     }
     *tail = d;
     tail = &d->next;
@@ -377,7 +386,7 @@ bool declare_namespaces(quorvel_iterparse* it, quorvel_element* e, quorvel_docum
         return declare(e, doc, tail, binding_prefix(it, *b), binding_uri(it, *b));
     };
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    const char* prefix = ext && ext->prefix ? ext->prefix : "";
+    const char* prefix = ext && quorvel_ext_prefix(ext) ? quorvel_ext_prefix(ext) : "";
     if (!needs(prefix, std::strlen(prefix))) return false;
     for (size_t i = 0; i < ev->attribute_count; i++) {
         const char* name = ev->attributes[2 * i];

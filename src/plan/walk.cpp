@@ -156,7 +156,7 @@ inline bool declaring_attribute(const quorvel_element* e) {
 // no attribute named like one): the walk then skips the lookup.
 bool may_declare(const quorvel_element* e) {
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    if (ext && ext->ns_decls) return true;
+    if (ext && quorvel_ext_decls(ext)) return true;
     return declaring_attribute(e);
 }
 
@@ -1407,7 +1407,7 @@ struct walker {
                 if (y->name_length != rk.local_length || !local || !same_bytes(local, rk.local, rk.local_length))
                     continue;
                 const quorvel_element_ext* ext = quorvel_elem_ext(y);
-                if ((ext && (ext->prefix || ext->ns_decls)) || declaring_attribute(y)) {
+                if ((ext && (quorvel_ext_prefix(ext) || quorvel_ext_decls(ext))) || declaring_attribute(y)) {
                     set_kid(&k, c);
                 } else {
                     declares_nothing = y;
@@ -1631,7 +1631,7 @@ struct walker {
         auto* y = reinterpret_cast<quorvel_element*>(c);
         const char* local = quorvel_elem_name_raw(y);
         const quorvel_element_ext* ext = quorvel_elem_ext(y);
-        const char* prefix = ext && ext->prefix && *ext->prefix ? ext->prefix : nullptr;
+        const char* prefix = ext && quorvel_ext_prefix(ext) && *quorvel_ext_prefix(ext) ? quorvel_ext_prefix(ext) : nullptr;
         // The stored length spares reading the name's bytes, which a kid no
         // row names never needs.
         if (!y->name_length && local && !*local) local = nullptr;

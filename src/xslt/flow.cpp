@@ -107,12 +107,12 @@ void mark_output(quorvel_xslt_transform* t, output_mark* m) {
         }
         quorvel_element_ext* ext = quorvel_elem_ext(parent);
         n = 0;
-        for (quorvel_ns_decl* d = ext ? ext->ns_decls : nullptr; d; d = d->next) n++;
+        for (quorvel_ns_decl* d = ext ? quorvel_ext_decls(ext) : nullptr; d; d = d->next) n++;
         if (n) {
             m->decls = static_cast<quorvel_ns_decl**>(quorvel_work_alloc(n * sizeof(quorvel_ns_decl*)));
             if (!m->decls) m->attrs_lost = true;
             size_t k = 0;
-            for (quorvel_ns_decl* d = ext->ns_decls; d && m->decls; d = d->next) m->decls[k++] = d;
+            for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d && m->decls; d = d->next) m->decls[k++] = d;
             if (m->decls) m->decl_count = n;
         }
     }
@@ -124,11 +124,14 @@ void rollback_declarations(const output_mark& m) {
     quorvel_element_ext* ext = quorvel_elem_ext(parent);
     if (!ext) return;
     bool same = true;
-    quorvel_ns_decl* d = ext->ns_decls;
+    quorvel_ns_decl* d = quorvel_ext_decls(ext);
     for (size_t i = 0; i < m.decl_count && same; i++, d = d ? d->next : nullptr) same = d == m.decls[i];
     if (same && !d) return;
     for (size_t i = 0; i < m.decl_count; i++) m.decls[i]->next = i + 1 < m.decl_count ? m.decls[i + 1] : nullptr;
-    ext->ns_decls = m.decl_count ? m.decls[0] : nullptr;
+    // The first entry was linked from the record before: relinking it needs
+    // no more than that did.
+    bool relinked = quorvel_ext_set_decls(ext, m.decl_count ? m.decls[0] : nullptr, quorvel_element_get_document(parent));
+    (void)relinked;
     quorvel_namespace_cache_clear_subtree(parent);
 }
 

@@ -54,8 +54,8 @@ bool same_element_name(quorvel_element* a, quorvel_element* b) {
     if (!la || !lb || std::strcmp(la, lb) != 0) return false;
     quorvel_element_ext* ea = quorvel_elem_ext(a);
     quorvel_element_ext* eb = quorvel_elem_ext(b);
-    const char* pa = ea && ea->prefix ? ea->prefix : "";
-    const char* pb = eb && eb->prefix ? eb->prefix : "";
+    const char* pa = ea && quorvel_ext_prefix(ea) ? quorvel_ext_prefix(ea) : "";
+    const char* pb = eb && quorvel_ext_prefix(eb) ? quorvel_ext_prefix(eb) : "";
     return !std::strcmp(pa, pb);
 }
 

@@ -248,8 +248,8 @@ bool write_doctype(ser_buffer* b, const quorvel_xslt_stylesheet* s, quorvel_elem
     const char* name = root ? quorvel_element_get_name(root) : nullptr;
     quorvel_element_ext* ext = root ? quorvel_elem_ext(root) : nullptr;
     buffer_append(b, "<!DOCTYPE ");
-    if (ext && ext->prefix && ext->prefix[0]) {
-        buffer_append(b, ext->prefix);
+    if (ext && quorvel_ext_prefix(ext) && quorvel_ext_prefix(ext)[0]) {
+        buffer_append(b, quorvel_ext_prefix(ext));
         buffer_append_char(b, ':');
     }
     buffer_append(b, name && name[0] ? name : "doc");

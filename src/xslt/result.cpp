@@ -27,8 +27,8 @@ bool record_namespace(quorvel_document* doc, quorvel_element* e, const char* uri
     if (!uri || !uri[0]) return true;
     quorvel_element_ext* ext = tree_ext(e, doc);
     if (!ext) return false;
-    ext->ns_uri = quorvel_pool_strdup(doc->pool, uri);
-    return ext->ns_uri != nullptr;
+    const char* copy = quorvel_pool_strdup(doc->pool, uri);
+    return copy && quorvel_ext_set_ns_uri(ext, copy, doc);
 }
 
 void place(quorvel_xslt_transform* t, quorvel_element* parent, quorvel_element* e) {
@@ -58,10 +58,10 @@ quorvel_element* out_copy_elem(quorvel_xslt_transform* t, quorvel_element* paren
     quorvel_element* e = quorvel_element_create(doc, local);
     bool ok = e != nullptr;
     quorvel_element_ext* src_ext = quorvel_elem_ext(source);
-    if (ok && src_ext && src_ext->prefix && src_ext->prefix[0]) {
+    if (ok && src_ext && quorvel_ext_prefix(src_ext) && quorvel_ext_prefix(src_ext)[0]) {
         quorvel_element_ext* ext = tree_ext(e, doc);
-        if (ext) ext->prefix = quorvel_pool_strdup(doc->pool, src_ext->prefix);
-        ok = ext && ext->prefix;
+        const char* prefix = ext ? quorvel_pool_strdup(doc->pool, quorvel_ext_prefix(src_ext)) : nullptr;
+        ok = prefix && quorvel_ext_set_prefix(ext, prefix, doc);
     }
     const char* uri =
         source_doc && !source_doc->namespaces_in_use ? nullptr : quorvel_element_get_namespace_uri(source);

@@ -73,8 +73,8 @@ TEST_F(ChildrenTest, IndexCacheIgnoredAfterChildrenChange) {
     ASSERT_EQ(quorvel_element_child(root, 0), e0);
     quorvel_element_ext* ext = quorvel_elem_ext(root);
     ASSERT_NE(ext, nullptr);  // made for the cache: more than one element child
-    ASSERT_NE(ext->side, nullptr);
-    EXPECT_EQ(ext->side->cache_child, &e0->head);
+    ASSERT_NE(quorvel_ext_side(ext), nullptr);
+    EXPECT_EQ(quorvel_ext_side(ext)->cache_child, &e0->head);
 
     // Insert a new first child the way insertion does it, bookkeeping included.
     quorvel_element* fresh = b.element("fresh");
@@ -82,7 +82,7 @@ TEST_F(ChildrenTest, IndexCacheIgnoredAfterChildrenChange) {
     ASSERT_TRUE(quorvel_node_set_next_sibling(&fresh->head, &e0->head));
     ASSERT_TRUE(quorvel_elem_set_first_child(root, &fresh->head));
     quorvel_element_child_count_inc(root);
-    ext->side->child_changes++;
+    quorvel_ext_side(ext)->child_changes++;
     EXPECT_EQ(quorvel_element_child(root, 1), e0);
     EXPECT_EQ(quorvel_element_child(root, 2), e1);
 

@@ -28,9 +28,9 @@ TEST(ElementCreate, SplitsAtTheFirstColon) {
         EXPECT_STREQ(quorvel_element_get_name(e), c.local);
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
         if (c.prefix)
-            EXPECT_STREQ(ext ? ext->prefix : nullptr, c.prefix);
+            EXPECT_STREQ(ext ? quorvel_ext_prefix(ext) : nullptr, c.prefix);
         else
-            EXPECT_TRUE(!ext || !ext->prefix);
+            EXPECT_TRUE(!ext || !quorvel_ext_prefix(ext));
         EXPECT_EQ(e->name_length, std::strlen(c.local));
         EXPECT_EQ(e->name_hash, quorvel_name_hash16(c.local, std::strlen(c.local)));
         // The document is read from the address in front of the name: no

@@ -68,7 +68,7 @@ TEST_F(NamesTest, PrefixResolvedThroughAncestorAndCached) {
     const char* first = quorvel_element_get_namespace_uri(item);
     EXPECT_STREQ(first, "urn:x");
     EXPECT_EQ(quorvel_element_namespace(item), first);  // same pointer, from the cache
-    EXPECT_EQ(quorvel_elem_ext(item)->ns_uri, first);
+    EXPECT_EQ(quorvel_ext_ns_uri(quorvel_elem_ext(item)), first);
 
     const char *local, *prefix, *uri;
     quorvel_element_expanded_name(item, &local, &prefix, &uri);
@@ -82,7 +82,7 @@ TEST_F(NamesTest, PrefixResolvedThroughAncestorAndCached) {
     EXPECT_EQ(quorvel_element_namespace_for_prefix(nullptr, "p"), nullptr);
     // Unprefixed root in no namespace: nothing is cached for it.
     EXPECT_EQ(quorvel_element_get_namespace_uri(root), nullptr);
-    EXPECT_EQ(quorvel_elem_ext(root)->ns_uri, nullptr);
+    EXPECT_EQ(quorvel_ext_ns_uri(quorvel_elem_ext(root)), nullptr);
 }
 
 TEST_F(NamesTest, UndeclaredDefaultAndUnboundXmlPrefix) {
@@ -165,7 +165,7 @@ TEST_F(NamesTest, ClearFunctionsCoverRenameAndMove) {
     EXPECT_STREQ(quorvel_element_get_namespace_uri(inner), "urn:right");
 
     // Rename p:inner to q:inner by hand; clearing its own entry is enough.
-    quorvel_elem_ext(inner)->prefix = quorvel_pool_strdup(doc->pool, "q");
+    ASSERT_TRUE(quorvel_ext_set_prefix(quorvel_elem_ext(inner), quorvel_pool_strdup(doc->pool, "q"), doc));
     quorvel_element_namespace_cache_clear(inner);
     EXPECT_STREQ(quorvel_element_get_namespace_uri(inner), "urn:q");
 
@@ -290,8 +290,8 @@ TEST_F(NamesTest, AddOnElementWithoutDocument) {
     quorvel_element_ext* ext = b.ext(loose);
     ASSERT_EQ(quorvel_element_add_namespace_definition(loose, "p", "urn:p"), QUORVEL_OK);
     EXPECT_STREQ(quorvel_element_lookup_namespace(loose, "p"), "urn:p");
-    quorvel_ns_decl* d = ext->ns_decls;
-    ext->ns_decls = nullptr;
+    quorvel_ns_decl* d = quorvel_ext_decls(ext);
+    quorvel_link_clear(&ext->ns_decls);
     std::free(d->prefix);
     std::free(d->uri);
     std::free(d);

@@ -43,7 +43,7 @@ void describe(quorvel_node* n, std::string& out) {
         put(out, static_cast<uint64_t>(e->name_hash) << 32 | static_cast<uint64_t>(e->attr_count) << 24 |
                      static_cast<uint64_t>(e->name_length) << 16 | e->child_count);
         put(out, quorvel_elem_name_raw(e));
-        if (quorvel_element_ext* ext = quorvel_elem_ext(e)) put(out, ext->prefix);
+        if (quorvel_element_ext* ext = quorvel_elem_ext(e)) put(out, quorvel_ext_prefix(ext));
         size_t raw_count = quorvel_element_attributes_raw(e, nullptr, nullptr, 0);
         std::vector<const char*> raw_names(raw_count), raw_values(raw_count);
         if (quorvel_element_attributes_raw(e, raw_names.data(), raw_values.data(), raw_count) != raw_count) abort();

@@ -247,7 +247,7 @@ TEST_F(ElementWriterTest, ElementInNoNamespaceBelowADefaultGetsAnUndeclaration) 
     t.append(c, t.text("x"));
     quorvel_element* in_ns = t.append(r, t.element("n"));
     // c was made in no namespace: its namespace is settled as none.
-    t.ext(c)->ns_uri = quorvel_pool_strdup(doc->pool, "");
+    ASSERT_TRUE(quorvel_ext_set_ns_uri(t.ext(c), quorvel_pool_strdup(doc->pool, ""), doc));
     EXPECT_EQ(write(r), "<r xmlns=\"urn:d\"><c xmlns=\"\">x</c><n/></r>");
     EXPECT_EQ(write(c), "<c>x</c>");
     (void)in_ns;

@@ -165,12 +165,12 @@ TEST_F(PlainWalkTree, NamespaceDeclarationsAndUndeclarations) {
     quorvel_element* deeper = t.append(inner, t.element("deeper"));
     t.append(deeper, t.element("leaf"));
     quorvel_element* empty_prefix = t.append(r, t.element("ep"));
-    t.ext(empty_prefix)->prefix = quorvel_pool_strdup(doc->pool, "");
+    ASSERT_TRUE(quorvel_ext_set_prefix(t.ext(empty_prefix), quorvel_pool_strdup(doc->pool, ""), doc));
     t.attribute(empty_prefix, "xmlns", "urn:empty-prefix");
     t.append(empty_prefix, t.element("in_ep"));
     quorvel_element* no_uri = t.append(r, t.prefixed("p", "x"));
     t.declare(no_uri, "", "urn:x");
-    t.ext(no_uri)->ns_decls->uri = nullptr;
+    quorvel_ext_decls(t.ext(no_uri))->uri = nullptr;
     std::string out = write(r);
     EXPECT_EQ(out,
               "[<r xmlns:p=\"urn:&quot;p&quot;&amp;&lt;&gt;\"><plain>x</plain>"

@@ -68,9 +68,9 @@ struct record_dump {
         const quorvel_element_ext* ext = quorvel_elem_ext(e);
         if (ext) {
             out += "[ext ";
-            if (ext->prefix) out += std::string(ext->prefix) + ":";
-            const quorvel_element_side* side = ext->side;
-            if (ext->ns_uri || ext->ns_decls || (side && (side->child_changes || side->cache_child || side->text_copy)))
+            if (quorvel_ext_prefix(ext)) out += std::string(quorvel_ext_prefix(ext)) + ":";
+            const quorvel_element_side* side = quorvel_ext_side(ext);
+            if (quorvel_ext_ns_uri(ext) || quorvel_ext_decls(ext) || (side && (side->child_changes || side->cache_child || side->text_copy)))
                 out += " DIRTY";
             out += "]";
         }
@@ -412,7 +412,7 @@ TEST(FastPath, MultiColonNamesBuildTheDocumentParsersTree) {
     EXPECT_EQ(prefix(quorvel_attr_next(quorvel_attr_next(a))), "e");
     auto* x = reinterpret_cast<const quorvel_element*>(quorvel_elem_first_child_raw(root));
     EXPECT_STREQ(quorvel_elem_name_raw(x), "z");
-    EXPECT_STREQ(quorvel_elem_ext(x)->prefix, "x:y");
+    EXPECT_STREQ(quorvel_ext_prefix(quorvel_elem_ext(x)), "x:y");
     auto* w = reinterpret_cast<const quorvel_element*>(quorvel_node_next_raw(&x->head));
     EXPECT_STREQ(quorvel_elem_name_raw(w), "w");
     EXPECT_EQ(quorvel_elem_ext(w), nullptr);

@@ -42,10 +42,10 @@ void write(const quorvel_node* n, std::string& out) {
     if (n->kind != QUORVEL_NODE_ELEMENT) return;
     auto* e = reinterpret_cast<const quorvel_element*>(n);
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
-    std::string name = (ext && ext->prefix ? std::string(ext->prefix) + ":" : "") + quorvel_elem_name_raw(e);
+    std::string name = (ext && quorvel_ext_prefix(ext) ? std::string(quorvel_ext_prefix(ext)) + ":" : "") + quorvel_elem_name_raw(e);
     out += "<" + name;
     if (ext)
-        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next)
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next)
             out += std::string(" xmlns") + (d->prefix ? std::string(":") + d->prefix : "") + "=\"" + d->uri + "\"";
     for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
         out += std::string(" ") + a->name + "=\"" + quorvel_attribute_stored_value(a) + "\"";

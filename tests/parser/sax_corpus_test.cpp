@@ -167,10 +167,10 @@ void shape(const quorvel_node* n, std::string& out, std::string& text) {
     auto* e = const_cast<quorvel_element*>(reinterpret_cast<const quorvel_element*>(n));
     const quorvel_element_ext* ext = quorvel_elem_ext(e);
     out += "<";
-    if (ext && ext->prefix) out += std::string(ext->prefix) + ":";
+    if (ext && quorvel_ext_prefix(ext)) out += std::string(quorvel_ext_prefix(ext)) + ":";
     out += quorvel_elem_name_raw(e);
     if (ext)
-        for (const quorvel_ns_decl* d = ext->ns_decls; d; d = d->next)
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next)
             out += std::string(" xmlns") + (d->prefix ? ":" + std::string(d->prefix) : "") + "=" + d->uri;
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
         out += std::string(" ") + a->name + "=[" + quorvel_attribute_read_value(e, a) + "]";

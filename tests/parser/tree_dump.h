@@ -26,10 +26,10 @@ inline void dump_node(const quorvel_node* n, std::string& out) {
             const quorvel_element* e = as_element(n);
             out += "<";
             quorvel_element_ext* ext = quorvel_elem_ext(e);
-            if (ext && ext->prefix) out += std::string(ext->prefix) + ":";
+            if (ext && quorvel_ext_prefix(ext)) out += std::string(quorvel_ext_prefix(ext)) + ":";
             out += quorvel_elem_name_raw(e);
             if (ext)
-                for (quorvel_ns_decl* d = ext->ns_decls; d; d = d->next)
+                for (quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next)
                     out += std::string(" xmlns") + (d->prefix ? ":" + std::string(d->prefix) : "") + "=" + d->uri;
             for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a))
                 out += std::string(" ") + a->name + ((a->hash & kAttrPendingEntities) ? "~" : "") + "=[" +

@@ -416,7 +416,7 @@ TEST(PlanWalk, LeavesTheDocumentAsItWas) {
     }
     // Mixed text was not copied into the document.
     quorvel_element_ext* ext = quorvel_elem_ext(a);
-    EXPECT_TRUE(ext == nullptr || ext->side == nullptr || ext->side->text_copy == 0);
+    EXPECT_TRUE(ext == nullptr || quorvel_ext_side(ext) == nullptr || quorvel_ext_side(ext)->text_copy == 0);
     quorvel_document_free(doc);
     quorvel_plan_free(plan);
 }

@@ -30,8 +30,10 @@ public:
         EXPECT_TRUE(quorvel_link_set(e, &e->name, name, doc_));
         e->name_hash = quorvel_name_hash16(name, len);
         e->name_length = static_cast<uint8_t>(len > 255 ? 255 : len);
-        if (local_name != qname)
-            ext(e)->prefix = quorvel_pool_strndup(doc_->pool, qname, static_cast<size_t>(colon - qname));
+        if (local_name != qname) {
+            char* prefix = quorvel_pool_strndup(doc_->pool, qname, static_cast<size_t>(colon - qname));
+            EXPECT_TRUE(quorvel_ext_set_prefix(ext(e), prefix, doc_));
+        }
         return e;
     }
 
@@ -52,9 +54,13 @@ public:
         d->prefix = prefix ? quorvel_pool_strdup(doc_->pool, prefix) : nullptr;
         d->uri = quorvel_pool_strdup(doc_->pool, uri);
         d->next = nullptr;
-        quorvel_ns_decl** tail = &ext(e)->ns_decls;
-        while (*tail) tail = &(*tail)->next;
-        *tail = d;
+        quorvel_ns_decl* last = quorvel_ext_decls(ext(e));
+        while (last && last->next) last = last->next;
+        if (last) {
+            last->next = d;
+        } else {
+            EXPECT_TRUE(quorvel_ext_set_decls(ext(e), d, doc_));
+        }
         doc_->namespaces_in_use = 1;
     }
 
@@ -170,7 +176,7 @@ public:
     // An element named prefix:local (prefix kept in the extension record).
     quorvel_element* prefixed(const char* prefix, const char* local_name) {
         quorvel_element* e = element(local_name);
-        ext(e)->prefix = quorvel_pool_strdup(doc_->pool, prefix);
+        EXPECT_TRUE(quorvel_ext_set_prefix(ext(e), quorvel_pool_strdup(doc_->pool, prefix), doc_));
         return e;
     }
 
