@@ -114,20 +114,27 @@ bool is_clause_keyword(const char* w, size_t n) {
 
 // The memo of the text being scanned (see xq_bracket_memo): for each
 // position of an opening bracket, the position of its closer + 1 (0: not
-// known yet).
+// known yet), or kUnclosed with the end of the text a scan ran to without
+// finding its closer. While a scan runs, the brackets it has open are
+// chained through their slots (kPending with the enclosing one's position
+// + 1), so that each gets its closer, or kUnclosed at the end.
 struct bracket_memo {
     const char* base;
     size_t length;
     uint32_t* closer;
 };
 
+constexpr uint32_t kUnclosed = 0x80000000u;
+constexpr uint32_t kPending = 0x40000000u;
+constexpr uint32_t kMemoOffset = 0x3fffffffu;
+
 thread_local bracket_memo* t_memo = nullptr;
 thread_local uint64_t t_scanned = 0;
 
-uint32_t* memo_slot(const char* p) {
+// The memo that covers the whole of [from, to), or NULL.
+bracket_memo* memo_over(const char* from, const char* to) {
     bracket_memo* m = t_memo;
-    if (!m || !m->closer || p < m->base || p >= m->base + m->length) return nullptr;
-    return &m->closer[p - m->base];
+    return m && m->closer && from >= m->base && to <= m->base + m->length ? m : nullptr;
 }
 
 }  // namespace
@@ -145,9 +152,9 @@ void xq_bracket_memo::reset(const char* base, size_t length) {
     auto* m = static_cast<bracket_memo*>(own_);
     if (!m) return;
     std::free(m->closer);
-    // Positions are kept in 32 bits; a longer text goes without.
-    m->closer = length < UINT32_MAX ? static_cast<uint32_t*>(std::calloc(length ? length : 1, sizeof(uint32_t)))
-                                    : nullptr;
+    // Positions are kept in 30 bits; a longer text goes without.
+    m->closer = length < kPending ? static_cast<uint32_t*>(std::calloc(length ? length : 1, sizeof(uint32_t)))
+                                  : nullptr;
     m->base = base;
     m->length = length;
 }
@@ -179,19 +186,31 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
     // "in" or a nested "return".
     int nested = 0;
     bool at_start = true;
-    const char* outer_open = nullptr;  // the bracket open at depth 1, while one is
+    bracket_memo* memo = memo_over(cur->pos, cur->end);
+    uint32_t open = 0;  // with a memo: the innermost bracket open, its position + 1
     while (cur->pos < cur->end) {
         t_scanned++;
         char c = *cur->pos;
         switch (c) {
         case '(': case '[': case '{': {
             at_start = false;
-            uint32_t* slot = memo_slot(cur->pos);
-            if (slot && *slot && t_memo->base + *slot <= cur->end) {
-                cur->pos = t_memo->base + *slot;  // its contents, scanned before
-                continue;
+            if (memo) {
+                // Its contents, scanned before: stepped over, to its closer
+                // or to the end it was found to run to.
+                uint32_t* slot = &memo->closer[cur->pos - memo->base];
+                if (*slot && !(*slot & (kUnclosed | kPending)) && memo->base + *slot <= cur->end) {
+                    cur->pos = memo->base + *slot;
+                    continue;
+                }
+                if ((*slot & kUnclosed) && memo->base + (*slot & kMemoOffset) == cur->end) {
+                    depth++;
+                    cur->pos = cur->end;
+                    continue;
+                }
+                *slot = kPending | open;
+                open = static_cast<uint32_t>(cur->pos - memo->base) + 1;
             }
-            if (depth++ == 0) outer_open = cur->pos;
+            depth++;
             cur->pos++;
             continue;
         }
@@ -200,10 +219,10 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
             depth--;
             at_start = false;
             cur->pos++;
-            if (depth == 0 && outer_open) {
-                if (uint32_t* slot = memo_slot(outer_open))
-                    *slot = static_cast<uint32_t>(cur->pos - t_memo->base);
-                outer_open = nullptr;
+            if (open) {
+                uint32_t* slot = &memo->closer[open - 1];
+                open = *slot & kMemoOffset;
+                *slot = static_cast<uint32_t>(cur->pos - memo->base);
             }
             continue;
         case '\'': case '"':
@@ -318,5 +337,11 @@ void scan_expr_segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bo
         }
         cur->pos = w;
         return;  // a clause keyword ends the expression
+    }
+    // The end of the text with brackets still open: each of them runs to it.
+    while (open) {
+        uint32_t* slot = &memo->closer[open - 1];
+        open = *slot & kMemoOffset;
+        *slot = kUnclosed | static_cast<uint32_t>(cur->end - memo->base);
     }
 }

@@ -127,7 +127,8 @@ void scan_expr_segment(xq_cursor* cursor, bool stop_at_comma, bool nested_flwor,
 
 // Where a bracket opened in one text closes, as scan_expr_segment found
 // it: a bracket's contents scan the same from wherever a scan meets it, so
-// a scan that meets it again steps over them at once. A text that is
+// a scan that meets it again steps over them at once (a bracket found open
+// at the end of the text, to that end). A text that is
 // scanned from many places (every FLWOR expression nested in another's
 // binding) is then read once, not once per place. While one lives, scans
 // of [base, base + length) use it; it must not outlive the text, and the
