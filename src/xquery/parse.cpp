@@ -959,6 +959,16 @@ thread_local nested_list* t_nested = nullptr;
 // grow without bound. Each parse of a query gets this many.
 constexpr size_t kNestedFlworTries = 20000;
 thread_local size_t t_nested_tries = 0;
+// The tries also share a budget of reading (the characters scanned and
+// rewritten, as the scan and rewrite counters count them), in proportion
+// to the query's length: a long query failing late at each of a few levels
+// would otherwise be read whole some thousands of times before the tries
+// ran out. Queries that parse take well under a tenth of it.
+constexpr uint64_t kNestedWorkPerByte = 64;
+constexpr uint64_t kNestedWorkBase = 1000000;
+thread_local uint64_t t_nested_work_limit = 0;
+
+uint64_t nested_work() { return xq_scan_counter() + xq_rewrite_counter(); }
 
 }  // namespace
 
@@ -980,6 +990,10 @@ long xq_nested_add(quorvel_xquery* nested) {
 
 quorvel_xquery* xq_parse_nested_flwor(const char* start, const char* end, const char** stop) {
     if (++t_nested_tries > kNestedFlworTries) return nullptr;
+    if (t_nested && nested_work() > t_nested_work_limit) {
+        t_nested_tries = kNestedFlworTries + 1;  // refused as too many tries
+        return nullptr;
+    }
     auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
     xq_cursor cur{start, end};
@@ -1041,6 +1055,8 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     t_nested = &nested;
     size_t outer_tries = t_nested_tries;
     t_nested_tries = 0;
+    uint64_t outer_work_limit = t_nested_work_limit;
+    t_nested_work_limit = nested_work() + kNestedWorkBase + kNestedWorkPerByte * static_cast<uint64_t>(len);
     // A failure the expression parser did not explain is a structure the
     // front end does not know: say so rather than leave an older message.
     quorvel_set_last_error("");
@@ -1062,6 +1078,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     }
     t_nested = outer_nested;
     t_nested_tries = outer_tries;
+    t_nested_work_limit = outer_work_limit;
     xq_set_query_text(outer_start, outer_end);
     return q;
 }

@@ -36,6 +36,68 @@ TEST(XqueryParseCost, NestedLetsAreReadInLinearWork) {
     EXPECT_LE(scanned[1], scanned[0] * 5 / 2) << scanned[0] << " then " << scanned[1];
 }
 
+// Brackets that never close ("for $x in 1 (for $x in 1 (...") are read
+// once too: a scan that finds one open at the end marks it so, and later
+// scans from inside it step over it. The query is refused alike at every
+// length, whether the error lies at the start or at the end.
+TEST(XqueryParseCost, UnclosedBracketsAreReadInLinearWork) {
+    const struct {
+        const char* head;
+        const char* repeated;
+        const char* tail;
+    } shapes[] = {
+        {"f0or $x in 1 ", "for $x in 1 (", "return 1"},
+        {"", "for $x in 1 (", "return 1"},
+        {"", "let $v := [1, ", "return $v"},
+        {"for $a in 1 return ", "for $x in (1, {", " return 1"},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(std::string(shape.head) + shape.repeated);
+        uint64_t scanned[2];
+        std::string messages[2];
+        for (int round = 0; round < 2; round++) {
+            std::string text = shape.head;
+            for (int i = 0; i < (round ? 3000 : 1500); i++) text += shape.repeated;
+            text += shape.tail;
+            uint64_t before = xq_scan_counter();
+            quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+            scanned[round] = xq_scan_counter() - before;
+            EXPECT_EQ(q, nullptr);
+            messages[round] = quorvel_last_error();
+            quorvel_xquery_free(q);
+        }
+        EXPECT_EQ(messages[0], messages[1]);
+        EXPECT_NE(messages[0], "");
+        EXPECT_LE(scanned[1], scanned[0] * 5 / 2) << scanned[0] << " then " << scanned[1];
+    }
+}
+
+// FLWOR expressions nested a few levels deep, each failing only at the
+// end, in a long query: the tries to parse them read the query again at
+// every level. The reading stops in proportion to the query's length, with
+// the message a query of too many tries gets.
+TEST(XqueryParseCost, FailingNestedFlworsStopInProportionToTheQuery) {
+    const std::string message = "XQuery: the query nests FLWOR expressions too deeply or too often to be parsed";
+    for (const char* filler : {"(: %s :)", "'%s'"}) {
+        uint64_t read[2];
+        for (int round = 0; round < 2; round++) {
+            std::string pad(round ? 40000 : 20000, 'a');
+            std::string text;
+            for (int i = 0; i < 25; i++) text += "for $x in 1 (for $x in 1 ";
+            std::string fill = filler;
+            text += fill.replace(fill.find("%s"), 2, pad) + " where 1 return 1";
+            uint64_t before = xq_scan_counter() + xq_rewrite_counter();
+            quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+            read[round] = xq_scan_counter() + xq_rewrite_counter() - before;
+            EXPECT_EQ(q, nullptr);
+            EXPECT_EQ(quorvel_last_error(), message) << filler;
+            quorvel_xquery_free(q);
+        }
+        EXPECT_LE(read[1], read[0] * 5 / 2) << filler << ": " << read[0] << " then " << read[1];
+        EXPECT_LE(read[1], uint64_t{200} * 41000) << filler;
+    }
+}
+
 // Below the limit the same shapes still parse and run: brackets stepped
 // over keep their FLWOR expressions, strings and constructors as they are.
 TEST(XqueryParseCost, SteppedOverBracketsKeepTheirMeaning) {
