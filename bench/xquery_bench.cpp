@@ -354,6 +354,32 @@ void BM_xquery_parse_nested_flwors(benchmark::State& state) {
     }
 }
 
+// Refusing a query of n FLWOR expressions, each opening a bracket in its
+// binding that never closes ("for $x in 1 (for $x in 1 (...").
+void BM_xquery_parse_unclosed_brackets(benchmark::State& state) {
+    std::string text = "f0or $x in 1 ";
+    for (int64_t i = 0; i < state.range(0); i++) text += "for $x in 1 (";
+    text += "return 1";
+    for (auto _ : state) {
+        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+        benchmark::DoNotOptimize(q);
+        quorvel_xquery_free(q);
+    }
+}
+
+// Refusing a query of 25 FLWOR expressions nested in each other's
+// bindings, each failing only at the end, after a comment of n characters.
+void BM_xquery_parse_failing_nested_flwors(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 25; i++) text += "for $x in 1 (for $x in 1 ";
+    text += "(: " + std::string(static_cast<size_t>(state.range(0)), 'a') + " :) where 1 return 1";
+    for (auto _ : state) {
+        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+        benchmark::DoNotOptimize(q);
+        quorvel_xquery_free(q);
+    }
+}
+
 // Sizes in MB: 10, and 100 when QUORVEL_BENCH_LARGE is set. The rows of
 // one file are registered together, so that each file is made once.
 int register_sizes() {
@@ -410,6 +436,14 @@ int register_sizes() {
         ->Arg(4000)
         ->Arg(8000)
         ->Arg(16000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_xquery_parse_unclosed_brackets", BM_xquery_parse_unclosed_brackets)
+        ->Arg(1500)
+        ->Arg(3000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_xquery_parse_failing_nested_flwors", BM_xquery_parse_failing_nested_flwors)
+        ->Arg(10000)
+        ->Arg(100000)
         ->Unit(benchmark::kMillisecond);
     return 0;
 }
