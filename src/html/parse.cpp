@@ -52,6 +52,12 @@ long find_open(const parse_state* s, uint8_t id) {
 
 bool template_open(const parse_state* s) { return find_open(s, kTag_template) >= 0; }
 
+bool top_has_element(const parse_state* s) {
+    for (const hnode* n = s->top.first; n; n = n->next)
+        if (n->kind == kElement) return true;
+    return false;
+}
+
 bool current_foreign_not_int(const parse_state* s) {
     return s->open_count && s->open_ns[s->open_count - 1] != kNsHtml && !is_int_point(s, s->open_count - 1);
 }
@@ -784,7 +790,9 @@ const char* start_rules(parse_state* s, tag_token* t) {
             }
         }
         if (id == kTag_form && s->form_open) return resume;
-        if (id == kTag_html && (s->html_seen || s->open_count > 1)) {
+        // An html tag after anything was put in the tree (an element, open
+        // or not) only lends its attributes to the root made at the end.
+        if (id == kTag_html && (s->html_seen || s->open_count > 0 || top_has_element(s))) {
             stash_attrs(s, &s->html_attrs, t->attrs);
             return resume;
         }

@@ -2,7 +2,8 @@
 // returned element is read through the public readers (names, attributes,
 // text, namespace bindings, serialization) while it is valid. In mode 1 a
 // document the document parser accepts must give each of its elements once,
-// the root last.
+// the root last, unless it declares entities: iterparse keeps references to
+// them as written, where the document parser puts in their elements.
 //
 // Input: skip-flags byte, mode byte, then the document.
 //   mode bit 0: iterparse mode; bit 1: from a file; bit 2: also compare
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (returned > doc.size()) fuzz::fail("more elements than input bytes");
         }
         bool failed = quorvel_iterparse_error(it) != nullptr;
-        if (mode == 1 && (mode_byte & 4) && !failed) {
+        bool declares_entities = doc.find("<!ENTITY") != std::string::npos;
+        if (mode == 1 && (mode_byte & 4) && !failed && !declares_entities) {
             int status = 0;
             quorvel_document* parsed = quorvel_parse_string_flags(doc.data(), doc.size(), 0, &status);
             if (parsed && status == 0) {

@@ -197,6 +197,14 @@ TEST(HtmlTree, HeadAndBody) {
         // Repeated html, head and body tags add the attributes not yet there.
         {"<html a=1><head h=1><body class=a><body class=b id=c><html a=2 b=3>",
          "<html a=\"1\" b=\"3\"><head h=\"1\"></head><body class=\"a\" id=\"c\"></body></html>"},
+        // So does an html tag after the first elements, open or closed,
+        // wherever it stands: it makes no element of its own.
+        {"<p>x<html a=1>", "<html a=\"1\"><head></head><body><p>x</p></body></html>"},
+        {"<head><meta>x<html a=1>", "<html a=\"1\"><head><meta></meta></head><body>x</body></html>"},
+        {"<meta><html a=1><p>y", "<html a=\"1\"><head><meta></meta></head><body><p>y</p></body></html>"},
+        {"<title>t</title>x<html a=1 b=2><html b=3>",
+         "<html a=\"1\" b=\"2\"><head><title>t</title></head><body>x</body></html>"},
+        {"<!--c--> <html a=1>x", "<!--c--><html a=\"1\"><head></head><body>x</body></html>"},
         // Content after the html end tag still goes to the body.
         {"<p>a</p></body></html><div>b</div>", body("<p>a</p><div>b</div>")},
         {"<p>a</html><math><mi>x</mi></math>", body("<p>a<math:math><math:mi>x</math:mi></math:math></p>")},
