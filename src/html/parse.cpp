@@ -726,6 +726,10 @@ const char* start_rules(parse_state* s, tag_token* t) {
     }
     if (!html5) {
         flush_pending(s);
+        if (id == kTag_html && (s->html_seen || s->open_count > 0 || top_has_element(s))) {
+            stash_attrs(s, &s->html_attrs, t->attrs);
+            return resume;
+        }
         implied_closing(s, id);
         return insert_element(s, t, kNsHtml);
     }

@@ -97,7 +97,10 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
             if (!len || (b->xml_from_html && !all_blank(s, len))) return;
             // Text stands as made in the tree, here as under an element: it
             // is escaped on the way out unless it was made to be written raw.
-            if (n->flags & kTextNoEscape) buffer_append_len(b, s, len);
+            // White space is written as it stands: a carriage return's
+            // character reference would be text, which XML allows nowhere
+            // outside the root.
+            if ((n->flags & kTextNoEscape) || all_blank(s, len)) buffer_append_len(b, s, len);
             else ser_append_escaped(b, s, len, SER_ESCAPE_TEXT);
             return;
         }

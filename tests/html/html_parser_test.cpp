@@ -334,6 +334,14 @@ TEST(HtmlParser, XmlOutputIsXml) {
         {"<!DOCTYPE html SYSTEM \"about:legacy-compat\">", false,
          "<!DOCTYPE html SYSTEM \"about:legacy-compat\">" + in_body("")},
         {"<?xml a?><?1x b?><?a:b c?>", true, "<html><?U000078ml a?" "?><?U000031x b?" "?><?aU00003Ab c?" "?></html>"},
+        // An html tag after the first element makes no element: its
+        // attributes go to the root.
+        {"<p></p><html a=1>x", true, "<html a=\"1\"><p/>x</html>"},
+        {"<b>y<html a=1 c=2>z</b><html a=3 d=4>", true, "<html a=\"1\" c=\"2\" d=\"4\"><b>yz</b></html>"},
+        {"<p>x<html a=1>", false, in_body("<p>x</p>").replace(0, 6, "<html a=\"1\">")},
+        // A carriage return outside the root is written as white space,
+        // not as a character reference.
+        {"&#13;<html>x", true, "\r<html>x</html>"},
     };
     for (const xml_case& c : cases) {
         SCOPED_TRACE(c.input);
