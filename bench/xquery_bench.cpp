@@ -324,17 +324,22 @@ void BM_xpath_following_sibling_first(benchmark::State& state) {
     quorvel_document_free(doc);
 }
 
+// Parses (or refuses) text once per iteration.
+void parse_repeatedly(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+        benchmark::DoNotOptimize(q);
+        quorvel_xquery_free(q);
+    }
+}
+
 // Parsing a query of n let expressions, each nested in the last one's
 // binding (refused past the nesting limit).
 void BM_xquery_parse_nested_lets(benchmark::State& state) {
     std::string text;
     for (int64_t i = 0; i < state.range(0); i++) text += "let $v" + std::to_string(i) + " := (" + std::to_string(i) + ", ";
     text += "1" + std::string(static_cast<size_t>(state.range(0)), ')') + " return 1";
-    for (auto _ : state) {
-        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-        benchmark::DoNotOptimize(q);
-        quorvel_xquery_free(q);
-    }
+    parse_repeatedly(state, text);
 }
 
 // Parsing a query of n FLWOR expressions nested in each other's let
@@ -347,11 +352,7 @@ void BM_xquery_parse_nested_flwors(benchmark::State& state) {
         text += "for $a" + std::to_string(i) + " in (1, 2) let $b" + std::to_string(i) + " := ";
     text += "0";
     for (int64_t i = n; i-- > 0;) text += " return count($b" + std::to_string(i) + ")";
-    for (auto _ : state) {
-        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-        benchmark::DoNotOptimize(q);
-        quorvel_xquery_free(q);
-    }
+    parse_repeatedly(state, text);
 }
 
 // Refusing a query of n FLWOR expressions, each opening a bracket in its
@@ -360,11 +361,7 @@ void BM_xquery_parse_unclosed_brackets(benchmark::State& state) {
     std::string text = "f0or $x in 1 ";
     for (int64_t i = 0; i < state.range(0); i++) text += "for $x in 1 (";
     text += "return 1";
-    for (auto _ : state) {
-        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-        benchmark::DoNotOptimize(q);
-        quorvel_xquery_free(q);
-    }
+    parse_repeatedly(state, text);
 }
 
 // Refusing a query of 25 FLWOR expressions nested in each other's
@@ -373,11 +370,7 @@ void BM_xquery_parse_failing_nested_flwors(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 25; i++) text += "for $x in 1 (for $x in 1 ";
     text += "(: " + std::string(static_cast<size_t>(state.range(0)), 'a') + " :) where 1 return 1";
-    for (auto _ : state) {
-        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-        benchmark::DoNotOptimize(q);
-        quorvel_xquery_free(q);
-    }
+    parse_repeatedly(state, text);
 }
 
 // Sizes in MB: 10, and 100 when QUORVEL_BENCH_LARGE is set. The rows of

@@ -19,21 +19,34 @@ std::string nested_lets(size_t n, const char* tail) {
     return text + "1" + std::string(n, ')') + tail;
 }
 
+// What refusing a query read (the scan and rewrite counters), and the
+// message it was refused with.
+struct refusal {
+    uint64_t read;
+    std::string message;
+};
+
+refusal refuse(const std::string& text) {
+    uint64_t before = xq_scan_counter() + xq_rewrite_counter();
+    quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
+    refusal r{xq_scan_counter() + xq_rewrite_counter() - before, quorvel_last_error()};
+    EXPECT_EQ(q, nullptr);
+    quorvel_xquery_free(q);
+    return r;
+}
+
+// The same refusal for a query and one twice as long, at most 2.5 times the
+// reading; the second's refusal.
+refusal refused_alike(const std::string& once, const std::string& twice) {
+    refusal a = refuse(once), b = refuse(twice);
+    EXPECT_EQ(a.message, b.message);
+    EXPECT_NE(a.message, "");
+    EXPECT_LE(b.read, a.read * 5 / 2) << a.read << " then " << b.read;
+    return b;
+}
+
 TEST(XqueryParseCost, NestedLetsAreReadInLinearWork) {
-    uint64_t scanned[2];
-    std::string messages[2];
-    for (int round = 0; round < 2; round++) {
-        std::string text = nested_lets(round ? 4000 : 2000, " return 1");
-        uint64_t before = xq_scan_counter();
-        quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-        scanned[round] = xq_scan_counter() - before;
-        EXPECT_EQ(q, nullptr);
-        messages[round] = quorvel_last_error();
-        quorvel_xquery_free(q);
-    }
-    EXPECT_EQ(messages[0], messages[1]);
-    EXPECT_NE(messages[0], "");
-    EXPECT_LE(scanned[1], scanned[0] * 5 / 2) << scanned[0] << " then " << scanned[1];
+    refused_alike(nested_lets(2000, " return 1"), nested_lets(4000, " return 1"));
 }
 
 // Brackets that never close ("for $x in 1 (for $x in 1 (...") are read
@@ -53,22 +66,12 @@ TEST(XqueryParseCost, UnclosedBracketsAreReadInLinearWork) {
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(std::string(shape.head) + shape.repeated);
-        uint64_t scanned[2];
-        std::string messages[2];
-        for (int round = 0; round < 2; round++) {
-            std::string text = shape.head;
-            for (int i = 0; i < (round ? 3000 : 1500); i++) text += shape.repeated;
-            text += shape.tail;
-            uint64_t before = xq_scan_counter();
-            quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-            scanned[round] = xq_scan_counter() - before;
-            EXPECT_EQ(q, nullptr);
-            messages[round] = quorvel_last_error();
-            quorvel_xquery_free(q);
-        }
-        EXPECT_EQ(messages[0], messages[1]);
-        EXPECT_NE(messages[0], "");
-        EXPECT_LE(scanned[1], scanned[0] * 5 / 2) << scanned[0] << " then " << scanned[1];
+        auto text = [&](int n) {
+            std::string t = shape.head;
+            for (int i = 0; i < n; i++) t += shape.repeated;
+            return t + shape.tail;
+        };
+        refused_alike(text(1500), text(3000));
     }
 }
 
@@ -77,24 +80,17 @@ TEST(XqueryParseCost, UnclosedBracketsAreReadInLinearWork) {
 // every level. The reading stops in proportion to the query's length, with
 // the message a query of too many tries gets.
 TEST(XqueryParseCost, FailingNestedFlworsStopInProportionToTheQuery) {
-    const std::string message = "XQuery: the query nests FLWOR expressions too deeply or too often to be parsed";
     for (const char* filler : {"(: %s :)", "'%s'"}) {
-        uint64_t read[2];
-        for (int round = 0; round < 2; round++) {
-            std::string pad(round ? 40000 : 20000, 'a');
-            std::string text;
-            for (int i = 0; i < 25; i++) text += "for $x in 1 (for $x in 1 ";
+        SCOPED_TRACE(filler);
+        auto text = [&](size_t pad) {
+            std::string t;
+            for (int i = 0; i < 25; i++) t += "for $x in 1 (for $x in 1 ";
             std::string fill = filler;
-            text += fill.replace(fill.find("%s"), 2, pad) + " where 1 return 1";
-            uint64_t before = xq_scan_counter() + xq_rewrite_counter();
-            quorvel_xquery* q = quorvel_xquery_parse(text.data(), text.size());
-            read[round] = xq_scan_counter() + xq_rewrite_counter() - before;
-            EXPECT_EQ(q, nullptr);
-            EXPECT_EQ(quorvel_last_error(), message) << filler;
-            quorvel_xquery_free(q);
-        }
-        EXPECT_LE(read[1], read[0] * 5 / 2) << filler << ": " << read[0] << " then " << read[1];
-        EXPECT_LE(read[1], uint64_t{200} * 41000) << filler;
+            return t + fill.replace(fill.find("%s"), 2, std::string(pad, 'a')) + " where 1 return 1";
+        };
+        refusal r = refused_alike(text(20000), text(40000));
+        EXPECT_EQ(r.message, "XQuery: the query nests FLWOR expressions too deeply or too often to be parsed");
+        EXPECT_LE(r.read, uint64_t{200} * 41000);
     }
 }
 
