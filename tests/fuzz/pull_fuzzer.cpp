@@ -39,7 +39,9 @@ struct event_text {
     }
 };
 
-std::string step_through(quorvel_pull* pull) {
+// file_suffix: what a file reader's error texts end in (" in file '...'"),
+// left out so that they read as the memory reader's.
+std::string step_through(quorvel_pull* pull, const std::string& file_suffix = std::string()) {
     event_text out;
     if (!pull) return "(no parser)";
     while (quorvel_pull_event* ev = quorvel_pull_next(pull)) {
@@ -69,6 +71,12 @@ std::string step_through(quorvel_pull* pull) {
         }
         if (ev->kind != QUORVEL_PULL_CHARACTERS && body && std::strlen(body) != length)
             fuzz::fail("text length %zu of event %d, string holds %zu", length, ev->kind, std::strlen(body));
+        if (ev->kind == QUORVEL_PULL_ERROR && !file_suffix.empty() && body) {
+            std::string message(body, length);
+            for (size_t at; (at = message.find(file_suffix)) != std::string::npos;) message.erase(at, file_suffix.size());
+            out.add(ev->kind, ev->name, message.data(), message.size());
+            continue;
+        }
         out.add(ev->kind, ev->name, body, length);
     }
     quorvel_pull_free(pull);
@@ -128,11 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string path = fuzz::temp_path("pull");
     if (!fuzz::write_file(path, doc)) return 0;
-    std::string from_file = step_through(quorvel_pull_new_file_flags(path.c_str(), skip_flags));
+    // A file reader's errors name the file; the rest must be the memory
+    // reader's (document text may hold the same words).
+    std::string from_file = step_through(quorvel_pull_new_file_flags(path.c_str(), skip_flags), " in file '" + path + "'");
     std::remove(path.c_str());
-    // A file reader's errors name the file; the rest must be the memory reader's.
-    const std::string named = " in file '" + path + "'";
-    for (size_t at; (at = from_file.find(named)) != std::string::npos;) from_file.erase(at, named.size());
     if (mode == 2 && !doc.empty()) {
         std::string from_memory = step_through(quorvel_pull_new_flags(doc.data(), doc.size(), skip_flags));
         if (from_memory != from_file)
