@@ -52,7 +52,11 @@ long find_open(const parse_state* s, uint8_t id) {
 
 bool template_open(const parse_state* s) { return find_open(s, kTag_template) >= 0; }
 
-bool top_has_element(const parse_state* s) {
+// An html tag after anything was put in the tree (an element, open or
+// not): it makes no element, and only lends its attributes to the root.
+bool late_html_tag(const parse_state* s, uint8_t id) {
+    if (id != kTag_html) return false;
+    if (s->html_seen || s->open_count > 0) return true;
     for (const hnode* n = s->top.first; n; n = n->next)
         if (n->kind == kElement) return true;
     return false;
@@ -726,7 +730,7 @@ const char* start_rules(parse_state* s, tag_token* t) {
     }
     if (!html5) {
         flush_pending(s);
-        if (id == kTag_html && (s->html_seen || s->open_count > 0 || top_has_element(s))) {
+        if (late_html_tag(s, id)) {
             stash_attrs(s, &s->html_attrs, t->attrs);
             return resume;
         }
@@ -794,9 +798,7 @@ const char* start_rules(parse_state* s, tag_token* t) {
             }
         }
         if (id == kTag_form && s->form_open) return resume;
-        // An html tag after anything was put in the tree (an element, open
-        // or not) only lends its attributes to the root made at the end.
-        if (id == kTag_html && (s->html_seen || s->open_count > 0 || top_has_element(s))) {
+        if (late_html_tag(s, id)) {
             stash_attrs(s, &s->html_attrs, t->attrs);
             return resume;
         }
