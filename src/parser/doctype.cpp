@@ -135,8 +135,15 @@ bool dp_parse_doctype(char** cursor, char* end, quorvel_pool* pool, quorvel_docu
         node = quorvel_doctype_create(name, static_cast<size_t>(name_end - name), pool);
         if (node) doc->doctype = node;
     }
-    external_id(name_end, end, pool, node);
+    // Line ends are read as LF throughout the declaration, so each CR LF
+    // or lone CR of the identifiers and the subset becomes LF in place
+    // (the cursor already points past the declaration).
+    char* id_end = stop;
+    if (std::memchr(name_end, '\r', static_cast<size_t>(stop - name_end)))
+        id_end = name_end + dp_normalise_lines(name_end, static_cast<size_t>(stop - name_end));
+    external_id(name_end, id_end, pool, node);
     if (!subset || subset_length == 0) return true;
+    subset_length = dp_normalise_lines(subset, subset_length);
     if (node) node->internal_subset = quorvel_pool_strndup(pool, subset, subset_length);
     quorvel_dtd* parsed = quorvel_dtd_create(pool);
     if (!parsed) return true;

@@ -48,6 +48,7 @@ bool dp_comment(dp_state* s, char* lt) {
     if (f < 0) DP_FAIL_WHY(s, c, quorvel_dp_why::kUnclosedComment);
     c[f] = '\0';
     s->cur = c + f + 3;
+    dp_normalise_lines(c, static_cast<size_t>(f));
     auto* node = static_cast<quorvel_comment*>(dp_take_markup(s));
     if (!node) DP_FAIL_WHY(s, c, quorvel_dp_why::kMemory);
     node->head.kind = QUORVEL_NODE_COMMENT;
@@ -87,9 +88,10 @@ bool dp_processing_instruction(dp_state* s, char* lt) {
     bool target_terminated = false;
     char* data = p;
     if (*p != '?') {
+        // A CR LF after the target is one line end, as a lone LF would be.
+        data = *p == '\r' && p + 1 < s->end && p[1] == '\n' ? p + 2 : p + 1;
         *p = '\0';
         target_terminated = true;
-        data = p + 1;
     }
     char* close = data;
     for (;;) {
@@ -100,6 +102,7 @@ bool dp_processing_instruction(dp_state* s, char* lt) {
     }
     *close = '\0';
     s->cur = close + 2;
+    if (close > data) dp_normalise_lines(data, static_cast<size_t>(close - data));
     size_t target_len = static_cast<size_t>(target_end - target);
     if (close == target_end) target_terminated = true;
     if (target_len == 3 && std::memcmp(target, "xml", 3) == 0) {

@@ -544,26 +544,6 @@ bool text_run(dp_state* s) {
     return make_text(s, run, p, seen & 1, seen & 2, position_of(s, run), true);
 }
 
-// Whitespace at depth 0: kept as a node only after a comment, or after the
-// root once the root is in the list.
-bool top_whitespace(dp_state* s, char* a, char* b) {
-    quorvel_node* last = s->top.last;
-    bool keep = last && (last->kind == QUORVEL_NODE_COMMENT || (s->root_linked && last == &s->root->head));
-    if (!keep) return true;
-    size_t len = static_cast<size_t>(b - a);
-    if (std::memchr(a, '\r', len)) len = dp_normalise_lines(a, len);
-    if (len > UINT32_MAX) DP_FAIL_WHY(s, b, quorvel_dp_why::kTooLarge);
-    quorvel_text* t = take_text(s);
-    if (!t) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
-    t->head.kind = QUORVEL_NODE_TEXT;
-    t->head.flags = kTextCounted;
-    t->head.source_pos = 0;
-    t->length = static_cast<uint32_t>(len);
-    t->next_sibling = t->parent = t->owner = 0;
-    if (!quorvel_text_link_set(t, &t->content, a, s->doc)) DP_FAIL_WHY(s, a, quorvel_dp_why::kMemory);
-    return top_append(s, &t->head);
-}
-
 // ---- Markup ------------------------------------------------------------------------------
 // Comments, CDATA sections, processing instructions and declarations are
 // read in document_markup.cpp; the dispatch stays here, beside the loop.
@@ -749,7 +729,8 @@ bool general_step(dp_state* s) {
             unsigned seen = 0;
             DP_FAIL_WHY(s, scan_text(q, end, &seen), quorvel_dp_why::kTextOutsideRoot);
         }
-        if (q > p) DP_TRY(top_whitespace(s, p, q));
+        // White space outside the root element makes no node: the
+        // document's children are its elements, comments and PIs.
         p = q;
     } else if (*p != '<') {
         char* q = p;

@@ -965,6 +965,18 @@ struct quorvel_sax_parser {
     int32_t fed;             // a feed has appended input
     int32_t doctype_seen;    // a DOCTYPE was begun
 
+    // The input's encoding, told by its first bytes: 0 not yet (the first
+    // bytes wait in head), 1 UTF-8, 2 UTF-16LE, 3 UTF-16BE. UTF-16 is
+    // converted feed by feed into wide (the parser reads it there), with a
+    // code unit or surrogate pair cut by a chunk's end carried over.
+    int32_t encoding;
+    uint8_t head[4];
+    uint8_t head_length;
+    uint8_t carry[4];
+    uint8_t carry_length;
+    char* wide;
+    size_t wide_capacity;
+
     sax_wait wait;
     char wait_quote;       // start tags and doctypes: the open quote at wait_offset
     uint8_t wait_subset;   // doctypes: inside the internal subset
@@ -1007,6 +1019,8 @@ int sax_run(quorvel_sax_parser* p);
 void sax_count_to(quorvel_sax_parser* p, size_t offset);
 // Reports "out of memory" as a fatal error; answers -1.
 int sax_report_out_of_memory(quorvel_sax_parser* p);
+// Reports message as a fatal error at the end of the buffered input; answers -2.
+int sax_report_error_at_end(quorvel_sax_parser* p, const char* message);
 void sax_free_scratch(quorvel_sax_parser* p);
 
 // ---- Hooks of the internal readers ------------------------------------------------------------

@@ -149,6 +149,144 @@ int feed_streaming(quorvel_sax_parser* p, const char* chunk, size_t length, bool
     return finish_run(p, sax_run(p));
 }
 
+// A UTF-8 feed: the chunk as the tokenizer reads it.
+int feed_utf8(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_final) {
+    // One-shot reads in place and so needs the whole input at once.
+    if (p->one_shot && (p->fed || !is_final)) p->one_shot = 0;
+    p->fed = 1;
+    if (!p->one_shot) return feed_streaming(p, chunk, length, is_final);
+    input_take_block(p, length);
+    p->input = p->own;
+    if (!own_append(p, chunk, length)) return sax_report_out_of_memory(p);
+    p->is_final = 1;
+    return finish_run(p, sax_run(p));
+}
+
+constexpr int32_t kEncodingUtf8 = 1;
+constexpr int32_t kEncodingUtf16le = 2;
+constexpr int32_t kEncodingUtf16be = 3;
+
+// The encoding the first bytes tell (at least four, or all there are): a
+// UTF-16 byte-order mark, or '<' followed by a character, each in two bytes
+// with one NUL (never UTF-8, where NUL is no character). *mark: bytes of a
+// byte-order mark to skip.
+int32_t tell_encoding(const uint8_t* b, size_t n, size_t* mark) {
+    *mark = 0;
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        *mark = 2;
+        return b[0] == 0xFF ? kEncodingUtf16le : kEncodingUtf16be;
+    }
+    if (n >= 4 && b[0] == '<' && b[1] == 0 && b[2] != 0 && b[3] == 0) return kEncodingUtf16le;
+    if (n >= 4 && b[0] == 0 && b[1] == '<' && b[2] == 0 && b[3] != 0) return kEncodingUtf16be;
+    return kEncodingUtf8;
+}
+
+// Converts the carried bytes and then chunk from UTF-16 to UTF-8 into
+// p->wide and feeds that. A code unit or surrogate pair cut by the chunk's
+// end waits for the next feed; a lone surrogate, or a cut one at the end of
+// the input, is a fatal error reported where the text read so far ends.
+int feed_utf16(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_final) {
+    const size_t carried = p->carry_length;
+    if (length > SIZE_MAX / 2 - 8) return sax_report_out_of_memory(p);
+    const size_t total = carried + length;
+    // At most three bytes for two, four for a pair of four.
+    const size_t need = total / 2 * 3 + 4;
+    if (need > p->wide_capacity) {
+        char* fresh = static_cast<char*>(quorvel_work_alloc(need));
+        if (!fresh) return sax_report_out_of_memory(p);
+        quorvel_work_free(p->wide);
+        p->wide = fresh;
+        p->wide_capacity = need;
+    }
+    auto byte = [&](size_t i) -> uint32_t {
+        return i < carried ? p->carry[i] : static_cast<unsigned char>(chunk[i - carried]);
+    };
+    const bool little = p->encoding == kEncodingUtf16le;
+    auto unit = [&](size_t i) -> uint32_t {
+        return little ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1);
+    };
+    char* w = p->wide;
+    size_t i = 0;
+    bool malformed = false;
+    while (total - i >= 2) {
+        uint32_t u = unit(i);
+        uint32_t cp = u;
+        size_t used = 2;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (total - i < 4) break;  // the pair's second half comes later
+            uint32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) {
+                malformed = true;
+                break;
+            }
+            cp = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            used = 4;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            malformed = true;
+            break;
+        }
+        if (cp < 0x80) {
+            *w++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *w++ = static_cast<char>(0xC0 | (cp >> 6));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *w++ = static_cast<char>(0xE0 | (cp >> 12));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *w++ = static_cast<char>(0xF0 | (cp >> 18));
+            *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        i += used;
+    }
+    const size_t rest = total - i;
+    if (!malformed && is_final && rest) malformed = true;
+    uint8_t keep[4];
+    for (size_t k = 0; k < rest && k < 4; k++) keep[k] = static_cast<uint8_t>(byte(i + k));
+    p->carry_length = static_cast<uint8_t>(malformed ? 0 : rest);
+    std::memcpy(p->carry, keep, malformed ? 0 : rest);
+    const size_t n = static_cast<size_t>(w - p->wide);
+    int result = feed_utf8(p, p->wide, n, is_final && !malformed);
+    if (result != 0 || !malformed) return result;
+    return sax_report_error_at_end(p, "malformed UTF-16 input: a lone or cut surrogate");
+}
+
+// Tells the encoding from the input's first bytes, holding them back while
+// fewer than four have come, then feeds the chunk in it.
+int feed_any(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_final) {
+    if (p->encoding == kEncodingUtf8) return feed_utf8(p, chunk, length, is_final);
+    if (p->encoding) return feed_utf16(p, chunk, length, is_final);
+    uint8_t first[4];
+    size_t have = p->head_length;
+    std::memcpy(first, p->head, have);
+    size_t from_chunk = length < 4 - have ? length : 4 - have;
+    std::memcpy(first + have, chunk, from_chunk);
+    if (have + from_chunk < 4 && !is_final) {
+        std::memcpy(p->head + have, chunk, from_chunk);
+        p->head_length = static_cast<uint8_t>(have + from_chunk);
+        if (!p->fed && p->one_shot) p->one_shot = 0;
+        return p->result;
+    }
+    size_t mark;
+    p->encoding = tell_encoding(first, have + from_chunk, &mark);
+    p->head_length = 0;
+    if (p->encoding == kEncodingUtf8) {
+        if (!have) return feed_utf8(p, chunk, length, is_final);
+        int r = feed_utf8(p, reinterpret_cast<const char*>(first), have, is_final && length == 0);
+        if (r != 0 || length == 0) return r;
+        return feed_utf8(p, chunk, length, is_final);
+    }
+    // The mark goes; bytes held back are carried into the conversion.
+    size_t skip_held = mark < have ? mark : have;
+    size_t skip_chunk = mark - skip_held;
+    p->carry_length = static_cast<uint8_t>(have - skip_held);
+    std::memcpy(p->carry, first + skip_held, p->carry_length);
+    return feed_utf16(p, chunk + skip_chunk, length - skip_chunk, is_final);
+}
+
 }  // namespace
 
 int sax_resume(quorvel_sax_parser* p) {
@@ -201,15 +339,7 @@ QUORVEL_API int quorvel_sax_parser_feed(quorvel_sax_parser* p, const char* chunk
         if (int r = sax_resume(p); r != 0 && p->state == kSaxFailed) return r;
         if (p->paused) return sax_report_out_of_memory(p);
     }
-    // One-shot reads in place and so needs the whole input at once.
-    if (p->one_shot && (p->fed || !is_final)) p->one_shot = 0;
-    p->fed = 1;
-    if (!p->one_shot) return feed_streaming(p, chunk, length, is_final != 0);
-    input_take_block(p, length);
-    p->input = p->own;
-    if (!own_append(p, chunk, length)) return sax_report_out_of_memory(p);
-    p->is_final = 1;
-    return finish_run(p, sax_run(p));
+    return feed_any(p, chunk, length, is_final != 0);
 }
 
 QUORVEL_API void quorvel_sax_parser_free(quorvel_sax_parser* p) {
@@ -220,6 +350,7 @@ QUORVEL_API void quorvel_sax_parser_free(quorvel_sax_parser* p) {
     else
         quorvel_work_free(p->own);
     quorvel_work_free(p->text);
+    quorvel_work_free(p->wide);
     quorvel_work_free(p->views);
     quorvel_work_free(p->dup_slots);
     quorvel_work_free(p);

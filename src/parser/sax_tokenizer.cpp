@@ -803,7 +803,7 @@ step comment(quorvel_sax_parser* p, const char* cur, const char* end) {
         size_t n = static_cast<size_t>(close - body);
         char* text = writable(p, body, n);
         if (!text) return fail_memory(p, body);
-        text[n] = '\0';
+        text[dp_normalise_lines(text, n)] = '\0';
         p->handler->comment(p->user, text);
     }
     return step::done;
@@ -869,6 +869,10 @@ step processing_instruction(quorvel_sax_parser* p, const char* cur, const char* 
     if (!target) return fail_memory(p, body);
     target[close - body] = '\0';
     target[target_end - body] = '\0';
+    if (data < close) {
+        char* own = target + (data - body);
+        own[dp_normalise_lines(own, static_cast<size_t>(close - data))] = '\0';
+    }
     p->handler->processing_instruction(p->user, target, data < close ? target + (data - body) : "");
     return step::done;
 }
@@ -1166,4 +1170,9 @@ void sax_count_to(quorvel_sax_parser* p, size_t offset) { advance_count(p, offse
 int sax_report_out_of_memory(quorvel_sax_parser* p) {
     fail_memory(p, p->input ? p->input + p->pos : nullptr);
     return -1;
+}
+
+int sax_report_error_at_end(quorvel_sax_parser* p, const char* message) {
+    fail(p, p->input ? p->input + p->length : nullptr, message);
+    return -2;
 }
