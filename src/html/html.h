@@ -177,6 +177,10 @@ inline constexpr tag_set kFormattingTags =
 inline constexpr tag_set kTableFitTags =
     make_tag_set(kTag_caption, kTag_col, kTag_colgroup, kTag_form, kTag_script, kTag_style, kTag_table, kTag_tbody,
                  kTag_td, kTag_template, kTag_tfoot, kTag_th, kTag_thead, kTag_tr);
+// End tags matched within the table scope (only html, table and template
+// bound it).
+inline constexpr tag_set kTableScopeEndTags = make_tag_set(kTag_table, kTag_tbody, kTag_thead, kTag_tfoot, kTag_tr,
+                                                           kTag_td, kTag_th, kTag_caption);
 inline constexpr tag_set kHeadingTags = make_tag_set(kTag_h1, kTag_h2, kTag_h3, kTag_h4, kTag_h5, kTag_h6);
 inline constexpr tag_set kRubyTags = make_tag_set(kTag_rb, kTag_rp, kTag_rt, kTag_rtc);
 inline constexpr tag_set kPFenceTags = make_tag_set(kTag_applet, kTag_button, kTag_caption, kTag_marquee,

@@ -1086,7 +1086,9 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
             // nothing stops the search: a template end tag closes what its
             // content left open
         } else {
-            if (id != kTag_address &&
+            // button, marquee, object and applet bound the general scope,
+            // not the table scope the table's own end tags are matched in.
+            if (id != kTag_address && !kTableScopeEndTags.has(id) &&
                 (e->tag == kTag_button || e->tag == kTag_marquee || e->tag == kTag_object || e->tag == kTag_applet))
                 return;
             if ((id == kTag_li || id == kTag_dd || id == kTag_dt) && (e->tag == kTag_ul || e->tag == kTag_ol)) return;

@@ -1,0 +1,533 @@
+// What every reader must agree on, whatever way the document comes in: line
+// ends in comments, processing instructions and the DOCTYPE read as LF; no
+// node for the white space outside the root element; UTF-16 input (with or
+// without a byte-order mark, either byte order) read by the streaming
+// readers as by the document parser.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "support/doc_holder.h"
+
+namespace reader_agreement {
+
+// ---- Helpers ------------------------------------------------------------------------------
+
+// A file holding bytes, removed when the holder goes.
+struct temp_file {
+    std::string path;
+    explicit temp_file(const std::string& bytes) {
+        std::string templ = (std::filesystem::temp_directory_path() / "quorvel_agree_XXXXXX").string();
+        std::vector<char> name(templ.begin(), templ.end());
+        name.push_back('\0');
+        int fd = mkstemp(name.data());
+        if (fd >= 0) {
+            path = name.data();
+            FILE* f = fdopen(fd, "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    }
+    ~temp_file() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
+std::string xpath_string(quorvel_document* doc, const char* expression) {
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expression);
+    if (!r) return "(no result)";
+    char* s = quorvel_xpath_result_string(r);
+    std::string out = s ? s : "(null)";
+    std::free(s);
+    quorvel_xpath_result_free(r);
+    return out;
+}
+
+// Comments' text and PIs' data in document order, joined by '|'.
+std::string markup_of(quorvel_document* doc) {
+    return xpath_string(doc, "string-join((//comment() | //processing-instruction()) ! string(), '|')");
+}
+
+// UTF-16 of a UTF-8 text, little-endian when little, with a mark when asked.
+std::string to_utf16(const std::string& utf8, bool little, bool mark) {
+    std::string out;
+    auto put = [&](unsigned u) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    };
+    if (mark) put(0xFEFF);
+    for (size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        unsigned cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < n; k++) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+        i += static_cast<size_t>(n);
+    }
+    return out;
+}
+
+// Everything a SAX parse reports, one line per event, character data merged.
+struct sax_log {
+    std::string lines;
+    std::string chars;
+    std::string markup;  // comments and PI data joined by '|', as markup_of
+    int errors = 0;
+    void flush() {
+        if (!chars.empty()) lines += "text[" + chars + "]\n";
+        chars.clear();
+    }
+    void add_markup(const std::string& s) {
+        if (!markup.empty() || seen_markup) markup += "|";
+        seen_markup = true;
+        markup += s;
+    }
+    bool seen_markup = false;
+};
+
+sax_log* log_of(void* user) { return static_cast<sax_log*>(user); }
+
+const quorvel_sax_handler& handler() {
+    static const quorvel_sax_handler h{
+        nullptr,
+        nullptr,
+        [](void* u, const char* name, const char* const* attributes) {
+            log_of(u)->flush();
+            std::string s = std::string("start ") + name;
+            for (const char* const* a = attributes; *a; a += 2) s += std::string(" ") + a[0] + "=[" + a[1] + "]";
+            log_of(u)->lines += s + "\n";
+        },
+        [](void* u, const char* name) {
+            log_of(u)->flush();
+            log_of(u)->lines += std::string("end ") + name + "\n";
+        },
+        [](void* u, const char* text, size_t length) { log_of(u)->chars.append(text, length); },
+        [](void* u, const char* text) {
+            log_of(u)->flush();
+            log_of(u)->lines += std::string("comment[") + text + "]\n";
+            log_of(u)->add_markup(text);
+        },
+        [](void* u, const char* text) {
+            log_of(u)->flush();
+            log_of(u)->lines += std::string("cdata[") + text + "]\n";
+        },
+        [](void* u, const char* target, const char* data) {
+            log_of(u)->flush();
+            log_of(u)->lines += std::string("pi[") + target + "][" + data + "]\n";
+            log_of(u)->add_markup(data);
+        },
+        nullptr,
+        nullptr,
+        [](void* u, const char* message, int, int) {
+            log_of(u)->flush();
+            log_of(u)->errors++;
+            log_of(u)->lines += std::string("error ") + message + "\n";
+        },
+    };
+    return h;
+}
+
+// chunk 0: quorvel_sax_parse (one feed, one-shot); else feeds of that size.
+sax_log sax_events(const std::string& input, size_t chunk) {
+    sax_log log;
+    if (chunk == 0) {
+        quorvel_sax_parse(input.data(), input.size(), &handler(), &log);
+    } else {
+        quorvel_sax_parser* p = quorvel_sax_parser_create(&handler(), &log);
+        for (size_t i = 0; i < input.size(); i += chunk) {
+            size_t n = input.size() - i < chunk ? input.size() - i : chunk;
+            quorvel_sax_parser_feed(p, input.data() + i, n, i + n == input.size());
+        }
+        quorvel_sax_parser_free(p);
+    }
+    log.flush();
+    return log;
+}
+
+// The pull parser's events, as sax_events writes them.
+sax_log pull_events(quorvel_pull* pull) {
+    sax_log log;
+    if (!pull) {
+        log.lines = "(no parser)";
+        return log;
+    }
+    while (quorvel_pull_event* e = quorvel_pull_next(pull)) {
+        switch (e->kind) {
+            case QUORVEL_PULL_START_ELEMENT: {
+                log.flush();
+                std::string s = std::string("start ") + e->name;
+                for (size_t i = 0; i < quorvel_pull_attr_count(pull); i++)
+                    s += std::string(" ") + quorvel_pull_attr_name(pull, i) + "=[" + quorvel_pull_attr_value(pull, i) +
+                         "]";
+                log.lines += s + "\n";
+                break;
+            }
+            case QUORVEL_PULL_END_ELEMENT:
+                log.flush();
+                log.lines += std::string("end ") + e->name + "\n";
+                break;
+            case QUORVEL_PULL_CHARACTERS: log.chars.append(e->text, e->text_length); break;
+            case QUORVEL_PULL_COMMENT:
+                log.flush();
+                log.lines += std::string("comment[") + e->text + "]\n";
+                log.add_markup(e->text);
+                break;
+            case QUORVEL_PULL_CDATA:
+                log.flush();
+                log.lines += std::string("cdata[") + e->text + "]\n";
+                break;
+            case QUORVEL_PULL_PROCESSING_INSTRUCTION:
+                log.flush();
+                log.lines += std::string("pi[") + e->name + "][" + e->text + "]\n";
+                log.add_markup(e->text);
+                break;
+            case QUORVEL_PULL_ERROR:
+                log.flush();
+                log.errors++;
+                log.lines += "error\n";
+                break;
+            default: break;
+        }
+    }
+    quorvel_pull_free(pull);
+    log.flush();
+    return log;
+}
+
+// The serialized root of an all-elements iterparse (its last element).
+std::string iterparse_root(quorvel_iterparse* it, std::string* error) {
+    if (!it) return "(no parser)";
+    std::string last;
+    while (quorvel_element* e = quorvel_iterparse_next(it)) {
+        char* s = quorvel_element_serialize(e, nullptr);
+        last = s ? s : "(null)";
+        std::free(s);
+    }
+    if (quorvel_iterparse_error(it)) *error = quorvel_iterparse_error(it);
+    quorvel_iterparse_free(it);
+    return last;
+}
+
+// Every way a whole document is made from text, by name.
+struct entry_point {
+    const char* name;
+    quorvel_document* (*parse)(const std::string& text);
+};
+
+quorvel_document* parse_plain(const std::string& t) {
+    int status;
+    return quorvel_parse_string(t.data(), t.size(), &status);
+}
+quorvel_document* parse_flags(const std::string& t) {
+    int status;
+    return quorvel_parse_string_flags(t.data(), t.size(), 0, &status);
+}
+quorvel_document* parse_ex(const std::string& t) {
+    int status;
+    CParseOptions o{};
+    o.strict_mode = -1;
+    return quorvel_parse_string_ex(t.data(), t.size(), &o, &status);
+}
+quorvel_document* parse_ex_recover(const std::string& t) {
+    int status;
+    CParseOptions o{};
+    o.strict_mode = -1;
+    o.recover = 1;
+    return quorvel_parse_string_ex(t.data(), t.size(), &o, &status);
+}
+quorvel_document* parse_inplace(const std::string& t) {
+    // The buffer must outlive the document: kept to the end of the run.
+    static thread_local std::deque<std::string> kept;
+    kept.push_back(t);
+    int status;
+    return quorvel_parse_string_inplace(kept.back().data(), kept.back().size(), &status);
+}
+quorvel_document* parse_encoding(const std::string& t) {
+    int status;
+    return quorvel_parse_string_with_encoding(t.data(), t.size(), &status);
+}
+quorvel_document* parse_file(const std::string& t) {
+    temp_file f(t);
+    int status;
+    return quorvel_parse_file(f.path.c_str(), &status);
+}
+quorvel_document* parse_utf16le(const std::string& t) {
+    std::string u = to_utf16(t, true, true);
+    int status;
+    return quorvel_parse_string(u.data(), u.size(), &status);
+}
+quorvel_document* parse_utf16be_file(const std::string& t) {
+    temp_file f(to_utf16(t, false, true));
+    int status;
+    return quorvel_parse_file(f.path.c_str(), &status);
+}
+
+const entry_point kEntryPoints[] = {
+    {"string", parse_plain},          {"flags", parse_flags},       {"ex", parse_ex},
+    {"ex recover", parse_ex_recover}, {"inplace", parse_inplace},   {"with encoding", parse_encoding},
+    {"file", parse_file},             {"UTF-16LE", parse_utf16le}, {"UTF-16BE file", parse_utf16be_file},
+};
+
+// ---- Line ends in markup ----------------------------------------------------------------------
+
+struct line_end_case {
+    const char* input;
+    const char* markup;  // comments and PI data, '|' between
+};
+
+const line_end_case kLineEndCases[] = {
+    {"<!-- a\r\nb --><r/>", " a\nb "},
+    {"<r><!--x\ry--></r>", "x\ny"},
+    {"<r><!--\r\n\r\n--></r>", "\n\n"},
+    {"<r><!--\r\r\n\n\r--></r>", "\n\n\n\n"},
+    {"<r><?p a\r\nb?></r>", "a\nb"},
+    {"<r><?p a\r\r\nb\r?></r>", "a\n\nb\n"},
+    {"<?target\r\nb\rc?><r/>", "b\nc"},
+    {"<r/><!--\r\n-->\r\n<?q x\ry?>", "\n|x\ny"},
+    {"<!--1\r2--><r>t\r\n<?q x\r\n?><!--\r--></r>", "1\n2|x\n|\n"},
+    {"<r><a><b><!--deep\r\n--></b></a></r>", "deep\n"},
+};
+
+TEST(ReaderAgreement, LineEndsInCommentsAndPisAreLineFeedsInEveryDocumentEntryPoint) {
+    for (const auto& c : kLineEndCases) {
+        for (const auto& e : kEntryPoints) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.input);
+            doc_holder d(e.parse(c.input));
+            ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+            EXPECT_EQ(markup_of(d.doc), c.markup);
+            EXPECT_EQ(xpath_string(d.doc, "count((//comment() | //processing-instruction())[contains(., codepoints-to-string(13))])"),
+                      "0");
+        }
+    }
+}
+
+TEST(ReaderAgreement, CommentLengthAndCanonicalFormCountOneLineFeed) {
+    const struct {
+        const char* input;
+        const char* length;
+        const char* canonical;
+    } cases[] = {
+        {"<doc><!-- a\r\nb --></doc>", "5", "<doc><!-- a\nb --></doc>"},
+        {"<doc><!-- a\rb --></doc>", "5", "<doc><!-- a\nb --></doc>"},
+        {"<!-- a\r\n\r\nb -->\r\n<doc/>", "6", "<!-- a\n\nb -->\n<doc></doc>"},
+        {"<doc/><?p x\r\ny?>", "0", "<doc></doc>\n<?p x\ny?>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        doc_holder d(parse_plain(c.input));
+        ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+        EXPECT_EQ(xpath_string(d.doc, "string(sum(//comment() ! string-length()))"), c.length);
+        char* canonical = quorvel_c14n_canonicalize_ex(d.doc, nullptr, QUORVEL_C14N_INCLUSIVE, nullptr, 1);
+        ASSERT_NE(canonical, nullptr);
+        EXPECT_EQ(std::string(canonical), c.canonical);
+        std::free(canonical);
+    }
+}
+
+TEST(ReaderAgreement, LineEndsInCommentsAndPisAreLineFeedsInStreamingReaders) {
+    for (const auto& c : kLineEndCases) {
+        SCOPED_TRACE(c.input);
+        const std::string input = c.input;
+        // Every chunk size up to 7 cuts some CR LF between two feeds.
+        for (size_t chunk : {0, 1, 2, 3, 4, 5, 7}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk));
+            sax_log log = sax_events(input, chunk);
+            EXPECT_EQ(log.errors, 0) << log.lines;
+            EXPECT_EQ(log.markup, c.markup);
+            EXPECT_EQ(log.lines.find('\r'), std::string::npos) << log.lines;
+        }
+        sax_log pulled = pull_events(quorvel_pull_new(input.data(), input.size()));
+        EXPECT_EQ(pulled.markup, c.markup);
+        temp_file f(input);
+        sax_log pulled_file = pull_events(quorvel_pull_new_file(f.path.c_str()));
+        EXPECT_EQ(pulled_file.markup, c.markup);
+    }
+}
+
+TEST(ReaderAgreement, LineEndsInTextAreLineFeedsAcrossFeeds) {
+    const std::string input = "<r a='x'>1\r\n2\r3\r\r\n4<b>\r</b>\r\n</r>";
+    for (size_t chunk : {0, 1, 2, 3, 5, 6}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        sax_log log = sax_events(input, chunk);
+        EXPECT_EQ(log.lines, "start r a=[x]\ntext[1\n2\n3\n\n4]\nstart b\ntext[\n]\nend b\ntext[\n]\nend r\n");
+    }
+}
+
+TEST(ReaderAgreement, LineEndsInTheDoctypeAreLineFeeds) {
+    const struct {
+        const char* input;
+        const char* text;  // string(/r)
+    } cases[] = {
+        {"<!DOCTYPE r [\r\n<!ENTITY e \"a\r\nb\">\r\n]>\r\n<r>&e;</r>", "a\nb"},
+        {"<!DOCTYPE r [<!ENTITY e 'x\ry\r\n'>]><r>&e;&e;</r>", "x\ny\nx\ny\n"},
+        {"<!DOCTYPE r [<!ENTITY e '<i>1\r\n2</i>'>]><r>&e;</r>", "1\n2"},
+        {"<!DOCTYPE r [\r<!-- c\r -->\r<!ENTITY e '\r'>\r]><r>[&e;]</r>", "[\n]"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : kEntryPoints) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.input);
+            doc_holder d(e.parse(c.input));
+            ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+            EXPECT_EQ(xpath_string(d.doc, "string(/r)"), c.text);
+            const char* subset = quorvel_doctype_get_internal_subset(quorvel_document_internal_subset(d.doc));
+            ASSERT_NE(subset, nullptr);
+            EXPECT_EQ(std::string(subset).find('\r'), std::string::npos);
+        }
+    }
+    doc_holder d(parse_plain("<!DOCTYPE r SYSTEM \"a\r\nb.dtd\"><r/>"));
+    ASSERT_NE(d.doc, nullptr);
+    EXPECT_STREQ(quorvel_doctype_get_system_id(quorvel_document_internal_subset(d.doc)), "a\nb.dtd");
+}
+
+TEST(ReaderAgreement, FragmentsReadLineEndsAsLineFeeds) {
+    doc_holder target(quorvel_document_create());
+    int status = -1;
+    const std::string text = "<!--a\r\nb--><?p x\ry?>t\r\n";
+    quorvel_element* fragment = quorvel_parse_fragment(text.data(), text.size(), target.doc, &status);
+    ASSERT_NE(fragment, nullptr) << quorvel_last_error();
+    quorvel_node* n = quorvel_node_first_child(quorvel_element_as_node(fragment));
+    ASSERT_NE(n, nullptr);
+    EXPECT_STREQ(quorvel_comment_node_get_content(n), "a\nb");
+    n = quorvel_node_next_sibling(n);
+    ASSERT_NE(n, nullptr);
+    EXPECT_STREQ(quorvel_pi_node_get_data(n), "x\ny");
+    n = quorvel_node_next_sibling(n);
+    ASSERT_NE(n, nullptr);
+    EXPECT_STREQ(quorvel_text_node_get_content(n), "t\n");
+}
+
+// ---- White space outside the root ---------------------------------------------------------------
+
+struct top_level_case {
+    const char* input;
+    const char* kinds;  // the document node's children, by kind
+};
+
+const top_level_case kTopLevelCases[] = {
+    {"<!--c-->\n<doc/>", "comment element"},
+    {"<!--c-->\r\n<doc/>\r\n", "comment element"},
+    {"\n\n<?p?>\n<!--c-->\t<doc/>\n<!--d-->\n \n<?q?>\n", "pi comment element comment pi"},
+    {"<?xml version='1.0'?>\n<!-- licence -->\n\n<doc>\n<a/>\n</doc>\n", "comment element"},
+    {"<!DOCTYPE doc>\n<!--c-->\n<doc/>\n<!--e-->", "comment element comment"},
+    {"<doc/>\n\n<?p x?>\n", "element pi"},
+    {" <doc/> ", "element"},
+};
+
+TEST(ReaderAgreement, WhiteSpaceOutsideTheRootMakesNoNodeInAnyEntryPoint) {
+    const char* kinds =
+        "string-join(/node() ! (typeswitch (.) case element() return 'element' case comment() return 'comment' "
+        "case processing-instruction() return 'pi' default return 'text'), ' ')";
+    for (const auto& c : kTopLevelCases) {
+        for (const auto& e : kEntryPoints) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.input);
+            doc_holder d(e.parse(c.input));
+            ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+            EXPECT_EQ(xpath_string(d.doc, kinds), c.kinds);
+            EXPECT_EQ(xpath_string(d.doc, "count(/text())"), "0");
+            // Every top-level node counts its elder siblings, and they agree.
+            EXPECT_EQ(xpath_string(d.doc, "every $i in 1 to count(/node()) satisfies "
+                                          "count(/node()[$i]/preceding-sibling::node()) = $i - 1 and "
+                                          "count(/node()[$i]/following-sibling::node()) = count(/node()) - $i"),
+                      "true");
+            EXPECT_EQ(xpath_string(d.doc, "count(/*/preceding::node()) = count(/*/preceding-sibling::node())"), "true");
+            // Text inside the root stays.
+            EXPECT_EQ(xpath_string(d.doc, "count(/*//text()) = count(/*//text()[normalize-space() = ''])"), "true");
+        }
+    }
+}
+
+TEST(ReaderAgreement, DocumentsReadByXPathFunctionsHaveNoTopLevelText) {
+    temp_file f("<!--c-->\n<doc/>\n<?p?>\n");
+    doc_holder d(parse_plain("<x/>"));
+    ASSERT_NE(d.doc, nullptr);
+    EXPECT_EQ(xpath_string(d.doc, ("count(doc('" + f.path + "')/node())").c_str()), "3");
+    EXPECT_EQ(xpath_string(d.doc, "count(parse-xml('<!--c-->&#10;<doc/>&#10;')/node())"), "2");
+    // A fragment keeps its text.
+    EXPECT_EQ(xpath_string(d.doc, "count(parse-xml-fragment('&#10;<a/>&#10;')/node())"), "3");
+}
+
+// ---- UTF-16 in the streaming readers ------------------------------------------------------------
+
+const char* const kUtf16Samples[] = {
+    "<?xml version='1.0' encoding='UTF-16'?>\n<r a='caf\xC3\xA9'>\xC3\xA9t\xC3\xA9 &#xE9; <b x=\"\xE2\x82\xAC\"/>"
+    "\xF0\x9F\x98\x80<!--\xF0\x9F\x98\x81--><?p \xE2\x82\xAC?></r>",
+    "<r>plain</r>",
+    "<doc>\r\n<e>\xF0\x90\x80\x80\xF0\x90\x80\x81x</e></doc>",
+};
+
+TEST(ReaderAgreement, StreamingReadersReadUtf16AsTheUtf8Text) {
+    for (const char* sample : kUtf16Samples) {
+        const std::string utf8 = sample;
+        const std::string expected = sax_events(utf8, 0).lines;
+        ASSERT_EQ(sax_events(utf8, 0).errors, 0) << expected;
+        std::string error;
+        const std::string built = iterparse_root(
+            quorvel_iterparse_new_ex(utf8.data(), utf8.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS), &error);
+        ASSERT_EQ(error, "");
+        for (bool little : {true, false}) {
+            for (bool mark : {true, false}) {
+                // Without a mark only a text that opens with "<?xml" is told by its bytes.
+                if (!mark && utf8.compare(0, 5, "<?xml") != 0) continue;
+                const std::string wide = to_utf16(utf8, little, mark);
+                SCOPED_TRACE(std::string(sample) + (little ? " LE" : " BE") + (mark ? " mark" : ""));
+                for (size_t chunk : {0, 1, 2, 3, 5, 256}) {
+                    SCOPED_TRACE("chunk " + std::to_string(chunk));
+                    EXPECT_EQ(sax_events(wide, chunk).lines, expected);
+                }
+                EXPECT_EQ(pull_events(quorvel_pull_new(wide.data(), wide.size())).lines, expected);
+                temp_file f(wide);
+                EXPECT_EQ(pull_events(quorvel_pull_new_file(f.path.c_str())).lines, expected);
+                EXPECT_EQ(iterparse_root(quorvel_iterparse_new_ex(wide.data(), wide.size(),
+                                                                  QUORVEL_ITERPARSE_ALL_ELEMENTS),
+                                         &error),
+                          built);
+                EXPECT_EQ(iterparse_root(quorvel_iterparse_new_file_ex(f.path.c_str(), QUORVEL_ITERPARSE_ALL_ELEMENTS),
+                                         &error),
+                          built);
+                EXPECT_EQ(error, "");
+                // The recorder reads through the same feed.
+                quorvel_sax_recorder* recorder = quorvel_sax_recorder_new();
+                ASSERT_NE(recorder, nullptr);
+                EXPECT_EQ(quorvel_sax_recorder_feed(recorder, wide.data(), wide.size(), 1), 0);
+                quorvel_sax_recorder_free(recorder);
+            }
+        }
+    }
+}
+
+TEST(ReaderAgreement, MalformedUtf16IsAnErrorInStreamingReaders) {
+    const std::string good = to_utf16("<r>ab</r>", true, true);
+    std::string lone_low = good;
+    lone_low.replace(8, 2, std::string("\x00\xDC", 2));  // 'a' becomes a lone low surrogate
+    std::string high_then_char = good;
+    high_then_char.replace(8, 2, std::string("\x00\xD8", 2));  // a high surrogate before 'b'
+    std::string odd_end = good + "x";
+    std::string high_at_end = good + std::string("\x00\xD8", 2);
+    for (const std::string& bad : {lone_low, high_then_char, odd_end, high_at_end}) {
+        for (size_t chunk : {0, 1, 3}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk));
+            sax_log log = sax_events(bad, chunk);
+            EXPECT_EQ(log.errors, 1) << log.lines;
+            EXPECT_NE(log.lines.find("UTF-16"), std::string::npos) << log.lines;
+        }
+        EXPECT_EQ(pull_events(quorvel_pull_new(bad.data(), bad.size())).errors, 1);
+        std::string error;
+        iterparse_root(quorvel_iterparse_new_ex(bad.data(), bad.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS), &error);
+        EXPECT_NE(error.find("UTF-16"), std::string::npos);
+    }
+}
+
+}  // namespace reader_agreement
