@@ -427,7 +427,8 @@ void implied_closing(parse_state* s, uint8_t id) {
             if (s->html5) {
                 if (cur == kTag_option && id == kTag_select) {
                     shared = false;
-                } else if (id == kTag_table && (cur == kTag_td || cur == kTag_th || (cur == kTag_p && s->quirks))) {
+                } else if (id == kTag_table &&
+                           (cur == kTag_td || cur == kTag_th || cur == kTag_caption || (cur == kTag_p && s->quirks))) {
                     return;
                 } else if (cur == kTag_template) {
                     return;
@@ -513,7 +514,8 @@ const char* insert_element(parse_state* s, tag_token* t, uint8_t ns) {
             case kTag_object:
             case kTag_td:
             case kTag_th:
-            case kTag_caption: afe_push_marker(s, false); break;
+            case kTag_caption:
+            case kTag_template: afe_push_marker(s, false); break;
             default:
                 if (kFormattingTags.has(id) && !t->self_closing) afe_push(s, e);
         }
@@ -700,6 +702,16 @@ const char* start_rules(parse_state* s, tag_token* t) {
             return resume;
         }
     }
+    // In foreign content an html start tag is no late root tag: it makes an
+    // ordinary element of the content's namespace.
+    if (html5 && id == kTag_html && s->open_count && s->open_ns[s->open_count - 1] != kNsHtml) {
+        uint8_t ns = start_ns(s, name, length);
+        if (ns != kNsHtml) {
+            flush_pending(s);
+            t->id = kTagNone;
+            return insert_element(s, t, ns);
+        }
+    }
     bool frameset_goes_on = false;  // an accepted frameset skips the html/head/body checks
     if (id == kTag_frameset) {
         bool applies = html5 ? (s->open_count == 0 || s->open_ns[s->open_count - 1] == kNsHtml ||
@@ -719,7 +731,7 @@ const char* start_rules(parse_state* s, tag_token* t) {
         }
     }
     if (!frameset_goes_on) {
-        if (s->frameset_seen && (id == kTag_head || id == kTag_body || (id == kTag_html && !s->html_seen))) {
+        if (s->frameset_seen && (id == kTag_head || id == kTag_body)) {
             drop_pending(s);
             return resume;
         }
@@ -851,7 +863,9 @@ const char* start_rules(parse_state* s, tag_token* t) {
     if (id == kTag_table) {
         for (size_t i = s->open_count; i > 0; i--) {
             uint8_t o = s->open_ids[i - 1];
-            if (o == kTag_td || o == kTag_th || o == kTag_template || (o == kTag_p && s->quirks)) break;
+            // A cell, caption or template holds a table of its own.
+            if (o == kTag_td || o == kTag_th || o == kTag_caption || o == kTag_template || (o == kTag_p && s->quirks))
+                break;
             if (o == kTag_table && s->open_ns[i - 1] == kNsHtml) {
                 afe_clear_to_table_marker(s);
                 s->open_count = i - 1;
@@ -967,6 +981,11 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
             const hnode* e = s->open[l];
             bool same = e->length == length;
             for (size_t k = 0; k < length && same; k++) same = ascii_lower(e->data[k]) == name[k];
+            if (same && id == kTag_html) {
+                // The foreign element an html start tag made there.
+                s->open_count = l;
+                return;
+            }
             if (same || is_int_point(s, l)) {
                 stopped = true;
                 break;
@@ -1105,7 +1124,7 @@ void end_rules_html5(parse_state* s, bool exact, const char* name, size_t length
     s->open_count = static_cast<size_t>(match);
     if (matched == kTag_table) afe_clear_to_table_marker(s);
     if (matched == kTag_applet || matched == kTag_marquee || matched == kTag_object || matched == kTag_td ||
-        matched == kTag_th || matched == kTag_caption)
+        matched == kTag_th || matched == kTag_caption || matched == kTag_template)
         afe_clear_to_marker(s);
     if (id == kTag_frameset && s->frameset_seen) s->frameset_closed = true;
     if (s->open_count && name_is(current(s), "template")) {

@@ -212,6 +212,77 @@ TEST(HtmlTree, HeadAndBody) {
     for (const auto& c : cases) check(c);
 }
 
+TEST(HtmlTree, TableEndTagsAreMatchedInTheTableScope) {
+    // marquee, object, applet and button bound the general scope only: a
+    // table's end tags close them with the table part, and what follows goes
+    // where the table's parent takes it.
+    const tree_case cases[] = {
+        {"<table><marquee></table><nobr>x", body("<marquee></marquee><table></table><nobr>x</nobr>")},
+        {"<table><object></table><i>y", body("<object></object><table></table><i>y</i>")},
+        {"<table><tr><td><marquee></table><nobr>x",
+         body("<table><tbody><tr><td><marquee></marquee></td></tr></tbody></table><nobr>x</nobr>")},
+        {"<table><tr><td><applet></td><td>z</table>",
+         body("<table><tbody><tr><td><applet></applet></td><td>z</td></tr></tbody></table>")},
+        {"<table><caption><button></caption>x</table>", body("x<table><caption><button></button></caption></table>")},
+        {"<div><table><tr><th><object><b>q</tr></table>r</div>",
+         body("<div><table><tbody><tr><th><object><b>q</b></object></th></tr></tbody></table>r</div>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST(HtmlTree, HtmlStartTagInForeignContentAndFramesets) {
+    const tree_case cases[] = {
+        // In SVG or MathML content an html tag is an element of that content.
+        {"<svg><html a=1></html><rect/></svg>x",
+         body("<svg:svg><svg:html a=\"1\"></svg:html><svg:rect></svg:rect></svg:svg>x")},
+        {"<math><html><b>x</b></math>", body("<math:math><math:html></math:html></math:math><b>x</b>")},
+        {"<template><svg><g><html/></g></svg></template>",
+         "<html><head><template><svg:svg><svg:g><svg:html></svg:html></svg:g></svg:svg></template></head><body></body>"
+         "</html>"},
+        // At a MathML text point or in an HTML point it is the late root tag.
+        {"<math><mi><html b=2></mi></math>", "<html b=\"2\"><head></head><body><math:math><math:mi></math:mi></math:math>"
+                                              "</body></html>"},
+        {"<svg><foreignObject><html c=3></foreignObject></svg>",
+         "<html c=\"3\"><head></head><body><svg:svg><svg:foreignObject></svg:foreignObject></svg:svg></body></html>"},
+        // In and after a frameset its attributes join the root's.
+        {"<frameset><html a=1 b=2></frameset>", "<html a=\"1\" b=\"2\"><head></head><frameset></frameset></html>"},
+        {"<html a=1><frameset><html a=9 c=3><frame></frameset><html d=4>",
+         "<html a=\"1\" c=\"3\" d=\"4\"><head></head><frameset><frame></frame></frameset></html>"},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST(HtmlTree, TableInsideACaptionIsTheCaptionsChild) {
+    const tree_case cases[] = {
+        {"<table><caption><table><tr><td>x</table>y</caption></table>",
+         body("<table><caption><table><tbody><tr><td>x</td></tr></tbody></table>y</caption></table>")},
+        {"<!DOCTYPE html><table><caption><p>a<table><td>b</table></caption>c",
+         "<!DOCTYPE html>" +
+             body("c<table><caption><p>a</p><table><tbody><tr><td>b</td></tr></tbody></table></caption></table>")},
+        {"<table><caption><table><caption>z</table></table>",
+         body("<table><caption><table><caption>z</caption></table></caption></table>")},
+        // A table part still closes the caption.
+        {"<table><caption>c<tr><td>d</table>",
+         body("<table><caption>c</caption><tbody><tr><td>d</td></tr></tbody></table>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST(HtmlTree, TemplateEndClearsFormattingToItsMarker) {
+    const tree_case cases[] = {
+        {"<template><template><b></template>x</template>",
+         "<html><head><template><template><b></b></template>x</template></head><body></body></html>"},
+        {"<template><template><b>1</template>2</template>3",
+         "<html><head><template><template><b>1</b></template>2</template></head><body>3</body></html>"},
+        {"<b><template><i></template>y", body("<b><template><i></i></template>y</b>")},
+        {"<body><template><a><i>1</template><span>2</span>",
+         body("<template><a><i>1</i></a></template><span>2</span>")},
+        // Formatting opened before the template is reconstructed after it.
+        {"<p><b>1</p><template><u>2</template>3", body("<p><b>1</b></p><template><u>2</u></template><b>3</b>")},
+    };
+    for (const auto& c : cases) check(c);
+}
+
 TEST(HtmlTree, DoctypeDecidesWhetherATableClosesAParagraph) {
     EXPECT_EQ(parse5("<p>a<table></table>b"), body("<p>a<table></table>b</p>"));
     EXPECT_EQ(parse5("<!DOCTYPE html><p>a<table></table>b"), "<!DOCTYPE html>" + body("<p>a</p><table></table>b"));
