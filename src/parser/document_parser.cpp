@@ -418,12 +418,78 @@ bool references_markup(dp_state* s, char* a, char* b) {
     return false;
 }
 
+// The end of the name of a reference to an entity neither predefined nor
+// declared at amp (its ';'), or NULL. A '&' that begins no such reference
+// ("AT&T", "&#65;", "&lt;", a declared name) gives NULL.
+char* undeclared_reference(dp_state* s, char* amp, char* end) {
+    char* name = amp + 1;
+    if (name >= end || !dp_is_name_start(static_cast<unsigned char>(*name))) return nullptr;
+    char* q = name + 1;
+    while (q < end && dp_is_name_char(static_cast<unsigned char>(*q))) q++;
+    if (q >= end || *q != ';') return nullptr;
+    size_t n = static_cast<size_t>(q - name);
+    if (quorvel_predefined_entity(name, n)) return nullptr;
+    if (s->dtd && quorvel_hash_table_get(s->dtd->entities, name, n)) return nullptr;
+    return q;
+}
+
+bool holds_undeclared_reference(dp_state* s, char* a, char* b) {
+    for (char* q = a; q < b;) {
+        auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
+        if (!amp) return false;
+        if (undeclared_reference(s, amp, b)) return true;
+        q = amp + 1;
+    }
+    return false;
+}
+
+// A text run [a, b) holding references to undeclared entities: each stays
+// a reference node (written back as it was written; no text of its own),
+// the text between them as usual.
+bool text_with_undeclared(dp_state* s, char* a, char* b) {
+    char* piece = a;
+    char* q = a;
+    while (q < b) {
+        auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
+        if (!amp) break;
+        char* semicolon = undeclared_reference(s, amp, b);
+        if (!semicolon) {
+            q = amp + 1;
+            continue;
+        }
+        if (amp > piece) {
+            size_t len = static_cast<size_t>(amp - piece);
+            bool has_amp = std::memchr(piece, '&', len) != nullptr;
+            bool has_cr = std::memchr(piece, '\r', len) != nullptr;
+            DP_TRY(make_text(s, piece, amp, has_amp, has_cr, position_of(s, piece), true));
+        }
+        *amp = '\0';
+        quorvel_comment* ref = quorvel_entity_ref_create(amp + 1, static_cast<size_t>(semicolon - amp - 1), s->pool);
+        if (!ref) DP_FAIL_WHY(s, amp, quorvel_dp_why::kMemory);
+        ref->head.source_pos = position_of(s, amp);
+        DP_TRY(place_leaf(s, &ref->head));
+        piece = q = semicolon + 1;
+    }
+    if (piece < b) {
+        size_t len = static_cast<size_t>(b - piece);
+        bool has_amp = std::memchr(piece, '&', len) != nullptr;
+        bool has_cr = std::memchr(piece, '\r', len) != nullptr;
+        DP_TRY(make_text(s, piece, b, has_amp, has_cr, position_of(s, piece), true));
+    }
+    return true;
+}
+
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
 // to be overwritten with NUL, a '&' already overwritten, or the NUL at the
 // end of the input, so every view ends in a NUL.
 bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd) {
     const char* content = a;
     size_t len = static_cast<size_t>(b - a);
+    // Lenient reading keeps a reference to an undeclared entity as what it
+    // is (strict reading refuses it).
+    if (amp && with_dtd && !s->strict && holds_undeclared_reference(s, a, b)) [[unlikely]] {
+        if (!s->dtd || !references_markup(s, a, b)) return text_with_undeclared(s, a, b);
+    }
     if (amp && with_dtd && s->dtd) {
         if (references_markup(s, a, b)) [[unlikely]]
             return text_with_markup(s, a, b);

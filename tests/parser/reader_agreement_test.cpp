@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -457,6 +458,41 @@ TEST(ReaderAgreement, DocumentsReadByXPathFunctionsHaveNoTopLevelText) {
     EXPECT_EQ(xpath_string(d.doc, "count(parse-xml('<!--c-->&#10;<doc/>&#10;')/node())"), "2");
     // A fragment keeps its text.
     EXPECT_EQ(xpath_string(d.doc, "count(parse-xml-fragment('&#10;<a/>&#10;')/node())"), "3");
+}
+
+// ---- References to undeclared entities -----------------------------------------------------------
+
+TEST(ReaderAgreement, UndeclaredReferencesInTextStayReferences) {
+    const struct {
+        const char* input;
+        const char* written;  // the root serialized
+        const char* text;     // string(/*)
+    } cases[] = {
+        {"<r>&copy; x</r>", "<r>&copy; x</r>", " x"},
+        {"<!DOCTYPE html SYSTEM 'xhtml1-strict.dtd'><html><p>a&nbsp;b&copy;</p></html>",
+         "<html><p>a&nbsp;b&copy;</p></html>", "ab"},
+        {"<!DOCTYPE r [<!ENTITY e 'E'>]><r>&e;&f;&amp;g;</r>", "<r>E&f;&amp;g;</r>", "E&g;"},
+        {"<r><a>1&x;2</a><b t='1'>&y;</b>&z;</r>", "<r><a>1&x;2</a><b t=\"1\">&y;</b>&z;</r>", "12"},
+        {"<r>a\r\n&x;\rb</r>", "<r>a\n&x;\nb</r>", "a\n\nb"},
+        {"<!DOCTYPE r [<!ENTITY e '<i>&u;</i>'>]><r>&e;</r>", "<r><i>&u;</i></r>", ""},
+        // What is no reference to a named entity stays text, as before.
+        {"<r>AT&T &#65;&lt;&gt; &amp;copy; & x;</r>", "<r>AT&amp;T A&lt;&gt; &amp;copy; &amp; x;</r>",
+         "AT&T A<> &copy; & x;"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : kEntryPoints) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.input);
+            doc_holder d(e.parse(c.input));
+            ASSERT_NE(d.doc, nullptr) << quorvel_last_error();
+            char* written = quorvel_element_serialize(quorvel_document_root(d.doc), nullptr);
+            ASSERT_NE(written, nullptr);
+            EXPECT_EQ(std::string(written), c.written);
+            std::free(written);
+            EXPECT_EQ(xpath_string(d.doc, "string(/*)"), c.text);
+            // string-length counts no name of a kept reference (every case is ASCII).
+            EXPECT_EQ(xpath_string(d.doc, "string(string-length(/*))"), std::to_string(std::strlen(c.text)));
+        }
+    }
 }
 
 // ---- UTF-16 in the streaming readers ------------------------------------------------------------
