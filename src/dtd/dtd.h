@@ -36,6 +36,9 @@ struct quorvel_dtd_entity {
     // 2 yes, 3 being worked out; known for generation markup_generation.
     int markup;
     uint32_t markup_generation;
+    // A parameter entity whose text is being parsed between declarations:
+    // a reference to it from inside that text is a recursion.
+    int open;
 };
 
 enum dtd_content_kind : int {
@@ -101,6 +104,11 @@ struct quorvel_dtd {
     // Numbers every parameter-entity substitution into a declaration, so
     // that what one remembers of the texts it made is not taken for another's.
     uint32_t pe_substitutions;
+    // The first external parameter entity (a module) a parse could not
+    // read, and why; NULL while every module was read. Validation against
+    // a DTD that misses a module does not answer "valid".
+    const char* unread_module;  // its system identifier, else its name
+    const char* unread_reason;  // static text
 };
 
 // ---- Characters ---------------------------------------------------------------

@@ -652,12 +652,45 @@ verdict check_entities(validation& v, const char* element, const char* attribute
     return verdict::valid;
 }
 
+// Whether the DTD declares the namespace declaration of prefix (NULL: the
+// default namespace) as an attribute of element; false also when memory
+// for a long name ran out.
+bool declaration_declared(quorvel_dtd* dtd, const char* element, const char* prefix) {
+    if (!prefix || !*prefix) return ttdtd_lookup_attribute(dtd, element, "xmlns") != nullptr;
+    size_t n = std::strlen(prefix);
+    char buffer[128];
+    char* name = n + 7 <= sizeof buffer ? buffer : static_cast<char*>(std::malloc(n + 7));
+    if (!name) return false;
+    std::memcpy(name, "xmlns:", 6);
+    std::memcpy(name + 6, prefix, n + 1);
+    bool declared = ttdtd_lookup_attribute(dtd, element, name) != nullptr;
+    if (name != buffer) std::free(name);
+    return declared;
+}
+
 verdict check_attributes(validation& v, quorvel_element* e, const char* element) {
     char message[200];
+    // Namespace declarations the element keeps apart from its attributes
+    // are attributes to the DTD all the same.
+    if (const quorvel_element_ext* ext = quorvel_elem_ext(e)) {
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) {
+            if (declaration_declared(v.dtd, element, d->prefix)) continue;
+            bool bare = !d->prefix || !*d->prefix;
+            format_message(message, sizeof message, "No declaration for attribute 'xmlns%s%s' of element '%s'",
+                           bare ? "" : ":", bare ? "" : d->prefix, element);
+            return invalid(v, message, element);
+        }
+    }
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (!a->name || !a->name_length) continue;
         quorvel_dtd_attribute_decl* decl = ttdtd_lookup_attribute(v.dtd, element, a->name);
-        if (!decl || !decl->type) continue;
+        if (!decl) {
+            // Namespace declarations are attributes to the DTD as well.
+            format_message(message, sizeof message, "No declaration for attribute '%s' of element '%s'", a->name,
+                           element);
+            return invalid(v, message, element);
+        }
+        if (!decl->type) continue;
         const char* name = a->name;
         const char* type = decl->type;
         const char* value = quorvel_attribute_read_value(e, a);
@@ -713,13 +746,43 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
     return verdict::valid;
 }
 
+// The declaration of e: under its qualified name, else under its local
+// name; NULL when the DTD declares neither.
+quorvel_dtd_element_decl* element_declaration(validation& v, const quorvel_element* e, const char* local) {
+    const char* prefix = quorvel_element_prefix(e);
+    if (prefix && *prefix) {
+        size_t p = std::strlen(prefix);
+        size_t l = std::strlen(local);
+        char buffer[256];
+        char* qname = p + 1 + l < sizeof buffer ? buffer : static_cast<char*>(std::malloc(p + l + 2));
+        if (qname) {
+            std::memcpy(qname, prefix, p);
+            qname[p] = ':';
+            std::memcpy(qname + p + 1, local, l + 1);
+            auto* decl =
+                static_cast<quorvel_dtd_element_decl*>(quorvel_hash_table_get(v.dtd->elements, qname, p + 1 + l));
+            if (qname != buffer) std::free(qname);
+            if (decl) return decl;
+        }
+    }
+    return static_cast<quorvel_dtd_element_decl*>(quorvel_hash_table_get(v.dtd->elements, local, std::strlen(local)));
+}
+
 verdict first_pass(validation& v, quorvel_element* root) {
+    char message[kMessageBytes];
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
         v.at = e;
-        const char* element = name_of(e);
-        auto* decl = static_cast<quorvel_dtd_element_decl*>(
-            quorvel_hash_table_get(v.dtd->elements, element, std::strlen(element)));
-        verdict r = decl ? check_content(v, e, element, decl) : verdict::valid;
+        const char* local = name_of(e);
+        // Every element needs a declaration, whatever its parent's model
+        // (a child of an ANY element too); the declaration's name is the key
+        // its attribute declarations are found under.
+        quorvel_dtd_element_decl* decl = element_declaration(v, e, local);
+        if (!decl) {
+            format_message(message, sizeof message, "No declaration for element '%s'", local);
+            return invalid(v, message, local);
+        }
+        const char* element = decl->name;
+        verdict r = check_content(v, e, element, decl);
         if (r == verdict::valid) r = check_required(v, e, element);
         if (r == verdict::valid) r = check_attributes(v, e, element);
         if (r != verdict::valid) return r;
@@ -731,7 +794,9 @@ verdict idref_pass(validation& v, quorvel_element* root) {
     char message[200];
     for (quorvel_element* e = root; e; e = walk_next(e, root)) {
         v.at = e;
-        const char* element = name_of(e);
+        // The first pass found every element declared.
+        quorvel_dtd_element_decl* declared = element_declaration(v, e, name_of(e));
+        const char* element = declared ? declared->name : name_of(e);
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
             if (!a->name || !a->name_length) continue;
             quorvel_dtd_attribute_decl* decl = ttdtd_lookup_attribute(v.dtd, element, a->name);
@@ -968,6 +1033,16 @@ QUORVEL_API int quorvel_dtd_validate(quorvel_document* doc, quorvel_dtd* dtd, qu
     if (!doc || !dtd) {
         set_error(error, "NULL document or DTD passed to quorvel_dtd_validate", nullptr);
         return -1;
+    }
+    if (dtd->unread_module) {
+        // Whatever the document holds, a DTD that misses a module cannot
+        // call it valid.
+        char message[kMessageBytes];
+        format_message(message, sizeof message, "DTD module '%s' was not read: %s", dtd->unread_module,
+                       dtd->unread_reason ? dtd->unread_reason : "it could not be loaded");
+        set_error(error, message, nullptr);
+        quorvel_set_last_errorf("DTD validation: %s", message);
+        return 0;
     }
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) return 1;

@@ -54,13 +54,19 @@ struct validation_row {
     const char* message;  // "" when valid
 };
 
+// Every element needs a declaration: rows that test something else declare
+// their plain elements through this (a row's own declaration comes first
+// and wins).
+const char kLeaves[] = "<!ELEMENT a ANY><!ELEMENT b ANY><!ELEMENT c ANY><!ELEMENT d ANY><!ELEMENT q ANY>";
+
 // Validates each row's body under its own subset, or under the one given
-// for every row, and compares the verdict and the message.
+// for every row, followed by kLeaves, and compares the verdict and the
+// message.
 template <size_t N>
 void check_rows(const validation_row (&rows)[N], const char* shared_subset = nullptr) {
     for (const validation_row& r : rows) {
         SCOPED_TRACE(r.what);
-        outcome o = validate(with_subset(shared_subset ? shared_subset : r.subset, r.body));
+        outcome o = validate(with_subset(std::string(shared_subset ? shared_subset : r.subset) + kLeaves, r.body));
         EXPECT_EQ(o.result, r.result);
         EXPECT_EQ(o.message, r.message);
     }
@@ -99,7 +105,7 @@ TEST(DtdValidate, ThreadTextNamesTheElementsPlace) {
 
 TEST(DtdValidate, ContentModels) {
     const validation_row rows[] = {
-        {"undeclared root", "<!ELEMENT other EMPTY>", "<a><b/></a>", 1, ""},
+        {"undeclared root", "<!ELEMENT other ANY>", "<other><x/></other>", 0, "No declaration for element 'x'"},
         {"required name missing", "<!ELEMENT a (b)>", "<a/>", 0, "Element 'a' content model requires 'b'"},
         {"star accepts none", "<!ELEMENT a (b*)>", "<a/>", 1, ""},
         {"children left over", "<!ELEMENT a (b, c)>", "<a><b/><c/><d/></a>", 0,
@@ -130,9 +136,91 @@ TEST(DtdValidate, ContentModels) {
         {"ANY", "<!ELEMENT a ANY>", "<a>t<q/></a>", 1, ""},
         {"nested child checked", "<!ELEMENT a ANY><!ELEMENT b (c)>", "<a><b><d/></b></a>", 0,
          "Element 'b' content model requires 'c'"},
-        {"prefixed element by local name", "<!ELEMENT a (b)>", "<p:a xmlns:p='u'><p:b/></p:a>", 1, ""},
+        {"prefixed element by local name", "<!ELEMENT a (b)><!ATTLIST a xmlns:p CDATA #FIXED 'u'>",
+         "<p:a xmlns:p='u'><p:b/></p:a>", 1, ""},
     };
     check_rows(rows);
+}
+
+// Every element and every attribute needs a declaration, wherever it
+// stands (below an ANY element too, and namespace declarations are
+// attributes to the DTD): the first undeclared name is reported with the
+// element's place.
+TEST(DtdValidate, UndeclaredNamesAreInvalid) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* message;
+        const char* detail;
+        int line;
+        int column;
+    } rows[] = {
+        {"root not declared", "<!DOCTYPE a [<!ELEMENT b EMPTY>]>\n<a/>", "No declaration for element 'a'", "a", 2, 5},
+        {"child of ANY", "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT s ANY>]>\n<r>\n <s><t/></s></r>",
+         "No declaration for element 't'", "t", 3, 9},
+        {"child allowed by the model but not declared", "<!DOCTYPE r [<!ELEMENT r (x|y)*><!ELEMENT x EMPTY>]><r><x/><y/></r>",
+         "No declaration for element 'y'", "y", 1, 64},
+        {"mixed content child", "<!DOCTYPE r [<!ELEMENT r (#PCDATA|em)*>]><r>t <em>u</em></r>",
+         "No declaration for element 'em'", "em", 1, 51},
+        {"attribute", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r k CDATA #IMPLIED>]>\n\n<r k='1' x='2'/>",
+         "No declaration for attribute 'x' of element 'r'", "r", 3, 17},
+        {"attribute declared for another element",
+         "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT s EMPTY><!ATTLIST r k CDATA #IMPLIED>]><r k='1'><s k='2'/></r>",
+         "No declaration for attribute 'k' of element 's'", "s", 1, 98},
+        {"prefixed attribute", "<!DOCTYPE r [<!ELEMENT r EMPTY>]><r xml:lang='en'/>",
+         "No declaration for attribute 'xml:lang' of element 'r'", "r", 1, 52},
+        {"namespace declaration", "<!DOCTYPE r [<!ELEMENT r EMPTY>]><r xmlns='urn:r'/>",
+         "No declaration for attribute 'xmlns' of element 'r'", "r", 1, 52},
+        {"prefixed element under its qualified name", "<!DOCTYPE p:r [<!ELEMENT p:r EMPTY>]><p:r xmlns:p='u'/>",
+         "No declaration for attribute 'xmlns:p' of element 'p:r'", "p:r", 1, 56},
+        {"element before its attributes", "<!DOCTYPE r [<!ELEMENT r ANY>]><r><s z='1'/></r>",
+         "No declaration for element 's'", "s", 1, 45},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        doc_ptr doc = parse(r.text);
+        ASSERT_TRUE(doc);
+        quorvel_dtd_error error{};
+        EXPECT_EQ(quorvel_dtd_validate(doc.get(), quorvel_document_get_dtd(doc.get()), &error), 0);
+        EXPECT_STREQ(error.message, r.message);
+        EXPECT_STREQ(error.detail, r.detail);
+        quorvel_dtd_error_free(&error);
+        int line = 0;
+        int column = 0;
+        quorvel_last_error_position(&line, &column);
+        EXPECT_EQ(line, r.line);
+        EXPECT_EQ(column, r.column);
+    }
+    // Declared the same names pass: by qualified name, by local name, with
+    // namespace declarations declared as attributes.
+    const char* valid[] = {
+        "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT s ANY><!ELEMENT t EMPTY>]><r><s><t/></s></r>",
+        "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r k CDATA #IMPLIED x CDATA #IMPLIED>]><r k='1' x='2'/>",
+        "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xml:lang CDATA #IMPLIED xmlns CDATA #FIXED 'urn:r'>]>"
+        "<r xmlns='urn:r' xml:lang='en'/>",
+        "<!DOCTYPE p:r [<!ELEMENT p:r EMPTY><!ATTLIST p:r xmlns:p CDATA #IMPLIED a CDATA #IMPLIED>]><p:r xmlns:p='u' a='1'/>",
+        "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xmlns:p CDATA #IMPLIED>]><p:r xmlns:p='u'/>",
+    };
+    for (const char* text : valid) {
+        SCOPED_TRACE(text);
+        doc_ptr doc = parse(text);
+        ASSERT_TRUE(doc);
+        quorvel_dtd_error error{};
+        EXPECT_EQ(quorvel_dtd_validate(doc.get(), quorvel_document_get_dtd(doc.get()), &error), 1)
+            << (error.message ? error.message : "");
+        quorvel_dtd_error_free(&error);
+    }
+    // A document without a DTD asked against its own (empty) one declares
+    // nothing; one against a parsed DTD is judged by that DTD.
+    doc_ptr plain = parse("<a><b/></a>");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(quorvel_dtd_validate(plain.get(), quorvel_document_get_dtd(plain.get()), nullptr), 0);
+    EXPECT_STREQ(quorvel_last_error(), "DTD validation: No declaration for element 'a' (line 1, column 4)");
+    const char* dtd_text = "<!ELEMENT a (b)><!ELEMENT b EMPTY>";
+    quorvel_dtd* dtd = quorvel_dtd_parse(dtd_text, std::strlen(dtd_text));
+    ASSERT_NE(dtd, nullptr);
+    EXPECT_EQ(quorvel_dtd_validate(plain.get(), dtd, nullptr), 1);
+    quorvel_dtd_free(dtd);
 }
 
 TEST(DtdValidate, Attributes) {
@@ -171,6 +259,7 @@ TEST(DtdValidate, Attributes) {
 
 TEST(DtdValidate, EntityAttributes) {
     const std::string subset =
+        "<!ELEMENT a EMPTY>"
         "<!NOTATION gif SYSTEM 'viewer'>"
         "<!ENTITY pic SYSTEM 'p.gif' NDATA gif>"
         "<!ENTITY odd SYSTEM 'p.png' NDATA png>"
@@ -194,17 +283,18 @@ TEST(DtdValidate, EntityAttributes) {
 
 TEST(DtdValidate, ErrorRecord) {
     // detail names the element being examined.
-    outcome o = validate(with_subset("<!ATTLIST root need CDATA #REQUIRED>", "<root/>"));
+    outcome o = validate(with_subset("<!ELEMENT root EMPTY><!ATTLIST root need CDATA #REQUIRED>", "<root/>"));
     EXPECT_EQ(o.detail, "root");
-    o = validate(with_subset("<!ELEMENT b (c)>", "<a><b/></a>"));
+    o = validate(with_subset("<!ELEMENT a ANY><!ELEMENT b (c)>", "<a><b/></a>"));
     EXPECT_EQ(o.detail, "b");
 
     // Each message is cut to its buffer: 160 bytes for a duplicate ID.
     const std::string id(300, 'i');
-    o = validate(with_subset("<!ATTLIST b id ID #IMPLIED>", "<a><b id='" + id + "'/><b id='" + id + "'/></a>"));
+    o = validate(with_subset(std::string("<!ATTLIST b id ID #IMPLIED>") + kLeaves,
+                             "<a><b id='" + id + "'/><b id='" + id + "'/></a>"));
     EXPECT_EQ(o.message, ("Duplicate ID value '" + id).substr(0, 159));
 
-    doc_ptr doc = parse("<a/>");
+    doc_ptr doc = parse("<!DOCTYPE a [<!ELEMENT a EMPTY>]><a/>");
     quorvel_dtd_error error{};
     EXPECT_EQ(quorvel_dtd_validate(doc.get(), nullptr, &error), -1);
     EXPECT_STREQ(error.message, "NULL document or DTD passed to quorvel_dtd_validate");
@@ -225,28 +315,36 @@ TEST(DtdValidate, ErrorRecord) {
 TEST(DtdValidate, SoundWhereTheObviousReadingFails) {
     // These two names give the same 32-bit hash for a one-child list: the
     // cached verdict of the first list must not answer for the second.
-    outcome o = validate(with_subset("<!ELEMENT x (nrwoqifd)>", "<a><x><nrwoqifd/></x><x><nvdnthbj/></x></a>"));
+    outcome o = validate(with_subset("<!ELEMENT x (nrwoqifd)><!ELEMENT nrwoqifd EMPTY><!ELEMENT nvdnthbj EMPTY>" +
+                                         std::string(kLeaves),
+                                     "<a><x><nrwoqifd/></x><x><nvdnthbj/></x></a>"));
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.message, "Element 'x' content model requires 'nrwoqifd'");
 
     // Every name of a long mixed list counts, not just the first 64.
     std::string names;
-    for (int i = 0; i < 80; i++) names += " | n" + std::to_string(i);
-    o = validate(with_subset("<!ELEMENT a (#PCDATA" + names + ")*>", "<a><n79/><n3/></a>"));
+    std::string leaves;
+    for (int i = 0; i < 80; i++) {
+        names += " | n" + std::to_string(i);
+        leaves += "<!ELEMENT n" + std::to_string(i) + " EMPTY>";
+    }
+    o = validate(with_subset("<!ELEMENT a (#PCDATA" + names + ")*>" + leaves, "<a><n79/><n3/></a>"));
     EXPECT_EQ(o.result, 1) << o.message;
 
     // Model names count in full: a name that only shares its first 63
     // bytes with the declared one is another name.
     std::string declared(80, 'q');
     std::string other = declared.substr(0, 70) + std::string(10, 'r');
-    o = validate(with_subset("<!ELEMENT a (" + declared + ")>", "<a><" + declared + "/></a>"));
+    const std::string both = "<!ELEMENT " + declared + " EMPTY><!ELEMENT " + other + " EMPTY>";
+    o = validate(with_subset("<!ELEMENT a (" + declared + ")>" + both, "<a><" + declared + "/></a>"));
     EXPECT_EQ(o.result, 1) << o.message;
-    o = validate(with_subset("<!ELEMENT a (" + declared + ")>", "<a><" + other + "/></a>"));
+    o = validate(with_subset("<!ELEMENT a (" + declared + ")>" + both, "<a><" + other + "/></a>"));
     EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.message, "Element 'a' content model requires '" + declared + "'");
 
     // A dotted element name is not a prefix of another element's key:
     // "a.b" requiring "c" asks nothing of element a.
-    o = validate(with_subset("<!ATTLIST a.b c CDATA #REQUIRED>", "<a/>"));
+    o = validate(with_subset("<!ELEMENT a EMPTY><!ATTLIST a.b c CDATA #REQUIRED>", "<a/>"));
     EXPECT_EQ(o.result, 1) << o.message;
 
     // Model nesting past the cap is refused, not recursed into.
@@ -258,7 +356,7 @@ TEST(DtdValidate, SoundWhereTheObviousReadingFails) {
 }
 
 TEST(DtdValidate, RepeatedValidationKeepsNothingInTheDtd) {
-    const char* dtd_text = "<!ELEMENT a (b*)><!ATTLIST b id ID #REQUIRED r IDREF #IMPLIED>";
+    const char* dtd_text = "<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ATTLIST b id ID #REQUIRED r IDREF #IMPLIED>";
     quorvel_dtd* dtd = quorvel_dtd_parse(dtd_text, std::strlen(dtd_text));
     ASSERT_NE(dtd, nullptr);
     std::string body = "<a>";
@@ -282,7 +380,7 @@ TEST(DtdValidate, DeepDocumentNeedsNoRecursion) {
     for (int i = 0; i < depth; i++) body += "</a>";
     int saved = quorvel_get_max_depth();
     quorvel_set_max_depth(depth + 10);
-    doc_ptr doc = parse(with_subset("<!ELEMENT a (a|b)><!ATTLIST b d CDATA 'v'><!ATTLIST b r IDREF #IMPLIED>", body),
+    doc_ptr doc = parse(with_subset("<!ELEMENT a (a|b)><!ELEMENT b EMPTY><!ATTLIST b d CDATA 'v'><!ATTLIST b r IDREF #IMPLIED>", body),
                         QUORVEL_PARSE_DTD_DEFAULTS);
     quorvel_set_max_depth(saved);
     ASSERT_NE(doc, nullptr);
@@ -299,7 +397,7 @@ TEST(DtdValidate, EveryFailingAllocationEndsCleanly) {
     std::string body = "<a>";
     for (int i = 0; i < 3000; i++) body += "<b id='identifier-" + std::to_string(i) + "' r='identifier-0'/>";
     body += "</a>";
-    doc_ptr doc = parse(with_subset("<!ELEMENT a (b*)><!ATTLIST b id ID #REQUIRED r IDREF #IMPLIED>", body));
+    doc_ptr doc = parse(with_subset("<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ATTLIST b id ID #REQUIRED r IDREF #IMPLIED>", body));
     ASSERT_NE(doc, nullptr);
     quorvel_dtd* dtd = quorvel_document_get_dtd(doc.get());
     quorvel_set_memory_management_functions(hooks::failing_alloc, hooks::counted_free);
