@@ -251,8 +251,16 @@ char* instruction_text_made(quorvel_xslt_transform* t, const quorvel_xslt_instr*
         quorvel_xpath_result_free(r);
         return s;
     }
-    // Content's items are joined without a separator unless one is given.
-    if (!instr->separator) return xslt_capture_text(t, instr->children, node);
+    // Content's items are joined without a separator unless one is given;
+    // a comment, processing instruction or namespace node of version 2 on
+    // always joins them by a space (runs of text stay one item).
+    if (!instr->separator) {
+        const bool spaced = (instr->kind == XSLT_OP_COMMENT || instr->kind == XSLT_OP_PI ||
+                             instr->kind == XSLT_OP_NAMESPACE) &&
+                            t->stylesheet && t->stylesheet->version >= 2;
+        return spaced ? xslt_capture_text_joined(t, instr->children, node, " ")
+                      : xslt_capture_text(t, instr->children, node);
+    }
     char* sep = eval_avt(t, instr->separator, node);
     char* s = sep ? xslt_capture_text_joined(t, instr->children, node, sep) : nullptr;
     std::free(sep);

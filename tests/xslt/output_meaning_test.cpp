@@ -200,4 +200,53 @@ TEST(OutputMeaning, TemplateTextAroundACommentIsOneText) {
     check_texts(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(OutputMeaning, SimpleContentOfCommentsAndProcessingInstructionsIsSpaced) {
+    const text_row rows[] = {
+        {"comment from content", "2.0",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'><o><xsl:comment><xsl:sequence select=\"'a', 'b'\"/>"
+         "</xsl:comment></o></xsl:template>",
+         "<o><!--a b--></o>"},
+        {"comment: runs of text stay one item", "3.0",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'><o><xsl:comment><xsl:sequence select='1, 2'/>c"
+         "<xsl:value-of select=\"'d'\"/></xsl:comment></o></xsl:template>",
+         "<o><!--1 2 cd--></o>"},
+        {"processing instruction from content", "3.0",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'><o><xsl:processing-instruction name='p'>"
+         "<xsl:sequence select='1 to 3'/></xsl:processing-instruction></o></xsl:template>",
+         "<o><?p 1 2 3?></o>"},
+        {"namespace from content", "3.0",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'><o><xsl:namespace name='q'>"
+         "<xsl:sequence select=\"'urn:a', 'b'\"/></xsl:namespace></o></xsl:template>",
+         "<o xmlns:q=\"urn:a b\"/>"},
+        {"comment from select", "2.0",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'><o><xsl:comment select=\"'a', 'b'\"/></o></xsl:template>",
+         "<o><!--a b--></o>"},
+        {"attribute content keeps no separator", "2.0",
+         "<xsl:output omit-xml-declaration='yes'/><xsl:template match='/'><o><xsl:attribute name='a'><xsl:sequence select=\"'a', 'b'\"/>"
+         "</xsl:attribute></o></xsl:template>",
+         "<o a=\"ab\"/>"},
+    };
+    check_texts(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(OutputMeaning, MessageWithSelectAndContentSaysBoth) {
+    const struct {
+        const char* version;
+        const char* body;
+        const char* expected;
+    } rows[] = {
+        {"2.0", "<xsl:message terminate='yes' select=\"'sel'\">content</xsl:message>", "selcontent"},
+        {"3.0", "<xsl:message terminate='yes' select=\"'a', 'b'\">c<xsl:value-of select='1 + 1'/></xsl:message>", "a bc2"},
+        {"3.0", "<xsl:message terminate='yes' select='()'>only content</xsl:message>", "only content"},
+        {"3.0", "<xsl:message terminate='yes' select=\"'only select'\"/>", "only select"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.body);
+        std::string got = xslt_run_test::run(sheet(std::string("<xsl:template match='/'><o>") + r.body + "</o></xsl:template>",
+                                                   r.version),
+                                             "<doc/>");
+        EXPECT_EQ(got, std::string("ERROR: xsl:message terminated the transform: ") + r.expected + " (line 1)");
+    }
+}
+
 }  // namespace
