@@ -482,6 +482,19 @@ void xslt_write_message(const char* text) {
 int32_t op_message(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, quorvel_node* node) {
     // The whole content runs (xsl:value-of, xsl:sequence, ...), or the select.
     char* s = xslt_instruction_text(t, instr, node);
+    if (s && instr->select && instr->children) {
+        // Both given: the select's value, then what the content makes.
+        char* more = xslt_own_text(xslt_capture_text(t, instr->children, node));
+        size_t a = std::strlen(s), b = more ? std::strlen(more) : 0;
+        auto* both = more ? static_cast<char*>(xslt_alloc(a + b + 1)) : nullptr;
+        if (both) {
+            std::memcpy(both, s, a);
+            std::memcpy(both + a, more, b + 1);
+        }
+        xslt_free(s);
+        xslt_free(more);
+        s = both;
+    }
     // A message is written whole or the run fails.
     if (!s) {
         if (!t->failed) xslt_fail(t, "out of memory making a message");

@@ -276,22 +276,8 @@ struct group_sort_value {
     char* text;
     double number;
     int32_t is_number;
-    int32_t typed_number;  // one typed number, compared as a number without data-type (number holds it)
+    char typed;  // one typed number or point in time, compared by value without data-type (number holds it)
 };
-
-int sign_of(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
-int compare_sort_texts(const char* a, const char* b, int32_t case_order) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    while (*p && *q && std::tolower(*p) == std::tolower(*q)) {
-        p++;
-        q++;
-    }
-    int bytes = sign_of(std::strcmp(a, b));
-    if (*p || *q) return bytes;
-    return case_order ? bytes : -bytes;
-}
 
 // Two typed numbers: NaN first (equal among themselves), then by value.
 int compare_typed_sort_numbers(const group_sort_value& a, const group_sort_value& b) {
@@ -360,7 +346,7 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
                     // In the run's own memory, as the keys of other sorts.
                     v.text = text ? xslt_strdup(text) : k->select ? nullptr : xslt_own_text(value_of_string(t, r));
                     if (text) quorvel_free_string(text);
-                    if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
+                    if (typed && k->no_data_type) v.typed = xslt_typed_number(r, &v.number);
                     quorvel_xpath_result_free(r);
                 }
                 if (!v.text) {
@@ -397,9 +383,9 @@ bool sort_groups(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, gro
                 const group_sort_value& y = keys[b * spec_count + s];
                 const xslt_sort_settings& how = settings[s];
                 int c = how.numeric                          ? compare_sort_numbers(x, y)
-                        : x.typed_number && y.typed_number ? compare_typed_sort_numbers(x, y)
-                                                             : compare_sort_texts(x.text ? x.text : "",
-                                                                                  y.text ? y.text : "", how.case_order);
+                        : x.typed && x.typed == y.typed ? compare_typed_sort_numbers(x, y)
+                                                          : xslt_compare_sort_texts(x.text ? x.text : "",
+                                                                                    y.text ? y.text : "", how.case_order);
                 if (how.descending) c = -c;
                 if (c) return c < 0;
             }

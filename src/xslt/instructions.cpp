@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -1558,6 +1559,25 @@ quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_el
         } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
             const char* text = quorvel_text_node_get_content(n);
             if (!text) text = "";
+            // Comments and processing instructions are not part of the
+            // stylesheet: the texts around them are one text node, white
+            // space only when all of it is.
+            fn_text joined;
+            for (quorvel_node* next = quorvel_node_next_sibling(n);
+                 next && (next->kind == QUORVEL_NODE_COMMENT || next->kind == QUORVEL_NODE_PI ||
+                          next->kind == QUORVEL_NODE_TEXT || next->kind == QUORVEL_NODE_CDATA);
+                 next = quorvel_node_next_sibling(next)) {
+                if (next->kind == QUORVEL_NODE_COMMENT || next->kind == QUORVEL_NODE_PI) continue;
+                if (!joined.length && !joined.failed) joined.append(text);
+                const char* more = quorvel_text_node_get_content(next);
+                joined.append(more ? more : "");
+                n = next;
+            }
+            if (joined.failed) {
+                xslt_compile_fail(compiler, element, "out of memory reading template text");
+                break;
+            }
+            if (joined.length) text = joined.data;
             bool blank = true;
             for (const char* p = text; *p && blank; ++p) blank = is_blank(*p);
             if (blank && (!preserve || declaration_follows(n))) continue;

@@ -97,19 +97,6 @@ const char* stylesheet_prefix_uri(const quorvel_xslt_instr* instr, const char* p
     return nullptr;
 }
 
-// Whether e's own name or one of its attributes uses prefix.
-bool prefix_used_on(quorvel_element* e, const char* prefix) {
-    const char* own = quorvel_element_prefix(e);
-    if (own && !std::strcmp(own, prefix)) return true;
-    size_t n = std::strlen(prefix);
-    size_t count = quorvel_element_attribute_count(e);
-    for (size_t i = 0; i < count; i++) {
-        const char* name = quorvel_element_attribute_name_at(e, i);
-        if (name && !std::strncmp(name, prefix, n) && name[n] == ':') return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 // Binds prefix ("" the default namespace) to uri on e, keeping one
@@ -163,7 +150,7 @@ void invent_prefix(quorvel_element* e, const char* uri, char* out, size_t size) 
 }  // namespace
 
 // Sets attribute qname (in uri, NULL or "" for none) on e, declaring its
-// prefix. A prefix that e already needs for another namespace is replaced
+// prefix. A prefix that e has in scope for another namespace is replaced
 // by an invented one.
 bool xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* uri, const char* value) {
     const char* colon = std::strchr(qname, ':');
@@ -186,9 +173,11 @@ bool xslt_set_attribute_ns(quorvel_element* e, const char* qname, const char* ur
         std::memcpy(prefix, qname, static_cast<size_t>(colon - qname));
         prefix[colon - qname] = '\0';
         local = colon + 1;
+        // A prefix in scope for another namespace is one of e's namespace
+        // nodes even when no name uses it (a QName in content may): it
+        // keeps its binding and the attribute takes another prefix.
         const char* bound = quorvel_element_lookup_namespace(e, prefix);
-        if (bound && std::strcmp(bound, uri) != 0 && prefix_used_on(e, prefix))
-            invent_prefix(e, uri, prefix, sizeof prefix);
+        if (bound && std::strcmp(bound, uri) != 0) invent_prefix(e, uri, prefix, sizeof prefix);
     } else {
         if (colon) local = colon + 1;
         invent_prefix(e, uri, prefix, sizeof prefix);
@@ -262,8 +251,16 @@ char* instruction_text_made(quorvel_xslt_transform* t, const quorvel_xslt_instr*
         quorvel_xpath_result_free(r);
         return s;
     }
-    // Content's items are joined without a separator unless one is given.
-    if (!instr->separator) return xslt_capture_text(t, instr->children, node);
+    // Content's items are joined without a separator unless one is given;
+    // a comment, processing instruction or namespace node of version 2 on
+    // always joins them by a space (runs of text stay one item).
+    if (!instr->separator) {
+        const bool spaced = (instr->kind == XSLT_OP_COMMENT || instr->kind == XSLT_OP_PI ||
+                             instr->kind == XSLT_OP_NAMESPACE) &&
+                            t->stylesheet && t->stylesheet->version >= 2;
+        return spaced ? xslt_capture_text_joined(t, instr->children, node, " ")
+                      : xslt_capture_text(t, instr->children, node);
+    }
     char* sep = eval_avt(t, instr->separator, node);
     char* s = sep ? xslt_capture_text_joined(t, instr->children, node, sep) : nullptr;
     std::free(sep);

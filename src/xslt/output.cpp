@@ -840,6 +840,47 @@ bool uri_attribute_at(const char* text, size_t tag, size_t at) {
     return named("name") && lower(text[tag]) == 'a' && is_blank(text[tag + 1]);
 }
 
+// Whether the attribute whose value opens with the quote at text[at] is a
+// namespace declaration (xmlns or xmlns:prefix); the tag's name starts at
+// text[tag].
+bool namespace_declaration_at(const char* text, size_t tag, size_t at) {
+    auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t j = at;
+    while (j > tag && is_blank(text[j - 1])) j--;
+    if (j == tag || text[j - 1] != '=') return false;
+    j--;
+    while (j > tag && is_blank(text[j - 1])) j--;
+    size_t end = j;
+    while (j > tag && !is_blank(text[j - 1])) j--;
+    if (end - j < 5 || std::memcmp(text + j, "xmlns", 5) != 0) return false;
+    return end - j == 5 || text[j + 5] == ':';
+}
+
+// Where the markup opening with '<' at text[i] ends when it is a comment, a
+// processing instruction, a CDATA section or a DOCTYPE; 0 for a tag.
+size_t markup_end(const char* text, size_t n, size_t i, int32_t html) {
+    if (i + 1 >= n || (text[i + 1] != '!' && text[i + 1] != '?')) return 0;
+    auto past = [&](const char* close) {
+        const char* hit = std::strstr(text + i + 2, close);
+        return hit ? static_cast<size_t>(hit - text) + std::strlen(close) : n;
+    };
+    if (text[i + 1] == '?') return past(html ? ">" : "?>");
+    if (!std::strncmp(text + i, "<!--", 4)) return past("-->");
+    if (!std::strncmp(text + i, "<![CDATA[", 9)) return past("]]>");
+    // A DOCTYPE: its quoted identifiers may hold '>'.
+    char quote = 0;
+    for (size_t k = i + 2; k < n; k++) {
+        if (quote) {
+            if (text[k] == quote) quote = 0;
+        } else if (text[k] == '"' || text[k] == '\'') {
+            quote = text[k];
+        } else if (text[k] == '>') {
+            return k + 1;
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, const char* text, int32_t html) {
@@ -867,7 +908,10 @@ char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, cons
             } else {
                 if (c == '"' || c == '\'') {
                     quote = c;
-                    keep_value = keep_uris && uri_attribute_at(text, tag, i);
+                    // A namespace declaration's URI is not an attribute
+                    // value: mapping it would move elements to another
+                    // namespace or write markup no parser reads.
+                    keep_value = namespace_declaration_at(text, tag, i) || (keep_uris && uri_attribute_at(text, tag, i));
                 } else if (c == '>') {
                     in_tag = false;
                 }
@@ -875,6 +919,12 @@ char* xslt_apply_output_charmaps(const quorvel_xslt_stylesheet* stylesheet, cons
                 continue;
             }
         } else if (c == '<') {
+            // Comments, processing instructions, CDATA sections and the
+            // DOCTYPE hold no text or attribute value: passed over whole.
+            if (size_t end = markup_end(text, n, i, html)) {
+                i = end;
+                continue;
+            }
             in_tag = true;
             tag = ++i;
             continue;

@@ -17,26 +17,64 @@ struct sort_key_value {
     char* text;       // owned; NULL counts as ""
     double number;    // numeric keys, and typed numbers
     int32_t is_number;
-    int32_t typed_number;  // the key value is one typed number (number stands for it)
+    char typed;       // one typed number or point in time (number stands for it): see xslt_typed_number
 };
 
 }  // namespace
 
-bool xslt_typed_number(const quorvel_xpath_result* r, double* out) {
+char xslt_typed_number(const quorvel_xpath_result* r, double* out) {
     if (r->kind == XPATH_NUMBER) {
         *out = r->value.number;
-        return true;
+        return 'n';
     }
-    if (r->kind != XPATH_NODESET || !r->value.nodeset || r->value.nodeset->count != 1) return false;
+    if (r->kind == XPATH_STRING && r->type_name) {
+        // One typed value held as its text.
+        const char* type = r->type_name;
+        const char tag = !std::strcmp(type, "xs:dateTime") ? 'T' : !std::strcmp(type, "xs:date") ? kXpathTagEmpty
+                         : !std::strcmp(type, "xs:time") ? 't' : 0;
+        int64_t whole = 0;
+        double fraction = 0;
+        if (!tag || !xpath_typed_instant(tag, r->value.string ? r->value.string : "", &whole, &fraction)) return 0;
+        *out = static_cast<double>(whole) + fraction;
+        return tag;
+    }
+    if (r->kind != XPATH_NODESET || !r->value.nodeset || r->value.nodeset->count != 1) return 0;
     const quorvel_node* n = r->value.nodeset->items[0];
-    if (reinterpret_cast<uintptr_t>(n) <= kXpathLowestItem || n->kind != kXpathCarrierNode) return false;
+    if (reinterpret_cast<uintptr_t>(n) <= kXpathLowestItem || n->kind != kXpathCarrierNode) return 0;
     const auto* c = reinterpret_cast<const quorvel_xpath_carrier*>(n);
-    if (!c->text || c->length < 2 || c->text[0] != kXpathTagMark) return false;
+    if (!c->text || c->length < 2 || c->text[0] != kXpathTagMark) return 0;
     const char tag = c->text[1];
-    if (tag != kXpathTagInteger && tag != kXpathTagDecimal && tag != kXpathTagFloat && tag != kXpathTagDouble)
-        return false;
-    *out = xpath_string_to_number(c->text + 2);
-    return true;
+    if (tag == kXpathTagInteger || tag == kXpathTagDecimal || tag == kXpathTagFloat || tag == kXpathTagDouble) {
+        *out = xpath_string_to_number(c->text + 2);
+        return 'n';
+    }
+    // Dates, dateTimes and times in different zones compare by the instant
+    // they name, not by their text.
+    if (tag == 'T' || tag == kXpathTagEmpty || tag == 't') {
+        int64_t whole = 0;
+        double fraction = 0;
+        if (!xpath_typed_instant(tag, c->text + 2, &whole, &fraction)) return 0;
+        *out = static_cast<double>(whole) + fraction;
+        return tag;
+    }
+    return 0;
+}
+
+int xslt_compare_sort_texts(const char* a, const char* b, int32_t case_order) {
+    auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    int bytes = sign(std::strcmp(a, b));
+    if (case_order < 0) return bytes;
+    // A total order: the texts without case first, and only texts equal
+    // but for case in the order case-order asks.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    while (*p && *q && std::tolower(*p) == std::tolower(*q)) {
+        p++;
+        q++;
+    }
+    if (*p || *q) return sign(std::tolower(*p) - std::tolower(*q));
+    // Upper case has the lower code: first for upper-first.
+    return case_order ? bytes : -bytes;
 }
 
 namespace {
@@ -59,21 +97,6 @@ int compare_typed_numbers(const sort_key_value& a, const sort_key_value& b) {
     const bool a_nan = a.number != a.number, b_nan = b.number != b.number;
     if (a_nan || b_nan) return static_cast<int>(b_nan) - static_cast<int>(a_nan);
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-}
-
-int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
-int compare_texts(const char* a, const char* b, int32_t case_order) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    while (*p && *q && std::tolower(*p) == std::tolower(*q)) {
-        p++;
-        q++;
-    }
-    int bytes = sign(std::strcmp(a, b));
-    if (*p || *q) return bytes;
-    // Equal but for ASCII case: upper case first, unless lower-first was asked.
-    return case_order ? bytes : -bytes;
 }
 
 // Whether text is a language tag xml:lang allows (letters, then groups of
@@ -243,7 +266,7 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
                     v.text = text ? xslt_strdup(text) : xslt_own_text(joined);
                     if (!v.text) lost = true;
                     if (text) quorvel_free_string(text);
-                    if (typed && k->no_data_type && xslt_typed_number(r, &v.number)) v.typed_number = 1;
+                    if (typed && k->no_data_type) v.typed = xslt_typed_number(r, &v.number);
                     quorvel_xpath_result_free(r);
                 }
             } else {
@@ -264,9 +287,9 @@ bool xslt_sort_items(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr,
             const sort_key_value& y = keys[b * spec_count + s];
             const xslt_sort_settings& how = settings[s];
             int c = how.numeric ? compare_numbers(x, y)
-                    : x.typed_number && y.typed_number ? compare_typed_numbers(x, y)
-                                                       : compare_texts(x.text ? x.text : "", y.text ? y.text : "",
-                                                                       how.case_order);
+                    : x.typed && x.typed == y.typed ? compare_typed_numbers(x, y)
+                                                    : xslt_compare_sort_texts(x.text ? x.text : "", y.text ? y.text : "",
+                                                                              how.case_order);
             if (how.descending) c = -c;
             if (c) return c < 0;
         }

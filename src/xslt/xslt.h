@@ -1127,10 +1127,14 @@ struct xslt_sort_settings {
 };
 bool xslt_sort_settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_key* key, quorvel_node* context,
                            xslt_sort_settings* out);
-// Whether a sort key's value is one typed number (from version 2 on such
-// keys compare as numbers when xsl:sort gives no data-type); its value in
-// *out.
-bool xslt_typed_number(const quorvel_xpath_result* value, double* out);
+// Whether a sort key's value is one typed number or one date, dateTime or
+// time (from version 2 on such keys compare by value when xsl:sort gives no
+// data-type): 'n' for a number, the type's tag for a point in time (its
+// instant in seconds in *out), 0 for any other value.
+char xslt_typed_number(const quorvel_xpath_result* value, double* out);
+// Two sort key texts: by code point, or with case-order given (0 or 1) by
+// the text without case first, then lower or upper case first.
+int xslt_compare_sort_texts(const char* a, const char* b, int32_t case_order);
 // Whether value is one an xsl:sort attribute (order, case-order, data-type,
 // lang) may take.
 bool xslt_sort_value_allowed(const char* attribute, const char* value);

@@ -193,7 +193,7 @@ TEST(XsltAllocationFailure, SortsCommentsAndAttributesKeepTheirOrderAndContent) 
     for (const char* version : {"1.0", "3.0"}) {
         SCOPED_TRACE(version);
         std::set<std::string> seen;
-        fail_each_allocation(sorting_and_content(version), "<s>1,7,10,2,11,3,8,5,</s>", kSortSource, true, &seen);
+        fail_each_allocation(sorting_and_content(version), "<s>1,10,2,7,11,3,8,5,</s>", kSortSource, true, &seen);
         std::string all;
         for (const std::string& m : seen) all += m + "\n";
         for (const char* m : {"out of memory making a comment", "out of memory making a processing instruction"})

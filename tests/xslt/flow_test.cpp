@@ -75,14 +75,14 @@ TEST(XsltFlow, SequenceAndPerformSort) {
          "<xsl:template match='/'><o><xsl:for-each select='r/a'><xsl:copy-of select='.'/>"
          "<xsl:on-non-empty select=\"'x'\"/></xsl:for-each></o></xsl:template>",
          "<r><a/><a/></r>", "<o><a/>x<a/>x</o>"},
-        {"simple content joins its items with the separator, none by default", "3.0",
+        {"simple content joins its items with the separator, none by default, a space in a comment", "3.0",
          "<xsl:template match='/'><o><xsl:attribute name='a'>[<xsl:sequence select='1 to 3'/>]</xsl:attribute>"
          "<xsl:attribute name='b' separator='-'>[<xsl:sequence select='1 to 3'/>]</xsl:attribute>"
          "<xsl:attribute name='c' separator=', '><xsl:sequence select='1, 2'/><e>t</e>x<xsl:text>y</xsl:text>"
          "</xsl:attribute><xsl:attribute name='d' select='1 to 3'/><xsl:comment><xsl:sequence select='1, 2'/>"
          "</xsl:comment><xsl:value-of separator='+'><xsl:sequence select='1, 2'/></xsl:value-of></o>"
          "</xsl:template>",
-         "<r/>", "<o a=\"[123]\" b=\"[-1-2-3-]\" c=\"1, 2, t, xy\" d=\"1 2 3\"><!--12-->1+2</o>"},
+         "<r/>", "<o a=\"[123]\" b=\"[-1-2-3-]\" c=\"1, 2, t, xy\" d=\"1 2 3\"><!--1 2-->1+2</o>"},
         {"elements and comments are copied, an attribute goes onto the element", "2.0",
          "<xsl:template match='/'><o><xsl:sequence select='r/a/@k'/><xsl:sequence select='r/a'/>"
          "<xsl:sequence select='r/comment()'/></o></xsl:template>",

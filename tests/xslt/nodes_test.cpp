@@ -191,10 +191,10 @@ TEST(XsltNodesConstructors, ElementAndAttribute) {
          "<xsl:template match='/'><p:o xmlns:p='urn:p'><xsl:attribute name='p:a' namespace='urn:q'>v"
          "</xsl:attribute></p:o></xsl:template>",
          "<r/>", "<p:o xmlns:p=\"urn:p\" xmlns:ns_1=\"urn:q\" ns_1:a=\"v\"/>"},
-        {"one declaration per prefix: the later binding", "2.0",
+        {"a namespace node keeps its prefix: the attribute takes another", "2.0",
          "<xsl:template match='/'><o><xsl:namespace name='p'>urn:1</xsl:namespace>"
          "<xsl:attribute name='p:a' namespace='urn:2'>2</xsl:attribute></o></xsl:template>",
-         "<r/>", "<o xmlns:p=\"urn:2\" p:a=\"2\"/>"},
+         "<r/>", "<o xmlns:p=\"urn:1\" xmlns:ns_1=\"urn:2\" ns_1:a=\"2\"/>"},
         {"elements made in attribute content never reach the result", "1.0",
          "<xsl:template match='/'><o><xsl:attribute name='a'>x<b>inner</b>y</xsl:attribute></o></xsl:template>",
          "<r/>", "<o a=\"xy\"/>"},
