@@ -1085,14 +1085,14 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
         if (kind_at(p) == TOK_RPAREN) {
             p->pos++;
             if (!(b.length && b.data[b.length - 1] == ')')) b.append("()", 2);
-            return true;
+        } else {
+            const quorvel_xpath_token* arg = peek(p);
+            if (!arg || !(is_name(arg->kind) || arg->kind == TOK_STAR) || kind_at(p, 1) != TOK_RPAREN) return false;
+            b.append('(');
+            b.append(arg);
+            b.append(')');
+            p->pos += 2;
         }
-        const quorvel_xpath_token* arg = peek(p);
-        if (!arg || !(is_name(arg->kind) || arg->kind == TOK_STAR) || kind_at(p, 1) != TOK_RPAREN) return false;
-        b.append('(');
-        b.append(arg);
-        b.append(')');
-        p->pos += 2;
     }
     // An occurrence indicator.
     int32_t k = kind_at(p);
