@@ -1085,23 +1085,31 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
         if (kind_at(p) == TOK_RPAREN) {
             p->pos++;
             if (!(b.length && b.data[b.length - 1] == ')')) b.append("()", 2);
-            return true;
+        } else {
+            const quorvel_xpath_token* arg = peek(p);
+            if (!arg || !(is_name(arg->kind) || arg->kind == TOK_STAR) || kind_at(p, 1) != TOK_RPAREN) return false;
+            b.append('(');
+            b.append(arg);
+            b.append(')');
+            p->pos += 2;
         }
-        const quorvel_xpath_token* arg = peek(p);
-        if (!arg || !(is_name(arg->kind) || arg->kind == TOK_STAR) || kind_at(p, 1) != TOK_RPAREN) return false;
-        b.append('(');
-        b.append(arg);
-        b.append(')');
-        p->pos += 2;
+    }
+    // An occurrence indicator.
+    int32_t k = kind_at(p);
+    if (k == TOK_QUESTION || k == TOK_STAR || k == TOK_PLUS) {
+        b.append(k == TOK_QUESTION ? '?' : k == TOK_STAR ? '*' : '+');
+        p->pos++;
     }
     return true;
 }
+
+node* continue_sequence(parser_t* p, node* first);
 
 [[gnu::noinline]] node* parse_typeswitch_expr(parser_t* p) {
     p->pos += 2;  // typeswitch (
     node* x = new_op(OP_TYPESWITCH);
     if (!x) return nullptr;
-    if (!add(x, parse_expr(p))) return nullptr;
+    if (!add(x, continue_sequence(p, parse_expr(p)))) return nullptr;
     if (!consume_token(p, TOK_RPAREN, "Expected ')' after typeswitch operand")) {
         ast_node_free(x);
         return nullptr;
@@ -1142,12 +1150,26 @@ bool typeswitch_type(parser_t* p, text_buffer& b) {
         }
         if (word_at(p, 0, "default")) {
             p->pos++;
+            // The default's variable, if any, follows the last case's text.
+            clauses.append('\x01');
+            if (kind_at(p) == TOK_DOLLAR) {
+                const quorvel_xpath_token* name = peek(p, 1);
+                if (!name || !is_variable_name(name->kind)) {
+                    fail(p, "Expected a variable name after typeswitch default");
+                    ast_node_free(x);
+                    return nullptr;
+                }
+                p->pos += 2;
+                clauses.append(name);
+                clauses.append('\x02');
+            } else {
+                clauses.append('\x01');
+            }
             if (!expect_word(p, "return", "Expected 'return' after typeswitch default")) {
                 ast_node_free(x);
                 return nullptr;
             }
             if (!add(x, parse_expr(p))) return nullptr;
-            clauses.append("\x01\x01", 2);
             break;
         }
         if (cases) break;

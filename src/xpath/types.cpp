@@ -1747,6 +1747,9 @@ result* eval_typeswitch(quorvel_xpath_context* c, const ast* e) {
         clause += length;
         if (*clause) clause++;
     }
+    // "default $v return": the variable's name and 0x02 follow the cases.
+    if (const char* split = std::strchr(clause, '\x02'))
+        return xpath_eval_bound(c, clause, static_cast<size_t>(split - clause), v, e->children[e->count - 1]);
     xpath_result_free(v);
     return evaluate_expr(c, e->children[e->count - 1]);
 }
@@ -1768,13 +1771,11 @@ int xpath_castable_value(quorvel_xpath_context* context, const quorvel_xpath_res
     return r != nullptr;
 }
 
-// A case type written without an occurrence indicator (typeswitch cases
-// cannot carry one) takes one or more items, each of the type.
+// A sequence type as a typeswitch case reads it: without an occurrence
+// indicator, exactly one item.
 int xpath_result_matches_type(const quorvel_xpath_result* value, const char* type) {
     if (!value || !type) return 0;
-    seq_type st(type);
-    if (!st.occurrence && !equal(st.text, "empty-sequence()")) st.occurrence = '+';
-    return instance_of(value, st);
+    return instance_of(value, seq_type(type));
 }
 
 int xq_numeric_lexical(const char* text) {

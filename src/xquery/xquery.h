@@ -116,12 +116,17 @@ void scan_string(xq_cursor* cursor);
 char* parse_dollar_name(xq_cursor* cursor);
 // Moves to the end of one clause expression: before the next clause keyword
 // at bracket depth 0, before a bracket it did not open, or (stop_at_comma)
-// before a top-level comma. nested_flwor lets an expression that starts with
-// "for" or "let" keep its own clause keywords up to its "return".
-// stop_at_empty also ends it before the word "empty" (sort key modifiers);
-// stop_at_branch before "then", "else", "satisfies", "case" and "default"
-// that belong to an enclosing expression (the end of a nested return).
-// A direct element constructor is stepped over whole.
+// before a top-level comma. The constructs nested in it whose parts words
+// join (FLWOR, if, switch, typeswitch, some and every) keep their own words
+// and commas to the end of their last part, at any depth; where an
+// enclosing one's word ends it, all nested in it end there too. The end of
+// each is kept with the bracket memo, so a text scanned from many places is
+// read once. stop_at_empty also ends it before the word "empty" (sort key
+// modifiers); stop_at_branch before "then", "else", "satisfies", "case"
+// and "default" that belong to an enclosing expression (the end of a
+// nested return). A direct element constructor is stepped over whole.
+// nested_flwor is kept for the callers; every FLWOR that begins where an
+// operand may is a nested one.
 void scan_expr_segment(xq_cursor* cursor, bool stop_at_comma, bool nested_flwor, bool stop_at_empty = false,
                        bool stop_at_branch = false);
 

@@ -69,7 +69,8 @@ const eval_case kCases[] = {
     {"let $a := 1, $a := $a + 5 return $a", "'6'"},
     {"let $x := 1 return (let $x := 2 return $x, $x)", "[N2 N1]"},
     {"let $s := ('') return if ($s) then 'true' else 'false'", "'false'"},
-    {"typeswitch ((1, //c)) case $v as item() return $v default return ()", "[N1 c]"},
+    {"typeswitch ((1, //c)) case $v as item()+ return $v default return ()", "[N1 c]"},
+    {"typeswitch ((1, //c)) case $v as item() return $v default return ()", "[]"},
     // Simple map: the context item is each item, atomic ones included.
     {"(1, 2) ! (. * 2)", "[N2 N4]"},
     {"('a', 'b') ! (. = 'b')", "[Bfalse Btrue]"},
@@ -185,9 +186,11 @@ const eval_case kCases[] = {
     {"'2024-01-15' cast as xs:date", "'2024-01-15'"},
     {"('2024-01-15' cast as xs:date, 1)", "[E2024-01-15 N1]"},
     // typeswitch: the matching case binds the operand.
-    {"typeswitch ((1, 2)) case $v as xs:integer return $v default return ()", "[N1 N2]"},
+    {"typeswitch ((1, 2)) case $v as xs:integer+ return $v default return ()", "[N1 N2]"},
+    {"typeswitch ((1, 2)) case $v as xs:integer return $v default $d return count($d)", "'2'"},
+    {"typeswitch ((1, 2)) case $v as xs:integer? return 0 case xs:integer* return 1 default return 2", "'1'"},
     {"typeswitch ('a') case xs:integer return 'int' case xs:string return 'str' default return 'other'", "'str'"},
-    {"typeswitch (//a) case $e as element() return ($e, $e) default return 0", "[a a a a]"},
+    {"typeswitch (//a) case $e as element()+ return ($e, $e) default return 0", "[a a a a]"},
     {"typeswitch (1 = 1) case xs:integer return 1 default return 'default'", "'default'"},
     {"typeswitch (()) case xs:string return 1 case empty-sequence() return 'none' default return 2", "'none'"},
     {"typeswitch (1.5) case xs:integer return 'i' case xs:decimal return 'd' default return 'x'", "'d'"},
@@ -219,7 +222,7 @@ TEST(XpathSequences, SharedItemsAreFreedOnce) {
     EXPECT_EQ(eval(d.doc, "count((1 to 5)[. > 3])"), "'2'");
     EXPECT_EQ(eval(d.doc, "sum(('P1M', 'P2M'))"), "'P3M'");
     EXPECT_EQ(eval(d.doc, "for $a in //@id return ($a, $a) | //@k"), "[@id=1 @k=p @k=2 @k=p @id=2 @k=2 @k=p @id=9 @k=2]");
-    EXPECT_EQ(eval(d.doc, "typeswitch ((1, 2)) case $v as xs:integer return ($v, $v) default return ()"),
+    EXPECT_EQ(eval(d.doc, "typeswitch ((1, 2)) case $v as xs:integer+ return ($v, $v) default return ()"),
               "[N1 N2 N1 N2]");
     EXPECT_EQ(eval(d.doc, "let $i := //@id return ($i, $i) except //a/@id"), "[@id=9]");
     EXPECT_EQ(eval(d.doc, "some $x in //@id satisfies ($x, //@id, $x)[5]"), "true");

@@ -49,6 +49,49 @@ TEST(XqueryParseCost, NestedLetsAreReadInLinearWork) {
     refused_alike(nested_lets(2000, " return 1"), nested_lets(4000, " return 1"));
 }
 
+// Unbracketed chains, each binding holding the next construct whose words
+// join its parts ("let $v0 := let $v1 := ... return $v1 return $v0"): each
+// scan steps over a construct an earlier scan found the end of, so twice
+// the chain is about twice the reading, whether it is refused as nested too
+// deeply or parses.
+TEST(XqueryParseCost, UnbracketedChainsAreReadInLinearWork) {
+    const struct {
+        const char* head;  // %d: the level
+        const char* middle;
+        const char* tail;
+    } shapes[] = {
+        {"let $v%d := ", "1", " return $v%d"},
+        {"for $v%d in ", "1", " return $v%d"},
+        {"let $v%d := if (1) then ", "1", " else 2 return $v%d"},
+        {"let $v%d := typeswitch (1) case xs:integer return ", "1", " default return 2 order by 1 return $v%d"},
+        {"let $v%d := some $a in 1, $b in ", "1", " satisfies 1 where 1 return $v%d"},
+        {"let $v%d := switch (1) case 2 return 3 case 1 return ", "1", " default return 4 let $w := 1 return $v%d"},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.head);
+        auto text = [&](int n) {
+            std::string t;
+            auto level = [](const char* form, int i) {
+                std::string f = form;
+                size_t at = f.find("%d");
+                return at == std::string::npos ? f : f.replace(at, 2, std::to_string(i));
+            };
+            for (int i = 0; i < n; i++) t += level(shape.head, i);
+            t += shape.middle;
+            for (int i = n; i-- > 0;) t += level(shape.tail, i);
+            return t;
+        };
+        uint64_t read[2];
+        for (int k = 0; k < 2; k++) {
+            std::string t = text(10000 << k);
+            uint64_t before = xq_scan_counter() + xq_rewrite_counter();
+            quorvel_xquery_free(quorvel_xquery_parse(t.data(), t.size()));
+            read[k] = xq_scan_counter() + xq_rewrite_counter() - before;
+        }
+        EXPECT_LE(read[1], read[0] * 9 / 4) << read[0] << " then " << read[1];
+    }
+}
+
 // Brackets that never close ("for $x in 1 (for $x in 1 (...") are read
 // once too: a scan that finds one open at the end marks it so, and later
 // scans from inside it step over it. The query is refused alike at every

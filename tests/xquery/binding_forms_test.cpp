@@ -1,0 +1,129 @@
+// Bindings, conditions and keys that hold an expression with clauses of its
+// own (typeswitch, switch, if, FLWOR and quantified expressions with several
+// variables), nested in each other at any depth and unbracketed: each keeps
+// its own words and commas, and ends where the clause around it goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quorvel.h"
+#include "xquery_test_support.h"
+
+namespace {
+
+using xquery_test::check_rows;
+using xquery_test::row;
+using xquery_test::run;
+
+// Each form holds the next one (%) in its last part or in a branch a word
+// of its own ends; all are true for $n = 1 when the innermost is, false
+// otherwise.
+const char* const kForms[] = {
+    "typeswitch ($n) case xs:string return false() case $i as xs:integer return % default return false()",
+    "typeswitch ($n, $n) case xs:integer return false() default $all return %",
+    "switch ($n) case 0 return false() case 1 return % default return false()",
+    "if ($n = 1) then % else false()",
+    "for $w in (1, 2), $z in (0) where $w = $n return %",
+    "some $p in (1, 2), $q in ($p, 3) satisfies %",
+    "every $p in (1), $q in (1) satisfies %",
+    "let $u := $n, $t := $u order by $t return %",
+};
+
+std::string nest(const std::vector<size_t>& forms) {
+    std::string text = "$n = 1";
+    for (size_t i = forms.size(); i-- > 0;) {
+        std::string form = kForms[forms[i]];
+        text = form.replace(form.find('%'), 1, text);
+    }
+    return text;
+}
+
+// Where the nested forms stand (%), and what the query gives.
+const struct {
+    const char* query;
+    const char* expected;
+} kPlaces[] = {
+    {"for $n in 1 let $v := % return $v", "true"},
+    {"for $n in 1 let $v := %, $k := 2 return ($v, $k)", "true 2"},
+    {"for $n in 1 for $v in % return $v", "true"},
+    {"for $n in 1 for $v in %, $k in (2, 3) return $k", "2 3"},
+    {"for $n in (1, 2) where % return $n", "1"},
+    {"for $n in (1, 2) where % let $m := $n * 10 return $m", "10"},
+    {"for $n in (1, 2) order by % return $n", "2 1"},
+    {"for $n in (2, 1) order by % descending return $n", "1 2"},
+    {"for $n in (1, 2) order by % empty greatest, $n return $n", "2 1"},
+    {"for $n in (1, 2, 1) group by $k := % order by $k return count($n)", "1 2"},
+    {"(for $n in 1 let $v := % return $v)", "true"},
+    {"<r>{for $n in 1 let $v := % return $v}</r>", "<r>true</r>"},
+    {"count(for $n in 1 let $v := % order by $v return $v)", "1"},
+    {"for $a in 1 return for $n in 1 let $v := % return $v", "true"},
+};
+
+void check_depths(const std::vector<std::vector<size_t>>& nestings) {
+    for (const auto& forms : nestings) {
+        std::string expr = nest(forms);
+        for (const auto& place : kPlaces) {
+            std::string query = place.query;
+            query.replace(query.find('%'), 1, expr);
+            SCOPED_TRACE(query);
+            EXPECT_EQ(run(query), place.expected);
+        }
+    }
+}
+
+TEST(XqueryBindingForms, EachFormAlone) {
+    std::vector<std::vector<size_t>> nestings;
+    for (size_t a = 0; a < std::size(kForms); a++) nestings.push_back({a});
+    check_depths(nestings);
+}
+
+TEST(XqueryBindingForms, EveryPairNested) {
+    std::vector<std::vector<size_t>> nestings;
+    for (size_t a = 0; a < std::size(kForms); a++)
+        for (size_t b = 0; b < std::size(kForms); b++) nestings.push_back({a, b});
+    check_depths(nestings);
+}
+
+TEST(XqueryBindingForms, ThreeDeep) {
+    std::vector<std::vector<size_t>> nestings;
+    const size_t n = std::size(kForms);
+    for (size_t a = 0; a < n; a++) {
+        nestings.push_back({a, a, a});
+        nestings.push_back({a, (a + 1) % n, (a + 3) % n});
+        nestings.push_back({a, (a + 5) % n, (a + 2) % n});
+    }
+    check_depths(nestings);
+}
+
+TEST(XqueryBindingForms, WrittenAsPeopleWriteThem) {
+    const row rows[] = {
+        {"let $v := typeswitch(1) case xs:integer return \"i\" default return \"o\" return $v", "i"},
+        {"for $a in 1 let $v := switch ($a) case 1 return \"one\" default return \"d\" return $v", "one"},
+        {"let $v := if (true()) then for $x in 1 return $x else () return $v", "1"},
+        {"let $j := for $x in (1,2), $y in (2,3) return $x return count($j)", "4"},
+        {"for $j in for $x in (1,2), $y in (2,3) return $x return $j", "1 1 2 2"},
+        {"for $a in (1, 2, 3) where some $x in (1,2), $y in (2,3) satisfies $x = $y and $x = $a return $a", "2"},
+        {"for $a in (1, 2) where every $x in (1,2), $y in (2,3) satisfies $x < $y + $a return $a", "1 2"},
+        // The construct ends where the clause around it goes on.
+        {"let $v := if (1) then 2 else 3 let $w := 4 return $v + $w", "6"},
+        {"let $a := for $x in (1,2) return $x let $b := 3 return count($a) + $b", "5"},
+        {"for $a in (1, 2) let $b := some $x in (1, 2) satisfies $x = $a order by $a descending return $b",
+         "true true"},
+        {"let $v := switch (2) case 1 return 'a' case 2 return if (true()) then 'b' else 'c' default return 'd'"
+         " return $v",
+         "b"},
+        {"let $v := typeswitch (<e/>) case element() return for $i in 1 to 3 return $i * 2 default return ()"
+         " return sum($v)",
+         "12"},
+        {"let $v := if (false()) then 1 else if (true()) then let $q := 5 return $q else 3 return $v", "5"},
+        // Names of steps and variables that are also words of clauses.
+        {"let $end := 1, $at := 2 let $v := if ($end = 1) then $at else 0 return $v", "2"},
+        {"let $r := <r><return>x</return><if>y</if></r> let $v := if (true()) then $r/return else $r/if "
+         "return string($v)",
+         "x"},
+        {"let $v := for $x in (1, 2) return <a>{$x}</a> return count($v)", "2"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
+}  // namespace
