@@ -27,10 +27,13 @@ if [ "${1:-}" != "--fast" ]; then
   # Optimised a little (-O1, frame pointers kept by the sanitizer option)
   # and with line tables only: the sanitizers' reports keep their file and
   # line, the tests run about three times as fast as unoptimised, and the
-  # tree builds faster than with full debug information.
+  # tree builds faster than with full debug information. The unit test
+  # program links the normal build's test objects (the test files are not
+  # instrumented, and ask at run time whether they run sanitized) with the
+  # instrumented library: they are compiled once for both stages.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DQUORVEL_SANITIZE=address,undefined "${data_option[@]}" >/dev/null
+    -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_TEST_OBJECTS_FROM="$PWD/build" "${data_option[@]}" >/dev/null
   echo "AddressSanitizer stage: $(cat build-asan/optional-tests.txt)"
   timed "AddressSanitizer build" cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

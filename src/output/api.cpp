@@ -148,7 +148,10 @@ QUORVEL_API char* quorvel_document_serialize_html(quorvel_document* doc, const q
 }
 
 QUORVEL_API char* quorvel_serialize_document(quorvel_document* doc) {
-    if (!doc) return nullptr;
+    if (!doc) {
+        quorvel_set_last_error("NULL argument: doc");
+        return nullptr;
+    }
     // The writer names the document's own encoding, or UTF-8 where that
     // no longer describes the output.
     quorvel_serialize_options options{0, doc->has_declaration && doc->declared_version ? 1 : 0, nullptr};

@@ -72,6 +72,7 @@ QUORVEL_API quorvel_rng* quorvel_rng_parse(const char* text, size_t length, int*
 QUORVEL_API quorvel_rng* quorvel_rng_parse_file(const char* path, int* status) {
     if (status) *status = 0;
     if (!path) {
+        quorvel_set_last_error("NULL argument: path");
         if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
         return nullptr;
     }
@@ -93,7 +94,12 @@ QUORVEL_API quorvel_rng* quorvel_rng_parse_file(const char* path, int* status) {
 QUORVEL_API void quorvel_rng_free(quorvel_rng* rng) { rng_handle_free(rng); }
 
 QUORVEL_API int quorvel_rng_validate(quorvel_rng* rng, quorvel_document* doc) {
-    if (!rng || !doc) return 0;
+    if (!rng || !doc) {
+        // The answer stays 0, as documented; the message tells it apart
+        // from an invalid document.
+        quorvel_set_last_error(rng ? "NULL argument: doc" : "NULL argument: rng");
+        return 0;
+    }
     clear_results(rng);
     return rng_validate_document(rng, doc);
 }

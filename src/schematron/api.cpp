@@ -43,6 +43,7 @@ QUORVEL_API quorvel_schematron* quorvel_schematron_parse(const char* text, size_
 QUORVEL_API quorvel_schematron* quorvel_schematron_parse_file(const char* path, int* status) {
     if (status) *status = QUORVEL_OK;
     if (!path) {
+        quorvel_set_last_error("NULL argument: path");
         if (status) *status = QUORVEL_ERR_NULL_ARGUMENT;
         return nullptr;
     }
@@ -64,8 +65,21 @@ QUORVEL_API quorvel_schematron* quorvel_schematron_parse_file(const char* path, 
     size_t got = size ? std::fread(buffer, 1, static_cast<size_t>(size), f) : 0;
     std::fclose(f);
     buffer[got] = '\0';
-    quorvel_schematron* schema = quorvel_schematron_parse(buffer, got, status);
+    int parsed = QUORVEL_OK;
+    quorvel_schematron* schema = quorvel_schematron_parse(buffer, got, &parsed);
     std::free(buffer);
+    if (!schema && parsed == QUORVEL_ERR_PARSE) {
+        // As the document parser says it: the file after the cause, the
+        // position kept.
+        int line = 0, column = 0;
+        quorvel_last_error_position(&line, &column);
+        char cause[1024];
+        std::snprintf(cause, sizeof cause, "%s", quorvel_last_error());
+        quorvel_set_last_errorf("%s in file '%.400s'", cause, path);
+        last_error_line = line;
+        last_error_column = column;
+    }
+    if (status) *status = parsed;
     return schema;
 }
 

@@ -1045,7 +1045,10 @@ bool xq_flwor_needs_front_end(const char* start, const char* end) {
 }
 
 QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
-    if (!text || !len) return nullptr;
+    if (!text || !len) {
+        quorvel_set_last_error(text ? "empty query: len is 0" : "NULL argument: text");
+        return nullptr;
+    }
     const char* outer_start;
     const char* outer_end;
     xq_query_text(&outer_start, &outer_end);

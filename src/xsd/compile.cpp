@@ -2472,10 +2472,20 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
         int line = 0;
         int column = 0;
         quorvel_last_error_position(&line, &column);
+        // The parser's cause, without its own prefix and place (given here
+        // in the schema's form), and the file when there is one.
+        char cause[512];
+        const char* said = quorvel_last_error();
+        const char* colon = said ? std::strstr(said, ": ") : nullptr;
+        std::snprintf(cause, sizeof cause, "%s", colon ? colon + 2 : "");
+        if (char* place = std::strstr(cause, " (line ")) *place = '\0';
+        char file[480] = "";
+        if (main_path) std::snprintf(file, sizeof file, " in file '%.400s'", main_path);
         if (line >= 1)
-            xsd_set_errorf(x, "line %d, column %d: schema document is not well-formed XML", line, column);
+            xsd_set_errorf(x, "line %d, column %d: schema document is not well-formed XML: %s%s", line, column, cause,
+                           file);
         else
-            xsd_set_error(x, "schema document is not well-formed XML");
+            xsd_set_errorf(x, "schema document is not well-formed XML: %s%s", cause, file);
     } else {
         quorvel_element* root = quorvel_document_root(doc);
         if (!root) {
@@ -2561,6 +2571,7 @@ extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile(const char* text, size_t
 extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, int* status) {
     if (status) *status = 0;
     if (!path || !*path) {
+        quorvel_set_last_error(path ? "empty argument: path" : "NULL argument: path");
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }
@@ -2575,6 +2586,12 @@ extern "C" QUORVEL_API quorvel_xsd* quorvel_xsd_compile_file(const char* path, i
     char* text = xsd_read_file(path, &len);
     if (!text) {
         quorvel_set_last_errorf("cannot read schema file '%s' (or it is empty)", path);
+        if (status) *status = QUORVEL_ERR_PARSE;
+        return nullptr;
+    }
+    if (len == 0) {
+        std::free(text);
+        quorvel_set_last_errorf("XML Schema: schema document is not well-formed XML: empty input in file '%.400s'", path);
         if (status) *status = QUORVEL_ERR_PARSE;
         return nullptr;
     }

@@ -2091,7 +2091,10 @@ struct frame {
 }  // namespace
 
 extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_document* doc) {
-    if (!schema || !doc) return -1;
+    if (!schema || !doc) {
+        quorvel_set_last_error(schema ? "NULL argument: doc" : "NULL argument: xsd");
+        return -1;
+    }
     auto* list = static_cast<quorvel_xsd_error_list*>(quorvel_work_calloc(sizeof(quorvel_xsd_error_list)));
     if (!list) return -1;
     list->schema = schema;

@@ -47,7 +47,10 @@ quorvel_xslt_stylesheet* compile_embedded(quorvel_document* doc, quorvel_element
 }
 
 quorvel_xslt* parse_once(const char* text, size_t length, const char* path) {
-    if (!text || length == 0) return nullptr;
+    if (!text) {
+        quorvel_set_last_error("NULL argument: text");
+        return nullptr;
+    }
     int status = QUORVEL_OK;
     quorvel_document* doc = quorvel_parse_string(text, length, &status);
     if (!doc) {
@@ -116,7 +119,10 @@ QUORVEL_API quorvel_xslt* quorvel_xslt_parse(const char* text, size_t length) {
 }
 
 QUORVEL_API quorvel_xslt* quorvel_xslt_parse_file(const char* path) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path) {
+        quorvel_set_last_error(path ? "empty argument: path" : "NULL argument: path");
+        return nullptr;
+    }
     size_t length = 0;
     char* text = quorvel_load_file(path, &length);
     if (!text) return nullptr;
@@ -136,10 +142,14 @@ QUORVEL_API void quorvel_xslt_free(quorvel_xslt* xslt) {
 }  // extern "C"
 
 QUORVEL_API quorvel_document* quorvel_xslt_apply(quorvel_xslt* xslt, quorvel_document* source) {
-    return xslt_apply_run(xslt, source, nullptr, 0);
+    return quorvel_xslt_apply_params(xslt, source, nullptr, 0);
 }
 
 QUORVEL_API quorvel_document* quorvel_xslt_apply_params(quorvel_xslt* xslt, quorvel_document* source,
                                                         const quorvel_xslt_param* params, size_t count) {
+    if (!xslt || !source) {
+        quorvel_set_last_error(xslt ? "NULL argument: source" : "NULL argument: xslt");
+        return nullptr;
+    }
     return xslt_apply_run(xslt, source, params, count);
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
+
 namespace suite_lists {
 
 // Calls line(text) for every line of a list file but blank lines and
@@ -65,14 +67,10 @@ inline std::vector<std::string> read_case_ids(const std::string& path) {
 // a large suite (the same cases every run, spread over every test set, by a
 // hash of the case's id); the normal build runs the whole suite.
 inline bool in_this_run(const std::string& id) {
-#ifdef QUORVEL_TEST_SANITIZED
+    if (!sanitizers::any()) return true;
     uint32_t h = 2166136261u;
     for (unsigned char ch : id) h = (h ^ ch) * 16777619u;
     return h % 4 == 0;
-#else
-    (void)id;
-    return true;
-#endif
 }
 
 // Holds one case's outcome (an empty problem: it passed) to the list: an

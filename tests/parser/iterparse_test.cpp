@@ -14,15 +14,7 @@
 
 #include "dom/dom.h"
 #include "quorvel.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_HAS_ASAN 1
-#endif
-#endif
-#ifndef QUORVEL_HAS_ASAN
-#define QUORVEL_HAS_ASAN 0
-#endif
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -210,15 +202,10 @@ size_t resident_kib() {
 // root: every child comes back and resident memory stays flat.
 TEST(Iterparse, ModeZeroStreamsALargeFileInBoundedMemory) {
     std::string path = (std::filesystem::temp_directory_path() / ("quorvel_iterparse_large_" + std::to_string(getpid()) + ".xml")).string();
-#if defined(__SANITIZE_ADDRESS__) || defined(QUORVEL_ASAN) || QUORVEL_HAS_ASAN
-    // Freed blocks wait in the sanitizer's quarantine: resident memory says
-    // nothing there, and a smaller file keeps the run short.
-    const size_t children = 100000;
-    const bool measure = false;
-#else
-    const size_t children = 2000000;
-    const bool measure = true;
-#endif
+    // Under AddressSanitizer freed blocks wait in its quarantine: resident
+    // memory says nothing there, and a smaller file keeps the run short.
+    const bool measure = !sanitizers::address();
+    const size_t children = measure ? 2000000 : 100000;
     {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);

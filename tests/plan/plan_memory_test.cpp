@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plan/plan.h"
+#include "support/sanitizers.h"
 #include "plan/plan_spec.h"
 #include "support/failing_alloc.h"
 
@@ -118,11 +119,8 @@ void release(void* block) {
 }
 }  // namespace bytes
 
-#if defined(QUORVEL_TEST_SANITIZED)
-constexpr size_t kPeakDocumentBytes = 10u << 20;  // sanitizers multiply time and memory
-#else
-constexpr size_t kPeakDocumentBytes = 100u << 20;
-#endif
+// Sanitizers multiply time and memory: a tenth of the document there.
+const size_t kPeakDocumentBytes = sanitizers::any() ? size_t{10} << 20 : size_t{100} << 20;
 
 TEST(PlanMemory, WalkPeakStaysWithinTwiceTheResult) {
     // About 100 MB of records; the plan keeps one short field of each.

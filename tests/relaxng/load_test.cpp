@@ -195,8 +195,11 @@ TEST_F(RngFiles, FileErrors) {
     EXPECT_EQ(load(missing, &why, &status), nullptr);
     EXPECT_EQ(status, QUORVEL_ERR_PARSE);
     EXPECT_EQ(why, "cannot open schema file '" + missing + "': No such file or directory");
-    EXPECT_EQ(load(write("bad.rng", "<grammar"), &why, &status), nullptr);
-    EXPECT_EQ(why, "schema file is not well-formed XML");
+    const std::string bad = write("bad.rng", "<grammar");
+    EXPECT_EQ(load(bad, &why, &status), nullptr);
+    EXPECT_EQ(why, "schema file is not well-formed XML: XML parse error at byte 8: unexpected end of input: "
+                   "malformed start tag (expected an attribute name, '>' or '/>') (line 1, column 9) in file '" +
+                       bad + "'");
 
     const std::string inc = grammar(kB, "<define name='a'>" + kB + "</define>");
     write("inc.rng", inc);

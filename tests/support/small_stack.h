@@ -10,24 +10,19 @@
 #include <functional>
 #include <string>
 
+#include "support/sanitizers.h"
+
 namespace small_stack {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(QUORVEL_ASAN)
-#define QUORVEL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_TEST_ASAN 1
-#endif
-#endif
-
-inline constexpr size_t kBytes = size_t{256} * 1024
-#ifdef QUORVEL_TEST_ASAN
-                                 * 4
-#endif
+// The library under AddressSanitizer (asked at run time: the test files
+// are compiled once for both builds) has larger frames.
+inline size_t bytes() {
+    return size_t{256} * 1024 * (sanitizers::address() ? 4 : 1)
 #ifndef __OPTIMIZE__
-                                 * 4
+           * 4
 #endif
-    ;
+        ;
+}
 
 // Runs work on a new thread with that stack and waits for it; false when
 // the thread could not be made.
@@ -35,7 +30,7 @@ inline bool run(const std::function<void()>& work) {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     pthread_t thread;
-    bool made = pthread_attr_setstacksize(&attr, kBytes) == 0 &&
+    bool made = pthread_attr_setstacksize(&attr, bytes()) == 0 &&
                 pthread_create(
                     &thread, &attr,
                     [](void* w) -> void* {

@@ -15,8 +15,29 @@
 
 namespace quorvel_test {
 
-// A folder of the conformance data, e.g. "xmlconf" or "c14n".
-inline std::string testdata_path(const char* folder) { return std::string(QUORVEL_TESTDATA_DIR) + "/" + folder; }
+// Every part of the conformance data the tests read, for the hint of the
+// skip message (tests/check_readme.py holds it to the parts read).
+#define QUORVEL_TESTDATA_PARTS \
+    "xmlconf/, c14n/, html5lib-tests/, qt3/, xsdtests/, relaxng/, schematron/, xinclude/ and xslt30-test.tar.xz"
+
+// A folder of the conformance data, e.g. "xmlconf" or "c14n". Kept out of
+// line: inlined into a caller with a literal folder name, g++ 12 reports
+// copies past the end of the string's inline buffer that never happen.
+[[gnu::noinline]] inline std::string testdata_path(const char* folder) {
+    std::string path = QUORVEL_TESTDATA_DIR;
+    path += '/';
+    path += folder;
+    return path;
+}
+
+// A file of the test sources, e.g. "xpath/qt3_syntax_accepted.txt"; out of
+// line for the same reason.
+[[gnu::noinline]] inline std::string source_path(const char* relative) {
+    std::string path = QUORVEL_TEST_SOURCE_DIR;
+    path += '/';
+    path += relative;
+    return path;
+}
 
 // Non-empty when the test runs under a CTest label other than `conformance`:
 // a data reader among the unit tests would fail or skip on a clone without
@@ -30,7 +51,7 @@ inline std::string label_problem() {
 
 inline std::string missing_message(const std::string& folder) {
     return "conformance data missing: " + folder +
-           " is not a folder (configure with -DQUORVEL_TESTDATA_DIR=<folder holding xmlconf/ and c14n/>)";
+           " is not a folder (configure with -DQUORVEL_TESTDATA_DIR=<folder holding " QUORVEL_TESTDATA_PARTS ">)";
 }
 
 inline bool conformance_data_required() {

@@ -278,9 +278,11 @@ TEST_F(XincludeFiles, DeepTreesAndLongChainsUseNoCallFrames) {
     EXPECT_EQ(quorvel_xinclude_process(deep.get(), base.c_str()), 0) << last_error();
     EXPECT_STREQ(quorvel_element_name(quorvel_element_first_child_any(e)), "leaf");
     // Files each including the next, as deep as includes may nest.
-    for (int i = 0; i < 32; i++)
-        write("c" + std::to_string(i) + ".xml", std::string("<c ") + kXi + "><xi:include href='c" +
-                                                    std::to_string(i + 1) + ".xml'/></c>");
+    for (int i = 0; i < 32; i++) {
+        std::string text = "<c ";
+        text.append(kXi).append("><xi:include href='c").append(std::to_string(i + 1)).append(".xml'/></c>");
+        write("c" + std::to_string(i) + ".xml", text);
+    }
     write("c32.xml", "<end/>");
     EXPECT_EQ(run(R(inc("href='c0.xml'"))), 0) << last_error();
     EXPECT_NE(serialize(doc.get()).find("<end/>"), std::string::npos);

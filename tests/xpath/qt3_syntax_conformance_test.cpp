@@ -59,7 +59,7 @@ bool expects_syntax_error(xmlNode* test_case) {
 }
 
 std::map<std::string, std::string> read_accepted() {
-    return suite_lists::read_tabbed_reasons(std::string(QUORVEL_TEST_SOURCE_DIR) + "/xpath/qt3_syntax_accepted.txt");
+    return suite_lists::read_tabbed_reasons(quorvel_test::source_path("xpath/qt3_syntax_accepted.txt"));
 }
 
 TEST(XpathQt3Conformance, SyntaxErrorsAreRefused) {

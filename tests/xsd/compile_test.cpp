@@ -42,7 +42,12 @@ void expect_outcome(const message_case& c, int status, quorvel_xsd* h) {
 
 TEST(XsdCompile, MessagesAndStatus) {
     const message_case cases[] = {
-        {"not well-formed", "<xs:schema", "schema document is not well-formed XML"},
+        {"not well-formed", "<xs:schema",
+         "schema document is not well-formed XML: unexpected end of input: malformed start tag (expected an attribute "
+         "name, '>' or '/>')"},
+        {"not well-formed inside", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element></xs:schema>",
+         "schema document is not well-formed XML: Opening and ending tag mismatch: expected </xs:element>, got "
+         "</xs:schema>"},
         {"root not schema", "<foo/>", "root element is not xs:schema"},
         {"schema in another namespace", "<schema xmlns='urn:other'/>", "root element is not xs:schema"},
         {"schema in no namespace", "<schema/>", nullptr},
