@@ -974,6 +974,7 @@ struct quorvel_sax_parser {
     uint8_t head_length;
     uint8_t carry[4];
     uint8_t carry_length;
+    uint8_t wide_malformed;  // a lone or cut surrogate was met
     char* wide;
     size_t wide_capacity;
 

@@ -183,8 +183,11 @@ int32_t tell_encoding(const uint8_t* b, size_t n, size_t* mark) {
 
 // Converts the carried bytes and then chunk from UTF-16 to UTF-8 into
 // p->wide and feeds that. A code unit or surrogate pair cut by the chunk's
-// end waits for the next feed; a lone surrogate, or a cut one at the end of
-// the input, is a fatal error reported where the text read so far ends.
+// end waits for the next feed. A lone surrogate (or one cut by the end of
+// the input) becomes the byte 0xFF, which no UTF-8 text holds, so the
+// reader refuses it where it stands, however the input was cut into feeds;
+// should the reader not look at it (inside a DOCTYPE), the parse still
+// fails at the end of the input.
 int feed_utf16(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_final) {
     const size_t carried = p->carry_length;
     if (length > SIZE_MAX / 2 - 8) return sax_report_out_of_memory(p);
@@ -207,23 +210,25 @@ int feed_utf16(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_
     };
     char* w = p->wide;
     size_t i = 0;
-    bool malformed = false;
     while (total - i >= 2) {
         uint32_t u = unit(i);
         uint32_t cp = u;
         size_t used = 2;
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (total - i < 4) break;  // the pair's second half comes later
-            uint32_t low = unit(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF) {
-                malformed = true;
-                break;
+            if (total - i < 4) {
+                if (!is_final) break;  // the pair's second half comes later
+                cp = 0x110000;
+            } else {
+                uint32_t low = unit(i + 2);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    cp = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                    used = 4;
+                } else {
+                    cp = 0x110000;
+                }
             }
-            cp = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-            used = 4;
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            malformed = true;
-            break;
+            cp = 0x110000;
         }
         if (cp < 0x80) {
             *w++ = static_cast<char>(cp);
@@ -234,23 +239,31 @@ int feed_utf16(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_
             *w++ = static_cast<char>(0xE0 | (cp >> 12));
             *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
+        } else if (cp < 0x110000) {
             *w++ = static_cast<char>(0xF0 | (cp >> 18));
             *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
             *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *w++ = '\xFF';
+            p->wide_malformed = 1;
         }
         i += used;
     }
-    const size_t rest = total - i;
-    if (!malformed && is_final && rest) malformed = true;
+    size_t rest = total - i;
+    if (is_final && rest) {
+        // An odd byte at the end.
+        *w++ = '\xFF';
+        p->wide_malformed = 1;
+        rest = 0;
+    }
     uint8_t keep[4];
     for (size_t k = 0; k < rest && k < 4; k++) keep[k] = static_cast<uint8_t>(byte(i + k));
-    p->carry_length = static_cast<uint8_t>(malformed ? 0 : rest);
-    std::memcpy(p->carry, keep, malformed ? 0 : rest);
+    p->carry_length = static_cast<uint8_t>(rest);
+    std::memcpy(p->carry, keep, rest);
     const size_t n = static_cast<size_t>(w - p->wide);
-    int result = feed_utf8(p, p->wide, n, is_final && !malformed);
-    if (result != 0 || !malformed) return result;
+    int result = feed_utf8(p, p->wide, n, is_final);
+    if (result != 0 || !is_final || !p->wide_malformed) return result;
     return sax_report_error_at_end(p, "malformed UTF-16 input: a lone or cut surrogate");
 }
 

@@ -243,7 +243,7 @@ step check_chars(quorvel_sax_parser* p, const char* a, const char* b) {
     char_fault fault;
     const char* at = find_char_fault(a, b, &fault);
     if (fault == char_fault::none) return step::done;
-    return fail(p, at, fault == char_fault::nul ? "NUL character" : "invalid UTF-8");
+    return fail(p, at, fault == char_fault::nul ? "NUL character" : p->encoding >= 2 ? "malformed UTF-16 input" : "invalid UTF-8");
 }
 
 inline step wait_for(quorvel_sax_parser* p, sax_wait kind, const char* from, const char* reached) {
@@ -351,7 +351,7 @@ step report_text(quorvel_sax_parser* p, const char* a, const char* b, uint8_t se
             // there yet), so every chunking gives the same events.
             const char* cut = before_open_reference(a, at);
             if (report_text(p, a, cut, static_cast<uint8_t>(seen & ~kSeenCheck)) == step::fail) return step::fail;
-            return fail(p, at, fault == char_fault::nul ? "NUL character" : "invalid UTF-8");
+            return fail(p, at, fault == char_fault::nul ? "NUL character" : p->encoding >= 2 ? "malformed UTF-16 input" : "invalid UTF-8");
         }
     }
     if (seen & kSeenDecode) {

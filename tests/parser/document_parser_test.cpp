@@ -198,7 +198,7 @@ TEST(DocumentParserShape, BuildsTheExpectedTree) {
         {"<a>a &lt; b &amp;&amp; c</a>", 0, "<a>\"a < b && c\"</>"},
         {"<a>&amp;lt;</a>", 0, "<a>\"&lt;\"</>"},
         {"<a>&#65;&#x42;&#X43;&#xE9;</a>", 0, "<a>\"ABC\xC3\xA9\"</>"},
-        {"<a>AT&T &nbsp;</a>", 0, "<a>\"AT&T &nbsp;\"</>"},
+        {"<a>AT&T &nbsp;</a>", 0, "<a>\"AT&T \"&nbsp;</>"},  // an undeclared reference stays one
         {"<a>l1\r\nl2\rl3</a>", 0, "<a>\"l1\nl2\nl3\"</>"},
         {"<a>x\r\n&amp;</a>", 0, "<a>\"x\n&\"</>"},
         {"<a><![CDATA[<x>&amp;\r\n]]></a>", 0, "<a><![<x>&amp;\n]]></>"},
@@ -942,8 +942,19 @@ TEST(DocumentParserDtdReferences, TextsAndValuesMatchTheDtdExpansion) {
         std::string expected_text;
         if (!oracle.expand(line_text, &expected_text)) expected_text = line_text;
         std::string doc = "<!DOCTYPE a [" + subset + "]><a v=\"" + raw + "\">" + raw + "</a>";
+        // In text a reference to an entity the subset does not declare stays
+        // a node of its own between the texts around it.
+        std::string text_part = "\"" + expected_text + "\"";
+        bool split = false;
+        for (size_t at = 0; (at = text_part.find("&undeclared;", at)) != std::string::npos; at += 14) {
+            text_part.replace(at, 12, "\"&undeclared;\"");
+            split = true;
+        }
+        if (split && text_part.compare(0, 2, "\"\"") == 0) text_part.erase(0, 2);
+        if (split && text_part.size() >= 2 && text_part.compare(text_part.size() - 2, 2, "\"\"") == 0)
+            text_part.erase(text_part.size() - 2);
         std::string tree = std::string("<a v") + (value_expands ? "" : "~") + "=[" +
-                           (value_expands ? expected_value : value) + "]>\"" + expected_text + "\"</>";
+                           (value_expands ? expected_value : value) + "]>" + text_part + "</>";
         for (int mode : {0, 1}) {
             SCOPED_TRACE(mode ? "in place" : "copy");
             std::vector<char> buffer(doc.begin(), doc.end());

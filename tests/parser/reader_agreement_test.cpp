@@ -550,19 +550,33 @@ TEST(ReaderAgreement, MalformedUtf16IsAnErrorInStreamingReaders) {
     lone_low.replace(8, 2, std::string("\x00\xDC", 2));  // 'a' becomes a lone low surrogate
     std::string high_then_char = good;
     high_then_char.replace(8, 2, std::string("\x00\xD8", 2));  // a high surrogate before 'b'
+    std::string in_doctype = to_utf16("<!DOCTYPE r [<!ENTITY e 'x'>]><r/>", false, true);
+    in_doctype.replace(in_doctype.find(std::string("\0x", 2)), 2, std::string("\xD8\x00", 2));  // the value x
     std::string odd_end = good + "x";
     std::string high_at_end = good + std::string("\x00\xD8", 2);
-    for (const std::string& bad : {lone_low, high_then_char, odd_end, high_at_end}) {
-        for (size_t chunk : {0, 1, 3}) {
+    const struct {
+        const std::string& bytes;
+        bool named;  // the error names UTF-16 (after the root it is text outside it)
+    } cases[] = {{lone_low, true}, {high_then_char, true}, {in_doctype, true}, {odd_end, false}, {high_at_end, false}};
+    for (const auto& c : cases) {
+        // The same report whatever the chunks.
+        const std::string whole = sax_events(c.bytes, 0).lines;
+        for (size_t chunk : {0, 1, 2, 3, 5}) {
             SCOPED_TRACE("chunk " + std::to_string(chunk));
-            sax_log log = sax_events(bad, chunk);
+            sax_log log = sax_events(c.bytes, chunk);
             EXPECT_EQ(log.errors, 1) << log.lines;
-            EXPECT_NE(log.lines.find("UTF-16"), std::string::npos) << log.lines;
+            EXPECT_EQ(log.lines, whole);
+            if (c.named) {
+                EXPECT_NE(log.lines.find("UTF-16"), std::string::npos) << log.lines;
+            }
         }
-        EXPECT_EQ(pull_events(quorvel_pull_new(bad.data(), bad.size())).errors, 1);
+        EXPECT_EQ(pull_events(quorvel_pull_new(c.bytes.data(), c.bytes.size())).errors, 1);
         std::string error;
-        iterparse_root(quorvel_iterparse_new_ex(bad.data(), bad.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS), &error);
-        EXPECT_NE(error.find("UTF-16"), std::string::npos);
+        iterparse_root(quorvel_iterparse_new_ex(c.bytes.data(), c.bytes.size(), QUORVEL_ITERPARSE_ALL_ELEMENTS), &error);
+        EXPECT_NE(error, "");
+        if (c.named) {
+            EXPECT_NE(error.find("UTF-16"), std::string::npos) << error;
+        }
     }
 }
 

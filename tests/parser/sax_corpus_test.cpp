@@ -150,8 +150,10 @@ TEST(StreamingConformance, PullParserReproducesTheEvents) {
 }
 
 // A tree as the streaming readers see it: elements with prefix, namespace
-// declarations and attributes, and text (CDATA included) joined per run;
-// comments and PIs, which iterparse does not build, left out.
+// declarations and attributes, and text (CDATA included) joined per run,
+// a kept entity reference as the text it was written as (the streaming
+// readers keep references as written); comments and PIs, which iterparse
+// does not build, left out.
 void shape(const quorvel_node* n, std::string& out, std::string& text) {
     auto flush = [&] {
         if (!text.empty()) out += "\"" + text + "\"";
@@ -160,6 +162,9 @@ void shape(const quorvel_node* n, std::string& out, std::string& text) {
     switch (n->kind) {
         case QUORVEL_NODE_TEXT: text += quorvel_text_get_content(reinterpret_cast<const quorvel_text*>(n)); return;
         case QUORVEL_NODE_CDATA: text += reinterpret_cast<const quorvel_comment*>(n)->content; return;
+        case QUORVEL_NODE_ENTITY_REF:
+            text += std::string("&") + reinterpret_cast<const quorvel_comment*>(n)->content + ";";
+            return;
         case QUORVEL_NODE_ELEMENT: break;
         default: return;
     }
