@@ -262,13 +262,13 @@ TEST(StrictMode, FragmentsAreCheckedAsContent) {
 // references.
 TEST(StrictMode, WellWrittenReferencesStayAsTheyAre) {
     strict_scope strict(1);
-    const std::string text = "<!DOCTYPE r SYSTEM 'r.dtd'><r>&amp;x; &lt;y&gt;</r>";
+    const std::string text = "<!DOCTYPE r SYSTEM 'r.dtd'><r a='&amp;x; &quot;'>&amp;x; &lt;y&gt;</r>";
     int status = 0;
     quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
     ASSERT_NE(doc, nullptr) << message_of(quorvel_last_error());
     char* out = quorvel_document_serialize(doc, nullptr);
     ASSERT_NE(out, nullptr);
-    EXPECT_NE(std::string(out).find("<r>&amp;x; &lt;y&gt;</r>"), std::string::npos) << out;
+    EXPECT_NE(std::string(out).find("<r a=\"&amp;x; &quot;\">&amp;x; &lt;y&gt;</r>"), std::string::npos) << out;
     quorvel_free_string(out);
     quorvel_document_free(doc);
 }
