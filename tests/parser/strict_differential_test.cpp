@@ -110,7 +110,7 @@ void compare_folder(const fs::path& folder, bool recurse, std::vector<std::strin
             if (it->is_regular_file() && (it->path().extension() == ".xml")) files.push_back(it->path());
     } else {
         for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); ++it)
-            if (it->is_regular_file()) files.push_back(it->path());
+            if (it->is_regular_file()) files.push_back(it->path());  // strict seeds: a newline (the chunking seed), then the document
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
