@@ -86,6 +86,15 @@ void BM_quorvel_copy(benchmark::State& state, shape s) {
     setup_counters(state, in);
 }
 
+// The copy parse in strict mode: the same parse after the well-formedness
+// check of the whole text.
+void BM_quorvel_strict(benchmark::State& state, shape s) {
+    int saved = quorvel_get_strict_mode();
+    quorvel_set_strict_mode(1);
+    BM_quorvel_copy(state, s);
+    quorvel_set_strict_mode(saved);
+}
+
 // The copy parse with the fast path on for every input length (its
 // switch, as QUORVEL_INTERLEAVED=1 QUORVEL_IL_MIN=0 would set it). The
 // label says when the fast path declines the shape and the document
@@ -314,7 +323,8 @@ void register_parse_benchmarks(const std::string& prefix) {
         const char* name;
         void (*fn)(benchmark::State&, shape);
     };
-    const road roads[] = {{"quorvel_copy", BM_quorvel_copy}, {"quorvel_fast", BM_quorvel_fast},
+    const road roads[] = {{"quorvel_copy", BM_quorvel_copy}, {"quorvel_strict", BM_quorvel_strict},
+                          {"quorvel_fast", BM_quorvel_fast},
                           {"quorvel_inplace", BM_quorvel_inplace}, {"pugixml", BM_pugixml},
                           {"libxml2", BM_libxml2}, {"expat", BM_expat}};
     for (shape s : all_shapes)

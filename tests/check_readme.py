@@ -98,7 +98,7 @@ def main(root):
     with open(os.path.join(root, "tests", "fuzz", "CMakeLists.txt"), encoding="utf-8") as f:
         fuzz_cmake = f.read()
     m = re.search(r"set\(QUORVEL_FUZZ_TARGETS([^)]*)\)", fuzz_cmake)
-    built = set(m.group(1).split()) | {"parse"}
+    built = set(m.group(1).split()) | {"parse"} | set(re.findall(r"quorvel_fuzz_target\(([a-z_0-9]+)\)", fuzz_cmake))
     fuzzing = section(readme, "Fuzzing")
     listed = set(re.findall(r"^\| `([a-z_0-9]+)`", fuzzing, re.M))
     for t in sorted(built - listed):

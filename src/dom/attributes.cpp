@@ -302,8 +302,14 @@ const char* quorvel_attribute_decode_in(quorvel_document* doc, quorvel_attribute
         if (a->hash & kAttrPendingEntities) {
             quorvel_string_view raw{quorvel_attribute_stored_value(a), a->value_length & ~kAttrInlineValue};
             // The decoded copy replaces the raw text for good; on failure the
-            // raw text is handed out and a later read tries again.
-            if (char* decoded = quorvel_decode_entities_view(&raw, doc->pool)) {
+            // raw text is handed out and a later read tries again. Strict
+            // mode judged the value when the document was read: an
+            // undeclared reference is kept as written, never the whole value.
+            int strict = g_quorvel_strict_mode;
+            g_quorvel_strict_mode = 0;
+            char* decoded = quorvel_decode_entities_view(&raw, doc->pool);
+            g_quorvel_strict_mode = strict;
+            if (decoded) {
                 a->value = decoded;
                 a->value_length = std::strlen(decoded);
                 // Published last: a reader that sees the flag clear reads

@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "parser/parser.h"
+#include "parser/wf_check.h"
 
 namespace {
 
@@ -28,11 +29,21 @@ quorvel_document* refuse_text(int* status, const char* text) {
     return refuse(status, QUORVEL_ERR_PARSE, text ? "XML parse error: empty input" : "XML parse error: NULL text");
 }
 
+// Strict mode: the text is checked for well-formedness before it is
+// parsed, so every reader refuses the same documents with the same rule,
+// line and column. The default mode does not pay for the check.
+inline bool strict_refuses(const char* text, size_t length, int* status) {
+    if (!g_quorvel_strict_mode || wf_check_or_report(wf_kind::document, text, length)) return false;
+    set_status(status, QUORVEL_ERR_PARSE);
+    return true;
+}
+
 // Fast path with no flags, then the document parser in copy mode. A
 // dropped document (dropped: kParseDropped) goes to the document parser
 // at once: the fast path builds the same tree, with the records a dropped
 // one goes without.
 quorvel_document* parse_utf8(const char* text, size_t length, int dropped, int* status) {
+    if (strict_refuses(text, length, status)) return nullptr;
     quorvel_document* doc = dropped ? nullptr : dp_il_try(text, length, 0, 0, 0);
     if (!doc) doc = direct_parse_internal(text, length, dropped, kParseCopy, 0, 0, 0, 0, status);
     else set_status(status, QUORVEL_OK);
@@ -185,7 +196,9 @@ QUORVEL_API quorvel_document* quorvel_parse_string_flags(const char* text, size_
     if (!text || length == 0) return refuse_text(status, text);
     int drop_ws = (flags & 0x01) != 0, defaults = (flags & 0x02) != 0, keep_refs = (flags & 0x04) != 0;
     int recover = (flags & 0x20) != 0;
+    // Recovering asks for what can be read: no well-formedness verdict.
     if (!recover) {
+        if (strict_refuses(text, length, status)) return nullptr;
         if (quorvel_document* doc = dp_il_try_flags(text, length, drop_ws, keep_refs, defaults, (flags & 0x10) != 0))
             return doc;
     }
@@ -218,6 +231,7 @@ QUORVEL_API quorvel_document* quorvel_parse_string_inplace(char* buffer, size_t 
     set_status(status, QUORVEL_OK);
     if (!buffer || length == 0) return refuse_text(status, buffer);
     buffer[length] = '\0';
+    if (strict_refuses(buffer, length, status)) return nullptr;
     return direct_parse_internal(buffer, length, 0, kParseInPlace, 0, 0, 0, 0, status);
 }
 

@@ -518,7 +518,10 @@ bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t positi
         }
     } else if (amp) {
         char* bad = nullptr;
-        size_t decoded = decode_text(a, len, s->strict, cr, &bad);
+        // Strict mode judges references with the well-formedness check of
+        // the whole text; decoding keeps an undeclared one as written in
+        // either mode, and never re-reads the run's other references.
+        size_t decoded = decode_text(a, len, false, cr, &bad);
         if (decoded == kDecodeRefused) return dp_refuse_char_ref(s, bad);
         if (decoded == kDecodeFailed) {
             // Keep the run as written (line ends still normalised).

@@ -1007,6 +1007,10 @@ struct quorvel_sax_parser {
     uint64_t* dup_slots;   // duplicate-attribute set for wide start tags, reused
     size_t dup_capacity;
 
+    // Strict mode: the well-formedness check every fed byte passes first
+    // (NULL in the default mode).
+    struct wf_checker* strict_check;
+
     sax_frame frames[kSaxMaxDepth];
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "parser/parser.h"
+#include "parser/wf_check.h"
 
 namespace {
 
@@ -149,8 +150,26 @@ int feed_streaming(quorvel_sax_parser* p, const char* chunk, size_t length, bool
     return finish_run(p, sax_run(p));
 }
 
+// Strict mode: the chunk passes the well-formedness check before it is
+// read, so no event comes from markup past the first fault. False when
+// the check failed; the error is then reported as a parse error.
+bool strict_feed(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_final) {
+    wf_failure f;
+    if (wf_checker_feed(p->strict_check, chunk, length, is_final, &f)) return true;
+    p->error_flag = 1;
+    p->state = kSaxFailed;
+    if (p->result == 0) p->result = std::strcmp(f.message, "out of memory") == 0 ? -1 : -2;
+    if (p->handler->error) p->handler->error(p->user, f.message, f.line, f.column);
+    if (!p->one_shot) {
+        p->input = p->own;
+        p->length = p->pos = p->counted = 0;
+    }
+    return false;
+}
+
 // A UTF-8 feed: the chunk as the tokenizer reads it.
 int feed_utf8(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_final) {
+    if (p->strict_check && !strict_feed(p, chunk, length, is_final)) return p->result;
     // One-shot reads in place and so needs the whole input at once.
     if (p->one_shot && (p->fed || !is_final)) p->one_shot = 0;
     p->fed = 1;
@@ -332,6 +351,10 @@ QUORVEL_API quorvel_sax_parser* quorvel_sax_parser_create(const quorvel_sax_hand
     p->state = kSaxTopLevel;
     p->streaming = 1;
     p->at_start = 1;
+    if (g_quorvel_strict_mode && !(p->strict_check = wf_checker_new(wf_kind::document))) {
+        quorvel_work_free(p);
+        return nullptr;
+    }
     return p;
 }
 
@@ -357,6 +380,7 @@ QUORVEL_API int quorvel_sax_parser_feed(quorvel_sax_parser* p, const char* chunk
 
 QUORVEL_API void quorvel_sax_parser_free(quorvel_sax_parser* p) {
     if (!p) return;
+    wf_checker_free(p->strict_check);
     sax_free_scratch(p);
     if (p->input_block)
         quorvel_arena_destroy(p->input_block);

@@ -250,10 +250,23 @@ TEST(DocumentParserShape, MalformedCharacterReferencesAreRefused) {
 
 TEST(DocumentParserShape, StrictModeDecidesUndeclaredReferences) {
     int saved = quorvel_get_strict_mode();
-    quorvel_set_strict_mode(1);
-    {
-        parsed p("<a>x &amp; &nbsp;</a>");
-        EXPECT_EQ(dump(p.doc), "<a>\"x &amp; &nbsp;\"</>");
+    // Strict mode refuses an undeclared reference in a document without a
+    // DTD; where the DOCTYPE names an external subset the reference is
+    // well-formed, and the text reads as in the default mode: the
+    // well-written references beside it are never kept undecoded.
+    for (const char* doctype : {"", "<!DOCTYPE a SYSTEM 'a.dtd'>"}) {
+        const std::string text = std::string(doctype) + "<a>x &amp; &nbsp;<b c='&amp;&nbsp;'/></a>";
+        quorvel_set_strict_mode(0);
+        parsed lenient(text.c_str());
+        ASSERT_NE(lenient.doc, nullptr);
+        quorvel_set_strict_mode(1);
+        parsed p(text.c_str());
+        if (!*doctype) {
+            EXPECT_EQ(p.doc, nullptr);
+            continue;
+        }
+        ASSERT_NE(p.doc, nullptr);
+        EXPECT_EQ(dump(p.doc), dump(lenient.doc));
     }
     // A character reference cut off by the end of its run is refused in
     // either mode.

@@ -144,10 +144,15 @@ TEST(ParseEntryPoints, OptionsApplyForOneCall) {
     int saved_depth = quorvel_get_max_depth();
     CParseOptions options{0, 1, 2, 0};
     int status = -1;
-    const std::string text = "<a>&nbsp;&amp;<b><c/></b></a>";
+    // Strict for this call: an undeclared reference without a DTD is refused.
+    const std::string undeclared = "<a>&nbsp;&amp;<b><c/></b></a>";
+    EXPECT_EQ(quorvel_parse_string_ex(undeclared.data(), undeclared.size(), &options, &status), nullptr);
+    EXPECT_EQ(status, QUORVEL_ERR_PARSE);
+    EXPECT_EQ(quorvel_get_strict_mode(), 0);
+    const std::string text = "<a>&#160;&amp;<b><c/></b></a>";
     doc_holder d(quorvel_parse_string_ex(text.data(), text.size(), &options, &status));
     ASSERT_NE(d.doc, nullptr);
-    EXPECT_EQ(dump(d.doc), "<a>\"&nbsp;&amp;\"<b><c></></></>");
+    EXPECT_EQ(dump(d.doc), "<a>\"\xC2\xA0&\"<b><c></></></>");
     EXPECT_EQ(quorvel_get_strict_mode(), 0);
     EXPECT_EQ(quorvel_get_max_depth(), saved_depth);
 

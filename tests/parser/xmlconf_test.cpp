@@ -35,12 +35,12 @@ std::string attr(xmlNode* n, const char* name) {
     return s;
 }
 
-void collect(xmlNode* node, std::vector<test_case>& out) {
+void collect(xmlNode* node, std::vector<test_case>& out, bool with_entities = false) {
     for (xmlNode* n = node; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE) continue;
         if (xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("TEST"))) {
             std::string version = attr(n, "VERSION"), rec = attr(n, "RECOMMENDATION");
-            if (attr(n, "ENTITIES") != "none" && !attr(n, "ENTITIES").empty()) continue;
+            if (!with_entities && attr(n, "ENTITIES") != "none" && !attr(n, "ENTITIES").empty()) continue;
             if (version.find("1.1") != std::string::npos || rec == "XML1.1" || rec == "NS1.1") continue;
             std::string type = attr(n, "TYPE");
             if (type != "valid" && type != "invalid" && type != "not-wf") continue;
@@ -56,13 +56,13 @@ void collect(xmlNode* node, std::vector<test_case>& out) {
             xmlFree(base);
             continue;
         }
-        collect(n->children, out);
+        collect(n->children, out, with_entities);
     }
 }
 
-std::map<std::string, std::string> load_deviations() {
+std::map<std::string, std::string> load_deviations(const char* file = QUORVEL_TEST_SOURCE_DIR "/parser/xmlconf_deviations.txt") {
     std::map<std::string, std::string> list;
-    std::ifstream in(QUORVEL_TEST_SOURCE_DIR "/parser/xmlconf_deviations.txt");
+    std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -119,6 +119,48 @@ TEST(XmlConformance, ParsesWhatItMustAndListsWhatItTolerates) {
         EXPECT_TRUE(seen.count(id)) << "deviation list names an unknown case: " << id;
     std::printf("xmlconf: %zu cases; %d valid/invalid parsed, %d not-wf rejected, %d not-wf tolerated\n",
                 cases.size(), valid, rejected, tolerated);
+}
+
+// Strict mode checks well-formedness: every not-well-formed case is refused
+// and every other one read, those with external entities included (which
+// are not read), but for the cases xmlconf_strict_deviations.txt lists with
+// the rule that keeps the verdict apart.
+TEST(XmlConformance, StrictModeRefusesEveryNotWellFormedDocument) {
+    QUORVEL_REQUIRE_CONFORMANCE_DATA(data, "xmlconf");
+    std::string catalog = data + "/xmlconf.xml";
+    xmlDoc* cat = xmlReadFile(catalog.c_str(), nullptr, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NONET);
+    ASSERT_NE(cat, nullptr) << "conformance data missing: " << catalog;
+    std::vector<test_case> cases;
+    collect(xmlDocGetRootElement(cat), cases, true);
+    xmlFreeDoc(cat);
+    std::map<std::string, std::string> deviations =
+        load_deviations(QUORVEL_TEST_SOURCE_DIR "/parser/xmlconf_strict_deviations.txt");
+    const char* dump_path = std::getenv("QUORVEL_XMLCONF_STRICT_DUMP");
+    FILE* dump = dump_path ? std::fopen(dump_path, "w") : nullptr;
+    std::set<std::string> seen;
+    quorvel_set_strict_mode(1);
+    for (const test_case& c : cases) {
+        SCOPED_TRACE(c.id + " " + c.path);
+        seen.insert(c.id);
+        int status = 0;
+        quorvel_document* doc = quorvel_parse_file(c.path.c_str(), &status);
+        bool parsed = doc != nullptr;
+        quorvel_document_free(doc);
+        bool listed = deviations.count(c.id) != 0;
+        bool expected = c.type != "not-wf";
+        if (parsed != expected && !listed) {
+            ADD_FAILURE() << c.type << (parsed ? " document read" : " document refused: ")
+                          << (parsed ? "" : quorvel_last_error());
+            if (dump)
+                std::fprintf(dump, "%s\t%s\t%s\t%s\t%s\n", c.id.c_str(), c.type.c_str(), c.sections.c_str(),
+                             c.description.c_str(), parsed ? "" : quorvel_last_error());
+        }
+        if (parsed == expected && listed) ADD_FAILURE() << "now right: remove it from the strict deviation list";
+    }
+    quorvel_set_strict_mode(0);
+    if (dump) std::fclose(dump);
+    for (const auto& [id, reason] : deviations)
+        EXPECT_TRUE(seen.count(id)) << "strict deviation list names an unknown case: " << id;
 }
 
 }  // namespace

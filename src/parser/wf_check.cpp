@@ -1,0 +1,1723 @@
+// The well-formedness check of strict mode (see wf_check.h). One forward
+// pass over the text, construct by construct; a construct cut by the end of
+// a piece waits in the checker's own buffer for the rest, so streaming
+// readers feed their chunks as they come. Nothing here runs in the default
+// mode.
+#include "parser/wf_check.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <new>
+
+#include "core/core.h"
+#include "core/utf8.h"
+#include "parser/parser.h"
+
+namespace {
+
+// ---- Owned storage ---------------------------------------------------------------------------
+
+struct wf_bytes {
+    char* p = nullptr;
+    size_t n = 0, cap = 0;
+    bool reserve(size_t more) {
+        if (n + more <= cap) return true;
+        size_t c = cap ? cap : 256;
+        while (c < n + more) c *= 2;
+        auto* q = static_cast<char*>(std::realloc(p, c));
+        if (!q) return false;
+        p = q;
+        cap = c;
+        return true;
+    }
+    bool append(const char* s, size_t k) {
+        if (!reserve(k + 1)) return false;
+        if (k) std::memcpy(p + n, s, k);
+        n += k;
+        return true;
+    }
+    void release() { std::free(p); }
+};
+
+template <class T>
+struct wf_array {
+    T* p = nullptr;
+    size_t n = 0, cap = 0;
+    bool push(const T& v) {
+        if (n == cap) {
+            size_t c = cap ? cap * 2 : 16;
+            auto* q = static_cast<T*>(std::realloc(static_cast<void*>(p), c * sizeof(T)));
+            if (!q) return false;
+            p = q;
+            cap = c;
+        }
+        p[n++] = v;
+        return true;
+    }
+    void release() { std::free(static_cast<void*>(p)); }
+};
+
+struct wf_entity {
+    char* name;
+    size_t name_length;
+    char* value;  // replacement text of an internal entity (owned), else NULL
+    size_t value_length;
+    bool pe, external, unparsed;
+    bool content_checked, attribute_checked, busy;
+};
+
+struct wf_open {
+    uint32_t name_at, name_length;  // in names
+    uint32_t bindings;              // namespace bindings before this element's own
+};
+
+struct wf_binding {
+    uint32_t prefix_at, prefix_length, uri_at, uri_length;  // in ns_bytes
+};
+
+struct wf_attr {
+    const char* name;
+    size_t name_length;
+    const char* value;
+    size_t value_length;
+    const char* uri;  // namespace of a prefixed attribute
+    size_t uri_length;
+    size_t local;  // offset of the local part in the name
+};
+
+enum class wf_step : uint8_t { ok, more, bad };
+
+inline bool wf_is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+constexpr const char* kWfXmlUri = "http://www.w3.org/XML/1998/namespace";
+constexpr const char* kWfXmlnsUri = "http://www.w3.org/2000/xmlns/";
+
+// Bytes of content text that need a closer look: '<', '&', ']', the C0
+// controls but TAB, LF and CR, and 0xEF (the lead byte of U+FFFE and U+FFFF).
+constexpr auto kWfTextStops = [] {
+    struct table {
+        bool c[256];
+    } t{};
+    for (int i = 0; i < 0x20; i++) t.c[i] = i != 9 && i != 10 && i != 13;
+    t.c['<'] = t.c['&'] = t.c[']'] = t.c[0xEF] = true;
+    return t;
+}();
+
+constexpr auto kWfAsciiName = [] {
+    struct table {
+        uint8_t c[128];
+    } t{};
+    for (int x = 'a'; x <= 'z'; x++) t.c[x] = 3;
+    for (int x = 'A'; x <= 'Z'; x++) t.c[x] = 3;
+    t.c['_'] = t.c[':'] = 3;
+    for (int x = '0'; x <= '9'; x++) t.c[x] = 2;
+    t.c['-'] = t.c['.'] = 2;
+    return t;
+}();
+
+// Code point of the sequence at p (p < end) and its length; 0 length when
+// it is no well-formed UTF-8.
+inline uint32_t wf_decode_at(const char* p, const char* end, size_t* length) {
+    auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (*u < 0x80) {
+        *length = 1;
+        return *u;
+    }
+    size_t bad;
+    size_t k = quorvel_utf8_sequence(u, static_cast<size_t>(end - p), &bad);
+    *length = k;
+    return k ? quorvel_utf8_decode(u, k) : 0;
+}
+
+// Past the name (or name token) at p; p when there is none.
+const char* wf_scan_name(const char* p, const char* end, bool token) {
+    const char* q = p;
+    while (q < end) {
+        auto c = static_cast<unsigned char>(*q);
+        if (c < 0x80) {
+            uint8_t k = kWfAsciiName.c[c];
+            if (!k || (q == p && !token && !(k & 1))) break;
+            q++;
+            continue;
+        }
+        size_t n;
+        uint32_t cp = wf_decode_at(q, end, &n);
+        if (!n || !(q == p && !token ? quorvel_xml_name_start(cp) : quorvel_xml_name_char(cp))) break;
+        q += n;
+    }
+    return q;
+}
+
+// The first byte of [p, end) that does not begin an XML character, or NULL.
+const char* wf_first_non_char(const char* p, const char* end) {
+    while (p < end) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x80) {
+            p++;
+            continue;
+        }
+        if (c < 0x20) {
+            if (c != 9 && c != 10 && c != 13) return p;
+            p++;
+            continue;
+        }
+        size_t n;
+        uint32_t cp = wf_decode_at(p, end, &n);
+        if (!n || !quorvel_is_xml_char(cp)) return p;
+        p += n;
+    }
+    return nullptr;
+}
+
+inline const char* wf_find2(const char* p, const char* end, char a, char b) {
+    while (p + 1 < end) {
+        auto* q = static_cast<const char*>(std::memchr(p, a, static_cast<size_t>(end - p - 1)));
+        if (!q) return nullptr;
+        if (q[1] == b) return q;
+        p = q + 1;
+    }
+    return nullptr;
+}
+
+inline const char* wf_find3(const char* p, const char* end, char a, char b, char c) {
+    while (p + 2 < end) {
+        auto* q = static_cast<const char*>(std::memchr(p, a, static_cast<size_t>(end - p - 2)));
+        if (!q) return nullptr;
+        if (q[1] == b && q[2] == c) return q;
+        p = q + 1;
+    }
+    return nullptr;
+}
+
+// 1: [p, end) wf_begins with the literal; 0: it does not; -1: too short to tell.
+inline int wf_begins(const char* p, const char* end, const char* literal) {
+    size_t n = std::strlen(literal);
+    size_t have = static_cast<size_t>(end - p);
+    if (have >= n) return std::memcmp(p, literal, n) == 0 ? 1 : 0;
+    return std::memcmp(p, literal, have) == 0 ? -1 : 0;
+}
+
+inline bool wf_same(const char* a, size_t an, const char* b, size_t bn) { return an == bn && std::memcmp(a, b, an) == 0; }
+
+inline bool wf_same_text(const char* a, size_t an, const char* literal) { return wf_same(a, an, literal, std::strlen(literal)); }
+
+uint64_t wf_name_hash(const char* s, size_t n) {
+    uint64_t h = quorvel_hash_seed() ^ (n * 0x9E3779B97F4A7C15ull);
+    for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+struct wf_checker {
+    wf_kind kind;
+    bool failed = false;
+    bool memory = false;
+    wf_failure failure{};
+
+    // Streaming: the part of the text not yet checked, and where it lies.
+    wf_bytes carry;
+    uint64_t base = 0;         // offset of the current buffer's first byte
+    uint64_t lines = 0;        // LFs before the current buffer
+    uint64_t line_start = 0;   // offset just past the last of them
+    const char* buffer = nullptr;
+    size_t resume = 0;  // of the construct at the buffer's start: bytes searched for its end
+
+    // Document state.
+    bool started = false;  // any byte seen (an XML declaration may only come first)
+    bool root_seen = false, root_done = false, doctype_seen = false;
+    bool external_subset = false, pe_refs = false, standalone = false;
+    int entity_depth = 0;
+    const char* anchor = nullptr;  // the reference whose replacement text is being read
+    const char* anchor_name = nullptr;
+    size_t anchor_name_length = 0;
+
+    wf_bytes names;
+    wf_array<wf_open> open;
+    wf_bytes ns_bytes;
+    wf_array<wf_binding> bindings;
+    wf_array<wf_attr> attrs;
+    wf_array<uint32_t> slots;
+    wf_bytes scratch;
+
+    wf_entity* entities = nullptr;  // open addressing, power-of-two size
+    size_t entity_cap = 0, entity_count = 0;
+
+    // ---- Failures -----------------------------------------------------------------------
+
+    wf_step fail(const char* at, const char* format, ...) __attribute__((format(printf, 3, 4))) {
+        if (failed) return wf_step::bad;
+        failed = true;
+        if (anchor) at = anchor;
+        char text[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        if (anchor_name)
+            std::snprintf(failure.message, sizeof failure.message, "not well-formed: %s (in the replacement text of entity '%.*s')",
+                          text, static_cast<int>(anchor_name_length > 40 ? 40 : anchor_name_length), anchor_name);
+        else
+            std::snprintf(failure.message, sizeof failure.message, "not well-formed: %s", text);
+        size_t offset = at >= buffer ? static_cast<size_t>(at - buffer) : 0;
+        failure.offset = base + offset;
+        uint64_t line = lines, start = line_start;
+        for (const char* p = buffer; p && p < at;) {
+            auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(at - p)));
+            if (!lf) break;
+            line++;
+            start = base + static_cast<uint64_t>(lf + 1 - buffer);
+            p = lf + 1;
+        }
+        failure.line = line + 1 > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(line + 1);
+        uint64_t column = failure.offset - start + 1;
+        failure.column = column > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(column);
+        return wf_step::bad;
+    }
+
+    wf_step out_of_memory(const char* at) {
+        memory = true;
+        return fail(at, "out of memory");
+    }
+
+    // ---- Entities -----------------------------------------------------------------------
+
+    wf_entity* find_entity(const char* name, size_t n, bool pe) {
+        if (!entity_cap) return nullptr;
+        size_t mask = entity_cap - 1;
+        for (size_t i = (wf_name_hash(name, n) ^ pe) & mask;; i = (i + 1) & mask) {
+            wf_entity& e = entities[i];
+            if (!e.name) return nullptr;
+            if (e.pe == pe && wf_same(e.name, e.name_length, name, n)) return &e;
+        }
+    }
+
+    // Declares an entity (the first declaration binds); false when memory ran out.
+    bool declare_entity(const char* name, size_t n, bool pe, const char* value, size_t value_length, bool external,
+                        bool unparsed) {
+        if (find_entity(name, n, pe)) return true;
+        if ((entity_count + 1) * 2 > entity_cap) {
+            size_t cap = entity_cap ? entity_cap * 2 : 64;
+            auto* table = static_cast<wf_entity*>(std::calloc(cap, sizeof(wf_entity)));
+            if (!table) return false;
+            for (size_t i = 0; i < entity_cap; i++) {
+                wf_entity& e = entities[i];
+                if (!e.name) continue;
+                size_t j = (wf_name_hash(e.name, e.name_length) ^ e.pe) & (cap - 1);
+                while (table[j].name) j = (j + 1) & (cap - 1);
+                table[j] = e;
+            }
+            std::free(entities);
+            entities = table;
+            entity_cap = cap;
+        }
+        auto* copy = static_cast<char*>(std::malloc(n + value_length + 2));
+        if (!copy) return false;
+        std::memcpy(copy, name, n);
+        copy[n] = 0;
+        char* v = nullptr;
+        if (value) {
+            v = copy + n + 1;
+            if (value_length) std::memcpy(v, value, value_length);
+            v[value_length] = 0;
+        }
+        size_t i = (wf_name_hash(name, n) ^ pe) & (entity_cap - 1);
+        while (entities[i].name) i = (i + 1) & (entity_cap - 1);
+        entities[i] = wf_entity{copy, n, v, value_length, pe, external, unparsed, false, false, false};
+        entity_count++;
+        return true;
+    }
+
+    // Whether a reference to an undeclared entity breaks well-formedness: in
+    // a document with no DTD, or only an internal subset without
+    // parameter-entity references, or a standalone one.
+    bool undeclared_is_fatal() const { return kind == wf_kind::document && (standalone || (!external_subset && !pe_refs)); }
+
+    static bool predefined(const char* n, size_t k) {
+        return wf_same_text(n, k, "lt") || wf_same_text(n, k, "gt") || wf_same_text(n, k, "amp") || wf_same_text(n, k, "apos") ||
+               wf_same_text(n, k, "quot");
+    }
+
+    // The reference at p ('&', p < end): its end, with the named entity in
+    // *entity (NULL for character references, predefined or undeclared
+    // entities). NULL after a failure.
+    const char* reference(const char* p, const char* end, const wf_entity** entity, const char** name, size_t* name_length) {
+        *entity = nullptr;
+        *name = nullptr;
+        if (p + 1 < end && p[1] == '#') {
+            uint32_t cp = 0;
+            const char* after = nullptr;
+            char_ref_result r = quorvel_char_ref_parse(p + 2, end, &cp, &after);
+            if (r != char_ref_result::complete) {
+                fail(p, "a character reference that is malformed or names no XML character");
+                return nullptr;
+            }
+            return after;
+        }
+        const char* n = p + 1;
+        const char* ne = wf_scan_name(n, end, false);
+        if (ne == n) {
+            fail(p, "'&' that begins no reference (write it as &amp;)");
+            return nullptr;
+        }
+        if (ne >= end || *ne != ';') {
+            fail(p, "the entity reference '&%.*s' has no ';'", static_cast<int>(ne - n > 40 ? 40 : ne - n), n);
+            return nullptr;
+        }
+        *name = n;
+        *name_length = static_cast<size_t>(ne - n);
+        if (!predefined(n, *name_length)) *entity = find_entity(n, *name_length, false);
+        return ne + 1;
+    }
+
+    // ---- Character data ----------------------------------------------------------------------
+
+    // Text [p, end) of content: Char only, references well-formed, no "]]>".
+    // With stop set (a piece that may go on), stops short of what the next
+    // piece may complete: an unfinished reference and the last bytes.
+    wf_step text(const char*& p, const char* end, bool more_may_follow) {
+        const char* limit = end;
+        if (more_may_follow) {
+            // Keep back the last 3 bytes (a "]]" or a U+FFFF cut short) and an
+            // '&' with no ';' after it.
+            if (end - p <= 3) return wf_step::more;
+            limit = end - 3;
+            for (const char* q = end - 1; q >= p; q--) {
+                if (*q == ';') break;
+                if (*q == '&') {
+                    if (q < limit) limit = q;
+                    break;
+                }
+            }
+            if (limit <= p) return wf_step::more;
+        }
+        const char* q = p;
+        for (;;) {
+            while (q < limit && !kWfTextStops.c[static_cast<unsigned char>(*q)]) q++;
+            if (q >= limit) break;
+            auto c = static_cast<unsigned char>(*q);
+            if (c == '&') {
+                const wf_entity* e;
+                const char* name;
+                size_t name_length;
+                const char* after = reference(q, end, &e, &name, &name_length);
+                if (!after) return wf_step::bad;
+                if (name && !e && !predefined(name, name_length) && undeclared_is_fatal())
+                    return fail(q, "the entity '%.*s' is not declared", static_cast<int>(name_length > 40 ? 40 : name_length), name);
+                if (e && content_entity(q, e) != wf_step::ok) return wf_step::bad;
+                q = after;
+                continue;
+            }
+            if (c == ']') {
+                if (q + 2 < end && q[1] == ']' && q[2] == '>') return fail(q, "']]>' in content");
+                q++;
+                continue;
+            }
+            if (c == 0xEF) {
+                if (q + 2 < end && static_cast<unsigned char>(q[1]) == 0xBF &&
+                    (static_cast<unsigned char>(q[2]) & 0xFE) == 0xBE)
+                    return fail(q, "U+FFFE or U+FFFF, which is no XML character");
+                q++;
+                continue;
+            }
+            if (c == '<') break;  // callers stop text at '<'
+            return fail(q, "the character U+%04X, which is no XML character", c);
+        }
+        p = q < limit ? q : limit;
+        return wf_step::ok;
+    }
+
+    // The replacement text of an internal general entity referenced in
+    // content must be content itself; external ones are not read.
+    wf_step content_entity(const char* at, const wf_entity* ce) {
+        auto* e = const_cast<wf_entity*>(ce);
+        if (e->unparsed) return fail(at, "a reference to the unparsed entity '%s'", e->name);
+        if (!e->value || e->content_checked) return wf_step::ok;
+        if (e->busy) return fail(at, "the entity '%s' refers to itself", e->name);
+        if (entity_depth > 40) return fail(at, "entity references nest too deep");
+        e->busy = true;
+        const char* saved_anchor = anchor;
+        const char* saved_name = anchor_name;
+        size_t saved_length = anchor_name_length;
+        if (!anchor) {
+            anchor = at;
+            anchor_name = e->name;
+            anchor_name_length = e->name_length;
+        }
+        entity_depth++;
+        const char* p = e->value;
+        wf_step s = content(p, e->value + e->value_length, true, open.n, true);
+        if (s == wf_step::ok && p < e->value + e->value_length) s = wf_step::bad;
+        entity_depth--;
+        anchor = saved_anchor;
+        anchor_name = saved_name;
+        anchor_name_length = saved_length;
+        e->busy = false;
+        if (s != wf_step::ok) return wf_step::bad;
+        e->content_checked = true;
+        return wf_step::ok;
+    }
+
+    // An entity referenced in an attribute value (or a default): internal,
+    // parsed, and no '<' in its replacement text, nor in the entities it refers to.
+    wf_step attribute_entity(const char* at, const wf_entity* ce) {
+        auto* e = const_cast<wf_entity*>(ce);
+        if (e->unparsed) return fail(at, "a reference to the unparsed entity '%s'", e->name);
+        if (e->external) return fail(at, "a reference to the external entity '%s' in an attribute value", e->name);
+        if (!e->value || e->attribute_checked) return wf_step::ok;
+        if (e->busy) return fail(at, "the entity '%s' refers to itself", e->name);
+        if (entity_depth > 40) return fail(at, "entity references nest too deep");
+        e->busy = true;
+        entity_depth++;
+        const char* saved_anchor = anchor;
+        if (!anchor) anchor = at;
+        wf_step s = attribute_text(e->value, e->value + e->value_length, '\0');
+        anchor = saved_anchor;
+        entity_depth--;
+        e->busy = false;
+        if (s != wf_step::ok) return wf_step::bad;
+        e->attribute_checked = true;
+        return wf_step::ok;
+    }
+
+    // An attribute value [p, end) (without its quotes) or a replacement
+    // text read in one: no '<', Char only, references well-formed.
+    wf_step attribute_text(const char* p, const char* end, char quote) {
+        (void)quote;
+        for (const char* q = p; q < end;) {
+            auto c = static_cast<unsigned char>(*q);
+            if (c >= 0x20 && c < 0x80 && c != '<' && c != '&') {
+                q++;
+                continue;
+            }
+            if (c == '<') return fail(q, "'<' in an attribute value");
+            if (c == '&') {
+                const wf_entity* e;
+                const char* name;
+                size_t name_length;
+                const char* after = reference(q, end, &e, &name, &name_length);
+                if (!after) return wf_step::bad;
+                if (name && !e && !predefined(name, name_length) && undeclared_is_fatal())
+                    return fail(q, "the entity '%.*s' is not declared", static_cast<int>(name_length > 40 ? 40 : name_length), name);
+                if (e && attribute_entity(q, e) != wf_step::ok) return wf_step::bad;
+                q = after;
+                continue;
+            }
+            if (c < 0x20) {
+                if (c != 9 && c != 10 && c != 13) return fail(q, "the character U+%04X, which is no XML character", c);
+                q++;
+                continue;
+            }
+            size_t n;
+            uint32_t cp = wf_decode_at(q, end, &n);
+            if (!n) return fail(q, "a byte that begins no UTF-8 character");
+            if (!quorvel_is_xml_char(cp)) return fail(q, "the character U+%04X, which is no XML character", cp);
+            q += n;
+        }
+        return wf_step::ok;
+    }
+
+    // ---- Markup of content ------------------------------------------------------------
+
+    wf_step comment(const char*& p, const char* end, bool final) {
+        // p at "<!--"
+        const char* from = p + 4 + (resume > 6 && buffer == p ? resume - 6 : 0);
+        const char* close = wf_find3(from, end, '-', '-', '>');
+        if (!close) {
+            if (!final) {
+                if (buffer == p) resume = static_cast<size_t>(end - p);
+                return wf_step::more;
+            }
+            return fail(p, "a comment without its end '-->'");
+        }
+        const char* body = p + 4;
+        if (const char* dd = wf_find2(body, close, '-', '-')) return fail(dd, "'--' inside a comment");
+        if (close > body && close[-1] == '-') return fail(close - 1, "a comment ending in '-' before '-->'");
+        if (const char* bad = wf_first_non_char(body, close)) return fail(bad, "a character that is no XML character in a comment");
+        p = close + 3;
+        resume = 0;
+        return wf_step::ok;
+    }
+
+    wf_step cdata(const char*& p, const char* end, bool final) {
+        const char* from = p + 9 + (resume > 11 && buffer == p ? resume - 11 : 0);
+        const char* close = wf_find3(from, end, ']', ']', '>');
+        if (!close) {
+            if (!final) {
+                if (buffer == p) resume = static_cast<size_t>(end - p);
+                return wf_step::more;
+            }
+            return fail(p, "a CDATA section without its end ']]>'");
+        }
+        if (const char* bad = wf_first_non_char(p + 9, close)) return fail(bad, "a character that is no XML character in a CDATA section");
+        p = close + 3;
+        resume = 0;
+        return wf_step::ok;
+    }
+
+    // A processing instruction, or the XML (or text) declaration when
+    // declaration is set and the target is "xml".
+    wf_step pi(const char*& p, const char* end, bool final, bool declaration_allowed, bool text_declaration) {
+        const char* from = p + 2 + (resume > 4 && buffer == p ? resume - 4 : 0);
+        const char* close = wf_find2(from, end, '?', '>');
+        if (!close) {
+            if (!final) {
+                if (buffer == p) resume = static_cast<size_t>(end - p);
+                return wf_step::more;
+            }
+            return fail(p, "a processing instruction without its end '?>'");
+        }
+        const char* target = p + 2;
+        const char* te = wf_scan_name(target, close, false);
+        if (te == target) return fail(target, "a processing instruction without a target name");
+        size_t tn = static_cast<size_t>(te - target);
+        bool xml = tn == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
+        if (xml) {
+            if (!declaration_allowed || !wf_same_text(target, 3, "xml"))
+                return fail(p, "an XML declaration (or a PI target 'xml') that is not at the very start");
+            if (declaration(te, close, text_declaration) != wf_step::ok) return wf_step::bad;
+            p = close + 2;
+            resume = 0;
+            return wf_step::ok;
+        }
+        if (std::memchr(target, ':', tn)) return fail(target, "a processing-instruction target holding ':'");
+        if (te < close && !wf_is_space(static_cast<unsigned char>(*te)))
+            return fail(te, "no white space between a processing-instruction target and its data");
+        if (const char* bad = wf_first_non_char(te, close)) return fail(bad, "a character that is no XML character in a processing instruction");
+        p = close + 2;
+        resume = 0;
+        return wf_step::ok;
+    }
+
+    // The pseudo-attributes of an XML declaration [p, end) after "<?xml":
+    // version, then encoding, then standalone (a text declaration: an
+    // optional version, then the encoding it must have).
+    wf_step declaration(const char* p, const char* end, bool text_declaration) {
+        const char* names[3] = {"version", "encoding", "standalone"};
+        int next = 0;
+        bool any = false, encoding = false;
+        for (;;) {
+            const char* s = p;
+            while (p < end && wf_is_space(static_cast<unsigned char>(*p))) p++;
+            if (p >= end) break;
+            if (p == s) return fail(p, "white space missing in the XML declaration");
+            const char* ne = wf_scan_name(p, end, false);
+            size_t nn = static_cast<size_t>(ne - p);
+            int which = -1;
+            for (int i = next; i < 3; i++)
+                if (wf_same_text(p, nn, names[i])) which = i;
+            if (which < 0 || (which > 0 && !any && !text_declaration) || (text_declaration && which == 2))
+                return fail(p, "a pseudo-attribute of the XML declaration that is unknown, repeated or out of order");
+            p = ne;
+            while (p < end && wf_is_space(static_cast<unsigned char>(*p))) p++;
+            if (p >= end || *p != '=') return fail(p, "'=' missing in the XML declaration");
+            p++;
+            while (p < end && wf_is_space(static_cast<unsigned char>(*p))) p++;
+            if (p >= end || (*p != '"' && *p != '\'')) return fail(p, "a pseudo-attribute value without quotes");
+            char quote = *p++;
+            auto* close = static_cast<const char*>(std::memchr(p, quote, static_cast<size_t>(end - p)));
+            if (!close) return fail(p, "a pseudo-attribute value without its closing quote");
+            size_t vn = static_cast<size_t>(close - p);
+            if (which == 0) {
+                bool good = vn >= 3 && p[0] == '1' && p[1] == '.';
+                for (size_t i = 2; good && i < vn; i++) good = p[i] >= '0' && p[i] <= '9';
+                if (!good) return fail(p, "a version number that is not '1.' and digits");
+            } else if (which == 1) {
+                bool good = vn > 0 && ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z');
+                for (size_t i = 1; good && i < vn; i++) {
+                    char c = p[i];
+                    good = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                           c == '-';
+                }
+                if (!good) return fail(p, "an encoding name that is no encoding name");
+                encoding = true;
+            } else {
+                if (wf_same_text(p, vn, "yes"))
+                    standalone = true;
+                else if (!wf_same_text(p, vn, "no"))
+                    return fail(p, "a standalone value other than 'yes' or 'no'");
+            }
+            any = true;
+            next = which + 1;
+            p = close + 1;
+        }
+        if (!text_declaration && (!any || next == 0)) return fail(p, "an XML declaration without its version");
+        if (text_declaration && !encoding) return fail(p, "a text declaration without its encoding");
+        return wf_step::ok;
+    }
+
+    // The namespace URI bound to a prefix in scope; NULL when none is.
+    const char* lookup(const char* prefix, size_t n, size_t* uri_length) {
+        if (wf_same_text(prefix, n, "xml")) {
+            *uri_length = std::strlen(kWfXmlUri);
+            return kWfXmlUri;
+        }
+        for (size_t i = bindings.n; i-- > 0;) {
+            const wf_binding& b = bindings.p[i];
+            if (wf_same(ns_bytes.p + b.prefix_at, b.prefix_length, prefix, n)) {
+                if (!b.uri_length && n) return nullptr;  // an undeclaration (XML 1.1 only): unbound
+                *uri_length = b.uri_length;
+                return ns_bytes.p + b.uri_at;
+            }
+        }
+        return nullptr;
+    }
+
+    // A QName: one colon at most, with a prefix and a local part.
+    wf_step qname(const char* name, const char* name_end, size_t* colon_at) {
+        *colon_at = 0;
+        auto* c = static_cast<const char*>(std::memchr(name, ':', static_cast<size_t>(name_end - name)));
+        if (!c) return wf_step::ok;
+        if (c == name || c + 1 == name_end || std::memchr(c + 1, ':', static_cast<size_t>(name_end - c - 1)))
+            return fail(name, "the name '%.*s' is no qualified name", static_cast<int>(name_end - name > 40 ? 40 : name_end - name), name);
+        size_t n;
+        uint32_t cp = wf_decode_at(c + 1, name_end, &n);
+        if (!n || !quorvel_xml_name_start(cp)) return fail(name, "the local part of '%.*s' does not begin a name", static_cast<int>(name_end - name > 40 ? 40 : name_end - name), name);
+        *colon_at = static_cast<size_t>(c - name);
+        return wf_step::ok;
+    }
+
+    // A namespace URI as written in an attribute value: character
+    // references and the predefined entities replaced, into scratch.
+    bool decode_value(const char* v, size_t n) {
+        scratch.n = 0;
+        if (!scratch.reserve(n + 1)) return false;
+        for (size_t i = 0; i < n;) {
+            if (v[i] != '&') {
+                char c = v[i++];
+                scratch.p[scratch.n++] = wf_is_space(static_cast<unsigned char>(c)) ? ' ' : c;
+                continue;
+            }
+            char out[4];
+            size_t written = 0, used = 0;
+            dp_reference r = dp_read_reference_bytes(v + i, v + n, out, &written, &used);
+            if (r == dp_reference::decoded) {
+                std::memcpy(scratch.p + scratch.n, out, written);
+                scratch.n += written;
+                i += used;
+                continue;
+            }
+            // An internal entity's text (its own references as written).
+            const char* name = v + i + 1;
+            const char* ne = wf_scan_name(name, v + n, false);
+            const wf_entity* e = ne > name && ne < v + n && *ne == ';'
+                                     ? find_entity(name, static_cast<size_t>(ne - name), false)
+                                     : nullptr;
+            if (e && e->value) {
+                if (!scratch.reserve(e->value_length + (n - i) + 1)) return false;
+                std::memcpy(scratch.p + scratch.n, e->value, e->value_length);
+                scratch.n += e->value_length;
+                i = static_cast<size_t>(ne + 1 - v);
+            } else {
+                scratch.p[scratch.n++] = v[i++];
+            }
+        }
+        return true;
+    }
+
+    wf_step start_tag(const char*& p, const char* end, bool final) {
+        // Find the '>' outside quoted values first.
+        const char* q = p + 1;
+        char quote = 0;
+        const char* gt = nullptr;
+        for (; q < end; q++) {
+            char c = *q;
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                gt = q;
+                break;
+            } else if (c == '<') {
+                return fail(q, "'<' inside a tag");
+            }
+        }
+        if (!gt) {
+            if (!final) return wf_step::more;
+            return fail(p, quote ? "'<' in an attribute value or a value without its closing quote" : "a start tag without its '>'");
+        }
+        const char* name = p + 1;
+        const char* ne = wf_scan_name(name, gt, false);
+        if (ne == name) return fail(name, "'<' that begins no tag (write it as &lt;)");
+        size_t element_colon;
+        if (qname(name, ne, &element_colon) != wf_step::ok) return wf_step::bad;
+        attrs.n = 0;
+        q = ne;
+        bool empty = false;
+        for (;;) {
+            const char* s = q;
+            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+            if (q == gt) break;
+            if (*q == '/') {
+                if (q + 1 != gt) return fail(q, "'/' inside a start tag");
+                empty = true;
+                break;
+            }
+            if (q == s) return fail(q, "white space missing before an attribute");
+            const char* an = q;
+            const char* ae = wf_scan_name(an, gt, false);
+            if (ae == an) return fail(q, "a byte that begins no attribute name in a start tag");
+            size_t colon;
+            if (qname(an, ae, &colon) != wf_step::ok) return wf_step::bad;
+            q = ae;
+            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+            if (q >= gt || *q != '=') return fail(q, "'=' missing after the attribute name '%.*s'", static_cast<int>(ae - an > 40 ? 40 : ae - an), an);
+            q++;
+            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+            if (q >= gt || (*q != '"' && *q != '\'')) return fail(q, "an attribute value without quotes");
+            char qc = *q++;
+            auto* close = static_cast<const char*>(std::memchr(q, qc, static_cast<size_t>(gt - q)));
+            if (!close) return fail(q, "an attribute value without its closing quote");
+            if (attribute_text(q, close, qc) != wf_step::ok) return wf_step::bad;
+            if (!attrs.push(wf_attr{an, static_cast<size_t>(ae - an), q, static_cast<size_t>(close - q), nullptr, 0,
+                                    colon ? colon + 1 : 0}))
+                return out_of_memory(p);
+            q = close + 1;
+        }
+        // Repeated names, then the namespace declarations and the prefixes.
+        if (duplicates(false) != wf_step::ok) return wf_step::bad;
+        uint32_t before = static_cast<uint32_t>(bindings.n);
+        for (size_t i = 0; i < attrs.n; i++) {
+            wf_attr& a = attrs.p[i];
+            bool default_ns = wf_same_text(a.name, a.name_length, "xmlns");
+            bool prefixed = a.local == 6 && std::memcmp(a.name, "xmlns:", 6) == 0;
+            if (!default_ns && !prefixed) continue;
+            if (!decode_value(a.value, a.value_length)) return out_of_memory(p);
+            const char* uri = scratch.p;
+            size_t un = scratch.n;
+            const char* prefix = a.name + (prefixed ? 6 : 5);
+            size_t pn = a.name_length - (prefixed ? 6 : 5);
+            bool is_xml_uri = wf_same_text(uri, un, kWfXmlUri), is_xmlns_uri = wf_same_text(uri, un, kWfXmlnsUri);
+            if (wf_same_text(prefix, pn, "xmlns")) return fail(a.name, "a declaration of the prefix 'xmlns'");
+            if (wf_same_text(prefix, pn, "xml")) {
+                if (!is_xml_uri) return fail(a.name, "the prefix 'xml' bound to another namespace");
+            } else if (is_xml_uri || is_xmlns_uri) {
+                return fail(a.name, "the namespace '%s' bound to a prefix other than its own", is_xml_uri ? kWfXmlUri : kWfXmlnsUri);
+            }
+            if (prefixed && un == 0) return fail(a.name, "the prefix '%.*s' bound to an empty namespace name", static_cast<int>(pn > 40 ? 40 : pn), prefix);
+            if (!ns_bytes.reserve(pn + un + 2)) return out_of_memory(p);
+            wf_binding b{static_cast<uint32_t>(ns_bytes.n), static_cast<uint32_t>(pn), 0, static_cast<uint32_t>(un)};
+            ns_bytes.append(prefix, pn);
+            b.uri_at = static_cast<uint32_t>(ns_bytes.n);
+            ns_bytes.append(uri, un);
+            if (!bindings.push(b)) return out_of_memory(p);
+        }
+        if (element_colon) {
+            size_t un;
+            if (wf_same_text(name, element_colon, "xmlns")) return fail(name, "an element name with the prefix 'xmlns'");
+            if (!lookup(name, element_colon, &un))
+                return fail(name, "the prefix '%.*s' is not bound to a namespace", static_cast<int>(element_colon > 40 ? 40 : element_colon), name);
+        }
+        bool prefixed_attrs = false;
+        for (size_t i = 0; i < attrs.n; i++) {
+            wf_attr& a = attrs.p[i];
+            if (!a.local || (a.local == 6 && std::memcmp(a.name, "xmlns:", 6) == 0)) continue;
+            a.uri = lookup(a.name, a.local - 1, &a.uri_length);
+            if (!a.uri)
+                return fail(a.name, "the prefix '%.*s' is not bound to a namespace", static_cast<int>(a.local - 1 > 40 ? 40 : a.local - 1), a.name);
+            prefixed_attrs = true;
+        }
+        if (prefixed_attrs && duplicates(true) != wf_step::ok) return wf_step::bad;
+        if (empty) {
+            if (bindings.n > before) {
+                ns_bytes.n = bindings.p[before].prefix_at;
+                bindings.n = before;
+            }
+        } else {
+            size_t nn = static_cast<size_t>(ne - name);
+            if (!open.push(wf_open{static_cast<uint32_t>(names.n), static_cast<uint32_t>(nn), before}) || !names.append(name, nn))
+                return out_of_memory(p);
+        }
+        // Strings of popped bindings are dropped with their element (end_tag).
+        p = gt + 1;
+        return wf_step::ok;
+    }
+
+    // A repeated attribute name (expanded: namespace URI and local part).
+    wf_step duplicates(bool expanded) {
+        size_t n = attrs.n;
+        if (n < 2) return wf_step::ok;
+        auto key = [&](const wf_attr& a, const char** s, size_t* k) {
+            if (expanded && a.uri) {
+                *s = a.name + a.local;
+                *k = a.name_length - a.local;
+            } else {
+                *s = a.name;
+                *k = a.name_length;
+            }
+        };
+        auto equal = [&](const wf_attr& a, const wf_attr& b) {
+            if (expanded) {
+                if (!a.uri || !b.uri) return false;
+                return wf_same(a.name + a.local, a.name_length - a.local, b.name + b.local, b.name_length - b.local) &&
+                       wf_same(a.uri, a.uri_length, b.uri, b.uri_length);
+            }
+            return wf_same(a.name, a.name_length, b.name, b.name_length);
+        };
+        if (n <= 16) {
+            for (size_t i = 1; i < n; i++)
+                for (size_t j = 0; j < i; j++)
+                    if (equal(attrs.p[i], attrs.p[j]))
+                        return fail(attrs.p[i].name, "the attribute '%.*s' is repeated", static_cast<int>(attrs.p[i].name_length > 40 ? 40 : attrs.p[i].name_length), attrs.p[i].name);
+            return wf_step::ok;
+        }
+        size_t cap = 64;
+        while (cap < n * 2) cap *= 2;
+        slots.n = 0;
+        for (size_t i = 0; i < cap; i++)
+            if (!slots.push(0)) return out_of_memory(attrs.p[0].name);
+        for (size_t i = 0; i < n; i++) {
+            const char* s;
+            size_t k;
+            key(attrs.p[i], &s, &k);
+            for (size_t h = wf_name_hash(s, k) & (cap - 1);; h = (h + 1) & (cap - 1)) {
+                uint32_t at = slots.p[h];
+                if (!at) {
+                    slots.p[h] = static_cast<uint32_t>(i + 1);
+                    break;
+                }
+                if (equal(attrs.p[at - 1], attrs.p[i]))
+                    return fail(attrs.p[i].name, "the attribute '%.*s' is repeated", static_cast<int>(attrs.p[i].name_length > 40 ? 40 : attrs.p[i].name_length), attrs.p[i].name);
+            }
+        }
+        return wf_step::ok;
+    }
+
+    wf_step end_tag(const char*& p, const char* end, bool final, size_t floor) {
+        auto* gt = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+        if (!gt) {
+            if (!final) return wf_step::more;
+            return fail(p, "an end tag without its '>'");
+        }
+        const char* name = p + 2;
+        const char* ne = wf_scan_name(name, gt, false);
+        if (ne == name) return fail(name, "an end tag without a name");
+        const char* q = ne;
+        while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+        if (q != gt) return fail(q, "a byte after the name of an end tag");
+        if (open.n <= floor) return fail(p, "an end tag with no open element to close");
+        const wf_open& top = open.p[open.n - 1];
+        if (!wf_same(names.p + top.name_at, top.name_length, name, static_cast<size_t>(ne - name)))
+            return fail(p, "the end tag '%.*s' does not match the start tag '%.*s'", static_cast<int>(ne - name > 40 ? 40 : ne - name), name,
+                        static_cast<int>(top.name_length > 40 ? 40 : top.name_length), names.p + top.name_at);
+        names.n = top.name_at;
+        if (top.bindings < bindings.n) {
+            ns_bytes.n = bindings.p[top.bindings].prefix_at;
+            bindings.n = top.bindings;
+        }
+        open.n--;
+        p = gt + 1;
+        return wf_step::ok;
+    }
+
+    // Content from p: text, elements, comments, PIs, CDATA. At the top level
+    // of a document (no element open, not in an entity) the prolog and
+    // epilog rules hold instead. Stops at end (more may follow unless
+    // final); on wf_step::more p is where the next piece goes on.
+    wf_step content(const char*& p, const char* end, bool final, size_t floor, bool in_entity) {
+        while (p < end) {
+            bool top = !in_entity && open.n == 0;
+            if (*p != '<') {
+                if (top) {
+                    while (p < end && wf_is_space(static_cast<unsigned char>(*p))) p++;
+                    started = true;
+                    if (p < end && *p != '<')
+                        return fail(p, root_done ? "text after the root element" : "text before the root element");
+                    continue;
+                }
+                const char* q = p;
+                wf_step s = text(q, end, !final);
+                if (s == wf_step::bad) return s;
+                if (s == wf_step::more) return s;
+                p = q;
+                if (p < end && *p != '<') return wf_step::more;  // a kept-back tail
+                continue;
+            }
+            bool at_start = !started;
+            if (p + 1 >= end) {
+                if (!final) return wf_step::more;
+                return fail(p, "'<' at the end of the input");
+            }
+            wf_step s;
+            char c = p[1];
+            if (c == '/') {
+                if (top) return fail(p, "an end tag outside the root element");
+                s = end_tag(p, end, final, floor);
+            } else if (c == '?') {
+                s = pi(p, end, final, at_start && !in_entity && kind == wf_kind::document, false);
+            } else if (c == '!') {
+                int b = wf_begins(p, end, "<!--");
+                if (b < 0 && !final) return wf_step::more;
+                if (b > 0) {
+                    s = comment(p, end, final);
+                } else if ((b = wf_begins(p, end, "<![CDATA[")) != 0) {
+                    if (b < 0) {
+                        if (!final) return wf_step::more;
+                        return fail(p, "a CDATA section cut short");
+                    }
+                    if (top) return fail(p, "a CDATA section outside the root element");
+                    s = cdata(p, end, final);
+                } else if ((b = wf_begins(p, end, "<!DOCTYPE")) != 0) {
+                    if (b < 0) {
+                        if (!final) return wf_step::more;
+                        return fail(p, "a declaration cut short");
+                    }
+                    if (!top || in_entity || root_seen || doctype_seen)
+                        return fail(p, "a document type declaration that is not in the prolog, or a second one");
+                    s = doctype(p, end, final);
+                } else {
+                    return fail(p, "'<!' that begins no comment, CDATA section or declaration allowed here");
+                }
+            } else {
+                if (top && root_done) return fail(p, "a second root element");
+                s = start_tag(p, end, final);
+                if (s == wf_step::ok && top) {
+                    root_seen = true;
+                    if (open.n == 0) root_done = true;
+                }
+            }
+            if (s != wf_step::ok) return s;
+            started = true;
+            if (!in_entity && open.n == 0 && root_seen) root_done = true;
+        }
+        if (in_entity && open.n != floor) return fail(end, "an element opened in an entity's replacement text is not closed in it");
+        return wf_step::ok;
+    }
+
+    // ---- Document type declaration -------------------------------------------------------
+
+    // Past a quoted literal at p (p at the quote), or NULL when its end is not in [p, end).
+    static const char* skip_literal(const char* p, const char* end) {
+        auto* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
+        return close ? close + 1 : nullptr;
+    }
+
+    // The end ('>') of the document type declaration at p, or NULL when it is
+    // not complete in [p, end).
+    static const char* doctype_end(const char* p, const char* end) {
+        const char* q = p + 9;
+        while (q < end) {
+            char c = *q;
+            if (c == '"' || c == '\'') {
+                q = skip_literal(q, end);
+                if (!q) return nullptr;
+            } else if (c == '>') {
+                return q;
+            } else if (c == '[') {
+                q++;
+                // The internal subset: literals, comments and PIs may hold ']'.
+                while (q < end && *q != ']') {
+                    if (*q == '"' || *q == '\'') {
+                        q = skip_literal(q, end);
+                        if (!q) return nullptr;
+                    } else if (*q == '<' && q + 3 < end && q[1] == '!' && q[2] == '-' && q[3] == '-') {
+                        q = wf_find3(q + 4, end, '-', '-', '>');
+                        if (!q) return nullptr;
+                        q += 3;
+                    } else if (*q == '<' && q + 1 < end && q[1] == '?') {
+                        q = wf_find2(q + 2, end, '?', '>');
+                        if (!q) return nullptr;
+                        q += 2;
+                    } else {
+                        q++;
+                    }
+                }
+                if (q >= end) return nullptr;
+                auto* gt = static_cast<const char*>(std::memchr(q, '>', static_cast<size_t>(end - q)));
+                return gt;
+            } else {
+                q++;
+            }
+        }
+        return nullptr;
+    }
+
+    wf_step doctype(const char*& p, const char* end, bool final) {
+        const char* gt = doctype_end(p, end);
+        if (!gt) {
+            if (!final) return wf_step::more;
+            return fail(p, "a document type declaration without its end");
+        }
+        doctype_seen = true;
+        const char* q = p + 9;
+        const char* s = q;
+        while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+        if (q == s) return fail(q, "white space missing after '<!DOCTYPE'");
+        const char* ne = wf_scan_name(q, gt, false);
+        if (ne == q) return fail(q, "a document type declaration without the root element's name");
+        size_t colon;
+        if (qname(q, ne, &colon) != wf_step::ok) return wf_step::bad;
+        q = ne;
+        s = q;
+        while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+        if (q < gt && *q != '[') {
+            if (q == s) return fail(q, "white space missing in the document type declaration");
+            bool system_required;
+            if (external_id(q, gt, true, &system_required) != wf_step::ok) return wf_step::bad;
+            external_subset = true;
+            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+        }
+        if (q < gt && *q == '[') {
+            // The subset's ']' is the last one before gt.
+            const char* close = gt;
+            while (close > q && *close != ']') close--;
+            if (subset(q + 1, close, true, 0) != wf_step::ok) return wf_step::bad;
+            q = close + 1;
+            while (q < gt && wf_is_space(static_cast<unsigned char>(*q))) q++;
+        }
+        if (q != gt) return fail(q, "a byte out of place in the document type declaration");
+        p = gt + 1;
+        return wf_step::ok;
+    }
+
+    // SYSTEM literal, or PUBLIC literal literal (the system literal optional
+    // when public_only_ok: a notation).
+    wf_step external_id(const char*& q, const char* end, bool system_required, bool* had_system) {
+        *had_system = false;
+        bool pub;
+        if (wf_begins(q, end, "SYSTEM") == 1)
+            pub = false;
+        else if (wf_begins(q, end, "PUBLIC") == 1)
+            pub = true;
+        else
+            return fail(q, "an external identifier that is not SYSTEM or PUBLIC");
+        q += 6;
+        const char* s = q;
+        while (q < end && wf_is_space(static_cast<unsigned char>(*q))) q++;
+        if (q == s) return fail(q, "white space missing after SYSTEM or PUBLIC");
+        if (q >= end || (*q != '"' && *q != '\'')) return fail(q, "a literal without quotes");
+        const char* after = skip_literal(q, end);
+        if (!after) return fail(q, "a literal without its closing quote");
+        if (pub) {
+            for (const char* c = q + 1; c < after - 1; c++) {
+                auto u = static_cast<unsigned char>(*c);
+                bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                          std::strchr(" \r\n-'()+,./:=?;!*#@$_%", u) != nullptr;
+                if (!ok || u == 0) return fail(c, "a character that public identifiers may not hold");
+            }
+            q = after;
+            s = q;
+            while (q < end && wf_is_space(static_cast<unsigned char>(*q))) q++;
+            if (q >= end || (*q != '"' && *q != '\'')) {
+                if (system_required) return fail(q, "a public identifier without its system literal");
+                q = s;
+                return wf_step::ok;
+            }
+            if (q == s) return fail(q, "white space missing between the public and system literals");
+            after = skip_literal(q, end);
+            if (!after) return fail(q, "a literal without its closing quote");
+        }
+        if (const char* bad = wf_first_non_char(q + 1, after - 1)) return fail(bad, "a character that is no XML character in a system literal");
+        *had_system = true;
+        q = after;
+        return wf_step::ok;
+    }
+
+    // White space (required when need is set), or a parameter-entity
+    // reference where the external subset allows one: then *skip says the
+    // rest of the declaration cannot be read without it.
+    bool spaces(const char*& q, const char* end) {
+        const char* s = q;
+        while (q < end && wf_is_space(static_cast<unsigned char>(*q))) q++;
+        return q != s;
+    }
+
+    // Declarations of a DTD [p, end): the internal subset (internal), the
+    // replacement text of a parameter entity referenced between them, or
+    // an external subset read on its own.
+    wf_step subset(const char* p, const char* end, bool internal, int level) {
+        const char* q = p;
+        if (!internal && level == 0 && wf_begins(q, end, "<?xml") == 1 && q + 5 < end && wf_is_space(static_cast<unsigned char>(q[5]))) {
+            const char* r = q;
+            if (pi(r, end, true, true, true) != wf_step::ok) return wf_step::bad;
+            q = r;
+        }
+        while (q < end) {
+            if (wf_is_space(static_cast<unsigned char>(*q))) {
+                q++;
+                continue;
+            }
+            if (*q == '%') {
+                const char* n = q + 1;
+                const char* ne = wf_scan_name(n, end, false);
+                if (ne == n || ne >= end || *ne != ';') return fail(q, "'%%' that begins no parameter-entity reference");
+                pe_refs = true;
+                wf_entity* e = find_entity(n, static_cast<size_t>(ne - n), true);
+                if (e && e->value) {
+                    if (e->busy) return fail(q, "the parameter entity '%s' refers to itself", e->name);
+                    if (level > 40) return fail(q, "parameter-entity references nest too deep");
+                    e->busy = true;
+                    const char* saved = anchor;
+                    if (!anchor) anchor = q;
+                    wf_step s = subset(e->value, e->value + e->value_length, internal, level + 1);
+                    anchor = saved;
+                    e->busy = false;
+                    if (s != wf_step::ok) return s;
+                }
+                q = ne + 1;
+                continue;
+            }
+            if (*q != '<') return fail(q, "a byte out of place between declarations");
+            if (wf_begins(q, end, "<!--") == 1) {
+                const char* r = q;
+                size_t saved = resume;
+                resume = 0;
+                if (comment(r, end, true) != wf_step::ok) return wf_step::bad;
+                resume = saved;
+                q = r;
+                continue;
+            }
+            if (wf_begins(q, end, "<?") == 1) {
+                const char* r = q;
+                size_t saved = resume;
+                resume = 0;
+                if (pi(r, end, true, false, false) != wf_step::ok) return wf_step::bad;
+                resume = saved;
+                q = r;
+                continue;
+            }
+            if (wf_begins(q, end, "<![") == 1) {
+                if (internal && level == 0) return fail(q, "a conditional section in the internal subset");
+                if (conditional(q, end, internal, level) != wf_step::ok) return wf_step::bad;
+                continue;
+            }
+            wf_step s;
+            if (wf_begins(q, end, "<!ELEMENT") == 1)
+                s = element_decl(q, end, internal);
+            else if (wf_begins(q, end, "<!ATTLIST") == 1)
+                s = attlist_decl(q, end, internal);
+            else if (wf_begins(q, end, "<!ENTITY") == 1)
+                s = entity_decl(q, end, internal);
+            else if (wf_begins(q, end, "<!NOTATION") == 1)
+                s = notation_decl(q, end, internal);
+            else
+                return fail(q, "markup that is no declaration in the DTD");
+            if (s != wf_step::ok) return s;
+        }
+        return wf_step::ok;
+    }
+
+    // A conditional section of the external subset (p at "<!["): INCLUDE
+    // sections are read as declarations, IGNORE sections skipped with
+    // their nesting.
+    wf_step conditional(const char*& q, const char* end, bool internal, int level) {
+        const char* r = q + 3;
+        while (r < end && wf_is_space(static_cast<unsigned char>(*r))) r++;
+        bool include;
+        if (wf_begins(r, end, "INCLUDE") == 1) {
+            include = true;
+            r += 7;
+        } else if (wf_begins(r, end, "IGNORE") == 1) {
+            include = false;
+            r += 6;
+        } else if (r < end && *r == '%') {
+            // Decided by a parameter entity: skipped with its nesting.
+            include = false;
+            const char* ne = wf_scan_name(r + 1, end, false);
+            if (ne >= end || *ne != ';') return fail(r, "'%%' that begins no parameter-entity reference");
+            r = ne + 1;
+        } else {
+            return fail(r, "a conditional section that is neither INCLUDE nor IGNORE");
+        }
+        while (r < end && wf_is_space(static_cast<unsigned char>(*r))) r++;
+        if (r >= end || *r != '[') return fail(r, "'[' missing in a conditional section");
+        r++;
+        // Its end: the matching "]]>", counting nested "<![".
+        int depth = 1;
+        const char* body = r;
+        const char* close = nullptr;
+        while (r + 2 < end) {
+            if (r[0] == '<' && r[1] == '!' && r[2] == '[') {
+                depth++;
+                r += 3;
+            } else if (r[0] == ']' && r[1] == ']' && r[2] == '>') {
+                if (--depth == 0) {
+                    close = r;
+                    break;
+                }
+                r += 3;
+            } else {
+                r++;
+            }
+        }
+        if (!close) return fail(q, "a conditional section without its end ']]>'");
+        if (include && subset(body, close, internal, level + 1) != wf_step::ok) return wf_step::bad;
+        q = close + 3;
+        return wf_step::ok;
+    }
+
+    // The end of a declaration whose text holds a parameter-entity
+    // reference (the external subset): its '>' outside literals.
+    const char* declaration_end(const char* q, const char* end) {
+        while (q < end) {
+            if (*q == '"' || *q == '\'') {
+                q = skip_literal(q, end);
+                if (!q) return nullptr;
+            } else if (*q == '>') {
+                return q;
+            } else {
+                q++;
+            }
+        }
+        return nullptr;
+    }
+
+    // Inside a declaration: a '%' reference fails in the internal subset;
+    // elsewhere the rest of the declaration is left unread (skip).
+    wf_step pe_in_declaration(const char*& q, const char* end, bool internal) {
+        if (internal) return fail(q, "a parameter-entity reference inside a declaration of the internal subset");
+        const char* gt = declaration_end(q, end);
+        if (!gt) return fail(q, "a declaration without its '>'");
+        q = gt + 1;
+        return wf_step::more;  // read no further
+    }
+
+#define WF_SPACE_OR_PE(required, what)                                     \
+    do {                                                                   \
+        bool had_ = spaces(q, end);                                        \
+        if (q < end && *q == '%') {                                        \
+            wf_step s_ = pe_in_declaration(q, end, internal);              \
+            return s_ == wf_step::more ? wf_step::ok : s_;                 \
+        }                                                                  \
+        if ((required) && !had_) return fail(q, "white space missing %s", what); \
+    } while (0)
+
+    wf_step element_decl(const char*& q, const char* end, bool internal) {
+        q += 9;
+        WF_SPACE_OR_PE(true, "after '<!ELEMENT'");
+        const char* ne = wf_scan_name(q, end, false);
+        if (ne == q) return fail(q, "an element declaration without a name");
+        q = ne;
+        WF_SPACE_OR_PE(true, "after the name of an element declaration");
+        if (wf_begins(q, end, "EMPTY") == 1) {
+            q += 5;
+        } else if (wf_begins(q, end, "ANY") == 1) {
+            q += 3;
+        } else if (q < end && *q == '(') {
+            const char* r = q + 1;
+            while (r < end && wf_is_space(static_cast<unsigned char>(*r))) r++;
+            if (wf_begins(r, end, "#PCDATA") == 1) {
+                q = r + 7;
+                bool names = false;
+                for (;;) {
+                    WF_SPACE_OR_PE(false, "");
+                    if (q < end && *q == ')') {
+                        q++;
+                        if (q < end && *q == '*')
+                            q++;
+                        else if (names)
+                            return fail(q, "mixed content with names must end in ')*'");
+                        break;
+                    }
+                    if (q >= end || *q != '|') return fail(q, "'|' or ')' expected in mixed content");
+                    q++;
+                    WF_SPACE_OR_PE(false, "");
+                    const char* n = wf_scan_name(q, end, false);
+                    if (n == q) return fail(q, "a name expected in mixed content");
+                    q = n;
+                    names = true;
+                }
+            } else {
+                wf_step s = content_particle(q, end, internal, 0);
+                if (s != wf_step::ok) return s == wf_step::more ? wf_step::ok : s;
+            }
+        } else {
+            return fail(q, "a content model that is not EMPTY, ANY, mixed or children");
+        }
+        WF_SPACE_OR_PE(false, "");
+        if (q >= end || *q != '>') return fail(q, "'>' expected at the end of an element declaration");
+        q++;
+        return wf_step::ok;
+    }
+
+    // A choice or sequence group at '(' with its occurrence mark. more: the
+    // rest of the declaration was skipped (a parameter entity in it).
+    wf_step content_particle(const char*& q, const char* end, bool internal, int depth) {
+        if (depth > 200) return fail(q, "content model groups nest too deep");
+        q++;  // '('
+        char separator = 0;
+        for (;;) {
+            {
+                bool had = spaces(q, end);
+                (void)had;
+                if (q < end && *q == '%') return pe_in_declaration(q, end, internal);
+            }
+            if (q < end && *q == '(') {
+                wf_step s = content_particle(q, end, internal, depth + 1);
+                if (s != wf_step::ok) return s;
+            } else {
+                const char* n = wf_scan_name(q, end, false);
+                if (n == q) return fail(q, "a name or '(' expected in a content model");
+                q = n;
+                if (q < end && (*q == '?' || *q == '*' || *q == '+')) q++;
+            }
+            spaces(q, end);
+            if (q < end && *q == '%') return pe_in_declaration(q, end, internal);
+            if (q >= end) return fail(q, "a content model without its ')'");
+            if (*q == ')') {
+                q++;
+                if (q < end && (*q == '?' || *q == '*' || *q == '+')) q++;
+                return wf_step::ok;
+            }
+            if (*q != '|' && *q != ',') return fail(q, "'|', ',' or ')' expected in a content model");
+            if (separator && *q != separator) return fail(q, "'|' and ',' mixed in one group of a content model");
+            separator = *q++;
+        }
+    }
+
+    wf_step attlist_decl(const char*& q, const char* end, bool internal) {
+        q += 9;
+        WF_SPACE_OR_PE(true, "after '<!ATTLIST'");
+        const char* ne = wf_scan_name(q, end, false);
+        if (ne == q) return fail(q, "an attribute-list declaration without an element name");
+        q = ne;
+        for (;;) {
+            const char* s = q;
+            WF_SPACE_OR_PE(false, "");
+            if (q < end && *q == '>') {
+                q++;
+                return wf_step::ok;
+            }
+            if (q == s) return fail(q, "white space missing before an attribute definition");
+            const char* an = wf_scan_name(q, end, false);
+            if (an == q) return fail(q, "an attribute definition without a name");
+            q = an;
+            WF_SPACE_OR_PE(true, "after an attribute name in a declaration");
+            static const char* const kTypes[] = {"CDATA", "IDREFS", "IDREF", "ID", "ENTITY", "ENTITIES", "NMTOKENS", "NMTOKEN"};
+            bool typed = false;
+            for (const char* t : kTypes) {
+                if (wf_begins(q, end, t) == 1) {
+                    const char* after = q + std::strlen(t);
+                    if (after < end && (wf_is_space(static_cast<unsigned char>(*after)) || *after == '%')) {
+                        q = after;
+                        typed = true;
+                        break;
+                    }
+                    if (after < end && (*after == '>' || *after == '"' || *after == '\'' || *after == '#'))
+                        return fail(after, "white space and a default missing after an attribute type");
+                }
+            }
+            if (!typed) {
+                bool notation = false;
+                if (wf_begins(q, end, "NOTATION") == 1) {
+                    q += 8;
+                    WF_SPACE_OR_PE(true, "after NOTATION");
+                    notation = true;
+                }
+                if (q >= end || *q != '(') return fail(q, "an attribute type that is no type");
+                q++;
+                for (;;) {
+                    WF_SPACE_OR_PE(false, "");
+                    const char* n = wf_scan_name(q, end, !notation);
+                    if (n == q) return fail(q, "a name expected in an enumeration");
+                    q = n;
+                    WF_SPACE_OR_PE(false, "");
+                    if (q < end && *q == ')') {
+                        q++;
+                        break;
+                    }
+                    if (q >= end || *q != '|') return fail(q, "'|' or ')' expected in an enumeration");
+                    q++;
+                }
+            }
+            WF_SPACE_OR_PE(true, "after an attribute type");
+            if (wf_begins(q, end, "#REQUIRED") == 1) {
+                q += 9;
+            } else if (wf_begins(q, end, "#IMPLIED") == 1) {
+                q += 8;
+            } else {
+                if (wf_begins(q, end, "#FIXED") == 1) {
+                    q += 6;
+                    WF_SPACE_OR_PE(true, "after #FIXED");
+                }
+                if (q >= end || (*q != '"' && *q != '\'')) return fail(q, "an attribute default that is no quoted value");
+                const char* after = skip_literal(q, end);
+                if (!after) return fail(q, "an attribute default without its closing quote");
+                if (attribute_text(q + 1, after - 1, *q) != wf_step::ok) return wf_step::bad;
+                q = after;
+            }
+            if (q < end && !wf_is_space(static_cast<unsigned char>(*q)) && *q != '>' && *q != '%')
+                return fail(q, "white space missing after an attribute default");
+        }
+    }
+
+    // An entity value literal at q: Char only, no parameter-entity
+    // reference in the internal subset, references well-formed; its
+    // replacement text (character references replaced) into scratch.
+    wf_step entity_value(const char*& q, const char* end, bool internal, bool* unknown) {
+        *unknown = false;
+        const char* after = skip_literal(q, end);
+        if (!after) return fail(q, "an entity value without its closing quote");
+        const char* v = q + 1;
+        const char* ve = after - 1;
+        scratch.n = 0;
+        if (!scratch.reserve(static_cast<size_t>(ve - v) + 4)) return out_of_memory(q);
+        for (const char* r = v; r < ve;) {
+            auto c = static_cast<unsigned char>(*r);
+            if (c == '%') {
+                if (internal) return fail(r, "a parameter-entity reference inside an entity value of the internal subset");
+                *unknown = true;
+                r++;
+                continue;
+            }
+            if (c == '&') {
+                if (r + 1 < ve && r[1] == '#') {
+                    uint32_t cp = 0;
+                    const char* ra = nullptr;
+                    if (quorvel_char_ref_parse(r + 2, ve, &cp, &ra) != char_ref_result::complete)
+                        return fail(r, "a character reference that is malformed or names no XML character");
+                    char out[4];
+                    size_t k = 0;
+                    if (cp < 0x80) {
+                        out[k++] = static_cast<char>(cp);
+                    } else if (cp < 0x800) {
+                        out[k++] = static_cast<char>(0xC0 | (cp >> 6));
+                        out[k++] = static_cast<char>(0x80 | (cp & 0x3F));
+                    } else if (cp < 0x10000) {
+                        out[k++] = static_cast<char>(0xE0 | (cp >> 12));
+                        out[k++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                        out[k++] = static_cast<char>(0x80 | (cp & 0x3F));
+                    } else {
+                        out[k++] = static_cast<char>(0xF0 | (cp >> 18));
+                        out[k++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                        out[k++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                        out[k++] = static_cast<char>(0x80 | (cp & 0x3F));
+                    }
+                    std::memcpy(scratch.p + scratch.n, out, k);
+                    scratch.n += k;
+                    r = ra;
+                    continue;
+                }
+                const char* n = wf_scan_name(r + 1, ve, false);
+                if (n == r + 1 || n >= ve || *n != ';') return fail(r, "'&' that begins no reference in an entity value");
+                size_t k = static_cast<size_t>(n + 1 - r);
+                std::memcpy(scratch.p + scratch.n, r, k);
+                scratch.n += k;
+                r = n + 1;
+                continue;
+            }
+            size_t n = 1;
+            if (c < 0x20 && c != 9 && c != 10 && c != 13) return fail(r, "the character U+%04X, which is no XML character", c);
+            if (c >= 0x80) {
+                uint32_t cp = wf_decode_at(r, ve, &n);
+                if (!n || !quorvel_is_xml_char(cp)) return fail(r, "a character that is no XML character in an entity value");
+            }
+            std::memcpy(scratch.p + scratch.n, r, n);
+            scratch.n += n;
+            r += n;
+        }
+        q = after;
+        return wf_step::ok;
+    }
+
+    wf_step entity_decl(const char*& q, const char* end, bool internal) {
+        q += 8;
+        if (!spaces(q, end)) return fail(q, "white space missing after '<!ENTITY'");
+        bool pe = false;
+        if (q + 1 < end && *q == '%' && wf_is_space(static_cast<unsigned char>(q[1]))) {
+            q++;
+            spaces(q, end);
+            pe = true;
+        }
+        if (q < end && *q == '%') {
+            wf_step s = pe_in_declaration(q, end, internal);
+            return s == wf_step::more ? wf_step::ok : s;
+        }
+        const char* n = q;
+        const char* ne = wf_scan_name(q, end, false);
+        if (ne == q) return fail(q, "an entity declaration without a name");
+        if (std::memchr(n, ':', static_cast<size_t>(ne - n))) return fail(n, "an entity name holding ':'");
+        q = ne;
+        WF_SPACE_OR_PE(true, "after the name of an entity declaration");
+        bool stored;
+        if (q < end && (*q == '"' || *q == '\'')) {
+            bool unknown;
+            if (entity_value(q, end, internal, &unknown) != wf_step::ok) return wf_step::bad;
+            // A value whose text depends on a parameter entity not read is
+            // taken as external: nothing is checked where it is used.
+            stored = declare_entity(n, static_cast<size_t>(ne - n), pe, unknown ? nullptr : scratch.p,
+                                    unknown ? 0 : scratch.n, false, false);
+        } else {
+            bool had_system;
+            if (external_id(q, end, true, &had_system) != wf_step::ok) return wf_step::bad;
+            bool unparsed = false;
+            const char* s = q;
+            bool space = spaces(q, end);
+            if (wf_begins(q, end, "NDATA") == 1) {
+                if (!space) return fail(q, "white space missing before NDATA");
+                if (pe) return fail(q, "NDATA in a parameter-entity declaration");
+                q += 5;
+                WF_SPACE_OR_PE(true, "after NDATA");
+                const char* nn = wf_scan_name(q, end, false);
+                if (nn == q) return fail(q, "NDATA without a notation name");
+                q = nn;
+                unparsed = true;
+            } else {
+                q = s;
+            }
+            stored = declare_entity(n, static_cast<size_t>(ne - n), pe, nullptr, 0, true, unparsed);
+        }
+        if (!stored) return out_of_memory(n);
+        WF_SPACE_OR_PE(false, "");
+        if (q >= end || *q != '>') return fail(q, "'>' expected at the end of an entity declaration");
+        q++;
+        return wf_step::ok;
+    }
+
+    wf_step notation_decl(const char*& q, const char* end, bool internal) {
+        q += 10;
+        WF_SPACE_OR_PE(true, "after '<!NOTATION'");
+        const char* ne = wf_scan_name(q, end, false);
+        if (ne == q) return fail(q, "a notation declaration without a name");
+        if (std::memchr(q, ':', static_cast<size_t>(ne - q))) return fail(q, "a notation name holding ':'");
+        q = ne;
+        WF_SPACE_OR_PE(true, "after the name of a notation declaration");
+        bool had_system;
+        if (external_id(q, end, false, &had_system) != wf_step::ok) return wf_step::bad;
+        WF_SPACE_OR_PE(false, "");
+        if (q >= end || *q != '>') return fail(q, "'>' expected at the end of a notation declaration");
+        q++;
+        return wf_step::ok;
+    }
+
+#undef WF_SPACE_OR_PE
+
+    // ---- Driver ----------------------------------------------------------------------------
+
+    // Checks [p, end) of the text; answers how many bytes were taken (the
+    // rest waits for the next piece), or -1 on failure.
+    long long run(const char* p, const char* end, bool final) {
+        buffer = p;
+        const char* start = p;
+        if (kind == wf_kind::subset) {
+            if (!final) return 0;  // a DTD is read whole
+            return subset(p, end, false, 0) == wf_step::ok ? static_cast<long long>(end - start) : -1;
+        }
+        if (!started && base == 0 && end - p >= 3 && static_cast<unsigned char>(p[0]) == 0xEF &&
+            static_cast<unsigned char>(p[1]) == 0xBB && static_cast<unsigned char>(p[2]) == 0xBF)
+            p += 3;
+        else if (!started && base == 0 && !final && end - p < 3)
+            return 0;
+        wf_step s = content(p, end, final, 0, false);
+        if (s == wf_step::bad) return -1;
+        if (final) {
+            if (s == wf_step::more) {
+                fail(p, "the input ends inside markup");
+                return -1;
+            }
+            if (!root_seen) {
+                fail(end, "no root element");
+                return -1;
+            }
+            if (open.n) {
+                const wf_open& top = open.p[open.n - 1];
+                fail(end, "the input ends before the end tag of '%.*s'", static_cast<int>(top.name_length > 40 ? 40 : top.name_length),
+                     names.p + top.name_at);
+                return -1;
+            }
+        }
+        return static_cast<long long>(p - start);
+    }
+
+    void advance(const char* from, size_t n) {
+        for (const char* p = from; p < from + n;) {
+            auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(from + n - p)));
+            if (!lf) break;
+            lines++;
+            line_start = base + static_cast<uint64_t>(lf + 1 - from);
+            p = lf + 1;
+        }
+        base += n;
+    }
+
+    bool feed(const char* bytes, size_t length, bool final) {
+        if (failed) return false;
+        const char* p = bytes;
+        size_t n = length;
+        if (carry.n) {
+            if (!carry.append(bytes, length)) {
+                memory = true;
+                failed = true;
+                std::snprintf(failure.message, sizeof failure.message, "out of memory");
+                return false;
+            }
+            p = carry.p;
+            n = carry.n;
+        }
+        long long taken = run(p, p + n, final);
+        if (taken < 0) return false;
+        auto k = static_cast<size_t>(taken);
+        if (final) return true;
+        advance(p, k);
+        if (k && resume) resume = resume > k ? resume - k : 0;
+        if (carry.n) {
+            std::memmove(carry.p, carry.p + k, n - k);
+            carry.n = n - k;
+        } else if (k < n && !carry.append(p + k, n - k)) {
+            memory = true;
+            failed = true;
+            std::snprintf(failure.message, sizeof failure.message, "out of memory");
+            return false;
+        }
+        return true;
+    }
+
+    void release() {
+        carry.release();
+        names.release();
+        open.release();
+        ns_bytes.release();
+        bindings.release();
+        attrs.release();
+        slots.release();
+        scratch.release();
+        for (size_t i = 0; i < entity_cap; i++) std::free(entities[i].name);
+        std::free(entities);
+    }
+};
+
+wf_checker* wf_checker_new(wf_kind kind) {
+    auto* c = static_cast<wf_checker*>(std::malloc(sizeof(wf_checker)));
+    if (!c) return nullptr;
+    new (c) wf_checker();
+    c->kind = kind;
+    return c;
+}
+
+void wf_checker_free(wf_checker* c) {
+    if (!c) return;
+    c->release();
+    c->~wf_checker();
+    std::free(c);
+}
+
+bool wf_checker_feed(wf_checker* c, const char* bytes, size_t length, bool final, wf_failure* failure) {
+    bool ok = c->feed(bytes, length, final);
+    if (!ok && failure) *failure = c->failure;
+    return ok;
+}
+
+bool wf_check(wf_kind kind, const char* text, size_t length, wf_failure* failure) {
+    wf_checker c;
+    c.kind = kind;
+    bool ok = c.feed(text, length, true);
+    if (!ok && failure) *failure = c.failure;
+    c.release();
+    return ok;
+}
+
+bool wf_check_or_report(wf_kind kind, const char* text, size_t length) {
+    wf_failure f;
+    if (wf_check(kind, text, length, &f)) return true;
+    char message[512];
+    std::snprintf(message, sizeof message, "XML parse error at byte %llu: %.400s (line %d, column %d)",
+                  static_cast<unsigned long long>(f.offset), f.message, f.line, f.column);
+    quorvel_set_last_error(message);
+    last_error_line = f.line;
+    last_error_column = f.column;
+    return false;
+}

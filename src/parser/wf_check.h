@@ -1,0 +1,49 @@
+// The well-formedness check of strict mode. The parsers read leniently and
+// build what they can; in strict mode every reader first (or alongside)
+// passes its input through this check, which refuses every document that
+// is not well-formed XML 1.0 with namespaces: characters outside the Char
+// production, malformed references and undeclared entities, markup rules
+// of comments, PIs, CDATA sections, the XML declaration and the prolog,
+// the syntax of every DTD declaration, repeated attributes and the
+// namespace constraints, and the replacement text of every entity the
+// document refers to. External entities are not read: a document whose
+// DOCTYPE names an external subset or refers to a parameter entity may
+// refer to entities it does not declare.
+//
+// The check reads UTF-8 (the readers convert other encodings first) and
+// leaves the encoding check itself to the readers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What the checked text is.
+enum class wf_kind : uint8_t {
+    document,  // a whole document
+    subset,    // a DTD read on its own (an external subset): declarations,
+               // conditional sections, a text declaration at the start
+};
+
+struct wf_failure {
+    uint64_t offset;    // bytes from the start of the text
+    int line, column;   // 1-based; lines count LF, columns bytes
+    char message[400];  // the rule broken
+};
+
+struct wf_checker;
+
+// A check fed in pieces (a streaming reader): NULL when memory ran out.
+wf_checker* wf_checker_new(wf_kind kind);
+void wf_checker_free(wf_checker* c);
+// Checks the next piece of the text; final marks its end. False once the
+// text is found not well-formed (or memory ran out): *failure then says
+// where and why, and every later call answers false again.
+bool wf_checker_feed(wf_checker* c, const char* bytes, size_t length, bool final, wf_failure* failure);
+
+// The whole text at once: true when it is well-formed.
+bool wf_check(wf_kind kind, const char* text, size_t length, wf_failure* failure);
+
+// The thread's strict-mode check before a parse: sets the thread's last
+// error ("XML parse error at byte N: <rule> (line L, column C)") and
+// answers false when the text is not well-formed.
+bool wf_check_or_report(wf_kind kind, const char* text, size_t length);

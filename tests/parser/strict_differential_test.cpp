@@ -1,0 +1,144 @@
+// Strict mode against libxml2 (a test oracle): every document of the XML
+// conformance data and every seed of the fuzz corpora, parsed in strict
+// mode, gets libxml2's well-formedness verdict (xmlReadMemory, no network,
+// no DTD or entity loading). Left out are the inputs whose verdict rests on
+// what the limits page says is not done: encodings other than UTF-8 and
+// UTF-16 (a declaration is not compared with the bytes), XML 1.1, and the
+// external subset and external entities, which are not read.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "quorvel.h"
+#include "support/testdata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// libxml2 keeps a document whose only faults break the namespace rules and
+// says so in nsWellFormed: strict mode reads namespace-well-formed XML, so
+// both flags make the verdict.
+bool libxml2_reads(const std::string& text) {
+    xmlParserCtxt* ctxt = xmlNewParserCtxt();
+    if (!ctxt) return false;
+    xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    bool ok = doc != nullptr && ctxt->wellFormed && ctxt->nsWellFormed;
+    xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    return ok;
+}
+
+bool strict_reads(const std::string& text) {
+    int saved = quorvel_get_strict_mode();
+    quorvel_set_strict_mode(1);
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    quorvel_set_strict_mode(saved);
+    bool ok = doc != nullptr;
+    quorvel_document_free(doc);
+    return ok;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// Inputs whose verdict depends on a rule the limits page states.
+bool outside_the_comparison(const std::string& text) {
+    if (text.empty()) return true;
+    auto b = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    // UTF-16 and other encodings: compared only as UTF-8 without a BOM.
+    if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0xFF && b(1) == 0xFE) || text.find('\0') != std::string::npos)
+        return true;
+    std::string head = lower(text.substr(0, 200));
+    size_t decl_end = head.find("?>");
+    if (head.rfind("<?xml", 0) == 0 && decl_end != std::string::npos) {
+        std::string decl = head.substr(0, decl_end);
+        if (decl.find("1.1") != std::string::npos) return true;
+        size_t enc = decl.find("encoding");
+        if (enc != std::string::npos && decl.find("utf-8", enc) == std::string::npos) return true;
+    }
+    // The external subset and external entities are not read.
+    std::string all = lower(text);
+    if (all.find("<!doctype") != std::string::npos &&
+        (all.find("system") != std::string::npos || all.find("public") != std::string::npos || all.find('%') != std::string::npos))
+        return true;
+    return false;
+}
+
+// Documents where libxml2's verdict is not the XML rule's, or where a
+// stated limit decides, each with why.
+const struct {
+    const char* path_end;
+    const char* why;
+} kKnownDifferences[] = {
+    {"namespaces/1.0/011.xml",
+     "not well-formed: two prefixes bound to one namespace name once its reference is replaced, which libxml2 "
+     "compares as written"},
+    {"namespaces/1.0/012.xml", "namespace names are not normalised by the attribute type a DTD declares"},
+};
+
+bool known_difference(const std::string& path) {
+    for (const auto& k : kKnownDifferences) {
+        size_t n = std::strlen(k.path_end);
+        if (path.size() >= n && path.compare(path.size() - n, n, k.path_end) == 0) return true;
+    }
+    return false;
+}
+
+void compare_folder(const fs::path& folder, bool recurse, std::vector<std::string>* differences, int* compared) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    if (recurse) {
+        for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+            if (it->is_regular_file() && (it->path().extension() == ".xml")) files.push_back(it->path());
+    } else {
+        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); ++it)
+            if (it->is_regular_file()) files.push_back(it->path());  // strict seeds: a newline (the chunking seed), then the document
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::string text = read_all(f);
+        if (outside_the_comparison(text)) continue;
+        ++*compared;
+        bool ours = strict_reads(text), theirs = libxml2_reads(text);
+        if (ours != theirs && !known_difference(f.string()))
+            differences->push_back(f.string() + (ours ? ": read, libxml2 refuses" : ": refused (" + std::string(quorvel_last_error()) + "), libxml2 reads"));
+    }
+}
+
+TEST(StrictDifferential, ConformanceDataAgreesWithLibxml2) {
+    QUORVEL_REQUIRE_CONFORMANCE_DATA(data, "xmlconf");
+    std::vector<std::string> differences;
+    int compared = 0;
+    compare_folder(data, true, &differences, &compared);
+    EXPECT_GT(compared, 0);
+    for (const std::string& d : differences) ADD_FAILURE() << d;
+}
+
+TEST(StrictDifferential, FuzzCorporaAgreeWithLibxml2) {
+    std::vector<std::string> differences;
+    int compared = 0;
+    for (const char* corpus : {"parse", "sax", "pull", "iterparse", "fragment", "c14n", "serialize", "strict"})
+        compare_folder(fs::path(QUORVEL_TEST_SOURCE_DIR) / "fuzz" / "corpus" / corpus, false, &differences, &compared);
+    EXPECT_GT(compared, 0);
+    for (const std::string& d : differences) ADD_FAILURE() << d;
+}
+
+}  // namespace
