@@ -26,6 +26,8 @@ packages=(g++ cmake ninja-build python3 python3-dev pkg-config binutils libgtest
 # xsltproc (DocBook 5 man pages through docbook-xsl-ns), DocBook 5's schemas against xmllint; and the locale data of the
 # test that numbers ignore a decimal-comma locale.
 packages+=(docbook-xsl docbook-xsl-ns xsltproc libxml2-utils docbook5-xml locales)
+# DocBook 4.5's modular DTD, read through the module loader against xmllint --valid.
+packages+=(docbook-xml)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi

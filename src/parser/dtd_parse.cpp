@@ -105,7 +105,37 @@ struct parse_frame {
     const char* end;
     int level;
     bool include;  // an INCLUDE section: counted in include_depth
+    // The parameter entity whose text this is (its open flag is cleared
+    // when the frame ends), and the system identifier of the module the
+    // text comes from, which relative identifiers declared in it are read
+    // against (NULL: the text handed to the parse).
+    quorvel_dtd_entity* entity = nullptr;
+    const char* base = nullptr;
 };
+
+// Where the declarations of a loaded module start: past a byte-order mark
+// and the text declaration ("<?xml version=... encoding=...?>").
+size_t text_declaration_end(const char* s, size_t n) {
+    size_t i = 0;
+    if (n >= 3 && static_cast<unsigned char>(s[0]) == 0xEF && static_cast<unsigned char>(s[1]) == 0xBB &&
+        static_cast<unsigned char>(s[2]) == 0xBF)
+        i = 3;
+    if (n - i > 5 && std::memcmp(s + i, "<?xml", 5) == 0 && is_space(static_cast<unsigned char>(s[i + 5]))) {
+        if (const char* close = find_text(s + i + 5, s + n, "?>", 2)) i = static_cast<size_t>(close + 2 - s);
+    }
+    return i;
+}
+
+// Whether a system identifier starts with a URI scheme ("http:", "file:").
+bool has_scheme(const char* id) {
+    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!alpha(*id)) return false;
+    for (const char* p = id + 1; *p; p++) {
+        if (*p == ':') return true;
+        if (!alpha(*p) && !(*p >= '0' && *p <= '9') && *p != '+' && *p != '-' && *p != '.') return false;
+    }
+    return false;
+}
 
 // Text under construction: a substitution result, made straight into a
 // pool block of its measured size (fixed), or on the heap before its pool
@@ -124,6 +154,13 @@ struct grow_text {
 };
 
 thread_local char t_lt_in_default[256];
+
+void release_loaded(char* block) {
+    if (quorvel_dealloc_function release = g_quorvel_dealloc_function)
+        release(block);
+    else
+        std::free(block);
+}
 
 struct parse_context {
     quorvel_dtd* dtd;
@@ -311,6 +348,62 @@ struct parse_context {
         return close ? close + 1 : end;
     }
 
+    // Notes the first module the DTD misses.
+    void unread(quorvel_dtd_entity* e, const char* why) {
+        if (dtd->unread_module) return;
+        dtd->unread_module = e->system_id && *e->system_id ? e->system_id : e->name;
+        dtd->unread_reason = why;
+    }
+    // Why external parameter entity e cannot be loaded; NULL when it can.
+    // The loader reads on behalf of the DTD: a thread whose resource policy
+    // allows no reading does not call it.
+    const char* unloadable(const quorvel_dtd_entity* e) const {
+        if (!e->system_id || !*e->system_id) return "it has no system identifier";
+        if (!dtd->pe_loader) return "no loader is set";
+        if (quorvel_get_resource_policy() == QUORVEL_RESOURCES_NONE) return "the resource policy allows no reading";
+        return nullptr;
+    }
+    // The text of external parameter entity e from the loader, past its
+    // text declaration, in the pool and charged to the budget; NULL (the
+    // module noted as unread unless a limit stopped the parse) when it
+    // cannot be had.
+    const char* load(quorvel_dtd_entity* e, size_t* n) {
+        if (const char* why = unloadable(e)) {
+            unread(e, why);
+            return nullptr;
+        }
+        size_t length = 0;
+        char* loaded = dtd->pe_loader(dtd->pe_loader_data, e->system_id, &length);
+        if (!loaded) {
+            unread(e, "the loader gave no text");
+            return nullptr;
+        }
+        size_t skip = text_declaration_end(loaded, length);
+        char* copy = keep(loaded + skip, length - skip);
+        release_loaded(loaded);
+        if (!copy) return nullptr;
+        *n = length - skip;
+        return copy;
+    }
+    // A system identifier declared in the module at base, read against it:
+    // a relative one takes the module's folder. Absolute ones, and every
+    // one declared outside a module, stay as written.
+    const char* resolve(const char* base, const char* id) {
+        if (!base || !*id || *id == '/' || has_scheme(id)) return id;
+        const char* slash = std::strrchr(base, '/');
+        if (!slash) return id;
+        size_t folder = static_cast<size_t>(slash + 1 - base);
+        size_t n = std::strlen(id);
+        auto* out = static_cast<char*>(quorvel_pool_alloc(pool, folder + n + 1));
+        if (!out) {
+            malformed();
+            return id;
+        }
+        std::memcpy(out, base, folder);
+        std::memcpy(out + folder, id, n + 1);
+        return out;
+    }
+
     quorvel_dtd_entity* parameter_entity(const char* name, size_t n) {
         char key[kMaxPeName + 2];
         key[0] = '%';
@@ -355,7 +448,12 @@ size_t parse_context::substituted_size(const char* text, size_t length, int leve
             if (replaces) *replaces = true;
             i = after;
         } else {
-            if (replaces && entity && entity->is_external && entity->system_id && dtd->pe_loader) *replaces = true;
+            if (entity && entity->is_external) {
+                if (const char* why = unloadable(entity))
+                    unread(entity, why);
+                else if (replaces)
+                    *replaces = true;
+            }
             size = dtd_add_saturating(size, 1);
             i++;
         }
@@ -379,13 +477,6 @@ size_t parse_context::entity_size(quorvel_dtd_entity* entity, int level) {
     memo->generation[level] = dtd->entity_generation;
     memo->size[level] = size;
     return size;
-}
-
-void release_loaded(char* block) {
-    if (quorvel_dealloc_function release = g_quorvel_dealloc_function)
-        release(block);
-    else
-        std::free(block);
 }
 
 // Replaces the parameter-entity references of one declaration, and those
@@ -466,18 +557,20 @@ bool parse_context::substitute_into(grow_text& out, const char* text, size_t len
             i = after;
             continue;
         }
-        if (entity && entity->is_external && entity->system_id && dtd->pe_loader) {
+        if (entity && entity->is_external && !unloadable(entity)) {
             size_t loaded_length = 0;
             if (char* loaded = dtd->pe_loader(dtd->pe_loader_data, entity->system_id, &loaded_length)) {
                 // Measured only as it is made: what a loader gives is not
                 // known before.
-                bool ok = substitute_into(out, loaded, loaded_length, level + 1, replaced);
+                size_t skip = text_declaration_end(loaded, loaded_length);
+                bool ok = substitute_into(out, loaded + skip, loaded_length - skip, level + 1, replaced);
                 release_loaded(loaded);
                 if (!ok) return false;
                 *replaced = true;
                 i = after;
                 continue;
             }
+            unread(entity, "the loader gave no text");
         }
         if (!append(out, "%", 1)) return false;
         i++;
@@ -485,7 +578,7 @@ bool parse_context::substitute_into(grow_text& out, const char* text, size_t len
     return true;
 }
 
-enum class step { next, stop, push, replace };
+enum class step { next, stop, push };
 
 // Skips to just past the next '>' (the frame stops when there is none).
 step skip_declaration(parse_frame& f, const char* p) {
@@ -495,38 +588,70 @@ step skip_declaration(parse_frame& f, const char* p) {
     return step::next;
 }
 
-// '%' between declarations: the replacement text followed by the rest of
-// the frame is parsed one level deeper, in place of the frame.
+// '%' between declarations: the entity's replacement text (an external
+// one's as the loader gives it) is parsed as a frame of its own, then the
+// rest of this frame. Frames nest as deep as entities refer to entities;
+// one that refers to itself, directly or through others, is refused. Each
+// text read counts against the allowance, so a nest of references cannot
+// make unbounded work.
 step parameter_reference(parse_context& ctx, parse_frame& f, const char* p, parse_frame* child) {
     const char* q = p + 1;
     while (q < f.end && *q != ';' && !is_space(static_cast<unsigned char>(*q))) q++;
     size_t name_length = static_cast<size_t>(q - (p + 1));
     if (q < f.end && *q == ';' && name_length >= 1 && name_length <= kMaxPeName && f.level <= kMaxPeLevel) {
+        f.cursor = q + 1;
         quorvel_dtd_entity* entity = ctx.parameter_entity(p + 1, name_length);
-        if (entity && !entity->is_external && entity->value) {
-            size_t rest = static_cast<size_t>(f.end - (q + 1));
-            size_t n = entity->value_length + rest;
-            if (n > ctx.budget) {
+        if (!entity) return step::next;
+        if (entity->open) {
+            ctx.malformed();
+            return step::next;
+        }
+        const char* text = nullptr;
+        size_t n = 0;
+        if (entity->is_external) {
+            text = ctx.load(entity, &n);
+            if (!text) return ctx.stopped() ? step::stop : step::next;
+        } else {
+            if (!entity->value) return step::next;
+            n = entity->value_length;
+            if (n >= ctx.budget) {
                 ctx.too_large();
                 return step::stop;
             }
-            auto* text = static_cast<char*>(quorvel_pool_alloc(ctx.pool, n + 1));
-            if (text) {
-                std::memcpy(text, entity->value, entity->value_length);
-                std::memcpy(text + entity->value_length, q + 1, rest);
-                text[n] = '\0';
-                ctx.budget -= n;
-                ctx.made += n;
-                *child = parse_frame{text, text + n, f.level + 1, f.include};
-                return step::replace;
-            }
-            ctx.malformed();
+            ctx.budget -= n + 1;
+            ctx.made += n + 1;
+            text = entity->value;
         }
+        entity->open = 1;
+        *child = parse_frame{text, text + n, f.level, false, entity, entity->is_external ? entity->system_id : f.base};
+        return step::push;
     }
     const char* semicolon = find_byte(p, f.end, ';');
     if (!semicolon) return step::stop;
     f.cursor = semicolon + 1;
     return step::next;
+}
+
+// Replaces the character references of a sound literal in place (each is
+// longer than the character it stands for); the new length.
+size_t replace_char_refs(char* text, size_t n) {
+    char* end = text + n;
+    char* amp = static_cast<char*>(memmem(text, n, "&#", 2));
+    if (!amp) return n;
+    char* out = amp;
+    for (char* p = amp; p < end;) {
+        uint32_t code_point = 0;
+        const char* after = nullptr;
+        if (p[0] == '&' && p + 1 < end && p[1] == '#' &&
+            quorvel_char_ref_parse(p + 2, end, &code_point, &after) == char_ref_result::complete) {
+            out += quorvel_utf8_encode(code_point, out);
+            p = const_cast<char*>(after);
+        } else {
+            *out++ = *p++;
+        }
+    }
+    *out = '\0';
+    return static_cast<size_t>(out - text);
 }
 
 step entity_declaration(parse_context& ctx, parse_frame& f, const char* p) {
@@ -553,6 +678,8 @@ step entity_declaration(parse_context& ctx, parse_frame& f, const char* p) {
     std::memcpy(key + (parameter ? 1 : 0), name, name_length);
     key[key_length] = '\0';
     entity->name = key;
+    // A module's relative identifiers are read against its own place.
+    const char* base = parameter ? f.base : nullptr;
 
     q = skip_space(q, f.end);
     if (STARTS_WITH(q, f.end, "SYSTEM")) {
@@ -569,6 +696,14 @@ step entity_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         // dropped, not kept without its value.
         if (!sound) return skip_declaration(f, q);
         if (entity->value) entity->value_length = std::strlen(entity->value);
+        // A parameter entity's character references are replaced as it is
+        // declared: what it brings is read as if the characters had been
+        // written ("&#34;" quotes a default, "&#38;#60;" leaves "&#60;").
+        if (parameter && entity->value) entity->value_length = replace_char_refs(entity->value, entity->value_length);
+    }
+    if (base && entity->system_id) {
+        const char* resolved = ctx.resolve(base, entity->system_id);
+        entity->system_id = const_cast<char*>(resolved);
     }
     q = skip_space(q, f.end);
     if (STARTS_WITH(q, f.end, "NDATA")) q = ctx.name(q + 5, f.end, &entity->notation);
@@ -765,13 +900,27 @@ step notation_declaration(parse_context& ctx, parse_frame& f, const char* p) {
 }
 
 // "<![": INCLUDE content becomes a frame of its own at the same level;
-// every other section is skipped whole.
+// every other section is skipped whole. The keyword may come from
+// parameter-entity references ("<![%draft;[").
 step conditional_section(parse_context& ctx, parse_frame& f, const char* p, parse_frame* child) {
-    const char* q = skip_space(p + 3, f.end);
-    const char* word = q;
-    while (q < f.end && ((*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z') || (*q >= '0' && *q <= '9') || *q == '_'))
+    const char* q = p + 3;
+    while (q < f.end && (is_space(static_cast<unsigned char>(*q)) || is_name_byte(static_cast<unsigned char>(*q)) ||
+                         *q == '%' || *q == ';'))
         q++;
-    if (q - word == 7 && std::memcmp(word, "INCLUDE", 7) == 0) {
+    const char* word = p + 3;
+    const char* word_end = q;
+    if (find_byte(word, word_end, '%')) {
+        size_t n = 0;
+        const char* substituted = ctx.substitute(word, static_cast<size_t>(word_end - word), f.level, &n);
+        if (ctx.stopped()) return step::stop;
+        if (substituted) {
+            word = substituted;
+            word_end = substituted + n;
+        }
+    }
+    word = skip_space(word, word_end);
+    while (word_end > word && is_space(static_cast<unsigned char>(word_end[-1]))) word_end--;
+    if (word_end - word == 7 && std::memcmp(word, "INCLUDE", 7) == 0) {
         q = skip_space(q, f.end);
         if (q < f.end && *q == '[') q++;
         const char* close = section_end(q, f.end);
@@ -781,7 +930,7 @@ step conditional_section(parse_context& ctx, parse_frame& f, const char* p, pars
             return step::stop;
         }
         f.cursor = close + 3;
-        *child = parse_frame{q, close, f.level, true};
+        *child = parse_frame{q, close, f.level, true, nullptr, f.base};
         return step::push;
     }
     const char* close = section_end(p + 3, f.end);
@@ -831,7 +980,7 @@ step parse_step(parse_context& ctx, parse_frame& f, const char* p, parse_frame* 
                 // Every reference the levels allow is replaced already: what
                 // is left stays as written.
                 f.cursor = gt + 1;
-                *child = parse_frame{substituted, substituted + length, kMaxPeLevel + 1, false};
+                *child = parse_frame{substituted, substituted + length, kMaxPeLevel + 1, false, nullptr, f.base};
                 return step::push;
             }
         }
@@ -864,21 +1013,23 @@ dtd_parse_outcome dtd_parse_walk(parse_context& ctx, const char* text, size_t le
                 break;
             case step::stop:
                 if (frames.top().include) ctx.include_depth--;
+                if (frames.top().entity) frames.top().entity->open = 0;
                 frames.pop();
-                break;
-            case step::replace:
-                frames.top() = child;
                 break;
             case step::push:
                 frames.top() = f;
                 if (!frames.push(child)) {
+                    if (child.entity) child.entity->open = 0;
                     ctx.malformed();
-                    return dtd_parse_outcome::malformed;
+                    break;
                 }
                 if (child.include) ctx.include_depth++;
                 break;
         }
     }
+    // A parse stopped early leaves no entity open.
+    for (; !frames.empty(); frames.pop())
+        if (frames.top().entity) frames.top().entity->open = 0;
     if (ctx.stopped() || ctx.outcome == dtd_parse_outcome::bad_char_ref || ctx.outcome == dtd_parse_outcome::lt_in_default)
         return ctx.outcome;
     return dtd->has_error ? dtd_parse_outcome::malformed : dtd_parse_outcome::clean;

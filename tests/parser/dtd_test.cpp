@@ -218,14 +218,17 @@ TEST(DtdParse, ParameterEntities) {
     EXPECT_STREQ(entity_value(d, "keep"), "%model;");
 }
 
-TEST(DtdParse, TopLevelReferencesStopAfterSixteenLevels) {
-    std::string text = "<!ENTITY % d ''>";
-    for (int i = 1; i <= 17; i++) text += "%d;<!ELEMENT e" + std::to_string(i) + " EMPTY>";
+TEST(DtdParse, TopLevelReferencesDoNotNestOneAnother) {
+    std::string text = "<!ENTITY % d '<!ELEMENT %n; EMPTY>'>";
+    for (int i = 1; i <= 40; i++)
+        text += "<!ENTITY % n 'e" + std::to_string(i) + "'>%d;<!ELEMENT f" + std::to_string(i) + " EMPTY>";
     dtd_ptr dtd = parse(text);
     ASSERT_NE(dtd, nullptr);
-    // Each reference parses the rest one level deeper; the 17th is skipped
-    // but the declarations around it still count.
-    for (int i = 1; i <= 17; i++) EXPECT_NE(element(dtd.get(), ("e" + std::to_string(i)).c_str()), nullptr) << i;
+    // Each reference's text is read where it stands and the rest of the
+    // text after it, however many came before: the first declaration of
+    // n is the one every reference to d sees.
+    EXPECT_NE(element(dtd.get(), "e1"), nullptr);
+    for (int i = 1; i <= 40; i++) EXPECT_NE(element(dtd.get(), ("f" + std::to_string(i)).c_str()), nullptr) << i;
 }
 
 TEST(DtdParse, ConditionalSections) {
