@@ -314,6 +314,9 @@ bool names_simple_type(compiler* c, quorvel_element* e, const char* qname) {
     return !attr(root, "targetNamespace") && xsd_decl_find(table, XSD_DECL_SIMPLE_TYPE, c->x->target_namespace, local);
 }
 
+void push_simple(quorvel_xsd* x, xsd_simple_type* t);
+char* anonymous_name(compiler* c, const char* prefix, const char* name);
+
 xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
     if (!enter(c)) return nullptr;
     xsd_simple_type* t = new_simple();
@@ -392,6 +395,26 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             }
         } else if (std::strcmp(l, "restriction") == 0) {
             replace(&t->base, dup_normalised(ch, "base"));
+            if (!t->base) {
+                // A base written inline: a type of its own under a name no
+                // QName can write, which the chain then follows as any
+                // named base (its items, members, facets and white space).
+                for (quorvel_element* k = xsd_first_child_element(ch); k; k = xsd_next_element(k)) {
+                    if (!local_is(k, "simpleType") || !schema_or_none(k)) continue;
+                    xsd_simple_type* base = capture_simple(c, k);
+                    if (!base) break;
+                    replace(&base->name, anonymous_name(c, "base:", t->name ? t->name : ""));
+                    base->target_namespace = dup(c->x->target_namespace);
+                    if (!base->name) {
+                        xsd_free_simple_one(base);
+                        fail(c, "out of memory while compiling the schema");
+                        break;
+                    }
+                    replace(&t->base, dup(base->name));
+                    push_simple(c->x, base);
+                    break;
+                }
+            }
             read_facets(c, t, ch);
         }
     }

@@ -337,6 +337,8 @@ struct chain_levels {
     quorvel_grow_array<ws_mode> more_modes;
     const char* inline_units[kInline];
     quorvel_grow_array<const char*> more_units;
+    const xsd_simple_type* inline_unions[kInline];
+    quorvel_grow_array<const xsd_simple_type*> more_unions;
     size_t count = 0;
     // What the last type's base gives: the built-in's white space, else
     // preserve.
@@ -349,18 +351,22 @@ struct chain_levels {
         more_types.release();
         more_modes.release();
         more_units.release();
+        more_unions.release();
     }
     bool push(const xsd_simple_type* t) {
         if (count < kInline) {
             inline_types[count++] = t;
             return true;
         }
-        if (!more_types.push(t) || !more_modes.push(ws_mode::preserve) || !more_units.push(nullptr)) return false;
+        if (!more_types.push(t) || !more_modes.push(ws_mode::preserve) || !more_units.push(nullptr) ||
+            !more_unions.push(nullptr))
+            return false;
         count++;
         return true;
     }
     const xsd_simple_type* at(size_t i) const { return i < kInline ? inline_types[i] : more_types.data[i - kInline]; }
     ws_mode& modes_at(size_t i) { return i < kInline ? inline_modes[i] : more_modes.data[i - kInline]; }
+    const xsd_simple_type*& unions_at(size_t i) { return i < kInline ? inline_unions[i] : more_unions.data[i - kInline]; }
     const char*& units_at(size_t i) { return i < kInline ? inline_units[i] : more_units.data[i - kInline]; }
     ws_mode top_mode() const { return top; }
     // The length unit of the last type (its base a built-in, none or not
@@ -434,7 +440,15 @@ bool same_qname(const xsd_enum_value* e, const char* value, const xsd_ns_resolve
 }
 
 bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, const char* unit,
-                ws_mode mode, const xsd_ns_resolver* resolver) {
+                ws_mode mode, const xsd_simple_type* of_union, const xsd_ns_resolver* resolver) {
+    if (of_union) {
+        // A restriction of a union: the value and each enumeration value are
+        // read by the first member that takes them, each with that member's
+        // white space, and compared as values of it.
+        for (const xsd_enum_value* e = type->enumerations; e; e = e->next)
+            if (e->value && xsd_simple_equal(types, of_union, e->value, value, 1) == 1) return true;
+        return false;
+    }
     if (resolver && unmeasured(unit)) {
         for (const xsd_enum_value* e = type->enumerations; e; e = e->next)
             if (e->value && e->ns && same_qname(e, value, resolver)) return true;
@@ -450,13 +464,14 @@ bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const
 }
 
 // The facets of one record on a value normalised by mode.
-// unit: the type's length unit (length_unit).
+// unit: the type's length unit (length_unit); of_union: the union type the
+// chain restricts, NULL when it restricts none.
 int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, ws_mode mode,
-                 const char* unit, const xsd_ns_resolver* resolver) {
+                 const char* unit, const xsd_simple_type* of_union, const xsd_ns_resolver* resolver) {
     if (!type || !value) return 0;
     if (builtin_name(type->base) && xsd_builtin_valid(type->base, value) == 0) return 0;
     if (type->pattern && !pattern_matches(type, value)) return 0;
-    if (type->enumerations && !enumerated(types, type, value, unit, mode, resolver)) return 0;
+    if (type->enumerations && !enumerated(types, type, value, unit, mode, of_union, resolver)) return 0;
     if ((type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) && !unmeasured(unit)) {
         int64_t n = value_length(value, unit);
         if (type->length >= 0 && n != type->length) return 0;
@@ -592,10 +607,16 @@ int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type
     ws_mode inherited = chain.top_mode();
     for (size_t i = chain.count; i-- > 0;) {
         const xsd_simple_type* t = chain.at(i);
-        if (i + 1 == chain.count)
+        if (i + 1 == chain.count) {
             chain.units_at(i) = chain.last_unit(types);
-        else
-            chain.units_at(i) = chain.at(i + 1)->variety == XSD_VARIETY_LIST ? kListUnit : chain.units_at(i + 1);
+            chain.unions_at(i) = nullptr;
+        } else {
+            const xsd_simple_type* base = chain.at(i + 1);
+            chain.units_at(i) = base->variety == XSD_VARIETY_LIST ? kListUnit : chain.units_at(i + 1);
+            chain.unions_at(i) = base->variety == XSD_VARIETY_UNION   ? base
+                                 : base->variety == XSD_VARIETY_ATOMIC ? chain.unions_at(i + 1)
+                                                                      : nullptr;
+        }
         if (t->white_space) inherited = mode_of(t->white_space);
         else if (t->variety == XSD_VARIETY_LIST) inherited = ws_mode::collapse;
         else if (t->variety == XSD_VARIETY_UNION) inherited = ws_mode::preserve;
@@ -623,7 +644,7 @@ int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type
         }
         int ok = t->variety == XSD_VARIETY_LIST    ? list_valid(types, t, v, depth, resolver)
                  : t->variety == XSD_VARIETY_UNION ? union_valid(types, t, v, depth, resolver)
-                                                   : facets_valid(types, t, v, mode, chain.units_at(i), resolver);
+                                                   : facets_valid(types, t, v, mode, chain.units_at(i), chain.unions_at(i), resolver);
         if (!ok) return 0;
     }
     return 1;
