@@ -314,6 +314,9 @@ bool names_simple_type(compiler* c, quorvel_element* e, const char* qname) {
     return !attr(root, "targetNamespace") && xsd_decl_find(table, XSD_DECL_SIMPLE_TYPE, c->x->target_namespace, local);
 }
 
+void push_simple(quorvel_xsd* x, xsd_simple_type* t);
+char* anonymous_name(compiler* c, const char* prefix, const char* name);
+
 xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
     if (!enter(c)) return nullptr;
     xsd_simple_type* t = new_simple();
@@ -392,6 +395,26 @@ xsd_simple_type* capture_simple(compiler* c, quorvel_element* e) {
             }
         } else if (std::strcmp(l, "restriction") == 0) {
             replace(&t->base, dup_normalised(ch, "base"));
+            if (!t->base) {
+                // A base written inline: a type of its own under a name no
+                // QName can write, which the chain then follows as any
+                // named base (its items, members, facets and white space).
+                for (quorvel_element* k = xsd_first_child_element(ch); k; k = xsd_next_element(k)) {
+                    if (!local_is(k, "simpleType") || !schema_or_none(k)) continue;
+                    xsd_simple_type* base = capture_simple(c, k);
+                    if (!base) break;
+                    replace(&base->name, anonymous_name(c, "base:", t->name ? t->name : ""));
+                    base->target_namespace = dup(c->x->target_namespace);
+                    if (!base->name) {
+                        xsd_free_simple_one(base);
+                        fail(c, "out of memory while compiling the schema");
+                        break;
+                    }
+                    replace(&t->base, dup(base->name));
+                    push_simple(c->x, base);
+                    break;
+                }
+            }
             read_facets(c, t, ch);
         }
     }
@@ -961,6 +984,10 @@ xsd_cm_node* cm_parse(compiler* c, quorvel_element* e) {
                         // taken in by a chameleon include) names a
                         // no-namespace declaration.
                         n->ref_no_namespace = 1;
+                    else if (c->x->target_namespace)
+                        // A document without one names a declaration of
+                        // the namespace it is taken into.
+                        n->target_namespace = dup(c->x->target_namespace);
                 }
             }
             if (attr(ch, "type")) {
@@ -1056,29 +1083,16 @@ void derive_complex(compiler* c, quorvel_element* d, xsd_cm_node* rec, ct_work* 
         if (!inherit_content(base->children, &copy)) fail(c, "out of memory while compiling the schema");
         append_list(&copy, own);
         w->model = copy;
-        xsd_attr_row* rows = nullptr;
-        for (xsd_type_attrs* s = x->type_attrs; s; s = s->next) {
-            if (s->type_name && std::strcmp(s->type_name, b) == 0) {
-                rows = xsd_copy_attr_rows(s->rows);
-                if (s->any_attribute && !w->inherited.ns) {
-                    attr_wild base_wild{s->any_attribute, s->any_attribute_not_namespace, s->any_attribute_not_qname,
-                                        s->any_attribute_process};
-                    unite_base_wildcard(c, &w->inherited, &base_wild, b);
-                }
-                break;
-            }
-        }
-        append_rows(&rows, own_rows);
-        w->rows = rows;
     } else {
         // A restriction states its whole content and inherits nothing,
         // whether its base is read before or after it. An extension of a
         // base not read yet is completed once everything is read.
         if (extension && b && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
         w->model = own;
-        w->rows = own_rows;
-        if (!extension && b && std::strncmp(b, "xs:", 3) != 0) replace(&rec->restriction_base, dup(b));
     }
+    // The base's attribute uses join once every type is read
+    // (inherit_attributes).
+    w->rows = own_rows;
     w->has_model = true;
     w->has_rows = true;
     if (x->is_1_1) capture_assert_children(x, d, rec);
@@ -1181,11 +1195,9 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
                 xsd_attr_rows_free(w.rows);
                 w.rows = capture_attr_rows(c, d);
                 w.has_rows = true;
-                if (b && local_is(d, "restriction") && std::strncmp(b, "xs:", 3) != 0)
-                    replace(&rec->restriction_base, dup(b));
-                // An extension of a complex type keeps its base's attributes
-                // and wildcard, joined once every type is read (a simple
-                // base has none to give).
+                // The base's attributes (and, for an extension, its
+                // wildcard) join once every type is read (a simple base has
+                // none to give).
                 if (b && local_is(d, "extension") && std::strncmp(b, "xs:", 3) != 0) replace(&rec->base, dup(b));
                 if (!w.any.ns && any_attr_wild(c, d, &w.any) && !w.unit_ns) w.unit_ns = unit_tns(d);
                 w.holder = d;
@@ -1282,6 +1294,7 @@ xsd_cm_node* capture_complex_model(compiler* c, quorvel_element* ct, const char*
         set->rows = w.rows;
         set->next = x->type_attrs;
         x->type_attrs = set;
+        rec->attrs = set;
     } else {
         quorvel_work_free(w.any.ns);
         quorvel_work_free(w.any.not_ns);
@@ -1522,6 +1535,26 @@ void free_docs(compiler* c) {
     c->x->doc_count = 0;
 }
 
+// Whether a document read already (at path) is to be read once more: one
+// without a target namespace of its own takes the namespace of each
+// document that includes, redefines or overrides it, so every namespace it
+// is taken into gets its own copy of its components; an import takes it
+// into no namespace.
+bool needs_chameleon_copy(const compiler* c, const char* path, bool import, const char* current) {
+    const char* into = import ? nullptr : current;
+    bool found = false;
+    for (size_t k = 0; k < c->docs.count; k++) {
+        const xsd_loaded_doc& d = c->docs.data[k];
+        const char* p = k ? d.path : c->main_path;
+        if (!p || std::strcmp(p, path) != 0) continue;
+        if (attr(d.root, "targetNamespace")) return false;
+        if (into ? d.target_namespace && std::strcmp(d.target_namespace, into) == 0 : !d.target_namespace)
+            return false;
+        found = true;
+    }
+    return found;
+}
+
 // Whether a redefine element holds redefinitions (more than annotations).
 bool has_redefinitions(quorvel_element* redefine) {
     for (quorvel_element* k = xsd_first_child_element(redefine); k; k = xsd_next_element(k))
@@ -1568,7 +1601,8 @@ bool load_closure(compiler* c) {
                 fail(c, "out of memory while compiling the schema");
                 return false;
             }
-            if (path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0)) {
+            bool seen = path_loaded(x, path) || (c->main_path && std::strcmp(c->main_path, path) == 0);
+            if (seen && !needs_chameleon_copy(c, path, l[0] == 'i' && l[1] == 'm', c->docs.data[i].target_namespace)) {
                 // Redefining a document that (through its own loads) leads
                 // back here is a circle: the components it redefines would
                 // redefine themselves. Other documents reached twice are
@@ -1592,7 +1626,7 @@ bool load_closure(compiler* c) {
                 }
                 continue;
             }
-            char* recorded = dup(path);
+            char* recorded = seen ? nullptr : dup(path);
             if (recorded) record_path(x, recorded);
             size_t len = 0;
             int outcome = kResourceRead;
@@ -2142,39 +2176,6 @@ void derivation_fixup(compiler* c) {
                 copy->owns_open_content = owns;
                 t->children = copy;
             }
-            xsd_type_attrs* bs = xsd_find_type_attrs(x, t->base, base_ns);
-            if (bs) {
-                xsd_type_attrs* own = nullptr;
-                for (xsd_type_attrs* s = x->type_attrs; s && !own; s = s->next) {
-                    if (!s->type_name || std::strcmp(s->type_name, t->name ? t->name : "") != 0) continue;
-                    if (t->target_namespace ? (s->target_namespace &&
-                                               std::strcmp(s->target_namespace, t->target_namespace) == 0)
-                                            : !s->target_namespace)
-                        own = s;
-                }
-                if (own) {
-                    xsd_attr_row* rows = xsd_copy_attr_rows(bs->rows);
-                    append_rows(&rows, own->rows);
-                    own->rows = rows;
-                    if (bs->any_attribute) {
-                        attr_wild mine = wildcard_of(own), base_wild = wildcard_of(bs);
-                        unite_base_wildcard(c, &mine, &base_wild, t->name);
-                        store_wildcard(own, mine);
-                    }
-                } else if (bs->rows || bs->any_attribute) {
-                    auto* set = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
-                    if (set) {
-                        set->type_name = dup(t->name);
-                        set->target_namespace = dup(t->target_namespace);
-                        set->rows = xsd_copy_attr_rows(bs->rows);
-                        attr_wild mine{}, base_wild = wildcard_of(bs);
-                        unite_base_wildcard(c, &mine, &base_wild, t->name);
-                        store_wildcard(set, mine);
-                        set->next = x->type_attrs;
-                        x->type_attrs = set;
-                    }
-                }
-            }
             replace(&t->base, nullptr);
             changed = true;
         }
@@ -2208,48 +2209,115 @@ void link_assertion_bases(compiler* c) {
     }
 }
 
-// Types derived by restriction keep the attributes of their base that they
-// do not write again (a use="prohibited" row of their own takes one out).
-// Run once every type is read, so the base may come later in the documents.
-void inherit_restricted_attributes(compiler* c) {
+// The complex type t derives from (NULL: a built-in or simple base, or
+// none). A redefinition that derives from its own name derives from the
+// original, the record of that name listed after it.
+xsd_cm_node* attribute_base(quorvel_xsd* x, xsd_cm_node* t) {
+    if (!t->derivation || !t->derived_from || std::strncmp(t->derived_from, "xs:", 3) == 0) return nullptr;
+    const char* ns = t->derived_from_ns ? t->derived_from_ns : t->target_namespace;
+    xsd_cm_node* b = xsd_find_complex_type(x, t->derived_from, ns);
+    if (b != t) return b;
+    for (b = t->next; b; b = b->next)
+        if (b->name && std::strcmp(b->name, t->derived_from) == 0 &&
+            (ns ? b->target_namespace && std::strcmp(b->target_namespace, ns) == 0 : !b->target_namespace))
+            return b;
+    return nullptr;
+}
+
+// Gives t, whose base b has its complete attribute uses, the base's: an
+// extension adds its own uses to all of the base's and unites the two
+// wildcards; a restriction keeps the base's uses it does not write again
+// (its own use="prohibited" row takes one out) and only its own wildcard.
+bool take_base_attributes(compiler* c, xsd_cm_node* t, const xsd_cm_node* b) {
     quorvel_xsd* x = c->x;
-    for (xsd_cm_node* t = x->complex_types; t; t = t->next) {
-        if (!t->restriction_base) continue;
-        const xsd_type_attrs* bs = xsd_find_type_attrs(x, t->restriction_base, t->target_namespace);
-        replace(&t->restriction_base, nullptr);
-        if (!bs || !bs->rows) continue;
-        xsd_type_attrs* own = nullptr;
-        for (xsd_type_attrs* s = x->type_attrs; s && !own; s = s->next)
-            if (s != bs && s->type_name && t->name && std::strcmp(s->type_name, t->name) == 0 &&
-                (t->target_namespace ? s->target_namespace && std::strcmp(s->target_namespace, t->target_namespace) == 0
-                                     : !s->target_namespace))
-                own = s;
-        if (!own) {
-            own = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
-            if (!own) return;
-            own->type_name = dup(t->name);
-            own->target_namespace = dup(t->target_namespace);
-            own->next = x->type_attrs;
-            x->type_attrs = own;
+    const xsd_type_attrs* bs = b->attrs;
+    bool extension = t->derivation == kXsdDerivExtension;
+    if (!bs || (!bs->rows && (!extension || !bs->any_attribute))) return true;
+    xsd_type_attrs* own = t->attrs;
+    if (!own) {
+        own = static_cast<xsd_type_attrs*>(quorvel_work_calloc(sizeof(xsd_type_attrs)));
+        if (!own) return false;
+        own->type_name = dup(t->name);
+        own->target_namespace = dup(t->target_namespace);
+        own->next = x->type_attrs;
+        x->type_attrs = own;
+        t->attrs = own;
+    }
+    if (extension) {
+        xsd_attr_row* rows = xsd_copy_attr_rows(bs->rows);
+        if (bs->rows && !rows) return false;
+        append_rows(&rows, own->rows);
+        own->rows = rows;
+        if (bs->any_attribute) {
+            if (!own->any_attribute && !own->any_attribute_unit_namespace && bs->any_attribute_unit_namespace)
+                own->any_attribute_unit_namespace = dup(bs->any_attribute_unit_namespace);
+            attr_wild mine = wildcard_of(own), base_wild = wildcard_of(bs);
+            unite_base_wildcard(c, &mine, &base_wild, t->name);
+            store_wildcard(own, mine);
         }
-        for (const xsd_attr_row* r = bs->rows; r; r = r->next) {
-            if (!r->name) continue;
-            bool written = false;
-            for (const xsd_attr_row* o = own->rows; o && !written; o = o->next)
-                written = o->name && std::strcmp(o->name, r->name) == 0;
-            if (written) continue;
-            xsd_attr_row* copy = new_row();
-            if (!copy) return;
-            copy->name = dup(r->name);
-            copy->type = dup(r->type);
-            copy->fixed = dup(r->fixed);
-            copy->required = r->required;
-            copy->prohibited = r->prohibited;
-            copy->ns = dup(r->ns);
-            copy->ns_known = r->ns_known;
-            append_rows(&own->rows, copy);
+        return true;
+    }
+    xsd_attr_row** tail = &own->rows;
+    while (*tail) tail = &(*tail)->next;
+    for (const xsd_attr_row* r = bs->rows; r; r = r->next) {
+        if (!r->name) continue;
+        bool written = false;
+        for (const xsd_attr_row* o = own->rows; o && !written; o = o->next)
+            written = o->name && std::strcmp(o->name, r->name) == 0;
+        if (written) continue;
+        xsd_attr_row* copy = new_row();
+        if (!copy) return false;
+        copy->name = dup(r->name);
+        copy->type = dup(r->type);
+        copy->fixed = dup(r->fixed);
+        copy->default_value = dup(r->default_value);
+        copy->required = r->required;
+        copy->prohibited = r->prohibited;
+        copy->ns = dup(r->ns);
+        copy->ns_known = r->ns_known;
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return true;
+}
+
+// Every complex type derived from another has its base's attribute uses
+// (see take_base_attributes), the base's own taken from its base in turn,
+// however long the chain and in whatever order the types were read: each
+// type is completed after its base, by an explicit walk up the chain, once.
+// Run once every type is read and every attribute reference resolved.
+void inherit_attributes(compiler* c) {
+    quorvel_xsd* x = c->x;
+    // Lookups by name for the walk; the lists change after, so the index
+    // is built again when the compile is done.
+    bool indexed = xsd_name_index_build(x);
+    for (xsd_cm_node* t = x->complex_types; t; t = t->next) t->attrs_mark = 0;
+    quorvel_grow_array<xsd_cm_node*> chain;
+    for (xsd_cm_node* t = x->complex_types; t && !c->failed; t = t->next) {
+        if (t->attrs_mark) continue;
+        // Up the chain to the first type that is done or has no base; a
+        // circle (refused by the derivation checks) ends the climb.
+        chain.count = 0;
+        for (xsd_cm_node* p = t; p && !p->attrs_mark; p = attribute_base(x, p)) {
+            p->attrs_mark = 1;
+            if (!chain.push(p)) {
+                fail(c, "out of memory while compiling the schema");
+                break;
+            }
+        }
+        if (c->failed) break;
+        // chain[i]'s base is chain[i + 1]; the last one's base is done (or
+        // none, or on the circle).
+        for (size_t i = chain.count; i-- > 0 && !c->failed;) {
+            xsd_cm_node* p = chain.data[i];
+            xsd_cm_node* b = i + 1 < chain.count ? chain.data[i + 1] : attribute_base(x, p);
+            if (b && b->attrs_mark == 2 && !take_base_attributes(c, p, b))
+                fail(c, "out of memory while compiling the schema");
+            p->attrs_mark = 2;
         }
     }
+    chain.release();
+    if (indexed) xsd_name_index_free(x);
 }
 
 // A simple content whose base is a complex type with simple content of
@@ -2514,11 +2582,12 @@ quorvel_xsd* compile_document(const char* text, size_t len, const char* base_dir
                         capture_all(&c);
                         if (!c.failed) resolve_attribute_refs(&c);
                         if (!c.failed) derivation_fixup(&c);
-                        if (!c.failed) inherit_restricted_attributes(&c);
+                        if (!c.failed) inherit_attributes(&c);
                         if (!c.failed) resolve_simple_contents(&c);
                         if (!c.failed) link_assertion_bases(&c);
                         // The lists are complete: later lookups go by name.
                         if (!c.failed && !xsd_name_index_build(x)) fail(&c, "out of memory while compiling the schema");
+                        if (!c.failed) xsd_link_simple_bases(x);
                         if (!c.failed) xsd_resolve_head_types(x);
                         if (!c.failed) check_group_cycles(&c);
                         if (!c.failed && xsd_check_restriction_languages(x)) c.failed = true;

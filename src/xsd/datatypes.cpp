@@ -429,25 +429,34 @@ bool b64_char(unsigned char c) { return alnum(c) || c == '+' || c == '/'; }
 // Groups of four characters, the last one complete too; only the last may
 // be padded. The character before the padding carries bits the value does
 // not use, which must be zero: before "==" one of AQgw, before "=" one of
-// AEIMQUYcgkosw048.
+// AEIMQUYcgkosw048. White space may stand between any two characters (the
+// value is collapsed first: line breaks of wrapped text become single
+// spaces), never inside the padding's run of characters alone.
 bool check_base64(const unsigned char* p, const unsigned char* end) {
-    size_t n = static_cast<size_t>(end - p);
-    if (n % 4) return false;
-    for (size_t i = 0; i < n; i += 4) {
-        const unsigned char* g = p + i;
-        bool last = i + 4 == n;
+    // The characters without the white space between them, four at a time.
+    unsigned char g[4];
+    size_t k = 0;
+    bool padded = false;  // a group with padding was read: nothing may follow
+    for (; p < end; p++) {
+        if (xml_space(*p)) continue;
+        if (padded) return false;
+        g[k++] = *p;
+        if (k < 4) continue;
+        k = 0;
         if (!b64_char(g[0]) || !b64_char(g[1])) return false;
         if (g[2] == '=') {
-            if (!last || g[3] != '=' || !strchr("AQgw", g[1])) return false;
+            if (g[3] != '=' || !strchr("AQgw", g[1])) return false;
+            padded = true;
         } else if (!b64_char(g[2])) {
             return false;
         } else if (g[3] == '=') {
-            if (!last || !strchr("AEIMQUYcgkosw048", g[2])) return false;
+            if (!strchr("AEIMQUYcgkosw048", g[2])) return false;
+            padded = true;
         } else if (!b64_char(g[3])) {
             return false;
         }
     }
-    return true;
+    return k == 0;
 }
 
 // ---- Numbers as values -----------------------------------------------------------
@@ -836,10 +845,10 @@ bool same_value(const type_row& row, span a, span b) {
             if ((*a.p | 0x20) != (*b.p | 0x20)) return false;
         return true;
     case family::base64:
-        // Spaces between the characters do not change the octets.
+        // White space between the characters does not change the octets.
         for (;; a.p++, b.p++) {
-            while (a.p < a.end && *a.p == ' ') a.p++;
-            while (b.p < b.end && *b.p == ' ') b.p++;
+            while (a.p < a.end && xml_space(*a.p)) a.p++;
+            while (b.p < b.end && xml_space(*b.p)) b.p++;
             if (a.p == a.end || b.p == b.end) return a.p == a.end && b.p == b.end;
             if (*a.p != *b.p) return false;
         }

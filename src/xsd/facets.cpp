@@ -16,7 +16,27 @@
 
 namespace {
 
+// How deep lists and unions may nest in one another (each level a call);
+// restriction chains are walked in a loop, whatever their length.
 constexpr int kMaxDepth = 32;
+
+// Ends a walk up a chain of bases that runs in a circle (a schema the
+// compile refuses, or names that find another record than meant): Brent's
+// check, one comparison per step, no bound on a chain's length.
+struct circle_guard {
+    const void* mark = nullptr;
+    size_t power = 1, length = 0;
+    // False when p was met before on this walk.
+    bool step(const void* p) {
+        if (p == mark) return false;
+        if (++length == power) {
+            mark = p;
+            power *= 2;
+            length = 0;
+        }
+        return true;
+    }
+};
 
 inline bool xml_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -60,15 +80,13 @@ ws_mode builtin_mode(const char* name) {
 // nearest up the chain, else the built-in root's. A chain that ends in an
 // unresolved name or runs past the depth limit preserves.
 ws_mode effective_mode(const xsd_simple_type* types, const xsd_simple_type* type) {
-    for (int step = 0; type && step < kMaxDepth; step++) {
+    for (circle_guard guard; type && guard.step(type);) {
         if (type->white_space) return mode_of(type->white_space);
         if (type->variety == XSD_VARIETY_LIST) return ws_mode::collapse;
         if (type->variety == XSD_VARIETY_UNION) return ws_mode::preserve;
         if (!type->base) return ws_mode::preserve;
         if (builtin_name(type->base)) return builtin_mode(type->base);
-        const xsd_simple_type* next = xsd_find_simple(types, type->base);
-        if (next == type) return ws_mode::preserve;
-        type = next;
+        type = xsd_simple_base(types, type);
     }
     return ws_mode::preserve;
 }
@@ -80,6 +98,8 @@ struct scratch {
     char* data = nullptr;
     bool heap = false;
     bool make(size_t n) {
+        if (heap) quorvel_work_free(data);
+        heap = false;
         if (n + 1 <= sizeof inline_buf) {
             data = inline_buf;
             return true;
@@ -175,9 +195,10 @@ int64_t value_length(const char* value, const char* unit) {
     size_t n = strlen(value);
     if (unit && !strcmp(unit, "xs:hexBinary")) return static_cast<int64_t>(n / 2);
     if (unit && !strcmp(unit, "xs:base64Binary")) {
-        // Spaces between groups carry no octets.
+        // White space between characters carries no octets.
         size_t chars = 0;
-        for (size_t i = 0; i < n; i++) chars += value[i] != ' ' && value[i] != '=';
+        for (size_t i = 0; i < n; i++)
+            chars += value[i] != ' ' && value[i] != '\t' && value[i] != '\n' && value[i] != '\r' && value[i] != '=';
         int64_t octets = static_cast<int64_t>(chars / 4) * 3;
         if (chars % 4 == 2) octets += 1;
         if (chars % 4 == 3) octets += 2;
@@ -277,11 +298,12 @@ bool zoned(const char* value) {
 // The built-in at the root of the restriction chain, or NULL; items for a
 // restriction of a list type.
 const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
-    for (int step = 0; type && step < kMaxDepth; step++) {
-        if (step > 0 && type->variety == XSD_VARIETY_LIST) return kListUnit;
+    const xsd_simple_type* first = type;
+    for (circle_guard guard; type && guard.step(type);) {
+        if (type != first && type->variety == XSD_VARIETY_LIST) return kListUnit;
         if (!type->base) return nullptr;
         if (builtin_name(type->base)) return builtin_list(type->base) ? kListUnit : type->base;
-        type = xsd_find_simple(types, type->base);
+        type = xsd_simple_base(types, type);
     }
     return nullptr;
 }
@@ -290,8 +312,8 @@ const char* length_unit(const xsd_simple_type* types, const xsd_simple_type* typ
 // the item type's root built-in, or NULL (an item type that is a list or
 // union, or none found).
 const char* item_unit(const xsd_simple_type* types, const xsd_simple_type* type) {
-    for (int step = 0; type && type->variety != XSD_VARIETY_LIST && step < kMaxDepth; step++)
-        type = type->base && !builtin_name(type->base) ? xsd_find_simple(types, type->base) : nullptr;
+    for (circle_guard guard; type && type->variety != XSD_VARIETY_LIST && guard.step(type);)
+        type = xsd_simple_base(types, type);
     if (!type || type->variety != XSD_VARIETY_LIST) return nullptr;
     const xsd_simple_type* item = type->item_inline;
     if (!item) {
@@ -302,6 +324,74 @@ const char* item_unit(const xsd_simple_type* types, const xsd_simple_type* type)
     if (!item || item->variety != XSD_VARIETY_ATOMIC) return nullptr;
     return length_unit(types, item);
 }
+
+// A restriction chain: the type, its base, that one's base, ... up to a
+// type whose base is a built-in, none or not found (or that closes a
+// circle), with the white-space mode of each. The first levels are held
+// inline; longer chains grow a working-memory array.
+struct chain_levels {
+    static constexpr size_t kInline = 32;
+    const xsd_simple_type* inline_types[kInline];
+    ws_mode inline_modes[kInline];
+    quorvel_grow_array<const xsd_simple_type*> more_types;
+    quorvel_grow_array<ws_mode> more_modes;
+    const char* inline_units[kInline];
+    quorvel_grow_array<const char*> more_units;
+    const xsd_simple_type* inline_unions[kInline];
+    quorvel_grow_array<const xsd_simple_type*> more_unions;
+    size_t count = 0;
+    // What the last type's base gives: the built-in's white space, else
+    // preserve.
+    ws_mode top = ws_mode::preserve;
+
+    chain_levels() = default;
+    chain_levels(const chain_levels&) = delete;
+    chain_levels& operator=(const chain_levels&) = delete;
+    ~chain_levels() {
+        more_types.release();
+        more_modes.release();
+        more_units.release();
+        more_unions.release();
+    }
+    bool push(const xsd_simple_type* t) {
+        if (count < kInline) {
+            inline_types[count++] = t;
+            return true;
+        }
+        if (!more_types.push(t) || !more_modes.push(ws_mode::preserve) || !more_units.push(nullptr) ||
+            !more_unions.push(nullptr))
+            return false;
+        count++;
+        return true;
+    }
+    const xsd_simple_type* at(size_t i) const { return i < kInline ? inline_types[i] : more_types.data[i - kInline]; }
+    ws_mode& modes_at(size_t i) { return i < kInline ? inline_modes[i] : more_modes.data[i - kInline]; }
+    const xsd_simple_type*& unions_at(size_t i) { return i < kInline ? inline_unions[i] : more_unions.data[i - kInline]; }
+    const char*& units_at(size_t i) { return i < kInline ? inline_units[i] : more_units.data[i - kInline]; }
+    ws_mode top_mode() const { return top; }
+    // The length unit of the last type (its base a built-in, none or not
+    // found).
+    const char* last_unit(const xsd_simple_type* types) const { return length_unit(types, at(count - 1)); }
+    // Set when the chain runs in a circle: a type defined through itself
+    // admits no value.
+    bool circular = false;
+    // False when memory runs out.
+    bool collect(const xsd_simple_type* types, const xsd_simple_type* type) {
+        circle_guard guard;
+        for (; type; type = xsd_simple_base(types, type)) {
+            if (!guard.step(type)) {
+                circular = true;
+                break;
+            }
+            if (!push(type)) return false;
+            if (type->base && builtin_name(type->base)) {
+                top = builtin_mode(type->base);
+                break;
+            }
+        }
+        return true;
+    }
+};
 
 // Whether two normalised values are the same value: of the built-in unit,
 // or item by item for a list.
@@ -350,7 +440,15 @@ bool same_qname(const xsd_enum_value* e, const char* value, const xsd_ns_resolve
 }
 
 bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, const char* unit,
-                ws_mode mode, const xsd_ns_resolver* resolver) {
+                ws_mode mode, const xsd_simple_type* of_union, const xsd_ns_resolver* resolver) {
+    if (of_union) {
+        // A restriction of a union: the value and each enumeration value are
+        // read by the first member that takes them, each with that member's
+        // white space, and compared as values of it.
+        for (const xsd_enum_value* e = type->enumerations; e; e = e->next)
+            if (e->value && xsd_simple_equal(types, of_union, e->value, value, 1) == 1) return true;
+        return false;
+    }
     if (resolver && unmeasured(unit)) {
         for (const xsd_enum_value* e = type->enumerations; e; e = e->next)
             if (e->value && e->ns && same_qname(e, value, resolver)) return true;
@@ -366,13 +464,14 @@ bool enumerated(const xsd_simple_type* types, const xsd_simple_type* type, const
 }
 
 // The facets of one record on a value normalised by mode.
+// unit: the type's length unit (length_unit); of_union: the union type the
+// chain restricts, NULL when it restricts none.
 int facets_valid(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, ws_mode mode,
-                 const xsd_ns_resolver* resolver) {
+                 const char* unit, const xsd_simple_type* of_union, const xsd_ns_resolver* resolver) {
     if (!type || !value) return 0;
     if (builtin_name(type->base) && xsd_builtin_valid(type->base, value) == 0) return 0;
     if (type->pattern && !pattern_matches(type, value)) return 0;
-    const char* unit = length_unit(types, type);
-    if (type->enumerations && !enumerated(types, type, value, unit, mode, resolver)) return 0;
+    if (type->enumerations && !enumerated(types, type, value, unit, mode, of_union, resolver)) return 0;
     if ((type->length >= 0 || type->min_length >= 0 || type->max_length >= 0) && !unmeasured(unit)) {
         int64_t n = value_length(value, unit);
         if (type->length >= 0 && n != type->length) return 0;
@@ -460,6 +559,27 @@ const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char*
     return nullptr;
 }
 
+const xsd_simple_type* xsd_simple_base(const xsd_simple_type* types, const xsd_simple_type* type) {
+    if (!type || !type->base || builtin_name(type->base)) return nullptr;
+    xsd_work_steps++;
+    if (type->base_linked) return type->base_record;
+    return xsd_find_simple(types, type->base);
+}
+
+void xsd_link_simple_bases(quorvel_xsd* xsd) {
+    for (xsd_simple_type* t = xsd->simple_types; t; t = t->next) {
+        if (!t->base || builtin_name(t->base)) continue;
+        const void* const* records = nullptr;
+        size_t count = 0;
+        if (!xsd_named(xsd, XSD_NAMED_SIMPLE, t->base, &records, &count)) return;  // no index: looked up by name
+        // The base of the type's own namespace first: each namespace a
+        // shared no-namespace document is taken into has its own copies.
+        const xsd_simple_type* b = count ? xsd_find_simple_type(xsd, t->base, t->target_namespace) : nullptr;
+        t->base_record = b ? b : count ? static_cast<const xsd_simple_type*>(records[0]) : nullptr;
+        t->base_linked = 1;
+    }
+}
+
 void xsd_simple_release_cache(xsd_simple_type* type) {
     if (!type) return;
     rre_program* program = __atomic_exchange_n(&type->pattern_program, nullptr, __ATOMIC_ACQ_REL);
@@ -473,19 +593,61 @@ int xsd_valid_chain(const xsd_simple_type* types, const xsd_simple_type* type, c
 int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type, const char* value, int depth,
                        const xsd_ns_resolver* resolver) {
     if (!type || !value || depth > kMaxDepth) return 0;
-    scratch normal;
-    ws_mode mode = type->variety == XSD_VARIETY_LIST    ? ws_mode::collapse
-                   : type->variety == XSD_VARIETY_UNION ? ws_mode::preserve
-                                                        : effective_mode(types, type);
-    const char* v = normalise(value, mode, normal);
-    if (!v) return 0;
-    if (type->base && !builtin_name(type->base)) {
-        const xsd_simple_type* base = xsd_find_simple(types, type->base);
-        if (base && !xsd_valid_chain_ns(types, base, v, depth + 1, resolver)) return 0;
+    // The restriction chain from this type up, in a loop: a chain of any
+    // length costs one step per type here and in what follows.
+    chain_levels chain;
+    if (!chain.collect(types, type)) {
+        xsd_lost_memory = true;
+        return 0;
     }
-    if (type->variety == XSD_VARIETY_LIST) return list_valid(types, type, v, depth, resolver);
-    if (type->variety == XSD_VARIETY_UNION) return union_valid(types, type, v, depth, resolver);
-    return facets_valid(types, type, v, mode, resolver);
+    if (chain.circular) return 0;
+    // The white space each type applies: its own facet, else its base's
+    // (list and union types their own fixed rule), found from the top down.
+    // And each type's length unit (length_unit), from the top down too.
+    ws_mode inherited = chain.top_mode();
+    for (size_t i = chain.count; i-- > 0;) {
+        const xsd_simple_type* t = chain.at(i);
+        if (i + 1 == chain.count) {
+            chain.units_at(i) = chain.last_unit(types);
+            chain.unions_at(i) = nullptr;
+        } else {
+            const xsd_simple_type* base = chain.at(i + 1);
+            chain.units_at(i) = base->variety == XSD_VARIETY_LIST ? kListUnit : chain.units_at(i + 1);
+            chain.unions_at(i) = base->variety == XSD_VARIETY_UNION   ? base
+                                 : base->variety == XSD_VARIETY_ATOMIC ? chain.unions_at(i + 1)
+                                                                      : nullptr;
+        }
+        if (t->white_space) inherited = mode_of(t->white_space);
+        else if (t->variety == XSD_VARIETY_LIST) inherited = ws_mode::collapse;
+        else if (t->variety == XSD_VARIETY_UNION) inherited = ws_mode::preserve;
+        chain.modes_at(i) = t->variety == XSD_VARIETY_LIST    ? ws_mode::collapse
+                            : t->variety == XSD_VARIETY_UNION ? ws_mode::preserve
+                                                              : inherited;
+    }
+    // Each type checks the value as its white space leaves it, this type
+    // first (a base's white space is no stricter, so the value stays
+    // normalised on the way up).
+    scratch buffers[2];
+    int in_buffer = -1;  // the buffer that holds v; -1 neither
+    const char* v = value;
+    for (size_t i = 0; i < chain.count; i++) {
+        const xsd_simple_type* t = chain.at(i);
+        ws_mode mode = chain.modes_at(i);
+        if (needs_work(v, mode)) {
+            int use = in_buffer == 0 ? 1 : 0;
+            v = normalise(v, mode, buffers[use]);
+            if (!v) {
+                xsd_lost_memory = true;
+                return 0;
+            }
+            in_buffer = use;
+        }
+        int ok = t->variety == XSD_VARIETY_LIST    ? list_valid(types, t, v, depth, resolver)
+                 : t->variety == XSD_VARIETY_UNION ? union_valid(types, t, v, depth, resolver)
+                                                   : facets_valid(types, t, v, mode, chain.units_at(i), chain.unions_at(i), resolver);
+        if (!ok) return 0;
+    }
+    return 1;
 }
 
 namespace {
@@ -506,9 +668,9 @@ int xsd_simple_equal(const xsd_simple_type* types, const xsd_simple_type* type, 
     if (!type || depth > kMaxDepth) return strcmp(a, b) == 0;
     // Up the restriction chain to the variety that decides the value space.
     const xsd_simple_type* top = type;
-    for (int step = 0; top->variety == XSD_VARIETY_ATOMIC && top->base && !builtin_name(top->base); step++) {
-        const xsd_simple_type* base = xsd_find_simple(types, top->base);
-        if (!base || base == top || step >= kMaxDepth) break;
+    for (circle_guard guard; top->variety == XSD_VARIETY_ATOMIC && guard.step(top);) {
+        const xsd_simple_type* base = xsd_simple_base(types, top);
+        if (!base || base == top) break;
         top = base;
     }
     if (top->variety == XSD_VARIETY_UNION) {

@@ -233,7 +233,16 @@ const char* xsd_builtin_interned(const char* name) {
 
 const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t, const char* value, bool* list) {
     *list = false;
-    for (int step = 0; t && step < 32; step++) {
+    // Up the chain in a loop, however long; a circle (refused by the
+    // compile) ends it when a type comes round again (Brent's check).
+    const xsd_simple_type* mark = nullptr;
+    size_t power = 1, length = 0;
+    while (t && t != mark) {
+        if (++length == power) {
+            mark = t;
+            power *= 2;
+            length = 0;
+        }
         if (t->variety == XSD_VARIETY_UNION) {
             // The first member that accepts the value gives its type (a
             // list item is not split further).
@@ -277,7 +286,7 @@ const char* xsd_builtin_root(const quorvel_xsd* schema, const xsd_simple_type* t
         }
         if (!t->base) return nullptr;
         if (starts_xs(t->base)) return t->base;
-        t = xsd_find_simple(schema->simple_types, t->base);
+        t = xsd_simple_base(schema->simple_types, t);
     }
     return nullptr;
 }
@@ -324,6 +333,13 @@ bool xsd_put_typed_value(quorvel_grow_array<char>& out, const char* builtin, con
                 if (std::strcmp(local, "hexBinary") == 0)
                     for (size_t i = start; i < out.count; i++)
                         if (out.data[i] >= 'a' && out.data[i] <= 'f') out.data[i] = char(out.data[i] - 'a' + 'A');
+                // Spaces between base64 characters carry no octets.
+                if (std::strcmp(local, "base64Binary") == 0) {
+                    size_t w = start;
+                    for (size_t i = start; i < out.count; i++)
+                        if (out.data[i] != ' ') out.data[w++] = out.data[i];
+                    out.count = w;
+                }
                 return true;
             }
         }

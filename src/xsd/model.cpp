@@ -198,7 +198,6 @@ void xsd_cm_free(xsd_cm_node* list) {
         quorvel_work_free(n->type);
         quorvel_work_free(n->target_namespace);
         quorvel_work_free(n->base);
-        quorvel_work_free(n->restriction_base);
         quorvel_work_free(n->namespace_);
         quorvel_work_free(n->unit_namespace);
         quorvel_work_free(n->not_namespace);

@@ -434,18 +434,21 @@ void check_simple_assertion(vctx& c, xsd_simple_type* t, const char* value, cons
     // value is handed over.
     const char* builtin = nullptr;
     const xsd_simple_type* cur = t;
-    for (int i = 0; cur && i < 32; i++) {
+    // However long the chain; a circle (refused by the compile) ends the
+    // walk when a type comes round again (Brent's check).
+    const xsd_simple_type* mark = nullptr;
+    size_t power = 1, length = 0;
+    while (cur && cur != mark) {
+        if (++length == power) {
+            mark = cur;
+            power *= 2;
+            length = 0;
+        }
         if (cur->base && std::strncmp(cur->base, "xs:", 3) == 0) {
             builtin = cur->base;
             break;
         }
-        const xsd_simple_type* next = nullptr;
-        for (const xsd_simple_type* s = c.schema->simple_types; s && cur->base; s = s->next)
-            if (str_eq(s->name, cur->base)) {
-                next = s;
-                break;
-            }
-        cur = next;
+        cur = xsd_simple_base(c.schema->simple_types, cur);
     }
     size_t vlen = std::strlen(value);
     bool numeric = builtin && is_numeric_builtin(builtin) && vlen > 0 &&

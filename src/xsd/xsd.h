@@ -99,6 +99,12 @@ struct xsd_simple_type {
     // share one program; a pattern the engine refuses stays NULL and
     // matches nothing. Released with the record (rre_free).
     rre_program* pattern_program;
+    // The record a named base leads to (what xsd_find_simple finds for
+    // `base` in the schema's list), linked once the compile is done so
+    // that a chain of any length costs one step per type; base_linked 0
+    // while not linked (then the base is looked up by name).
+    const xsd_simple_type* base_record;
+    int32_t base_linked;
 };
 
 // Releases the compiled pattern of a record and clears it. Does not recurse.
@@ -145,6 +151,13 @@ int xsd_valid_chain_ns(const xsd_simple_type* types, const xsd_simple_type* type
                        const xsd_ns_resolver* resolver);
 // The first simple type of the list with exactly that name, or NULL.
 const xsd_simple_type* xsd_find_simple(const xsd_simple_type* types, const char* name);
+// The record of a type's named base (NULL for a built-in base, none, or a
+// name that finds nothing): the linked one, else looked up in types.
+const xsd_simple_type* xsd_simple_base(const xsd_simple_type* types, const xsd_simple_type* type);
+// Links base_record of every simple type of a compiled schema (the name
+// index built); run once, when the lists no longer change.
+struct quorvel_xsd;
+void xsd_link_simple_bases(quorvel_xsd* xsd);
 
 // ---- The compiled schema model and compilation --------------------------------------------------
 
@@ -227,6 +240,8 @@ struct xsd_element_decl {
     int32_t head_type_known;
 };
 
+struct xsd_type_attrs;
+
 struct xsd_assertion {
     char* test;
     quorvel_xquery* query;
@@ -242,9 +257,6 @@ struct xsd_cm_node {
     char* type;
     char* target_namespace;
     char* base;  // complex type: an extension base not resolved yet
-    // Complex type derived by restriction: its base, until the compile pass
-    // that copies the base's attributes (NULL afterwards).
-    char* restriction_base;
     char* namespace_;  // wildcard: the namespace attribute as written
     char* unit_namespace;
     int32_t process_lax;
@@ -303,6 +315,11 @@ struct xsd_cm_node {
     // changed through it), so a chain of extensions costs memory linear
     // in its length rather than a copy of every base in every type.
     int32_t borrows_children;
+    // Complex type: its attribute record (borrowed from the schema's list;
+    // NULL for none), and the compile's scratch mark of the pass that gives
+    // each type the attribute uses of its base.
+    xsd_type_attrs* attrs;
+    int32_t attrs_mark;
 };
 
 struct xsd_model_group {

@@ -538,6 +538,16 @@ TEST(RngMatch, XmlSchemaDatatypesAndTheirParams) {
          element("v", "<value type='integer'" + lib + ">1</value>"), "01", 1},
         {"value of a datatype refuses another value", element("v", "<value type='integer'" + lib + ">1</value>"), "2", 0},
         {"string of the built-in library accepts anything", element("v", "<data type='string'/>"), "anything", 1},
+        // Base64 as it is written, wrapped with CR LF or LF, with spaces.
+        {"base64 with single spaces", data("base64Binary"), "YW Jj", 1},
+        {"base64 wrapped with CR LF", data("base64Binary"),
+         "QUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJDQUJD&#13;\nQUJDQUJD&#13;\n", 1},
+        {"base64 wrapped and indented", data("base64Binary"), "\n  QUJDQUJD\n  QUI=\n", 1},
+        {"base64 wrapped, a group short", data("base64Binary"), "\n  QUJDQUJ\n  QUI=\n", 0},
+        {"base64 length counts octets across lines", data("base64Binary", "<param name='length'>8</param>"),
+         "QUJD\nQUJD\nQUI=", 1},
+        {"base64 values compare without the line breaks",
+         element("v", "<value type='base64Binary'" + lib + ">QUJDQUJD</value>"), "QUJD\r\nQUJD", 1},
     };
     for (const typed_case& c : cases)
         EXPECT_EQ(validate(c.schema, std::string("<v>") + c.value + "</v>"), c.valid) << c.what;

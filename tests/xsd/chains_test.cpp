@@ -56,6 +56,27 @@ std::string derivation_chain(int n) {
     return s;
 }
 
+// s1 .. s<n>, each restricting the one before, s0 restricting xs:int.
+// With facets, s0 allows 0..1000 and every tenth type narrows the range by
+// one from above and takes a pattern; the last has an enumeration. v
+// elements are of type s<n>, w elements of s0 (xsi:type picks another).
+std::string simple_chain(int n, bool facets) {
+    std::string s = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:simpleType name='s0'>"
+                    "<xs:restriction base='xs:int'>" +
+                    std::string(facets ? "<xs:minInclusive value='0'/><xs:maxInclusive value='1000'/>" : "") +
+                    "</xs:restriction></xs:simpleType>";
+    for (int i = 1; i <= n; i++) {
+        std::string f;
+        if (facets && i % 10 == 0) f = "<xs:maxInclusive value='" + std::to_string(1000 - i / 10) + "'/><xs:pattern value='[0-9]+'/>";
+        if (facets && i == n) f += "<xs:enumeration value='7'/><xs:enumeration value='12'/><xs:enumeration value='999'/>";
+        s += "<xs:simpleType name='s" + std::to_string(i) + "'><xs:restriction base='s" + std::to_string(i - 1) + "'>" + f +
+             "</xs:restriction></xs:simpleType>";
+    }
+    s += "<xs:element name='r'><xs:complexType><xs:choice maxOccurs='unbounded'><xs:element name='v' type='s" +
+         std::to_string(n) + "'/><xs:element name='w' type='s0'/></xs:choice></xs:complexType></xs:element></xs:schema>";
+    return s;
+}
+
 int validate(quorvel_xsd* x, const std::string& instance) {
     quorvel_document* doc = quorvel_parse_string(instance.data(), instance.size(), nullptr);
     EXPECT_NE(doc, nullptr);
@@ -110,6 +131,31 @@ TEST(XsdChains, XsiTypeDownADerivationChainOfAnyLength) {
     }
 }
 
+TEST(XsdChains, SimpleTypeRestrictionsOfAnyLength) {
+    const std::string xsi = " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'";
+    for (bool facets : {false, true}) {
+        for (int n : {33, 300, 5000}) {
+            SCOPED_TRACE(std::to_string(n) + (facets ? " with facets" : " without facets"));
+            int status = 99;
+            xsdtest::handle x = xsdtest::compile(simple_chain(n, facets), &status);
+            ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+            const std::string last = "s" + std::to_string(n);
+            EXPECT_EQ(validate(x.get(), "<r><v>7</v><v> 12 </v><w>5</w></r>"), 1);
+            EXPECT_EQ(validate(x.get(), "<r" + xsi + "><w xsi:type='" + last + "'>7</w><w xsi:type='s" +
+                                            std::to_string(n / 2) + "'>8</w></r>"),
+                      1);
+            EXPECT_EQ(validate(x.get(), "<r><v>x</v></r>"), 0);
+            EXPECT_EQ(validate(x.get(), "<r" + xsi + "><w xsi:type='" + last + "'>seven</w></r>"), 0);
+            // The facets of the first type and of every tenth hold at the end.
+            EXPECT_EQ(validate(x.get(), "<r><v>999</v></r>"), facets ? 0 : 1);
+            EXPECT_EQ(validate(x.get(), "<r><v>8</v></r>"), facets ? 0 : 1);
+            EXPECT_EQ(validate(x.get(), "<r><v>-7</v></r>"), facets ? 0 : 1);
+            EXPECT_EQ(quorvel_xsd_simple_valid(x.get(), last.c_str(), "12"), 1);
+            EXPECT_EQ(quorvel_xsd_simple_valid(x.get(), last.c_str(), "1.5"), 0);
+        }
+    }
+}
+
 // Twice the chain costs about twice the work: a cost that grows with the
 // square of the chain gives four times.
 TEST(XsdChains, WorkGrowsLinearlyWithTheChain) {
@@ -130,6 +176,17 @@ TEST(XsdChains, WorkGrowsLinearlyWithTheChain) {
                             "<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'><v xsi:type='t" +
                                 std::to_string(n) + "'/></r>",
                             1);
+        };
+        uint64_t small = run(1000), large = run(2000);
+        ASSERT_GT(small, 0u);
+        EXPECT_LT(large, small * 5 / 2) << small << " then " << large;
+    }
+    {
+        SCOPED_TRACE("simple type restriction chain");
+        auto run = [&](int n) {
+            std::string many;
+            for (int i = 0; i < 20; i++) many += "<v>7</v>";
+            return steps_of(simple_chain(n, true), "<r>" + many + "</r>", 1);
         };
         uint64_t small = run(1000), large = run(2000);
         ASSERT_GT(small, 0u);

@@ -8,6 +8,7 @@
 
 #include "quorvel.h"
 #include "xsd/xsd.h"
+#include "xsd/xsd_support.h"
 
 namespace {
 
@@ -378,9 +379,76 @@ TEST(XsdBuiltin, BinaryForms) {
         {"xs:base64Binary", "QR==", 0},
         {"xs:base64Binary", "QUJ=", 0},
         {"xs:base64Binary", "QUJDRA==", 1},
-        {"xs:base64Binary", "QU JD", 0},
+        // White space may stand between any two characters (wrapped text,
+        // once collapsed, has single spaces there).
+        {"xs:base64Binary", "QU JD", 1},
+        {"xs:base64Binary", "Q U J D", 1},
+        {"xs:base64Binary", "QUI =", 1},
+        {"xs:base64Binary", "QQ= =", 1},
+        {"xs:base64Binary", "QUJD\r\nQUJD\r\n", 1},
+        {"xs:base64Binary", "QUJD\tQQ==", 1},
+        {"xs:base64Binary", "QQ== QUJD", 0},
+        {"xs:base64Binary", "QUJD QU", 0},
         {"xs:base64Binary", "QU!D", 0},
     });
+}
+
+// Base64 as signatures, certificates and mail write it: wrapped at 64 or 76
+// characters with CR LF or LF line ends, indented or not, is valid in
+// elements and attributes, its length facets count octets, and two
+// wrappings of one value are one value.
+TEST(XsdBuiltin, WrappedBase64) {
+    // 150 octets: 200 characters.
+    std::string plain;
+    for (int i = 0; i < 50; i++) plain += "QUJD";
+    struct wrap {
+        size_t width;
+        const char* line_end;
+        const char* indent;
+    };
+    const wrap wraps[] = {{64, "\r\n", ""}, {76, "\r\n", ""}, {64, "\n", "  "}, {76, "\n", "    "}};
+    auto wrapped = [&](const wrap& w) {
+        std::string out;
+        for (size_t i = 0; i < plain.size(); i += w.width) out += w.indent + plain.substr(i, w.width) + w.line_end;
+        return out;
+    };
+    for (const wrap& w : wraps) {
+        SCOPED_TRACE(std::to_string(w.width) + (w.line_end[0] == '\r' ? " CR LF" : " LF"));
+        const std::string text = wrapped(w);
+        EXPECT_EQ(xsd_builtin_valid("xs:base64Binary", text.c_str()), 1);
+        EXPECT_EQ(xsd_builtin_equal("xs:base64Binary", text.c_str(), plain.c_str()), 1);
+        std::string broken = text;
+        broken[broken.size() / 2] = '!';
+        EXPECT_EQ(xsd_builtin_valid("xs:base64Binary", broken.c_str()), 0);
+        std::string short_by_one = text;
+        short_by_one.erase(short_by_one.find('Q'), 1);
+        EXPECT_EQ(xsd_builtin_valid("xs:base64Binary", short_by_one.c_str()), 0);
+    }
+    const std::string schema = xsdtest::schema(
+        "<xs:simpleType name='b150'><xs:restriction base='xs:base64Binary'><xs:length value='150'/>"
+        "</xs:restriction></xs:simpleType>"
+        "<xs:element name='r'><xs:complexType><xs:sequence>"
+        "<xs:element name='v' type='xs:base64Binary'/><xs:element name='n' type='b150'/></xs:sequence>"
+        "<xs:attribute name='a' type='xs:base64Binary'/></xs:complexType>"
+        "<xs:key name='k'><xs:selector xpath='v|n'/><xs:field xpath='.'/></xs:key></xs:element>");
+    int status = 99;
+    xsdtest::handle x = xsdtest::compile(schema, &status);
+    ASSERT_EQ(status, 0) << xsdtest::error_text(x.get());
+    auto validate = [&](const std::string& instance) {
+        quorvel_document* doc = quorvel_parse_string(instance.data(), instance.size(), nullptr);
+        EXPECT_NE(doc, nullptr) << instance;
+        int v = quorvel_xsd_validate(x.get(), doc);
+        quorvel_document_free(doc);
+        return v;
+    };
+    for (const wrap& w : wraps) {
+        SCOPED_TRACE(std::to_string(w.width));
+        const std::string text = wrapped(w);
+        // v and n hold one value: the key refuses it.
+        EXPECT_EQ(validate("<r a='" + text + "'><v>" + text + "</v><n>" + text + "</n></r>"), 0);
+        EXPECT_EQ(validate("<r a='" + text + "'><v>QUJD</v><n>" + text + "</n></r>"), 1);
+        EXPECT_EQ(validate("<r><v>QUJD</v><n>" + text + "QUJD</n></r>"), 0);
+    }
 }
 
 // The value is normalised before its lexical check: collapse for every
