@@ -560,6 +560,21 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
     }
     quorvel_xslt_pattern** tail = &t->patterns;
     for_each_alternative(match, limit, [&](const char* start, const char* end) {
+        // "document-node()/a" and "document-node()//a" start at the root of
+        // a tree whose root is a document node: as "/a" and "//a" do.
+        if (end - start > 15 && !std::strncmp(start, "document-node", 13)) {
+            const char* r = start + 13;
+            while (r < end && is_blank(*r)) ++r;
+            if (r < end && *r == '(') {
+                ++r;
+                while (r < end && is_blank(*r)) ++r;
+                if (r < end && *r == ')') {
+                    ++r;
+                    while (r < end && is_blank(*r)) ++r;
+                    if (r < end && *r == '/') start = r;
+                }
+            }
+        }
         char* text = dup_range(start, static_cast<size_t>(end - start));
         if (!text) {
             c->failed = 1;

@@ -877,6 +877,10 @@ struct quorvel_xslt_transform {
     uint32_t visit_stamp;
     int32_t template_depth;               // nested template invocations
     int64_t held_variables;               // local bindings the callers of the running template hold
+    // The moment current-dateTime() and its kin give, fixed on the run's
+    // first evaluation that needs it (run_instant_set then 1).
+    int64_t run_instant;
+    int32_t run_instant_set;
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     quorvel_xpath_compiled* all_children;    // "child::node()", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run

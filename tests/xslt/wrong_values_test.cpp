@@ -110,4 +110,59 @@ TEST(XsltWrongValues, OutputBooleansInEveryForm) {
     }
 }
 
+TEST(XsltWrongValues, AtomicValuesAreProcessedByTemplateRules) {
+    const row rows[] = {
+        {"built-in rule writes them as text", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'a', xs:date('2000-01-01'))\"/></o></xsl:template>",
+         "<a/>", "<o>1a2000-01-01</o>"},
+        {"match dot in a mode", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'a')\" mode='m'/></o></xsl:template>"
+         "<xsl:template match='.' mode='m'>(<xsl:value-of select='.'/>)</xsl:template>",
+         "<a/>", "<o>(1)(a)</o>"},
+        {"an item pattern with a predicate", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'a', 2.5)\"/></o></xsl:template>"
+         "<xsl:template match='.[. instance of xs:integer]'>[int]</xsl:template>",
+         "<a/>", "<o>[int]a2.5</o>"},
+        {"node patterns do not match them", "2.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'b')\"/></o></xsl:template>"
+         "<xsl:template match='node()'>N</xsl:template>",
+         "<a/>", "<o>1b</o>"},
+        {"shallow-skip drops them", "3.0",
+         "<xsl:mode on-no-match='shallow-skip'/><xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'b')\"/></o></xsl:template>",
+         "<a/>", "<o/>"},
+        {"group-starting-with over atomic values", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each-group select=\"('a', 1, 2, 'b', 3)\" "
+         "group-starting-with='.[. instance of xs:string]'>[<xsl:value-of select='current-group()'/>]</xsl:for-each-group></o></xsl:template>",
+         "<a/>", "<o>[a 1 2][b 3]</o>"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet(r.body, r.version, " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'"),
+                                     r.source),
+                  r.expected);
+    }
+}
+
+TEST(XsltWrongValues, DocumentNodePatternsAndBlanksBeforeAxes) {
+    const row rows[] = {
+        {"document-node()/doc/x", "3.0",
+         "<xsl:template match='document-node()/doc/x'>X<xsl:value-of select='@n'/></xsl:template>",
+         "<doc><x n='1'/><y><x n='2'/></y></doc>", "X1"},
+        {"document-node()//x", "2.0",
+         "<xsl:template match='document-node( )//x'>X<xsl:value-of select='@n'/></xsl:template>",
+         "<doc><x n='1'/><y><x n='2'/></y></doc>", "X1X2"},
+        {"in a temporary tree", "3.0",
+         "<xsl:template match='/'><xsl:variable name='e'><doc><x n='3'/></doc></xsl:variable>"
+         "<o><xsl:apply-templates select='$e//x'/></o></xsl:template>"
+         "<xsl:template match='document-node()/doc/x'>X<xsl:value-of select='@n'/></xsl:template>",
+         "<a/>", "<o>X3</o>"},
+        {"blanks before ::", "1.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//x/attribute :: n) + count(child :: doc)'/>"
+         "<xsl:apply-templates select='doc/descendant\t::x'/></o></xsl:template>"
+         "<xsl:template match='x'>[<xsl:value-of select='@n'/>]</xsl:template>",
+         "<doc><x n='1'/><y><x n='2'/></y></doc>", "<o>3[1][2]</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
 }  // namespace
