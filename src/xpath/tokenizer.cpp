@@ -60,7 +60,11 @@ struct scanner {
 
     // Kind of a name [s, s+n) whose following byte is at `after`.
     int32_t name_kind(const char* s, size_t n, const char* after, bool may_be_axis) const {
-        if (may_be_axis && at(after) == ':' && has(after + 1) && at(after + 1) == ':') {
+        // Blanks may stand between an axis name and its "::".
+        const char* colons = after;
+        while (has(colons) && (at(colons) == ' ' || at(colons) == '\t' || at(colons) == '\n' || at(colons) == '\r'))
+            colons++;
+        if (may_be_axis && at(colons) == ':' && has(colons + 1) && at(colons + 1) == ':') {
             for (int i = 0; i < 13; i++)
                 if (word_is(s, n, kAxisNames[i])) return TOK_AXIS_FIRST + i;
             if (n == 4 || n == 5 || n == 6 || n == 8 || n == 9 || n == 10 || n == 16 || n == 17 || n == 18)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "dom/dom.h"
 #include "xpath/xpath.h"
@@ -150,6 +151,13 @@ quorvel_xpath_result* run_expr(quorvel_xslt_transform* t, const quorvel_xpath_co
     c.position = t->position ? t->position : 1;
     c.size = t->size ? t->size : 1;
     c.tree = expr->tree;
+    // One moment for the whole run: current-dateTime() never changes in it.
+    if (!t->run_instant_set) {
+        t->run_instant = static_cast<int64_t>(std::time(nullptr));
+        t->run_instant_set = 1;
+    }
+    c.instant = t->run_instant;
+    c.instant_cached = 1;
     quorvel_xpath_result* r = xpath_vm_run(expr->tree, &c);
     if (!r) r = evaluate_expr(&c, expr->tree->root);
     if (r) xpath_context_keep_for_result(&c, r);

@@ -491,14 +491,15 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             const char* text = first_text(e);
             instr->text = xslt_strdup(text ? text : "");
             instr->expand_text = text_expands(c, e, instr->text);
-            instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
+            instr->disable_output_escaping = xslt_boolean_says(attr(e, "disable-output-escaping"), true);
             break;
         }
         case XSLT_OP_VALUE_OF:
+            instr->number_v1 = under_version_1(e);
             instr->select = compile_attr_sp(c, e, "select");
             instr->separator = xslt_strdup(attr(e, "separator"));
             if (!instr->separator) value_of_fast_paths(instr, attr(e, "select"));
-            instr->disable_output_escaping = attr_is(e, "disable-output-escaping", "yes");
+            instr->disable_output_escaping = xslt_boolean_says(attr(e, "disable-output-escaping"), true);
             break;
         case XSLT_OP_SEQUENCE:
         case XSLT_OP_FOR_EACH:
@@ -566,9 +567,8 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->as = xslt_compile_type(c, e);
             if (std::strcmp(local, "param") == 0) {
                 instr->is_param = 1;
-                instr->tunnel = attr_is(e, "tunnel", "yes");
-                instr->required = attr_is(e, "required", "yes") || attr_is(e, "required", "true") ||
-                                  attr_is(e, "required", "1");
+                instr->tunnel = xslt_boolean_says(attr(e, "tunnel"), true);
+                instr->required = xslt_boolean_says(attr(e, "required"), true);
                 instr->count_expr = compile_attr_sp(c, e, "default");
             }
             break;
@@ -576,7 +576,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             instr->name = xslt_strdup(attr(e, "name"));
             instr->select = compile_attr_sp(c, e, "select");
             instr->as = xslt_compile_type(c, e);
-            instr->tunnel = attr_is(e, "tunnel", "yes");
+            instr->tunnel = xslt_boolean_says(attr(e, "tunnel"), true);
             break;
         case XSLT_OP_CALL_TEMPLATE:
             instr->name = xslt_strdup(attr(e, "name"));
@@ -628,7 +628,7 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
         }
         case XSLT_OP_MESSAGE:
             instr->select = compile_attr_sp(c, e, "select");
-            instr->terminate = attr_is(e, "terminate", "yes");
+            instr->terminate = xslt_boolean_says(attr(e, "terminate"), true);
             break;
         case XSLT_OP_NUMBER: {
             const char* level = attr(e, "level");
@@ -644,7 +644,9 @@ void fill_kind(quorvel_xslt_compiler* c, quorvel_xslt_instr* instr, quorvel_elem
             if (size && std::strchr(size, '{')) instr->grouping_size_avt = xslt_strdup(size);
             const char* start = attr(e, "start-at");
             instr->start_at = start ? std::strtoll(start, nullptr, 10) : 1;
-            if (start && std::strchr(start, '{')) instr->start_at_avt = xslt_strdup(start);
+            // A template, or a list of numbers (one per level), is read when it runs.
+            if (start && (std::strchr(start, '{') || std::strpbrk(start, " \t\r\n")))
+                instr->start_at_avt = xslt_strdup(start);
             const char* separator = attr(e, "grouping-separator");
             instr->grouping_separator = separator ? separator[0] : 0;
             if (separator) instr->grouping_separator_text = xslt_strdup(separator);
@@ -1555,6 +1557,9 @@ quorvel_xslt_instr* parse_content_ws(quorvel_xslt_compiler* compiler, quorvel_el
         quorvel_xslt_instr* instr = nullptr;
         if (quorvel_element* child = as_element(n)) {
             if (xslt_use_when(compiler, child) <= 0) continue;
+            // Read by the template itself: no instruction, so that the
+            // parameters after it still lead the body.
+            if (node_is_xsl(child, "context-item")) continue;
             instr = parse_instruction(compiler, child);
         } else if (n->kind == QUORVEL_NODE_TEXT || n->kind == QUORVEL_NODE_CDATA) {
             const char* text = quorvel_text_node_get_content(n);

@@ -250,7 +250,16 @@ int32_t process_unmatched(quorvel_xslt_transform* t, const char* mode, quorvel_n
     if (r != -1) return r;
     if (n->kind == QUORVEL_NODE_ELEMENT || n->kind == QUORVEL_NODE_DOCUMENT) return builtin_apply(t, mode, n);
     if (is_text(n)) write_text(t, n);
-    else if (n->kind == kXpathAttributeNode)
+    else if (n->kind == kXpathCarrierNode && !xpath_carrier_referenced_node(n) && !xpath_item_is_function(n)) {
+        // An atomic value goes out as text, as the text of a node would.
+        char* s = get_node_text(n);
+        if (!s) {
+            xslt_fail(t, "out of memory writing an atomic value");
+            return -1;
+        }
+        out_append_text(t, t->out.output_parent, s);
+        std::free(s);
+    } else if (n->kind == kXpathAttributeNode)
         out_append_text(t, t->out.output_parent, reinterpret_cast<quorvel_xpath_attribute_node*>(n)->value);
     return 0;
 }

@@ -91,6 +91,30 @@ int32_t op_value_of(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
             char* sep = eval_avt(t, instr->separator, node);
             if (sep) text = join_with(r, sep);
             std::free(sep);
+        } else if (instr->number_v1 && t->stylesheet && t->stylesheet->version >= 2 && r->kind == XPATH_NODESET &&
+                   r->value.nodeset && !r->value.nodeset->is_sequence) {
+            // Backwards-compatible mode: the first node alone.
+            char* s = quorvel_xpath_result_string(r);
+            text = s ? strdup(s) : nullptr;
+            quorvel_free_string(s);
+            if (!text) {
+                quorvel_xpath_result_free(r);
+                return -1;
+            }
+        } else if (instr->number_v1 && t->stylesheet && t->stylesheet->version >= 2 && r->kind == XPATH_NODESET &&
+                   r->value.nodeset) {
+            // Backwards-compatible mode: the first item alone.
+            text = nullptr;
+            const quorvel_xpath_node_set* set = r->value.nodeset;
+            for (size_t i = 0; i < set->count && !text; i++)
+                if (reinterpret_cast<uintptr_t>(set->items[i]) > kXpathLowestItem) {
+                    text = get_node_text(set->items[i]);
+                    if (!text) {
+                        quorvel_xpath_result_free(r);
+                        return -1;
+                    }
+                }
+            if (!text) text = strdup("");
         } else {
             text = value_of_string(t, r);
         }

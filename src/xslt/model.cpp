@@ -3,6 +3,7 @@
 // borrowed mode names, name-bucket keys and `simple_key`, which point into
 // templates and patterns freed with them.
 #include <cstdlib>
+#include <cstring>
 
 #include "xslt/xslt.h"
 
@@ -278,4 +279,17 @@ void xslt_stylesheet_free(quorvel_xslt_stylesheet* s) {
         d = next;
     }
     xslt_free(s);
+}
+
+bool xslt_boolean_says(const char* value, bool yes) {
+    if (!value) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (blank(*value)) value++;
+    size_t n = std::strlen(value);
+    while (n && blank(value[n - 1])) n--;
+    static const char* const kYes[] = {"yes", "true", "1"};
+    static const char* const kNo[] = {"no", "false", "0"};
+    for (const char* word : yes ? kYes : kNo)
+        if (std::strlen(word) == n && !std::strncmp(value, word, n)) return true;
+    return false;
 }

@@ -602,13 +602,34 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
     big_numbers big;
     int count = 0;
     // The number given to the first item: 1 unless start-at says otherwise.
-    int64_t start_at = instr->start_at;
+    // A list gives one per number, its last for the numbers past its end.
+    int64_t starts[kMaxNumbers];
+    int start_count = 1;
+    starts[0] = instr->start_at;
     if (instr->start_at_avt) {
         char* start = eval_avt(t, instr->start_at_avt, node);
         if (!start) return -1;
-        start_at = std::strtoll(start, nullptr, 10);
+        start_count = 0;
+        bool bad = false;
+        for (char* p = start;;) {
+            while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') p++;
+            if (!*p) break;
+            char* end = nullptr;
+            long long v = std::strtoll(p, &end, 10);
+            if (end == p || (*end && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n')) {
+                bad = true;
+                break;
+            }
+            if (start_count < kMaxNumbers) starts[start_count++] = v;
+            p = end;
+        }
         std::free(start);
+        if (bad || !start_count) {
+            xslt_fail(t, "XTDE0030: xsl:number start-at is not a list of integers");
+            return -1;
+        }
     }
+    auto start_for = [&](int i) { return starts[i < start_count ? i : start_count - 1]; };
     if (instr->value) {
         quorvel_xpath_result* r = xslt_eval(t, instr->value, node);
         if (!r && t->failed) return -1;
@@ -661,7 +682,8 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
                 numbers[count++] = UINT64_MAX;
                 continue;
             }
-            numbers[count++] = with_start(v > 0 ? static_cast<uint64_t>(v) : 0, start_at);
+            numbers[count] = with_start(v > 0 ? static_cast<uint64_t>(v) : 0, start_for(count));
+            count++;
         }
         if (r) quorvel_xpath_result_free(r);
     } else {
@@ -686,7 +708,7 @@ int32_t op_number(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, qu
         int32_t numbered = number_node(t, instr, node, numbers, &count);
         if (selected) quorvel_xpath_result_free(selected);
         if (numbered <= 0) return numbered;
-        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_at);
+        for (int i = 0; i < count; i++) numbers[i] = with_start(numbers[i], start_for(i));
     }
 
     const char* format = instr->format ? instr->format : "1";

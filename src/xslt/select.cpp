@@ -382,6 +382,17 @@ bool alternative_matches(const quorvel_xslt_pattern* p, quorvel_node* node, quor
     if (!p->compiled) return false;
     const char* text = p->compiled->text;
     if (only_slash(text) || only_document_node(text)) return node->kind == QUORVEL_NODE_DOCUMENT;
+    if (node->kind == kXpathCarrierNode && !xpath_carrier_referenced_node(node)) {
+        // An atomic value (or function) is matched only by a pattern over
+        // any item, "." or ".[...]": when it gives the item back.
+        const char* q = text;
+        while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+        if (q[0] != '.' || q[1] == '.' || (q[1] >= '0' && q[1] <= '9')) return false;
+        quorvel_xpath_result* r = eval_in_pattern(p->compiled, doc, node, ns);
+        bool found = r && r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count > 0;
+        if (r) quorvel_xpath_result_free(r);
+        return found;
+    }
     // A document node is matched by patterns that select it from itself:
     // "(/)[...]", "document-node()", "$doc" and the like.
     if (node->kind == QUORVEL_NODE_DOCUMENT) return selects_from(p->compiled, doc, node, node, ns);

@@ -181,15 +181,7 @@ quorvel_xpath_result* static_eval(quorvel_xslt_compiler* c, quorvel_element* ele
     return r;
 }
 
-bool yes_value(const char* v) {
-    if (!v) return false;
-    while (is_blank(*v)) v++;
-    size_t n = std::strlen(v);
-    while (n && is_blank(v[n - 1])) n--;
-    for (const char* word : {"yes", "true", "1"})
-        if (std::strlen(word) == n && !std::strncmp(v, word, n)) return true;
-    return false;
-}
+bool yes_value(const char* v) { return xslt_boolean_says(v, true); }
 
 // A static variable or parameter: its value, computed now, joins the
 // variables use-when sees (it is bound again as a global when a run starts).
@@ -568,6 +560,21 @@ void compile_match(quorvel_xslt_compiler* c, quorvel_element* element, quorvel_x
     }
     quorvel_xslt_pattern** tail = &t->patterns;
     for_each_alternative(match, limit, [&](const char* start, const char* end) {
+        // "document-node()/a" and "document-node()//a" start at the root of
+        // a tree whose root is a document node: as "/a" and "//a" do.
+        if (end - start > 15 && !std::strncmp(start, "document-node", 13)) {
+            const char* r = start + 13;
+            while (r < end && is_blank(*r)) ++r;
+            if (r < end && *r == '(') {
+                ++r;
+                while (r < end && is_blank(*r)) ++r;
+                if (r < end && *r == ')') {
+                    ++r;
+                    while (r < end && is_blank(*r)) ++r;
+                    if (r < end && *r == '/') start = r;
+                }
+            }
+        }
         char* text = dup_range(start, static_cast<size_t>(end - start));
         if (!text) {
             c->failed = 1;
@@ -879,7 +886,7 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
         s->method_given = nonempty(method);
     }
     if (const char* indent = attr(e, "indent"))
-        s->indent = !std::strcmp(indent, "yes") || !std::strcmp(indent, "true") || !std::strcmp(indent, "1") ? 1 : 0;
+        s->indent = xslt_boolean_says(indent, true) ? 1 : 0;
     if (const char* cdata = attr(e, "cdata-section-elements")) {
         // Each name by its expanded name, Q{uri}local: an unprefixed one is
         // in the default namespace in scope.
@@ -905,7 +912,7 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
         }
     }
     if (const char* omit = attr(e, "omit-xml-declaration"))
-        s->omit_xml_declaration = !std::strcmp(omit, "yes") || !std::strcmp(omit, "true") || !std::strcmp(omit, "1");
+        s->omit_xml_declaration = xslt_boolean_says(omit, true);
     if (attr(e, "encoding")) replace(&s->encoding, attr(e, "encoding"));
     if (attr(e, "version")) replace(&s->output_version, attr(e, "version"));
     if (attr(e, "html-version")) replace(&s->html_version, attr(e, "html-version"));
@@ -915,7 +922,7 @@ void read_output(quorvel_xslt_stylesheet* s, quorvel_element* e) {
                                   !std::strncmp(escape, "0", 1);
     }
     if (const char* include = attr(e, "include-content-type"))
-        s->omit_content_type = !std::strcmp(include, "no") || !std::strcmp(include, "false") || !std::strcmp(include, "0");
+        s->omit_content_type = xslt_boolean_says(include, false);
     const char* standalone = attr(e, "standalone");
     if (nonempty(standalone)) {
         while (*standalone == ' ' || *standalone == '\t' || *standalone == '\n' || *standalone == '\r') ++standalone;

@@ -34,6 +34,9 @@ char* xslt_strdup(const char* s);
 // memory: a copy from the hooks, and s freed with free(). NULL (s freed
 // as well) for NULL or when the copy cannot be had.
 char* xslt_own_text(char* s);
+// Whether a boolean attribute's value says yes (yes, true or 1) or, with
+// yes false, no (no, false or 0); blanks around it are passed over.
+bool xslt_boolean_says(const char* value, bool yes);
 
 // ---- Compiled stylesheet ------------------------------------------------------------------------
 
@@ -343,7 +346,7 @@ struct quorvel_xslt_instr {
     char grouping_separator;              // first byte, 0 when missing
     char* grouping_separator_text;        // xsl:number grouping-separator as written (may be a template), or NULL
     char* grouping_size_avt;              // xsl:number grouping-size when it is an attribute value template
-    int32_t number_v1;                    // xsl:number under version 1.0 rules (backwards-compatible value)
+    int32_t number_v1;                    // xsl:number, xsl:value-of under version 1.0 rules (backwards-compatible value)
     quorvel_xslt_sort_key* sorts;
     quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent
     int32_t group_adjacent;               // 1: group_by holds group-adjacent
@@ -874,6 +877,10 @@ struct quorvel_xslt_transform {
     uint32_t visit_stamp;
     int32_t template_depth;               // nested template invocations
     int64_t held_variables;               // local bindings the callers of the running template hold
+    // The moment current-dateTime() and its kin give, fixed on the run's
+    // first evaluation that needs it (run_instant_set then 1).
+    int64_t run_instant;
+    int32_t run_instant_set;
     quorvel_xpath_compiled* all_attributes;  // "@*", compiled on first use
     quorvel_xpath_compiled* all_children;    // "child::node()", compiled on first use
     void* saved_running_transform;        // the source document's pointer before the run

@@ -232,7 +232,8 @@ TEST(XpathParser, ErrorTexts) {
         {"..[1]", "step:parent:9(kind:node,num:1)"},
         {"/a/[1]", "error: Expected node test at line 1, column 4"},
         {"a/f()/g()", "op20(op20(step:child:3(name:a),call:f),call:g)"},
-        {"child :: a", "error: Unexpected token after expression: DOUBLE_COLON at line 1, column 7"},
+        {"child :: a", "step:child:3(name:a)"},
+        {"attribute\t::div", "step:attribute:2(name:div)"},
         // After an operand "eq" is the operator, whatever operand follows.
         {"$a eq b", "op2:eq($a,step:child:3(name:b))"},
         {"map{a:1}", "error: XPath syntax error"},

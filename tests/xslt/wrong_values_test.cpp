@@ -1,0 +1,168 @@
+// Values a stylesheet must get right across versions: start-at lists,
+// parameters after xsl:context-item, backwards-compatible xsl:value-of and
+// boolean attributes in every form they may take.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xslt_run_support.h"
+
+namespace {
+
+using xslt_run_test::row;
+
+TEST(XsltWrongValues, NumberStartAtListGivesOneStartPerLevel) {
+    const row rows[] = {
+        {"level multiple", "2.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='//c'/></o></xsl:template>"
+         "<xsl:template match='c'><xsl:number level='multiple' count='a|b|c' start-at='3 2 1'/>,</xsl:template>",
+         "<a><b><c/></b><b><c/><c/></b></a>", "<o>3.2.1,3.3.1,3.3.2,</o>"},
+        {"fewer starts than numbers: the last one goes on", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='1, 2, 3' start-at='3 0'/></o></xsl:template>",
+         "<a/>", "<o>3.1.2</o>"},
+        {"a template giving a list", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='1, 1' start-at='{\"5 \"} {7}'/></o></xsl:template>",
+         "<a/>", "<o>5.7</o>"},
+        {"blanks around one number", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='2' start-at=' 10 '/></o></xsl:template>", "<a/>",
+         "<o>11</o>"},
+        {"not a list of integers", "3.0",
+         "<xsl:template match='/'><o><xsl:number value='2' start-at='1 x'/></o></xsl:template>", "<a/>", "ERROR"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, ParametersAfterContextItemAreBound) {
+    const row rows[] = {
+        {"named template", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='n'><xsl:with-param name='p' select='5'/></xsl:call-template></o></xsl:template>"
+         "<xsl:template name='n'><xsl:context-item use='absent'/><xsl:param name='p'/><xsl:value-of select='$p'/></xsl:template>",
+         "<a/>", "<o>5</o>"},
+        {"template rule with a default and a tunnel parameter", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'><xsl:with-param name='t' select='2' tunnel='yes'/></xsl:apply-templates></o></xsl:template>"
+         "<xsl:template match='a'><xsl:context-item as='element()' use='required'/><xsl:param name='p' select='1'/>"
+         "<xsl:param name='t' tunnel='yes'/><xsl:value-of select='$p, $t'/></xsl:template>",
+         "<a/>", "<o>1 2</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, BackwardsCompatibleValueOfWritesTheFirstItem) {
+    const row rows[] = {
+        {"xsl:version on a literal element", "3.0",
+         "<xsl:template match='/'><o><a xsl:version='1.0'><xsl:value-of select='(3, 4)'/>|<xsl:value-of select='//c'/>|"
+         "<xsl:value-of select='reverse(//c)'/></a><b><xsl:value-of select='(3, 4)'/></b></o></xsl:template>",
+         "<r><c>1</c><c>2</c></r>", "<o><a>3|1|2</a><b>3 4</b></o>"},
+        {"version on xsl:value-of itself", "2.0",
+         "<xsl:template match='/'><o><xsl:value-of version='1.0' select='//c'/>|<xsl:value-of select='//c'/></o></xsl:template>",
+         "<r><c>1</c><c>2</c></r>", "<o>1|1 2</o>"},
+        {"a separator still joins every item", "3.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='//c' separator=','/></o></xsl:template>",
+         "<r><c>1</c><c>2</c></r>", "<o>1,2</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XsltWrongValues, BooleanAttributesInEveryForm) {
+    const row rows[] = {
+        {"tunnel true and 1", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select='a'><xsl:with-param name='t' select='7' tunnel='true'/>"
+         "</xsl:apply-templates></o></xsl:template><xsl:template match='a'><xsl:apply-templates select='b'/></xsl:template>"
+         "<xsl:template match='b'><xsl:param name='t' tunnel=' 1 '/><xsl:value-of select='$t'/></xsl:template>",
+         "<a><b/></a>", "<o>7</o>"},
+        {"disable-output-escaping true", "3.0",
+         "<xsl:template match='/'><o><xsl:text disable-output-escaping='true'>&lt;b/></xsl:text>"
+         "<xsl:value-of select=\"'&lt;c/>'\" disable-output-escaping=' 1'/></o></xsl:template>",
+         "<a/>", "<o><b/><c/></o>"},
+        {"terminate true", "3.0",
+         "<xsl:template match='/'><o><xsl:message terminate=' true '>t</xsl:message></o></xsl:template>", "<a/>",
+         "ERROR"},
+        {"required 1", "3.0",
+         "<xsl:template match='/'><o><xsl:call-template name='n'/></o></xsl:template>"
+         "<xsl:template name='n'><xsl:param name='p' required='1'/></xsl:template>",
+         "<a/>", "COMPILE ERROR"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string got = xslt_run_test::run(xslt_run_test::sheet(r.body, r.version), r.source);
+        if (std::string(r.expected) == "ERROR") EXPECT_TRUE(xslt_run_test::starts_with(got, "ERROR: ")) << got;
+        else if (std::string(r.expected) == "COMPILE ERROR") EXPECT_TRUE(xslt_run_test::starts_with(got, "COMPILE ERROR: ") || xslt_run_test::starts_with(got, "ERROR: ")) << got;
+        else EXPECT_EQ(got, r.expected);
+    }
+}
+
+TEST(XsltWrongValues, OutputBooleansInEveryForm) {
+    const struct {
+        const char* output;
+        const char* expected;
+    } rows[] = {
+        {"<xsl:output omit-xml-declaration=' yes ' indent=' 1 '/>", "<o>\n  <p/>\n</o>\n"},
+        {"<xsl:output omit-xml-declaration='true' indent='false'/>", "<o><p/></o>"},
+        {"<xsl:output omit-xml-declaration='0' indent='no'/>", "<?xml version=\"1.0\"?>\n<o><p/></o>"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.output);
+        std::string got = xslt_run_test::apply_string(
+            xslt_run_test::sheet(std::string(r.output) + "<xsl:template match='/'><o><p/></o></xsl:template>", "3.0"),
+            "<a/>");
+        while (!got.empty() && got.back() == '\n' && std::string(r.expected).back() != '\n') got.pop_back();
+        EXPECT_EQ(got, r.expected);
+    }
+}
+
+TEST(XsltWrongValues, AtomicValuesAreProcessedByTemplateRules) {
+    const row rows[] = {
+        {"built-in rule writes them as text", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'a', xs:date('2000-01-01'))\"/></o></xsl:template>",
+         "<a/>", "<o>1a2000-01-01</o>"},
+        {"match dot in a mode", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'a')\" mode='m'/></o></xsl:template>"
+         "<xsl:template match='.' mode='m'>(<xsl:value-of select='.'/>)</xsl:template>",
+         "<a/>", "<o>(1)(a)</o>"},
+        {"an item pattern with a predicate", "3.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'a', 2.5)\"/></o></xsl:template>"
+         "<xsl:template match='.[. instance of xs:integer]'>[int]</xsl:template>",
+         "<a/>", "<o>[int]a2.5</o>"},
+        {"node patterns do not match them", "2.0",
+         "<xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'b')\"/></o></xsl:template>"
+         "<xsl:template match='node()'>N</xsl:template>",
+         "<a/>", "<o>1b</o>"},
+        {"shallow-skip drops them", "3.0",
+         "<xsl:mode on-no-match='shallow-skip'/><xsl:template match='/'><o><xsl:apply-templates select=\"(1, 'b')\"/></o></xsl:template>",
+         "<a/>", "<o/>"},
+        {"group-starting-with over atomic values", "3.0",
+         "<xsl:template match='/'><o><xsl:for-each-group select=\"('a', 1, 2, 'b', 3)\" "
+         "group-starting-with='.[. instance of xs:string]'>[<xsl:value-of select='current-group()'/>]</xsl:for-each-group></o></xsl:template>",
+         "<a/>", "<o>[a 1 2][b 3]</o>"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(xslt_run_test::run(xslt_run_test::sheet(r.body, r.version, " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'"),
+                                     r.source),
+                  r.expected);
+    }
+}
+
+TEST(XsltWrongValues, DocumentNodePatternsAndBlanksBeforeAxes) {
+    const row rows[] = {
+        {"document-node()/doc/x", "3.0",
+         "<xsl:template match='document-node()/doc/x'>X<xsl:value-of select='@n'/></xsl:template>",
+         "<doc><x n='1'/><y><x n='2'/></y></doc>", "X1"},
+        {"document-node()//x", "2.0",
+         "<xsl:template match='document-node( )//x'>X<xsl:value-of select='@n'/></xsl:template>",
+         "<doc><x n='1'/><y><x n='2'/></y></doc>", "X1X2"},
+        {"in a temporary tree", "3.0",
+         "<xsl:template match='/'><xsl:variable name='e'><doc><x n='3'/></doc></xsl:variable>"
+         "<o><xsl:apply-templates select='$e//x'/></o></xsl:template>"
+         "<xsl:template match='document-node()/doc/x'>X<xsl:value-of select='@n'/></xsl:template>",
+         "<a/>", "<o>X3</o>"},
+        {"blanks before ::", "1.0",
+         "<xsl:template match='/'><o><xsl:value-of select='count(//x/attribute :: n) + count(child :: doc)'/>"
+         "<xsl:apply-templates select='doc/descendant\t::x'/></o></xsl:template>"
+         "<xsl:template match='x'>[<xsl:value-of select='@n'/>]</xsl:template>",
+         "<doc><x n='1'/><y><x n='2'/></y></doc>", "<o>3[1][2]</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+}
+
+}  // namespace
