@@ -132,12 +132,30 @@ bool skip_variable_type(xq_cursor* cur) {
     return true;
 }
 
-// A type after "as" in let and group by: a name and one occurrence indicator.
+// A type after "as" in let and group by: a name and one occurrence
+// indicator; a function type's result type after its "as" too.
 void skip_simple_type(xq_cursor* cur) {
     if (!peek_word(cur, "as")) return;
     accept_word(cur, "as");
     scan_ws(cur);
+    if (cur->pos < cur->end && *cur->pos == '(') {
+        // A parenthesised type: "(function() as item())?".
+        int depth = 0;
+        while (cur->pos < cur->end) {
+            if (*cur->pos == '(') depth++;
+            else if (*cur->pos == ')' && --depth == 0) {
+                cur->pos++;
+                break;
+            }
+            cur->pos++;
+        }
+        scan_ws(cur);
+        if (cur->pos < cur->end && (*cur->pos == '?' || *cur->pos == '*' || *cur->pos == '+')) cur->pos++;
+        return;
+    }
+    const char* name = cur->pos;
     while (cur->pos < cur->end && (xq_is_name_char(*cur->pos))) cur->pos++;
+    bool function = word_is(name, static_cast<size_t>(cur->pos - name), "function");
     // A parenthesised kind test such as element() or item().
     if (cur->pos < cur->end && *cur->pos == '(') {
         int depth = 0;
@@ -148,6 +166,10 @@ void skip_simple_type(xq_cursor* cur) {
                 break;
             }
             cur->pos++;
+        }
+        if (function && peek_word(cur, "as")) {
+            skip_simple_type(cur);
+            return;
         }
     }
     scan_ws(cur);
@@ -180,6 +202,21 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     if (!d->expr) return false;
     cur->pos = e < cur->end ? e + 1 : e;
     return true;
+}
+
+// Whether the result type declared in [from, to) ("as xs:integer*"; none
+// at all) lets a function give the empty sequence.
+bool empty_allowed(xq_cursor between) {
+    if (!accept_word(&between, "as")) return true;
+    const char* last = between.end;
+    while (last > between.pos && xq_is_space(last[-1])) last--;
+    // A type followed by a comment is taken to allow it.
+    if (last - between.pos < 2 || (last[-1] == ')' && last[-2] == ':')) return true;
+    char c = last[-1];
+    if (c == '?' || c == '*') return true;
+    static const char kEmpty[] = "empty-sequence()";
+    size_t n = sizeof kEmpty - 1;
+    return static_cast<size_t>(last - between.pos) >= n && !std::memcmp(last - n, kEmpty, n);
 }
 
 bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
@@ -256,9 +293,14 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         else if (*p == '}' && --depth == 0) break;
         p++;
     }
-    const char* body = open + 1;
-    while (body < p && xq_is_space(*body)) body++;
-    // An empty body is the empty sequence.
+    xq_cursor inside{open + 1, p};
+    scan_ws(&inside);
+    const char* body = inside.pos;
+    if (body == p && !empty_allowed(between)) {
+        // Statically certain: the empty sequence is not of the declared type.
+        return refuse("XPTY0004: a function body that is empty does not give its declared result type");
+    }
+    // An empty body (or one of comments alone) is the empty sequence.
     static const char kEmpty[] = "()";
     d->expr = body == p ? parse_expr_span(kEmpty, kEmpty + 2) : parse_expr_span(open + 1, p);
     if (!d->expr) return false;
@@ -751,13 +793,25 @@ bool parse_version(xq_cursor* cur, bool* refused) {
     xq_cursor c = *cur;
     const char* a;
     const char* b;
-    if (!accept_word(&c, "version") || !accept_literal(&c, &a, &b)) return false;
-    size_t n = static_cast<size_t>(b - a);
-    if (!(word_is(a, n, "1.0") || word_is(a, n, "3.0") || word_is(a, n, "3.1"))) {
-        quorvel_set_last_error("XQST0031: the XQuery version is not one the library reads");
-        *refused = true;
-        return false;
+    // "xquery version '3.1' encoding '...';", either part alone.
+    bool version = accept_word(&c, "version");
+    if (version) {
+        if (!accept_literal(&c, &a, &b)) return false;
+        // The version's references decoded ("1&#x2e;0").
+        char* value = xq_literal_value(a, b, a[-1]);
+        if (!value) {
+            *refused = true;
+            return refuse("Out of memory");
+        }
+        bool known = !std::strcmp(value, "1.0") || !std::strcmp(value, "3.0") || !std::strcmp(value, "3.1");
+        std::free(value);
+        if (!known) {
+            quorvel_set_last_error("XQST0031: the XQuery version is not one the library reads");
+            *refused = true;
+            return false;
+        }
     }
+    if (!version && !peek_word(&c, "encoding")) return false;
     if (accept_word(&c, "encoding")) {
         if (!accept_literal(&c, &a, &b)) return false;
         // An encoding name: a letter, then letters, digits, '.', '_' and '-'

@@ -654,6 +654,8 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
     flush(end);
 }
 
+bool operand_expected(const char* s, const char* p);
+
 char* splice_ctors(const char* start, const char* end, int depth) {
     text_buf b;
     const char* p = start;
@@ -670,7 +672,8 @@ char* splice_ctors(const char* start, const char* end, int depth) {
         }
         if (c == '<' && p + 1 < end) {
             const char* after = (p[1] == '!' || p[1] == '?') ? pi_comment_end(p, end) : nullptr;
-            if (after || name_start(p[1])) {
+            // After an operand "<" compares: "(/)<a", "$x<b".
+            if (after || (name_start(p[1]) && (adjacent || operand_expected(start, p)))) {
                 if (adjacent) b.append(", ");
                 b.append("(");
                 if (after) {
@@ -849,6 +852,14 @@ char* rewrite_blocks(const char* s, size_t n) {
                 continue;
             }
         }
+        if (pragma && c == '(' && p + 1 < end && p[1] == ':') {
+            // A comment between the pragmas and the block.
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            b.append(' ');
+            p = comment.pos;
+            continue;
+        }
         if (pragma && c != '{' && !xq_is_space(c)) {
             std::free(marks);
             std::free(b.take());
@@ -986,7 +997,8 @@ bool operand_expected(const char* s, const char* p) {
     const char* w = p;
     while (w > s && xq_is_name_char(w[-1])) w--;
     if (w > s && (w[-1] == '$' || w[-1] == '/' || w[-1] == '@')) return false;  // a variable or a step
-    static const char* const kBefore[] = {"return", "in", "then", "else", "satisfies", "and", "or", "div", "mod",
+    static const char* const kBefore[] = {"return", "in", "then", "else", "satisfies", "where", "by", "case", "when",
+                                          "and", "or", "div", "mod",
                                           "idiv", "eq", "ne", "lt", "le", "gt", "ge", "is", "to", "union",
                                           "intersect", "except"};
     for (const char* k : kBefore)
@@ -1122,6 +1134,58 @@ char* replace_nested(char* text) {
     return buf;
 }
 
+// Blanks the annotations of inline functions ("%private %a:b('x')
+// function($x) {...}"): none changes what such a function does, so all are
+// read and ignored. Literals and comments are stepped over; a "%" that does
+// not begin annotations before "function (" stays for the parser to refuse.
+void blank_inline_annotations(char* text) {
+    char* end = text + std::strlen(text);
+    for (char* p = text; p < end;) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            p = const_cast<char*>(literal_end_doubled(p, end));
+            continue;
+        }
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            p = const_cast<char*>(comment.pos);
+            continue;
+        }
+        if (c != '%') {
+            p++;
+            continue;
+        }
+        const char* q = p;
+        bool read = true;
+        while (read && q < end && *q == '%') {
+            q = skip_space(q + 1, end);
+            if (end - q > 1 && q[0] == 'Q' && q[1] == '{') {
+                const char* close = static_cast<const char*>(std::memchr(q, '}', static_cast<size_t>(end - q)));
+                q = close ? close + 1 : end;
+            }
+            const char* name = q;
+            while (q < end && xq_is_name_char(*q)) q++;
+            read = q > name;
+            q = skip_space(q, end);
+            if (read && q < end && *q == '(') {
+                // Literal arguments.
+                q++;
+                while (q < end && *q != ')') q = *q == '\'' || *q == '"' ? literal_end_doubled(q, end) : q + 1;
+                read = q < end;
+                q = skip_space(q + (read ? 1 : 0), end);
+            }
+        }
+        if (read && starts(q, end, "function") && (q + 8 >= end || !xq_is_name_char(q[8])) &&
+            *skip_space(q + 8, end) == '(') {
+            std::memset(p, ' ', static_cast<size_t>(q - p));
+            p = const_cast<char*>(q);
+            continue;
+        }
+        p++;
+    }
+}
+
 }  // namespace
 
 uint64_t xq_rewrite_counter() { return t_rewritten; }
@@ -1163,6 +1227,7 @@ char* xq_rewrite_span(const char* start, const char* end) {
         std::free(text);
         text = spliced;
     }
+    if (text && std::strchr(text, '%')) blank_inline_annotations(text);
     if (text && xq_nested_active()) {
         // Parsing a nested FLWOR rewrites its own spans: this span's
         // nesting verdict stands.

@@ -7,7 +7,9 @@
 
 #include "xquery/xquery.h"
 
-bool xq_is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+// Bytes of characters past ASCII count as letters: they stand in names
+// only, and the expression parser checks each name's characters.
+bool xq_is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0x80; }
 bool xq_is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool xq_is_word_char(char c) {
     return xq_is_letter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
