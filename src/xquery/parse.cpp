@@ -25,6 +25,32 @@ bool refuse(const char* message) {
     return false;
 }
 
+// A syntax error with no message of its own yet: what was expected at
+// the place (line and column when it lies in the query text), false.
+bool expected_at(const char* at, const char* what) {
+    const char* message = quorvel_last_error();
+    if (message && message[0]) return false;
+    const char* qs;
+    const char* qe;
+    xq_query_text(&qs, &qe);
+    if (!qs || at < qs || at > qe) {
+        quorvel_set_last_errorf("XPST0003: expected %s", what);
+        return false;
+    }
+    int line = 1, column = 1;
+    for (const char* p = qs; p < at; p++) {
+        if (*p == '\n') {
+            line++;
+            column = 1;
+        } else {
+            column++;
+        }
+    }
+    if (at == qe) quorvel_set_last_errorf("XPST0003: expected %s at the end of the query (line %d, column %d)", what, line, column);
+    else quorvel_set_last_errorf("XPST0003: expected %s at line %d, column %d", what, line, column);
+    return false;
+}
+
 // Reads the next word after white space and comments; the cursor moves past
 // it when it equals keyword.
 bool accept_word(xq_cursor* cur, const char* keyword) {
@@ -567,9 +593,12 @@ bool append(T** array, size_t* count, const T& item) {
 
 // The expression from the cursor to the end scan_expr_segment finds.
 quorvel_xpath_tree* segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bool stop_at_empty = false) {
+    scan_ws(cur);
     const char* start = cur->pos;
     scan_expr_segment(cur, stop_at_comma, nested_flwor, stop_at_empty);
-    return parse_expr_span(start, cur->pos);
+    quorvel_xpath_tree* tree = parse_expr_span(start, cur->pos);
+    if (!tree) expected_at(start, "an expression");
+    return tree;
 }
 
 bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
@@ -610,10 +639,10 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
         if (accept_word(cur, "at") && !(c->pos_var = parse_dollar_name(cur))) return false;
         if (c->pos_var && !std::strcmp(c->pos_var, c->var))
             return refuse("XQST0089: a for variable and its position variable have one name");
-        if (!accept_word(cur, "in")) return false;
+        if (!accept_word(cur, "in")) return expected_at(cur->pos, "'in' after the variable of a for clause");
     } else {
         skip_simple_type(cur);
-        if (!accept_text(cur, ":=")) return false;
+        if (!accept_text(cur, ":=")) return expected_at(cur->pos, "':=' after the variable of a let clause");
     }
     return (c->expr = segment(cur, true, true)) != nullptr;
 }
@@ -633,7 +662,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
         scan_ws(cur);
         const char* w;
         size_t n = scan_word(cur, &w);
-        if (!n) return false;
+        if (!n) return expected_at(cur->pos, "a clause or 'return'");
         cur->pos += n;
         if (word_is(w, n, "stable")) continue;
         if (word_is(w, n, "for") || word_is(w, n, "let")) {
@@ -780,9 +809,14 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
             } else {
                 q->body = parse_expr_span(cur->pos, cur->end);
             }
-            return q->body != nullptr;
+            if (!q->body) {
+                xq_cursor body{cur->pos, stop ? *stop : cur->end};
+                scan_ws(&body);
+                return expected_at(body.pos, "an expression after 'return'");
+            }
+            return true;
         }
-        return false;
+        return expected_at(w, "a clause or 'return'");
     }
 }
 
@@ -929,6 +963,20 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             }
             cur = after;
             continue;
+        }
+        if (word_is(w, n, "import")) {
+            xq_cursor after{cur.pos + n, cur.end};
+            if (accept_word(&after, "module")) {
+                xq_free(q);
+                refuse("XQST0059: modules are not read: a query is one main module, and 'import module' cannot be "
+                       "served");
+                return nullptr;
+            }
+            if (accept_word(&after, "schema")) {
+                xq_free(q);
+                refuse("XQST0009: schemas are not imported: a query knows the built-in types only");
+                return nullptr;
+            }
         }
         if (!word_is(w, n, "declare")) break;
         cur.pos += n;

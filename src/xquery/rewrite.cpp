@@ -28,6 +28,11 @@ thread_local bool t_too_deep = false;
 // What xq_rewrite_counter reports.
 thread_local uint64_t t_rewritten = 0;
 
+// The first end tag found not to match its start tag since the span being
+// rewritten was copied (NULL: none): a failure to parse the span is then
+// told as that.
+thread_local const char* t_mismatch = nullptr;
+
 bool too_deep(int depth) {
     if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
     t_too_deep = true;
@@ -359,7 +364,10 @@ const char* elem_end(const char* lt, const char* end, int depth, const char** co
             const char* n = p + 2;
             const char* ne = n;
             while (ne < end && !xq_is_space(*ne) && *ne != '>') ne++;
-            if (static_cast<size_t>(ne - n) != name_len || std::memcmp(n, lt + 1, name_len) != 0) return nullptr;
+            if (static_cast<size_t>(ne - n) != name_len || std::memcmp(n, lt + 1, name_len) != 0) {
+                if (!t_mismatch) t_mismatch = p;
+                return nullptr;
+            }
             const char* gt = static_cast<const char*>(std::memchr(ne, '>', static_cast<size_t>(end - ne)));
             if (!gt) return nullptr;
             *content_end = p;
@@ -1200,6 +1208,7 @@ const char* xq_enclosed_end(const char* open, const char* end) { return enclosed
 
 char* xq_rewrite_span(const char* start, const char* end) {
     t_too_deep = false;
+    t_mismatch = nullptr;
     size_t n = static_cast<size_t>(end - start);
     char* text = static_cast<char*>(std::malloc(n + 1));
     if (!text) return nullptr;
@@ -1223,7 +1232,14 @@ char* xq_rewrite_span(const char* start, const char* end) {
         }
     }
     if (has_ctor_trigger(text, n)) {
+        // An end tag that does not match is told at its place in the span
+        // when the text before it is the span's own.
+        t_mismatch = nullptr;
         char* spliced = splice_ctors(text, text + n, 0);
+        if (t_mismatch) {
+            size_t at = static_cast<size_t>(t_mismatch - text);
+            t_mismatch = at <= static_cast<size_t>(end - start) && !std::memcmp(text, start, at) ? start + at : nullptr;
+        }
         std::free(text);
         text = spliced;
     }
@@ -1256,8 +1272,28 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
         return nullptr;
     }
     char message[256];
+    const char* mismatch = t_mismatch;
     quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
-    if (!root) relocate_position(message, sizeof message, text, start, end);
+    if (!root && mismatch && t_query_start && mismatch >= t_query_start && mismatch < t_query_end) {
+        // The constructor was left as written: say why.
+        const char* name = mismatch + 2;
+        const char* name_end = name;
+        while (name_end < t_query_end && xq_is_name_char(*name_end)) name_end++;
+        int line = 1, column = 1;
+        for (const char* q = t_query_start; q < mismatch; q++) {
+            if (*q == '\n') {
+                line++;
+                column = 1;
+            } else {
+                column++;
+            }
+        }
+        std::snprintf(message, sizeof message,
+                      "XPST0003: the end tag </%.*s> does not match its start tag at line %d, column %d",
+                      static_cast<int>(name_end - name > 64 ? 64 : name_end - name), name, line, column);
+    } else if (!root) {
+        relocate_position(message, sizeof message, text, start, end);
+    }
     std::free(text);
     if (!root) {
         quorvel_set_last_error(message[0] ? message : "XPath syntax error");
