@@ -357,6 +357,11 @@ char* uri_literal(const char* a, const char* b) {
     return uri;
 }
 
+// "declare default order empty least" of the query being parsed on this
+// thread, and how many such declarations it has.
+thread_local int32_t t_default_empty_least = 0;
+thread_local int t_default_order_decls = 0;
+
 bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     scan_ws(cur);
     const char* w;
@@ -379,7 +384,10 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         if (!accept_literal(cur, &a, &b)) return false;
         if (element && !(d->uri = copy_range(a, b))) return false;
     } else if (accept_word(cur, "empty")) {
-        if (!accept_word(cur, "least") && !accept_word(cur, "greatest")) return false;
+        // The empty order of every order by key that names none.
+        if (accept_word(cur, "least")) t_default_empty_least = 1;
+        else if (!accept_word(cur, "greatest")) return false;
+        if (++t_default_order_decls > 1) return refuse("XQST0069: more than one empty order declaration");
     } else if (!accept_literal(cur, &a, &b)) {
         return false;
     }
@@ -774,12 +782,14 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                 // without a direction.
                 s.key = segment(cur, true, true, true);
                 if (!s.key) return false;
+                s.empty_least = t_default_empty_least;
                 if (accept_word(cur, "descending")) s.descending = 1;
                 else accept_word(cur, "ascending");
                 if (peek_word(cur, "empty")) {
                     accept_word(cur, "empty");
                     if (accept_word(cur, "least")) s.empty_least = 1;
-                    else if (!accept_word(cur, "greatest")) {
+                    else if (accept_word(cur, "greatest")) s.empty_least = 0;
+                    else {
                         xpath_tree_release(s.key);
                         return false;
                     }
@@ -1162,7 +1172,13 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     // A failure the expression parser did not explain is a structure the
     // front end does not know: say so rather than leave an older message.
     quorvel_set_last_error("");
+    int32_t outer_empty_least = t_default_empty_least;
+    int outer_order_decls = t_default_order_decls;
+    t_default_empty_least = 0;
+    t_default_order_decls = 0;
     quorvel_xquery* q = parse_query(text, len);
+    t_default_empty_least = outer_empty_least;
+    t_default_order_decls = outer_order_decls;
     if (t_nested_tries > kNestedFlworTries) {
         if (q) xq_free(q);
         q = nullptr;
