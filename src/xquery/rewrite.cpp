@@ -1196,6 +1196,53 @@ void blank_inline_annotations(char* text) {
 
 }  // namespace
 
+void xq_normalize_braced_uris(char* text) {
+    char* end = text + std::strlen(text);
+    for (char* p = text; p < end;) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            p = const_cast<char*>(literal_end_doubled(p, end));
+            continue;
+        }
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            p = const_cast<char*>(comment.pos);
+            continue;
+        }
+        if (!(c == 'Q' && p + 1 < end && p[1] == '{' && (p == text || !xq_is_name_char(p[-1])))) {
+            p++;
+            continue;
+        }
+        char* uri = p + 2;
+        char* close = static_cast<char*>(std::memchr(uri, '}', static_cast<size_t>(end - uri)));
+        if (!close) return;
+        // References decoded, then blanks collapsed: never longer than written.
+        char* value = std::memchr(uri, '&', static_cast<size_t>(close - uri)) ? xq_literal_value(uri, close, 0) : nullptr;
+        const char* from = value ? value : uri;
+        const char* from_end = value ? value + std::strlen(value) : close;
+        char* w = uri;
+        bool blank = true;
+        for (const char* r = from; r < from_end; r++) {
+            if (xq_is_space(*r)) {
+                if (!blank) *w++ = ' ';
+                blank = true;
+            } else {
+                *w++ = *r;
+                blank = false;
+            }
+        }
+        if (w > uri && w[-1] == ' ') w--;
+        std::free(value);
+        if (w < close) {
+            std::memmove(w, close, static_cast<size_t>(end - close) + 1);
+            end -= close - w;
+            close = w;
+        }
+        p = close + 1;
+    }
+}
+
 uint64_t xq_rewrite_counter() { return t_rewritten; }
 
 const char* xq_elem_ctor_end(const char* lt, const char* end) {
@@ -1244,6 +1291,7 @@ char* xq_rewrite_span(const char* start, const char* end) {
         text = spliced;
     }
     if (text && std::strchr(text, '%')) blank_inline_annotations(text);
+    if (text && std::strstr(text, "Q{")) xq_normalize_braced_uris(text);
     if (text && xq_nested_active()) {
         // Parsing a nested FLWOR rewrites its own spans: this span's
         // nesting verdict stands.

@@ -81,12 +81,15 @@ char* parse_dollar_name(xq_cursor* cur) {
             return nullptr;
         cur->pos = close + 1;
         while (cur->pos < cur->end && xq_is_word_char(*cur->pos)) cur->pos++;
-        if (close == start + 2) start = close + 1;
         size_t n = static_cast<size_t>(cur->pos - start);
         char* name = static_cast<char*>(std::malloc(n + 1));
         if (!name) return nullptr;
         std::memcpy(name, start, n);
         name[n] = '\0';
+        // Named as references to it name it: the URI's references decoded
+        // and blanks collapsed; Q{}local is the local name alone.
+        xq_normalize_braced_uris(name);
+        if (name[2] == '}') std::memmove(name, name + 3, std::strlen(name + 3) + 1);
         return name;
     }
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;

@@ -84,6 +84,16 @@ TEST(XqueryForms, ConstructorsNamedByExpandedName) {
         {"count(parse-xml('<r xmlns:p=\"urn:x\"><p:a/></r>')/*/Q{ urn:x }a)", "1"},
         {"count(parse-xml('<r xmlns=\"urn:x\"><a/></r>')/*/Q{urn:x\n}a)", "1"},
         {"count(parse-xml('<r xmlns=\"urn:x\"><a/></r>')/*/Q{urn:y }a)", "0"},
+        // A variable is bound and referenced under one name: blanks in the
+        // braced URI collapse, references in it are decoded.
+        {"let $Q{ urn:x }v := 1 return $Q{urn:x}v", "1"},
+        {"let $Q{urn:x}v := 2 return $Q{\n urn:x  }v", "2"},
+        {"for $Q{ urn:a  b }w in 3 return $Q{urn:a b}w", "3"},
+        {"let $Q{urn&#x3a;x}v := 4 return $Q{urn:x}v", "4"},
+        {"let $Q{urn:x}v := 5 return $Q{urn&#58;x}v", "5"},
+        {"let $Q{ }v := 6 return $v", "6"},
+        {"declare variable $Q{ urn:d }g := 7; $Q{urn:d}g", "7"},
+        {"'Q{ a }'", "Q{ a }"},
     };
     check_rows(rows, std::size(rows));
 }
