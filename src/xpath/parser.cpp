@@ -944,6 +944,17 @@ done:
     for (;;) {
         const quorvel_xpath_token* name = variable_name(p, "Expected '$' variable in quantified expression",
                                                         "Expected variable name in quantified expression");
+        // A declared type ("some $x as xs:integer in") is read, not checked.
+        if (name && word_at(p, 0, "as")) {
+            p->pos++;
+            if (!skip_sequence_type(p)) {
+                fail(p, "Expected a sequence type in quantified expression");
+                ast_node_free(q);
+                return nullptr;
+            }
+            // "xs:integer+ in": the indicator, not an operator.
+            if ((kind_at(p) == TOK_STAR || kind_at(p) == TOK_PLUS) && word_at(p, 1, "in")) p->pos++;
+        }
         if (!name || !expect_word(p, "in", "Expected 'in' in quantified expression")) {
             ast_node_free(q);
             return nullptr;

@@ -25,6 +25,32 @@ bool refuse(const char* message) {
     return false;
 }
 
+// A syntax error with no message of its own yet: what was expected at
+// the place (line and column when it lies in the query text), false.
+bool expected_at(const char* at, const char* what) {
+    const char* message = quorvel_last_error();
+    if (message && message[0]) return false;
+    const char* qs;
+    const char* qe;
+    xq_query_text(&qs, &qe);
+    if (!qs || at < qs || at > qe) {
+        quorvel_set_last_errorf("XPST0003: expected %s", what);
+        return false;
+    }
+    int line = 1, column = 1;
+    for (const char* p = qs; p < at; p++) {
+        if (*p == '\n') {
+            line++;
+            column = 1;
+        } else {
+            column++;
+        }
+    }
+    if (at == qe) quorvel_set_last_errorf("XPST0003: expected %s at the end of the query (line %d, column %d)", what, line, column);
+    else quorvel_set_last_errorf("XPST0003: expected %s at line %d, column %d", what, line, column);
+    return false;
+}
+
 // Reads the next word after white space and comments; the cursor moves past
 // it when it equals keyword.
 bool accept_word(xq_cursor* cur, const char* keyword) {
@@ -132,12 +158,30 @@ bool skip_variable_type(xq_cursor* cur) {
     return true;
 }
 
-// A type after "as" in let and group by: a name and one occurrence indicator.
+// A type after "as" in let and group by: a name and one occurrence
+// indicator; a function type's result type after its "as" too.
 void skip_simple_type(xq_cursor* cur) {
     if (!peek_word(cur, "as")) return;
     accept_word(cur, "as");
     scan_ws(cur);
+    if (cur->pos < cur->end && *cur->pos == '(') {
+        // A parenthesised type: "(function() as item())?".
+        int depth = 0;
+        while (cur->pos < cur->end) {
+            if (*cur->pos == '(') depth++;
+            else if (*cur->pos == ')' && --depth == 0) {
+                cur->pos++;
+                break;
+            }
+            cur->pos++;
+        }
+        scan_ws(cur);
+        if (cur->pos < cur->end && (*cur->pos == '?' || *cur->pos == '*' || *cur->pos == '+')) cur->pos++;
+        return;
+    }
+    const char* name = cur->pos;
     while (cur->pos < cur->end && (xq_is_name_char(*cur->pos))) cur->pos++;
+    bool function = word_is(name, static_cast<size_t>(cur->pos - name), "function");
     // A parenthesised kind test such as element() or item().
     if (cur->pos < cur->end && *cur->pos == '(') {
         int depth = 0;
@@ -148,6 +192,10 @@ void skip_simple_type(xq_cursor* cur) {
                 break;
             }
             cur->pos++;
+        }
+        if (function && peek_word(cur, "as")) {
+            skip_simple_type(cur);
+            return;
         }
     }
     scan_ws(cur);
@@ -180,6 +228,21 @@ bool parse_variable_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     if (!d->expr) return false;
     cur->pos = e < cur->end ? e + 1 : e;
     return true;
+}
+
+// Whether the result type declared in [from, to) ("as xs:integer*"; none
+// at all) lets a function give the empty sequence.
+bool empty_allowed(xq_cursor between) {
+    if (!accept_word(&between, "as")) return true;
+    const char* last = between.end;
+    while (last > between.pos && xq_is_space(last[-1])) last--;
+    // A type followed by a comment is taken to allow it.
+    if (last - between.pos < 2 || (last[-1] == ')' && last[-2] == ':')) return true;
+    char c = last[-1];
+    if (c == '?' || c == '*') return true;
+    static const char kEmpty[] = "empty-sequence()";
+    size_t n = sizeof kEmpty - 1;
+    return static_cast<size_t>(last - between.pos) >= n && !std::memcmp(last - n, kEmpty, n);
 }
 
 bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
@@ -256,9 +319,14 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         else if (*p == '}' && --depth == 0) break;
         p++;
     }
-    const char* body = open + 1;
-    while (body < p && xq_is_space(*body)) body++;
-    // An empty body is the empty sequence.
+    xq_cursor inside{open + 1, p};
+    scan_ws(&inside);
+    const char* body = inside.pos;
+    if (body == p && !empty_allowed(between)) {
+        // Statically certain: the empty sequence is not of the declared type.
+        return refuse("XPTY0004: a function body that is empty does not give its declared result type");
+    }
+    // An empty body (or one of comments alone) is the empty sequence.
     static const char kEmpty[] = "()";
     d->expr = body == p ? parse_expr_span(kEmpty, kEmpty + 2) : parse_expr_span(open + 1, p);
     if (!d->expr) return false;
@@ -289,6 +357,11 @@ char* uri_literal(const char* a, const char* b) {
     return uri;
 }
 
+// "declare default order empty least" of the query being parsed on this
+// thread, and how many such declarations it has.
+thread_local int32_t t_default_empty_least = 0;
+thread_local int t_default_order_decls = 0;
+
 bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     scan_ws(cur);
     const char* w;
@@ -311,7 +384,10 @@ bool parse_default_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         if (!accept_literal(cur, &a, &b)) return false;
         if (element && !(d->uri = copy_range(a, b))) return false;
     } else if (accept_word(cur, "empty")) {
-        if (!accept_word(cur, "least") && !accept_word(cur, "greatest")) return false;
+        // The empty order of every order by key that names none.
+        if (accept_word(cur, "least")) t_default_empty_least = 1;
+        else if (!accept_word(cur, "greatest")) return false;
+        if (++t_default_order_decls > 1) return refuse("XQST0069: more than one empty order declaration");
     } else if (!accept_literal(cur, &a, &b)) {
         return false;
     }
@@ -525,9 +601,12 @@ bool append(T** array, size_t* count, const T& item) {
 
 // The expression from the cursor to the end scan_expr_segment finds.
 quorvel_xpath_tree* segment(xq_cursor* cur, bool stop_at_comma, bool nested_flwor, bool stop_at_empty = false) {
+    scan_ws(cur);
     const char* start = cur->pos;
     scan_expr_segment(cur, stop_at_comma, nested_flwor, stop_at_empty);
-    return parse_expr_span(start, cur->pos);
+    quorvel_xpath_tree* tree = parse_expr_span(start, cur->pos);
+    if (!tree) expected_at(start, "an expression");
+    return tree;
 }
 
 bool parse_window(xq_cursor* cur, quorvel_xquery_clause* c) {
@@ -568,10 +647,10 @@ bool parse_binding(xq_cursor* cur, quorvel_xquery_clause* c, bool is_for) {
         if (accept_word(cur, "at") && !(c->pos_var = parse_dollar_name(cur))) return false;
         if (c->pos_var && !std::strcmp(c->pos_var, c->var))
             return refuse("XQST0089: a for variable and its position variable have one name");
-        if (!accept_word(cur, "in")) return false;
+        if (!accept_word(cur, "in")) return expected_at(cur->pos, "'in' after the variable of a for clause");
     } else {
         skip_simple_type(cur);
-        if (!accept_text(cur, ":=")) return false;
+        if (!accept_text(cur, ":=")) return expected_at(cur->pos, "':=' after the variable of a let clause");
     }
     return (c->expr = segment(cur, true, true)) != nullptr;
 }
@@ -591,7 +670,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
         scan_ws(cur);
         const char* w;
         size_t n = scan_word(cur, &w);
-        if (!n) return false;
+        if (!n) return expected_at(cur->pos, "a clause or 'return'");
         cur->pos += n;
         if (word_is(w, n, "stable")) continue;
         if (word_is(w, n, "for") || word_is(w, n, "let")) {
@@ -703,12 +782,14 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                 // without a direction.
                 s.key = segment(cur, true, true, true);
                 if (!s.key) return false;
+                s.empty_least = t_default_empty_least;
                 if (accept_word(cur, "descending")) s.descending = 1;
                 else accept_word(cur, "ascending");
                 if (peek_word(cur, "empty")) {
                     accept_word(cur, "empty");
                     if (accept_word(cur, "least")) s.empty_least = 1;
-                    else if (!accept_word(cur, "greatest")) {
+                    else if (accept_word(cur, "greatest")) s.empty_least = 0;
+                    else {
                         xpath_tree_release(s.key);
                         return false;
                     }
@@ -738,9 +819,14 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
             } else {
                 q->body = parse_expr_span(cur->pos, cur->end);
             }
-            return q->body != nullptr;
+            if (!q->body) {
+                xq_cursor body{cur->pos, stop ? *stop : cur->end};
+                scan_ws(&body);
+                return expected_at(body.pos, "an expression after 'return'");
+            }
+            return true;
         }
-        return false;
+        return expected_at(w, "a clause or 'return'");
     }
 }
 
@@ -751,13 +837,25 @@ bool parse_version(xq_cursor* cur, bool* refused) {
     xq_cursor c = *cur;
     const char* a;
     const char* b;
-    if (!accept_word(&c, "version") || !accept_literal(&c, &a, &b)) return false;
-    size_t n = static_cast<size_t>(b - a);
-    if (!(word_is(a, n, "1.0") || word_is(a, n, "3.0") || word_is(a, n, "3.1"))) {
-        quorvel_set_last_error("XQST0031: the XQuery version is not one the library reads");
-        *refused = true;
-        return false;
+    // "xquery version '3.1' encoding '...';", either part alone.
+    bool version = accept_word(&c, "version");
+    if (version) {
+        if (!accept_literal(&c, &a, &b)) return false;
+        // The version's references decoded ("1&#x2e;0").
+        char* value = xq_literal_value(a, b, a[-1]);
+        if (!value) {
+            *refused = true;
+            return refuse("Out of memory");
+        }
+        bool known = !std::strcmp(value, "1.0") || !std::strcmp(value, "3.0") || !std::strcmp(value, "3.1");
+        std::free(value);
+        if (!known) {
+            quorvel_set_last_error("XQST0031: the XQuery version is not one the library reads");
+            *refused = true;
+            return false;
+        }
     }
+    if (!version && !peek_word(&c, "encoding")) return false;
     if (accept_word(&c, "encoding")) {
         if (!accept_literal(&c, &a, &b)) return false;
         // An encoding name: a letter, then letters, digits, '.', '_' and '-'
@@ -875,6 +973,20 @@ quorvel_xquery* parse_query(const char* text, size_t len) {
             }
             cur = after;
             continue;
+        }
+        if (word_is(w, n, "import")) {
+            xq_cursor after{cur.pos + n, cur.end};
+            if (accept_word(&after, "module")) {
+                xq_free(q);
+                refuse("XQST0059: modules are not read: a query is one main module, and 'import module' cannot be "
+                       "served");
+                return nullptr;
+            }
+            if (accept_word(&after, "schema")) {
+                xq_free(q);
+                refuse("XQST0009: schemas are not imported: a query knows the built-in types only");
+                return nullptr;
+            }
         }
         if (!word_is(w, n, "declare")) break;
         cur.pos += n;
@@ -1063,7 +1175,13 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     // A failure the expression parser did not explain is a structure the
     // front end does not know: say so rather than leave an older message.
     quorvel_set_last_error("");
+    int32_t outer_empty_least = t_default_empty_least;
+    int outer_order_decls = t_default_order_decls;
+    t_default_empty_least = 0;
+    t_default_order_decls = 0;
     quorvel_xquery* q = parse_query(text, len);
+    t_default_empty_least = outer_empty_least;
+    t_default_order_decls = outer_order_decls;
     if (t_nested_tries > kNestedFlworTries) {
         if (q) xq_free(q);
         q = nullptr;

@@ -28,6 +28,11 @@ thread_local bool t_too_deep = false;
 // What xq_rewrite_counter reports.
 thread_local uint64_t t_rewritten = 0;
 
+// The first end tag found not to match its start tag since the span being
+// rewritten was copied (NULL: none): a failure to parse the span is then
+// told as that.
+thread_local const char* t_mismatch = nullptr;
+
 bool too_deep(int depth) {
     if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
     t_too_deep = true;
@@ -359,7 +364,10 @@ const char* elem_end(const char* lt, const char* end, int depth, const char** co
             const char* n = p + 2;
             const char* ne = n;
             while (ne < end && !xq_is_space(*ne) && *ne != '>') ne++;
-            if (static_cast<size_t>(ne - n) != name_len || std::memcmp(n, lt + 1, name_len) != 0) return nullptr;
+            if (static_cast<size_t>(ne - n) != name_len || std::memcmp(n, lt + 1, name_len) != 0) {
+                if (!t_mismatch) t_mismatch = p;
+                return nullptr;
+            }
             const char* gt = static_cast<const char*>(std::memchr(ne, '>', static_cast<size_t>(end - ne)));
             if (!gt) return nullptr;
             *content_end = p;
@@ -654,6 +662,8 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
     flush(end);
 }
 
+bool operand_expected(const char* s, const char* p);
+
 char* splice_ctors(const char* start, const char* end, int depth) {
     text_buf b;
     const char* p = start;
@@ -670,7 +680,8 @@ char* splice_ctors(const char* start, const char* end, int depth) {
         }
         if (c == '<' && p + 1 < end) {
             const char* after = (p[1] == '!' || p[1] == '?') ? pi_comment_end(p, end) : nullptr;
-            if (after || name_start(p[1])) {
+            // After an operand "<" compares: "(/)<a", "$x<b".
+            if (after || (name_start(p[1]) && (adjacent || operand_expected(start, p)))) {
                 if (adjacent) b.append(", ");
                 b.append("(");
                 if (after) {
@@ -849,6 +860,14 @@ char* rewrite_blocks(const char* s, size_t n) {
                 continue;
             }
         }
+        if (pragma && c == '(' && p + 1 < end && p[1] == ':') {
+            // A comment between the pragmas and the block.
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            b.append(' ');
+            p = comment.pos;
+            continue;
+        }
         if (pragma && c != '{' && !xq_is_space(c)) {
             std::free(marks);
             std::free(b.take());
@@ -986,7 +1005,8 @@ bool operand_expected(const char* s, const char* p) {
     const char* w = p;
     while (w > s && xq_is_name_char(w[-1])) w--;
     if (w > s && (w[-1] == '$' || w[-1] == '/' || w[-1] == '@')) return false;  // a variable or a step
-    static const char* const kBefore[] = {"return", "in", "then", "else", "satisfies", "and", "or", "div", "mod",
+    static const char* const kBefore[] = {"return", "in", "then", "else", "satisfies", "where", "by", "case", "when",
+                                          "and", "or", "div", "mod",
                                           "idiv", "eq", "ne", "lt", "le", "gt", "ge", "is", "to", "union",
                                           "intersect", "except"};
     for (const char* k : kBefore)
@@ -1122,7 +1142,106 @@ char* replace_nested(char* text) {
     return buf;
 }
 
+// Blanks the annotations of inline functions ("%private %a:b('x')
+// function($x) {...}"): none changes what such a function does, so all are
+// read and ignored. Literals and comments are stepped over; a "%" that does
+// not begin annotations before "function (" stays for the parser to refuse.
+void blank_inline_annotations(char* text) {
+    char* end = text + std::strlen(text);
+    for (char* p = text; p < end;) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            p = const_cast<char*>(literal_end_doubled(p, end));
+            continue;
+        }
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            p = const_cast<char*>(comment.pos);
+            continue;
+        }
+        if (c != '%') {
+            p++;
+            continue;
+        }
+        const char* q = p;
+        bool read = true;
+        while (read && q < end && *q == '%') {
+            q = skip_space(q + 1, end);
+            if (end - q > 1 && q[0] == 'Q' && q[1] == '{') {
+                const char* close = static_cast<const char*>(std::memchr(q, '}', static_cast<size_t>(end - q)));
+                q = close ? close + 1 : end;
+            }
+            const char* name = q;
+            while (q < end && xq_is_name_char(*q)) q++;
+            read = q > name;
+            q = skip_space(q, end);
+            if (read && q < end && *q == '(') {
+                // Literal arguments.
+                q++;
+                while (q < end && *q != ')') q = *q == '\'' || *q == '"' ? literal_end_doubled(q, end) : q + 1;
+                read = q < end;
+                q = skip_space(q + (read ? 1 : 0), end);
+            }
+        }
+        if (read && starts(q, end, "function") && (q + 8 >= end || !xq_is_name_char(q[8])) &&
+            *skip_space(q + 8, end) == '(') {
+            std::memset(p, ' ', static_cast<size_t>(q - p));
+            p = const_cast<char*>(q);
+            continue;
+        }
+        p++;
+    }
+}
+
 }  // namespace
+
+void xq_normalize_braced_uris(char* text) {
+    char* end = text + std::strlen(text);
+    for (char* p = text; p < end;) {
+        char c = *p;
+        if (c == '\'' || c == '"') {
+            p = const_cast<char*>(literal_end_doubled(p, end));
+            continue;
+        }
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            p = const_cast<char*>(comment.pos);
+            continue;
+        }
+        if (!(c == 'Q' && p + 1 < end && p[1] == '{' && (p == text || !xq_is_name_char(p[-1])))) {
+            p++;
+            continue;
+        }
+        char* uri = p + 2;
+        char* close = static_cast<char*>(std::memchr(uri, '}', static_cast<size_t>(end - uri)));
+        if (!close) return;
+        // References decoded, then blanks collapsed: never longer than written.
+        char* value = std::memchr(uri, '&', static_cast<size_t>(close - uri)) ? xq_literal_value(uri, close, 0) : nullptr;
+        const char* from = value ? value : uri;
+        const char* from_end = value ? value + std::strlen(value) : close;
+        char* w = uri;
+        bool blank = true;
+        for (const char* r = from; r < from_end; r++) {
+            if (xq_is_space(*r)) {
+                if (!blank) *w++ = ' ';
+                blank = true;
+            } else {
+                *w++ = *r;
+                blank = false;
+            }
+        }
+        if (w > uri && w[-1] == ' ') w--;
+        std::free(value);
+        if (w < close) {
+            std::memmove(w, close, static_cast<size_t>(end - close) + 1);
+            end -= close - w;
+            close = w;
+        }
+        p = close + 1;
+    }
+}
 
 uint64_t xq_rewrite_counter() { return t_rewritten; }
 
@@ -1136,6 +1255,7 @@ const char* xq_enclosed_end(const char* open, const char* end) { return enclosed
 
 char* xq_rewrite_span(const char* start, const char* end) {
     t_too_deep = false;
+    t_mismatch = nullptr;
     size_t n = static_cast<size_t>(end - start);
     char* text = static_cast<char*>(std::malloc(n + 1));
     if (!text) return nullptr;
@@ -1159,10 +1279,19 @@ char* xq_rewrite_span(const char* start, const char* end) {
         }
     }
     if (has_ctor_trigger(text, n)) {
+        // An end tag that does not match is told at its place in the span
+        // when the text before it is the span's own.
+        t_mismatch = nullptr;
         char* spliced = splice_ctors(text, text + n, 0);
+        if (t_mismatch) {
+            size_t at = static_cast<size_t>(t_mismatch - text);
+            t_mismatch = at <= static_cast<size_t>(end - start) && !std::memcmp(text, start, at) ? start + at : nullptr;
+        }
         std::free(text);
         text = spliced;
     }
+    if (text && std::strchr(text, '%')) blank_inline_annotations(text);
+    if (text && std::strstr(text, "Q{")) xq_normalize_braced_uris(text);
     if (text && xq_nested_active()) {
         // Parsing a nested FLWOR rewrites its own spans: this span's
         // nesting verdict stands.
@@ -1191,8 +1320,28 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
         return nullptr;
     }
     char message[256];
+    const char* mismatch = t_mismatch;
     quorvel_xpath_ast_node* root = xpath_parse_text(text, std::strlen(text), message, sizeof message);
-    if (!root) relocate_position(message, sizeof message, text, start, end);
+    if (!root && mismatch && t_query_start && mismatch >= t_query_start && mismatch < t_query_end) {
+        // The constructor was left as written: say why.
+        const char* name = mismatch + 2;
+        const char* name_end = name;
+        while (name_end < t_query_end && xq_is_name_char(*name_end)) name_end++;
+        int line = 1, column = 1;
+        for (const char* q = t_query_start; q < mismatch; q++) {
+            if (*q == '\n') {
+                line++;
+                column = 1;
+            } else {
+                column++;
+            }
+        }
+        std::snprintf(message, sizeof message,
+                      "XPST0003: the end tag </%.*s> does not match its start tag at line %d, column %d",
+                      static_cast<int>(name_end - name > 64 ? 64 : name_end - name), name, line, column);
+    } else if (!root) {
+        relocate_position(message, sizeof message, text, start, end);
+    }
     std::free(text);
     if (!root) {
         quorvel_set_last_error(message[0] ? message : "XPath syntax error");

@@ -7,7 +7,9 @@
 
 #include "xquery/xquery.h"
 
-bool xq_is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+// Bytes of characters past ASCII count as letters: they stand in names
+// only, and the expression parser checks each name's characters.
+bool xq_is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0x80; }
 bool xq_is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool xq_is_word_char(char c) {
     return xq_is_letter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
@@ -79,12 +81,15 @@ char* parse_dollar_name(xq_cursor* cur) {
             return nullptr;
         cur->pos = close + 1;
         while (cur->pos < cur->end && xq_is_word_char(*cur->pos)) cur->pos++;
-        if (close == start + 2) start = close + 1;
         size_t n = static_cast<size_t>(cur->pos - start);
         char* name = static_cast<char*>(std::malloc(n + 1));
         if (!name) return nullptr;
         std::memcpy(name, start, n);
         name[n] = '\0';
+        // Named as references to it name it: the URI's references decoded
+        // and blanks collapsed; Q{}local is the local name alone.
+        xq_normalize_braced_uris(name);
+        if (name[2] == '}') std::memmove(name, name + 3, std::strlen(name + 3) + 1);
         return name;
     }
     while (cur->pos < cur->end && xq_is_name_char(*cur->pos)) cur->pos++;

@@ -179,6 +179,10 @@ void xq_query_text(const char** start, const char** end);
 // The value of a literal's inner text: references decoded and the doubled
 // quote character standing for one (malloc'd; NULL when memory runs out).
 char* xq_literal_value(const char* start, const char* end, char quote);
+// Every braced URI of an expanded name ("Q{ urn:x }v") in NUL-terminated
+// text, outside literals and comments, as it names: references decoded and
+// blanks collapsed, in place.
+void xq_normalize_braced_uris(char* text);
 // Position after a direct element constructor starting at "<", or NULL when
 // it is not complete.
 const char* xq_elem_ctor_end(const char* lt, const char* end);

@@ -733,7 +733,7 @@ TEST(XqueryEval, ParseFailuresLeaveAMessage) {
         const char* query;
         const char* message;
     } rows[] = {
-        {"for $x (1, 2) return $x", "XQuery syntax not recognised"},
+        {"for $x (1, 2) return $x", "XPST0003: expected 'in' after the variable of a for clause at line 1, column 8"},
         {"for $x in (1, 2) retur $x", "Unexpected token after expression"},
         {"declare option x 'y'; 1", "XQuery syntax not recognised"},
         {"1 +", "Unexpected token EOF"},

@@ -95,6 +95,26 @@ TEST(XqueryOrderKeys, ComputedKeysCompareByTheirKind) { check(kComputedKeys, std
 
 TEST(XqueryOrderKeys, TuplesOrderByEveryKeyInTurn) { check(kTupleOrders, std::size(kTupleOrders)); }
 
+// The prolog's empty order holds for every key that names none, in nested
+// FLWOR expressions too; a key's own modifier holds over it.
+TEST(XqueryOrderKeys, DeclaredEmptyOrder) {
+    constexpr order_case rows[] = {
+        {"declare default order empty least; for $x in (3, 0, 1) order by $x[. != 0] return $x", "0 1 3"},
+        {"declare default order empty greatest; for $x in (3, 0, 1) order by $x[. != 0] return $x", "1 3 0"},
+        {"for $x in (3, 0, 1) order by $x[. != 0] return $x", "1 3 0"},
+        {"declare default order empty least; for $x in (3, 0, 1) order by $x[. != 0] descending return $x",
+         "3 1 0"},
+        {"declare default order empty least; for $x in (3, 0, 1) order by $x[. != 0] empty greatest return $x",
+         "1 3 0"},
+        {"declare default order empty least; for $x in ('b', '', 'a') order by $x[. != ''], 1 return $x", " a b"},
+        {"declare default order empty least; string-join(for $x in (3, 0, 1) let $y := $x order by $y[. != 0] "
+         "return string($x), ',')",
+         "0,1,3"},
+        {"declare default order empty least; declare default order empty greatest; 1", "PARSE ERROR"},
+    };
+    check(rows, std::size(rows));
+}
+
 // Attribute keys (untyped values) read from the tuples' elements: numbers
 // where every value is one, else text; a missing attribute is an empty key.
 TEST(XqueryOrderKeys, AttributeKeys) {

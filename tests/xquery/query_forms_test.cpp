@@ -30,6 +30,47 @@ TEST(XqueryForms, NestedLetAndForAtAnyDepth) {
     check_rows(rows, std::size(rows));
 }
 
+TEST(XqueryForms, ValidFormsOnceRefused) {
+    const row rows[] = {
+        // typeswitch: a sequence operand, occurrence indicators, a default variable.
+        {"typeswitch (1, 2) case xs:integer return 'one' default $v return count($v)", "2"},
+        {"typeswitch ((1, 2)) case $v as xs:integer+ return sum($v) default return 0", "3"},
+        {"typeswitch (()) case xs:integer? return 'opt' default return 'no'", "opt"},
+        {"typeswitch (<a/>, <b/>) case element()* return 'elements' default return 'no'", "elements"},
+        {"typeswitch ('x') case xs:integer return 1 default $d return concat($d, '!')", "x!"},
+        // Typed variables of quantified expressions and function types of let.
+        {"some $x as xs:integer in (1, 2) satisfies $x = 2", "true"},
+        {"every $x as xs:integer+ in (1, 2), $y as item()* in 3 satisfies $x < $y", "true"},
+        {"let $f as function(xs:integer) as xs:integer := function($a) { $a * 2 } return $f(4)", "8"},
+        {"let $f as function(xs:integer, xs:string) as item()* := function($a, $b) { $b } return $f(1, 'b')", "b"},
+        {"let $f as (function() as item())? := function() { 7 } return $f()", "7"},
+        // Annotations of inline functions are read and ignored.
+        {"%private function() { 1 }()", "1"},
+        {"let $f := %public %Q{urn:x}a %p:b('x', 2) function($a) { $a + 1 } return $f(2)", "3"},
+        {"'50%' || ' function()'", "50% function()"},
+        // A function body of comments alone is the empty sequence.
+        {"declare function local:f() { (: nothing (: here :) :) }; count(local:f())", "0"},
+        {"declare function local:f() as item()* { (: nothing :) }; count(local:f())", "0"},
+        {"declare function local:f() as xs:integer { (: nothing :) }; local:f()", "PARSE ERROR"},
+        // Version declarations: the encoding alone, references in the version.
+        {"xquery encoding \"utf-8\"; 1", "1"},
+        {"xquery version '1&#x2e;0'; 2", "2"},
+        {"xquery version \"3&#46;1\" encoding 'UTF-8'; 3", "3"},
+        {"xquery version '2&#x2e;0'; 1", "PARSE ERROR"},
+        // A pragma with a comment before its block.
+        {"(# p:q #) (: note :) { 1 + 1 }", "2"},
+        {"(# p:q #)(: a :)(: b :){ 'x' }", "x"},
+        // "<" after an operand compares.
+        {"let $x := 1 return $x<2", "true"},
+        {"count((<a>1</a>)<2)", "1"},
+        {"(1)<a", "false"},
+        // Names past ASCII, U+037F among them.
+        {"let $\u037Fa := <\u037Fb>1</\u037Fb> return string($\u037Fa)", "1"},
+        {"let $\u00E9t\u00E9 := 2 return $\u00E9t\u00E9 * 2", "4"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 TEST(XqueryForms, ConstructorsNamedByExpandedName) {
     const row rows[] = {
         {"namespace-uri(element Q{urn:x}e {})", "urn:x"},
@@ -43,6 +84,16 @@ TEST(XqueryForms, ConstructorsNamedByExpandedName) {
         {"count(parse-xml('<r xmlns:p=\"urn:x\"><p:a/></r>')/*/Q{ urn:x }a)", "1"},
         {"count(parse-xml('<r xmlns=\"urn:x\"><a/></r>')/*/Q{urn:x\n}a)", "1"},
         {"count(parse-xml('<r xmlns=\"urn:x\"><a/></r>')/*/Q{urn:y }a)", "0"},
+        // A variable is bound and referenced under one name: blanks in the
+        // braced URI collapse, references in it are decoded.
+        {"let $Q{ urn:x }v := 1 return $Q{urn:x}v", "1"},
+        {"let $Q{urn:x}v := 2 return $Q{\n urn:x  }v", "2"},
+        {"for $Q{ urn:a  b }w in 3 return $Q{urn:a b}w", "3"},
+        {"let $Q{urn&#x3a;x}v := 4 return $Q{urn:x}v", "4"},
+        {"let $Q{urn:x}v := 5 return $Q{urn&#58;x}v", "5"},
+        {"let $Q{ }v := 6 return $v", "6"},
+        {"declare variable $Q{ urn:d }g := 7; $Q{urn:d}g", "7"},
+        {"'Q{ a }'", "Q{ a }"},
     };
     check_rows(rows, std::size(rows));
 }
