@@ -245,6 +245,30 @@ BENCHMARK_CAPTURE(BM_xpath_compiled_ids, walker, kWalker)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_xpath_compiled_ids, pugixml, kPugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_xpath_compiled_ids, libxml2, kLibxml2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// ---- The namespace axis of an element declaring many prefixes -----------------------------------------
+
+// count(/*/namespace::*) on a root element declaring n prefixes, beside
+// libxml2 (pugixml's XPath has no namespace axis): the answers are checked
+// equal first.
+void BM_namespace_axis(benchmark::State& state, int lib) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::string text = "<r";
+    for (size_t i = 0; i < n; i++) text += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    text += "/>";
+    documents d(text);
+    const char* q = "count(/*/namespace::*)";
+    std::string expected = run(kLibxml2, q, d);
+    std::string got = run(lib, q, d);
+    state.SetLabel(q);
+    if (got != expected) {
+        state.SkipWithError(("answer differs from libxml2's: " + got + " vs " + expected).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(run(lib, q, d));
+}
+BENCHMARK_CAPTURE(BM_namespace_axis, quorvel, kQuorvel)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_namespace_axis, libxml2, kLibxml2)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // ---- Queries over inputs of a chosen size ------------------------------------------------------------
 
 // The documents of one sized input; one set is kept at a time (the largest

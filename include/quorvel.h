@@ -1416,7 +1416,10 @@ QUORVEL_API double quorvel_xpath_result_number(const quorvel_xpath_result* resul
    items it gives the FIRST item's string value only (no separator, nothing
    of the rest): read each item through quorvel_xpath_result_count and the
    index readers (quorvel_xpath_result_node_value, _get_node), or evaluate
-   string-join(...) to get one string. */
+   string-join(...) to get one string. A map, an array or a function item
+   has no string value: its string here (and its value through
+   quorvel_xpath_result_node_value) is "" (read an array's members by
+   evaluating string-join(...) over it, or a map through serialize(...)). */
 QUORVEL_API char* quorvel_xpath_result_string(const quorvel_xpath_result* result);
 
 /* A new, empty variable set owned by the caller; NULL when out of memory. */

@@ -200,7 +200,8 @@ const char* node_value(const quorvel_node* n) {
     case QUORVEL_NODE_PI: return quorvel_pi_node_get_data(n);
     case kXpathAttributeNode: return reinterpret_cast<const quorvel_xpath_attribute_node*>(n)->value;
     case kXpathNamespaceNode: return reinterpret_cast<const quorvel_xpath_namespace_node*>(n)->uri;
-    case kXpathCarrierNode: return carrier_value(reinterpret_cast<const quorvel_xpath_carrier*>(n));
+    case kXpathCarrierNode:
+        return xpath_item_is_function(n) ? "" : carrier_value(reinterpret_cast<const quorvel_xpath_carrier*>(n));
     default: return nullptr;
     }
 }
@@ -242,6 +243,10 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document*
     xpath_compare_scope rules(version == 1);
     quorvel_xpath_result* r = quorvel_xpath_eval(doc, node, expression);
     if (!r && status) *status = -3;
+    // An XPath 1.0 number keeps the 1.0 form when read after the evaluation.
+    if (r && version == 1 && r->kind == XPATH_NUMBER && r->type_name &&
+        (!std::strcmp(r->type_name, "xs:double") || !std::strcmp(r->type_name, "xs:float")))
+        r->type_name = nullptr;
     return r;
 }
 
@@ -433,6 +438,8 @@ QUORVEL_API char* quorvel_xpath_result_string(const quorvel_xpath_result* r) {
         // A node reference is read through the reference held beside the
         // text, never out of the text.
         if (quorvel_node* ref = xpath_carrier_referenced_node(n)) return copy_text(quorvel_element_text(ref));
+        // A map, an array or a function item has no string value.
+        if (xpath_item_is_function(n)) return copy_text("");
         return copy_text(node_value(n));
     }
     default: return copy_text("");

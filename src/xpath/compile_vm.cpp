@@ -471,6 +471,7 @@ bool compile(compiler& c, const ast* root) {
         return compile_path(c, root->children[0], op != VM_SUM);
     }
     if (last_filter(root)) {
+        if (xpath_whole_tree_name_search(root->children[0])) return false;
         c.byte(VM_LAST);
         return compile_path(c, root->children[0], true);
     }

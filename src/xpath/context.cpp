@@ -434,6 +434,8 @@ xpath_compare_scope::xpath_compare_scope(bool node_values_as_numbers, xpath_node
     t_compare = compare_settings{node_values_as_numbers, node_type, node_type_data};
 }
 
+bool xpath_thread_xpath10() { return t_compare.node_values_as_numbers; }
+
 xpath_compare_scope::~xpath_compare_scope() { t_compare = compare_settings{saved_numbers_, saved_type_, saved_data_}; }
 
 void xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node) {
@@ -627,14 +629,16 @@ const quorvel_xpath_registry_entry* xpath_resolve_function(quorvel_xpath_context
             for (const char* ns : kExtensionNamespaces)
                 if (uri && !std::strcmp(uri, ns)) known = true;
             size_t local_length = std::strlen(colon + 1);
-            // The map, array and math functions are registered under their
-            // standard prefix: another prefix bound to one of those
+            // The map, array and math functions and the constructors of the
+            // schema types are registered under their standard prefix:
+            // another prefix bound to one of those
             // namespaces names the same function, and never a bare one
             // (array:for-each-pair is not fn:for-each-pair).
             const char* registered_prefix = nullptr;
             for (const auto& p : kPrebound)
                 if (uri && !std::strcmp(uri, p[1]) &&
-                    (!std::strcmp(p[0], "map") || !std::strcmp(p[0], "array") || !std::strcmp(p[0], "math")))
+                    (!std::strcmp(p[0], "map") || !std::strcmp(p[0], "array") || !std::strcmp(p[0], "math") ||
+                     !std::strcmp(p[0], "xs")))
                     registered_prefix = p[0];
             if (registered_prefix) {
                 char full[160];
@@ -686,7 +690,9 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
     }
     const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context, name);
     if (!entry) {
-        xpath_context_fail(context, "Unknown function: %s", name);
+        // A constructor of no schema type is a static error of its own.
+        if (!std::strncmp(name, "xs:", 3)) xpath_context_fail_code(context, "XPST0017", "Unknown function: %s", name);
+        else xpath_context_fail(context, "Unknown function: %s", name);
         return nullptr;
     }
     if (static_cast<long long>(n) < entry->min_args || (entry->max_args >= 0 && n > static_cast<size_t>(entry->max_args))) {

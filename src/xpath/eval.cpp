@@ -184,6 +184,102 @@ bool uri_equal(const char* a, const char* b) {
 }
 
 // "*:local" is kept as a name test whose prefix is "*".
+// Nodes and namespace declarations the axis steps have met (see
+// xpath_axis_node_counter).
+thread_local uint64_t t_axis_nodes = 0;
+
+// Calls visit(prefix, uri) for each namespace declaration of e, in the
+// order of its declaration index (its own list, then its xmlns
+// attributes), until visit gives false; false then. A walk, not a lookup
+// by index: reading every declaration costs their count.
+template <class Visit>
+bool each_declaration(const quorvel_element* e, Visit&& visit) {
+    if (const quorvel_element_ext* ext = quorvel_elem_ext(e))
+        for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next)
+            if (!visit(d->prefix, d->uri)) return false;
+    for (const quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
+        const char* n = a->name;
+        size_t length = a->name_length;
+        if (!n || length < 5 || std::memcmp(n, "xmlns", 5) != 0) continue;
+        const char* prefix;
+        if (length == 5) prefix = nullptr;
+        else if (length > 6 && n[5] == ':') prefix = n + 6;
+        else continue;
+        if (!visit(prefix, quorvel_attribute_stored_value(a))) return false;
+    }
+    return true;
+}
+
+// The prefixes met while walking namespace declarations outward: a few
+// are compared in a row, more through a hash, so each declaration costs
+// about the same however many there are.
+class prefix_set {
+public:
+    prefix_set() = default;
+    prefix_set(const prefix_set&) = delete;
+    prefix_set& operator=(const prefix_set&) = delete;
+    ~prefix_set() { std::free(slots_); }
+
+    // 1 when p was not in the set (it is now), 0 when it was, -1 when
+    // memory ran out.
+    int add(const char* p) {
+        t_axis_nodes++;
+        if (!slots_) {
+            for (size_t i = 0; i < few_count_; i++, t_axis_nodes++)
+                if (!std::strcmp(few_[i], p)) return 0;
+            if (few_count_ < kFew) {
+                few_[few_count_++] = p;
+                return 1;
+            }
+            if (!grow()) return -1;
+        }
+        if ((used_ + 1) * 2 > mask_ + 1 && !grow()) return -1;
+        return put(p) ? 1 : 0;
+    }
+
+private:
+    static constexpr size_t kFew = 8;
+    static size_t hash(const char* p) {
+        size_t h = 1469598103934665603ull;
+        for (; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+        return h;
+    }
+    bool put(const char* p) {
+        for (size_t i = hash(p) & mask_;; i = (i + 1) & mask_, t_axis_nodes++) {
+            if (!slots_[i]) {
+                slots_[i] = p;
+                used_++;
+                return true;
+            }
+            if (!std::strcmp(slots_[i], p)) return false;
+        }
+    }
+    bool grow() {
+        size_t size = slots_ ? (mask_ + 1) * 2 : 64;
+        const char** old = slots_;
+        size_t old_size = slots_ ? mask_ + 1 : 0;
+        slots_ = static_cast<const char**>(std::calloc(size, sizeof *slots_));
+        if (!slots_) {
+            slots_ = old;
+            return false;
+        }
+        mask_ = size - 1;
+        used_ = 0;
+        for (size_t i = 0; i < old_size; i++)
+            if (old[i]) put(old[i]);
+        std::free(old);
+        if (old_size == 0)
+            for (size_t i = 0; i < few_count_; i++) put(few_[i]);
+        return true;
+    }
+
+    const char* few_[kFew] = {};
+    size_t few_count_ = 0;
+    const char** slots_ = nullptr;
+    size_t mask_ = 0;
+    size_t used_ = 0;
+};
+
 bool any_namespace(const ast* test) { return test->prefix && test->prefix[0] == '*' && !test->prefix[1]; }
 
 // A name or wildcard test against an attribute's qualified name and URI.
@@ -236,9 +332,12 @@ bool test_matches(const node_test& t, quorvel_node* n, int32_t axis) {
                                                  : QUORVEL_NODE_ELEMENT;
     if (n->kind != principal) return false;
     if (principal == kXpathNamespaceNode) {
-        if (test->type == AST_WILDCARD) return !test->prefix;
-        if (test->prefix && !any_namespace(test)) return false;
+        // A namespace node is named by its prefix, in no namespace (Q{}p,
+        // Q{}*); the default namespace's node has no name.
         const char* p = reinterpret_cast<quorvel_xpath_namespace_node*>(n)->prefix;
+        bool no_namespace = test->prefix && !std::strcmp(test->prefix, "Q{");
+        if (test->type == AST_WILDCARD) return !test->prefix || (no_namespace && p && p[0]);
+        if (test->prefix && !any_namespace(test) && !no_namespace) return false;
         return !std::strcmp(p ? p : "", test->local_name);
     }
     if (principal == kXpathAttributeNode) {
@@ -467,7 +566,6 @@ bool preceding_by_index(const node_test& t, quorvel_node* target, nodeset* out, 
 
 // Appends to out, in axis order, the nodes of the axis from n that pass the
 // test. False when memory runs out.
-thread_local uint64_t t_axis_nodes = 0;
 
 bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* out) {
     auto take = [&](quorvel_node* x) {
@@ -595,34 +693,23 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
         if (!test_matches(t, xml, axis)) xpath_nodeset_dispose_node(xml);
         else if (!add_owned(out, xml)) return false;
         // Nearest declaration of each prefix wins; undeclarations hide.
+        prefix_set seen;
         for (quorvel_element* x = e; x; x = quorvel_node_parent(reinterpret_cast<quorvel_node*>(x))) {
-            size_t count = quorvel_element_namespace_count(x);
-            for (size_t i = 0; i < count; i++) {
-                const char* prefix = quorvel_element_namespace_decl_prefix(x, i);
-                const char* uri = quorvel_element_namespace_decl_uri(x, i);
+            bool ok = each_declaration(x, [&](const char* prefix, const char* uri) {
                 const char* p = prefix ? prefix : "";
-                if (!std::strcmp(p, "xml")) continue;
-                bool seen = false;
-                for (quorvel_element* y = e; y != x && !seen; y = quorvel_node_parent(reinterpret_cast<quorvel_node*>(y))) {
-                    size_t m = quorvel_element_namespace_count(y);
-                    for (size_t j = 0; j < m; j++) {
-                        const char* q = quorvel_element_namespace_decl_prefix(y, j);
-                        if (!std::strcmp(q ? q : "", p)) seen = true;
-                    }
-                }
-                for (size_t j = 0; j < i && !seen; j++) {
-                    const char* q = quorvel_element_namespace_decl_prefix(x, j);
-                    if (!std::strcmp(q ? q : "", p)) seen = true;
-                }
-                if (seen || !uri || !uri[0]) continue;
+                if (!std::strcmp(p, "xml")) return true;
+                int fresh = seen.add(p);
+                if (fresh < 0) return false;
+                if (!fresh || !uri || !uri[0]) return true;
                 quorvel_node* s = make_namespace(e, p, uri);
                 if (!s) return false;
                 if (!test_matches(t, s, axis)) {
                     xpath_nodeset_dispose_node(s);
-                    continue;
+                    return true;
                 }
-                if (!add_owned(out, s)) return false;
-            }
+                return add_owned(out, s);
+            });
+            if (!ok) return false;
         }
         (void)start;
         return true;
@@ -736,7 +823,10 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
                     ok = false;
                 } else {
                     double n;
-                    keep = predicate_number(r, &n) ? n == static_cast<double>(i + 1) : xpath_to_boolean(r) != 0;
+                    int truth = predicate_number(r, &n) ? n == static_cast<double>(i + 1)
+                                                        : xpath_effective_boolean(c, r);
+                    if (truth < 0) ok = false;
+                    keep = truth > 0;
                     xpath_result_free(r);
                 }
             }
@@ -1250,6 +1340,67 @@ quorvel_xpath_result* evaluate_variable(quorvel_xpath_context* c, const ast* e) 
     }
 }
 
+}  // namespace
+
+const char* xpath_whole_tree_name_search(const quorvel_xpath_ast_node* path) {
+    if (path->type != AST_ABSOLUTE_PATH || path->count != 2) return nullptr;
+    const ast* first = path->children[0];
+    if (first->type != AST_STEP || first->axis != AXIS_DESCENDANT_OR_SELF || first->count != 1 ||
+        first->children[0]->type != AST_KIND_TEST || std::strcmp(first->children[0]->text, "node"))
+        return nullptr;
+    const ast* step = path->children[1];
+    if (step->type == AST_RELATIVE_PATH && step->count == 1) step = step->children[0];
+    if (step->type != AST_STEP || step->axis != AXIS_CHILD || step->count != 1) return nullptr;
+    const ast* test = step->children[0];
+    if (test->type != AST_NAME_TEST || test->prefix || !test->local_name) return nullptr;
+    return test->local_name;
+}
+
+namespace {
+
+// "(//N)[last()]" over the context document: the last element named N, read
+// from the document's element index without gathering the others. 1 with
+// *out set (NULL for none), 0 when the index cannot answer.
+int last_named_element(quorvel_xpath_context* c, const ast* head, quorvel_node** out) {
+    const char* name = xpath_whole_tree_name_search(head);
+    if (!name || c->default_element_ns || !c->document || !is_item(c->node) || is_synthetic(c->node)) return 0;
+    quorvel_node* top = c->node;
+    while (quorvel_node* up = parent_of(top)) top = up;
+    if (top != xpath_document_node(c->document)) return 0;
+    const quorvel_element_index* index = xpath_element_index_for(c->document);
+    if (!index) return 0;
+    *out = nullptr;
+    const quorvel_element_index_name* entry = quorvel_element_index_find_name(index, name, std::strlen(name));
+    // Entries are filed by local name: the last member in no namespace.
+    for (size_t i = entry ? entry->count : 0; i-- > 0;) {
+        quorvel_element* e = entry->elements[i];
+        if (!std::strcmp(quorvel_element_name(e), name) &&
+            (!c->document->namespaces_in_use || element_uri(e) == nullptr)) {
+            *out = reinterpret_cast<quorvel_node*>(e);
+            break;
+        }
+    }
+    return 1;
+}
+
+// "(//N)[last()]" answered from the element index: true with *out (NULL
+// when memory ran out), false when the index cannot answer.
+bool last_by_index(quorvel_xpath_context* c, const ast* e, quorvel_xpath_result** out) {
+    if (e->count != 2 || e->children[1]->type != AST_FUNCTION_CALL || e->children[1]->count != 0 ||
+        std::strcmp(e->children[1]->text, "last"))
+        return false;
+    quorvel_node* last = nullptr;
+    if (!last_named_element(c, e->children[0], &last)) return false;
+    nodeset* s = xpath_nodeset_new();
+    if (!s || (last && !xpath_nodeset_add_fast(s, last))) {
+        xpath_nodeset_free(s);
+        *out = oom(c);
+        return true;
+    }
+    *out = nodeset_result(c, s);
+    return true;
+}
+
 quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
     if (e->count < 2) {
         xpath_context_fail(c, "Malformed filter");
@@ -1308,8 +1459,13 @@ quorvel_xpath_result* evaluate_filter(quorvel_xpath_context* c, const ast* e) {
             break;
         }
         double n;
-        keep = predicate_number(r, &n) ? n == 1.0 : xpath_to_boolean(r) != 0;
+        int truth = predicate_number(r, &n) ? n == 1.0 : xpath_effective_boolean(c, r);
         xpath_result_free(r);
+        if (truth < 0) {
+            failed = true;
+            break;
+        }
+        keep = truth > 0;
     }
     c->node = saved_node;
     c->position = saved_position;
@@ -1464,7 +1620,9 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         r = evaluate_operator(c, e);
         break;
     case AST_FILTER:
-        // "(path)[last()]": the machine keeps the path's last node alone.
+        // "(//N)[last()]": the last of its entry in the element index;
+        // other "(path)[last()]": the machine keeps the path's last node alone.
+        if (last_by_index(c, e, &r)) break;
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         r = evaluate_filter(c, e);
         break;
@@ -1486,6 +1644,19 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
         if (!c->node || !is_item(c->node)) {
             xpath_context_fail_code(c, "XPDY0002", "XPDY0002: No context node for a path (no context item)");
             break;
+        }
+        if (c->node->kind == kXpathCarrierNode && !c->node_values_as_numbers &&
+            !(e->type == AST_STEP && e->axis == AXIS_SELF)) {
+            // An axis step needs a node: an atomic value, map or function
+            // item as the context item is a type error.
+            auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(c->node);
+            const char* t = k->text ? k->text : "";
+            bool node = k->ref_kind == XPATH_REF_NODE ||
+                        (t[0] == kXpathTagMark && (t[1] == kXpathTagNodeRef || t[1] == kXpathTagAttribute));
+            if (!node) {
+                xpath_context_fail_code(c, "XPTY0020", "XPTY0020: The context item of an axis step is not a node");
+                break;
+            }
         }
         if ((r = xpath_vm_run_path(c, e)) || xpath_vm_failed(c)) break;
         nodeset* s = single(c, c->node);

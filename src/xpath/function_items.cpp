@@ -520,10 +520,22 @@ quorvel_xpath_result* call_inline(quorvel_xpath_context* c, const quorvel_xpath_
     if (ok) {
         // The body runs as part of the tree that holds it: functions it
         // makes keep that tree alive.
+        // It sees no focus of its caller: "." there is XPDY0002. A partial
+        // application (placeholders named %1, %2, ...) reads its fixed
+        // arguments where it was made, focus included.
         quorvel_xpath_tree* saved_tree = c->tree;
+        quorvel_node* saved_node = c->node;
+        size_t saved_position = c->position, saved_size = c->size;
         c->tree = fn->tree;
+        if (params == params_end || params[0] != '%') {
+            c->node = nullptr;
+            c->position = c->size = 0;
+        }
         r = evaluate_expr(c, fn->body);
         c->tree = saved_tree;
+        c->node = saved_node;
+        c->position = saved_position;
+        c->size = saved_size;
     } else {
         fail_oom(c);
     }

@@ -67,6 +67,7 @@ struct atom {
     atom_kind kind = ATOM_NONE;
     char tag = 0;           // ATOM_TYPED: the family letter
     bool single = false;    // ATOM_NUMBER: an xs:float
+    bool wide = false;      // ATOM_NUMBER: an xs:double
     bool exact = false;     // ATOM_NUMBER: an integer past 2^53, exactly exact_value
     bool general_duration = false;  // ATOM_TYPED: an xs:duration known to be neither ordered kind
     bool untyped_value = false;     // ATOM_UNTYPED: an xs:untypedAtomic value, not a node's
@@ -119,6 +120,7 @@ void typed_node_atom(atom* a, const char* type) {
     if (integer || !std::strcmp(local, "decimal") || !std::strcmp(local, "double") || !std::strcmp(local, "float")) {
         a->kind = ATOM_NUMBER;
         a->single = !std::strcmp(local, "float");
+        a->wide = !std::strcmp(local, "double");
         a->number = xpath_string_to_number(t);
         if (integer && std::fabs(a->number) >= kXpathExactDoubleLimit) a->exact = xpath_integer_text(t, &a->exact_value);
     } else if (!std::strcmp(local, "boolean")) {
@@ -179,6 +181,7 @@ bool item_text_atom(quorvel_node* n, atom* a) {
         case kXpathTagFloat:
             a->kind = ATOM_NUMBER;
             a->single = t[1] == kXpathTagFloat;
+            a->wide = t[1] == kXpathTagDouble;
             a->number = xpath_string_to_number(t + 2);
             if (t[1] == kXpathTagInteger && std::fabs(a->number) >= kXpathExactDoubleLimit)
                 a->exact = xpath_integer_text(t + 2, &a->exact_value);
@@ -240,6 +243,7 @@ void value_atom(const result* r, atom* a) {
         a->kind = ATOM_NUMBER;
         a->number = r->value.number;
         a->single = r->type_name && !std::strcmp(r->type_name, "xs:float");
+        a->wide = r->type_name && !std::strcmp(r->type_name, "xs:double");
         a->exact = r->exact_integer_set != 0;
         a->exact_value = r->exact_integer;
         return;
@@ -476,7 +480,15 @@ compare_answer compare_atoms(int32_t op, const atom& a, const atom& b, bool node
         if ((a.exact || b.exact) && atom_integer(a, &i) && atom_integer(b, &j))
             return answer(from_order(op, i < j ? -1 : i > j ? 1 : 0));
         double x = atom_number(a), y = atom_number(b);
-        if (a.single || b.single) {
+        // A float meets a double (or a value read as one) as a double: only
+        // the float is taken at its own precision. Beside a float any other
+        // number is promoted to a float.
+        bool a_wide = a.kind != ATOM_NUMBER || a.wide, b_wide = b.kind != ATOM_NUMBER || b.wide;
+        if (a.single && !b.single && b_wide) {
+            x = single_precision(x);
+        } else if (b.single && !a.single && a_wide) {
+            y = single_precision(y);
+        } else if (a.single || b.single) {
             x = single_precision(x);
             y = single_precision(y);
         }
@@ -1037,6 +1049,22 @@ bool holds_array(const result* r) {
     return false;
 }
 
+// An operand of several items where one is required: outside XPath 1.0
+// rules a type error. A node set a path selected keeps the 1.0 reading (its
+// first node) except in XQuery.
+bool several_items(const quorvel_xpath_context* c, const result* r) {
+    if (c->node_values_as_numbers || r->kind != XPATH_NODESET || !r->value.nodeset) return false;
+    if (!r->value.nodeset->is_sequence && !c->xquery_mode) return false;
+    return item_count(r) > 1;
+}
+
+result* several_items_error(quorvel_xpath_context* c, result* a, result* b) {
+    xpath_result_free(a);
+    xpath_result_free(b);
+    xpath_context_fail_code(c, "XPTY0004", "XPTY0004: An operand of more than one item where one is required");
+    return nullptr;
+}
+
 bool is_duration(temporal_kind k) { return k == TK_YEAR_MONTH || k == TK_DAY_TIME; }
 bool is_instant(temporal_kind k) { return k == TK_DATE || k == TK_DATE_TIME || k == TK_TIME; }
 
@@ -1119,7 +1147,18 @@ result* evaluate_range(quorvel_xpath_context* c, const result* a, const result* 
     result* r = seq_new();
     if (!r) return oom(c);
     if (std::isnan(lo) || std::isnan(hi)) return r;
-    int64_t low = range_bound(lo), high = range_bound(hi);
+    // A bound past the 64-bit integers has no exact successor: refused
+    // rather than clamped to a made-up item.
+    int64_t low, high;
+    bool exact_low = xpath_exact_integer(a, &low), exact_high = xpath_exact_integer(b, &high);
+    if ((!exact_low && std::fabs(lo) >= 9223372036854775808.0) ||
+        (!exact_high && std::fabs(hi) >= 9223372036854775808.0)) {
+        xpath_result_free(r);
+        xpath_context_fail_code(c, "FOAR0002", "FOAR0002: A range bound lies past the 64-bit integers");
+        return nullptr;
+    }
+    if (!exact_low) low = range_bound(lo);
+    if (!exact_high) high = range_bound(hi);
     if (low > high) return r;
     // Every item asked for is made, up to what a sequence can hold.
     uint64_t count = static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1;
@@ -1195,6 +1234,8 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
         if (e->count < 1) return fail(c, "Malformed expression");
         result* v = evaluate_expr(c, e->children[0]);
         if (!v) return nullptr;
+        if (holds_array(v) && !(v = fn_flatten_arrays(c, v))) return nullptr;
+        if (several_items(c, v)) return several_items_error(c, v, nullptr);
         if (empty_operand(v)) return v;
         int64_t exact;
         if (xpath_exact_integer(v, &exact) && exact != INT64_MIN) {
@@ -1211,20 +1252,34 @@ quorvel_xpath_result* xpath_evaluate_core_operator(quorvel_xpath_context* c, con
     result* a = evaluate_expr(c, e->children[0]);
     if (!a) return nullptr;
     if (op == OP_OR || op == OP_AND) {
-        bool left = xpath_to_boolean(a) != 0;
+        int left = xpath_effective_boolean(c, a);
         xpath_result_free(a);
+        if (left < 0) return nullptr;
         if (op == OP_OR && left) return boolean_result(c, true);
         if (op == OP_AND && !left) return boolean_result(c, false);
         result* b = evaluate_expr(c, e->children[1]);
         if (!b) return nullptr;
-        bool right = xpath_to_boolean(b) != 0;
+        int right = xpath_effective_boolean(c, b);
         xpath_result_free(b);
-        return boolean_result(c, right);
+        if (right < 0) return nullptr;
+        return boolean_result(c, right > 0);
     }
     result* b = evaluate_expr(c, e->children[1]);
     if (!b) {
         xpath_result_free(a);
         return nullptr;
+    }
+    if (op >= OP_ADD && op <= OP_IDIV) {
+        // Arithmetic atomizes arrays too, and takes one item a side.
+        if (holds_array(a) && !(a = fn_flatten_arrays(c, a))) {
+            xpath_result_free(b);
+            return nullptr;
+        }
+        if (holds_array(b) && !(b = fn_flatten_arrays(c, b))) {
+            xpath_result_free(a);
+            return nullptr;
+        }
+        if (several_items(c, a) || several_items(c, b)) return several_items_error(c, a, b);
     }
     if (op >= OP_EQ && op <= OP_GE) {
         // Comparisons atomize arrays into their members.

@@ -511,6 +511,14 @@ node* parse_type_op_expr(parser_t* p) {
         if (!word_at(p, 0, op.first) || !word_at(p, 1, op.second)) continue;
         p->pos += 2;
         char* type = parse_sequence_type(p);
+        // A cast names one atomic type, at most with "?".
+        size_t type_length = type ? std::strlen(type) : 0;
+        if ((op.op == OP_CAST || op.op == OP_CASTABLE) && type_length &&
+            (type[type_length - 1] == '*' || type[type_length - 1] == '+')) {
+            fail(p, "XPST0003: the type of a cast takes no occurrence but '?'");
+            std::free(type);
+            type = nullptr;
+        }
         node* x = type ? new_op(op.op) : nullptr;
         if (!x) {
             std::free(type);
@@ -1321,9 +1329,24 @@ node* parse_enclosed_or_empty(parser_t* p) {
     }
     if (kind_at(p) != TOK_RPAREN) return nullptr;
     p->pos++;
+    // A declared result of an atomic type (xs:integer, xs:string*, ...) is
+    // converted and checked when the function returns; other result types
+    // are read and stepped over.
+    text_buffer result_type;
     if (word_at(p, 0, "as")) {
         p->pos++;
+        size_t from = p->pos;
         if (!skip_sequence_type(p)) return nullptr;
+        size_t span = p->pos - from;
+        const quorvel_xpath_token* first = &p->tokens[from];
+        int32_t last = p->tokens[p->pos - 1].kind;
+        bool atomic = span >= 1 && span <= 2 && first->kind == TOK_QNAME && first->length > 3 &&
+                      !std::memcmp(first->start, "xs:", 3) &&
+                      (span == 1 || last == TOK_QUESTION || last == TOK_STAR || last == TOK_PLUS);
+        if (atomic) {
+            result_type.append('\x01');
+            for (size_t i = from; i < p->pos; i++) result_type.append(&p->tokens[i]);
+        }
     }
     if (kind_at(p) != TOK_LBRACE) return nullptr;
     p->pos++;
@@ -1345,6 +1368,25 @@ node* parse_enclosed_or_empty(parser_t* p) {
         } else {
             body = nullptr;
         }
+    }
+    if (body && result_type.length) {
+        // The check is a "treat" whose type text starts with 0x01: the
+        // function conversion rules, then XPTY0004.
+        node* check = new_op(OP_TREAT);
+        char* type = result_type.take();
+        if (!check || !type) {
+            ast_node_free(check);
+            std::free(type);
+            ast_node_free(body);
+            ast_node_free(x);
+            return nullptr;
+        }
+        check->text = type;
+        if (!add(check, body)) {
+            ast_node_free(x);
+            return nullptr;
+        }
+        body = check;
     }
     if (!add(x, body)) return nullptr;
     if (kind_at(p) != TOK_RBRACE) {

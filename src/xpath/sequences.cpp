@@ -16,6 +16,7 @@
 #include "core/core.h"
 #include "dom/dom.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 
 namespace {
 
@@ -591,8 +592,9 @@ result* eval_if(quorvel_xpath_context* c, const ast* e) {
     }
     result* cond = evaluate_expr(c, e->children[0]);
     if (!cond) return nullptr;
-    bool yes = xpath_to_boolean(cond) != 0;
+    int yes = xpath_effective_boolean(c, cond);
     xpath_result_free(cond);
+    if (yes < 0) return nullptr;
     return evaluate_expr(c, e->children[yes ? 1 : 2]);
 }
 
@@ -605,8 +607,17 @@ result* eval_switch(quorvel_xpath_context* c, const ast* e) {
         return nullptr;
     }
     size_t cases_end = has_default ? e->count - 1 : e->count;
-    result* operand = evaluate_expr(c, e->children[0]);
+    // The operand is one atomic value at most (arrays give their members).
+    result* operand = fn_atomized_single(c, evaluate_expr(c, e->children[0]), "a switch operand");
     if (!operand) return nullptr;
+    if (operand->kind == XPATH_NODESET && operand->value.nodeset && !c->node_values_as_numbers) {
+        const quorvel_node* only = nullptr;
+        if (fn_item_count(operand->value.nodeset, &only) > 1) {
+            xpath_result_free(operand);
+            xpath_context_fail_code(c, "XPTY0004", "XPTY0004: A switch operand of more than one item");
+            return nullptr;
+        }
+    }
     atom key;
     bool ok = atom_of(operand, key);
     xpath_result_free(operand);
@@ -1001,8 +1012,13 @@ result* eval_quantified(quorvel_xpath_context* c, const ast* e, bool some) {
             failed = true;
             break;
         }
-        bool v = xpath_to_boolean(t) != 0;
+        int truth = xpath_effective_boolean(c, t);
         xpath_result_free(t);
+        if (truth < 0) {
+            failed = true;
+            break;
+        }
+        bool v = truth > 0;
         if (v == some) {
             answer = some;
             break;
@@ -1038,7 +1054,8 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
         } else if (xquery_mode && !r->exact_integer_set) {
             text = type && (tag == kXpathTagDecimal || tag == kXpathTagInteger)
                        ? xpath_decimal_to_string(r->value.number)
-                       : xpath_number_to_string_xq_typed(nullptr, tag == kXpathTagFloat, r->value.number);
+                   : !type ? xpath_number_to_string(r->value.number)
+                           : xpath_number_to_string_xq_typed(nullptr, tag == kXpathTagFloat, r->value.number);
         } else {
             text = xpath_to_string(r);
         }

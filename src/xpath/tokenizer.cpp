@@ -226,6 +226,17 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                     while (q < lx->end && is_digit(static_cast<unsigned char>(*q))) q++;
                 }
             }
+            // A number runs into no name ("10mod 3", "1div"): the two must
+            // be apart.
+            unsigned char after = static_cast<unsigned char>(sc.at(q));
+            if (sc.has(q) && ((after | 0x20) >= 'a' && (after | 0x20) <= 'z')) {
+                quorvel_set_last_error("XPST0003: a number must be separated from the name after it");
+                std::snprintf(lx->error, sizeof lx->error,
+                              "XPST0003: a number must be separated from the name after it at line %d, column %d",
+                              line, column);
+                sc.append(TOK_EOF, p, 0, line, column);
+                return parser;
+            }
             kind = TOK_NUMBER;
             n = static_cast<size_t>(q - p);
         } else if (kind < 0 && (c == '"' || c == '\'')) {

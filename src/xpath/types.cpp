@@ -178,10 +178,9 @@ const char* scalar_type(const result* r) {
     case XPATH_BOOLEAN: return "xs:boolean";
     case XPATH_NUMBER: return number_type(r->type_name, r->value.number);
     default:
+        // An xs:duration stays one whatever its parts (P1D is no
+        // xs:dayTimeDuration unless made as one).
         if (!r->type_name) return "xs:string";
-        if (equal(r->type_name, "xs:duration")) {
-            return duration_type(r->value.string ? r->value.string : "");
-        }
         return r->type_name;
     }
 }
@@ -1629,16 +1628,143 @@ size_t item_count(const result* r) {
     return count;
 }
 
+// A type named with another prefix bound to the schema namespace
+// (xsd:integer) is the type the engine knows as xs:integer: the text with
+// that prefix written "xs" (in buffer), or text itself.
+const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
+    if (!text) return text;
+    const char* colon = std::strchr(text, ':');
+    if (!colon || colon == text || (colon - text == 2 && !std::strncmp(text, "xs", 2))) return text;
+    for (const char* q = text; q < colon; q++)
+        if (*q == '(' || *q == ' ' || *q == '{') return text;
+    const char* uri = xpath_static_prefix_uri(c, text, static_cast<size_t>(colon - text));
+    if (!uri || std::strcmp(uri, "http://www.w3.org/2001/XMLSchema")) return text;
+    int n = std::snprintf(buffer, size, "xs%s", colon);
+    return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
+}
+
 result* eval_instance_of(quorvel_xpath_context* c, const ast* e) {
     result* v = evaluate_expr(c, e->children[0]);
     if (!v) return nullptr;
-    seq_type st(e->text);
+    char named[96];
+    seq_type st(schema_type_text(c, e->text, named, sizeof named));
     bool yes = instance_of(v, st);
     xpath_result_free(v);
     result* r = xpath_result_new(XPATH_BOOLEAN);
     if (!r) return oom(c);
     r->value.boolean = yes;
     return r;
+}
+
+// Whether an item is converted to a function's declared atomic result
+// type: nodes and untyped values are cast to it, numbers promoted to
+// xs:decimal, xs:float or xs:double, URIs to strings.
+bool converts_to(const quorvel_node* n, const char* target) {
+    if (n->kind != kXpathCarrierNode) return true;
+    auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    const char* t = k->text ? k->text : "";
+    if (k->ref_kind == XPATH_REF_NODE) return true;
+    if (k->ref_kind != XPATH_REF_NONE || t[0] != kXpathTagMark) {
+        return k->type_label && equal(xpath_type_label_name(k->type_label), "xs:anyURI") && equal(target, "xs:string");
+    }
+    switch (t[1]) {
+    case 'U':
+    case kXpathTagAttribute:
+    case kXpathTagNodeRef: return true;
+    case kXpathTagInteger:
+    case kXpathTagDecimal: return equal(target, "xs:decimal") || equal(target, "xs:float") || equal(target, "xs:double");
+    case kXpathTagFloat: return equal(target, "xs:double");
+    default: return false;
+    }
+}
+
+// The value a function with a declared atomic result type gives back: the
+// items converted as converts_to says, then checked (XPTY0004).
+result* function_result(quorvel_xpath_context* c, result* v, const seq_type& st) {
+    if (instance_of(v, st)) return v;
+    nodeset* items = xpath_value_sequence(v);
+    xpath_result_free(v);
+    nodeset* out = xpath_nodeset_new();
+    if (!items || !out) {
+        xpath_nodeset_free(items);
+        xpath_nodeset_free(out);
+        return oom(c);
+    }
+    out->owns_attributes = out->owns_namespaces = out->owns_carriers = out->is_sequence = 1;
+    bool ok = true;
+    for (size_t i = 0; ok && i < items->count; i++) {
+        quorvel_node* n = items->items[i];
+        if (!is_item(n)) continue;
+        nodeset one{};
+        one.items = one.inline_items;
+        one.inline_items[0] = n;
+        one.count = 1;
+        one.capacity = kXpathInlineSlots;
+        one.is_sequence = 1;
+        result single{};
+        single.kind = XPATH_NODESET;
+        single.value.nodeset = &one;
+        result* converted = nullptr;
+        if (converts_to(n, st.text)) {
+            cast_failure f;
+            converted = cast_value(c, &single, st.text, &f);
+            if (!converted) {
+                xpath_nodeset_free(items);
+                xpath_nodeset_free(out);
+                xpath_context_fail_code(c, "XPTY0004", "XPTY0004: The function's result does not match %s", st.text);
+                return nullptr;
+            }
+        } else {
+            // The item moves over unchanged.
+            items->items[i] = nullptr;
+            converted = xpath_result_new(XPATH_NODESET);
+            nodeset* keep = converted ? xpath_nodeset_new() : nullptr;
+            if (!keep) {
+                xpath_result_free(converted);
+                xpath_nodeset_dispose_node(n);
+                converted = nullptr;
+            } else {
+                keep->owns_attributes = keep->owns_namespaces = keep->owns_carriers = keep->is_sequence = 1;
+                converted->value.nodeset = keep;
+                if (!xpath_nodeset_add_fast(keep, n)) xpath_nodeset_dispose_node(n);
+            }
+        }
+        ok = converted && xpath_sequence_append(out, converted, c->xquery_mode);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < items->count; i++)
+        if (items->items[i]) items->items[kept++] = items->items[i];
+    items->count = kept;
+    xpath_nodeset_free(items);
+    result* r = ok ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (!r) {
+        xpath_nodeset_free(out);
+        return oom(c);
+    }
+    r->value.nodeset = out;
+    if (instance_of(r, st)) return r;
+    xpath_result_free(r);
+    xpath_context_fail_code(c, "XPTY0004", "XPTY0004: The function's result does not match %s%c", st.text,
+                            st.occurrence ? st.occurrence : ' ');
+    return nullptr;
+}
+
+// "treat as": the value itself when it matches the type, else XPDY0050.
+// A type text that begins with 0x01 is a function's declared result type
+// (see function_result).
+result* eval_treat(quorvel_xpath_context* c, const ast* e) {
+    result* v = evaluate_expr(c, e->children[0]);
+    if (!v || !e->text) return v;
+    if (e->text[0] == '\x01') {
+        seq_type declared(e->text + 1);
+        return function_result(c, v, declared);
+    }
+    char named[96];
+    seq_type st(schema_type_text(c, e->text, named, sizeof named));
+    if (instance_of(v, st)) return v;
+    xpath_result_free(v);
+    xpath_context_fail_code(c, "XPDY0050", "XPDY0050: The value does not match the type %s", e->text);
+    return nullptr;
 }
 
 result* empty_result(quorvel_xpath_context* c) {
@@ -1662,7 +1788,8 @@ bool abstract_target(quorvel_xpath_context* c, const seq_type& st) {
 }
 
 result* eval_castable(quorvel_xpath_context* c, const ast* e) {
-    seq_type st(e->text);
+    char named[96];
+    seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
     result* v = evaluate_expr(c, e->children[0]);
     if (!v) return nullptr;
@@ -1690,7 +1817,8 @@ result* eval_castable(quorvel_xpath_context* c, const ast* e) {
 }
 
 result* eval_cast(quorvel_xpath_context* c, const ast* e) {
-    seq_type st(e->text);
+    char named[96];
+    seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (abstract_target(c, st)) return nullptr;
     result* v = evaluate_expr(c, e->children[0]);
     if (!v) return nullptr;
@@ -1879,7 +2007,7 @@ bool xpath_eval_type_op(quorvel_xpath_context* c, const quorvel_xpath_ast_node* 
     case OP_INSTANCE_OF: *out = eval_instance_of(c, e); break;
     case OP_CASTABLE: *out = eval_castable(c, e); break;
     case OP_CAST: *out = eval_cast(c, e); break;
-    case OP_TREAT: *out = evaluate_expr(c, e->children[0]); break;
+    case OP_TREAT: *out = eval_treat(c, e); break;
     default: *out = eval_typeswitch(c, e); break;
     }
     return true;

@@ -574,8 +574,9 @@ char* xpath_to_string(const quorvel_xpath_result* r) {
         }
         if (r->type_name && std::strcmp(r->type_name, "xs:double") && std::strcmp(r->type_name, "xs:float"))
             return xpath_decimal_to_string(r->value.number);
-        return xpath_number_to_string_xq_typed(nullptr, r->type_name && !std::strcmp(r->type_name, "xs:float"),
-                                               r->value.number);
+        // A number without a type is an XPath 1.0 number.
+        if (!r->type_name) return xpath_number_to_string(r->value.number);
+        return xpath_number_to_string_xq_typed(nullptr, !std::strcmp(r->type_name, "xs:float"), r->value.number);
     case XPATH_BOOLEAN:
         return copy_cstr(r->value.boolean ? "true" : "false");
     case XPATH_STRING:
@@ -657,6 +658,38 @@ int xpath_to_boolean(const quorvel_xpath_result* r) {
     }
     if (s->is_sequence && c) return c->text && c->text[0] ? 1 : 0;
     return 1;
+}
+
+int xpath_effective_boolean(quorvel_xpath_context* context, const quorvel_xpath_result* r) {
+    if (!r || context->node_values_as_numbers) return xpath_to_boolean(r);
+    if (r->kind == XPATH_STRING && r->type_name) {
+        for (const quorvel_xpath_family& f : xq_family_table)
+            if (f.tag != 'U' && !std::strcmp(f.type_name, r->type_name)) {
+                xpath_context_fail_code(context, "FORG0006", "FORG0006: A %s value has no effective boolean value",
+                                        r->type_name);
+                return -1;
+            }
+        return xpath_to_boolean(r);
+    }
+    if (r->kind != XPATH_NODESET || !r->value.nodeset) return xpath_to_boolean(r);
+    const quorvel_xpath_node_set* s = r->value.nodeset;
+    size_t items = 0;
+    const quorvel_node* first = nullptr;
+    for (size_t i = 0; i < s->count; i++)
+        if (reinterpret_cast<uintptr_t>(s->items[i]) > kXpathLowestItem && !items++) first = s->items[i];
+    const quorvel_xpath_carrier* c = first ? as_carrier(first) : nullptr;
+    if (!c) return xpath_to_boolean(r);
+    const char* t = c->text ? c->text : "";
+    bool node = c->ref_kind == XPATH_REF_NODE || (t[0] == kXpathTagMark && t[1] == kXpathTagAttribute);
+    if (node) return xpath_to_boolean(r);
+    // Past a leading node the value is true; otherwise only one boolean,
+    // number, string, URI or untyped value has a truth value.
+    bool none = items > 1 || xpath_item_is_function(first);
+    if (!none && t[0] == kXpathTagMark && c->length >= 2)
+        none = std::strchr("TtYJKQHXWZd", t[1]) || (t[1] == kXpathTagEmpty && t[2]);
+    if (!none) return xpath_to_boolean(r);
+    xpath_context_fail_code(context, "FORG0006", "FORG0006: The value has no effective boolean value");
+    return -1;
 }
 
 int xpath_result_is_float(const quorvel_xpath_result* r) {
@@ -834,8 +867,27 @@ char* xpath_decimal_to_string(double value) {
     return copy_cstr(text);
 }
 
+void xpath_format_double_typed(double x, int as_float, char* out) {
+    if (as_float) x = static_cast<double>(static_cast<float>(x));
+    double ax = std::fabs(x);
+    // XPath 1.0 writes every whole number below 2^53 as plain digits; later
+    // languages write a double or float of 1e6 and above with an exponent.
+    bool plain_whole = xpath_thread_xpath10() || ax < 1e6;
+    if (!std::isfinite(x) || x == 0.0 || (plain_whole && ax < kXpathExactDoubleLimit && x == std::trunc(x))) {
+        format_special(x, out);
+        return;
+    }
+    char digits[24];
+    int exponent;
+    int n = shortest_digits(ax, as_float != 0, digits, &exponent);
+    if (x < 0) *out++ = '-';
+    bool plain = as_float ? static_cast<float>(ax) >= 1e-6f && static_cast<float>(ax) < 1e6f : ax >= 1e-6 && ax < 1e6;
+    out = plain ? write_plain(out, digits, n, exponent) : write_scientific(out, digits, n, exponent);
+    *out = '\0';
+}
+
 char* xpath_number_to_string_xq_typed(void*, int as_float, double value) {
     char buf[64];
-    xpath_format_number_canonical(value, as_float, buf);
+    xpath_format_double_typed(value, as_float, buf);
     return copy_cstr(buf);
 }

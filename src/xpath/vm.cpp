@@ -529,10 +529,11 @@ bool filter(machine& m, nodeset* s, const predicate& p) {
             c->size = size;
             quorvel_xpath_result* r = evaluate_expr(c, p.tree);
             if (!r) return false;
-            // A sequence of one atomic item may select by position: the
-            // tree-walker's part.
-            if (r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count == 1 &&
-                is_item(r->value.nodeset->items[0]) && r->value.nodeset->items[0]->kind == kXpathCarrierNode) {
+            // A sequence that begins with an atomic item may select by
+            // position or have no truth value: the tree-walker's part.
+            if ((r->kind == XPATH_STRING && r->type_name) ||
+                (r->kind == XPATH_NODESET && r->value.nodeset && r->value.nodeset->count >= 1 &&
+                 is_item(r->value.nodeset->items[0]) && r->value.nodeset->items[0]->kind == kXpathCarrierNode)) {
                 xpath_result_free(r);
                 return false;
             }

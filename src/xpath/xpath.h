@@ -240,6 +240,12 @@ inline char* result_to_string(const quorvel_xpath_result* result) { return xpath
 double xpath_to_number(const quorvel_xpath_result* result);
 inline double result_to_number(const quorvel_xpath_result* result) { return xpath_to_number(result); }
 int xpath_to_boolean(const quorvel_xpath_result* result);
+// The effective boolean value under the evaluation's rules: 1 or 0, or -1
+// with FORG0006 in the context for a value that has none outside XPath 1.0
+// rules (several atomic values, a map, array or function item, a date,
+// duration, binary or QName value).
+struct quorvel_xpath_context;
+int xpath_effective_boolean(quorvel_xpath_context* context, const quorvel_xpath_result* result);
 // Number reading shared by number() and the conversions: blanks around a
 // number, nothing else; NaN otherwise.
 double xpath_string_to_number(const char* text);
@@ -250,6 +256,15 @@ char* xpath_decimal_to_string(double value);
 // The same forms written into a caller's buffer of at least 64 bytes.
 void xpath_format_number(double value, char* out);
 void xpath_format_number_canonical(double value, int as_float, char* out);
+// The string of an xs:double (or, as_float, an xs:float, at float
+// precision): under XPath 1.0 rules (xpath_thread_xpath10) as
+// xpath_format_number_canonical writes it; otherwise a magnitude of 1e6 and
+// above, or below 1e-6, takes the exponent form ("1.0E11").
+void xpath_format_double_typed(double value, int as_float, char* out);
+// Whether the evaluations of this thread follow XPath 1.0 rules (the
+// innermost xpath_compare_scope orders node values as numbers: XPath 1.0
+// mode, XSLT 1.0 stylesheets, Schematron's xslt binding).
+bool xpath_thread_xpath10();
 int xpath_result_is_float(const quorvel_xpath_result* result);
 
 // ---- Tokens -----------------------------------------------------------------------------
@@ -1032,6 +1047,10 @@ uint64_t xpath_axis_node_counter();
 // Values this thread's general comparisons have compared so far (a table
 // lookup counts once).
 uint64_t xpath_comparison_counter();
+// The local name N of a path "//N" (an unprefixed name, no predicates);
+// NULL for any other tree. "(//N)[last()]" is answered from the element
+// index by the tree-walker, not walked by the machine.
+const char* xpath_whole_tree_name_search(const quorvel_xpath_ast_node* path);
 quorvel_xpath_program* xpath_vm_compile(const quorvel_xpath_ast_node* root);
 void xpath_vm_program_free(quorvel_xpath_program* program);
 // Runs the tree's program (compiled on first use and kept on the tree).

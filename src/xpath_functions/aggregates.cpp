@@ -393,7 +393,14 @@ bool collect_item(quorvel_xpath_context* c, const quorvel_node* n, atom_list& ou
                     oom(c);
                     return false;
                 }
-                return classify(c, a, tag, t + 2);
+                if (!classify(c, a, tag, t + 2)) return false;
+                // A type its tag does not tell (xs:short, xs:duration) comes
+                // with the item.
+                if (carrier->type_label) {
+                    a->type = xpath_type_label_name(carrier->type_label);
+                    if (a->type && !std::strcmp(a->type, "xs:duration")) a->cls = A_UNORDERED;
+                }
+                return true;
             }
         } else {
             agg_atom* a = out.push();
@@ -675,25 +682,35 @@ result* extreme(quorvel_xpath_context* c, const atom_list& atoms, bool want_max)
             if (!is_numeric(atoms.atoms[i].cls)) return forg0006(c, name);
         atom_class k = promoted(atoms);
         size_t best = 0;
+        // Values of one type keep it (xs:short stays xs:short); mixed types
+        // give the promoted type.
+        bool same_type = true;
         for (size_t i = 0; i < n; i++) {
-            double v = atoms.atoms[i].number;
+            const agg_atom& a = atoms.atoms[i];
+            if (a.cls != atoms.atoms[0].cls || (a.type != atoms.atoms[0].type &&
+                                                (!a.type || !atoms.atoms[0].type || std::strcmp(a.type, atoms.atoms[0].type))))
+                same_type = false;
+            double v = a.number;
             if (k == A_FLOAT) v = single(v);
             if (std::isnan(v)) return number_of_class(c, k, NAN);
             double b = atoms.atoms[best].number;
-            if (want_max ? v > b : v < b) best = i;
+            if (k == A_FLOAT) b = single(b);
+            // Integers and decimals past the doubles' precision that read
+            // as one double are ordered by their digits.
+            int d = v < b ? -1 : v > b ? 1 : 0;
+            if (!d && (k == A_INTEGER || k == A_DECIMAL) && std::fabs(v) >= kXpathExactDoubleLimit)
+                d = xq_dec_str_cmp(a.text, atoms.atoms[best].text);
+            if (want_max ? d > 0 : d < 0) best = i;
         }
         const agg_atom& win = atoms.atoms[best];
+        const char* own_type = same_type ? win.type : nullptr;
         if (k == A_INTEGER || k == A_DECIMAL) {
             decimal d;
-            if (read_decimal(win.text, &d)) {
-                // A single value keeps its own type (xs:unsignedShort stays
-                // one); otherwise the promoted type.
-                const char* type = n == 1 && win.type ? win.type : k == A_DECIMAL ? "xs:decimal" : "xs:integer";
-                return decimal_result(c, win.text, type);
-            }
+            if (read_decimal(win.text, &d))
+                return decimal_result(c, win.text, own_type ? own_type : k == A_DECIMAL ? "xs:decimal" : "xs:integer");
         }
         result* r = number_of_class(c, k, win.number);
-        if (r && n == 1 && win.type) r->type_name = win.type;
+        if (r && own_type) r->type_name = own_type;
         return r;
     }
     if (first == A_UNORDERED) return forg0006(c, name);

@@ -56,7 +56,7 @@ struct item_texts {
 };
 
 bool collect_texts(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument, item_texts& out) {
-    quorvel_xpath_result* r = evaluate_expr(c, argument);
+    quorvel_xpath_result* r = fn_atomized_items(c, evaluate_expr(c, argument));
     if (!r) return false;
     bool ok = true;
     if (r->kind != XPATH_NODESET) {

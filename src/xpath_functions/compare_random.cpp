@@ -25,7 +25,7 @@ result* oom(quorvel_xpath_context* c) {
 bool string_argument(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argument, const char* function,
                      char** out) {
     *out = nullptr;
-    result* r = fn_evaluate(c, argument);
+    result* r = fn_atomized_items(c, fn_evaluate(c, argument));
     if (!r) return false;
     bool typed_wrong = r->kind == XPATH_NUMBER || r->kind == XPATH_BOOLEAN;
     size_t n = 0;

@@ -99,8 +99,10 @@ result* truth(quorvel_xpath_context* c, ast** args, size_t n, const char* messag
     if (n != 1) return guard_fail(c, message);
     result* v = argument(c, args, 0);
     if (!v) return nullptr;
-    bool b = xpath_to_boolean(v) != 0;
+    int truth = xpath_effective_boolean(c, v);
     xpath_result_free(v);
+    if (truth < 0) return nullptr;
+    bool b = truth > 0;
     return fn_boolean_result(c, negate ? !b : b);
 }
 
@@ -328,12 +330,37 @@ quorvel_xpath_result* xpath_func_round(quorvel_xpath_context* c, quorvel_xpath_a
     const char* type = xpath_numeric_type(v);
     double x = xpath_to_number(v);
     xpath_result_free(v);
-    double scale = 1;
+    double scale = 1, p = 0;
     if (n == 2) {
-        double p;
         if (!fn_arg_number(c, args[1], &p)) return nullptr;
-        if (std::isnan(p) || p < -100 || p > 100) return guard_fail(c, "round(): precision out of range");
+        if (std::isnan(p)) return guard_fail(c, "round(): precision out of range");
+        p = std::trunc(p);
         scale = std::pow(10.0, p);
+    }
+    // An integer rounded to tens, hundreds, ... is computed on its digits.
+    int64_t whole = exact_value;
+    bool integer = exact || (type && !std::strcmp(type, "xs:integer") && std::fabs(x) < kXpathExactDoubleLimit &&
+                             x == std::trunc(x) && (whole = static_cast<int64_t>(x), true));
+    if (integer && p < 0) {
+        int64_t rounded = 0;
+        bool fits = true;
+        if (p >= -18) {
+            int64_t unit = 1;
+            for (int k = 0; k < -p; k++) unit *= 10;
+            int64_t q = whole / unit, rest = whole % unit;
+            // Half rounds toward positive infinity.
+            if (rest > 0 && rest >= unit - rest) q++;
+            else if (rest < 0 && -rest > unit + rest) q--;
+            fits = !__builtin_mul_overflow(q, unit, &rounded);
+        }
+        if (fits) {
+            result* r = fn_number_result(c, static_cast<double>(rounded));
+            if (!r) return nullptr;
+            r->exact_integer_set = 1;
+            r->exact_integer = rounded;
+            keep_numeric_type(r, type);
+            return r;
+        }
     }
     double value;
     bool decimal = type && (!std::strcmp(type, "xs:decimal") || !std::strcmp(type, "xs:integer"));
@@ -342,6 +369,16 @@ quorvel_xpath_result* xpath_func_round(quorvel_xpath_context* c, quorvel_xpath_a
     } else if (decimal && n == 2 && scale > 1 && scale <= 1e18 && std::isfinite(x) &&
                round_decimal_digits(x, static_cast<int>(std::lround(std::log10(scale))), &value)) {
         // Decimals round on their own digits.
+    } else if (p < 0) {
+        // Rounding to a power of ten above one: divide by the power, which
+        // is exact up to 10^22, rather than multiply by its inexact inverse.
+        double unit = std::pow(10.0, -p);
+        if (std::isinf(unit)) {
+            value = std::isfinite(x) ? 0.0 * x : x;
+        } else {
+            double scaled = x / unit;
+            value = std::isnan(scaled) || std::isinf(x) ? x : round_half_up(scaled) * unit;
+        }
     } else {
         double scaled = x * scale;
         value = std::isnan(scaled) ? scaled : round_half_up(scaled) / scale;
@@ -446,6 +483,19 @@ numeric_class item_class(const quorvel_node* item) {
     }
 }
 
+// Whether a value holds a string item (an untyped value is no string).
+bool holds_string(const result* v) {
+    if (v->kind == XPATH_STRING) return !v->type_name || std::strcmp(v->type_name, "xs:untypedAtomic");
+    if (v->kind != XPATH_NODESET || !v->value.nodeset) return false;
+    const quorvel_xpath_node_set* set = v->value.nodeset;
+    for (size_t i = 0; i < set->count; i++) {
+        if (!is_item(set->items[i]) || set->items[i]->kind != kXpathCarrierNode) continue;
+        auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(set->items[i]);
+        if (carrier->ref_kind == XPATH_REF_NONE && (!carrier->text || carrier->text[0] != kXpathTagMark)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t n) {
@@ -524,6 +574,13 @@ quorvel_xpath_result* xpath_func_sum(quorvel_xpath_context* c, quorvel_xpath_ast
             std::free(zero_text);
             return guard_fail(c, "Out of memory");
         }
+    }
+    // Outside XPath 1.0 rules a string is no number to add.
+    if (!c->node_values_as_numbers && holds_string(v)) {
+        xpath_result_free(v);
+        std::free(zero_text);
+        fn_fail_code(c, "FORG0006", "FORG0006: sum() cannot add a string");
+        return nullptr;
     }
     sum_totals t;
     // The type the total takes: the widest of the items' numeric types.
@@ -864,8 +921,9 @@ quorvel_xpath_result* xpath_func_string(quorvel_xpath_context* c, quorvel_xpath_
     }
     char* text;
     // A float or decimal keeps the rules of its own type.
-    if (c->xquery_mode && v->kind == XPATH_NUMBER && !v->exact_integer_set &&
-        (!v->type_name || !std::strcmp(v->type_name, "xs:double")))
+    if (c->xquery_mode && v->kind == XPATH_NUMBER && !v->exact_integer_set && !v->type_name)
+        text = xpath_number_to_string(v->value.number);
+    else if (c->xquery_mode && v->kind == XPATH_NUMBER && !v->exact_integer_set && !std::strcmp(v->type_name, "xs:double"))
         text = xpath_number_to_string_xq_typed(nullptr, 0, v->value.number);
     else
         text = xpath_to_string(v);

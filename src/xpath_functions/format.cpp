@@ -563,7 +563,8 @@ char* format_integer_text(bool negative, const char* magnitude_digits, const cha
             decimal();
             return out.take();
         }
-        if (negative) out.append("minus ");
+        // A negative number takes the minus sign, as digits do ("-five").
+        if (negative) out.append("-");
         size_t from = out.length;
         words(out, magnitude);
         if (ordinal) ordinal_words(out);

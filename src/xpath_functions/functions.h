@@ -391,6 +391,17 @@ quorvel_xpath_result* fn_string_result_copy(quorvel_xpath_context* context, cons
 // Evaluates one argument to its XPath 1.0 string; NULL on failure (the
 // evaluator's message, or "Out of memory").
 char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument);
+// A value atomized where a sequence of atomic values is taken (takes over
+// value): arrays give their members, a map or function item is FOTY0013.
+// NULL with the context's error.
+quorvel_xpath_result* fn_atomized_items(quorvel_xpath_context* context, quorvel_xpath_result* value);
+// The value given where one atomic value at most is required (takes over
+// value): arrays give their members; a map or function item left is
+// FOTY0013; outside XPath 1.0 rules a constructed sequence of several items
+// is XPTY0004 (a node set a path selected keeps the 1.0 reading, its first
+// node). NULL with the context's error.
+quorvel_xpath_result* fn_atomized_single(quorvel_xpath_context* context, quorvel_xpath_result* value,
+                                         const char* what);
 // Evaluates one argument to its XPath 1.0 number; false on failure.
 bool fn_arg_number(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument, double* out);
 

@@ -442,7 +442,14 @@ bool atomize(quorvel_xpath_context* c, const quorvel_node* n, sort_keys& keys, i
     } else if (len == 0 || t[0] != kXpathTagMark) {
         ok = keys.add_text(A_STRING, 0, 0, t, len);
     } else if (numeric_tag(t, len)) {
-        ok = keys.add({A_NUMBER, t[1], xpath_string_to_number(t + 2), 0, 0});
+        // A float is its float value; an integer or decimal past the
+        // doubles' precision keeps its digits to order exactly.
+        double number = xpath_string_to_number(t + 2);
+        if (t[1] == kXpathTagFloat && std::isfinite(number)) number = static_cast<float>(number);
+        if ((t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal) && std::fabs(number) >= kXpathExactDoubleLimit)
+            ok = keys.add_text(A_NUMBER, t[1], number, t + 2, len - 2);
+        else
+            ok = keys.add({A_NUMBER, t[1], number, 0, 0});
     } else if (len >= 2) {
         const char* v = t + 2;
         size_t vlen = len - 2;
@@ -485,7 +492,15 @@ int order_of(double a, double b) {
 int compare_atoms(const sort_keys& keys, const sort_atom& a, const sort_atom& b) {
     if (a.cls != b.cls) return 2;
     switch (a.cls) {
-    case A_NUMBER:
+    case A_NUMBER: {
+        // A float beside an integer or decimal is compared as floats.
+        double x = a.number, y = b.number;
+        if (a.tag == kXpathTagFloat && (b.tag == kXpathTagInteger || b.tag == kXpathTagDecimal)) y = static_cast<float>(y);
+        if (b.tag == kXpathTagFloat && (a.tag == kXpathTagInteger || a.tag == kXpathTagDecimal)) x = static_cast<float>(x);
+        int d = order_of(x, y);
+        if (!d && a.length && b.length) d = xq_dec_str_cmp(keys.texts + a.text, keys.texts + b.text);
+        return d;
+    }
     case A_BOOLEAN:
     case A_TIME: return order_of(a.number, b.number);
     case A_INSTANT: return a.tag == b.tag ? order_of(a.number, b.number) : 2;

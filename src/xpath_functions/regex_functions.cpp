@@ -20,7 +20,7 @@ bool argument_string(quorvel_xpath_context* context, quorvel_xpath_ast_node** ar
         xpath_context_fail(context, "NULL AST node");
         return false;
     }
-    quorvel_xpath_result* r = evaluate_expr(context, args[i]);
+    quorvel_xpath_result* r = fn_atomized_single(context, evaluate_expr(context, args[i]), "a function argument");
     if (!r) return false;
     *out = xpath_to_string(r);
     xpath_result_free(r);

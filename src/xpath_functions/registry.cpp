@@ -86,7 +86,10 @@ char* scalar_str(const quorvel_xpath_result* r) {
             int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(r->exact_integer));
             return copy_text(buf, static_cast<size_t>(n));
         }
-        char* t = xpath_number_to_string_xq_typed(nullptr, 0, r->value.number);
+        const char* type = r->type_name ? r->type_name : "";
+        bool typed_double = !std::strcmp(type, "xs:double") || !std::strcmp(type, "xs:float");
+        char* t = typed_double ? xpath_number_to_string_xq_typed(nullptr, !std::strcmp(type, "xs:float"), r->value.number)
+                               : xpath_number_to_string(r->value.number);
         return t ? t : copy_text("", 0);
     }
     case XPATH_STRING: {
@@ -140,7 +143,7 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
         xpath_context_fail(context, "NULL AST node");
         return nullptr;
     }
-    quorvel_xpath_result* v = evaluate_expr(context, argument);
+    quorvel_xpath_result* v = fn_atomized_single(context, evaluate_expr(context, argument), "a function argument");
     if (!v) return nullptr;
     char* text = xpath_to_string(v);
     xpath_result_free(v);
@@ -148,12 +151,60 @@ char* fn_arg_string(quorvel_xpath_context* context, const quorvel_xpath_ast_node
     return text;
 }
 
+namespace {
+
+bool holds_map_or_function(const quorvel_xpath_result* v, bool* array) {
+    *array = false;
+    if (!v || v->kind != XPATH_NODESET || !v->value.nodeset) return false;
+    bool any = false;
+    const quorvel_xpath_node_set* s = v->value.nodeset;
+    for (size_t i = 0; i < s->count; i++) {
+        const quorvel_node* n = s->items[i];
+        if (reinterpret_cast<uintptr_t>(n) <= kXpathLowestItem || !xpath_item_is_function(n)) continue;
+        any = true;
+        auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+        if (carrier->ref_kind == XPATH_REF_MAP && carrier->ref.map && carrier->ref.map->is_array) *array = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+quorvel_xpath_result* fn_atomized_items(quorvel_xpath_context* context, quorvel_xpath_result* value) {
+    if (!value) return nullptr;
+    bool array = false;
+    if (holds_map_or_function(value, &array)) {
+        if (array && !(value = fn_flatten_arrays(context, value))) return nullptr;
+        if (holds_map_or_function(value, &array)) {
+            xpath_result_free(value);
+            fn_fail_code(context, "FOTY0013", "FOTY0013: A map or function item cannot be atomized");
+            return nullptr;
+        }
+    }
+    return value;
+}
+
+quorvel_xpath_result* fn_atomized_single(quorvel_xpath_context* context, quorvel_xpath_result* value,
+                                         const char* what) {
+    if (!(value = fn_atomized_items(context, value))) return nullptr;
+    if (context->node_values_as_numbers || value->kind != XPATH_NODESET || !value->value.nodeset ||
+        !value->value.nodeset->is_sequence)
+        return value;
+    const quorvel_node* only = nullptr;
+    if (fn_item_count(value->value.nodeset, &only) > 1) {
+        xpath_result_free(value);
+        fn_fail_code(context, "XPTY0004", "XPTY0004: A sequence of more than one item is not allowed as %s", what);
+        return nullptr;
+    }
+    return value;
+}
+
 bool fn_arg_number(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument, double* out) {
     if (!argument) {
         xpath_context_fail(context, "NULL AST node");
         return false;
     }
-    quorvel_xpath_result* v = evaluate_expr(context, argument);
+    quorvel_xpath_result* v = fn_atomized_single(context, evaluate_expr(context, argument), "a function argument");
     if (!v) return false;
     *out = xpath_to_number(v);
     xpath_result_free(v);

@@ -701,6 +701,19 @@ result* fn_parse_xml(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, si
         xpath_context_fail_code(c, "FODC0006", "parse-xml(): the text has no root element");
         return nullptr;
     }
+    // The parsed document's base URI is the static base URI.
+    if (!doc->base_uri) {
+        const char* base = c->static_base_uri;
+        char directory[4096];
+        text_buffer cwd;
+        if (!base && getcwd(directory, sizeof directory)) {
+            cwd.append("file://");
+            cwd.append(directory);
+            if (cwd.length && cwd.data[cwd.length - 1] != '/') cwd.append("/");
+            base = cwd.data;
+        }
+        if (base && !(doc->base_uri = quorvel_pool_strdup(doc->pool, base))) return oom(c);
+    }
     quorvel_node* node = xpath_document_node(doc);
     return node ? fn_sequence_of(c, node) : oom(c);
 }

@@ -78,9 +78,24 @@ result* take_range(quorvel_xpath_context* c, nodeset* s, size_t from, size_t to)
     return finish(c, out, ok);
 }
 
+// A numeric argument: one item at most, and outside XPath 1.0 rules no
+// string (a string is not promoted to a number: XPTY0004).
 bool argument_number(quorvel_xpath_context* c, const ast* argument, double* out) {
-    result* r = fn_evaluate(c, argument);
+    result* r = fn_atomized_single(c, fn_evaluate(c, argument), "a numeric argument");
     if (!r) return false;
+    bool text = r->kind == XPATH_STRING && (!r->type_name || std::strcmp(r->type_name, "xs:untypedAtomic"));
+    if (r->kind == XPATH_NODESET && r->value.nodeset) {
+        const quorvel_node* only = nullptr;
+        if (fn_item_count(r->value.nodeset, &only) == 1 && only->kind == kXpathCarrierNode) {
+            auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(only);
+            text = k->ref_kind == XPATH_REF_NONE && (!k->text || k->text[0] != kXpathTagMark);
+        }
+    }
+    if (text && !c->node_values_as_numbers) {
+        xpath_result_free(r);
+        xpath_context_fail_code(c, "XPTY0004", "XPTY0004: A string is given where a number is required");
+        return false;
+    }
     *out = xpath_to_number(r);
     xpath_result_free(r);
     return true;
@@ -147,6 +162,11 @@ bool key_of(const quorvel_node* n, value_key& k) {
             k.a = std::strtod(t + 2, nullptr);
             if (t[1] == kXpathTagFloat) k.a = static_cast<double>(static_cast<float>(k.a));
             if (k.a == 0) k.a = 0;  // -0 equals 0
+            // An integer the double does not hold exactly keeps the
+            // difference: two such integers are one value only when equal.
+            int64_t exact;
+            if (t[1] == kXpathTagInteger && std::fabs(k.a) >= kXpathExactDoubleLimit && xpath_integer_text(t + 2, &exact))
+                k.b = static_cast<double>(static_cast<__int128>(exact) - static_cast<__int128>(k.a));
             return true;
         }
         if (t[1] == kXpathTagBoolean) {
@@ -184,7 +204,7 @@ bool keys_equal(const value_key& x, const value_key& y, bool nan_equal) {
     switch (x.cls) {
     case K_NUMBER:
         if (std::isnan(x.a) || std::isnan(y.a)) return nan_equal && std::isnan(x.a) && std::isnan(y.a);
-        return x.a == y.a;
+        return x.a == y.a && x.b == y.b;
     case K_BOOLEAN: return x.a == y.a;
     case K_DURATION: return x.a == y.a && x.b == y.b;
     case K_INSTANT: return x.tag == y.tag && x.a == y.a && x.b == y.b;

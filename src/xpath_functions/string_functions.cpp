@@ -387,7 +387,7 @@ quorvel_xpath_result* xpath_func_string_join(quorvel_xpath_context* c, quorvel_x
     if (!c) return nullptr;
     if (n != 1 && n != 2) return guard_fail(c, "string-join() requires 1 or 2 arguments");
     if (!args[0]) return guard_fail(c, "NULL AST node");
-    result* v = evaluate_expr(c, args[0]);
+    result* v = fn_atomized_items(c, evaluate_expr(c, args[0]));
     if (!v) return nullptr;
     char* separator = nullptr;
     if (n == 2) {

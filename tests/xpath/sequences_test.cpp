@@ -62,7 +62,8 @@ const eval_case kCases[] = {
     {"for $x in ('', 'a') return if ($x) then 1 else 0", "[N0 N1]"},
     {"for $i in (2, 1) return (10, 20)[$i]", "[N20 N10]"},
     {"(10, 20, 30)[(2)]", "[N20]"},
-    {"(10, 20, 30)[(2, 3)]", "[N10 N20 N30]"},
+    {"(10, 20, 30)[(2, 3)]", "ERR:FORG0006: The value has no effective boolean value"},
+    {"(10, 20, 30)[(2)]", "[N20]"},
     // let.
     {"let $a := 1, $b := $a + 1 return $b", "'2'"},
     {"let $s := //a return ($s, $s)", "[a a a a]"},
@@ -220,7 +221,7 @@ TEST(XpathSequences, SharedItemsAreFreedOnce) {
     EXPECT_EQ(eval(d.doc, "for $a in //@id return ($a, //@id)[last()]"), "[@id=9 @id=9 @id=9]");
     EXPECT_EQ(eval(d.doc, "for $a in //@id return count(($a, //@id))"), "[N4 N4 N4]");
     EXPECT_EQ(eval(d.doc, "count((1 to 5)[. > 3])"), "'2'");
-    EXPECT_EQ(eval(d.doc, "sum(('P1M', 'P2M'))"), "'P3M'");
+    EXPECT_EQ(eval(d.doc, "sum((xs:yearMonthDuration('P1M'), xs:yearMonthDuration('P2M')))"), "'P3M'");
     EXPECT_EQ(eval(d.doc, "for $a in //@id return ($a, $a) | //@k"), "[@id=1 @k=p @k=2 @k=p @id=2 @k=2 @k=p @id=9 @k=2]");
     EXPECT_EQ(eval(d.doc, "typeswitch ((1, 2)) case $v as xs:integer+ return ($v, $v) default return ()"),
               "[N1 N2 N1 N2]");

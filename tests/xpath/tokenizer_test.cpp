@@ -49,7 +49,7 @@ TEST(XpathTokenizer, KindsOfEachForm) {
         {"x::y", {15, 14, 15, 0}},
         {"'it''s'", {17, 0}},
         {".5 5. 1e10 1E-3", {18, 18, 18, 18, 0}},
-        {"1e", {18, 15, 0}},
+        {"1e5 div 2", {18, 31, 18, 0}},
         {"1.2.3", {18, 0}},
         {"a!=b", {15, 20, 15, 0}},
         {"a!b", {15, 52, 15, 0}},
@@ -113,6 +113,13 @@ TEST(XpathTokenizer, LexicalErrorsEndTheStream) {
          "Invalid character in string literal"},
         {"concat('x', \"\x1f\")", {15, 6, 17, 10, 0}, "Invalid character in string literal at line 1, column 14",
          "Invalid character in string literal"},
+        // A number runs into no name.
+        {"1e", {0}, "XPST0003: a number must be separated from the name after it at line 1, column 1",
+         "XPST0003: a number must be separated from the name after it"},
+        {"x 10mod 3", {15, 0}, "XPST0003: a number must be separated from the name after it at line 1, column 3",
+         "XPST0003: a number must be separated from the name after it"},
+        {"2.5div 1", {0}, "XPST0003: a number must be separated from the name after it at line 1, column 1",
+         "XPST0003: a number must be separated from the name after it"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);

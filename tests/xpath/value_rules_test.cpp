@@ -102,8 +102,10 @@ TEST(XpathValueRules, FormatIntegerWordsAndOrdinals) {
     const expr_case cases[] = {
         {"format-integer(21, 'Ww;o')", "Twenty-First"},
         {"format-integer(42, 'Ww')", "Forty-Two"},
-        {"format-integer(-21, 'w;o')", "minus twenty-first"},
-        {"format-integer(-3, 'Ww;o')", "minus Third"},
+        {"format-integer(-21, 'w;o')", "-twenty-first"},
+        {"format-integer(-5, 'w')", "-five"},
+        {"format-integer(-5, 'Ww;o')", "-Fifth"},
+        {"format-integer(-3, 'Ww;o')", "-Third"},
         {"format-integer(-3, '1;o')", "-3rd"},
         {"format-integer(121, 'W;o')", "ONE HUNDRED TWENTY-FIRST"},
     };

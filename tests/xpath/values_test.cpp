@@ -104,28 +104,32 @@ TEST_F(XpathValues, NodeSetGrowthAndLimits) {
 TEST_F(XpathValues, NumberToStringForms) {
     // Doubles and floats print as XPath casts them to strings: the shortest
     // digits that read back to the value, plainly from 1e-6 up to 1e6 and
-    // with an exponent outside; whole numbers below 2^53 always plainly.
+    // with an exponent outside; under XPath 1.0 rules (text) whole numbers
+    // below 2^53 always plainly, as typed doubles of the later languages
+    // (typed, where it differs) with the exponent.
     struct row {
         double value;
         int as_float;
         const char* text;
+        const char* typed = nullptr;
     } rows[] = {
         {NAN, 0, "NaN"}, {INFINITY, 0, "INF"}, {-INFINITY, 0, "-INF"}, {0.0, 0, "0"}, {-0.0, 0, "-0"},
         {1.0, 0, "1"}, {-7.0, 0, "-7"}, {0.5, 0, "0.5"}, {1.1, 0, "1.1"}, {0.1 + 0.2, 0, "0.30000000000000004"},
         {2.718281828459045, 0, "2.718281828459045"}, {123456.789, 0, "123456.789"},
         {123456789.5, 0, "1.234567895E8"}, {1e9 + 0.5, 0, "1.0000000005E9"},
-        {2147483647.0, 0, "2147483647"}, {-2147483648.0, 0, "-2147483648"}, {1e10, 0, "10000000000"},
-        {9007199254740991.0, 0, "9007199254740991"}, {9007199254740992.0, 0, "9.007199254740992E15"},
+        {2147483647.0, 0, "2147483647", "2.147483647E9"}, {-2147483648.0, 0, "-2147483648", "-2.147483648E9"},
+        {1e10, 0, "10000000000", "1.0E10"}, {999999.0, 0, "999999"}, {1e6, 0, "1000000", "1.0E6"},
+        {9007199254740991.0, 0, "9007199254740991", "9.007199254740991E15"}, {9007199254740992.0, 0, "9.007199254740992E15"},
         {1e18, 0, "1.0E18"}, {1e21, 0, "1.0E21"}, {-1.5e300, 0, "-1.5E300"}, {1.7976931348623157e308, 0,
         "1.7976931348623157E308"}, {0.000001, 0, "0.000001"}, {0.00001, 0, "0.00001"}, {9.5e-7, 0, "9.5E-7"},
         {1.5e-7, 0, "1.5E-7"}, {1e-300, 0, "1.0E-300"}, {5e-324, 0, "5.0E-324"}, {-0.001, 0, "-0.001"},
         // Floats: the shortest digits of single precision.
         {0.1, 1, "0.1"}, {1.1, 1, "1.1"}, {3.4028234663852886e38, 1, "3.4028235E38"}, {1e-7, 1, "1.0E-7"},
-        {16777217.0, 1, "16777216"}, {-0.0, 1, "-0"},
+        {16777217.0, 1, "16777216", "1.6777216E7"}, {-0.0, 1, "-0"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_EQ(take(xpath_number_to_string_xq_typed(nullptr, r.as_float, r.value)), r.text);
+        EXPECT_EQ(take(xpath_number_to_string_xq_typed(nullptr, r.as_float, r.value)), r.typed ? r.typed : r.text);
         if (!r.as_float) {
             EXPECT_EQ(take(xpath_number_to_string(r.value)), r.text);
         }

@@ -554,7 +554,7 @@ TEST(XpathVm, MachineRunsAggregatesOverPaths) {
         {"count(//a/@id)", "'3'"},      {"count(//nothing)", "'0'"},   {"exists(//c)", "true"},
         {"exists(//a[@id='3'])", "true"}, {"empty(//a/@id)", "false"}, {"empty(//nothing)", "true"},
         {"string((//a/@id)[last()])", "'3'"},
-        {"(//nothing)[last()]", "[]"},  {"count(//a[@id='2']/a/b/c)", "'1'"},
+        {"(//nothing/@id)[last()]", "[]"},  {"count(//a[@id='2']/a/b/c)", "'1'"},
     };
     EXPECT_EQ(eval(d.doc, "string((//a)[last()]/@id)"), "'3'");
     for (const run_case& rc : cases) {

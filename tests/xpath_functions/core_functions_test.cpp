@@ -38,7 +38,8 @@ TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
         {"boolean(0)", "false"},
         {"boolean('')", "false"},
         {"not(//zz)", "true"},
-        {"not(1 to 2)", "false"},
+        {"not(1 to 2)", "ERR:FORG0006: The value has no effective boolean value"},
+        {"not((//a, 1))", "false"},
         {"true() and not(false())", "true"},
         {"number(//n[1])", "12"},
         {"number(//n[2])", "NaN"},
@@ -56,7 +57,8 @@ TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
         {"round(0.49999999999999994)", "0"},
         {"round(3.14159, 2)", "3.14"},
         {"round(1234, -2)", "1200"},
-        {"round(1, 101)", "ERR:round(): precision out of range"},
+        {"round(1, 101)", "1"},
+        {"round(15, -1)", "20"},
         {"round(1 div 0)", "INF"},
         {"sum(//v)", "3"},
         {"sum(//a/@id)", "3"},
@@ -67,7 +69,8 @@ TEST(XpathCoreFunctions, NodeBooleanAndNumber) {
         {"sum(//m)", "P3M"},
         {"sum(//h)", "PT1H30M"},
         {"sum(//m | //h)", "NaN"},
-        {"sum('5')", "5"},
+        {"sum('5')", "ERR:FORG0006: sum() cannot add a string"},
+        {"sum(xs:untypedAtomic('5'))", "5"},
         {"sum(//zz, 0)", "0"},
         // Texts read in place (text nodes, lone text children, blanks
         // around a number, empty elements) and copied (mixed content).
@@ -154,7 +157,8 @@ TEST(XpathCoreFunctions, TranslateWithLongMap) {
 TEST(XpathCoreFunctions, Strings) {
     const expr_case cases[] = {
         {"string(2147483647)", "2147483647"},
-        {"string(1e10)", "10000000000"},
+        {"string(1e10)", "1.0E10"},
+        {"string(10000000000)", "10000000000"},
         {"string(//a)", "x"},
         {"string(true())", "true"},
         {"string-length('h\xc3\xa9\xe2\x82\xac')", "3"},

@@ -93,7 +93,7 @@ TEST(XpathNumberFormat, FormatIntegerPictures) {
         const char* expected;
     } cases[] = {
         {1234, "w", "one thousand two hundred thirty-four"},
-        {-21, "W", "minus TWENTY-ONE"},
+        {-21, "W", "-TWENTY-ONE"},
         {1000000, "w", "one million"},
         {0, "w", "zero"},
         {115, "w", "one hundred fifteen"},
