@@ -263,6 +263,15 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         char* p = parse_dollar_name(cur);
         if (!p) return false;
         size_t n = std::strlen(p);
+        for (const char* at = d->params; *at;) {
+            size_t len = std::strcspn(at, "\x01");
+            if (len == n && !std::memcmp(at, p, n)) {
+                std::free(p);
+                return refuse("XQST0039: two parameters of a function have one name");
+            }
+            at += len;
+            if (*at) at++;
+        }
         size_t need = params_len + (d->param_count ? 1 : 0) + n + 1;
         if (need > params_cap) {
             while (params_cap < need) params_cap *= 2;

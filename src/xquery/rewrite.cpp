@@ -33,6 +33,10 @@ thread_local uint64_t t_rewritten = 0;
 // told as that.
 thread_local const char* t_mismatch = nullptr;
 
+// Set when constructor text held a character reference to a character no
+// XML document may hold ("&#x0;"); the span then fails with that reason.
+thread_local bool t_bad_reference = false;
+
 bool too_deep(int depth) {
     if (depth <= kMaxRewriteDepth && !xpath_stack_low()) return false;
     t_too_deep = true;
@@ -127,6 +131,7 @@ void decode_text(text_buf& t, const char* s, size_t n, char quote, bool attribut
             // Only characters an XML document may hold.
             bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                            (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+            if (digits && !empty && !allowed && semi) t_bad_reference = true;
             if (digits && !empty && allowed) {
                 char u[4];
                 size_t un;
@@ -1194,6 +1199,47 @@ void blank_inline_annotations(char* text) {
     }
 }
 
+// The first "&" in a string literal of the rewritten text that begins no
+// reference ("&", "&lte;", "&#;"), or NULL. Constructor text is written
+// with each of its "&" as "&amp;", so only literals as written are read.
+const char* malformed_literal_reference(const char* text) {
+    const char* end = text + std::strlen(text);
+    for (const char* p = text; p < end;) {
+        char c = *p;
+        if (c == '(' && p + 1 < end && p[1] == ':') {
+            xq_cursor comment{p, end};
+            scan_ws(&comment);
+            p = comment.pos;
+            continue;
+        }
+        if (c != '\'' && c != '"') {
+            p++;
+            continue;
+        }
+        const char* close = literal_end_doubled(p, end);
+        for (const char* a = p + 1; a < close; a++) {
+            if (*a != '&') continue;
+            const char* semi = static_cast<const char*>(std::memchr(a, ';', static_cast<size_t>(close - a)));
+            if (!semi) return a;
+            size_t n = static_cast<size_t>(semi - a) + 1;
+            bool ok = (n == 4 && (starts(a, semi, "&lt") || starts(a, semi, "&gt"))) ||
+                      (n == 5 && starts(a, semi, "&amp")) ||
+                      (n == 6 && (starts(a, semi, "&quot") || starts(a, semi, "&apos")));
+            if (!ok && n > 3 && a[1] == '#') {
+                bool hex = a[2] == 'x';
+                const char* d = a + (hex ? 3 : 2);
+                ok = d < semi;
+                for (; ok && d < semi; d++)
+                    ok = (*d >= '0' && *d <= '9') || (hex && ((*d >= 'a' && *d <= 'f') || (*d >= 'A' && *d <= 'F')));
+            }
+            if (!ok) return a;
+            a = semi;
+        }
+        p = close;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void xq_normalize_braced_uris(char* text) {
@@ -1219,6 +1265,12 @@ void xq_normalize_braced_uris(char* text) {
         if (!close) return;
         // References decoded, then blanks collapsed: never longer than written.
         char* value = std::memchr(uri, '&', static_cast<size_t>(close - uri)) ? xq_literal_value(uri, close, 0) : nullptr;
+        // A character that would end or open something in the rewritten
+        // text (a quote, "&", a brace) leaves the references as written.
+        if (value && value[std::strcspn(value, "'\"&{}")]) {
+            std::free(value);
+            value = nullptr;
+        }
         const char* from = value ? value : uri;
         const char* from_end = value ? value + std::strlen(value) : close;
         char* w = uri;
@@ -1256,6 +1308,7 @@ const char* xq_enclosed_end(const char* open, const char* end) { return enclosed
 char* xq_rewrite_span(const char* start, const char* end) {
     t_too_deep = false;
     t_mismatch = nullptr;
+    t_bad_reference = false;
     size_t n = static_cast<size_t>(end - start);
     char* text = static_cast<char*>(std::malloc(n + 1));
     if (!text) return nullptr;
@@ -1317,6 +1370,19 @@ quorvel_xpath_tree* parse_expr_span(const char* start, const char* end) {
     if (t_too_deep) {
         std::free(text);
         quorvel_set_last_error(kXpathNestedTooDeeply);
+        return nullptr;
+    }
+    if (t_bad_reference) {
+        std::free(text);
+        quorvel_set_last_error("XQST0090: a character reference names a character XML does not allow");
+        return nullptr;
+    }
+    if (const char* bad = malformed_literal_reference(text)) {
+        size_t shown = std::strcspn(bad, " ;'\"");
+        if (bad[shown] == ';') shown++;
+        quorvel_set_last_errorf("XPST0003: a string literal holds a malformed reference: %.*s",
+                                static_cast<int>(shown > 16 ? 16 : shown), bad);
+        std::free(text);
         return nullptr;
     }
     char message[256];

@@ -138,7 +138,8 @@ TEST(XqueryEval, DirectConstructors) {
         // References and doubled braces in literal text.
         {"<a b='&lt;&#65;&#x42;&amp;{{}}'>&gt;&quot;&apos;&#x263A;{{x}}</a>",
          "<a b=\"&lt;AB&amp;{}\">&gt;\"'\u263a{x}</a>"},
-        {"string(<a>&bogus; &#0; &#xZZ;</a>)", "&bogus; &#0; &#xZZ;"},
+        {"string(<a>&bogus; &#xZZ;</a>)", "&bogus; &#xZZ;"},
+        {"string(<a>&bogus; &#0; &#xZZ;</a>)", "PARSE ERROR"},
         {"`a&amp;b`", "a&amp;b"},
         {"string(<a><!--&amp;--></a>/comment())", "&amp;"},
         // White space next to a CDATA section or a character reference is

@@ -67,4 +67,33 @@ TEST(XqueryMessages, ImportsSayModulesAndSchemasAreNotRead) {
               "XQST0009: schemas are not imported: a query knows the built-in types only");
 }
 
+// Static errors that were answered with values: each kind refused with its
+// code, the well-formed forms beside them still read.
+TEST(XqueryMessages, StaticErrorsAreRefused) {
+    const struct {
+        const char* query;
+        const char* message;  // the start of the message; "PARSED" for a query that parses
+    } rows[] = {
+        {"declare function local:f($a, $a) { 1 }; 1", "XQST0039"},
+        {"declare function local:f($a, $b, $Q{}a) { 1 }; 1", "XQST0039"},
+        {"declare function local:f($a, $ab) { $a }; local:f(1, 2)", "PARSED"},
+        {"\"&\"", "XPST0003: a string literal holds a malformed reference: &"},
+        {"'a &lte; b'", "XPST0003: a string literal holds a malformed reference: &lte;"},
+        {"concat('x', \"&#;\")", "XPST0003: a string literal holds a malformed reference: &#;"},
+        {"'&#xG1;'", "XPST0003"},
+        {"declare variable $v := 'R&D'; $v", "XPST0003"},
+        {"'&amp; &lt; &gt; &quot; &apos; &#65; &#x41;'", "PARSED"},
+        {"'it''s'", "PARSED"},
+        {"(: & :) 'a'", "PARSED"},
+        {"<a>&#x0;</a>", "XQST0090"},
+        {"<a b='&#1;'/>", "XQST0090"},
+        {"<a>{1}&#xFFFE;</a>", "XQST0090"},
+        {"<a>&#x9;&#65;&amp;</a>", "PARSED"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.query);
+        EXPECT_EQ(refusal(r.query).rfind(r.message, 0), 0u) << refusal(r.query);
+    }
+}
+
 }  // namespace
