@@ -1420,6 +1420,7 @@ quorvel_xslt_sort_key* parse_sorts(quorvel_xslt_compiler* compiler, quorvel_elem
         key->data_type_avt = avt("data-type");
         key->case_order_avt = avt("case-order");
         key->lang_avt = avt("lang");
+        if (const char* collation = attr(c, "collation")) key->collation = xslt_strdup(collation);
         // A value written plainly that the attribute cannot take is an
         // error of the stylesheet; one from a value template fails the run.
         for (const char* name : {"order", "case-order", "data-type", "lang"}) {
@@ -1460,6 +1461,15 @@ quorvel_xslt_instr* parse_instruction_here(quorvel_xslt_compiler* compiler, quor
     quorvel_xslt_stylesheet* s = compiler->stylesheet;
     quorvel_xslt_instr* instr = nullptr;
     bool content = false;
+    // A default collation must name one this library compares with.
+    if (const char* collations = node_is_xsl(element, local) ? attr(element, "default-collation")
+                                 : quorvel_element_attribute_ns(element, kXslNamespace, "default-collation")) {
+        if (!xslt_default_collation_ok(collations)) {
+            xslt_compile_fail(compiler, element, "XTSE0125: default-collation=\"%.200s\" names no supported collation",
+                              collations);
+            return nullptr;
+        }
+    }
     if (node_is_xsl(element, local)) {
         if (!xslt_check_attributes(compiler, element) || !xslt_check_children(compiler, element)) return nullptr;
         if (const op_entry* op = find_op(local)) {

@@ -126,6 +126,7 @@ void free_instr(quorvel_xslt_instr* instr) {
         xslt_free(key->order_avt);
         xslt_free(key->data_type_avt);
         xslt_free(key->case_order_avt);
+        xslt_free(key->collation);
         xslt_free(key->lang_avt);
         xslt_free_instrs(key->content);
         xslt_free(key);
@@ -291,5 +292,33 @@ bool xslt_boolean_says(const char* value, bool yes) {
     static const char* const kNo[] = {"no", "false", "0"};
     for (const char* word : yes ? kYes : kNo)
         if (std::strlen(word) == n && !std::strncmp(value, word, n)) return true;
+    return false;
+}
+
+bool xslt_collation_known(const char* uri) {
+    if (!uri) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (blank(*uri)) uri++;
+    size_t n = std::strlen(uri);
+    while (n && blank(uri[n - 1])) n--;
+    static const char kCodepoint[] = "http://www.w3.org/2005/xpath-functions/collation/codepoint";
+    return n == sizeof kCodepoint - 1 && !std::strncmp(uri, kCodepoint, n);
+}
+
+bool xslt_default_collation_ok(const char* uris) {
+    // A list: the first one supported is the default; none is an error.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (const char* p = uris; *p;) {
+        while (blank(*p)) p++;
+        const char* start = p;
+        while (*p && !blank(*p)) p++;
+        if (p == start) break;
+        char one[128];
+        size_t n = static_cast<size_t>(p - start);
+        if (n >= sizeof one) continue;
+        std::memcpy(one, start, n);
+        one[n] = '\0';
+        if (xslt_collation_known(one)) return true;
+    }
     return false;
 }

@@ -162,6 +162,16 @@ bool xslt_sort_settings_of(quorvel_xslt_transform* t, const quorvel_xslt_sort_ke
     value(k->case_order_avt, "case-order",
           [&](const char* v) { out->case_order = std::strcmp(v, "upper-first") == 0 ? 1 : 0; });
     value(k->lang_avt, "lang", [](const char*) {});
+    if (ok && k->collation) {
+        // Only the collations strings are compared with may be asked for.
+        char* uri = eval_avt(t, k->collation, context);
+        if (!uri) return false;
+        if (!xslt_collation_known(uri)) {
+            xslt_fail(t, "FOCH0002: xsl:sort collation \"%.200s\" is not supported", uri);
+            ok = false;
+        }
+        std::free(uri);
+    }
     return ok;
 }
 

@@ -1987,6 +1987,12 @@ quorvel_xslt_stylesheet* xslt_stylesheet_parse_root(quorvel_document* doc, quorv
         }
         s->initial_mode = key;
     }
+    if (const char* collations = attr(root, "default-collation"); collations && !xslt_default_collation_ok(collations)) {
+        quorvel_set_last_errorf("XTSE0125: default-collation=\"%.200s\" names no supported collation", collations);
+        xslt_free(s->initial_mode);
+        xslt_free(s);
+        return nullptr;
+    }
     if (quorvel_element_namespace_count(root) > 0) {
         const char* first = quorvel_element_namespace_decl_prefix(root, 0);
         s->root_ns_prefixed = first && *first;

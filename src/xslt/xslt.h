@@ -37,6 +37,11 @@ char* xslt_own_text(char* s);
 // Whether a boolean attribute's value says yes (yes, true or 1) or, with
 // yes false, no (no, false or 0); blanks around it are passed over.
 bool xslt_boolean_says(const char* value, bool yes);
+// Whether a collation URI (blanks around it passed over) names the one
+// collation strings are sorted and grouped with: the Unicode code point one.
+bool xslt_collation_known(const char* uri);
+// Whether a default-collation list names such a collation.
+bool xslt_default_collation_ok(const char* uris);
 
 // ---- Compiled stylesheet ------------------------------------------------------------------------
 
@@ -318,6 +323,7 @@ struct quorvel_xslt_sort_key {
     char* data_type_avt;
     char* case_order_avt;
     char* lang_avt;  // lang is checked only; text compares by code point whatever it says
+    char* collation;  // collation as written (a value template or a URI), checked when the items are sorted
     quorvel_xslt_instr* content;     // the key's sequence constructor, when there is no select
     int32_t no_data_type;            // 1: data-type is absent, so typed numbers compare as numbers (version 2 on)
 };

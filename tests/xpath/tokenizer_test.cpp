@@ -39,7 +39,8 @@ TEST(XpathTokenizer, KindsOfEachForm) {
     } rows[] = {
         {"", {TOK_EOF}},
         {"child::a", {36, 14, 15, 0}},
-        {"child :: a", {15, 14, 15, 0}},
+        {"child :: a", {36, 14, 15, 0}},
+        {"attribute\t::a", {35, 14, 15, 0}},
         {"foo::a", {15, 14, 15, 0}},
         {"text()", {47, 6, 7, 0}},
         {"text ()", {15, 6, 7, 0}},

@@ -165,4 +165,44 @@ TEST(XsltWrongValues, DocumentNodePatternsAndBlanksBeforeAxes) {
     xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 
+TEST(XsltWrongValues, UnknownCollationsFail) {
+    const row rows[] = {
+        {"xsl:sort with an unknown collation", "2.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//c'><xsl:sort select='.' collation='http://example.com/c'/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "<r><c>2</c><c>1</c></r>", "ERROR"},
+        {"xsl:sort with one from a value template", "3.0",
+         "<xsl:template match='/'><o><xsl:perform-sort select='//c'><xsl:sort select='.' collation='{\"urn:\"}x'/>"
+         "</xsl:perform-sort></o></xsl:template>",
+         "<r><c>2</c><c>1</c></r>", "ERROR"},
+        {"xsl:sort of groups", "2.0",
+         "<xsl:template match='/'><o><xsl:for-each-group select='//c' group-by='.'><xsl:sort select='.' collation='urn:y'/>"
+         "<xsl:value-of select='.'/></xsl:for-each-group></o></xsl:template>",
+         "<r><c>2</c><c>1</c></r>", "ERROR"},
+        {"the code point collation sorts", "2.0",
+         "<xsl:template match='/'><o><xsl:for-each select='//c'>"
+         "<xsl:sort select='.' collation=' http://www.w3.org/2005/xpath-functions/collation/codepoint '/>"
+         "<xsl:value-of select='.'/></xsl:for-each></o></xsl:template>",
+         "<r><c>2</c><c>1</c></r>", "<o>12</o>"},
+    };
+    xslt_run_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+    const char* cp = "http://www.w3.org/2005/xpath-functions/collation/codepoint";
+    const struct {
+        std::string extra;
+        std::string body;
+        bool compiles;
+    } defaults[] = {
+        {" default-collation='urn:x'", "<xsl:template match='/'><o/></xsl:template>", false},
+        {std::string(" default-collation='urn:x ") + cp + "'", "<xsl:template match='/'><o/></xsl:template>", true},
+        {"", "<xsl:template match='/'><o xsl:default-collation='urn:z'/></xsl:template>", false},
+        {"", "<xsl:template match='/'><xsl:for-each select='.' default-collation='urn:z'/></xsl:template>", false},
+        {"", std::string("<xsl:template match='/'><o xsl:default-collation='") + cp + "'/></xsl:template>", true},
+    };
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.extra + d.body);
+        std::string got = xslt_run_test::run(xslt_run_test::sheet(d.body, "2.0", d.extra), "<a/>");
+        EXPECT_EQ(xslt_run_test::starts_with(got, "COMPILE ERROR: "), !d.compiles) << got;
+    }
+}
+
 }  // namespace
