@@ -166,7 +166,8 @@ bool key_of(const quorvel_node* n, value_key& k) {
             // difference: two such integers are one value only when equal.
             int64_t exact;
             if (t[1] == kXpathTagInteger && std::fabs(k.a) >= kXpathExactDoubleLimit && xpath_integer_text(t + 2, &exact))
-                k.b = static_cast<double>(static_cast<__int128>(exact) - static_cast<__int128>(k.a));
+                k.b = k.a >= 9223372036854775808.0 ? static_cast<double>(exact - INT64_MAX) - 1.0
+                                                    : static_cast<double>(exact - static_cast<int64_t>(k.a));
             return true;
         }
         if (t[1] == kXpathTagBoolean) {
