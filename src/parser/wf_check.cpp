@@ -12,6 +12,10 @@
 
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/core.h"
 #include "core/utf8.h"
 #include "parser/parser.h"
@@ -105,6 +109,33 @@ constexpr auto kWfTextStops = [] {
     t.c['<'] = t.c['&'] = t.c[']'] = t.c[0xEF] = true;
     return t;
 }();
+
+// The first byte of [p, end) that content text (text set) or an attribute
+// value must look at: '<', '&', ']' (text only), 0xEF, or a C0 control
+// other than TAB, LF and CR; end when there is none. Sixteen bytes a step.
+inline const char* wf_skip_plain(const char* p, const char* end, bool text) {
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    const __m128i rb = _mm_set1_epi8(text ? ']' : '<'), ef = _mm_set1_epi8(static_cast<char>(0xEF));
+    const __m128i c1f = _mm_set1_epi8(0x1F), tab = _mm_set1_epi8(9), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ctrl = _mm_cmpeq_epi8(_mm_min_epu8(v, c1f), v);
+        __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+        __m128i hit = _mm_or_si128(_mm_andnot_si128(space, ctrl),
+                                   _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                                _mm_or_si128(_mm_cmpeq_epi8(v, rb), _mm_cmpeq_epi8(v, ef))));
+        if (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit))) return p + __builtin_ctz(m);
+        p += 16;
+    }
+#endif
+    while (p < end) {
+        auto c = static_cast<unsigned char>(*p);
+        if (kWfTextStops.c[c] && (text || c != ']')) return p;
+        p++;
+    }
+    return end;
+}
 
 constexpr auto kWfAsciiName = [] {
     struct table {
@@ -396,7 +427,7 @@ struct wf_checker {
         }
         const char* q = p;
         for (;;) {
-            while (q < limit && !kWfTextStops.c[static_cast<unsigned char>(*q)]) q++;
+            q = wf_skip_plain(q, limit, true);
             if (q >= limit) break;
             auto c = static_cast<unsigned char>(*q);
             if (c == '&') {
@@ -488,11 +519,9 @@ struct wf_checker {
     wf_step attribute_text(const char* p, const char* end, char quote) {
         (void)quote;
         for (const char* q = p; q < end;) {
+            q = wf_skip_plain(q, end, false);
+            if (q >= end) break;
             auto c = static_cast<unsigned char>(*q);
-            if (c >= 0x20 && c < 0x80 && c != '<' && c != '&') {
-                q++;
-                continue;
-            }
             if (c == '<') return fail(q, "'<' in an attribute value");
             if (c == '&') {
                 const wf_entity* e;
@@ -506,16 +535,12 @@ struct wf_checker {
                 q = after;
                 continue;
             }
-            if (c < 0x20) {
-                if (c != 9 && c != 10 && c != 13) return fail(q, "the character U+%04X, which is no XML character", c);
-                q++;
-                continue;
-            }
-            size_t n;
-            uint32_t cp = wf_decode_at(q, end, &n);
-            if (!n) return fail(q, "a byte that begins no UTF-8 character");
-            if (!quorvel_is_xml_char(cp)) return fail(q, "the character U+%04X, which is no XML character", cp);
-            q += n;
+            if (c < 0x20) return fail(q, "the character U+%04X, which is no XML character", c);
+            // 0xEF: U+FFFE and U+FFFF are no characters (the readers check
+            // that the rest is well-formed UTF-8).
+            if (q + 2 < end && static_cast<unsigned char>(q[1]) == 0xBF && (static_cast<unsigned char>(q[2]) & 0xFE) == 0xBE)
+                return fail(q, "U+FFFE or U+FFFF, which is no XML character");
+            q++;
         }
         return wf_step::ok;
     }
@@ -725,10 +750,13 @@ struct wf_checker {
         const char* gt = nullptr;
         for (; q < end; q++) {
             char c = *q;
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
+            if (c == '"' || c == '\'') {
+                auto* close = static_cast<const char*>(std::memchr(q + 1, c, static_cast<size_t>(end - q - 1)));
+                if (!close) {
+                    quote = c;
+                    break;
+                }
+                q = close;
             } else if (c == '>') {
                 gt = q;
                 break;
