@@ -1024,8 +1024,6 @@ int sax_run(quorvel_sax_parser* p);
 void sax_count_to(quorvel_sax_parser* p, size_t offset);
 // Reports "out of memory" as a fatal error; answers -1.
 int sax_report_out_of_memory(quorvel_sax_parser* p);
-// Reports message as a fatal error at the end of the buffered input; answers -2.
-int sax_report_error_at_end(quorvel_sax_parser* p, const char* message);
 void sax_free_scratch(quorvel_sax_parser* p);
 
 // ---- Hooks of the internal readers ------------------------------------------------------------

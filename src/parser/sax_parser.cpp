@@ -280,10 +280,7 @@ int feed_utf16(quorvel_sax_parser* p, const char* chunk, size_t length, bool is_
     for (size_t k = 0; k < rest && k < 4; k++) keep[k] = static_cast<uint8_t>(byte(i + k));
     p->carry_length = static_cast<uint8_t>(rest);
     std::memcpy(p->carry, keep, rest);
-    const size_t n = static_cast<size_t>(w - p->wide);
-    int result = feed_utf8(p, p->wide, n, is_final);
-    if (result != 0 || !is_final || !p->wide_malformed) return result;
-    return sax_report_error_at_end(p, "malformed UTF-16 input: a lone or cut surrogate");
+    return feed_utf8(p, p->wide, static_cast<size_t>(w - p->wide), is_final);
 }
 
 // Tells the encoding from the input's first bytes, holding them back while

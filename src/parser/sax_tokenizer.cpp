@@ -1143,6 +1143,12 @@ int sax_run(quorvel_sax_parser* p) {
                 fail(p, end, "No root element");
                 return -1;
             }
+            if (p->wide_malformed) {
+                // UTF-16 input with a lone surrogate no reader looked at (in
+                // a DOCTYPE): the input is still malformed.
+                fail(p, end, "malformed UTF-16 input: a lone or cut surrogate");
+                return -1;
+            }
             p->state = kSaxEnded;
             p->ended = 1;
             if (p->handler->end_document) p->handler->end_document(p->user);
@@ -1170,9 +1176,4 @@ void sax_count_to(quorvel_sax_parser* p, size_t offset) { advance_count(p, offse
 int sax_report_out_of_memory(quorvel_sax_parser* p) {
     fail_memory(p, p->input ? p->input + p->pos : nullptr);
     return -1;
-}
-
-int sax_report_error_at_end(quorvel_sax_parser* p, const char* message) {
-    fail(p, p->input ? p->input + p->length : nullptr, message);
-    return -2;
 }
