@@ -17,12 +17,26 @@
 
 namespace {
 
+// Namespace faults libxml2 reports, other than a namespace name that is not
+// a URI it can parse: no XML rule asks a namespace name to be one, so that
+// report does not make a document not well-formed.
+bool namespace_fault = false;
+
+void note_error(void*, xmlError* error) {
+    if (error && error->domain == XML_FROM_NAMESPACE && error->code != XML_WAR_NS_URI &&
+        error->code != XML_WAR_NS_URI_RELATIVE)
+        namespace_fault = true;
+}
+
 bool libxml2_reads(const std::string& text) {
     xmlParserCtxt* ctxt = xmlNewParserCtxt();
     if (!ctxt) return false;
+    namespace_fault = false;
+    xmlSetStructuredErrorFunc(nullptr, note_error);
     xmlDoc* doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    bool ok = doc != nullptr && ctxt->wellFormed && ctxt->nsWellFormed;
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    bool ok = doc != nullptr && ctxt->wellFormed && (ctxt->nsWellFormed || !namespace_fault);
     xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     return ok;
