@@ -312,7 +312,7 @@ struct quorvel_string_view {
 // intern table) or malloc'd without a pool.
 char* quorvel_sv_to_cstr_pooled(const quorvel_string_view* view, quorvel_pool* pool);
 
-// ---- String hash table (FNV-1a, 32-bit) -------------------------------------
+// ---- String hash table (seeded, 32-bit) -------------------------------------
 
 struct quorvel_hash_entry {
     char* key;  // table's own NUL-terminated copy
@@ -338,6 +338,24 @@ inline uint32_t quorvel_fnv1a(const char* key, size_t len) {
     return h;
 }
 
+// The tables' hash: seeded per process, so that keys read from documents
+// (entity names, ID values) cannot be built to share one chain.
+inline uint32_t quorvel_table_hash(const char* key, size_t len) {
+    uint64_t h = quorvel_hash_seed() ^ (len * 0x9E3779B97F4A7C15ull);
+    while (len >= 8) {
+        uint64_t w;
+        std::memcpy(&w, key, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        key += 8;
+        len -= 8;
+    }
+    uint64_t w = 0;
+    for (size_t i = 0; i < len; i++) w |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 // Builds a table with bucket_count empty buckets in the pool.
 quorvel_hash_table* quorvel_hash_table_create(quorvel_pool* pool, size_t bucket_count);
 int quorvel_hash_table_set(quorvel_hash_table* table, const char* key, size_t len, void* value,
@@ -346,7 +364,7 @@ void hash_table_maybe_grow(quorvel_hash_table* table, quorvel_pool* pool);
 inline quorvel_hash_entry* quorvel_hash_table_find(const quorvel_hash_table* table, const char* key,
                                                    size_t len) {
     if (!table || !key || !table->bucket_count) return nullptr;
-    uint32_t h = quorvel_fnv1a(key, len);
+    uint32_t h = quorvel_table_hash(key, len);
     for (quorvel_hash_entry* e = table->buckets[h % table->bucket_count]; e; e = e->next)
         if (e->key_length == len && std::memcmp(e->key, key, len) == 0) return e;
     return nullptr;

@@ -618,7 +618,7 @@ char* quorvel_sv_to_cstr_pooled(const quorvel_string_view* view, quorvel_pool* p
     entry->key = key;
     entry->key_length = len;
     entry->value = copy;
-    size_t b = quorvel_fnv1a(data, len) % table->bucket_count;
+    size_t b = quorvel_table_hash(data, len) % table->bucket_count;
     entry->next = table->buckets[b];
     table->buckets[b] = entry;
     table->count++;
@@ -672,7 +672,7 @@ int quorvel_hash_table_set(quorvel_hash_table* table, const char* key, size_t le
     entry->key = copy;
     entry->key_length = len;
     entry->value = value;
-    size_t b = quorvel_fnv1a(key, len) % table->bucket_count;
+    size_t b = quorvel_table_hash(key, len) % table->bucket_count;
     entry->next = table->buckets[b];
     table->buckets[b] = entry;
     table->count++;
@@ -691,7 +691,7 @@ void hash_table_maybe_grow(quorvel_hash_table* table, quorvel_pool* pool) {
     for (size_t b = 0; b < table->bucket_count; b++) {
         for (quorvel_hash_entry* e = table->buckets[b]; e;) {
             quorvel_hash_entry* next = e->next;
-            size_t nb = quorvel_fnv1a(e->key, e->key_length) % n;
+            size_t nb = quorvel_table_hash(e->key, e->key_length) % n;
             e->next = fresh[nb];
             fresh[nb] = e;
             e = next;

@@ -82,8 +82,10 @@ quorvel_dtd_attribute_decl* ttdtd_lookup_attribute(quorvel_dtd* dtd, const char*
 
 bool dtd_add_entity(quorvel_dtd* dtd, quorvel_dtd_entity* entity) {
     if (ttdtd_lookup_entity(dtd, entity->name)) return false;
-    if (!quorvel_hash_table_set(dtd->entities, entity->name, std::strlen(entity->name), entity, dtd->pool))
+    if (!quorvel_hash_table_set(dtd->entities, entity->name, std::strlen(entity->name), entity, dtd->pool)) {
+        dtd->out_of_memory = 1;
         return false;
+    }
     dtd->entity_count++;
     dtd->entity_generation++;
     return true;
@@ -92,7 +94,10 @@ bool dtd_add_entity(quorvel_dtd* dtd, quorvel_dtd_entity* entity) {
 bool dtd_add_element(quorvel_dtd* dtd, quorvel_dtd_element_decl* element) {
     size_t n = std::strlen(element->name);
     if (quorvel_hash_table_get(dtd->elements, element->name, n)) return false;
-    if (!quorvel_hash_table_set(dtd->elements, element->name, n, element, dtd->pool)) return false;
+    if (!quorvel_hash_table_set(dtd->elements, element->name, n, element, dtd->pool)) {
+        dtd->out_of_memory = 1;
+        return false;
+    }
     dtd->element_count++;
     return true;
 }
@@ -100,7 +105,10 @@ bool dtd_add_element(quorvel_dtd* dtd, quorvel_dtd_element_decl* element) {
 bool dtd_add_notation(quorvel_dtd* dtd, quorvel_dtd_notation* notation) {
     size_t n = std::strlen(notation->name);
     if (quorvel_hash_table_get(dtd->notations, notation->name, n)) return false;
-    if (!quorvel_hash_table_set(dtd->notations, notation->name, n, notation, dtd->pool)) return false;
+    if (!quorvel_hash_table_set(dtd->notations, notation->name, n, notation, dtd->pool)) {
+        dtd->out_of_memory = 1;
+        return false;
+    }
     dtd->notation_count++;
     return true;
 }
@@ -110,19 +118,24 @@ bool dtd_add_attribute(quorvel_dtd* dtd, quorvel_dtd_attribute_decl* attribute) 
     char buffer[kInlineKeyBytes];
     size_t length = 0;
     char* key = attribute_key(attribute->element_name, attribute->attribute_name, buffer, &length);
-    if (!key) return false;
-    int stored = quorvel_hash_table_set(dtd->attributes, key, length, attribute, dtd->pool);
-    if (key != buffer) std::free(key);
-    if (!stored) return false;
+    int stored = key ? quorvel_hash_table_set(dtd->attributes, key, length, attribute, dtd->pool) : 0;
+    if (key && key != buffer) std::free(key);
+    if (!stored) {
+        dtd->out_of_memory = 1;
+        return false;
+    }
     dtd->attribute_decl_count++;
     bool has_default = attribute->default_kind == kDefaultFixed || attribute->default_kind == kDefaultLiteral;
     if (has_default && attribute->default_value && attribute->default_value[0]) {
         if (dtd->defaulted_count == dtd->defaulted_capacity) {
             size_t cap = dtd->defaulted_capacity ? dtd->defaulted_capacity * 2 : 8;
             void* grown = std::realloc(dtd->defaulted, cap * sizeof *dtd->defaulted);
-            // A declaration that cannot be listed keeps its table entry; only
-            // the defaults walk misses it.
-            if (!grown) return true;
+            // A declaration that cannot be listed would be missed by the
+            // defaults walk.
+            if (!grown) {
+                dtd->out_of_memory = 1;
+                return false;
+            }
             dtd->defaulted = static_cast<quorvel_dtd_attribute_decl**>(grown);
             dtd->defaulted_capacity = cap;
         }

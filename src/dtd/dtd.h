@@ -109,6 +109,8 @@ struct quorvel_dtd {
     // a DTD that misses a module does not answer "valid".
     const char* unread_module;  // its system identifier, else its name
     const char* unread_reason;  // static text
+    // Set when a declaration could not be stored for lack of memory.
+    int out_of_memory;
 };
 
 // ---- Characters ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 // A DOCTYPE keyword run into its name is reported to the caller, which
 // decides; the main loop resumes where this step ends.
 #include "dom/dom.h"
+#include "parser/document_parser.h"
 #include "parser/parser.h"
 
 namespace {
@@ -31,26 +32,30 @@ char* copy_literal(quorvel_pool* pool, const char* text, size_t length) {
     return length ? quorvel_pool_strndup(pool, text, length) : nullptr;
 }
 
-void external_id(char* p, char* end, quorvel_pool* pool, quorvel_doctype* node) {
+// False when an identifier could not be copied for lack of memory.
+bool external_id(char* p, char* end, quorvel_pool* pool, quorvel_doctype* node) {
     p = skip_ws(p, end);
-    if (end - p < 6 || !node) return;
+    if (end - p < 6 || !node) return true;
     bool system = std::memcmp(p, "SYSTEM", 6) == 0;
     bool pub = std::memcmp(p, "PUBLIC", 6) == 0;
-    if (!system && !pub) return;
+    if (!system && !pub) return true;
     char* q = p + 6;
     char* after = skip_ws(q, end);
-    if (after == q) return;
+    if (after == q) return true;
     char* text;
     size_t length;
-    if (!literal(after, end, &text, &length)) return;
+    if (!literal(after, end, &text, &length)) return true;
     if (system) {
         node->system_id = copy_literal(pool, text, length);
-        return;
+        return node->system_id || !length;
     }
     node->public_id = copy_literal(pool, text, length);
+    if (!node->public_id && length) return false;
     q = skip_ws(after, end);
-    if (q == after) return;
-    if (literal(q, end, &text, &length)) node->system_id = copy_literal(pool, text, length);
+    if (q == after) return true;
+    if (!literal(q, end, &text, &length)) return true;
+    node->system_id = copy_literal(pool, text, length);
+    return node->system_id || !length;
 }
 
 // Past the "?>" that closes a processing instruction whose body starts at
@@ -130,10 +135,18 @@ bool dp_parse_doctype(char** cursor, char* end, quorvel_pool* pool, quorvel_docu
     }
     if (!keep) return !malformed;
 
+    // What cannot be stored fails the parse as out of memory: the tree
+    // would lack its doctype or a declaration with nothing said.
+    auto no_memory = [&](char* at) {
+        if (refused_at) *refused_at = at;
+        if (refused_why) *refused_why = quorvel_dp::quorvel_dp_why::kMemory;
+        return true;
+    };
     quorvel_doctype* node = nullptr;
     if (name_end > name) {
         node = quorvel_doctype_create(name, static_cast<size_t>(name_end - name), pool);
-        if (node) doc->doctype = node;
+        if (!node) return no_memory(name);
+        doc->doctype = node;
     }
     // Line ends are read as LF throughout the declaration, so each CR LF
     // or lone CR of the identifiers and the subset becomes LF in place
@@ -141,14 +154,18 @@ bool dp_parse_doctype(char** cursor, char* end, quorvel_pool* pool, quorvel_docu
     char* id_end = stop;
     if (std::memchr(name_end, '\r', static_cast<size_t>(stop - name_end)))
         id_end = name_end + dp_normalise_lines(name_end, static_cast<size_t>(stop - name_end));
-    external_id(name_end, id_end, pool, node);
+    if (!external_id(name_end, id_end, pool, node)) return no_memory(name_end);
     if (!subset || subset_length == 0) return true;
     subset_length = dp_normalise_lines(subset, subset_length);
-    if (node) node->internal_subset = quorvel_pool_strndup(pool, subset, subset_length);
+    if (node && !(node->internal_subset = quorvel_pool_strndup(pool, subset, subset_length))) return no_memory(subset);
     quorvel_dtd* parsed = quorvel_dtd_create(pool);
-    if (!parsed) return true;
+    if (!parsed) return no_memory(subset);
     const char* at = nullptr;
     dtd_parse_outcome outcome = dtd_parse_run(parsed, subset, subset_length, 0, &at);
+    if (outcome == dtd_parse_outcome::no_memory) {
+        quorvel_dtd_free(parsed);
+        return no_memory(at ? const_cast<char*>(at) : subset);
+    }
     if (at && refused_at &&
         (outcome == dtd_parse_outcome::bad_char_ref || outcome == dtd_parse_outcome::too_large ||
          outcome == dtd_parse_outcome::lt_in_default)) {

@@ -142,6 +142,7 @@ bool dp_declaration(dp_state* s, char* lt) {
     const char* refused_why = nullptr;
     bool well_formed = dp_parse_doctype(&s->cur, s->end, s->pool, s->doc, &s->dtd, !misplaced, &refused_at, &refused_why);
     if (refused_at) {
+        if (refused_why == quorvel_dp_why::kMemory) DP_FAIL_WHY(s, refused_at, quorvel_dp_why::kMemory);
         std::snprintf(s->message, sizeof s->message, "%s", refused_why);
         DP_FAIL(s, refused_at);
     }

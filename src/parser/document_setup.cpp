@@ -365,7 +365,10 @@ quorvel_document* direct_parse_internal(const char* text, size_t length, int fla
         }
     }
     if (ok) {
-        if (apply_defaults) quorvel_dtd_apply_attribute_defaults(doc);
+        if (apply_defaults && !quorvel_dtd_apply_attribute_defaults(doc)) {
+            ok = false;
+            s->fail_why = quorvel_dp_why::kMemory;
+        }
         doc->has_declaration = s->has_declaration;
         doc->standalone = s->standalone;
         if (s->encoding && !(doc->declared_encoding = xsd_strdup(s->encoding))) ok = false;

@@ -179,10 +179,18 @@ struct parse_context {
     const char* refused_at = nullptr;
 
     bool stopped() const {
-        return outcome == dtd_parse_outcome::too_large || outcome == dtd_parse_outcome::too_deep;
+        return outcome == dtd_parse_outcome::too_large || outcome == dtd_parse_outcome::too_deep ||
+               outcome == dtd_parse_outcome::no_memory;
     }
     void malformed() { dtd->has_error = 1; }
+    // A declaration that cannot be stored stops the parse: the DTD would
+    // lack it with nothing said.
+    void no_memory() {
+        dtd->has_error = 1;
+        if (!stopped()) outcome = dtd_parse_outcome::no_memory;
+    }
     void too_large() {
+        if (outcome == dtd_parse_outcome::no_memory) return;
         dtd->has_error = 1;
         outcome = dtd_parse_outcome::too_large;
         if (!refused_at) refused_at = anchor;
@@ -291,7 +299,7 @@ struct parse_context {
             while (cap < text.length + n + 1) cap *= 2;
             void* grown = std::realloc(text.data, cap);
             if (!grown) {
-                malformed();
+                no_memory();
                 return false;
             }
             text.data = static_cast<char*>(grown);
@@ -308,7 +316,7 @@ struct parse_context {
         }
         char* copy = quorvel_pool_strndup(pool, bytes, n);
         if (!copy) {
-            malformed();
+            no_memory();
             return nullptr;
         }
         budget -= n;
@@ -318,7 +326,7 @@ struct parse_context {
 
     char* copy(const char* p, size_t n) {
         char* s = quorvel_pool_strndup(pool, p, n);
-        if (!s) malformed();
+        if (!s) no_memory();
         return s;
     }
 
@@ -396,7 +404,7 @@ struct parse_context {
         size_t n = std::strlen(id);
         auto* out = static_cast<char*>(quorvel_pool_alloc(pool, folder + n + 1));
         if (!out) {
-            malformed();
+            no_memory();
             return id;
         }
         std::memcpy(out, base, folder);
@@ -468,7 +476,10 @@ size_t parse_context::substituted_size(const char* text, size_t length, int leve
 size_t parse_context::entity_size(quorvel_dtd_entity* entity, int level) {
     if (!entity->pe_memo) {
         entity->pe_memo = static_cast<dtd_pe_memo*>(quorvel_pool_alloc(pool, sizeof(dtd_pe_memo)));
-        if (!entity->pe_memo) return SIZE_MAX;  // unmeasured without memory: refused as too large
+        if (!entity->pe_memo) {
+            no_memory();
+            return SIZE_MAX;
+        }
         std::memset(entity->pe_memo, 0, sizeof *entity->pe_memo);
     }
     dtd_pe_memo* memo = entity->pe_memo;
@@ -503,7 +514,7 @@ char* parse_context::substitute(const char* text, size_t length, int level, size
         // Internal entities only: the measure is the size, made once in place.
         out.data = static_cast<char*>(quorvel_pool_alloc(pool, size + 1));
         if (!out.data) {
-            malformed();
+            no_memory();
             return nullptr;
         }
         out.capacity = size + 1;
@@ -669,7 +680,7 @@ step entity_declaration(parse_context& ctx, parse_frame& f, const char* p) {
     size_t key_length = name_length + (parameter ? 1 : 0);
     auto* entity = static_cast<quorvel_dtd_entity*>(quorvel_pool_alloc(ctx.pool, sizeof(quorvel_dtd_entity) + key_length + 1));
     if (!entity) {
-        ctx.malformed();
+        ctx.no_memory();
         return skip_declaration(f, q);
     }
     std::memset(entity, 0, sizeof *entity);
@@ -726,7 +737,7 @@ step element_declaration(parse_context& ctx, parse_frame& f, const char* p) {
     }
     auto* decl = static_cast<quorvel_dtd_element_decl*>(quorvel_pool_alloc(ctx.pool, sizeof(quorvel_dtd_element_decl)));
     if (!decl) {
-        ctx.malformed();
+        ctx.no_memory();
         return skip_declaration(f, q);
     }
     decl->name = name;
@@ -844,7 +855,8 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
             }
             q = n ? r : q + 1;
         }
-        if (!type || !sound) continue;  // out of memory or a malformed default: this attribute is dropped
+        if (ctx.stopped()) return step::stop;  // out of memory
+        if (!type || !sound) continue;  // a malformed default: this attribute is dropped
         if (!is_attribute_name(attribute)) {
             ctx.malformed();
             continue;
@@ -852,7 +864,10 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         if (value && !ctx.default_sound(value, std::strlen(value), element, attribute, literal)) continue;
         auto* decl = static_cast<quorvel_dtd_attribute_decl*>(
             quorvel_pool_alloc(ctx.pool, sizeof(quorvel_dtd_attribute_decl)));
-        if (!decl) continue;
+        if (!decl) {
+            ctx.no_memory();
+            return step::stop;
+        }
         decl->element_name = element;
         decl->attribute_name = attribute;
         decl->type = type;
@@ -874,7 +889,7 @@ step notation_declaration(parse_context& ctx, parse_frame& f, const char* p) {
     auto* notation = static_cast<quorvel_dtd_notation*>(
         quorvel_pool_alloc(ctx.pool, sizeof(quorvel_dtd_notation) + name_length + 1));
     if (!notation) {
-        ctx.malformed();
+        ctx.no_memory();
         return skip_declaration(f, q);
     }
     char* stored = reinterpret_cast<char*>(notation + 1);
@@ -996,10 +1011,11 @@ step parse_step(parse_context& ctx, parse_frame& f, const char* p, parse_frame* 
 // The frames of one parse, walked until the text is used up or a limit stops it.
 dtd_parse_outcome dtd_parse_walk(parse_context& ctx, const char* text, size_t length, int level) {
     quorvel_dtd* dtd = ctx.dtd;
+    const int memory_before = dtd->out_of_memory;
     quorvel_small_stack<parse_frame, 16> frames;
     if (!frames.push(parse_frame{text, text + length, level, false})) {
         dtd->has_error = 1;
-        return dtd_parse_outcome::malformed;
+        return dtd_parse_outcome::no_memory;
     }
     while (!frames.empty() && !ctx.stopped()) {
         parse_frame f = frames.top();
@@ -1020,13 +1036,14 @@ dtd_parse_outcome dtd_parse_walk(parse_context& ctx, const char* text, size_t le
                 frames.top() = f;
                 if (!frames.push(child)) {
                     if (child.entity) child.entity->open = 0;
-                    ctx.malformed();
+                    ctx.no_memory();
                     break;
                 }
                 if (child.include) ctx.include_depth++;
                 break;
         }
     }
+    if (dtd->out_of_memory != memory_before) ctx.no_memory();
     // A parse stopped early leaves no entity open.
     for (; !frames.empty(); frames.pop())
         if (frames.top().entity) frames.top().entity->open = 0;

@@ -548,9 +548,15 @@ verdict check_required(validation& v, quorvel_element* e, const char* element) {
         return true;
     };
     if (v.required) {
+        // Of several missing, the first by name: the tables' order changes
+        // from process to process.
         auto* list = static_cast<required_list*>(quorvel_hash_table_get(v.required, element, std::strlen(element)));
+        const quorvel_dtd_attribute_decl* first = nullptr;
         for (required_decl* r = list ? list->first : nullptr; r; r = r->next)
-            if (missing(r->decl)) return invalid(v, message, element);
+            if (!quorvel_element_has_attribute(e, r->decl->attribute_name) &&
+                (!first || std::strcmp(r->decl->attribute_name, first->attribute_name) < 0))
+                first = r->decl;
+        if (first && missing(first)) return invalid(v, message, element);
         return verdict::valid;
     }
     const quorvel_hash_table* table = v.dtd->attributes;
@@ -924,9 +930,11 @@ bool append_default(quorvel_document* doc, quorvel_element* e, quorvel_attribute
     return true;
 }
 
-void apply_default(quorvel_element* e, const quorvel_dtd_attribute_decl* decl, const char* value) {
-    if (!value || has_default_target(e, decl->attribute_name)) return;
-    (void)quorvel_element_set_attribute(e, decl->attribute_name, value);
+// False when memory ran out (value NULL: its expansion found none).
+bool apply_default(quorvel_element* e, const quorvel_dtd_attribute_decl* decl, const char* value) {
+    if (!value) return false;
+    if (has_default_target(e, decl->attribute_name)) return true;
+    return quorvel_element_set_attribute(e, decl->attribute_name, value) == QUORVEL_OK;
 }
 
 inline bool applies(const quorvel_dtd_attribute_decl* decl, const char* element) {
@@ -936,12 +944,13 @@ inline bool applies(const quorvel_dtd_attribute_decl* decl, const char* element)
 
 }  // namespace
 
-void quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
-    if (!doc || !doc->dtd) return;
+bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
+    if (!doc || !doc->dtd) return true;
     quorvel_dtd* dtd = doc->dtd;
     quorvel_element* root = quorvel_document_root(doc);
-    if (!root || !dtd->defaulted || dtd->defaulted_count == 0) return;
+    if (!root || !dtd->defaulted || dtd->defaulted_count == 0) return true;
     size_t count = dtd->defaulted_count;
+    bool complete = true;  // every default that applies was added
 
     // The declarations sorted by element-name hash, list order kept within
     // a hash, so each element finds its own in a binary search. Without
@@ -970,7 +979,7 @@ void quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
                 const quorvel_dtd_attribute_decl* decl = dtd->defaulted[i];
                 if (!applies(decl, name)) continue;
                 char* owned;
-                apply_default(e, decl, declared_value(dtd, decl->default_value, &owned));
+                complete &= apply_default(e, decl, declared_value(dtd, decl->default_value, &owned));
                 std::free(owned);
             }
             continue;
@@ -1000,20 +1009,26 @@ void quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
                 slot.ready = true;
             }
             if (!direct || !share_slot(doc->pool, slot)) {
-                apply_default(e, slot.decl, slot.value);
+                complete &= apply_default(e, slot.decl, slot.value);
                 last_found = false;
                 continue;
             }
-            if (!slot.value || has_default_target(e, slot.decl->attribute_name, bare)) continue;
+            if (!slot.value) {
+                complete = false;
+                continue;
+            }
+            if (has_default_target(e, slot.decl->attribute_name, bare)) continue;
             if (!last_found) {
                 last = nullptr;
                 for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) last = a;
                 last_found = true;
             }
-            if (append_default(doc, e, &last, slot))
+            if (append_default(doc, e, &last, slot)) {
                 added = true;
-            else
+            } else {
                 last_found = false;
+                complete = false;
+            }
         }
         if (added) e->head.flags += kModStep;
     }
@@ -1025,6 +1040,7 @@ void quorvel_dtd_apply_attribute_defaults(quorvel_document* doc) {
         for (size_t i = 0; i < count; i++) std::free(slots[i].expanded);
         std::free(slots);
     }
+    return complete;
 }
 
 extern "C" {

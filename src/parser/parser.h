@@ -126,7 +126,7 @@ size_t utf16_to_utf8(const char* text, size_t length, char* out, size_t capacity
 // declines (the caller then runs the document parser).
 quorvel_document* dp_il_try(const char* text, size_t length, int drop_ws, int keep_refs, int apply_defaults);
 // Adds the DTD's declared attribute defaults to elements that lack them.
-void quorvel_dtd_apply_attribute_defaults(quorvel_document* doc);
+bool quorvel_dtd_apply_attribute_defaults(quorvel_document* doc);
 
 // ---- Byte scanners ------------------------------------------------------------------------
 // One set, shared by the document parser, the fast path and the SAX
@@ -491,6 +491,7 @@ enum class dtd_parse_outcome : int {
     lt_in_default,  // an attribute default holds '<', as written or in the
                     // replacement text of an entity it refers to; the
                     // attribute is skipped and the parse goes on
+    no_memory,      // a declaration could not be stored; the parse stopped
 };
 // at, when given, receives where a too_large, bad_char_ref or lt_in_default
 // outcome was met: the reference's '&' (the default's quote) when it is in
