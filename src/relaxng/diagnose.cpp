@@ -1001,7 +1001,7 @@ void diagnose_text(rng_validation* v, const quorvel_rng_pattern* p, quorvel_elem
                     rng_diag(v, 8, &e->head, "character content of element \"%s\" invalid; token \"%s\" invalid",
                              pname(p), token);
                     bad = true;
-                } else if (item->kind == kRngValue && !rng_value_equal(item, token)) {
+                } else if (item->kind == kRngValue && !rng_value_equal(item, token, e)) {
                     if (item->text)
                         rng_diag(v, 8, &e->head,
                                  "character content of element \"%s\" invalid; token \"%s\" invalid; must be equal to "
@@ -1226,6 +1226,8 @@ bool start_alternatives(rng_validation* v, const quorvel_rng_pattern* choice, qu
 }  // namespace
 
 void rng_diagnose_element(rng_validation* v, const quorvel_rng_pattern* p, quorvel_element* e) {
+    // The element whose text and attribute values QName values are read in.
+    v->context = e;
     diagnose_attrs(v, p, e);
     if (!element_form(p)) {
         if (quorvel_element* child = rng_first_child_element(e)) {

@@ -82,6 +82,33 @@ char* inherited_ns(quorvel_element* e) {
     return rng_strdup("");
 }
 
+// A value of the XML Schema datatypes QName or NOTATION stands for a
+// (namespace, local name) pair: its prefix is read with the bindings in
+// scope at the value element, no prefix with the ns in force there. p->ns
+// gets that namespace; a text that is no QName there leaves p->ns NULL
+// (compared as written). False when memory runs out.
+bool resolve_qname_value(quorvel_element* e, quorvel_rng_pattern* p) {
+    quorvel_work_free(p->ns);
+    p->ns = nullptr;
+    if (!p->datatype || (std::strcmp(p->datatype, "QName") != 0 && std::strcmp(p->datatype, "NOTATION") != 0))
+        return true;
+    if (!p->datatype_library || std::strcmp(p->datatype_library, kRngXsdLibrary) != 0) return true;
+    if (xsd_builtin_valid("xs:QName", p->text) != 1) return true;
+    const char* q = p->text;
+    while (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r') q++;
+    const char* colon = std::strchr(q, ':');
+    if (!colon) {
+        p->ns = inherited_ns(e);
+        return p->ns != nullptr;
+    }
+    size_t n = static_cast<size_t>(colon - q);
+    const char* uri = n == 3 && !std::strncmp(q, "xml", 3) ? kXmlNamespaceUri
+                                                         : quorvel_element_lookup_namespace_n(e, q, n);
+    if (!uri || !*uri) return true;
+    p->ns = rng_strdup(uri);
+    return p->ns != nullptr;
+}
+
 // Splits a (possibly prefixed) name into its namespace and local part.
 // Element names take the inherited ns when unprefixed, attribute names
 // no namespace unless their own `ns` says otherwise.
@@ -461,6 +488,7 @@ quorvel_rng_pattern* parse_pattern(quorvel_element* e, char* err) {
                 return fail(p, err, "out of memory");
             p->text = dup_text(e);
             if (!p->text) return fail(p, err, "out of memory");
+            if (!resolve_qname_value(e, p)) return fail(p, err, "out of memory");
             break;
         case kRngParam:
             p->name = dup_attr_trimmed(e, "name");

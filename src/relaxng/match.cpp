@@ -555,9 +555,49 @@ bool data_matches_value(const quorvel_rng_pattern* p, const char* text) {
 
 }  // namespace
 
-bool rng_value_equal(const quorvel_rng_pattern* p, const char* text) {
+namespace {
+
+// A QName value against the pattern's (namespace, local name): the text's
+// prefix read with the bindings in scope at the instance element.
+bool qname_value_equal(const quorvel_rng_pattern* p, const char* text, const quorvel_element* context) {
+    if (xsd_builtin_valid("xs:QName", text) != 1) return false;
+    auto trim = [](const char*& s, size_t& n) {
+        while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') s++;
+        n = std::strlen(s);
+        while (n && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\n' || s[n - 1] == '\r')) n--;
+    };
+    const char* have = text;
+    size_t have_n = 0;
+    trim(have, have_n);
+    const char* colon = static_cast<const char*>(std::memchr(have, ':', have_n));
+    const char* uri;
+    if (colon) {
+        size_t n = static_cast<size_t>(colon - have);
+        uri = n == 3 && !std::strncmp(have, "xml", 3) ? kXmlNamespaceUri
+                                                      : quorvel_element_lookup_namespace_n(context, have, n);
+        if (!uri || !*uri) return false;  // an unbound prefix names nothing
+        have_n -= n + 1;
+        have = colon + 1;
+    } else {
+        uri = quorvel_element_lookup_namespace(context, nullptr);
+        if (!uri) uri = "";
+    }
+    const char* want = p->text;
+    size_t want_n = 0;
+    trim(want, want_n);
+    if (const char* c = static_cast<const char*>(std::memchr(want, ':', want_n))) {
+        want_n -= static_cast<size_t>(c + 1 - want);
+        want = c + 1;
+    }
+    return want_n == have_n && !std::memcmp(want, have, have_n) && !std::strcmp(uri, p->ns);
+}
+
+}  // namespace
+
+bool rng_value_equal(const quorvel_rng_pattern* p, const char* text, const quorvel_element* context) {
     const char* want = p->text ? p->text : "";
     if (!text) text = "";
+    if (p->ns && context && p->datatype) return qname_value_equal(p, text, context);
     // The default type, token, compares with white space collapsed; string
     // compares the bytes.
     if (p->datatype && std::strcmp(p->datatype, "string") == 0) return std::strcmp(want, text) == 0;
@@ -596,7 +636,7 @@ bool rng_text_accepts(rng_validation* v, const quorvel_rng_pattern* p, const cha
         case kRngEmpty:
         case kRngAttribute: return rng_is_ws(text);
         case kRngData: return rng_data_matches(p, text);
-        case kRngValue: return rng_value_equal(p, text);
+        case kRngValue: return rng_value_equal(p, text, v ? v->context : nullptr);
         case kRngList: return rng_list_accepts(v, p, text, nullptr, false);
         case kRngChoice:
             for (const quorvel_rng_pattern* c = p->first_child; c; c = c->next)
@@ -1223,7 +1263,10 @@ bool rng_element_ok(rng_validation* v, const quorvel_rng_pattern* p, quorvel_ele
     // element's own check.
     v->speculative = 0;
     v->memo_scope = mark;
+    const quorvel_element* saved_context = v->context;
+    v->context = e;
     bool ok = element_check(v, p, e);
+    v->context = saved_context;
     v->speculative = saved;
     v->memo_scope = saved_scope;
     memo_pop(v, mark);

@@ -73,7 +73,8 @@ struct quorvel_rng_pattern {
     quorvel_rng_pattern* first_child;
     quorvel_rng_pattern* next;
     char* name;              // element, attribute, ref, param; href of externalRef
-    char* ns;                // element and attribute: the resolved namespace ("" none)
+    char* ns;                // element and attribute: the resolved namespace ("" none); value of an XML
+                             // Schema QName or NOTATION: the namespace of its text (NULL: compared as written)
     char* datatype;          // data and value
     char* datatype_library;  // kept, never consulted
     char* text;              // value and param
@@ -263,6 +264,9 @@ struct rng_validation {
     rng_attr_table* attrs;  // the attributes of the element being checked, when it has many
     uintptr_t stack_floor;  // the walk stops before the stack goes below this (0: unknown)
     const char* too_deep;  // the ref at which a walk first went past kRngMaxNesting
+    // The instance element whose text or attribute values are being
+    // matched (for QName values), NULL outside an element.
+    const quorvel_element* context;
 };
 
 // Sentinel position: no match.
@@ -308,7 +312,10 @@ bool rng_required_ok(rng_validation* v, const quorvel_rng_pattern* chain, quorve
 bool rng_all_text_ws(const quorvel_element* e);
 bool rng_is_ws(const char* s);
 bool rng_data_matches(const quorvel_rng_pattern* p, const char* text);
-bool rng_value_equal(const quorvel_rng_pattern* p, const char* text);
+// context: the instance element the text belongs to (its own text or an
+// attribute's value), whose namespace bindings read a QName value; NULL
+// when unknown (a QName then compares as written).
+bool rng_value_equal(const quorvel_rng_pattern* p, const char* text, const quorvel_element* context = nullptr);
 bool rng_text_accepts(rng_validation* v, const quorvel_rng_pattern* p, const char* text, int depth);
 // A list's tokens against its items; with `report`, the first problem is
 // recorded on e.

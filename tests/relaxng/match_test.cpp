@@ -553,6 +553,50 @@ TEST(RngMatch, XmlSchemaDatatypesAndTheirParams) {
         EXPECT_EQ(validate(c.schema, std::string("<v>") + c.value + "</v>"), c.valid) << c.what;
 }
 
+// A value of the XML Schema QName datatype is a (namespace, local name)
+// pair: the schema side reads its prefix where the value is written (no
+// prefix: the ns in force there), the instance side in the element that
+// holds the text or the attribute; the prefixes themselves do not matter.
+TEST(RngMatch, QNameValuesCompareNamespaceAndLocalName) {
+    const std::string lib = " datatypeLibrary='http://www.w3.org/2001/XMLSchema-datatypes'";
+    const std::string schema = std::string("<element name='r' xmlns='") + rngtest::kNs + "'" + lib +
+                               " xmlns:q='urn:two'><zeroOrMore><choice>"
+                               "<element name='v'><value type='QName' ns='urn:two'>xyzzy</value></element>"
+                               "<element name='w'><value type='QName'>q:abc</value></element>"
+                               "<element name='n'><value type='QName'>plain</value></element>"
+                               "<element name='x'><attribute name='a'><value type='QName' ns='urn:two'>xyzzy</value>"
+                               "</attribute></element>"
+                               "<element name='y'><list><value type='QName' ns='urn:two'>xyzzy</value></list></element>"
+                               "<element name='t'><value type='NOTATION'>q:gif</value></element>"
+                               "</choice></zeroOrMore></element>";
+    struct row {
+        const char* instance;
+        int valid;
+    };
+    const std::vector<row> rows = {
+        {"<v xmlns:p='urn:two'>p:xyzzy</v>", 1},
+        {"<v xmlns:two='urn:two'> two:xyzzy </v>", 1},
+        {"<v>xyzzy</v>", 0},
+        {"<v xmlns:p='urn:one'>p:xyzzy</v>", 0},
+        {"<v>p:xyzzy</v>", 0},
+        {"<v xmlns:p='urn:two'>p:other</v>", 0},
+        {"<w xmlns:z='urn:two'>z:abc</w>", 1},
+        {"<w>q:abc</w>", 0},
+        {"<w xmlns:q='urn:one'>q:abc</w>", 0},
+        // An unprefixed value takes the instance's default namespace.
+        {"<n>plain</n>", 1},
+        {"<n xmlns:d='urn:d'>d:plain</n>", 0},
+        {"<x xmlns:p='urn:two' a='p:xyzzy'/>", 1},
+        {"<x a='xyzzy'/>", 0},
+        {"<y xmlns:p='urn:two'> p:xyzzy </y>", 1},
+        {"<y xmlns:p='urn:two'>p:xyzzy p:xyzzy</y>", 0},
+        {"<y>xyzzy</y>", 0},
+        {"<t xmlns:img='urn:two'>img:gif</t>", 1},
+        {"<t>gif</t>", 0},
+    };
+    for (const row& r : rows) EXPECT_EQ(validate(schema, std::string("<r>") + r.instance + "</r>"), r.valid) << r.instance;
+}
+
 TEST(RngMatch, NameAndNsNameElementsOfElementPatterns) {
     const std::vector<verdict_case> cases = {
         {"name element", element("a", "<element><name>b</name><empty/></element>"), "<a><b/></a>", 1},
