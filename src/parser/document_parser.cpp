@@ -485,9 +485,11 @@ bool text_with_undeclared(dp_state* s, char* a, char* b) {
 bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t position, bool with_dtd) {
     const char* content = a;
     size_t len = static_cast<size_t>(b - a);
-    // Lenient reading keeps a reference to an undeclared entity as what it
-    // is (strict reading refuses it).
-    if (amp && with_dtd && !s->strict && holds_undeclared_reference(s, a, b)) [[unlikely]] {
+    // A reference to an undeclared entity is kept as what it is. Strict
+    // reading has refused it already where that is not well-formed (no
+    // DTD, or a subset that declares everything); where an external subset
+    // may declare it, both modes keep the same reference node.
+    if (amp && with_dtd && holds_undeclared_reference(s, a, b)) [[unlikely]] {
         if (!s->dtd || !references_markup(s, a, b)) return text_with_undeclared(s, a, b);
     }
     if (amp && with_dtd && s->dtd) {
