@@ -52,6 +52,9 @@ extern thread_local constinit int last_error_column;
 // clears its position; a writer that has a position stores it afterwards.
 void quorvel_set_last_error(const char* message);
 void quorvel_set_last_errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Rewrites the last error as "<prefix><its text> in file '<path>'", keeping
+// its position: how a loader names the file its parse failed in.
+void quorvel_last_error_in_file(const char* prefix, const char* path);
 
 // Asks for huge pages over a large block the library made itself and fills
 // from end to end soon after (parse areas, the element index): they spare

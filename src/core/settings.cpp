@@ -39,6 +39,18 @@ void quorvel_set_last_errorf(const char* format, ...) {
     va_end(ap);
 }
 
+// A loader whose parse of a file failed names the file after the parser's
+// cause, as the document parser does, and keeps the parser's position.
+void quorvel_last_error_in_file(const char* prefix, const char* path) {
+    const int line = last_error_line, column = last_error_column;
+    char cause[sizeof error_message];
+    std::memcpy(cause, error_message, sizeof cause);
+    cause[sizeof cause - 1] = '\0';
+    quorvel_set_last_errorf("%s%s in file '%.400s'", prefix, cause, path);
+    last_error_line = line;
+    last_error_column = column;
+}
+
 constinit thread_local size_t t_hooked_alloc_failures = 0;
 
 void* quorvel_hooked_alloc(size_t n, quorvel_release_fn* release) {

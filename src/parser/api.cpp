@@ -292,13 +292,7 @@ QUORVEL_API quorvel_document* quorvel_parse_file(const char* path, int* status) 
     std::free(buffer);
     if (!doc && st == QUORVEL_ERR_PARSE) {
         // The message names the file: a caller reading many files needs it.
-        char text[1024];
-        std::snprintf(text, sizeof text, "%s in file '%.400s'", quorvel_last_error(), path);
-        int line = 0, column = 0;
-        quorvel_last_error_position(&line, &column);
-        quorvel_set_last_error(text);
-        last_error_line = line;
-        last_error_column = column;
+        quorvel_last_error_in_file("", path);
     }
     set_status(status, st);
     return doc;

@@ -1297,13 +1297,7 @@ quorvel_rng* rng_parse_file_path(const char* path) {
     if (!doc) {
         // The parser's cause and place, then the file, as the document
         // parser reports a file.
-        int line = 0, column = 0;
-        quorvel_last_error_position(&line, &column);
-        char cause[1024];
-        std::snprintf(cause, sizeof cause, "%s", quorvel_last_error());
-        quorvel_set_last_errorf("schema file is not well-formed XML: %s in file '%.400s'", cause, path);
-        last_error_line = line;
-        last_error_column = column;
+        quorvel_last_error_in_file("schema file is not well-formed XML: ", path);
         return nullptr;
     }
     char* base = base_of(path);

@@ -71,13 +71,7 @@ QUORVEL_API quorvel_schematron* quorvel_schematron_parse_file(const char* path, 
     if (!schema && parsed == QUORVEL_ERR_PARSE) {
         // As the document parser says it: the file after the cause, the
         // position kept.
-        int line = 0, column = 0;
-        quorvel_last_error_position(&line, &column);
-        char cause[1024];
-        std::snprintf(cause, sizeof cause, "%s", quorvel_last_error());
-        quorvel_set_last_errorf("%s in file '%.400s'", cause, path);
-        last_error_line = line;
-        last_error_column = column;
+        quorvel_last_error_in_file("", path);
     }
     if (status) *status = parsed;
     return schema;

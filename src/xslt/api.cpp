@@ -57,13 +57,7 @@ quorvel_xslt* parse_once(const char* text, size_t length, const char* path) {
         // As the document parser says it: the file name after the cause,
         // the position kept.
         if (path && status == QUORVEL_ERR_PARSE) {
-            int line = 0, column = 0;
-            quorvel_last_error_position(&line, &column);
-            char cause[600];
-            std::snprintf(cause, sizeof cause, "%s", quorvel_last_error());
-            quorvel_set_last_errorf("%s in file '%.400s'", cause, path);
-            last_error_line = line;
-            last_error_column = column;
+            quorvel_last_error_in_file("", path);
         }
         return nullptr;
     }
