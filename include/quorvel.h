@@ -1223,8 +1223,11 @@ QUORVEL_API quorvel_status quorvel_document_save_html(quorvel_document* doc, con
    element's local name in *error, -1 for a NULL document or DTD or when
    memory for the ID table runs out. error may be NULL. A reported error
    overwrites the record without freeing it: release it with
-   quorvel_dtd_error_free between calls. Declarations are found by local name.
-   An invalid document also leaves "DTD validation: MESSAGE (line L, column
+   quorvel_dtd_error_free between calls. An element's declaration is found
+   by its qualified name, then by its local name; an element or attribute
+   (namespace declarations included) that none declares is invalid. A DTD
+   module (external parameter entity) that was not read answers 0 with a
+   message naming it. An invalid document also leaves "DTD validation: MESSAGE (line L, column
    C)" in the thread's last-error text (without the place when the document
    kept none) and the place in quorvel_last_error_position. */
 QUORVEL_API int quorvel_dtd_validate(quorvel_document* doc, quorvel_dtd* dtd, quorvel_dtd_error* error);
