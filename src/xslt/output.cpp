@@ -820,15 +820,26 @@ namespace {
 // In HTML text, whether the attribute whose value opens with the quote at
 // text[at] is one the HTML method %-escapes (href, src, name of a); the
 // tag's name starts at text[tag].
-bool uri_attribute_at(const char* text, size_t tag, size_t at) {
-    auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+bool is_tag_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The name of the attribute whose value opens with the quote at text[at],
+// as [*start, *end) of text: false when no '=' stands before the quote
+// after the tag's name start text[tag].
+bool attribute_name_before(const char* text, size_t tag, size_t at, size_t* start, size_t* end) {
     size_t j = at;
-    while (j > tag && is_blank(text[j - 1])) j--;
+    while (j > tag && is_tag_blank(text[j - 1])) j--;
     if (j == tag || text[j - 1] != '=') return false;
     j--;
-    while (j > tag && is_blank(text[j - 1])) j--;
-    size_t end = j;
-    while (j > tag && !is_blank(text[j - 1])) j--;
+    while (j > tag && is_tag_blank(text[j - 1])) j--;
+    *end = j;
+    while (j > tag && !is_tag_blank(text[j - 1])) j--;
+    *start = j;
+    return true;
+}
+
+bool uri_attribute_at(const char* text, size_t tag, size_t at) {
+    size_t j, end;
+    if (!attribute_name_before(text, tag, at, &j, &end)) return false;
     auto named = [&](const char* word) {
         size_t n = std::strlen(word);
         if (end - j != n) return false;
@@ -837,21 +848,15 @@ bool uri_attribute_at(const char* text, size_t tag, size_t at) {
         return true;
     };
     if (named("href") || named("src")) return true;
-    return named("name") && lower(text[tag]) == 'a' && is_blank(text[tag + 1]);
+    return named("name") && lower(text[tag]) == 'a' && is_tag_blank(text[tag + 1]);
 }
 
 // Whether the attribute whose value opens with the quote at text[at] is a
 // namespace declaration (xmlns or xmlns:prefix); the tag's name starts at
 // text[tag].
 bool namespace_declaration_at(const char* text, size_t tag, size_t at) {
-    auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    size_t j = at;
-    while (j > tag && is_blank(text[j - 1])) j--;
-    if (j == tag || text[j - 1] != '=') return false;
-    j--;
-    while (j > tag && is_blank(text[j - 1])) j--;
-    size_t end = j;
-    while (j > tag && !is_blank(text[j - 1])) j--;
+    size_t j, end;
+    if (!attribute_name_before(text, tag, at, &j, &end)) return false;
     if (end - j < 5 || std::memcmp(text + j, "xmlns", 5) != 0) return false;
     return end - j == 5 || text[j + 5] == ':';
 }
