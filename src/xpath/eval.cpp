@@ -779,24 +779,27 @@ bool has_plain_attribute(quorvel_element* e, const char* name) {
     return false;
 }
 
-// Keeps the items of s (in their current order, which gives the positions)
-// that pass every predicate children[first..]. False on failure.
-bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* predicates, size_t count) {
+// Keeps the items of s from index begin on (in their current order, which
+// gives the positions) that pass every predicate; the items before begin
+// stay as they are. False on failure.
+bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* predicates, size_t count,
+                      size_t begin = 0) {
     quorvel_node* saved_node = c->node;
     size_t saved_position = c->position, saved_size = c->size;
     bool ok = true;
-    for (size_t p = 0; ok && p < count && s->count; p++) {
-        size_t size = s->count, out = 0;
+    quorvel_node** items = s->items + begin;
+    for (size_t p = 0; ok && p < count && s->count > begin; p++) {
+        size_t size = s->count - begin, out = 0;
         if (predicates[p]->type == AST_NUMBER) {
             // A literal position ([1], [3]) is the same for every item:
             // keep that one item without evaluating the predicate per item.
             double want = predicates[p]->number;
             for (size_t i = 0; i < size; i++) {
-                quorvel_node* n = s->items[i];
-                if (want == static_cast<double>(i + 1)) s->items[out++] = n;
+                quorvel_node* n = items[i];
+                if (want == static_cast<double>(i + 1)) items[out++] = n;
                 else if (is_synthetic(n)) xpath_nodeset_dispose_node(n);
             }
-            s->count = out;
+            s->count = begin + out;
             continue;
         }
         // A boolean predicate followed by [1] keeps the first item that
@@ -809,7 +812,7 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
         bool negated = false;
         const char* attribute = attribute_presence(c, predicates[p], &negated);
         for (size_t i = 0; i < size; i++) {
-            quorvel_node* n = s->items[i];
+            quorvel_node* n = items[i];
             bool keep = false;
             if (ok && attribute && is_item(n) && !is_synthetic(n) && n->kind == QUORVEL_NODE_ELEMENT) {
                 if (!(first_only && out))
@@ -830,15 +833,38 @@ bool apply_predicates(quorvel_xpath_context* c, nodeset* s, const ast* const* pr
                     xpath_result_free(r);
                 }
             }
-            if (keep) s->items[out++] = n;
+            if (keep) items[out++] = n;
             else if (is_synthetic(n)) xpath_nodeset_dispose_node(n);
         }
-        s->count = out;
+        s->count = begin + out;
     }
     c->node = saved_node;
     c->position = saved_position;
     c->size = saved_size;
     return ok;
+}
+
+// How many nodes of an axis a step needs from one node when its first
+// predicate is a literal position: the k-th decides, and nothing after it
+// can (SIZE_MAX for any other first predicate; 0 where no node stands at
+// that position).
+size_t nodes_needed(const ast* const* predicates, size_t count) {
+    if (!count || predicates[0]->type != AST_NUMBER) return SIZE_MAX;
+    double k = predicates[0]->number;
+    if (!(k >= 1)) return 0;
+    if (k >= 1e15) return SIZE_MAX;
+    return static_cast<double>(static_cast<size_t>(k)) == k ? static_cast<size_t>(k) : 0;
+}
+
+// Appends to out the first `needed` children of n that pass the test.
+// False when memory runs out.
+bool collect_children(const node_test& t, quorvel_node* n, size_t needed, nodeset* out) {
+    size_t begin = out->count;
+    for (quorvel_node* x = first_child(n); x && out->count - begin < needed; x = quorvel_node_next_sibling(x)) {
+        t_axis_nodes++;
+        if (test_matches(t, x, AXIS_CHILD) && !add_node(out, x)) return false;
+    }
+    return true;
 }
 
 // ---- Steps and paths ---------------------------------------------------------------------------------
@@ -863,12 +889,8 @@ struct group_tree {
     const ast* const* predicates;
     size_t npred;
     nodeset* out;
-    nodeset* scratch = nullptr;
     bool no_memory = false;
 
-    ~group_tree() {
-        if (scratch) xpath_nodeset_free(scratch);
-    }
     static quorvel_node* first_child(const quorvel_node* n) { return ::first_child(n); }
     static quorvel_node* next_sibling(const quorvel_node* n) { return quorvel_node_next_sibling(n); }
     // The document node above the last top-level node met: walks up from
@@ -886,13 +908,10 @@ struct group_tree {
     }
     bool emit(quorvel_node* x) { return xpath_nodeset_add_fast(out, x) != 0 || !(no_memory = true); }
     bool group(quorvel_node* parent, nodeset* kept) {
-        if (!scratch && !(scratch = xpath_nodeset_new())) return !(no_memory = true);
-        scratch->count = 0;
-        if (!collect_axis(t, AXIS_CHILD, parent, scratch)) return !(no_memory = true);
-        if (!apply_predicates(c, scratch, predicates, npred)) return false;
-        for (size_t k = 0; k < scratch->count; k++)
-            if (!xpath_nodeset_add_fast(kept, scratch->items[k])) return !(no_memory = true);
-        return true;
+        // Built in place at the end of the kept list.
+        size_t begin = kept->count;
+        if (!collect_children(t, parent, nodes_needed(predicates, npred), kept)) return !(no_memory = true);
+        return apply_predicates(c, kept, predicates, npred, begin);
     }
 };
 
@@ -951,67 +970,48 @@ nodeset* evaluate_step(quorvel_xpath_context* c, const ast* step, nodeset* input
     const ast* const* predicates = step->children + 1;
     size_t npred = step->count - 1;
     bool ok = true;
-    nodeset* scratch = npred ? owning_set() : nullptr;
-    if (npred && !scratch) ok = false;
+    // Each node's axis is built in place at the end of the step's set,
+    // filtered there in axis order and turned into document order.
     for (size_t i = 0; ok && i < input->count; i++) {
         quorvel_node* n = input->items[i];
         if (!is_item(n)) continue;
-        if (!npred) {
-            size_t before = out->count;
-            if (!collect_axis(t, axis, n, out)) ok = false;
-            else if (reverse_axis(axis)) {
-                for (size_t a = before, b = out->count; a + 1 < b; a++, b--) {
-                    quorvel_node* x = out->items[a];
-                    out->items[a] = out->items[b - 1];
-                    out->items[b - 1] = x;
-                }
-            }
-            continue;
-        }
-        scratch->count = 0;
+        size_t before = out->count;
         size_t counted = 0;  // leading predicates answered while collecting
-        if (axis == AXIS_FOLLOWING_SIBLING && predicates[0]->type == AST_NUMBER) {
+        if (npred && axis == AXIS_FOLLOWING_SIBLING && predicates[0]->type == AST_NUMBER) {
             // "following-sibling::x[k]": the walk stops at the k-th node
             // that passes the test, not at the last sibling.
             counted = 1;
-            if (!nth_following_sibling(t, n, predicates[0]->number, scratch)) {
-                ok = false;
-                oom(c);
-                break;
-            }
-        } else if (!collect_axis(t, axis, n, scratch)) {
-            ok = false;
+            ok = nth_following_sibling(t, n, predicates[0]->number, out);
+        } else if (axis == AXIS_CHILD) {
+            // "x[k]": likewise at the k-th child.
+            ok = collect_children(t, n, nodes_needed(predicates, npred), out);
+        } else {
+            ok = collect_axis(t, axis, n, out);
+        }
+        if (!ok) {
             oom(c);
             break;
         }
-        if (!apply_predicates(c, scratch, predicates + counted, npred - counted)) {
+        if (npred > counted && !apply_predicates(c, out, predicates + counted, npred - counted, before)) {
             ok = false;
             break;
         }
         if (reverse_axis(axis)) {
-            for (size_t a = 0, b = scratch->count; a + 1 < b; a++, b--) {
-                quorvel_node* x = scratch->items[a];
-                scratch->items[a] = scratch->items[b - 1];
-                scratch->items[b - 1] = x;
+            for (size_t a = before, b = out->count; a + 1 < b; a++, b--) {
+                quorvel_node* x = out->items[a];
+                out->items[a] = out->items[b - 1];
+                out->items[b - 1] = x;
             }
         }
-        for (size_t k = 0; k < scratch->count; k++) {
-            if (!xpath_nodeset_add_fast(out, scratch->items[k])) {
-                for (size_t m = k; m < scratch->count; m++)
-                    if (is_synthetic(scratch->items[m])) xpath_nodeset_dispose_node(scratch->items[m]);
-                ok = false;
-                break;
-            }
-        }
-        scratch->count = 0;
     }
-    if (scratch) xpath_nodeset_free(scratch);
     size_t inputs = input->count;
     xpath_nodeset_free(input);
     // Over a set in document order where no node is below another, the
-    // downward axes give their nodes in document order, each once.
-    bool in_order = flat && (axis == AXIS_CHILD || axis == AXIS_ATTRIBUTE || axis == AXIS_SELF ||
-                             axis == AXIS_NAMESPACE || axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF);
+    // downward axes give their nodes in document order, each once; over
+    // any set in document order, so do the axes that stay at each node
+    // (a node's attributes and namespaces come before its children).
+    bool in_order = (flat && (axis == AXIS_CHILD || axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF)) ||
+                    (ordered && (axis == AXIS_ATTRIBUTE || axis == AXIS_SELF || axis == AXIS_NAMESPACE));
     if (ok && !in_order && inputs > 1 && out->count > 1 && !xpath_nodeset_sort_doc_order(c, out)) ok = false;
     if (!ok) {
         xpath_nodeset_free(out);

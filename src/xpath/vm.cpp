@@ -511,13 +511,14 @@ struct machine {
     }
 };
 
-// Keeps the items of s (their order gives the positions) that pass the
-// predicate. False when evaluation failed.
-bool filter(machine& m, nodeset* s, const predicate& p) {
-    size_t size = s->count, out = 0;
+// Keeps the items[0..*size) (their order gives the positions) that pass
+// the predicate, moved to the front; *size becomes their number. False when
+// evaluation failed.
+bool filter(machine& m, quorvel_node** items, size_t* kept, const predicate& p) {
+    size_t size = *kept, out = 0;
     quorvel_xpath_context* c = m.c;
     for (size_t i = 0; i < size; i++) {
-        quorvel_node* n = s->items[i];
+        quorvel_node* n = items[i];
         bool keep;
         if (p.op == VM_PRED_POSITION) {
             keep = p.number == static_cast<double>(i + 1);
@@ -540,9 +541,30 @@ bool filter(machine& m, nodeset* s, const predicate& p) {
             keep = r->kind == XPATH_NUMBER ? r->value.number == static_cast<double>(i + 1) : xpath_to_boolean(r) != 0;
             xpath_result_free(r);
         }
-        if (keep) s->items[out++] = n;
+        if (keep) items[out++] = n;
     }
-    s->count = out;
+    *kept = out;
+    return true;
+}
+
+// How many nodes of one input's axis a step needs when its first predicate
+// selects by position: the k-th decides, and nothing after it can (SIZE_MAX
+// when the first predicate is no position; 0 when no node stands at it).
+size_t nodes_needed(const predicate* preds, size_t count) {
+    if (!count || preds[0].op != VM_PRED_POSITION) return SIZE_MAX;
+    double k = preds[0].number;
+    if (!(k >= 1)) return 0;
+    if (k >= 1e15) return SIZE_MAX;
+    return static_cast<double>(static_cast<size_t>(k)) == k ? static_cast<size_t>(k) : 0;
+}
+
+// Filters the nodes an input's axis gave, items[begin..) of s in axis
+// order, in place through every predicate; false when one failed.
+bool filter_tail(machine& m, nodeset* s, size_t begin, const predicate* preds, size_t count) {
+    size_t n = s->count - begin;
+    for (size_t p = 0; p < count && n; p++)
+        if (!filter(m, s->items + begin, &n, preds[p])) return false;
+    s->count = begin + n;
     return true;
 }
 
@@ -601,9 +623,7 @@ struct group_tree {
     size_t count;
     bool all_simple;
     nodeset* out;
-    nodeset* scratch = nullptr;
 
-    ~group_tree() { xpath_nodeset_free(scratch); }
     static quorvel_node* first_child(const quorvel_node* n) { return ::first_child(n); }
     static quorvel_node* next_sibling(const quorvel_node* n) { return ::next_sibling(n); }
     // The document node above the last top-level node met: walks up from
@@ -620,19 +640,20 @@ struct group_tree {
     bool emit(quorvel_node* x) { return m.put(out, x); }
     bool group(quorvel_node* parent, nodeset* kept) {
         if (all_simple) {
-            for (quorvel_node* x = first_child(parent); x; x = next_sibling(x))
+            for (quorvel_node* x = first_child(parent); x; x = next_sibling(x)) {
+                m.visited++;
                 if (test_matches(t, x) && all_pass(preds, count, x) && !xpath_nodeset_add_fast(kept, x)) return false;
+            }
             return !m.failed;
         }
-        if (!scratch && !(scratch = xpath_nodeset_new())) return false;
-        scratch->count = 0;
-        for (quorvel_node* x = first_child(parent); x; x = next_sibling(x))
-            if (test_matches(t, x) && !xpath_nodeset_add_fast(scratch, x)) return false;
-        for (size_t p = 0; p < count && scratch->count; p++)
-            if (!filter(m, scratch, preds[p])) return false;
-        for (size_t k = 0; k < scratch->count; k++)
-            if (!xpath_nodeset_add_fast(kept, scratch->items[k])) return false;
-        return !m.failed;
+        // The group is built in place at the end of the kept list; a
+        // leading position ends the walk of the children at that position.
+        size_t begin = kept->count, needed = nodes_needed(preds, count);
+        for (quorvel_node* x = first_child(parent); x && kept->count - begin < needed; x = next_sibling(x)) {
+            m.visited++;
+            if (test_matches(t, x) && !xpath_nodeset_add_fast(kept, x)) return false;
+        }
+        return filter_tail(m, kept, begin, preds, count) && !m.failed;
     }
 };
 
@@ -1126,7 +1147,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
     }
 
-    nodeset* scratch = nullptr;
+    size_t needed = nodes_needed(preds, count);
     for (size_t i = 0; ok && !searched && i < input->count; i++) {
         quorvel_node* n = input->items[i];
         if (all_simple) {
@@ -1144,26 +1165,29 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
             continue;
         }
         // Predicates that count positions or need the tree-walker: the
-        // step's nodes from each input in axis order, filtered in turn.
-        if (!scratch && !(scratch = xpath_nodeset_new())) {
-            ok = false;
-            break;
-        }
+        // step's nodes from each input in axis order, filtered in turn at
+        // the end of the step's set (where an aggregate takes them, they
+        // leave it again); a leading position ends the walk there.
         nested = true;  // not followed through the predicates
         auto one = [&](quorvel_node* x) {
-            scratch->count = 0;
+            size_t begin = out->count;
             if (from_index) {
-                for (size_t k = 0; ok && candidates && k < candidates->count; k++) {
+                for (size_t k = 0; ok && candidates && k < candidates->count && out->count - begin < needed; k++) {
                     auto* y = reinterpret_cast<quorvel_node*>(candidates->elements[k]);
-                    if (test_matches(t, y)) ok = xpath_nodeset_add_fast(scratch, y) != 0;
+                    if (test_matches(t, y)) ok = xpath_nodeset_add_fast(out, y) != 0;
                 }
-            } else {
-                each_on_axis(axis, t, x,
-                             [&](quorvel_node* y) { return (ok = xpath_nodeset_add_fast(scratch, y) != 0) ? 1 : -1; });
+            } else if (needed) {
+                each_on_axis(axis, t, x, [&](quorvel_node* y) {
+                    if (!(ok = xpath_nodeset_add_fast(out, y) != 0)) return -1;
+                    return out->count - begin < needed ? 1 : -1;
+                });
             }
-            m.visited += scratch->count;
-            for (size_t p = 0; ok && p < count && scratch->count; p++) ok = filter(m, scratch, preds[p]);
-            for (size_t k = 0; ok && k < scratch->count; k++) ok = m.put(out, scratch->items[k]);
+            m.visited += out->count - begin;
+            ok = ok && filter_tail(m, out, begin, preds, count);
+            if (ok && m.sinking) {
+                for (size_t k = begin; ok && k < out->count; k++) ok = m.put(out, out->items[k]);
+                out->count = begin;
+            }
             return ok;
         };
         if (flags & kXpathVmFromDescendants)
@@ -1176,7 +1200,6 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     c->position = saved_position;
     c->size = saved_size;
     if (m.failed) ok = false;
-    if (scratch) xpath_nodeset_free(scratch);
     size_t inputs = input->count;
     xpath_nodeset_free(input);
     if (m.sinking) {
