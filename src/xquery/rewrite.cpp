@@ -190,6 +190,22 @@ const char* literal_end_doubled(const char* p, const char* end) {
     return c.pos;
 }
 
+// Past the string literal (a doubled quote stands for one) or the comment
+// that begins at p; p itself when neither does. Scans of the text that
+// look for something outside literals and comments step on from here.
+template <class Char>
+Char* past_literal_or_comment(Char* p, const char* end) {
+    const char* q = p;
+    if (*q == '\'' || *q == '"') {
+        q = literal_end_doubled(q, end);
+    } else if (*q == '(' && q + 1 < end && q[1] == ':') {
+        xq_cursor comment{q, end};
+        scan_ws(&comment);
+        q = comment.pos;
+    }
+    return p + (q - p);
+}
+
 // ---- Comments and processing instructions ----------------------------------------------------
 
 bool starts(const char* p, const char* end, const char* s) {
@@ -1029,17 +1045,11 @@ bool flwor_starts(const char* s, size_t n, size_t** out, size_t* count) {
     const char* end = s + n;
     const char* p = s;
     while (p < end) {
+        if (const char* past = past_literal_or_comment(p, end); past != p) {
+            p = past;
+            continue;
+        }
         char c = *p;
-        if (c == '\'' || c == '"') {
-            p = literal_end_doubled(p, end);
-            continue;
-        }
-        if (c == '(' && p + 1 < end && p[1] == ':') {
-            xq_cursor cur{p, end};
-            scan_ws(&cur);
-            p = cur.pos;
-            continue;
-        }
         if (!(c == 'f' || c == 'l') || (p > s && (xq_is_name_char(p[-1]) || p[-1] == '$' || p[-1] == '@' ||
                                                   p[-1] == '/'))) {
             p++;
@@ -1154,17 +1164,11 @@ char* replace_nested(char* text) {
 void blank_inline_annotations(char* text) {
     char* end = text + std::strlen(text);
     for (char* p = text; p < end;) {
+        if (char* past = past_literal_or_comment(p, end); past != p) {
+            p = past;
+            continue;
+        }
         char c = *p;
-        if (c == '\'' || c == '"') {
-            p = const_cast<char*>(literal_end_doubled(p, end));
-            continue;
-        }
-        if (c == '(' && p + 1 < end && p[1] == ':') {
-            xq_cursor comment{p, end};
-            scan_ws(&comment);
-            p = const_cast<char*>(comment.pos);
-            continue;
-        }
         if (c != '%') {
             p++;
             continue;
@@ -1245,17 +1249,11 @@ const char* malformed_literal_reference(const char* text) {
 void xq_normalize_braced_uris(char* text) {
     char* end = text + std::strlen(text);
     for (char* p = text; p < end;) {
+        if (char* past = past_literal_or_comment(p, end); past != p) {
+            p = past;
+            continue;
+        }
         char c = *p;
-        if (c == '\'' || c == '"') {
-            p = const_cast<char*>(literal_end_doubled(p, end));
-            continue;
-        }
-        if (c == '(' && p + 1 < end && p[1] == ':') {
-            xq_cursor comment{p, end};
-            scan_ws(&comment);
-            p = const_cast<char*>(comment.pos);
-            continue;
-        }
         if (!(c == 'Q' && p + 1 < end && p[1] == '{' && (p == text || !xq_is_name_char(p[-1])))) {
             p++;
             continue;
