@@ -28,14 +28,20 @@ struct quorvel_document;
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_ASAN 1
 #endif
-#if QUORVEL_ASAN
-extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size);
-extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size);
-inline void quorvel_poison(const void* p, size_t n) { __asan_poison_memory_region(p, n); }
-inline void quorvel_unpoison(const void* p, size_t n) { __asan_unpoison_memory_region(p, n); }
+// The poisoning itself lives out of line in the library, compiled with its
+// instrumentation: code built apart from the library (test files compiled
+// once without the define, then linked against a sanitized library as
+// well) reaches the library's, never a do-nothing copy of its own.
+void quorvel_poison_region(const void* p, size_t n);
+void quorvel_unpoison_region(const void* p, size_t n);
+#if QUORVEL_ASAN || !defined(QUORVEL_BUILDING)
+inline void quorvel_poison(const void* p, size_t n) { quorvel_poison_region(p, n); }
+inline void quorvel_unpoison(const void* p, size_t n) { quorvel_unpoison_region(p, n); }
 #else
-inline void quorvel_poison(const void*, size_t) {}
-inline void quorvel_unpoison(const void*, size_t) {}
+// The library built without the sanitizer: nothing to do, not even a call.
+// Kept to each file, so that no copy of it can stand in for another.
+static inline void quorvel_poison(const void*, size_t) {}
+static inline void quorvel_unpoison(const void*, size_t) {}
 #endif
 
 // ---- Per-thread settings and last error -----------------------------------

@@ -30,6 +30,16 @@ void quorvel_retain_lock() {
 
 void quorvel_retain_unlock() { g_retain_lock.store(0, std::memory_order_release); }
 
+#if QUORVEL_ASAN
+extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size);
+void quorvel_poison_region(const void* p, size_t n) { __asan_poison_memory_region(p, n); }
+void quorvel_unpoison_region(const void* p, size_t n) { __asan_unpoison_memory_region(p, n); }
+#else
+void quorvel_poison_region(const void*, size_t) {}
+void quorvel_unpoison_region(const void*, size_t) {}
+#endif
+
 // ---- Arenas -------------------------------------------------------------------
 
 namespace {
