@@ -428,6 +428,9 @@ struct join_plan {
     join_class kind = JOIN_NONE;
     join_entry* entries = nullptr;  // sorted by hash, then item
     size_t entry_count = 0, entry_capacity = 0;
+    // The candidates of one outer binding, in a buffer kept for the next.
+    size_t* picked = nullptr;
+    size_t picked_capacity = 0;
 };
 
 void join_plan_free(join_plan& p) {
@@ -437,6 +440,9 @@ void join_plan_free(join_plan& p) {
     p.entry_count = p.entry_capacity = 0;
     xq_value_release(p.inner);
     p.inner = nullptr;
+    std::free(p.picked);
+    p.picked = nullptr;
+    p.picked_capacity = 0;
 }
 
 bool is_nested_call(const quorvel_xpath_ast_node* n) {
@@ -664,8 +670,7 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     if (!p.usable) return -1;
     xq_value* keys = join_side(f, p.outer_key);
     if (!keys) return -1;
-    size_t* picked = nullptr;
-    size_t picked_count = 0, picked_capacity = 0;
+    size_t picked_count = 0;
     int verdict = 1;
     for (size_t k = 0; verdict == 1 && k < keys->set->count; k++) {
         char* text;
@@ -683,27 +688,26 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
                                          [](const join_entry& x, uint64_t v) { return x.hash < v; });
         for (; verdict == 1 && e < p.entries + p.entry_count && e->hash == h; e++) {
             if (!join_same(*e, kind, text, number)) continue;
-            if (picked_count == picked_capacity) {
-                size_t capacity = picked_capacity ? picked_capacity * 2 : 16;
-                void* grown = std::realloc(picked, capacity * sizeof(size_t));
+            if (picked_count == p.picked_capacity) {
+                size_t capacity = p.picked_capacity ? p.picked_capacity * 2 : 16;
+                void* grown = std::realloc(p.picked, capacity * sizeof(size_t));
                 if (!grown) {
                     verdict = -1;
                     break;
                 }
-                picked = static_cast<size_t*>(grown);
-                picked_capacity = capacity;
+                p.picked = static_cast<size_t*>(grown);
+                p.picked_capacity = capacity;
             }
-            picked[picked_count++] = e->item;
+            p.picked[picked_count++] = e->item;
         }
         std::free(text);
     }
     xq_value_release(keys);
-    if (verdict < 0) {
-        std::free(picked);
-        return -1;
-    }
+    if (verdict < 0) return -1;
     // Candidates in the inner sequence's order, each once; the where
-    // clause decides on each as the loop would.
+    // clause decides on each as the loop would. The join's clause is the
+    // last one, so nothing below runs this plan again while they are read.
+    size_t* picked = p.picked;
     std::sort(picked, picked + picked_count);
     bool ok = true;
     const quorvel_xpath_node_set* items = p.inner->set;
@@ -714,7 +718,6 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
     }
     unbind_slot(f, base + 1);
     unbind_slot(f, base);
-    std::free(picked);
     return ok ? 1 : 0;
 }
 
@@ -790,7 +793,19 @@ bool rebind(flwor& f, const tuple& t) {
 
 // The grouping text of a key value: its atomized items, each with a class
 // letter so that the number 1 and the string "1" stay apart.
-bool append_key_text(char** text, size_t* length, const quorvel_xpath_node_set* s) {
+// Makes room for n more bytes and a NUL in a key buffer of *capacity bytes.
+bool key_room(char** text, size_t length, size_t* capacity, size_t n) {
+    if (length + n + 1 <= *capacity) return true;
+    size_t fresh = *capacity ? *capacity * 2 : 64;
+    while (fresh < length + n + 1) fresh *= 2;
+    char* grown = static_cast<char*>(std::realloc(*text, fresh));
+    if (!grown) return false;
+    *text = grown;
+    *capacity = fresh;
+    return true;
+}
+
+bool append_key_text(char** text, size_t* length, size_t* capacity, const quorvel_xpath_node_set* s) {
     for (size_t i = 0; i < s->count; i++) {
         const quorvel_node* item = s->items[i];
         if (!is_item(item)) continue;
@@ -826,12 +841,11 @@ bool append_key_text(char** text, size_t* length, const quorvel_xpath_node_set* 
         if (!v) v = get_node_text(item);
         if (!v) return false;
         size_t n = std::strlen(v);
-        char* grown = static_cast<char*>(std::realloc(*text, *length + n + 3));
-        if (!grown) {
+        if (!key_room(text, *length, capacity, n + 2)) {
             std::free(v);
             return false;
         }
-        *text = grown;
+        char* grown = *text;
         grown[(*length)++] = cls;
         std::memcpy(grown + *length, v, n);
         *length += n;
@@ -869,14 +883,16 @@ bool run_group_by(flwor& f) {
     // members are laid out in one block, in tuple order.
     size_t* group_of = static_cast<size_t*>(std::malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
     if (!keys || !group_of) ok = false, fail_oom(f);
+    // Every tuple's key text is written into one buffer; a new group takes
+    // a copy of its own.
+    char* text = nullptr;
+    size_t text_capacity = 0;
     for (size_t t = 0; ok && t < f.tuples.count; t++) {
         if (!(ok = rebind(f, f.tuples.items[t]))) break;
-        char* text = nullptr;
         size_t length = 0;
-        // Drops this tuple's key text and values: a group already holds
-        // equal ones, or they cannot be kept.
+        // Drops this tuple's key values: a group already holds equal ones,
+        // or they cannot be kept.
         auto drop_key = [&] {
-            std::free(text);
             for (size_t k = 0; k < gn; k++) xq_value_release(keys[k]), keys[k] = nullptr;
         };
         for (size_t k = 0; ok && k < gn; k++) {
@@ -891,15 +907,12 @@ bool run_group_by(flwor& f) {
                 ok = false;
                 break;
             }
-            char* grown = append_key_text(&text, &length, keys[k]->set)
-                              ? static_cast<char*>(std::realloc(text, length + 2))
-                              : nullptr;
-            if (!grown) {
+            if (!append_key_text(&text, &length, &text_capacity, keys[k]->set) ||
+                !key_room(&text, length, &text_capacity, 1)) {
                 fail_oom(f);
                 ok = false;
                 break;
             }
-            text = grown;
             text[length++] = '\x01';
             text[length] = '\0';
         }
@@ -946,8 +959,17 @@ bool run_group_by(flwor& f) {
                 groups = static_cast<group*>(grown);
                 group_capacity = capacity;
             }
+            char* owned = static_cast<char*>(std::malloc(length + 1));
+            if (!owned) {
+                drop_key();
+                fail_oom(f);
+                ok = false;
+                break;
+            }
+            if (text) std::memcpy(owned, text, length);
+            owned[length] = '\0';
             g = &groups[group_count];
-            *g = group{text, length, keys, nullptr, 0};
+            *g = group{owned, length, keys, nullptr, 0};
             keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
             table[h] = ++group_count;
             if (!keys) {
@@ -959,6 +981,7 @@ bool run_group_by(flwor& f) {
         g->member_count++;
         group_of[t] = static_cast<size_t>(g - groups);
     }
+    std::free(text);
     std::free(keys);
     std::free(table);
     // The members' block: memory follows the tuple count, whatever the

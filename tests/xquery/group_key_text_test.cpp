@@ -1,0 +1,39 @@
+// Grouping keys of one tuple after another are written into one buffer:
+// a key that is a prefix of an earlier, longer one (or the other way
+// round), keys of many sizes, several keys per tuple and keys of other
+// types must each find their own group, in the order of their first tuple.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xquery_test_support.h"
+
+namespace {
+
+TEST(XqueryGroupKeyText, EachKeyFindsItsOwnGroup) {
+    const std::string long_key(300, 'a');
+    const xquery_test::row rows[] = {
+        {"for $s in ('aaaa', 'a', 'aa', 'a', 'aaaa', 'aa') group by $k := $s return $k || '=' || count($s)",
+         "aaaa=2 a=2 aa=2"},
+        {"for $s in ('', 'x', '', 'x ') group by $k := $s return '[' || $k || ']' || count($s)", "[]2 [x]1 [x ]1"},
+        {"for $n in (1 to 40) group by $k := string-join(for $i in (1 to $n mod 7) return 'key', '-') "
+         "order by string-length($k) return count($n)",
+         "5 6 6 6 6 6 5"},
+        // Two keys: "ab" + "c" is not "a" + "bc".
+        {"for $p in ('ab|c', 'a|bc', 'ab|c', 'a|bc', 'abc|') "
+         "group by $x := substring-before($p, '|'), $y := substring-after($p, '|') "
+         "return $x || '+' || $y || '=' || count($p)",
+         "ab+c=2 a+bc=2 abc+=1"},
+        // The number 1 and the string "1" stay apart; 1 and 1.0 meet.
+        {"for $v in (1, '1', 1.0, xs:untypedAtomic('1'), 2) group by $k := $v return count($v)", "2 2 1"},
+        // An empty key is a group of its own.
+        {"for $e in (<e k='1'/>, <e/>, <e k='1'/>, <e/>) group by $k := $e/@k return count($e)", "2 2"},
+    };
+    xquery_test::check_rows(rows, sizeof rows / sizeof rows[0]);
+    // A long key, then keys that are its prefixes, then it again.
+    std::string query = "for $s in ('" + long_key + "', 'a', '" + long_key.substr(0, 150) + "', '" + long_key +
+                        "', 'a') group by $k := $s return string-length($k) || '=' || count($s)";
+    EXPECT_EQ(xquery_test::run(query), "300=2 1=2 150=1");
+}
+
+}  // namespace
