@@ -139,13 +139,13 @@ uint64_t work_of(const std::string& xml, const char* expr, int vm, std::string* 
 TEST(XpathStepInPlace, LeadingPositionStopsTheWalkOfTheChildren) {
     const struct {
         const char* expr;
-        size_t position;  // the items the answer counts stand at this position
+        const char* inputs;  // the same path without its last step
     } cases[] = {
-        {"count(//b/item[1])", 1},
-        {"count(//b/item[3])", 3},
-        {"count(/r/b/item[2])", 2},
-        {"count(//b/item[2][not(@k)])", 2},
-        {"count(//b/*[1])", 1},
+        {"count(//b/item[1])", "count(//b)"},
+        {"count(//b/item[3])", "count(//b)"},
+        {"count(/r/b/item[2])", "count(/r/b)"},
+        {"count(//b/item[2][not(@k)])", "count(//b)"},
+        {"count(//b/*[1])", "count(//b)"},
     };
     const size_t n = 40, few = 4, many = 400;
     for (bool nested : {false, true}) {
@@ -156,15 +156,23 @@ TEST(XpathStepInPlace, LeadingPositionStopsTheWalkOfTheChildren) {
                 SCOPED_TRACE(std::string(c.expr) + (nested ? " nested" : " flat") + (vm ? " (machine)" : ""));
                 bool any_child = std::string(c.expr).find("/*[") != std::string::npos;
                 size_t before = any_child ? 0 : 3;
-                std::string small_answer, large_answer;
-                uint64_t small = work_of(wide_items(n, before, few, nested), c.expr, vm, &small_answer);
-                uint64_t large = work_of(wide_items(n, before, many, nested), c.expr, vm, &large_answer);
+                std::string small_xml = wide_items(n, before, few, nested);
+                std::string large_xml = wide_items(n, before, many, nested);
+                std::string small_answer, large_answer, ignored;
+                // The work of the last step alone: the path's less the
+                // work of reaching its inputs.
+                uint64_t small = work_of(small_xml, c.expr, vm, &small_answer);
+                uint64_t large = work_of(large_xml, c.expr, vm, &large_answer);
+                uint64_t small_inputs = work_of(small_xml, c.inputs, vm, &ignored);
+                uint64_t large_inputs = work_of(large_xml, c.inputs, vm, &ignored);
                 EXPECT_EQ(small_answer, std::to_string(n));
                 EXPECT_EQ(large_answer, std::to_string(n));
+                ASSERT_GE(small, small_inputs);
+                ASSERT_GE(large, large_inputs);
                 // The items after the position are never met: a hundred
                 // times as many of them cost no more.
-                EXPECT_LE(large, small + n) << small << " then " << large;
-                EXPECT_LT(large, n * many);
+                EXPECT_LE(large - large_inputs, small - small_inputs + n)
+                    << small << " - " << small_inputs << " then " << large << " - " << large_inputs;
             }
         }
     }
