@@ -158,9 +158,12 @@ __attribute__((noinline)) bool attribute_value(dp_state* s, quorvel_attribute* a
     return true;
 }
 
-// A name's class for the duplicate filter: its length, first and last byte.
-inline unsigned filter_key(size_t length, unsigned char first, unsigned char last) {
-    return static_cast<unsigned>(length * 131 + first * 31 + last) & 255u;
+// A name's class for the duplicate filter: its length, first byte and last
+// two bytes (names of a series like c11, c21 differ in the byte before the last).
+inline unsigned filter_key(size_t length, unsigned char first, const char* name) {
+    unsigned last = static_cast<unsigned char>(name[length - 1]);
+    unsigned before = length > 1 ? static_cast<unsigned char>(name[length - 2]) : 0u;
+    return static_cast<unsigned>(length * 131 + first * 31 + before * 17 + last) & 255u;
 }
 
 // An attribute other than a namespace declaration. filter: one bit per
@@ -175,13 +178,11 @@ __attribute__((always_inline)) inline bool attribute(dp_state* s, tag_scan& t, u
     if (t.kept && check) {
         if (t.kept == 1) {
             const quorvel_attribute* first = t.first_attr;
-            unsigned first_key = filter_key(first->name_length, static_cast<unsigned char>(first->name[0]),
-                                            static_cast<unsigned char>(first->name[first->name_length - 1]));
+            unsigned first_key = filter_key(first->name_length, static_cast<unsigned char>(first->name[0]), first->name);
             filter[0] = filter[1] = filter[2] = filter[3] = 0;
             filter[first_key >> 6] = uint64_t(1) << (first_key & 63);
         }
-        unsigned key = filter_key(name_len, static_cast<unsigned char>(name_word),
-                                  static_cast<unsigned char>(name[name_len - 1]));
+        unsigned key = filter_key(name_len, static_cast<unsigned char>(name_word), name);
         uint64_t bit = uint64_t(1) << (key & 63);
         uint64_t& word = filter[key >> 6];
         if ((word & bit) && is_duplicate(s, t.first_attr, t.kept, name, name_len)) [[unlikely]] {

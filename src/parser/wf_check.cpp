@@ -149,6 +149,52 @@ constexpr auto kWfAsciiName = [] {
     return t;
 }();
 
+// Byte classes of the common start tag: ASCII name bytes (those that may
+// begin a name apart), the colon, white space, and the bytes that end the
+// plain run of an attribute value (the quotes, '<', '&', the C0 controls
+// but TAB, LF and CR, and 0xEF). Bytes from 0x80 on are no class here: a
+// tag holding them is read the long way.
+enum : uint8_t { kWfNameStart = 1, kWfNameChar = 2, kWfColon = 4, kWfSpace = 8, kWfValueStop = 16 };
+constexpr auto kWfTagClass = [] {
+    struct table {
+        uint8_t c[256];
+    } t{};
+    for (int x = 'a'; x <= 'z'; x++) t.c[x] = kWfNameStart | kWfNameChar;
+    for (int x = 'A'; x <= 'Z'; x++) t.c[x] = kWfNameStart | kWfNameChar;
+    t.c['_'] = kWfNameStart | kWfNameChar;
+    for (int x = '0'; x <= '9'; x++) t.c[x] = kWfNameChar;
+    t.c['-'] = t.c['.'] = kWfNameChar;
+    t.c[':'] = kWfColon;
+    t.c[' '] = t.c['\n'] = t.c['\t'] = t.c['\r'] = kWfSpace;
+    for (int x = 0; x < 0x20; x++)
+        if (x != 9 && x != 10 && x != 13) t.c[x] = kWfValueStop;
+    t.c['"'] = t.c['\''] = t.c['<'] = t.c['&'] = t.c[0xEF] = kWfValueStop;
+    return t;
+}();
+
+// Past the qualified name at p when it is all ASCII, begins a name and has
+// at most one colon with a name start after it and bytes before it; NULL
+// otherwise (also when it runs to end). *colon: the colon's offset, 0 for none.
+inline const char* wf_plain_qname(const char* p, const char* end, size_t* colon) {
+    if (p >= end || !(kWfTagClass.c[static_cast<unsigned char>(*p)] & kWfNameStart)) return nullptr;
+    const char* q = p + 1;
+    *colon = 0;
+    for (;;) {
+        if (q >= end) return nullptr;
+        uint8_t k = kWfTagClass.c[static_cast<unsigned char>(*q)];
+        if (k & kWfNameChar) {
+            q++;
+            continue;
+        }
+        if (!(k & kWfColon)) break;
+        if (*colon || q + 1 >= end || !(kWfTagClass.c[static_cast<unsigned char>(q[1])] & kWfNameStart)) return nullptr;
+        *colon = static_cast<size_t>(q - p);
+        q += 2;
+    }
+    if (static_cast<unsigned char>(*q) >= 0x80) return nullptr;
+    return q;
+}
+
 // Code point of the sequence at p (p < end) and its length; 0 length when
 // it is no well-formed UTF-8.
 inline uint32_t wf_decode_at(const char* p, const char* end, size_t* length) {
@@ -224,7 +270,7 @@ inline const char* wf_find3(const char* p, const char* end, char a, char b, char
 }
 
 // 1: [p, end) wf_begins with the literal; 0: it does not; -1: too short to tell.
-inline int wf_begins(const char* p, const char* end, const char* literal) {
+[[gnu::always_inline]] inline int wf_begins(const char* p, const char* end, const char* literal) {
     size_t n = std::strlen(literal);
     size_t have = static_cast<size_t>(end - p);
     if (have >= n) return std::memcmp(p, literal, n) == 0 ? 1 : 0;
@@ -233,7 +279,10 @@ inline int wf_begins(const char* p, const char* end, const char* literal) {
 
 inline bool wf_same(const char* a, size_t an, const char* b, size_t bn) { return an == bn && std::memcmp(a, b, an) == 0; }
 
-inline bool wf_same_text(const char* a, size_t an, const char* literal) { return wf_same(a, an, literal, std::strlen(literal)); }
+// Inlined everywhere, so that the literal's length is known when compiled.
+[[gnu::always_inline]] inline bool wf_same_text(const char* a, size_t an, const char* literal) {
+    return wf_same(a, an, literal, std::strlen(literal));
+}
 
 uint64_t wf_name_hash(const char* s, size_t n) {
     uint64_t h = quorvel_hash_seed() ^ (n * 0x9E3779B97F4A7C15ull);
@@ -256,6 +305,10 @@ struct wf_checker {
     uint64_t line_start = 0;   // offset just past the last of them
     const char* buffer = nullptr;
     size_t resume = 0;  // of the construct at the buffer's start: bytes searched for its end
+    // The piece's last '&' with no ';' after it (NULL for none), found for
+    // the piece ending at tail_amp_for.
+    const char* tail_amp = nullptr;
+    const char* tail_amp_for = nullptr;
 
     // Document state.
     bool started = false;  // any byte seen (an XML declaration may only come first)
@@ -416,13 +469,19 @@ struct wf_checker {
             // '&' with no ';' after it.
             if (end - p <= 3) return wf_step::more;
             limit = end - 3;
-            for (const char* q = end - 1; q >= p; q--) {
-                if (*q == ';') break;
-                if (*q == '&') {
-                    if (q < limit) limit = q;
-                    break;
+            if (tail_amp_for != end) {
+                // Found once per piece, not once per text run.
+                tail_amp = nullptr;
+                for (const char* q = end - 1; q >= buffer; q--) {
+                    if (*q == ';') break;
+                    if (*q == '&') {
+                        tail_amp = q;
+                        break;
+                    }
                 }
+                tail_amp_for = end;
             }
+            if (tail_amp && tail_amp >= p && tail_amp < limit) limit = tail_amp;
             if (limit <= p) return wf_step::more;
         }
         const char* q = p;
@@ -743,7 +802,70 @@ struct wf_checker {
         return true;
     }
 
+    // The common start tag in one forward pass: plain ASCII qualified
+    // names, quoted values without references, '<', 0xEF or control bytes,
+    // the whole tag before end. False for anything else, with nothing
+    // changed: start_tag then reads the tag the long way and names the fault.
+    bool plain_start_tag(const char*& p, const char* end, wf_step* result) {
+        size_t element_colon;
+        const char* ne = wf_plain_qname(p + 1, end, &element_colon);
+        if (!ne) return false;
+        attrs.n = 0;
+        const char* q = ne;
+        const char* gt;
+        bool empty = false;
+        for (;;) {
+            bool spaced = false;
+            while (q < end && (kWfTagClass.c[static_cast<unsigned char>(*q)] & kWfSpace)) {
+                q++;
+                spaced = true;
+            }
+            if (q >= end) return false;
+            if (*q == '>') {
+                gt = q;
+                break;
+            }
+            if (*q == '/') {
+                if (q + 1 >= end || q[1] != '>') return false;
+                empty = true;
+                gt = q + 1;
+                break;
+            }
+            if (!spaced) return false;
+            const char* an = q;
+            size_t colon;
+            const char* ae = wf_plain_qname(an, end, &colon);
+            if (!ae) return false;
+            q = ae;
+            while (q < end && (kWfTagClass.c[static_cast<unsigned char>(*q)] & kWfSpace)) q++;
+            if (q >= end || *q != '=') return false;
+            q++;
+            while (q < end && (kWfTagClass.c[static_cast<unsigned char>(*q)] & kWfSpace)) q++;
+            if (q >= end || (*q != '"' && *q != '\'')) return false;
+            char qc = *q++;
+            const char* v = q;
+            for (;;) {
+                if (q >= end) return false;
+                if (!(kWfTagClass.c[static_cast<unsigned char>(*q)] & kWfValueStop)) {
+                    q++;
+                    continue;
+                }
+                if (*q == qc) break;
+                if (*q != '"' && *q != '\'') return false;
+                q++;
+            }
+            if (!attrs.push(wf_attr{an, static_cast<size_t>(ae - an), v, static_cast<size_t>(q - v), nullptr, 0,
+                                    colon ? colon + 1 : 0}))
+                return false;
+            q++;
+        }
+        *result = finish_tag(p, p + 1, ne, element_colon, gt, empty);
+        return true;
+    }
+
     wf_step start_tag(const char*& p, const char* end, bool final) {
+        wf_step plain;
+        if (plain_start_tag(p, end, &plain)) return plain;
         // Find the '>' outside quoted values first.
         const char* q = p + 1;
         char quote = 0;
@@ -806,17 +928,31 @@ struct wf_checker {
                 return out_of_memory(p);
             q = close + 1;
         }
-        // Repeated names, then the namespace declarations and the prefixes.
+        return finish_tag(p, name, ne, element_colon, gt, empty);
+    }
+
+    // The rest of a start tag whose attributes are in attrs: repeated names,
+    // then the namespace declarations and the prefixes, then the element
+    // joins the open ones (unless empty). p goes past gt.
+    wf_step finish_tag(const char*& p, const char* name, const char* ne, size_t element_colon, const char* gt, bool empty) {
         if (duplicates(false) != wf_step::ok) return wf_step::bad;
         uint32_t before = static_cast<uint32_t>(bindings.n);
         for (size_t i = 0; i < attrs.n; i++) {
             wf_attr& a = attrs.p[i];
+            if (a.name_length < 5 || a.name[0] != 'x') continue;
             bool default_ns = wf_same_text(a.name, a.name_length, "xmlns");
             bool prefixed = a.local == 6 && std::memcmp(a.name, "xmlns:", 6) == 0;
             if (!default_ns && !prefixed) continue;
-            if (!decode_value(a.value, a.value_length)) return out_of_memory(p);
-            const char* uri = scratch.p;
-            size_t un = scratch.n;
+            // Most values have nothing to replace and are the URI as written.
+            const char* uri = a.value;
+            size_t un = a.value_length;
+            bool plain = true;
+            for (size_t k = 0; k < un && plain; k++) plain = a.value[k] != '&' && !wf_is_space(static_cast<unsigned char>(a.value[k]));
+            if (!plain) {
+                if (!decode_value(a.value, a.value_length)) return out_of_memory(p);
+                uri = scratch.p;
+                un = scratch.n;
+            }
             const char* prefix = a.name + (prefixed ? 6 : 5);
             size_t pn = a.name_length - (prefixed ? 6 : 5);
             bool is_xml_uri = wf_same_text(uri, un, kWfXmlUri), is_xmlns_uri = wf_same_text(uri, un, kWfXmlnsUri);
@@ -866,6 +1002,8 @@ struct wf_checker {
     }
 
     // A repeated attribute name (expanded: namespace URI and local part).
+    // Few names are compared pairwise, lengths and first bytes before the
+    // rest; more go through a probe set hashed on the same key.
     wf_step duplicates(bool expanded) {
         size_t n = attrs.n;
         if (n < 2) return wf_step::ok;
@@ -878,26 +1016,35 @@ struct wf_checker {
                 *k = a.name_length;
             }
         };
+        auto same = [](const char* a, size_t an, const char* b, size_t bn) {
+            return an == bn && (an == 0 || (a[0] == b[0] && a[an - 1] == b[an - 1] && std::memcmp(a, b, an) == 0));
+        };
         auto equal = [&](const wf_attr& a, const wf_attr& b) {
             if (expanded) {
                 if (!a.uri || !b.uri) return false;
-                return wf_same(a.name + a.local, a.name_length - a.local, b.name + b.local, b.name_length - b.local) &&
-                       wf_same(a.uri, a.uri_length, b.uri, b.uri_length);
+                return same(a.name + a.local, a.name_length - a.local, b.name + b.local, b.name_length - b.local) &&
+                       same(a.uri, a.uri_length, b.uri, b.uri_length);
             }
-            return wf_same(a.name, a.name_length, b.name, b.name_length);
+            return same(a.name, a.name_length, b.name, b.name_length);
         };
-        if (n <= 16) {
+        auto repeated = [&](const wf_attr& a) {
+            return fail(a.name, "the attribute '%.*s' is repeated", static_cast<int>(a.name_length > 40 ? 40 : a.name_length), a.name);
+        };
+        if (n <= 8) {
             for (size_t i = 1; i < n; i++)
                 for (size_t j = 0; j < i; j++)
-                    if (equal(attrs.p[i], attrs.p[j]))
-                        return fail(attrs.p[i].name, "the attribute '%.*s' is repeated", static_cast<int>(attrs.p[i].name_length > 40 ? 40 : attrs.p[i].name_length), attrs.p[i].name);
+                    if (equal(attrs.p[i], attrs.p[j])) return repeated(attrs.p[i]);
             return wf_step::ok;
         }
         size_t cap = 64;
         while (cap < n * 2) cap *= 2;
-        slots.n = 0;
-        for (size_t i = 0; i < cap; i++)
-            if (!slots.push(0)) return out_of_memory(attrs.p[0].name);
+        if (slots.cap < cap) {
+            auto* q = static_cast<uint32_t*>(std::realloc(static_cast<void*>(slots.p), cap * sizeof(uint32_t)));
+            if (!q) return out_of_memory(attrs.p[0].name);
+            slots.p = q;
+            slots.cap = cap;
+        }
+        std::memset(slots.p, 0, cap * sizeof(uint32_t));
         for (size_t i = 0; i < n; i++) {
             const char* s;
             size_t k;
@@ -908,14 +1055,25 @@ struct wf_checker {
                     slots.p[h] = static_cast<uint32_t>(i + 1);
                     break;
                 }
-                if (equal(attrs.p[at - 1], attrs.p[i]))
-                    return fail(attrs.p[i].name, "the attribute '%.*s' is repeated", static_cast<int>(attrs.p[i].name_length > 40 ? 40 : attrs.p[i].name_length), attrs.p[i].name);
+                if (equal(attrs.p[at - 1], attrs.p[i])) return repeated(attrs.p[i]);
             }
         }
         return wf_step::ok;
     }
 
     wf_step end_tag(const char*& p, const char* end, bool final, size_t floor) {
+        // The common case first: the open element's name right after "</",
+        // then '>'.
+        if (open.n > floor) {
+            const wf_open& top = open.p[open.n - 1];
+            const char* name = p + 2;
+            size_t k = top.name_length;
+            if (static_cast<size_t>(end - name) > k && name[k] == '>' && std::memcmp(name, names.p + top.name_at, k) == 0) {
+                pop_open();
+                p = name + k + 1;
+                return wf_step::ok;
+            }
+        }
         auto* gt = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
         if (!gt) {
             if (!final) return wf_step::more;
@@ -932,14 +1090,20 @@ struct wf_checker {
         if (!wf_same(names.p + top.name_at, top.name_length, name, static_cast<size_t>(ne - name)))
             return fail(p, "the end tag '%.*s' does not match the start tag '%.*s'", static_cast<int>(ne - name > 40 ? 40 : ne - name), name,
                         static_cast<int>(top.name_length > 40 ? 40 : top.name_length), names.p + top.name_at);
+        pop_open();
+        p = gt + 1;
+        return wf_step::ok;
+    }
+
+    // Closes the innermost open element with the bindings it made.
+    void pop_open() {
+        const wf_open& top = open.p[open.n - 1];
         names.n = top.name_at;
         if (top.bindings < bindings.n) {
             ns_bytes.n = bindings.p[top.bindings].prefix_at;
             bindings.n = top.bindings;
         }
         open.n--;
-        p = gt + 1;
-        return wf_step::ok;
     }
 
     // Content from p: text, elements, comments, PIs, CDATA. At the top level
@@ -1620,6 +1784,7 @@ struct wf_checker {
     // rest waits for the next piece), or -1 on failure.
     long long run(const char* p, const char* end, bool final) {
         buffer = p;
+        tail_amp_for = nullptr;
         const char* start = p;
         if (kind == wf_kind::subset) {
             if (!final) return 0;  // a DTD is read whole
