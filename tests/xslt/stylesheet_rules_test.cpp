@@ -136,6 +136,38 @@ TEST(XsltStylesheetRules, WhitespaceTextInAVariablesContent) {
     check_rows(rows, std::size(rows));
 }
 
+TEST(XsltStylesheetRules, SpaceNamesWithoutAPrefixTakeTheDefaultXPathNamespace) {
+    // From version 2.0 on an unprefixed name in xsl:strip-space or
+    // xsl:preserve-space means the xpath-default-namespace in force there;
+    // under version 1.0 rules it means no namespace.
+    const char* in_d = "<a xmlns='urn:d'> <b> </b> <c> </c> </a>";
+    const char* show_all = "<xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o></xsl:template>";
+    const std::string strip_a = std::string("<xsl:strip-space elements='a b'/>") + show_all;
+    const row rows[] = {
+        {"on the stylesheet element", "2.0", strip_a.c_str(), in_d, "<o>1</o>", " xpath-default-namespace='urn:d'"},
+        {"3.0", "3.0", strip_a.c_str(), in_d, "<o>1</o>", " xpath-default-namespace='urn:d'"},
+        {"on the declaration itself", "2.0",
+         "<xsl:strip-space elements='*' /><xsl:preserve-space elements='c' xpath-default-namespace='urn:d'/>"
+         "<xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o></xsl:template>",
+         in_d, "<o>1</o>"},
+        {"preserve-space over strip-space *", "2.0",
+         "<xsl:strip-space elements='*'/><xsl:preserve-space elements='b c'/>"
+         "<xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o></xsl:template>",
+         in_d, "<o>2</o>", " xpath-default-namespace='urn:d'"},
+        {"no-namespace elements no longer named", "2.0", strip_a.c_str(), "<a> <b> </b> <c> </c> </a>", "<o>5</o>",
+         " xpath-default-namespace='urn:d'"},
+        {"a prefixed name keeps its prefix's namespace", "2.0",
+         "<xsl:strip-space elements='p:a p:b'/><xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o>"
+         "</xsl:template>",
+         in_d, "<o>1</o>", " xmlns:p='urn:d' exclude-result-prefixes='p' xpath-default-namespace='urn:other'"},
+        {"version 1.0 reads no default", "1.0", strip_a.c_str(), in_d, "<o>5</o>",
+         " xpath-default-namespace='urn:d'"},
+        {"an empty default is no namespace", "2.0", strip_a.c_str(), "<a> <b> </b> <c> </c> </a>", "<o>1</o>",
+         " xpath-default-namespace=''"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 TEST(XsltStylesheetRules, PreservedWhitespaceBeforeParamsAndSortsGoes) {
     const row rows[] = {
         // Whitespace text in front of xsl:param and xsl:sort goes even under
