@@ -215,7 +215,10 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
     if (!instr) return nullptr;
     instr->kind = kind;
     instr->copy_default_index = -1;
-    if (element) instr->line = quorvel_node_line(as_node(element));
+    if (element) {
+        instr->line = quorvel_node_line(as_node(element));
+        instr->xpath_rules = under_version_1(element) ? 1 : 2;
+    }
     return instr;
 }
 

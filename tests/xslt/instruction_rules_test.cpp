@@ -416,4 +416,44 @@ TEST(XsltInstructionRules, ExcludedNamespacesReachEveryElementInside) {
     check_table(rows, sizeof rows / sizeof *rows);
 }
 
+TEST(XsltInstructionRules, BackwardsCompatibleElementsWriteNumbersAsVersion1Did) {
+    // Inside an element under version 1.0 rules a number is written without
+    // an exponent, however large or small, and xsl:value-of takes the first
+    // item; outside it, in the same run, the stylesheet's own rules hold.
+    static const row rows[] = {
+        {"xsl:version on a literal element", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='1e6 * 1'/>|"
+         "<xsl:value-of select='1e8 * 1'/>|<xsl:value-of select='12345678.5e0'/>|<i a='{12345678e1 * 1}'/></o>"
+         "<p><xsl:value-of select='1e6 * 1'/>|<xsl:value-of select='1e8 * 1'/>|<i a='{12345678e1 * 1}'/></p>"
+         "</xsl:template>",
+         "<r/>", "<o>1000000|100000000|12345678.5|<i a=\"123456780\"/></o><p>1.0E6|1.0E8|<i a=\"1.2345678E8\"/></p>"},
+        {"version on the instruction", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='1e8 * 1' version='1.0'/>|<xsl:value-of select='1e8 * 1'/>"
+         "</o></xsl:template>",
+         "<r/>", "<o>100000000|1.0E8</o>"},
+        {"version on the template", "2.0",
+         "<xsl:template match='/' version='1.0'><o><xsl:value-of select='string(1e9 * 1)'/></o></xsl:template>",
+         "<r/>", "<o>1000000000</o>"},
+        {"xsl:element and xsl:copy inside", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:element name='e'><xsl:value-of select='2e6 * 1'/>"
+         "</xsl:element><xsl:for-each select='r'><xsl:copy><xsl:value-of select='3e6 * 1'/></xsl:copy></xsl:for-each>"
+         "</o></xsl:template>",
+         "<r/>", "<o><e>2000000</e><r>3000000</r></o>"},
+        {"a template called from inside keeps its own rules", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='1e7 * 1'/>|"
+         "<xsl:call-template name='t'/>|<xsl:value-of select='1e7 * 1'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:value-of select='1e7 * 1'/></xsl:template>",
+         "<r/>", "<o>10000000|1.0E7|10000000</o>"},
+        {"an inner element back at version 2.0", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><i xsl:version='2.0'><xsl:value-of select='1e7 * 1'/></i>"
+         "</o></xsl:template>",
+         "<r/>", "<o><i>1.0E7</i></o>"},
+        {"value-of takes the first item inside, all outside", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='r/x'/>|"
+         "<xsl:value-of select='(1e7 * 1, 2)'/></o><p><xsl:value-of select='r/x'/></p></xsl:template>",
+         "<r><x>1</x><x>2</x></r>", "<o>1|10000000</o><p>1 2</p>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
 }  // namespace
