@@ -598,7 +598,7 @@ quorvel_document* snapshot_tree(quorvel_xpath_context* c, quorvel_node* item, qu
         quorvel_node* n = from ? (from->first_top ? from->first_top : reinterpret_cast<quorvel_node*>(from->root))
                                : nullptr;
         for (; n; n = from->first_top ? quorvel_node_next_raw(n) : nullptr) {
-            if (n->kind == QUORVEL_NODE_DOCTYPE) continue;
+            if (!tree_linkable(n)) continue;  // the DOCTYPE is not a child
             quorvel_node* top = nullptr;
             if (!tree_copy_with_ancestors(n, true, doc, &top) ||
                 (top->kind != QUORVEL_NODE_ELEMENT && !tree_set_leaf_owner(top, doc)) || !tree_append_top(doc, top)) {
