@@ -571,8 +571,21 @@ bool item_base(const quorvel_xslt_transform* t, quorvel_node* item, const char**
         if (const char* b = quorvel_element_attribute_ns(const_cast<quorvel_element*>(e), kXmlNamespaceUri, "base"))
             if (!bases.push(b)) return false;
     while (!bases.empty()) {
-        char* next = xslt_resolve_href(*base, bases.top());
+        // A last segment "." or ".." names a folder.
+        const char* written = bases.top();
         bases.pop();
+        size_t n = std::strlen(written);
+        if (!n) continue;  // the empty reference is the base itself
+        bool folder = written[n - 1] == '.' &&
+                      (n == 1 || written[n - 2] == '/' || (written[n - 2] == '.' && (n == 2 || written[n - 3] == '/')));
+        char* reference = folder ? static_cast<char*>(xslt_alloc(n + 2)) : nullptr;
+        if (folder && !reference) return false;
+        if (reference) {
+            std::memcpy(reference, written, n);
+            std::memcpy(reference + n, "/", 2);
+        }
+        char* next = xslt_resolve_href(*base, reference ? reference : written);
+        xslt_free(reference);
         xslt_free(*owned);
         if (!next) return false;
         *owned = next;

@@ -288,6 +288,37 @@ TEST_F(XsltFiles, DocAndFragmentsResolveAgainstTheModuleFile) {
     EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>main,module d,1</o>");
 }
 
+TEST_F(XsltFiles, DocumentFollowsXmlBaseInTheSourceFromVersion2) {
+    // From version 2.0 on a name held in a source node resolves against the
+    // node's base URI, its xml:base and its ancestors' included; a loaded
+    // document's base URI is the file it was read from.
+    write("sub/x.xml", "<x>sub</x>");
+    write("x.xml", "<x>top</x>");
+    const std::string source = "<r><e xml:base='" + path("sub") + "/'><d href='x.xml'/><f xml:base='..'><d href='x.xml'/></f></e></r>";
+    struct {
+        const char* version;
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        {"2.0", "document(//e/d/@href)", "sub"},
+        {"3.0", "document(//e/d/@href)", "sub"},
+        {"2.0", "document(//f/d/@href)", "top"},
+        {"2.0", "document('x.xml', //e/d)", "sub"},
+        {"2.0", "every $d in document(//e/d/@href) satisfies base-uri($d) = base-uri($d/*)", "true"},
+        {"2.0", "ends-with(base-uri(document(//e/d/@href)/*), '/sub/x.xml')", "true"},
+        {"2.0", "base-uri(document(//e/d/@href)) instance of xs:anyURI", "true"},
+        // Version 1.0 reads names in the source against the working folder.
+        {"1.0", "count(document(//e/d/@href))", "0"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(std::string(t.version) + " " + t.select);
+        write("main.xsl", std::string("<xsl:stylesheet version='") + t.version +
+                              "' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template match='/'><o>"
+                              "<xsl:value-of select=\"" + t.select + "\"/></o></xsl:template></xsl:stylesheet>");
+        EXPECT_EQ(run_file("main.xsl", source), std::string("<o>") + t.expected + "</o>");
+    }
+}
+
 TEST_F(XsltFiles, StripSpaceReachesLoadedDocuments) {
     // Whitespace text in a document that doc() or document() reads is
     // stripped as in the source, preserve-space and xml:space kept.
