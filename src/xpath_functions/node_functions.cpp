@@ -520,7 +520,7 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
     size_t k = 0;
     const char* document_uri = nullptr;
     const quorvel_document* tree_document = nullptr;
-    bool has_base = false;
+    bool has_base = false, no_base = false;
     for (const quorvel_node* p = n; p; p = parent_node(p)) {
         if (p->kind == QUORVEL_NODE_ELEMENT) {
             has_base = true;
@@ -532,6 +532,11 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
             tree_document = doc;
             document_uri = xpath_document_uri(c, doc);
             if (!document_uri && doc) document_uri = doc->base_uri;
+            // An empty base is a document given none on purpose.
+            if (document_uri && !*document_uri) {
+                document_uri = nullptr;
+                no_base = true;
+            }
         } else if (p->kind == QUORVEL_NODE_PI) {
             has_base = true;
         }
@@ -542,7 +547,7 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
     // constructed) takes the base URI the query declared. A document handed
     // in from outside (a transformation's source read from a text) has no
     // base URI of its own: the expression's base is not its.
-    if (!document_uri && !handed_in(c, tree_document)) document_uri = c->static_base_uri;
+    if (!document_uri && !no_base && !handed_in(c, tree_document)) document_uri = c->static_base_uri;
     char* uri = document_uri ? resolve_uri(nullptr, document_uri) : nullptr;
     if (document_uri && !uri) return oom(c);
     while (k-- > 0) {
@@ -586,9 +591,10 @@ quorvel_document* snapshot_tree(quorvel_xpath_context* c, quorvel_node* item, qu
     if (source->kind == QUORVEL_NODE_DOCUMENT) from = reinterpret_cast<const quorvel_document_node_record*>(source)->document;
     quorvel_document* doc = quorvel_document_create();
     if (!doc) return nullptr;
-    // The copies keep the base URI their document gave them.
+    // The copies keep the base URI their document gave them; those of a
+    // document handed in without one get none (an empty base) either.
     const char* base = from ? xpath_document_uri(c, from) : nullptr;
-    if (!base && from) base = from->base_uri;
+    if (!base && from) base = from->base_uri ? from->base_uri : handed_in(c, from) ? "" : nullptr;
     if (base && !(doc->base_uri = quorvel_pool_strdup(doc->pool, base))) {
         quorvel_document_free(doc);
         return nullptr;
