@@ -232,12 +232,16 @@ quorvel_node* tree_copy_leaf(const quorvel_node* x, quorvel_pool* pool, quorvel_
     }
 }
 
-quorvel_element* copy_subtree_detached(const quorvel_element* source, quorvel_element* parent, quorvel_pool* pool,
-                                       quorvel_document* doc) {
+namespace {
+
+// The deep copy; inherit: declare on its top the bindings source inherits
+// (not needed when parent is a copy of source's own parent).
+quorvel_element* copy_subtree(const quorvel_element* source, quorvel_element* parent, quorvel_pool* pool,
+                              quorvel_document* doc, bool inherit) {
     if (!is_element(reinterpret_cast<const quorvel_node*>(source)) || !pool) return nullptr;
     quorvel_element* top = copy_element(source, parent, pool, doc);
     if (!top) return nullptr;
-    if (copy_inherited_bindings(top, source, pool, doc) && doc) doc->namespaces_in_use = 1;
+    if (inherit && copy_inherited_bindings(top, source, pool, doc) && doc) doc->namespaces_in_use = 1;
 
     struct level {
         const quorvel_element* source;
@@ -283,6 +287,56 @@ quorvel_element* copy_subtree_detached(const quorvel_element* source, quorvel_el
         }
     }
     return top;
+}
+
+}  // namespace
+
+quorvel_element* copy_subtree_detached(const quorvel_element* source, quorvel_element* parent, quorvel_pool* pool,
+                                       quorvel_document* doc) {
+    return copy_subtree(source, parent, pool, doc, true);
+}
+
+quorvel_node* tree_copy_with_ancestors(const quorvel_node* node, bool deep, quorvel_document* doc,
+                                       quorvel_node** top) {
+    *top = nullptr;
+    if (!node || !doc || !doc->pool) return nullptr;
+    quorvel_pool* pool = doc->pool;
+    // The ancestors from the parent up; copied from the top down, each
+    // linked as the only child of the copy above it.
+    quorvel_small_stack<const quorvel_element*, 32> chain;
+    for (const quorvel_node* p = quorvel_node_parent_raw(node); is_element(p); p = quorvel_node_parent_raw(p))
+        if (!chain.push(reinterpret_cast<const quorvel_element*>(p))) return nullptr;
+    quorvel_element* parent = nullptr;
+    while (!chain.empty()) {
+        const quorvel_element* source = chain.top();
+        chain.pop();
+        quorvel_element* made = copy_element(source, parent, pool, doc);
+        if (!made) return nullptr;
+        if (parent) {
+            if (!tree_link_write(parent, &parent->first_child, made, doc)) return nullptr;
+            parent->child_count = 1;
+        } else {
+            *top = &made->head;
+        }
+        parent = made;
+    }
+    quorvel_node* made;
+    if (is_element(node)) {
+        auto* source = reinterpret_cast<const quorvel_element*>(node);
+        made = reinterpret_cast<quorvel_node*>(deep ? copy_subtree(source, parent, pool, doc, !parent)
+                                                    : copy_element(source, parent, pool, doc));
+    } else {
+        made = tree_copy_leaf(node, pool, doc);
+        if (made && parent && !tree_link_write(made, quorvel_node_parent_field(made), parent, doc)) made = nullptr;
+    }
+    if (!made) return nullptr;
+    if (parent) {
+        if (!tree_link_write(parent, &parent->first_child, made, doc)) return nullptr;
+        parent->child_count = is_element(made) ? 1 : 0;
+    } else {
+        *top = made;
+    }
+    return made;
 }
 
 quorvel_element* quorvel_element_copy(quorvel_element* source, quorvel_document* target) {

@@ -878,6 +878,14 @@ quorvel_status quorvel_element_remove_all_children(quorvel_node* parent);
 // attributes and declarations that cannot be made are left out).
 quorvel_element* copy_subtree_detached(const quorvel_element* source, quorvel_element* parent, quorvel_pool* pool,
                                        quorvel_document* doc);
+// A copy of node (an element deep, or with its name, namespaces and
+// attributes alone when deep is false; or a leaf) made in doc under copies of
+// its ancestor elements, each with its name, namespaces and attributes but
+// none of its other children. *top receives the topmost copy (node's own
+// when it has no parent element), detached and not registered. NULL when
+// memory runs out.
+quorvel_node* tree_copy_with_ancestors(const quorvel_node* node, bool deep, quorvel_document* doc,
+                                       quorvel_node** top);
 
 // ---- Element index --------------------------------------------------------------------------
 

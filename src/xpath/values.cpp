@@ -882,6 +882,8 @@ void xpath_format_double_typed(double x, int as_float, char* out) {
     int n = shortest_digits(ax, as_float != 0, digits, &exponent);
     if (x < 0) *out++ = '-';
     bool plain = as_float ? static_cast<float>(ax) >= 1e-6f && static_cast<float>(ax) < 1e6f : ax >= 1e-6 && ax < 1e6;
+    // Nor does XPath 1.0 write an exponent for a fraction of 1e6 and above.
+    if (xpath_thread_xpath10() && ax >= 1e6 && ax < kXpathExactDoubleLimit) plain = true;
     out = plain ? write_plain(out, digits, n, exponent) : write_scientific(out, digits, n, exponent);
     *out = '\0';
 }

@@ -467,9 +467,27 @@ result* fn_outermost(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, si
 
 // ---- URIs of nodes -----------------------------------------------------------------------------------
 
+namespace {
+
+// Whether doc is the evaluation's own document, one it did not make.
+bool handed_in(const quorvel_xpath_context* c, const quorvel_document* doc) {
+    if (!doc || doc != c->document) return false;
+    for (size_t i = 0; i < c->kept_count; i++)
+        if (c->kept_documents[i] == doc) return false;
+    return true;
+}
+
+// A URI these functions give is an xs:anyURI, not a plain string.
+result* any_uri(result* r) {
+    if (r) r->type_name = "xs:anyURI";
+    return r;
+}
+
+}  // namespace
+
 result* fn_static_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node**, size_t count) {
     if (count != 0) return nullptr;
-    if (c->static_base_uri) return fn_string_result_copy(c, c->static_base_uri, std::strlen(c->static_base_uri));
+    if (c->static_base_uri) return any_uri(fn_string_result_copy(c, c->static_base_uri, std::strlen(c->static_base_uri)));
     char buffer[4096];
     if (!getcwd(buffer, sizeof buffer)) return fn_sequence_of(c, nullptr);
     text_buffer out;
@@ -477,7 +495,7 @@ result* fn_static_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node**, s
     out.append(buffer);
     if (out.length && out.data[out.length - 1] != '/') out.append("/");
     char* text = out.take();
-    return text ? fn_string_result_take(c, text) : oom(c);
+    return text ? any_uri(fn_string_result_take(c, text)) : oom(c);
 }
 
 result* fn_uri_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
@@ -489,7 +507,7 @@ result* fn_uri_constant(quorvel_xpath_context* c, quorvel_xpath_ast_node** args,
         uri = xpath_document_uri(c, reinterpret_cast<const quorvel_document_node_record*>(n)->document);
     release_argument(n);
     if (!uri) return fn_sequence_of(c, nullptr);
-    return fn_string_result_copy(c, uri, std::strlen(uri));
+    return any_uri(fn_string_result_copy(c, uri, std::strlen(uri)));
 }
 
 result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
@@ -501,7 +519,8 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
     const char* bases[64];
     size_t k = 0;
     const char* document_uri = nullptr;
-    bool has_base = false;
+    const quorvel_document* tree_document = nullptr;
+    bool has_base = false, no_base = false;
     for (const quorvel_node* p = n; p; p = parent_node(p)) {
         if (p->kind == QUORVEL_NODE_ELEMENT) {
             has_base = true;
@@ -510,8 +529,14 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
         } else if (p->kind == QUORVEL_NODE_DOCUMENT) {
             has_base = true;
             const quorvel_document* doc = reinterpret_cast<const quorvel_document_node_record*>(p)->document;
+            tree_document = doc;
             document_uri = xpath_document_uri(c, doc);
             if (!document_uri && doc) document_uri = doc->base_uri;
+            // An empty base is a document given none on purpose.
+            if (document_uri && !*document_uri) {
+                document_uri = nullptr;
+                no_base = true;
+            }
         } else if (p->kind == QUORVEL_NODE_PI) {
             has_base = true;
         }
@@ -519,8 +544,10 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
     release_argument(n);
     if (!has_base) return fn_sequence_of(c, nullptr);
     // A tree read from no URI and given no base by its maker (nodes a query
-    // constructed) takes the base URI the query declared.
-    if (!document_uri) document_uri = c->static_base_uri;
+    // constructed) takes the base URI the query declared. A document handed
+    // in from outside (a transformation's source read from a text) has no
+    // base URI of its own: the expression's base is not its.
+    if (!document_uri && !no_base && !handed_in(c, tree_document)) document_uri = c->static_base_uri;
     char* uri = document_uri ? resolve_uri(nullptr, document_uri) : nullptr;
     if (document_uri && !uri) return oom(c);
     while (k-- > 0) {
@@ -530,10 +557,98 @@ result* fn_base_uri(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
         uri = next;
     }
     if (!uri) return fn_sequence_of(c, nullptr);
-    return fn_string_result_take(c, uri);
+    return any_uri(fn_string_result_take(c, uri));
 }
 
 // ---- Copies --------------------------------------------------------------------------------------------
+
+namespace {
+
+// The document tree of a snapshot: a copy of node in a new document under
+// copies of its ancestors (names, attributes and namespaces only), placed
+// where the source tree was: the document's top level when the source had a
+// document node above it, else detached. An attribute or namespace node is
+// looked up on the copy of its element. NULL for no memory; *same when the
+// node has nothing to copy (a parentless leaf, an atomic value).
+quorvel_document* snapshot_tree(quorvel_xpath_context* c, quorvel_node* item, quorvel_node** copy, bool* same) {
+    *copy = nullptr;
+    *same = false;
+    const quorvel_node* source = item;
+    bool deep = true;
+    if (item->kind == kXpathAttributeNode) {
+        source = reinterpret_cast<const quorvel_node*>(reinterpret_cast<quorvel_xpath_attribute_node*>(item)->owner);
+        deep = false;
+    } else if (item->kind == kXpathNamespaceNode) {
+        source = reinterpret_cast<const quorvel_node*>(reinterpret_cast<quorvel_xpath_namespace_node*>(item)->parent);
+        deep = false;
+    }
+    bool leaf = source && source->kind != QUORVEL_NODE_ELEMENT && source->kind != QUORVEL_NODE_DOCUMENT;
+    if (!source || item->kind == kXpathCarrierNode || (leaf && !parent_node(source))) {
+        *same = true;
+        return nullptr;
+    }
+    quorvel_document* from = node_public_document(source);
+    if (source->kind == QUORVEL_NODE_DOCUMENT) from = reinterpret_cast<const quorvel_document_node_record*>(source)->document;
+    quorvel_document* doc = quorvel_document_create();
+    if (!doc) return nullptr;
+    // The copies keep the base URI their document gave them; those of a
+    // document handed in without one get none (an empty base) either.
+    const char* base = from ? xpath_document_uri(c, from) : nullptr;
+    if (!base && from) base = from->base_uri ? from->base_uri : handed_in(c, from) ? "" : nullptr;
+    if (base && !(doc->base_uri = quorvel_pool_strdup(doc->pool, base))) {
+        quorvel_document_free(doc);
+        return nullptr;
+    }
+    if (source->kind == QUORVEL_NODE_DOCUMENT) {
+        // The whole document: each top-level node in order.
+        quorvel_node* n = from ? (from->first_top ? from->first_top : reinterpret_cast<quorvel_node*>(from->root))
+                               : nullptr;
+        for (; n; n = from->first_top ? quorvel_node_next_raw(n) : nullptr) {
+            if (!tree_linkable(n)) continue;  // the DOCTYPE is not a child
+            quorvel_node* top = nullptr;
+            if (!tree_copy_with_ancestors(n, true, doc, &top) ||
+                (top->kind != QUORVEL_NODE_ELEMENT && !tree_set_leaf_owner(top, doc)) || !tree_append_top(doc, top)) {
+                quorvel_document_free(doc);
+                return nullptr;
+            }
+            if (top->kind != QUORVEL_NODE_ELEMENT) continue;
+            quorvel_root_doc_register(reinterpret_cast<quorvel_element*>(top), doc);
+            if (n == reinterpret_cast<quorvel_node*>(from->root)) doc->root = reinterpret_cast<quorvel_element*>(top);
+        }
+        *copy = xpath_document_node(doc);
+        if (!*copy) {
+            quorvel_document_free(doc);
+            return nullptr;
+        }
+        return doc;
+    }
+    quorvel_node* top = nullptr;
+    quorvel_node* made = tree_copy_with_ancestors(source, deep, doc, &top);
+    if (!made) {
+        quorvel_document_free(doc);
+        return nullptr;
+    }
+    const quorvel_node* source_top = source;
+    for (const quorvel_node* p = parent_node(source); p && p->kind == QUORVEL_NODE_ELEMENT; p = parent_node(p))
+        source_top = p;
+    const quorvel_node* above = parent_node(source_top);
+    bool in_document = above && above->kind == QUORVEL_NODE_DOCUMENT;
+    bool placed = true;
+    if (top->kind == QUORVEL_NODE_ELEMENT) {
+        quorvel_root_doc_register(reinterpret_cast<quorvel_element*>(top), doc);
+        if (in_document) doc->root = reinterpret_cast<quorvel_element*>(top);
+    } else {
+        placed = tree_set_leaf_owner(top, doc) && tree_append_top(doc, top);
+    }
+    if (!placed) {
+        quorvel_document_free(doc);
+        return nullptr;
+    }
+    *copy = made;
+    return doc;
+}
+
+}  // namespace
 
 result* fn_snapshot(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t count) {
     if (count != 1 || !args[0]) {
@@ -543,30 +658,31 @@ result* fn_snapshot(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, siz
     result* r = evaluate_expr(c, args[0]);
     if (!r || r->kind != XPATH_NODESET || !r->value.nodeset) return r;
     quorvel_xpath_node_set* s = r->value.nodeset;
-    bool any_element = false;
-    for (size_t i = 0; i < s->count; i++)
-        if (is_item(s->items[i]) && s->items[i]->kind == QUORVEL_NODE_ELEMENT) any_element = true;
-    if (!any_element) return r;
-    // Every element becomes a detached copy in one new document; the other
-    // items stay as they are. On any failure the document and everything
-    // copied into it go at once.
-    quorvel_document* doc = quorvel_document_create();
-    bool ok = doc != nullptr;
-    for (size_t i = 0; ok && i < s->count; i++) {
+    // Each node becomes a copy in a tree of its own, that keeps the node's
+    // ancestors (with their attributes and namespaces, without their other
+    // children), so that the copy's parent, ancestors and root answer as the
+    // node's did. An attribute or namespace record the set owns is pointed
+    // at the copy of its element.
+    for (size_t i = 0; i < s->count; i++) {
         quorvel_node* item = s->items[i];
-        if (!is_item(item) || item->kind != QUORVEL_NODE_ELEMENT) continue;
-        quorvel_element* copy = quorvel_element_copy(reinterpret_cast<quorvel_element*>(item), doc);
-        if (!copy) ok = false;
-        else s->items[i] = reinterpret_cast<quorvel_node*>(copy);
-    }
-    if (!ok) {
-        quorvel_document_free(doc);
-        xpath_result_free(r);
-        return oom(c);
-    }
-    if (!fn_keep_document(c, doc)) {
-        xpath_result_free(r);
-        return oom(c);
+        if (!is_item(item)) continue;
+        if ((item->kind == kXpathAttributeNode && !s->owns_attributes) ||
+            (item->kind == kXpathNamespaceNode && !s->owns_namespaces))
+            continue;
+        quorvel_node* copy = nullptr;
+        bool same = false;
+        quorvel_document* doc = snapshot_tree(c, item, &copy, &same);
+        if (same) continue;
+        if (!doc || !fn_keep_document(c, doc)) {
+            xpath_result_free(r);
+            return oom(c);
+        }
+        if (item->kind == kXpathAttributeNode)
+            reinterpret_cast<quorvel_xpath_attribute_node*>(item)->owner = reinterpret_cast<quorvel_element*>(copy);
+        else if (item->kind == kXpathNamespaceNode)
+            reinterpret_cast<quorvel_xpath_namespace_node*>(item)->parent = reinterpret_cast<quorvel_element*>(copy);
+        else
+            s->items[i] = copy;
     }
     return r;
 }

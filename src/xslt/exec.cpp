@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <ctime>
 
 #include "dom/dom.h"
@@ -928,6 +929,20 @@ int32_t op_variable(quorvel_xslt_transform* t, const quorvel_xslt_instr* instr, 
     return 0;
 }
 
+namespace {
+
+// What exec_one gives for an instruction it has no handler for.
+constexpr int32_t kNotRun = INT32_MIN;
+
+int32_t exec_one(quorvel_xslt_transform* t, const quorvel_xslt_instr* in, quorvel_node* node) {
+    if (in->kind == XSLT_OP_VARIABLE) return in->is_param ? 0 : op_variable(t, in, node);
+    if (in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount && g_ops[in->kind])
+        return g_ops[in->kind](t, in, node);
+    return in->kind == XSLT_OP_WITH_PARAM ? 0 : kNotRun;
+}
+
+}  // namespace
+
 int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* first, quorvel_node* node) {
     if (t->terminated || t->failed) return -1;
     quorvel_xslt_binding* mark = t->bindings;
@@ -942,11 +957,17 @@ int32_t xslt_exec_instrs(quorvel_xslt_transform* t, const quorvel_xslt_instr* fi
         const quorvel_xslt_module* saved_module = t->module;
         t->ns_set = in->ns_set;
         if (in->module) t->module = in->module;
-        if (in->kind == XSLT_OP_VARIABLE) {
-            if (!in->is_param) result = op_variable(t, in, node);
-        } else if (in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount && g_ops[in->kind]) {
-            result = g_ops[in->kind](t, in, node);
-        } else if (in->kind != XSLT_OP_WITH_PARAM) {
+        // An element under version 1.0 rules in a later stylesheet (and an
+        // element of the stylesheet's version reached from one) evaluates
+        // and converts as its own version says, numbers included.
+        const bool want_10 = in->xpath_rules == 1;
+        if (in->xpath_rules && t->stylesheet->version >= 2 && want_10 != xpath_thread_xpath10()) {
+            xpath_compare_scope rules(want_10);
+            result = exec_one(t, in, node);
+        } else {
+            result = exec_one(t, in, node);
+        }
+        if (result == kNotRun) {
             // An instruction this library does not run yet fails the run by
             // name: passing over it would give a plausible, wrong result.
             const char* what = in->kind >= 0 && static_cast<size_t>(in->kind) < kXsltOpCount

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/resource_policy.h"
+#include "core/small_stack.h"
 #include "dom/dom.h"
 #include "dtd/dtd.h"
 #include "xpath/xpath.h"
@@ -503,7 +504,10 @@ quorvel_document* document_at(quorvel_xpath_context* context, quorvel_xslt_trans
         }
         return nullptr;
     }
-    if (!xslt_strip_loaded_document(t, loaded)) {
+    // Its base URI is the name it was read from, when that is absolute.
+    bool absolute = path[0] == '/' || xslt_uri_has_scheme(path);
+    if (!xslt_strip_loaded_document(t, loaded) ||
+        (absolute && !(loaded->base_uri = quorvel_pool_strdup(loaded->pool, path)))) {
         quorvel_document_free(loaded);
         xpath_context_fail(context, "document(): out of memory reading '%.200s'", path);
         *reported = true;
@@ -540,12 +544,54 @@ const char* document_base(const quorvel_xslt_transform* t, const quorvel_documen
     return t->module ? t->module->base : nullptr;
 }
 
-// The base of item, an item of a node-set: that of its document; an atomic
-// value resolves against the module of the call.
-const char* item_base(const quorvel_xslt_transform* t, quorvel_node* item) {
-    if (reinterpret_cast<uintptr_t>(item) > kXpathLowestItem)
-        return document_base(t, xslt_node_document(item, nullptr));
-    return t->module ? t->module->base : nullptr;
+// The base of item, an item of a node-set: that of its document, moved by
+// the xml:base attributes of the node and its ancestors from version 2.0
+// on; an atomic value resolves against the module of the call. *owned is
+// set when the base is a new text the caller frees; false when memory ran
+// out.
+bool item_base(const quorvel_xslt_transform* t, quorvel_node* item, const char** base, char** owned) {
+    *owned = nullptr;
+    if (reinterpret_cast<uintptr_t>(item) <= kXpathLowestItem || item->kind == kXpathCarrierNode) {
+        *base = t->module ? t->module->base : nullptr;
+        return true;
+    }
+    *base = document_base(t, xslt_node_document(item, nullptr));
+    if (!t->stylesheet || t->stylesheet->version < 2) return true;
+    const quorvel_node* n = item;
+    if (item->kind == kXpathAttributeNode)
+        n = reinterpret_cast<const quorvel_node*>(reinterpret_cast<quorvel_xpath_attribute_node*>(item)->owner);
+    else if (item->kind == kXpathNamespaceNode)
+        n = reinterpret_cast<const quorvel_node*>(reinterpret_cast<quorvel_xpath_namespace_node*>(item)->parent);
+    else if (item->kind != QUORVEL_NODE_ELEMENT && item->kind != QUORVEL_NODE_DOCUMENT)
+        n = reinterpret_cast<const quorvel_node*>(quorvel_node_parent(item));
+    // The xml:base values from the node up, applied from the top down.
+    quorvel_small_stack<const char*, 16> bases;
+    for (auto* e = n && n->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<const quorvel_element*>(n) : nullptr; e;
+         e = quorvel_element_parent(e))
+        if (const char* b = quorvel_element_attribute_ns(const_cast<quorvel_element*>(e), kXmlNamespaceUri, "base"))
+            if (!bases.push(b)) return false;
+    while (!bases.empty()) {
+        // A last segment "." or ".." names a folder.
+        const char* written = bases.top();
+        bases.pop();
+        size_t n = std::strlen(written);
+        if (!n) continue;  // the empty reference is the base itself
+        bool folder = written[n - 1] == '.' &&
+                      (n == 1 || written[n - 2] == '/' || (written[n - 2] == '.' && (n == 2 || written[n - 3] == '/')));
+        char* reference = folder ? static_cast<char*>(xslt_alloc(n + 2)) : nullptr;
+        if (folder && !reference) return false;
+        if (reference) {
+            std::memcpy(reference, written, n);
+            std::memcpy(reference + n, "/", 2);
+        }
+        char* next = xslt_resolve_href(*base, reference ? reference : written);
+        xslt_free(reference);
+        xslt_free(*owned);
+        if (!next) return false;
+        *owned = next;
+        *base = next;
+    }
+    return true;
 }
 
 // The document uri names relative to base; "" is the stylesheet module the
@@ -595,6 +641,11 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     if (!t || !count) return node_result(context, nullptr);
     bool given_base = false;
     const char* fixed_base = nullptr;
+    char* owned_fixed_base = nullptr;
+    struct release {
+        char*& text;
+        ~release() { xslt_free(text); }
+    } release_fixed_base{owned_fixed_base};
     if (count > 1) {
         quorvel_xpath_result* second = evaluate_expr(context, arguments[1]);
         if (!second) return nullptr;
@@ -606,7 +657,10 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
         const quorvel_xpath_node_set* nodes = second->value.nodeset;
         if (nodes && nodes->count) {
             given_base = true;
-            fixed_base = item_base(t, nodes->items[0]);
+            if (!item_base(t, nodes->items[0], &fixed_base, &owned_fixed_base)) {
+                xpath_result_free(second);
+                return out_of_memory(context);
+            }
         }
         // The base points into the stylesheet or the run's records, never
         // into the value itself.
@@ -624,11 +678,15 @@ quorvel_xpath_result* xslt_fn_document(quorvel_xpath_context* context, quorvel_x
     bool failed = false;
     for (size_t i = 0; i < paths && !failed; i++) {
         char* uri = set ? get_node_text(set->items[i]) : xpath_to_string(value);
-        const char* base = given_base ? fixed_base
-                           : set      ? item_base(t, set->items[i])
-                                      : (t->module ? t->module->base : nullptr);
+        const char* base = given_base ? fixed_base : (t->module ? t->module->base : nullptr);
+        char* owned_base = nullptr;
+        if (!given_base && set && !item_base(t, set->items[i], &base, &owned_base)) {
+            std::free(uri);
+            uri = nullptr;
+        }
         bool reported = false;
         quorvel_document* doc = uri ? document_for(context, t, uri, base, &failed, &reported) : nullptr;
+        xslt_free(owned_base);
         std::free(uri);
         if (reported) {
             xpath_result_free(value);

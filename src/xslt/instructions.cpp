@@ -215,7 +215,10 @@ quorvel_xslt_instr* new_instr(int32_t kind, quorvel_element* element) {
     if (!instr) return nullptr;
     instr->kind = kind;
     instr->copy_default_index = -1;
-    if (element) instr->line = quorvel_node_line(as_node(element));
+    if (element) {
+        instr->line = quorvel_node_line(as_node(element));
+        instr->xpath_rules = under_version_1(element) ? 1 : 2;
+    }
     return instr;
 }
 
@@ -277,30 +280,76 @@ const char* first_text(quorvel_element* e) {
     return nullptr;
 }
 
-// Prefix tokens of an attribute, split at blanks and commas.
-bool token_listed(const char* list, const char* prefix) {
-    if (!list) return false;
-    size_t want = std::strlen(prefix);
-    const char* p = list;
-    while (*p) {
-        while (*p && (is_blank(*p) || *p == ',')) ++p;
-        const char* start = p;
-        while (*p && !is_blank(*p) && *p != ',') ++p;
-        if (static_cast<size_t>(p - start) == want && want > 0 && std::strncmp(start, prefix, want) == 0) return true;
+// The namespaces excluded from the result at element: those the
+// exclude-result-prefixes and extension-element-prefixes of element and of
+// each of its ancestors name (xsl:-prefixed on elements outside the XSLT
+// namespace), each prefix read where it is written; "#all" names every
+// namespace in scope there. Added to *uris (owned array of borrowed texts).
+bool collect_excluded_namespaces(quorvel_element* element, const char*** uris, size_t* count) {
+    size_t capacity = 0;
+    auto add = [&](const char* uri) {
+        if (!uri) return true;
+        if (*count == capacity) {
+            size_t grown = capacity ? capacity * 2 : 8;
+            auto* fresh = static_cast<const char**>(
+                xslt_realloc(*uris, *count * sizeof(const char*), grown * sizeof(const char*)));
+            if (!fresh) return false;
+            *uris = fresh;
+            capacity = grown;
+        }
+        (*uris)[(*count)++] = uri;
+        return true;
+    };
+    bool ok = true;
+    for (quorvel_element* e = element; e && ok; e = quorvel_element_parent(e)) {
+        bool xsl = node_is_xsl(e, nullptr);
+        for (const char* name : {"exclude-result-prefixes", "extension-element-prefixes"}) {
+            const char* list = xsl ? attr(e, name) : quorvel_element_attribute_ns(e, kXslNamespace, name);
+            if (!nonempty(list)) continue;
+            for (const char* p = list; *p && ok;) {
+                while (*p && (is_blank(*p) || *p == ',')) ++p;
+                const char* start = p;
+                while (*p && !is_blank(*p) && *p != ',') ++p;
+                size_t n = static_cast<size_t>(p - start);
+                if (!n) continue;
+                if (n == 4 && std::strncmp(start, "#all", 4) == 0) {
+                    for (quorvel_element* up = e; up && ok; up = quorvel_element_parent(up))
+                        for (size_t i = 0, k = quorvel_element_namespace_count(up); i < k && ok; ++i)
+                            ok = add(quorvel_element_namespace_decl_uri(up, i));
+                    continue;
+                }
+                char* prefix = static_cast<char*>(xslt_alloc(n + 1));
+                if (!prefix) {
+                    ok = false;
+                    break;
+                }
+                std::memcpy(prefix, start, n);
+                prefix[n] = '\0';
+                bool whole = std::strcmp(prefix, "#default") == 0;
+                ok = add(quorvel_element_namespace_for_prefix(e, whole ? nullptr : prefix));
+                xslt_free(prefix);
+            }
+        }
     }
-    return false;
+    return ok;
 }
 
 // Namespace declarations a created element carries: every declaration in
-// scope, innermost first, minus the XSLT namespace and excluded prefixes.
+// scope, innermost first, minus the XSLT namespace and excluded namespaces.
 void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, quorvel_element* element) {
     const quorvel_xslt_stylesheet* s = compiler->stylesheet;
     size_t capacity = 0;
-    bool all_excluded = false;  // "#all" on this element or one inside it
+    const char** excluded_uris = nullptr;
+    size_t excluded_count = 0;
+    if (!collect_excluded_namespaces(element, &excluded_uris, &excluded_count)) {
+        xslt_free(excluded_uris);
+        return;
+    }
+    struct release {
+        const char** uris;
+        ~release() { xslt_free(uris); }
+    } release_uris{excluded_uris};
     for (quorvel_element* e = element; e; e = quorvel_element_parent(e)) {
-        const char* local_exclude = attr(e, "xsl:exclude-result-prefixes");
-        if (!nonempty(local_exclude)) local_exclude = attr(e, "exclude-result-prefixes");
-        if (token_listed(local_exclude, "#all")) all_excluded = true;
         size_t count = quorvel_element_namespace_count(e);
         for (size_t i = 0; i < count; ++i) {
             const char* prefix = quorvel_element_namespace_decl_prefix(e, i);
@@ -311,7 +360,8 @@ void build_ns_copy(quorvel_xslt_compiler* compiler, quorvel_xslt_instr* instr, q
             bool excluded = false;
             for (size_t k = 0; k < s->excluded_count && !excluded; ++k)
                 excluded = std::strcmp(s->excluded_prefixes[k], *p ? p : "#default") == 0;
-            if (excluded || all_excluded || token_listed(local_exclude, *p ? p : "#default")) continue;
+            for (size_t k = 0; k < excluded_count && !excluded; ++k) excluded = std::strcmp(excluded_uris[k], uri) == 0;
+            if (excluded) continue;
             if (!*p) {
                 if (instr->copy_default_ns || instr->copy_default_index >= 0) continue;
                 instr->copy_default_ns = xslt_strdup(uri);

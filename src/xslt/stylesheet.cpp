@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "core/resource_policy.h"
 #include "xpath/xpath.h"
+#include "xpath_functions/functions.h"
 #include "xslt/xslt.h"
 
 namespace {
@@ -125,6 +126,15 @@ void chain_pop(quorvel_xslt_compiler* c) {
 // names them (the working directory for a stylesheet given as text).
 char* resolve_href(const char* base, const char* href) {
     if (std::strncmp(href, "file://", 7) == 0) href += 7;
+    // Against a base URI with a scheme (other than a file's, which is read
+    // as a path) a reference resolves as URIs do: "/x" keeps the base's
+    // scheme and authority, "." and ".." segments go.
+    if (base && xslt_uri_has_scheme(base) && !xslt_uri_has_scheme(href)) {
+        char* resolved = fn_uri_resolve_against(base, href);
+        char* out = resolved ? xslt_strdup(resolved) : nullptr;
+        std::free(resolved);
+        return out;
+    }
     // An absolute URI (with its scheme) replaces the base.
     if (href[0] == '/' || !base || xslt_uri_has_scheme(href)) return xslt_strdup(href);
     const char* slash = std::strrchr(base, '/');
@@ -1208,6 +1218,24 @@ bool flatten_character_maps(quorvel_xslt_stylesheet* s) {
     return ok;
 }
 
+// The namespace an unprefixed element name read at e stands for: the
+// nearest xpath-default-namespace (xsl:xpath-default-namespace on another
+// element) when the nearest version is 2.0 or later; none ("") under
+// version 1.0 rules.
+const char* default_element_namespace(quorvel_element* e) {
+    const char* uri = nullptr;
+    for (; e; e = quorvel_element_parent(e)) {
+        bool xsl = node_is_xsl(e, nullptr);
+        if (!uri)
+            uri = xsl ? attr(e, "xpath-default-namespace")
+                      : quorvel_element_attribute_ns(e, kXslNamespace, "xpath-default-namespace");
+        const char* version = xsl ? attr(e, "version") : quorvel_element_attribute_ns(e, kXslNamespace, "version");
+        if (version) return std::strtod(version, nullptr) < 2.0 || !uri ? "" : uri;
+        if (xsl && (node_is_xsl(e, "stylesheet") || node_is_xsl(e, "transform"))) break;
+    }
+    return "";
+}
+
 // The expanded form of a name test of xsl:strip-space or xsl:preserve-space
 // read at e: "{uri}local", with "*" for a wildcard part ("*" alone stays
 // "*"); the name as written when its prefix is not declared. NULL when
@@ -1240,6 +1268,8 @@ char* space_key(quorvel_element* e, const char* token) {
             }
             uri = bound;
         }
+    } else {
+        uri = default_element_namespace(e);
     }
     size_t n = std::strlen(uri), m = std::strlen(local);
     char* key = static_cast<char*>(xslt_alloc(n + m + 3));

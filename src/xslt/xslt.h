@@ -353,6 +353,11 @@ struct quorvel_xslt_instr {
     char* grouping_separator_text;        // xsl:number grouping-separator as written (may be a template), or NULL
     char* grouping_size_avt;              // xsl:number grouping-size when it is an attribute value template
     int32_t number_v1;                    // xsl:number, xsl:value-of under version 1.0 rules (backwards-compatible value)
+    // The XPath rules the instruction's own expressions and conversions
+    // follow in a stylesheet of version 2.0 or later: 1 those of version
+    // 1.0 (an element under xsl:version="1.0"), 2 those of the stylesheet,
+    // 0 as around it (instructions made of no element).
+    int32_t xpath_rules;
     quorvel_xslt_sort_key* sorts;
     quorvel_xpath_compiled* group_by;     // group-by, or group-adjacent
     int32_t group_adjacent;               // 1: group_by holds group-adjacent

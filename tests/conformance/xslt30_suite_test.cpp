@@ -29,6 +29,7 @@
 #include "core/core.h"
 #include "quorvel.h"
 #include "support/testdata.h"
+#include "xslt/xslt_output_check.h"
 
 namespace {
 
@@ -168,58 +169,13 @@ std::string result_text(quorvel_document* result) {
 }
 
 // Whether the serialized result tree means what the tree does: the text
-// parses back in strict mode, every element keeps its expanded name, and
-// each declaration written binds its prefix as the tree does. "" when so.
+// parses back in strict mode, every element keeps its expanded name and the
+// namespaces in scope on it. "" when so.
 std::string output_problem(quorvel_document* result) {
     char* text = quorvel_document_serialize(result, nullptr);
     std::string s = text ? text : "";
     quorvel_free_string(text);
-    quorvel_element* tree_root = quorvel_document_root(result);
-    // Only a result with one root element is a document to read back.
-    if (!tree_root || quorvel_element_next_sibling(tree_root, nullptr)) return "";
-    CParseOptions options{};
-    options.strict_mode = 1;
-    int status = 0;
-    quorvel_document* back = quorvel_parse_string_ex(s.data(), s.size(), &options, &status);
-    if (!back) {
-        const char* why = quorvel_last_error();
-        return "the serialized result does not parse back: " + std::string(why ? why : "");
-    }
-    std::string problem;
-    std::vector<std::pair<quorvel_element*, quorvel_element*>> pending{{tree_root, quorvel_document_root(back)}};
-    while (!pending.empty() && problem.empty()) {
-        auto [a, b] = pending.back();
-        pending.pop_back();
-        if (!a || !b) {
-            problem = "the serialized result has other elements than the tree";
-            break;
-        }
-        const char* ua = quorvel_element_namespace(a);
-        const char* ub = quorvel_element_namespace(b);
-        if (std::string(quorvel_element_name(a)) != quorvel_element_name(b) ||
-            std::string(ua ? ua : "") != (ub ? ub : "")) {
-            problem = std::string("element ") + quorvel_element_name(a) + " comes back in namespace '" + (ub ? ub : "") +
-                      "' instead of '" + (ua ? ua : "") + "'";
-            break;
-        }
-        for (size_t i = 0; i < quorvel_element_namespace_count(b); i++) {
-            const char* prefix = quorvel_element_namespace_decl_prefix(b, i);
-            const char* uri = quorvel_element_namespace_decl_uri(b, i);
-            const char* bound = quorvel_element_namespace_for_prefix(a, prefix && *prefix ? prefix : nullptr);
-            if (uri && *uri && (!bound || std::strcmp(bound, uri) != 0)) {
-                problem = std::string("element ") + quorvel_element_name(a) + " declares '" + (prefix ? prefix : "") +
-                          "' as '" + uri + "', the tree binds it to '" + (bound ? bound : "(nothing)") + "'";
-                break;
-            }
-        }
-        quorvel_element* ca = quorvel_element_first_child(a, nullptr);
-        quorvel_element* cb = quorvel_element_first_child(b, nullptr);
-        for (; ca || cb; ca = ca ? quorvel_element_next_sibling(ca, nullptr) : nullptr,
-                         cb = cb ? quorvel_element_next_sibling(cb, nullptr) : nullptr)
-            pending.push_back({ca, cb});
-    }
-    quorvel_document_free(back);
-    return problem;
+    return xslt_output_check::problem(s, result);
 }
 
 // ---- One case ----------------------------------------------------------------------------------

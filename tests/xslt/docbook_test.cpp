@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "xslt_output_check.h"
 
 namespace fs = std::filesystem;
 
@@ -326,8 +327,9 @@ protected:
 
     // This library's output of the expanded stylesheet (in dir) over the
     // document (in work).
+    // xml: the output is XML, checked against the result tree.
     static std::string ours(const std::string& stylesheet, const std::string& doc, const params& ps,
-                            const fs::path& dir = dir_, const fs::path& work = work_) {
+                            const fs::path& dir = dir_, const fs::path& work = work_, bool xml = false) {
         quorvel_xslt* x = quorvel_xslt_parse_file((dir / stylesheet).string().c_str());
         if (!x) return std::string("COMPILE ERROR: ") + quorvel_last_error();
         int status = 0;
@@ -337,6 +339,14 @@ protected:
         char* text = src ? quorvel_xslt_apply_string_params(x, src, list.data(), list.size()) : nullptr;
         std::string out = text ? text : std::string("ERROR: ") + quorvel_last_error();
         quorvel_free_string(text);
+        // A result written as XML must read back as the tree it was
+        // written from, namespaces in scope included.
+        if (text && xml) {
+            quorvel_document* tree = quorvel_xslt_apply_params(x, src, list.data(), list.size());
+            std::string problem = tree ? xslt_output_check::problem(out, tree) : "the result tree is not made";
+            quorvel_document_free(tree);
+            if (!problem.empty()) out = "OUTPUT CHECK: " + problem + "\n" + out;
+        }
         quorvel_document_free(src);
         quorvel_xslt_free(x);
         return out;
@@ -366,7 +376,7 @@ TEST_F(DocbookXsl, Html) {
 TEST_F(DocbookXsl, Xhtml) {
     auto norm = [](const std::string& s) { return renumber_ids(drop_added_lang(canonical(s))); };
     std::string expected = oracle(std::string(kDocbook) + "/xhtml/docbook.xsl", "article.xml", {});
-    std::string got = ours("xhtml/docbook.xsl", "article.xml", {});
+    std::string got = ours("xhtml/docbook.xsl", "article.xml", {}, dir_, work_, true);
     EXPECT_NE(got.find("Table of Contents"), std::string::npos) << got;
     EXPECT_EQ(norm(got), norm(expected));
 }
@@ -374,7 +384,7 @@ TEST_F(DocbookXsl, Xhtml) {
 TEST_F(DocbookXsl, Fo) {
     auto norm = [](const std::string& s) { return round_numbers(renumber_ids(canonical(s))); };
     std::string expected = oracle(std::string(kDocbook) + "/fo/docbook.xsl", "article.xml", {});
-    std::string got = ours("fo/docbook.xsl", "article.xml", {});
+    std::string got = ours("fo/docbook.xsl", "article.xml", {}, dir_, work_, true);
     EXPECT_EQ(norm(got), norm(expected));
 }
 

@@ -665,3 +665,98 @@ TEST(XsltFunctionsStylesheetFunctions, CallerVariablesStayVisibleAfterACall) {
         "1.0", ns);
     EXPECT_EQ(run(xsl, "<r/>"), "<o>17</o>");
 }
+
+// snapshot() copies a node together with its ancestors (their names,
+// attributes and namespaces, not their other children), so the copy's
+// parent, ancestors and root answer as the original's did, while the copy
+// is a node of its own.
+TEST(XsltFunctionsSnapshot, CopyKeepsItsAncestors) {
+    const char* source =
+        "<doc xmlns:p='urn:p' id='d'><!--c--><sec n='1'><x/><item p:k='v' m='2'>t<b/></item><y/></sec>"
+        "<sec n='2'/></doc>";
+    struct {
+        const char* name;
+        const char* version;
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        {"parent name", "3.0", "name(snapshot(//item)/..)", "sec"},
+        {"parent attribute", "3.0", "snapshot(//item)/../@n", "1"},
+        {"ancestor names", "3.0", "string-join(snapshot(//item)/ancestor::*/name(), ',')", "doc,sec"},
+        {"grandparent attribute", "3.0", "snapshot(//item)/ancestor::doc/@id", "d"},
+        {"other children gone", "3.0", "count(snapshot(//item)/../*)", "1"},
+        {"siblings gone", "3.0", "count(snapshot(//item)/preceding-sibling::node())", "0"},
+        {"top children gone", "3.0", "count(snapshot(//item)/ancestor::doc/node())", "1"},
+        {"root is a document", "3.0", "(snapshot(//item)/ancestor::node())[1] instance of document-node()", "true"},
+        {"top element under the root", "3.0", "name((snapshot(//item)/ancestor::node())[1]/*)", "doc"},
+        {"content is deep", "3.0", "count(snapshot(//item)//node())", "2"},
+        {"content string", "3.0", "string(snapshot(//sec[1]))", "t"},
+        {"not the same node", "3.0", "snapshot(//item) is //item", "false"},
+        {"not in the source tree", "3.0", "(snapshot(//item)/ancestor::node())[1] is /", "false"},
+        {"namespaces in scope", "3.0", "string(snapshot(//item)/../namespace::*[name() = 'p'])", "urn:p"},
+        {"attribute keeps its element", "3.0", "name(snapshot(//item/@m)/..)", "item"},
+        {"attribute value", "3.0", "string(snapshot(//item/@m))", "2"},
+        {"attribute in a namespace", "3.0", "namespace-uri(snapshot(//item/@*[local-name()='k']))", "urn:p"},
+        {"attribute's element is shallow", "3.0", "count(snapshot(//item/@m)/../node())", "0"},
+        {"attribute's element keeps attributes", "3.0", "count(snapshot(//item/@m)/../@*)", "2"},
+        {"attribute ancestors", "3.0", "string-join(snapshot(//item/@m)/ancestor::*/name(), ',')",
+         "doc,sec,item"},
+        {"text node parent", "3.0", "name(snapshot(//item/text())/..)", "item"},
+        {"text node root", "3.0", "name((snapshot(//item/text())/ancestor::node())[1]/*)", "doc"},
+        {"comment at top of element", "3.0", "name(snapshot(/doc/comment())/..)", "doc"},
+        {"top element", "3.0", "snapshot(/doc)/.. instance of document-node()", "true"},
+        {"several nodes, separate trees", "3.0", "(snapshot(//sec)[1]/ancestor::node())[1] is (snapshot(//sec)[2]/ancestor::node())[1]",
+         "false"},
+        {"several nodes in order", "3.0", "string-join(for $s in snapshot(//sec) return string($s/@n), ',')", "1,2"},
+        {"document node", "3.0", "count(snapshot(/)/doc/sec)", "2"},
+        {"document node copy", "3.0", "snapshot(/) is /", "false"},
+        {"document node with comment", "3.0", "count(snapshot(/)//comment())", "1"},
+        {"empty", "3.0", "count(snapshot(()))", "0"},
+        {"2.0 stylesheet", "2.0", "name(snapshot(//item)/..)", "sec"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        std::string xsl = sheet(std::string("<xsl:template match='/'><o><xsl:value-of select=\"") + t.select +
+                                    "\"/></o></xsl:template>",
+                                t.version, " xmlns:p='urn:p' exclude-result-prefixes='p'");
+        EXPECT_EQ(run(xsl, source), std::string("<o>") + t.expected + "</o>");
+    }
+}
+
+// Nodes of temporary trees and of trees made without a document node keep
+// their ancestors the same way, and copying a snapshot writes only the node.
+TEST(XsltFunctionsSnapshot, TemporaryTreesAndCopies) {
+    struct {
+        const char* name;
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"temporary tree",
+         "<xsl:variable name='v'><a k='1'><b><c/></b><d/></a></xsl:variable>"
+         "<o><xsl:value-of select=\"string-join(snapshot($v//c)/ancestor::*/name(), ','), count((snapshot($v//c)/ancestor::node())[1]//*)\"/></o>",
+         "<o>a,b 3</o>"},
+        {"element without document node",
+         "<xsl:variable name='v' as='element()'><a k='1'><b><c/></b><d/></a></xsl:variable>"
+         "<o><xsl:value-of select=\"string-join(snapshot($v//c)/ancestor::node()/name(), ',') = "
+         "string-join($v//c/ancestor::node()/name(), ','), string-join(snapshot($v//c)/ancestor::*/name(), ',')\"/></o>",
+         "<o>true a,b</o>"},
+        {"top-level text of a temporary tree",
+         "<xsl:variable name='v'>x<a/></xsl:variable>"
+         "<o><xsl:value-of select=\"snapshot($v/text())/.. instance of document-node()\"/></o>",
+         "<o>true</o>"},
+        {"copy-of writes the node alone",
+         "<o><xsl:copy-of select='snapshot(//item)'/></o>", "<o><item m=\"2\">t</item></o>"},
+        {"xsl:copy of the copy", "<o><xsl:for-each select='snapshot(//item)'><xsl:copy/></xsl:for-each></o>",
+         "<o><item/></o>"},
+        {"xsl:element from the copy's parent",
+         "<o><xsl:for-each select='snapshot(//item)'><xsl:element name='{name(..)}'/></xsl:for-each></o>",
+         "<o><sec/></o>"},
+        {"copy-of an attribute's element",
+         "<o><xsl:copy-of select='snapshot(//item/@m)/..'/></o>", "<o><item m=\"2\"/></o>"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        std::string xsl = sheet(std::string("<xsl:template match='/'>") + t.body + "</xsl:template>", "3.0");
+        EXPECT_EQ(run(xsl, "<doc><sec n='1'><item m='2'>t</item></sec></doc>"), t.expected);
+    }
+}

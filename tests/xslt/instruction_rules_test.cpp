@@ -308,10 +308,12 @@ TEST(XsltInstructionRules, ACallOfAnUnsupportedFunctionFailsTheCompileByName) {
 
 TEST(XsltInstructionRules, TemporaryTreesTakeTheBaseUriOfTheirMaker) {
     static const row rows[] = {
+        // The source document, read from a text, has no base URI: the
+        // stylesheet's is not its.
         {"an absolute xml:base on the stylesheet", "3.0",
          "<xsl:template match='/'><xsl:variable name='t'><a/></xsl:variable><o><xsl:value-of "
-         "select='base-uri($t), base-uri($t/a), base-uri(/), static-base-uri()' separator='|'/></o></xsl:template>",
-         "<r/>", "<o>http://example.org/t/|http://example.org/t/|http://example.org/t/|http://example.org/t/</o>",
+         "select='base-uri($t), base-uri($t/a), count(base-uri(/)), static-base-uri()' separator='|'/></o></xsl:template>",
+         "<r/>", "<o>http://example.org/t/|http://example.org/t/|0|http://example.org/t/</o>",
          " xml:base='http://example.org/t/'"},
         {"xml:base on the variable", "3.0",
          "<xsl:template match='/'><xsl:variable name='t' xml:base='urn:v/'><a/></xsl:variable>"
@@ -326,10 +328,133 @@ TEST(XsltInstructionRules, TemporaryTreesTakeTheBaseUriOfTheirMaker) {
          "<xsl:template match='/' xml:base='http://example.com/other/'><xsl:variable name='t'><a/></xsl:variable>"
          "<o><xsl:value-of select='base-uri($t)'/></o></xsl:template>",
          "<r/>", "<o>http://example.com/other/</o>", " xml:base='http://example.org/t/'"},
+        {"a path xml:base on the variable keeps the stylesheet's scheme and host", "3.0",
+         "<xsl:template match='/'><xsl:variable name='t' xml:base='/main/'><a/></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t)'/>|<xsl:value-of select='static-base-uri()' xml:base='../y/'/>"
+         "</o></xsl:template>",
+         "<r/>", "<o>http://example.org/main/|http://example.org/y/</o>", " xml:base='http://example.org/t/s.xsl'"},
+        {"a path xml:base on a literal element of the tree", "2.0",
+         "<xsl:template match='/'><xsl:variable name='t'><a xml:base='/main/'><b xml:base='q/'/></a></xsl:variable>"
+         "<o><xsl:value-of select='base-uri($t/a), base-uri($t//b)' separator='|'/></o></xsl:template>",
+         "<r/>", "<o>http://example.org/main/|http://example.org/main/q/</o>", " xml:base='http://example.org/t/'"},
         {"a tree read in another template", "3.0",
          "<xsl:variable name='g' xml:base='http://example.net/g/'><a/></xsl:variable>"
          "<xsl:template match='/'><o><xsl:value-of select='base-uri($g/a)'/></o></xsl:template>",
          "<r/>", "<o>http://example.net/g/</o>"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, BaseUrisOfSourceNodes) {
+    // A source node's base URI comes from the xml:base attributes of the
+    // node and its ancestors, each resolved against the one above; the
+    // stylesheet's base never stands in for the document's. The value is
+    // an xs:anyURI.
+    const char* source =
+        "<a xml:base='http://h.example/a/'><b xml:base='/main/'><c xml:base='z/' k='1'>t</c></b>"
+        "<d xml:base='../up/'/><e/></a>";
+    static const struct {
+        const char* name;
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        {"absolute on the top element", "base-uri(/a)", "http://h.example/a/"},
+        {"below it, unchanged", "base-uri(//e)", "http://h.example/a/"},
+        {"a path replaces the base's path", "base-uri(//b)", "http://h.example/main/"},
+        {"a relative one under a path", "base-uri(//c)", "http://h.example/main/z/"},
+        {"dot segments go", "base-uri(//d)", "http://h.example/up/"},
+        {"an attribute takes its element's", "base-uri(//c/@k)", "http://h.example/main/z/"},
+        {"a text node takes its element's", "base-uri(//c/text())", "http://h.example/main/z/"},
+        {"the document node has none", "count(base-uri(/))", "0"},
+        {"nor has a snapshot of it", "count(base-uri(snapshot(/)))", "0"},
+        {"a snapshot keeps the xml:base values", "base-uri(snapshot(//c))", "http://h.example/main/z/"},
+        {"a snapshot of an element without xml:base", "count(base-uri(snapshot(/a/e)/../..))", "0"},
+        {"typed xs:anyURI", "base-uri(//c) instance of xs:anyURI", "true"},
+        {"not a plain string", "base-uri(//c) instance of xs:string", "false"},
+        {"static-base-uri typed xs:anyURI", "static-base-uri() instance of xs:anyURI", "true"},
+    };
+    for (const char* version : {"2.0", "3.0"})
+        for (const auto& t : cases) {
+            SCOPED_TRACE(std::string(version) + " " + t.name);
+            std::string xsl = sheet(std::string("<xsl:template match='/'><o><xsl:value-of select=\"") + t.select +
+                                        "\"/></o></xsl:template>",
+                                    version, " xml:base='http://example.org/t/'");
+            EXPECT_EQ(run(xsl, source), std::string("<o>") + t.expected + "</o>");
+        }
+}
+
+TEST(XsltInstructionRules, ExcludedNamespacesReachEveryElementInside) {
+    // exclude-result-prefixes (xsl:exclude-result-prefixes on a literal
+    // element) excludes the namespace its prefix names there from every
+    // literal element inside, whichever element above declares it.
+    static const row rows[] = {
+        {"a stylesheet namespace excluded on the literal element", "1.0",
+         "<xsl:template match='/'><o xsl:exclude-result-prefixes='a'><i/></o></xsl:template>", "<r/>",
+         "<o xmlns:b=\"urn:b\"><i/></o>", " xmlns:a='urn:a' xmlns:b='urn:b'"},
+        {"a template namespace excluded on the literal element", "2.0",
+         "<xsl:template match='/' xmlns:t='urn:t'><o xsl:exclude-result-prefixes='t'><i/></o></xsl:template>",
+         "<r/>", "<o><i/></o>"},
+        {"excluded on an outer literal element, reaching an inner one", "3.0",
+         "<xsl:template match='/'><o xsl:exclude-result-prefixes='a'><i xmlns:c='urn:c'/></o></xsl:template>",
+         "<r/>", "<o><i xmlns:c=\"urn:c\"/></o>", " xmlns:a='urn:a'"},
+        {"excluded on the template", "2.0",
+         "<xsl:template match='/' exclude-result-prefixes='a'><o/></xsl:template>", "<r/>", "<o/>",
+         " xmlns:a='urn:a'"},
+        {"the default namespace of the stylesheet", "1.0",
+         "<xsl:template match='/'><p:o xmlns:p='urn:p' xsl:exclude-result-prefixes='#default'/></xsl:template>",
+         "<r/>", "<p:o xmlns:p=\"urn:p\"/>", " xmlns='urn:d'"},
+        {"by namespace, whatever prefix declares it", "1.0",
+         "<xsl:template match='/'><o xmlns:z='urn:a' xsl:exclude-result-prefixes='a'/></xsl:template>", "<r/>",
+         "<o/>", " xmlns:a='urn:a'"},
+        {"an extension namespace on a literal element", "1.0",
+         "<xsl:template match='/'><o xsl:extension-element-prefixes='a'/></xsl:template>", "<r/>", "<o/>",
+         " xmlns:a='urn:a'"},
+        {"a namespace the element's name uses stays", "1.0",
+         "<xsl:template match='/'><a:o xsl:exclude-result-prefixes='a'/></xsl:template>", "<r/>",
+         "<a:o xmlns:a=\"urn:a\"/>", " xmlns:a='urn:a'"},
+        {"outside the excluding element the namespace stays", "1.0",
+         "<xsl:template match='/'><w><o xsl:exclude-result-prefixes='a'/></w></xsl:template>", "<r/>",
+         "<w xmlns:a=\"urn:a\"><o/></w>", " xmlns:a='urn:a'"},
+    };
+    check_table(rows, sizeof rows / sizeof *rows);
+}
+
+TEST(XsltInstructionRules, BackwardsCompatibleElementsWriteNumbersAsVersion1Did) {
+    // Inside an element under version 1.0 rules a number is written without
+    // an exponent, however large or small, and xsl:value-of takes the first
+    // item; outside it, in the same run, the stylesheet's own rules hold.
+    static const row rows[] = {
+        {"xsl:version on a literal element", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='1e6 * 1'/>|"
+         "<xsl:value-of select='1e8 * 1'/>|<xsl:value-of select='12345678.5e0'/>|<i a='{12345678e1 * 1}'/></o>"
+         "<p><xsl:value-of select='1e6 * 1'/>|<xsl:value-of select='1e8 * 1'/>|<i a='{12345678e1 * 1}'/></p>"
+         "</xsl:template>",
+         "<r/>", "<o>1000000|100000000|12345678.5|<i a=\"123456780\"/></o><p>1.0E6|1.0E8|<i a=\"1.2345678E8\"/></p>"},
+        {"version on the instruction", "3.0",
+         "<xsl:template match='/'><o><xsl:value-of select='1e8 * 1' version='1.0'/>|<xsl:value-of select='1e8 * 1'/>"
+         "</o></xsl:template>",
+         "<r/>", "<o>100000000|1.0E8</o>"},
+        {"version on the template", "2.0",
+         "<xsl:template match='/' version='1.0'><o><xsl:value-of select='string(1e9 * 1)'/></o></xsl:template>",
+         "<r/>", "<o>1000000000</o>"},
+        {"xsl:element and xsl:copy inside", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:element name='e'><xsl:value-of select='2e6 * 1'/>"
+         "</xsl:element><xsl:for-each select='r'><xsl:copy><xsl:value-of select='3e6 * 1'/></xsl:copy></xsl:for-each>"
+         "</o></xsl:template>",
+         "<r/>", "<o><e>2000000</e><r>3000000</r></o>"},
+        {"a template called from inside keeps its own rules", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='1e7 * 1'/>|"
+         "<xsl:call-template name='t'/>|<xsl:value-of select='1e7 * 1'/></o></xsl:template>"
+         "<xsl:template name='t'><xsl:value-of select='1e7 * 1'/></xsl:template>",
+         "<r/>", "<o>10000000|1.0E7|10000000</o>"},
+        {"an inner element back at version 2.0", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><i xsl:version='2.0'><xsl:value-of select='1e7 * 1'/></i>"
+         "</o></xsl:template>",
+         "<r/>", "<o><i>1.0E7</i></o>"},
+        {"value-of takes the first item inside, all outside", "2.0",
+         "<xsl:template match='/'><o xsl:version='1.0'><xsl:value-of select='r/x'/>|"
+         "<xsl:value-of select='(1e7 * 1, 2)'/></o><p><xsl:value-of select='r/x'/></p></xsl:template>",
+         "<r><x>1</x><x>2</x></r>", "<o>1|10000000</o><p>1 2</p>"},
     };
     check_table(rows, sizeof rows / sizeof *rows);
 }

@@ -136,6 +136,38 @@ TEST(XsltStylesheetRules, WhitespaceTextInAVariablesContent) {
     check_rows(rows, std::size(rows));
 }
 
+TEST(XsltStylesheetRules, SpaceNamesWithoutAPrefixTakeTheDefaultXPathNamespace) {
+    // From version 2.0 on an unprefixed name in xsl:strip-space or
+    // xsl:preserve-space means the xpath-default-namespace in force there;
+    // under version 1.0 rules it means no namespace.
+    const char* in_d = "<a xmlns='urn:d'> <b> </b> <c> </c> </a>";
+    const char* show_all = "<xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o></xsl:template>";
+    const std::string strip_a = std::string("<xsl:strip-space elements='a b'/>") + show_all;
+    const row rows[] = {
+        {"on the stylesheet element", "2.0", strip_a.c_str(), in_d, "<o>1</o>", " xpath-default-namespace='urn:d'"},
+        {"3.0", "3.0", strip_a.c_str(), in_d, "<o>1</o>", " xpath-default-namespace='urn:d'"},
+        {"on the declaration itself", "2.0",
+         "<xsl:strip-space elements='*' /><xsl:preserve-space elements='c' xpath-default-namespace='urn:d'/>"
+         "<xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o></xsl:template>",
+         in_d, "<o>1</o>"},
+        {"preserve-space over strip-space *", "2.0",
+         "<xsl:strip-space elements='*'/><xsl:preserve-space elements='b c'/>"
+         "<xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o></xsl:template>",
+         in_d, "<o>2</o>", " xpath-default-namespace='urn:d'"},
+        {"no-namespace elements no longer named", "2.0", strip_a.c_str(), "<a> <b> </b> <c> </c> </a>", "<o>5</o>",
+         " xpath-default-namespace='urn:d'"},
+        {"a prefixed name keeps its prefix's namespace", "2.0",
+         "<xsl:strip-space elements='p:a p:b'/><xsl:template match='/'><o><xsl:value-of select='count(//text())'/></o>"
+         "</xsl:template>",
+         in_d, "<o>1</o>", " xmlns:p='urn:d' exclude-result-prefixes='p' xpath-default-namespace='urn:other'"},
+        {"version 1.0 reads no default", "1.0", strip_a.c_str(), in_d, "<o>5</o>",
+         " xpath-default-namespace='urn:d'"},
+        {"an empty default is no namespace", "2.0", strip_a.c_str(), "<a> <b> </b> <c> </c> </a>", "<o>1</o>",
+         " xpath-default-namespace=''"},
+    };
+    check_rows(rows, std::size(rows));
+}
+
 TEST(XsltStylesheetRules, PreservedWhitespaceBeforeParamsAndSortsGoes) {
     const row rows[] = {
         // Whitespace text in front of xsl:param and xsl:sort goes even under
@@ -254,6 +286,37 @@ TEST_F(XsltFiles, DocAndFragmentsResolveAgainstTheModuleFile) {
           "<xsl:template match='/'><o><xsl:value-of select=\"doc('')/*/m:own\"/>,"
           "<xsl:call-template name='inner'/></o></xsl:template></xsl:stylesheet>");
     EXPECT_EQ(run_file("main.xsl", "<r/>"), "<o>main,module d,1</o>");
+}
+
+TEST_F(XsltFiles, DocumentFollowsXmlBaseInTheSourceFromVersion2) {
+    // From version 2.0 on a name held in a source node resolves against the
+    // node's base URI, its xml:base and its ancestors' included; a loaded
+    // document's base URI is the file it was read from.
+    write("sub/x.xml", "<x>sub</x>");
+    write("x.xml", "<x>top</x>");
+    const std::string source = "<r><e xml:base='" + path("sub") + "/'><d href='x.xml'/><f xml:base='..'><d href='x.xml'/></f></e></r>";
+    struct {
+        const char* version;
+        const char* select;
+        const char* expected;
+    } cases[] = {
+        {"2.0", "document(//e/d/@href)", "sub"},
+        {"3.0", "document(//e/d/@href)", "sub"},
+        {"2.0", "document(//f/d/@href)", "top"},
+        {"2.0", "document('x.xml', //e/d)", "sub"},
+        {"2.0", "every $d in document(//e/d/@href) satisfies base-uri($d) = base-uri($d/*)", "true"},
+        {"2.0", "ends-with(base-uri(document(//e/d/@href)/*), '/sub/x.xml')", "true"},
+        {"2.0", "base-uri(document(//e/d/@href)) instance of xs:anyURI", "true"},
+        // Version 1.0 reads names in the source against the working folder.
+        {"1.0", "count(document(//e/d/@href))", "0"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(std::string(t.version) + " " + t.select);
+        write("main.xsl", std::string("<xsl:stylesheet version='") + t.version +
+                              "' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template match='/'><o>"
+                              "<xsl:value-of select=\"" + t.select + "\"/></o></xsl:template></xsl:stylesheet>");
+        EXPECT_EQ(run_file("main.xsl", source), std::string("<o>") + t.expected + "</o>");
+    }
 }
 
 TEST_F(XsltFiles, StripSpaceReachesLoadedDocuments) {
