@@ -1728,35 +1728,81 @@ int space_of(const char* l) {
     return 0;
 }
 
-// Whether a document of the compilation that the override element loaded
-// (or one that document includes or overrides in turn) declares a
-// component of the kind and name of e: an override child that replaces
-// nothing is not part of the schema.
+// The normalised path a load element of document doc names (NULL when it
+// names none, the document has no folder, or memory runs out).
+char* load_path(const compiler* c, size_t doc, quorvel_element* load) {
+    const char* location = attr(load, "schemaLocation");
+    const char* base = c->docs.data[doc].base_dir;
+    if (!location || !base) return nullptr;
+    size_t bl = std::strlen(base);
+    size_t need = bl + 1 + std::strlen(location) + 1;
+    if (need > kXsdMaxPath) return nullptr;
+    auto* combined = static_cast<char*>(quorvel_work_alloc(need));
+    if (!combined) return nullptr;
+    std::memcpy(combined, base, bl);
+    combined[bl] = '/';
+    std::memcpy(combined + bl + 1, location, need - bl - 1);
+    char* path = normalise_path(combined);
+    quorvel_work_free(combined);
+    return path;
+}
+
+// Whether a document the override element names (or one that document
+// includes or overrides in turn) declares a component of the kind and name
+// of e: an override child that replaces nothing is not part of the schema.
+// Documents are followed by the paths their loads name, so one read once
+// for an earlier load is reached from every load that names it.
 bool overrides_something(const compiler* c, quorvel_element* over, quorvel_element* e) {
     const int space = space_of(local_of(e));
     const char* name = attr(e, "name");
     if (!space || !name) return false;
-    // The documents reached from the override element, found through the
-    // load records (each names the document that loaded it).
-    quorvel_grow_array<uint64_t> reached;
+    quorvel_element* holder = quorvel_element_parent(over);
+    size_t from = c->docs.count;
+    for (size_t i = 0; i < c->docs.count && from == c->docs.count; i++)
+        if (c->docs.data[i].root == holder) from = i;
+    if (from == c->docs.count) return false;
+    quorvel_grow_array<char*> paths;  // reached, in the order found
+    quorvel_grow_array<uint8_t> seen;  // per document: 1 once its components are looked at
     bool found = false;
-    for (uint64_t i = 0; i < c->docs.count && !found; i++) {
-        const xsd_loaded_doc& d = c->docs.data[i];
-        bool below = d.via == over;
-        for (size_t k = 0; !below && k < reached.count; k++) below = d.loaded_by == reached.data[k] + 1;
-        if (!below) continue;
-        if (!reached.push(i)) {
-            found = true;  // without memory the child is kept
-            break;
-        }
-        for (quorvel_element* k = xsd_first_child_element(d.root); k && !found; k = xsd_next_element(k)) {
-            if (!in_schema_ns(k)) continue;
-            const char* l = local_of(k);
-            const char* n = attr(k, "name");
-            found = n && space_of(l) == space && !std::strcmp(n, name);
+    bool ok = seen.push(0);
+    for (size_t i = 1; ok && i < c->docs.count; i++) ok = seen.push(0);
+    char* first = ok ? load_path(c, from, over) : nullptr;
+    if (!ok) {
+        found = true;  // without memory the child is kept
+    } else if (first && !paths.push(first)) {
+        quorvel_work_free(first);
+        found = true;
+    }
+    for (size_t p = 0; p < paths.count && !found; p++) {
+        for (size_t i = 0; i < c->docs.count && !found; i++) {
+            const xsd_loaded_doc& d = c->docs.data[i];
+            const char* dp = i ? d.path : c->main_path;
+            if (seen.data[i] || d.skip || !dp || std::strcmp(dp, paths.data[p]) != 0) continue;
+            seen.data[i] = 1;
+            for (quorvel_element* k = xsd_first_child_element(d.root); k && !found; k = xsd_next_element(k)) {
+                if (!in_schema_ns(k)) continue;
+                const char* l = local_of(k);
+                if (!l) continue;
+                if (!std::strcmp(l, "include") || !std::strcmp(l, "override")) {
+                    char* next = load_path(c, i, k);
+                    bool known = !next;
+                    for (size_t q = 0; q < paths.count && !known; q++) known = !std::strcmp(paths.data[q], next);
+                    if (known) {
+                        quorvel_work_free(next);
+                    } else if (!paths.push(next)) {
+                        quorvel_work_free(next);
+                        found = true;  // without memory the child is kept
+                    }
+                    continue;
+                }
+                const char* n = attr(k, "name");
+                found = n && space_of(l) == space && !std::strcmp(n, name);
+            }
         }
     }
-    reached.release();
+    for (size_t p = 0; p < paths.count; p++) quorvel_work_free(paths.data[p]);
+    paths.release();
+    seen.release();
     return found;
 }
 
@@ -1951,6 +1997,20 @@ void capture_overrides(compiler* c, quorvel_element* override) {
             }
         }
         if (!overrides_something(c, override, e)) continue;
+        // An earlier override element of the same document that replaces
+        // the same component would have it replaced in two ways.
+        for (quorvel_element* o = xsd_first_child_element(quorvel_element_parent(override)); o && o != override && name;
+             o = xsd_next_element(o)) {
+            if (!in_schema_ns(o) || !local_is(o, "override")) continue;
+            for (quorvel_element* k = xsd_first_child_element(o); k; k = xsd_next_element(k)) {
+                const char* kn = in_schema_ns(k) ? attr(k, "name") : nullptr;
+                if (!kn || std::strcmp(kn, name) != 0 || space_of(local_of(k)) != space_of(l) || !space_of(l)) continue;
+                if (!overrides_something(c, o, k)) continue;
+                xsd_error_site(e);
+                fail(c, "src-override: two override elements of one document replace the %s '%.200s'", l, name);
+                return;
+            }
+        }
         capture_component(c, e, l);
     }
 }
