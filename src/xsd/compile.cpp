@@ -2153,11 +2153,97 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
     return head;
 }
 
+// The rows of each attribute group of a circle of references (which
+// version 1.1 allows): its own, then at each group reference those of the
+// group it names and of every group that one reaches, each group taken
+// once. own[i] are the rows of the i-th group as captured, and each
+// group's mark is its index. false when memory runs out.
+bool resolve_circles(compiler* c, xsd_attr_row** own, size_t n) {
+    quorvel_xsd* x = c->x;
+    auto* seen = static_cast<size_t*>(quorvel_work_calloc((n ? n : 1) * sizeof(size_t)));
+    auto* out = static_cast<xsd_attr_row**>(quorvel_work_calloc((n ? n : 1) * sizeof(xsd_attr_row*)));
+    struct frame {
+        const xsd_attr_row* next;
+        bool root;
+    };
+    quorvel_grow_array<frame> stack;
+    bool ok = seen && out;
+    size_t i = 0;
+    for (xsd_attr_group* g = x->attribute_groups; ok && g; g = g->next, i++) {
+        xsd_attr_row** tail = &out[i];
+        seen[i] = i + 1;
+        stack.count = 0;
+        ok = stack.push({own[i], true});
+        while (ok && stack.count) {
+            frame& f = stack.data[stack.count - 1];
+            const xsd_attr_row* r = f.next;
+            if (!r) {
+                stack.count--;
+                continue;
+            }
+            f.next = r->next;
+            bool root = f.root;
+            if (r->pending_ref && r->pending_kind == 2) {
+                xsd_attr_group* t = xsd_find_attr_group(x, r->pending_ref);
+                if (!t || t->mark < 0 || static_cast<size_t>(t->mark) >= n || seen[t->mark] == i + 1) continue;
+                seen[t->mark] = i + 1;
+                ok = stack.push({own[t->mark], false});
+                continue;
+            }
+            // A prohibited use inside a group referred to takes nothing
+            // out of the groups that refer to it.
+            if (r->prohibited && !root) continue;
+            // One row, copied alone (a reference to a global attribute
+            // then resolved: one that names nothing gives no row).
+            xsd_attr_row one = *r;
+            one.next = nullptr;
+            xsd_attr_row* row = xsd_copy_attr_rows(&one);
+            if (!row) {
+                ok = false;
+                break;
+            }
+            if (row->pending_ref) row = resolve_rows(c, row);
+            if (!row) continue;
+            *tail = row;
+            while (*tail) tail = &(*tail)->next;
+        }
+    }
+    stack.release();
+    i = 0;
+    for (xsd_attr_group* g = x->attribute_groups; g; g = g->next, i++) {
+        if (ok) {
+            xsd_attr_rows_free(g->rows);
+            g->rows = out[i];
+        } else if (out) {
+            xsd_attr_rows_free(out[i]);
+        }
+        g->mark = 2;
+    }
+    quorvel_work_free(seen);
+    quorvel_work_free(out);
+    return ok;
+}
+
 // Attribute groups first, each after the groups it refers to (an explicit
 // depth-first walk, which also ends circles of references).
 void resolve_attribute_refs(compiler* c) {
     quorvel_xsd* x = c->x;
     for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) g->mark = 0;
+    // A circle of groups is found on the way; the rows as captured are kept
+    // for it (only version 1.1 lets one through the checks).
+    size_t groups = 0;
+    for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) groups++;
+    xsd_attr_row** own = nullptr;
+    if (x->is_1_1 && groups) {
+        own = static_cast<xsd_attr_row**>(quorvel_work_calloc(groups * sizeof(xsd_attr_row*)));
+        if (!own) {
+            fail(c, "out of memory while compiling the schema");
+            return;
+        }
+        size_t i = 0;
+        for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) own[i++] = xsd_copy_attr_rows(g->rows);
+    }
+    bool circle = false;
     struct frame {
         xsd_attr_group* g;
         xsd_attr_row* next_row;
@@ -2181,15 +2267,27 @@ void resolve_attribute_refs(compiler* c) {
             if (r->pending_kind != 2 || !r->pending_ref) continue;
             xsd_attr_group* target = xsd_find_attr_group(x, r->pending_ref);
             if (!target || target->mark == 2) continue;
-            // A reference back into the groups being resolved adds nothing
-            // more (a circle of groups is allowed; its attributes are those
-            // of the groups on it, as far as they are resolved).
-            if (target->mark == 1) continue;
+            // A reference back into the groups being resolved: a circle
+            // of groups (version 1.1 allows one), whose rows are made again
+            // from the captured ones once the walk is done.
+            if (target->mark == 1) {
+                circle = true;
+                continue;
+            }
             target->mark = 1;
             if (!stack.push({target, target->rows})) break;
         }
     }
     stack.release();
+    if (own) {
+        if (circle && !c->failed) {
+            int32_t i = 0;
+            for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) g->mark = i++;
+            if (!resolve_circles(c, own, groups)) fail(c, "out of memory while compiling the schema");
+        }
+        for (size_t i = 0; i < groups; i++) xsd_attr_rows_free(own[i]);
+        quorvel_work_free(own);
+    }
     if (c->failed) return;
     for (xsd_type_attrs* s = x->type_attrs; s; s = s->next) s->rows = resolve_rows(c, s->rows);
 }

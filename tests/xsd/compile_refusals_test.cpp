@@ -5,6 +5,7 @@
 // one compiled), whether it compiles and a part of the message.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -429,6 +430,77 @@ TEST(XsdCompileRefusals, TwoOverridesOfOneComponent) {
         {"one name in two symbol spaces",
          files(main("base.xsd", type("b"), "base.xsd", "<xs:element name='T' type='xs:int'/>")), nullptr},
     });
+}
+
+// Version 1.1 lets attribute groups refer to each other in a circle: each
+// group of it has its own attributes and those of every group it reaches,
+// each group taken once.
+TEST(XsdCompileRefusals, AttributeGroupCirclesKeepEveryGroupsAttributes) {
+    struct row {
+        const char* what;
+        const char* instance;
+        int verdict;
+    };
+    auto check = [](const std::string& body, const std::string& root, const std::vector<row>& rows) {
+        int status = 99;
+        xsdtest::handle h = xsdtest::compile(schema(body, "version='1.1'" + root), &status);
+        ASSERT_EQ(status, 0) << (h && quorvel_xsd_error(h.get()) ? quorvel_xsd_error(h.get()) : "");
+        for (const row& r : rows) {
+            SCOPED_TRACE(r.what);
+            quorvel_document* doc = quorvel_parse_string(r.instance, std::strlen(r.instance), nullptr);
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(quorvel_xsd_validate(h.get(), doc), r.verdict) << xsdtest::messages(h.get()).size();
+            quorvel_document_free(doc);
+        }
+    };
+    auto group = [](const char* name, const char* own, const char* refs) {
+        return std::string("<xs:attributeGroup name='") + name + "'>" + own + refs + "</xs:attributeGroup>";
+    };
+    auto element = [](const char* name, const char* ref) {
+        return std::string("<xs:element name='") + name + "'><xs:complexType><xs:attributeGroup ref='" + ref +
+               "'/></xs:complexType></xs:element>";
+    };
+    const char* int_a = "<xs:attribute name='a' type='xs:int'/>";
+    const char* int_b = "<xs:attribute name='b' type='xs:int'/>";
+    const char* int_c = "<xs:attribute name='c' type='xs:int' use='required'/>";
+    // Two groups, each the other's, in both orders of declaration.
+    for (bool a_first : {true, false}) {
+        SCOPED_TRACE(a_first ? "A declared first" : "B declared first");
+        std::string a = group("A", int_a, "<xs:attributeGroup ref='B'/>");
+        std::string b = group("B", int_b, "<xs:attributeGroup ref='A'/>");
+        check((a_first ? a + b : b + a) + element("r", "A") + element("s", "B"), "",
+              {
+                  {"both through A", "<r a='1' b='2'/>", 1},
+                  {"B's own through A", "<r b='x'/>", 0},
+                  {"both through B", "<s a='1' b='2'/>", 1},
+                  {"A's own through B", "<s a='x'/>", 0},
+                  {"no other", "<r c='1'/>", 0},
+              });
+    }
+    // Three groups in a circle, one outside referring into it, a global
+    // attribute and a required one on the way.
+    check("<xs:attribute name='g' type='xs:date'/>" + group("A", int_a, "<xs:attributeGroup ref='B'/>") +
+              group("B", "<xs:attribute ref='g'/>", "<xs:attributeGroup ref='C'/>") +
+              group("C", int_c, "<xs:attributeGroup ref='A'/>") + group("D", int_b, "<xs:attributeGroup ref='B'/>") +
+              element("r", "A") + element("s", "C") + element("t", "D"),
+          "",
+          {
+              {"all through A", "<r a='1' g='2001-01-01' c='3'/>", 1},
+              {"C's required one through A", "<r a='1'/>", 0},
+              {"the global one through A", "<r c='1' g='x'/>", 0},
+              {"all through C", "<s a='1' g='2001-01-01' c='3'/>", 1},
+              {"A's own through C", "<s c='1' a='x'/>", 0},
+              {"into the circle from outside", "<t b='1' a='2' g='2001-01-01' c='3'/>", 1},
+              {"C's required one from outside", "<t b='1'/>", 0},
+          });
+    // A group holding itself, in a namespace.
+    check(group("A", int_a, "<xs:attributeGroup ref='t:A'/>") +
+              "<xs:element name='r'><xs:complexType><xs:attributeGroup ref='t:A'/></xs:complexType></xs:element>",
+          std::string(" ") + kTns,
+          {
+              {"its own", "<r xmlns='urn:t' a='1'/>", 1},
+              {"its own of another type", "<r xmlns='urn:t' a='x'/>", 0},
+          });
 }
 
 }  // namespace xsd_refusals
