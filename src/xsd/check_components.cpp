@@ -98,20 +98,13 @@ int32_t space_of(const char* x) {
 // it replaces nothing in the documents the override reads, or another
 // override replaces the same component.
 bool left_out_override(const quorvel_xsd* xsd, const xsd_loaded_doc& d, quorvel_element* e, const char* x) {
-    static const struct {
-        const char* local;
-        int32_t kind;
-    } kKinds[] = {{"element", XSD_DECL_ELEMENT},        {"attribute", XSD_DECL_ATTRIBUTE},
-                  {"simpleType", XSD_DECL_SIMPLE_TYPE}, {"complexType", XSD_DECL_COMPLEX_TYPE},
-                  {"group", XSD_DECL_GROUP},             {"attributeGroup", XSD_DECL_ATTRIBUTE_GROUP},
-                  {"notation", XSD_DECL_NOTATION}};
     quorvel_element* p = quorvel_element_parent(e);
     const char* px = p ? xsd_schema_local_name(p) : nullptr;
     const char* name = attr(e, "name");
     if (!px || strcmp(px, "override") != 0 || !name) return false;
-    for (const auto& k : kKinds)
-        if (!strcmp(k.local, x)) return xsd_decl_find(xsd->decls, k.kind, d.target_namespace, name) != e;
-    return false;
+    // The table keeps simple and complex types apart.
+    int32_t kind = strcmp(x, "simpleType") ? space_of(x) : XSD_DECL_SIMPLE_TYPE;
+    return kind >= 0 && xsd_decl_find(xsd->decls, kind, d.target_namespace, name) != e;
 }
 
 // Whether e is in the schema only under conditions not decided here. The

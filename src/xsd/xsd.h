@@ -902,6 +902,10 @@ struct xsd_cm_run {
     // child the states between it and the next, not all that remain.
     bool lazy;
     bool open;
+    // Set by the caller: a reference takes only a name in the namespace of
+    // the declaration it names (a run that compares two content models;
+    // validation lets it take the name in no namespace too).
+    bool exact_names;
 
     // Starts at the automaton's start state; false when memory runs out.
     bool init(const xsd_cm_automaton* automaton);

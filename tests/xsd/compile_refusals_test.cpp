@@ -503,4 +503,76 @@ TEST(XsdCompileRefusals, AttributeGroupCirclesKeepEveryGroupsAttributes) {
           });
 }
 
+// A restriction's particles match its base's by expanded name: a local
+// declaration in no namespace does not stand for a reference to a
+// declaration of a namespace, at any depth of nested groups.
+TEST(XsdCompileRefusals, RestrictionComparesExpandedNames) {
+    const std::string globals = "<xs:element name='c1'/><xs:element name='c2'/><xs:element name='c3'/>";
+    auto base = [](const char* group_attrs) {
+        return std::string("<xs:complexType name='B'><xs:sequence><xs:element ref='t:c1'/><xs:choice") + group_attrs +
+               "><xs:element ref='t:c2'/><xs:element ref='t:c3'/></xs:choice></xs:sequence></xs:complexType>";
+    };
+    auto restriction = [](const std::string& content) {
+        return "<xs:complexType name='R'><xs:complexContent><xs:restriction base='t:B'><xs:sequence>"
+               "<xs:element ref='t:c1'/>" + content + "</xs:sequence></xs:restriction></xs:complexContent></xs:complexType>";
+    };
+    const char* unqualified = "<xs:element name='c2'/>";
+    const char* message = "admits {urn:t}c1, c2, which its base 'B' does not";
+    run_refusals({
+        {"a nested choice", one(globals + base("") + restriction(std::string("<xs:choice>") + unqualified + "</xs:choice>"),
+                                kTns),
+         message},
+        {"a repeated nested choice",
+         one(globals + base(" maxOccurs='2'") +
+                 restriction(std::string("<xs:choice maxOccurs='2'>") + unqualified + "</xs:choice>"),
+             kTns),
+         message},
+        {"a nested sequence",
+         one(globals + base(" minOccurs='0' maxOccurs='3'") +
+                 restriction(std::string("<xs:sequence minOccurs='0'><xs:sequence>") + unqualified +
+                             "</xs:sequence></xs:sequence>"),
+             kTns),
+         message},
+        {"through a group reference",
+         one(globals + base(" maxOccurs='2'") + "<xs:group name='G'><xs:choice>" + unqualified +
+                 "</xs:choice></xs:group>" + restriction("<xs:group ref='t:G' maxOccurs='2'/>"),
+             kTns),
+         message},
+        {"with form written out",
+         one(globals + base(" maxOccurs='2'") +
+                 restriction("<xs:choice maxOccurs='2'><xs:element name='c2' form='unqualified'/></xs:choice>"),
+             kTns + std::string(" elementFormDefault='qualified'")),
+         message},
+        {"a base in an imported document",
+         {{"main.xsd", schema("<xs:import namespace='urn:t' schemaLocation='b.xsd'/>"
+                              "<xs:complexType name='R'><xs:complexContent><xs:restriction base='t:B'><xs:sequence>"
+                              "<xs:element ref='t:c1'/><xs:choice maxOccurs='2'><xs:element name='c2'/></xs:choice>"
+                              "</xs:sequence></xs:restriction></xs:complexContent></xs:complexType>",
+                              "xmlns:t='urn:t'")},
+          {"b.xsd", schema(globals + base(" maxOccurs='2'"), kTns)}},
+         message},
+        {"a redefined group",
+         {{"main.xsd", schema("<xs:redefine schemaLocation='b.xsd'><xs:group name='G'><xs:choice>"
+                              "<xs:element name='c2' form='unqualified'/></xs:choice></xs:group></xs:redefine>",
+                              kTns)},
+          {"b.xsd", schema(globals + "<xs:group name='G'><xs:choice><xs:element ref='t:c2'/>"
+                                     "<xs:element ref='t:c3'/></xs:choice></xs:group>",
+                           kTns)}},
+         "the redefinition of group 'G'"},
+        // The same names as the base's restrict it.
+        {"references kept", one(globals + base(" maxOccurs='2'") +
+                                    restriction("<xs:choice maxOccurs='2'><xs:element ref='t:c2'/></xs:choice>"),
+                                kTns),
+         nullptr},
+        {"no namespace at all",
+         one("<xs:element name='c1'/><xs:element name='c2'/><xs:element name='c3'/>"
+             "<xs:complexType name='B'><xs:sequence><xs:element ref='c1'/><xs:choice maxOccurs='2'>"
+             "<xs:element ref='c2'/><xs:element ref='c3'/></xs:choice></xs:sequence></xs:complexType>"
+             "<xs:complexType name='R'><xs:complexContent><xs:restriction base='B'><xs:sequence><xs:element ref='c1'/>"
+             "<xs:choice maxOccurs='2'><xs:element ref='c2'/></xs:choice></xs:sequence></xs:restriction>"
+             "</xs:complexContent></xs:complexType>"),
+         nullptr},
+    });
+}
+
 }  // namespace xsd_refusals
