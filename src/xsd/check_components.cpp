@@ -44,8 +44,9 @@ int walk(quorvel_element* top, Visit&& visit) {
     while (e) {
         const char* x = xsd_schema_local_name(e);
         xsd_error_site(e);
-        if (x && visit(e, x) < 0) return -1;
-        quorvel_element* child = x && strcmp(x, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
+        int v = x ? visit(e, x) : 0;
+        if (v < 0) return -1;
+        quorvel_element* child = x && v == 0 && strcmp(x, "annotation") != 0 ? xsd_first_child_element(e) : nullptr;
         if (child) {
             e = child;
             continue;
@@ -91,6 +92,19 @@ int32_t space_of(const char* x) {
     for (const auto& s : kSpaces)
         if (!strcmp(s.local, x)) return s.kind;
     return -1;
+}
+
+// Whether e is a child of an override that is no component of the schema:
+// it replaces nothing in the documents the override reads, or another
+// override replaces the same component.
+bool left_out_override(const quorvel_xsd* xsd, const xsd_loaded_doc& d, quorvel_element* e, const char* x) {
+    quorvel_element* p = quorvel_element_parent(e);
+    const char* px = p ? xsd_schema_local_name(p) : nullptr;
+    const char* name = attr(e, "name");
+    if (!px || strcmp(px, "override") != 0 || !name) return false;
+    // The table keeps simple and complex types apart.
+    int32_t kind = strcmp(x, "simpleType") ? space_of(x) : XSD_DECL_SIMPLE_TYPE;
+    return kind >= 0 && xsd_decl_find(xsd->decls, kind, d.target_namespace, name) != e;
 }
 
 // Whether e is in the schema only under conditions not decided here. The
@@ -238,7 +252,6 @@ struct ref_context {
     const xsd_decl_table* names;
     const xsd_loaded_doc* doc;
     const import_list* imports;
-    bool resolve;  // false when some document of the compilation is not read (an override)
 };
 
 bool builtin(want w, const char* local) {
@@ -314,7 +327,6 @@ int check_qname(const ref_context& c, quorvel_element* e, const char* attribute,
     if (!may_use(*c.doc, *c.imports, ns))
         return refuse(c, e, text, "src-resolve.4: the %s '%s' names namespace '%s', which its document does not import",
                       attribute, text, ns);
-    if (!c.resolve) return 0;
     // A built-in type or xs:error is taken whatever the table holds; most
     // type references name one, so they need no table search.
     if (w != want::identity && !strcmp(ns, kXsdNamespace) && builtin(w, local)) return 0;
@@ -708,15 +720,6 @@ site site_of(const char* x) {
 // of complex types. Keyrefs are resolved at the end, once every identity
 // constraint of the compilation is known.
 int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_condition) {
-    // The compiler does not read the documents an override names, so a
-    // reference may name one of their components: only namespaces and
-    // imports are checked then.
-    bool resolve = true;
-    for (uint64_t i = 0; i < xsd->doc_count && resolve; i++)
-        for (quorvel_element* k = xsd_first_child_element(xsd->docs[i].root); k; k = xsd_next_element(k)) {
-            const char* x = xsd_schema_local_name(k);
-            if (x && !strcmp(x, "override")) resolve = false;
-        }
     struct keyref_at {
         quorvel_element* keyref;
         uint64_t doc;
@@ -732,12 +735,16 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
             r = fail(xsd, "out of memory");
             break;
         }
-        ref_context c{xsd, nullptr, names, &d, &imports, resolve};
+        ref_context c{xsd, nullptr, names, &d, &imports};
         ref_context item = c;
         item.message = "list item type '%s' does not resolve to a simple type";
         ref_context member = c;
         member.message = "union member type '%s' does not resolve to a simple type";
         r = walk(d.root, [&](quorvel_element* e, const char* x) {
+            // The documents an override names are read with the others;
+            // its children that replace nothing are no components, and
+            // references to them resolve to nothing.
+            if (left_out_override(xsd, d, e, x)) return 1;
             switch (site_of(x)) {
             case site::other:
                 return 0;
@@ -796,7 +803,7 @@ int check_references(quorvel_xsd* xsd, xsd_decl_table* names, const bool* in_con
             r = fail(xsd, "out of memory");
             break;
         }
-        ref_context c{xsd, nullptr, names, &d, &imports, resolve};
+        ref_context c{xsd, nullptr, names, &d, &imports};
         quorvel_element* e = keyrefs.data[k].keyref;
         const char* refer = attr(e, "refer");
         r = check_qname(c, e, "refer", refer, strlen(refer), want::identity);

@@ -1730,10 +1730,9 @@ int uses_restrict(ctx* c, quorvel_element* holder, const char* what, const quorv
     return result;
 }
 
-// Each attribute used once among the uses written in holder (several of
-// type ID are allowed, as version 1.1 allows them); for a restriction,
-// every use in agreement with the base's.
-int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
+// Each attribute used once among the uses written in holder; for a
+// restriction, every use in agreement with the base's.
+int uses_agree(ctx* c, quorvel_element* holder, bool is_type) {
     quorvel_grow_array<ause> own;
     quorvel_grow_array<quorvel_element*> seen;
     bool extension = false;
@@ -1766,17 +1765,35 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
             result = fail(c, "ct-props-correct: %s '%.150s' uses attribute '%.150s' twice", what, type_label(holder).text,
                           own.data[first].local);
     }
-    if (!ok || result || !d || extension) {
+    if (!ok || result || !d) {
         own.release();
         return result;
     }
-    // A restriction: against the base's uses.
     const char* q = attr(d, "base");
     const char* local;
     quorvel_element* base = q && *q && !builtin_name(d, q, &local) ? lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr)
                                                                     : nullptr;
     quorvel_grow_array<ause> inherited;
     quorvel_element* first_wildcard = nullptr;
+    if (extension) {
+        // An extension adds attributes: one its base already has would be
+        // a second use of that name, which no element can satisfy.
+        if (base && base != holder && effective_uses(c, base, &inherited, &first_wildcard, 0)) {
+            for (size_t i = 0; i < own.count && !result; i++) {
+                const ause& u = own.data[i];
+                const ause* b = u.prohibited ? nullptr : find_use(inherited, u.ns, u.local);
+                if (b && !b->prohibited) {
+                    xsd_error_site(u.use);
+                    result = fail(c, "ct-props-correct: complex type '%.150s' declares again attribute '%.150s' of "
+                                     "its base '%.150s'", type_label(holder).text, u.local, q);
+                }
+            }
+        }
+        inherited.release();
+        own.release();
+        return result;
+    }
+    // A restriction: against the base's uses.
     if (base && effective_uses(c, base, &inherited, &first_wildcard, 0)) {
         // The complete wildcards: the restriction's own, intersected over
         // its attribute groups, against the base's as its instances see it.
@@ -1796,6 +1813,45 @@ int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
     inherited.release();
     own.release();
     return result;
+}
+
+// Version 1.0 lets a type or attribute group have one attribute of type
+// ID (or derived from it) among all its uses, inherited ones included;
+// 1.1 allows several.
+int check_id_uses(ctx* c, quorvel_element* holder, bool is_type) {
+    quorvel_grow_array<ause> uses;
+    quorvel_element* wildcard = nullptr;
+    bool ok;
+    if (is_type) {
+        ok = effective_uses(c, holder, &uses, &wildcard, 0);
+    } else {
+        quorvel_grow_array<quorvel_element*> seen;
+        ok = seen.push(holder) && collect_uses(c, holder, &uses, &seen, 0);
+        seen.release();
+    }
+    const char* first = nullptr;
+    int result = 0;
+    for (size_t i = 0; ok && i < uses.count && !result; i++) {
+        const ause& u = uses.data[i];
+        if (u.prohibited || !u.decl) continue;
+        const char* root = builtin_root(c, attribute_type(c, u.decl));
+        if (!root || std::strcmp(root, "ID") != 0) continue;
+        if (!first) {
+            first = u.local;
+            continue;
+        }
+        xsd_error_site(holder);
+        result = fail(c, "%s: %s '%.150s' has two attributes of type ID, '%.120s' and '%.120s' (version 1.0 "
+                         "allows one)", is_type ? "ct-props-correct" : "ag-props-correct",
+                      is_type ? "complex type" : "attribute group", type_label(holder).text, first, u.local);
+    }
+    uses.release();
+    return result;
+}
+
+int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
+    if (uses_agree(c, holder, is_type)) return -1;
+    return c->x->is_1_1 ? 0 : check_id_uses(c, holder, is_type);
 }
 
 // A redefined attribute group that does not refer to itself replaces its
@@ -2012,6 +2068,12 @@ int check_base_kind(ctx* c, quorvel_element* type) {
         if (simple)
             return fail(c, "ct-props-correct: complex type '%.200s' has complex content derived from the simple type "
                            "'%.200s'", type_label(type).text, q);
+        // Simple content admits no restriction to empty, element or mixed
+        // content: each would let in what the base refuses, or refuse
+        // every value it takes.
+        if (complex && !ext && complex != type && has_simple_content(complex))
+            return fail(c, "derivation-ok-restriction: complex type '%.200s' restricts '%.200s', which has simple "
+                           "content, with complex content", type_label(type).text, q);
         return 0;
     }
     if (simple && !ext)

@@ -1,5 +1,5 @@
-// Compile-time checks of simple-type facets, run on the main schema
-// document before anything is captured: each facet's value has the form
+// Compile-time checks of simple-type facets, run on every schema document
+// of the compilation before anything is captured: each facet's value has the form
 // its facet takes, a type admits only the facets its variety and built-in
 // base can take, the facets of one restriction agree with each other and
 // with those their base fixes or bounds, and enumeration values and the
@@ -561,6 +561,53 @@ const char* misfit_items(const type_info& t, const char* value, Bad&& bad) {
 
 const char* misfit(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth);
 
+// Whether two list values hold as many items, each pair one value of the
+// item type (an atomic built-in item_builtin compares in its value space,
+// others as written; "" for items not followed, compared as written).
+bool same_items(const char* item_builtin, const char* a, const char* b) {
+    char x[256], y[256];
+    auto next = [](const char** p, size_t* n) {
+        while (xml_space(static_cast<unsigned char>(**p))) (*p)++;
+        const char* start = *p;
+        while (**p && !xml_space(static_cast<unsigned char>(**p))) (*p)++;
+        *n = static_cast<size_t>(*p - start);
+        return start;
+    };
+    for (;;) {
+        size_t na, nb;
+        const char* ia = next(&a, &na);
+        const char* ib = next(&b, &nb);
+        if (!na || !nb) return na == nb;
+        bool same;
+        if (item_builtin[0] && na < sizeof x && nb < sizeof y) {
+            std::memcpy(x, ia, na);
+            x[na] = '\0';
+            std::memcpy(y, ib, nb);
+            y[nb] = '\0';
+            same = xsd_builtin_equal(item_builtin, x, y) != 0;
+        } else {
+            same = na == nb && !std::memcmp(ia, ib, na);
+        }
+        if (!same) return false;
+    }
+}
+
+// A list value against the enumeration of its type (when it has one):
+// each enumeration value is a list, equal when its items are.
+bool list_enumerated(const type_info& t, const char* item_builtin, const char* value) {
+    if (!t.enumerations) return true;
+    for (quorvel_element* f = xsd_first_child_element(t.enumerations); f; f = xsd_next_element(f))
+        if (named(f, "enumeration") && attr(f, "value") && same_items(item_builtin, value, attr(f, "value")))
+            return true;
+    return false;
+}
+
+// The built-in an atomic item type compares its values in, "" for others.
+const char* atomic_builtin(const type_info& item) {
+    bool atomic = item.builtin[0] && item.k != kind::qname && item.k != kind::list && item.k != kind::union_;
+    return atomic ? item.builtin : "";
+}
+
 // A list or union value against the members of its variety element.
 const char* misfit_variety(checker* c, const type_info& t, const char* value, quorvel_element* e, int depth) {
     quorvel_element* v = t.variety;
@@ -577,7 +624,11 @@ const char* misfit_variety(checker* c, const type_info& t, const char* value, qu
                 }
         }
         if (!known) return nullptr;
-        return misfit_items(t, value, [&](const char* v) { return misfit(c, item, v, e, depth + 1) != nullptr; });
+        if (const char* why =
+                misfit_items(t, value, [&](const char* v) { return misfit(c, item, v, e, depth + 1) != nullptr; }))
+            return why;
+        return list_enumerated(t, atomic_builtin(item), value) ? nullptr
+                                                                : "it is not one of the type's enumeration values";
     }
     // A union: the value of one member.
     bool judged = true;
@@ -614,9 +665,8 @@ const char* misfit_variety(checker* c, const type_info& t, const char* value, qu
     return judged ? "it is not a value of any member type" : nullptr;
 }
 
-// A list or union value against the enumeration of its type (when it has
-// one), compared as written once white space is collapsed: the values of a
-// list are its items, and those of a union its members' own.
+// A union value against the enumeration of its type (when it has one),
+// compared as written once white space is collapsed.
 bool enumerated_as_written(const type_info& t, const char* value) {
     if (!t.enumerations) return true;
     char* v = normalised(value, kCollapse);
@@ -647,7 +697,8 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
             [[fallthrough]];
         case kind::union_:
             if (const char* why = misfit_variety(c, t, value, e, depth)) return why;
-            if (!enumerated_as_written(t, value)) return "it is not one of the type's enumeration values";
+            if (t.k == kind::union_ && !enumerated_as_written(t, value))
+                return "it is not one of the type's enumeration values";
             if (t.k == kind::union_) return patterns_match(c, t, value) ? nullptr : "it does not match the pattern";
             break;
         default:
@@ -656,7 +707,10 @@ const char* misfit(checker* c, const type_info& t, const char* value, quorvel_el
     if (!patterns_match(c, t, value)) return "it does not match the pattern";
     if (t.k == kind::list) {
         if (t.variety) return nullptr;
-        return misfit_items(t, value, [&](const char* v) { return xsd_builtin_valid(t.item_builtin, v) == 0; });
+        if (const char* why =
+                misfit_items(t, value, [&](const char* v) { return xsd_builtin_valid(t.item_builtin, v) == 0; }))
+            return why;
+        return list_enumerated(t, t.item_builtin, value) ? nullptr : "it is not one of the type's enumeration values";
     }
     if (!t.builtin[0]) return nullptr;
     // NOTATION values are read as QNames naming a declared notation.
@@ -1104,6 +1158,15 @@ int visit(checker* c, quorvel_element* e, const char* l) {
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
     checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0, kStepBudget};
     int result = walk(&c, root);
+    // Every other document of the compilation alike: a default an included
+    // or imported document gives is applied as one the main document gives.
+    for (uint64_t i = 1; !result && xsd->docs && i < xsd->doc_count; i++) {
+        const xsd_loaded_doc& d = xsd->docs[i];
+        if (d.skip || !d.root || d.root == root) continue;
+        const char* own = attr(d.root, "targetNamespace");
+        c.tns = own ? own : d.target_namespace;
+        result = walk(&c, d.root);
+    }
     for (pattern_slot& slot : c.cache) rre_free(slot.program);
     return result;
 }

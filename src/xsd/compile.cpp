@@ -1728,35 +1728,81 @@ int space_of(const char* l) {
     return 0;
 }
 
-// Whether a document of the compilation that the override element loaded
-// (or one that document includes or overrides in turn) declares a
-// component of the kind and name of e: an override child that replaces
-// nothing is not part of the schema.
+// The normalised path a load element of document doc names (NULL when it
+// names none, the document has no folder, or memory runs out).
+char* load_path(const compiler* c, size_t doc, quorvel_element* load) {
+    const char* location = attr(load, "schemaLocation");
+    const char* base = c->docs.data[doc].base_dir;
+    if (!location || !base) return nullptr;
+    size_t bl = std::strlen(base);
+    size_t need = bl + 1 + std::strlen(location) + 1;
+    if (need > kXsdMaxPath) return nullptr;
+    auto* combined = static_cast<char*>(quorvel_work_alloc(need));
+    if (!combined) return nullptr;
+    std::memcpy(combined, base, bl);
+    combined[bl] = '/';
+    std::memcpy(combined + bl + 1, location, need - bl - 1);
+    char* path = normalise_path(combined);
+    quorvel_work_free(combined);
+    return path;
+}
+
+// Whether a document the override element names (or one that document
+// includes or overrides in turn) declares a component of the kind and name
+// of e: an override child that replaces nothing is not part of the schema.
+// Documents are followed by the paths their loads name, so one read once
+// for an earlier load is reached from every load that names it.
 bool overrides_something(const compiler* c, quorvel_element* over, quorvel_element* e) {
     const int space = space_of(local_of(e));
     const char* name = attr(e, "name");
     if (!space || !name) return false;
-    // The documents reached from the override element, found through the
-    // load records (each names the document that loaded it).
-    quorvel_grow_array<uint64_t> reached;
+    quorvel_element* holder = quorvel_element_parent(over);
+    size_t from = c->docs.count;
+    for (size_t i = 0; i < c->docs.count && from == c->docs.count; i++)
+        if (c->docs.data[i].root == holder) from = i;
+    if (from == c->docs.count) return false;
+    quorvel_grow_array<char*> paths;  // reached, in the order found
+    quorvel_grow_array<uint8_t> seen;  // per document: 1 once its components are looked at
     bool found = false;
-    for (uint64_t i = 0; i < c->docs.count && !found; i++) {
-        const xsd_loaded_doc& d = c->docs.data[i];
-        bool below = d.via == over;
-        for (size_t k = 0; !below && k < reached.count; k++) below = d.loaded_by == reached.data[k] + 1;
-        if (!below) continue;
-        if (!reached.push(i)) {
-            found = true;  // without memory the child is kept
-            break;
-        }
-        for (quorvel_element* k = xsd_first_child_element(d.root); k && !found; k = xsd_next_element(k)) {
-            if (!in_schema_ns(k)) continue;
-            const char* l = local_of(k);
-            const char* n = attr(k, "name");
-            found = n && space_of(l) == space && !std::strcmp(n, name);
+    bool ok = seen.push(0);
+    for (size_t i = 1; ok && i < c->docs.count; i++) ok = seen.push(0);
+    char* first = ok ? load_path(c, from, over) : nullptr;
+    if (!ok) {
+        found = true;  // without memory the child is kept
+    } else if (first && !paths.push(first)) {
+        quorvel_work_free(first);
+        found = true;
+    }
+    for (size_t p = 0; p < paths.count && !found; p++) {
+        for (size_t i = 0; i < c->docs.count && !found; i++) {
+            const xsd_loaded_doc& d = c->docs.data[i];
+            const char* dp = i ? d.path : c->main_path;
+            if (seen.data[i] || d.skip || !dp || std::strcmp(dp, paths.data[p]) != 0) continue;
+            seen.data[i] = 1;
+            for (quorvel_element* k = xsd_first_child_element(d.root); k && !found; k = xsd_next_element(k)) {
+                if (!in_schema_ns(k)) continue;
+                const char* l = local_of(k);
+                if (!l) continue;
+                if (!std::strcmp(l, "include") || !std::strcmp(l, "override")) {
+                    char* next = load_path(c, i, k);
+                    bool known = !next;
+                    for (size_t q = 0; q < paths.count && !known; q++) known = !std::strcmp(paths.data[q], next);
+                    if (known) {
+                        quorvel_work_free(next);
+                    } else if (!paths.push(next)) {
+                        quorvel_work_free(next);
+                        found = true;  // without memory the child is kept
+                    }
+                    continue;
+                }
+                const char* n = attr(k, "name");
+                found = n && space_of(l) == space && !std::strcmp(n, name);
+            }
         }
     }
-    reached.release();
+    for (size_t p = 0; p < paths.count; p++) quorvel_work_free(paths.data[p]);
+    paths.release();
+    seen.release();
     return found;
 }
 
@@ -1951,6 +1997,20 @@ void capture_overrides(compiler* c, quorvel_element* override) {
             }
         }
         if (!overrides_something(c, override, e)) continue;
+        // An earlier override element of the same document that replaces
+        // the same component would have it replaced in two ways.
+        for (quorvel_element* o = xsd_first_child_element(quorvel_element_parent(override)); o && o != override && name;
+             o = xsd_next_element(o)) {
+            if (!in_schema_ns(o) || !local_is(o, "override")) continue;
+            for (quorvel_element* k = xsd_first_child_element(o); k; k = xsd_next_element(k)) {
+                const char* kn = in_schema_ns(k) ? attr(k, "name") : nullptr;
+                if (!kn || std::strcmp(kn, name) != 0 || space_of(local_of(k)) != space_of(l) || !space_of(l)) continue;
+                if (!overrides_something(c, o, k)) continue;
+                xsd_error_site(e);
+                fail(c, "src-override: two override elements of one document replace the %s '%.200s'", l, name);
+                return;
+            }
+        }
         capture_component(c, e, l);
     }
 }
@@ -2093,11 +2153,97 @@ xsd_attr_row* resolve_rows(compiler* c, xsd_attr_row* rows, xsd_attr_group* self
     return head;
 }
 
+// The rows of each attribute group of a circle of references (which
+// version 1.1 allows): its own, then at each group reference those of the
+// group it names and of every group that one reaches, each group taken
+// once. own[i] are the rows of the i-th group as captured, and each
+// group's mark is its index. false when memory runs out.
+bool resolve_circles(compiler* c, xsd_attr_row** own, size_t n) {
+    quorvel_xsd* x = c->x;
+    auto* seen = static_cast<size_t*>(quorvel_work_calloc((n ? n : 1) * sizeof(size_t)));
+    auto* out = static_cast<xsd_attr_row**>(quorvel_work_calloc((n ? n : 1) * sizeof(xsd_attr_row*)));
+    struct frame {
+        const xsd_attr_row* next;
+        bool root;
+    };
+    quorvel_grow_array<frame> stack;
+    bool ok = seen && out;
+    size_t i = 0;
+    for (xsd_attr_group* g = x->attribute_groups; ok && g; g = g->next, i++) {
+        xsd_attr_row** tail = &out[i];
+        seen[i] = i + 1;
+        stack.count = 0;
+        ok = stack.push({own[i], true});
+        while (ok && stack.count) {
+            frame& f = stack.data[stack.count - 1];
+            const xsd_attr_row* r = f.next;
+            if (!r) {
+                stack.count--;
+                continue;
+            }
+            f.next = r->next;
+            bool root = f.root;
+            if (r->pending_ref && r->pending_kind == 2) {
+                xsd_attr_group* t = xsd_find_attr_group(x, r->pending_ref);
+                if (!t || t->mark < 0 || static_cast<size_t>(t->mark) >= n || seen[t->mark] == i + 1) continue;
+                seen[t->mark] = i + 1;
+                ok = stack.push({own[t->mark], false});
+                continue;
+            }
+            // A prohibited use inside a group referred to takes nothing
+            // out of the groups that refer to it.
+            if (r->prohibited && !root) continue;
+            // One row, copied alone (a reference to a global attribute
+            // then resolved: one that names nothing gives no row).
+            xsd_attr_row one = *r;
+            one.next = nullptr;
+            xsd_attr_row* row = xsd_copy_attr_rows(&one);
+            if (!row) {
+                ok = false;
+                break;
+            }
+            if (row->pending_ref) row = resolve_rows(c, row);
+            if (!row) continue;
+            *tail = row;
+            while (*tail) tail = &(*tail)->next;
+        }
+    }
+    stack.release();
+    i = 0;
+    for (xsd_attr_group* g = x->attribute_groups; g; g = g->next, i++) {
+        if (ok) {
+            xsd_attr_rows_free(g->rows);
+            g->rows = out[i];
+        } else if (out) {
+            xsd_attr_rows_free(out[i]);
+        }
+        g->mark = 2;
+    }
+    quorvel_work_free(seen);
+    quorvel_work_free(out);
+    return ok;
+}
+
 // Attribute groups first, each after the groups it refers to (an explicit
 // depth-first walk, which also ends circles of references).
 void resolve_attribute_refs(compiler* c) {
     quorvel_xsd* x = c->x;
     for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) g->mark = 0;
+    // A circle of groups is found on the way; the rows as captured are kept
+    // for it (only version 1.1 lets one through the checks).
+    size_t groups = 0;
+    for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) groups++;
+    xsd_attr_row** own = nullptr;
+    if (x->is_1_1 && groups) {
+        own = static_cast<xsd_attr_row**>(quorvel_work_calloc(groups * sizeof(xsd_attr_row*)));
+        if (!own) {
+            fail(c, "out of memory while compiling the schema");
+            return;
+        }
+        size_t i = 0;
+        for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) own[i++] = xsd_copy_attr_rows(g->rows);
+    }
+    bool circle = false;
     struct frame {
         xsd_attr_group* g;
         xsd_attr_row* next_row;
@@ -2121,15 +2267,27 @@ void resolve_attribute_refs(compiler* c) {
             if (r->pending_kind != 2 || !r->pending_ref) continue;
             xsd_attr_group* target = xsd_find_attr_group(x, r->pending_ref);
             if (!target || target->mark == 2) continue;
-            // A reference back into the groups being resolved adds nothing
-            // more (a circle of groups is allowed; its attributes are those
-            // of the groups on it, as far as they are resolved).
-            if (target->mark == 1) continue;
+            // A reference back into the groups being resolved: a circle
+            // of groups (version 1.1 allows one), whose rows are made again
+            // from the captured ones once the walk is done.
+            if (target->mark == 1) {
+                circle = true;
+                continue;
+            }
             target->mark = 1;
             if (!stack.push({target, target->rows})) break;
         }
     }
     stack.release();
+    if (own) {
+        if (circle && !c->failed) {
+            int32_t i = 0;
+            for (xsd_attr_group* g = x->attribute_groups; g; g = g->next) g->mark = i++;
+            if (!resolve_circles(c, own, groups)) fail(c, "out of memory while compiling the schema");
+        }
+        for (size_t i = 0; i < groups; i++) xsd_attr_rows_free(own[i]);
+        quorvel_work_free(own);
+    }
     if (c->failed) return;
     for (xsd_type_attrs* s = x->type_attrs; s; s = s->next) s->rows = resolve_rows(c, s->rows);
 }

@@ -1005,7 +1005,13 @@ bool xsd_cm_run::close(quorvel_grow_array<uint32_t>& set) {
 
 bool xsd_cm_run::particle_matches(const xsd_cm_node* p, const char* local, const char* ns) const {
     if (p->kind == XSD_CM_ANY) return wildcard_matches(schema, a, p, local, ns, unit);
-    if (xsd_particle_name_matches(p, local, ns, unit)) return true;
+    if (exact_names && p->form == 0 && !p->ref_no_namespace) {
+        const char* own = p->target_namespace;
+        bool same_ns = empty_ns(own) ? empty_ns(ns) : !empty_ns(ns) && !std::strcmp(own, ns);
+        if (p->name && same_ns && !std::strcmp(p->name, local)) return true;
+    } else if (xsd_particle_name_matches(p, local, ns, unit)) {
+        return true;
+    }
     // Only a reference to a global declaration stands for its substitution
     // group; a local declaration of the same name does not.
     return a->has_substitution && p->name && p->form == 0 && xsd_substitutes(schema, p->name, local, ns) == 1;
@@ -1396,6 +1402,7 @@ int xsd_cm_admits_more(quorvel_xsd* schema, const xsd_cm_node* derived, const xs
     xsd_cm_run dr{}, br{};
     dr.schema = br.schema = schema;
     dr.unit = br.unit = unit;
+    dr.exact_names = br.exact_names = true;
     quorvel_grow_array<uint32_t> pool;
     quorvel_grow_array<subset_pair> pairs;
     uint64_t* slots = nullptr;  // open addressing: pair index + 1, 0 empty

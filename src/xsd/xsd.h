@@ -631,7 +631,7 @@ int xsd_check_include_tns_pass(quorvel_xsd* xsd, quorvel_element* root, const ch
 // lists none); 0 when all pass, else -1 after storing the message.
 int xsd_check_attribute_values(quorvel_xsd* xsd, quorvel_element* root);
 // ---- Facets and values (check_facets.cpp)
-// The facets of every simple-type restriction of the main document (their
+// The facets of every simple-type restriction of every document of the compilation (their
 // values, which the base admits, their agreement with each other and with
 // the base) and the default and fixed values of declarations; 0 when all
 // is well, else -1 with the message stored.
@@ -902,6 +902,10 @@ struct xsd_cm_run {
     // child the states between it and the next, not all that remain.
     bool lazy;
     bool open;
+    // Set by the caller: a reference takes only a name in the namespace of
+    // the declaration it names (a run that compares two content models;
+    // validation lets it take the name in no namespace too).
+    bool exact_names;
 
     // Starts at the automaton's start state; false when memory runs out.
     bool init(const xsd_cm_automaton* automaton);

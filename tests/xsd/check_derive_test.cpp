@@ -318,9 +318,12 @@ TEST(XsdCheckDerive, AttributeUses) {
          "<xs:attribute name='a'/><xs:complexType name='T'><xs:attribute name='a'/><xs:attribute ref='t:a'/>"
          "</xs:complexType>",
          nullptr, "targetNamespace='urn:t' xmlns:t='urn:t'"},
-        {"two attributes of type ID", "<xs:complexType name='T'><xs:attribute name='a' type='xs:ID'/>"
-                                      "<xs:attribute name='b' type='xs:ID'/></xs:complexType>",
-         nullptr},
+        {"two attributes of type ID, version 1.1", "<xs:complexType name='T'><xs:attribute name='a' type='xs:ID'/>"
+                                                   "<xs:attribute name='b' type='xs:ID'/></xs:complexType>",
+         nullptr, "version='1.1'"},
+        {"two attributes of type ID, version 1.0", "<xs:complexType name='T'><xs:attribute name='a' type='xs:ID'/>"
+                                                   "<xs:attribute name='b' type='xs:ID'/></xs:complexType>",
+         "complex type 'T' has two attributes of type ID, 'a' and 'b'"},
         {"an attribute group holding itself, version 1.1",
          "<xs:attributeGroup name='G'><xs:attribute name='a'/><xs:attributeGroup ref='G'/></xs:attributeGroup>",
          nullptr, "version='1.1'"},

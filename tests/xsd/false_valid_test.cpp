@@ -201,8 +201,8 @@ TEST(XsdFalseValid, InstanceValueRules) {
     run_cases(schema("<xs:element name='r'><xs:complexType><xs:sequence>"
                      "<xs:element name='d' type='xs:date' minOccurs='0'/>"
                      "<xs:element name='f' type='xs:string' nillable='true' fixed='a' minOccurs='0'/>"
-                     "</xs:sequence><xs:attribute name='a' type='xs:ID'/><xs:attribute name='b' type='xs:ID'/>"
-                     "</xs:complexType></xs:element>"
+                     "</xs:sequence><xs:attribute name='a' type='xs:ID'/><xs:anyAttribute processContents='strict'/>"
+                     "</xs:complexType></xs:element><xs:attribute name='b' type='xs:ID'/>"
                      "<xs:element name='g' type='xs:string' nillable='true' fixed='a'/>"),
               {
                   {"year one", "<r><d>0001-01-01</d></r>", 1, {}},
