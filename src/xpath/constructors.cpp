@@ -493,6 +493,14 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
     const char* uri = nullptr;
     size_t uri_length = 0, prefix_length = 0;
     const char* local = braced_name(name, &uri, &uri_length);
+    static constexpr char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
+    if (local && uri_length == sizeof kXmlnsUri - 1 && !std::memcmp(uri, kXmlnsUri, uri_length)) {
+        // Namespaces are declared by direct constructors alone.
+        bool bare = !std::strcmp(local, "xmlns");
+        xpath_context_fail_code(c, "XQDY0044", "XQDY0044: An attribute constructor cannot declare a namespace (%s%.200s)",
+                                bare ? "" : "xmlns:", local);
+        return nullptr;
+    }
     char* lexical = local ? lexical_name(c, uri, uri_length, local, false, &prefix_length) : nullptr;
     if (local && !lexical) return fail_oom(c);
     struct owned_name {

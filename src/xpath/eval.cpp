@@ -1291,10 +1291,44 @@ quorvel_xpath_result* evaluate_operator(quorvel_xpath_context* c, const ast* e) 
 
 // ---- Primaries ----------------------------------------------------------------------------------------
 
+// A variable written p:v under its other spelling Q{uri}v, or the other
+// way round: both name one variable. NULL when neither is bound.
+const quorvel_xpath_variable_binding* variable_by_uri(quorvel_xpath_context* c, const char* name) {
+    char other[512];
+    int n = -1;
+    if (name[0] == 'Q' && name[1] == '{') {
+        const char* close = std::strchr(name, '}');
+        if (!close) return nullptr;
+        size_t uri_length = static_cast<size_t>(close - name - 2);
+        auto same = [&](const char* uri) { return uri && std::strlen(uri) == uri_length && !std::memcmp(uri, name + 2, uri_length); };
+        const quorvel_xpath_variable_binding* b = nullptr;
+        if (const quorvel_xpath_ns_set* set = c->namespaces)
+            for (size_t i = 0; !b && i < set->count; i++)
+                if (same(set->uris[i]) && (n = std::snprintf(other, sizeof other, "%s:%s", set->prefixes[i], close + 1)) > 0 &&
+                    static_cast<size_t>(n) < sizeof other)
+                    b = xpath_variable_find(c->variables, other);
+        for (size_t i = 0; !b && i < c->query_ns_count; i++)
+            if (c->query_ns[i].prefix && same(c->query_ns[i].uri) &&
+                (n = std::snprintf(other, sizeof other, "%s:%s", c->query_ns[i].prefix, close + 1)) > 0 &&
+                static_cast<size_t>(n) < sizeof other)
+                b = xpath_variable_find(c->variables, other);
+        return b;
+    }
+    const char* colon = std::strchr(name, ':');
+    const char* uri = colon ? xpath_expr_prefix_uri(c, name, static_cast<size_t>(colon - name)) : nullptr;
+    if (!uri) return nullptr;
+    n = std::snprintf(other, sizeof other, "Q{%s}%s", uri, colon + 1);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof other) return nullptr;
+    const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, other);
+    // Bound under another prefix of the same namespace.
+    return b ? b : variable_by_uri(c, other);
+}
+
 quorvel_xpath_result* evaluate_variable(quorvel_xpath_context* c, const ast* e) {
     const char* name = e->text ? e->text : "";
     if (name[0] == '$') name++;
     const quorvel_xpath_variable_binding* b = xpath_variable_find(c->variables, name);
+    if (!b && std::strchr(name, ':')) b = variable_by_uri(c, name);
     if (!b) {
         xpath_context_fail(c, "Undefined variable: %s", name);
         return nullptr;

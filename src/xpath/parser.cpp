@@ -107,6 +107,18 @@ node* binary(int32_t op, node* left, node* right) {
     return create_operator_node(op, left, right);
 }
 
+// "E1/E2" where E2 is no axis step: a map whose text "/" asks for path
+// rules (nodes in document order without duplicates, atomic values as
+// they come, never a mix of both).
+node* path_map(node* left, node* right) {
+    node* x = binary(OP_SIMPLE_MAP, left, right);
+    if (x && !(x->text = copy_bytes("/", 1))) {
+        ast_node_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
 using text_buffer = quorvel_xpath_text;
 
 node* parse_or_expr(parser_t* p);
@@ -1713,9 +1725,47 @@ bool function_call_ahead(const parser_t* p, size_t at = 0) {
     return is_name(kind_at(p, at)) && (kind_at(p, at + 1) == TOK_LPAREN || kind_at(p, at + 1) == TOK_HASH);
 }
 
+// A constructor or an inline function at the token at: "map {", "array {",
+// "text {", "element e {", "function (", ...
+bool constructor_ahead(const parser_t* p, size_t at) {
+    if (kind_at(p, at + 1) == TOK_LBRACE)
+        return word_at(p, at, "map") || word_at(p, at, "array") || word_at(p, at, "document") ||
+               word_at(p, at, "text") || word_at(p, at, "comment");
+    if (kind_at(p, at + 1) == TOK_LPAREN) return word_at(p, at, "function");
+    if (kind_at(p, at + 2) != TOK_LBRACE) return false;
+    if (word_at(p, at, "element") || word_at(p, at, "attribute")) return constructor_name(peek(p, at + 1));
+    return word_at(p, at, "processing-instruction") && is_name(kind_at(p, at + 1));
+}
+
+// Any primary expression as a step ("a/f()", "a/$v", "a/'x'", "a/(b, c)",
+// "a/[1]", "a/map {...}", "a/?k"): evaluated once per node before it.
+bool primary_step_ahead(const parser_t* p, size_t at = 0) {
+    switch (kind_at(p, at)) {
+    case TOK_STRING: case TOK_NUMBER: case TOK_LPAREN: case TOK_LBRACKET: case TOK_QUESTION:
+        return true;
+    default:
+        return function_call_ahead(p, at) || constructor_ahead(p, at);
+    }
+}
+
 node* parse_function_reference(parser_t* p);
+node* parse_keyword_expr(parser_t* p, bool* matched, bool step = false);
+node* unary_lookup(parser_t* p);
 
 node* parse_function_step(parser_t* p) {
+    switch (kind_at(p)) {
+    case TOK_STRING: return parse_postfix_ops(p, string_literal(p));
+    case TOK_NUMBER: return parse_postfix_ops(p, number_literal(p));
+    case TOK_LPAREN: return parse_postfix_ops(p, parse_parenthesized(p));
+    case TOK_LBRACKET: return parse_postfix_ops(p, parse_array(p, false));
+    case TOK_QUESTION: return parse_postfix_ops(p, unary_lookup(p));
+    default: break;
+    }
+    if (constructor_ahead(p, 0)) {
+        bool matched = false;
+        node* x = parse_keyword_expr(p, &matched, true);
+        if (matched) return x;
+    }
     const quorvel_xpath_token* name = peek(p);
     if (name->kind == TOK_DOLLAR) {
         const quorvel_xpath_token* variable = peek(p, 1);
@@ -1744,18 +1794,18 @@ node* parse_relative_location_path(parser_t* p) {
     while (kind_at(p) == TOK_SLASH || kind_at(p) == TOK_DOUBLE_SLASH) {
         bool descendant = kind_at(p) == TOK_DOUBLE_SLASH;
         p->pos++;
-        if (map_mode && function_call_ahead(p)) {
+        if (map_mode && primary_step_ahead(p)) {
             // A function step after another: it maps over what that one
             // gave (every node below it after "//").
             if (descendant) {
-                tree = binary(OP_SIMPLE_MAP, tree, descendant_or_self_step());
+                tree = path_map(tree, descendant_or_self_step());
                 if (!tree) return nullptr;
             }
-            tree = binary(OP_SIMPLE_MAP, tree, parse_function_step(p));
+            tree = path_map(tree, parse_function_step(p));
             if (!tree) return nullptr;
             continue;
         }
-        if (!map_mode && function_call_ahead(p)) {
+        if (!map_mode && primary_step_ahead(p)) {
             // "a//f()" keeps its descendant-or-self step: f maps over every
             // node below a, not over a alone.
             if (descendant && !add(rel, descendant_or_self_step())) return nullptr;
@@ -1766,13 +1816,13 @@ node* parse_relative_location_path(parser_t* p) {
                 ast_node_free(rel);
                 rel = nullptr;
             }
-            tree = binary(OP_SIMPLE_MAP, tree, parse_function_step(p));
+            tree = path_map(tree, parse_function_step(p));
             if (!tree) return nullptr;
             map_mode = true;
             continue;
         }
         if (map_mode) {
-            tree = binary(OP_SIMPLE_MAP, tree, path_of_next_step(p, descendant));
+            tree = path_map(tree, path_of_next_step(p, descendant));
             if (!tree) return nullptr;
             continue;
         }
@@ -1836,7 +1886,7 @@ node* parse_location_path(parser_t* p) {
         p->pos++;
         node* absolute = ast_node_new(AST_ABSOLUTE_PATH);
         if (!absolute) return nullptr;
-        if (function_call_ahead(p)) {
+        if (primary_step_ahead(p)) {
             // "/f()" and "//f()": the function maps over the document node
             // (or every node below it), as after any other step.
             p->pos--;
@@ -2037,17 +2087,17 @@ node* map_function_step(parser_t* p, node* e, bool descendant) {
         if (!add(below, rel)) return nullptr;
         e = below;
     }
-    return binary(OP_SIMPLE_MAP, e, parse_function_step(p));
+    return path_map(e, parse_function_step(p));
 }
 
 node* parse_path_continuation(parser_t* p, node* e) {
     if (!e) return nullptr;
     int32_t k = kind_at(p);
     if (k != TOK_SLASH && k != TOK_DOUBLE_SLASH) return e;
-    if (function_call_ahead(p, 1)) {
+    if (primary_step_ahead(p, 1)) {
         // Function steps one after another ("E/f()/g()"): each maps over
         // what the one before gave.
-        while ((k == TOK_SLASH || k == TOK_DOUBLE_SLASH) && function_call_ahead(p, 1)) {
+        while ((k == TOK_SLASH || k == TOK_DOUBLE_SLASH) && primary_step_ahead(p, 1)) {
             e = map_function_step(p, e, k == TOK_DOUBLE_SLASH);
             if (!e) return nullptr;
             k = kind_at(p);
@@ -2064,7 +2114,7 @@ node* parse_path_continuation(parser_t* p, node* e) {
             ast_node_free(e);
             return nullptr;
         }
-        return binary(OP_SIMPLE_MAP, e, rest);
+        return path_map(e, rest);
     }
     bool descendant = k == TOK_DOUBLE_SLASH;
     p->pos++;
@@ -2113,7 +2163,13 @@ node* parse_parenthesized(parser_t* p) {
 
 node* postfix_and_continuation(parser_t* p, node* e) { return parse_path_continuation(p, parse_postfix_ops(p, e)); }
 
-[[gnu::noinline]] node* parse_keyword_expr(parser_t* p, bool* matched) {
+// A primary after its postfix operators; outside a path (step false) the
+// steps after it too.
+node* keyword_tail(parser_t* p, node* e, bool step) {
+    return step ? parse_postfix_ops(p, e) : postfix_and_continuation(p, e);
+}
+
+[[gnu::noinline]] node* parse_keyword_expr(parser_t* p, bool* matched, bool step) {
     *matched = true;
     int32_t next = kind_at(p, 1);
     if (next == TOK_DOLLAR) {
@@ -2127,24 +2183,34 @@ node* postfix_and_continuation(parser_t* p, node* e) { return parse_path_continu
         if (word_at(p, 0, "typeswitch")) return parse_postfix_ops(p, parse_typeswitch_expr(p));
         if (word_at(p, 0, "function")) return parse_postfix_ops(p, parse_inline_function(p));
     } else if (next == TOK_LBRACE) {
-        if (word_at(p, 0, "map")) return postfix_and_continuation(p, parse_map_constructor(p));
-        if (word_at(p, 0, "array")) return postfix_and_continuation(p, parse_array(p, true));
+        if (word_at(p, 0, "map")) return keyword_tail(p, parse_map_constructor(p), step);
+        if (word_at(p, 0, "array")) return keyword_tail(p, parse_array(p, true), step);
         if (word_at(p, 0, "try")) return parse_postfix_ops(p, parse_try_expr(p));
-        if (word_at(p, 0, "document")) return postfix_and_continuation(p, parse_constructor(p, OP_DOCUMENT, nullptr, true));
+        if (word_at(p, 0, "document")) return keyword_tail(p, parse_constructor(p, OP_DOCUMENT, nullptr, true), step);
         // A computed constructor is a primary expression: steps may follow it.
-        if (word_at(p, 0, "text")) return postfix_and_continuation(p, parse_constructor(p, OP_TEXT, nullptr, false));
+        if (word_at(p, 0, "text")) return keyword_tail(p, parse_constructor(p, OP_TEXT, nullptr, false), step);
         if (word_at(p, 0, "comment"))
-            return postfix_and_continuation(p, parse_constructor(p, OP_COMMENT, nullptr, false));
+            return keyword_tail(p, parse_constructor(p, OP_COMMENT, nullptr, false), step);
     } else if (kind_at(p, 2) == TOK_LBRACE) {
         const quorvel_xpath_token* name = peek(p, 1);
         if ((word_at(p, 0, "element") || word_at(p, 0, "attribute")) && constructor_name(name))
-            return postfix_and_continuation(
-                p, parse_constructor(p, word_at(p, 0, "element") ? OP_ELEMENT : OP_ATTRIBUTE, name, true));
+            return keyword_tail(
+                p, parse_constructor(p, word_at(p, 0, "element") ? OP_ELEMENT : OP_ATTRIBUTE, name, true), step);
         if (word_at(p, 0, "processing-instruction") && is_name(name->kind))
-            return postfix_and_continuation(p, parse_constructor(p, OP_PI, name, false));
+            return keyword_tail(p, parse_constructor(p, OP_PI, name, false), step);
     }
     *matched = false;
     return nullptr;
+}
+
+// A unary lookup ("?k", the token at p is the "?"): it applies to the
+// context item.
+node* unary_lookup(parser_t* p) {
+    node* dot = new_text_node(AST_STEP, "self", 4);
+    if (!dot) return nullptr;
+    dot->axis = AXIS_SELF;
+    if (!add(dot, new_text_node(AST_KIND_TEST, "node", 4))) return nullptr;
+    return parse_lookup(p, dot);
 }
 
 node* parse_path_expr(parser_t* p) {
@@ -2161,14 +2227,8 @@ node* parse_path_expr(parser_t* p) {
         if (kind_at(p, 1) == TOK_QUESTION || kind_at(p, 1) == TOK_LBRACKET || kind_at(p, 1) == TOK_LPAREN)
             return postfix_and_continuation(p, parse_step(p));
         return parse_location_path(p);
-    case TOK_QUESTION: {
-        // A unary lookup applies to the context item.
-        node* dot = new_text_node(AST_STEP, "self", 4);
-        if (!dot) return nullptr;
-        dot->axis = AXIS_SELF;
-        if (!add(dot, new_text_node(AST_KIND_TEST, "node", 4))) return nullptr;
-        return postfix_and_continuation(p, parse_lookup(p, dot));
-    }
+    case TOK_QUESTION:
+        return postfix_and_continuation(p, unary_lookup(p));
     case TOK_SLASH: case TOK_DOUBLE_SLASH: case TOK_AT: case TOK_DOUBLE_DOT: case TOK_STAR:
         return parse_location_path(p);
     case TOK_NCNAME: {

@@ -65,6 +65,15 @@ bool add_copy(nodeset* s, quorvel_node* n) {
     return true;
 }
 
+// Whether an item of a sequence is a node (a tree node, an attribute or
+// namespace record, or a carrier that refers to a node).
+bool node_item(const quorvel_node* n) {
+    if (n->kind != kXpathCarrierNode) return true;
+    auto* k = reinterpret_cast<const quorvel_xpath_carrier*>(n);
+    const char* t = k->text ? k->text : "";
+    return k->ref_kind == XPATH_REF_NODE || (t[0] == kXpathTagMark && (t[1] == kXpathTagNodeRef || t[1] == kXpathTagAttribute));
+}
+
 bool owned_by(const nodeset* s, const quorvel_node* n) {
     return (n->kind == kXpathAttributeNode && s->owns_attributes) ||
            (n->kind == kXpathNamespaceNode && s->owns_namespaces) ||
@@ -922,6 +931,13 @@ result* eval_simple_map(quorvel_xpath_context* c, const ast* e) {
     if (!left) return nullptr;
     nodeset* input = items_of(left, c->xquery_mode);
     if (!input) return oom(c);
+    const bool path = e->text && e->text[0] == '/';
+    for (size_t i = 0; path && i < input->count; i++)
+        if (!node_item(input->items[i])) {
+            xpath_nodeset_free(input);
+            xpath_context_fail_code(c, "XPTY0019", "XPTY0019: A path step before '/' gave an item that is not a node");
+            return nullptr;
+        }
     nodeset* out = new_sequence();
     quorvel_node* saved = c->node;
     size_t saved_position = c->position, saved_size = c->size;
@@ -945,6 +961,18 @@ result* eval_simple_map(quorvel_xpath_context* c, const ast* e) {
     c->position = saved_position;
     c->size = saved_size;
     xpath_nodeset_free(input);
+    if (ok && !failed && path) {
+        // The last step of a path gives nodes (in document order, each
+        // once) or non-nodes (as they came), never both.
+        size_t nodes = 0;
+        for (size_t i = 0; i < out->count; i++) nodes += node_item(out->items[i]);
+        if (nodes && nodes < out->count) {
+            xpath_context_fail_code(c, "XPTY0018", "XPTY0018: The last step of a path gave both nodes and other items");
+            failed = true;
+        } else if (nodes > 1 && !xpath_nodeset_sort_doc_order(c, out)) {
+            ok = false;
+        }
+    }
     if (failed || !ok) {
         xpath_nodeset_free(out);
         return failed ? nullptr : oom(c);

@@ -60,7 +60,7 @@ constexpr type_row kTypes[] = {
     {"xs:dayTimeDuration", "xs:duration"}, {"xs:dateTime", nullptr}, {"xs:date", nullptr}, {"xs:time", nullptr},
     {"xs:gYear", nullptr}, {"xs:gYearMonth", nullptr}, {"xs:gMonthDay", nullptr}, {"xs:gDay", nullptr},
     {"xs:gMonth", nullptr}, {"xs:hexBinary", nullptr}, {"xs:base64Binary", nullptr}, {"xs:QName", nullptr},
-    {"xs:anyURI", nullptr}, {"xs:untypedAtomic", nullptr},
+    {"xs:anyURI", nullptr}, {"xs:untypedAtomic", nullptr}, {"xs:dateTimeStamp", "xs:dateTime"},
 };
 
 // Casts and instance tests ask for rows by name many times per item: every
@@ -93,7 +93,7 @@ static_assert(row_named(0, "xs:string") && row_named(9, "xs:ENTITY") && row_name
               row_named(kRowInteger, "xs:integer") && row_named(kRowIntegerEnd - 1, "xs:negativeInteger") &&
               row_named(kRowFloat, "xs:float") && row_named(kRowDouble, "xs:double") &&
               row_named(kRowBoolean, "xs:boolean") && row_named(kRowAnyUri, "xs:anyURI") &&
-              row_named(kRowUntyped, "xs:untypedAtomic") && sizeof kTypes / sizeof kTypes[0] == kRowUntyped + 1);
+              row_named(kRowUntyped, "xs:untypedAtomic") && sizeof kTypes / sizeof kTypes[0] == kRowUntyped + 2);
 
 // The row number of a type name; SIZE_MAX for a name without a row.
 size_t row_of(const char* name) {
@@ -108,6 +108,8 @@ uint8_t xpath_type_label(const char* type_name) {
     if (row == SIZE_MAX || row == 0 || row == kRowDecimal || row == kRowInteger || row == kRowFloat ||
         row == kRowDouble || row == kRowBoolean || row == kRowUntyped)
         return 0;
+    // A dateTime that must have a zone: its tag tells only the dateTime.
+    if (!std::strcmp(kTypes[row].name, "xs:dateTimeStamp")) return static_cast<uint8_t>(row + 1);
     if (!std::strncmp(kTypes[row].name, "xs:g", 4) || !std::strncmp(kTypes[row].name, "xs:date", 7) ||
         !std::strcmp(kTypes[row].name, "xs:time") || !std::strcmp(kTypes[row].name, "xs:hexBinary") ||
         !std::strcmp(kTypes[row].name, "xs:base64Binary") || !std::strcmp(kTypes[row].name, "xs:QName"))
@@ -530,7 +532,7 @@ struct dt_type {
 const dt_type kDateTypes[] = {
     {"xs:dateTime", DT_DATETIME}, {"xs:date", DT_DATE},           {"xs:time", DT_TIME},
     {"xs:gYear", DT_GYEAR},       {"xs:gYearMonth", DT_GYEARMONTH}, {"xs:gMonthDay", DT_GMONTHDAY},
-    {"xs:gDay", DT_GDAY},         {"xs:gMonth", DT_GMONTH},
+    {"xs:gDay", DT_GDAY},         {"xs:gMonth", DT_GMONTH},     {"xs:dateTimeStamp", DT_DATETIME},
 };
 
 const dt_type* date_type(const char* name) {
@@ -1438,6 +1440,33 @@ result* cast_to_string_type(const atomic_view& a, const char* target, cast_failu
     return typed_text(text, name, f);
 }
 
+// A dateTime cast to xs:dateTimeStamp (r, taken): refused without a zone;
+// else one dateTime item that keeps its type beside its tag.
+result* date_time_stamp(quorvel_xpath_context* c, const dt_fields& fields, result* r, cast_failure* f) {
+    if (!r) return nullptr;
+    if (!fields.has_zone) {
+        xpath_result_free(r);
+        cast_fail(f, "FORG0001", "FORG0001: an xs:dateTimeStamp needs a timezone");
+        return nullptr;
+    }
+    quorvel_node* item = xpath_value_to_item(r, c ? c->xquery_mode : 1);
+    xpath_result_free(r);
+    quorvel_xpath_node_set* s = item ? xpath_nodeset_new() : nullptr;
+    result* out = s ? xpath_result_new(XPATH_NODESET) : nullptr;
+    if (out) {
+        s->owns_carriers = s->is_sequence = 1;
+        reinterpret_cast<quorvel_xpath_carrier*>(item)->type_label = xpath_type_label("xs:dateTimeStamp");
+    }
+    if (!out || !xpath_nodeset_add_fast(s, item)) {
+        if (item) xpath_nodeset_dispose_node(item);
+        xpath_nodeset_free(s);
+        xpath_result_free(out);
+        return cast_oom(f), nullptr;
+    }
+    out->value.nodeset = s;
+    return out;
+}
+
 bool cast_not_allowed(const atomic_view& a, const char* target, cast_failure* f) {
     cast_fail(f, "XPTY0004", "XPTY0004: Cannot cast %s to %s", a.type, target);
     return false;
@@ -1457,6 +1486,10 @@ result* cast_core(quorvel_xpath_context* c, const atomic_view& a, const char* ta
             // The union of the numeric types: numbers stay what they are,
             // other values become doubles.
             row = row_numeric(from) ? &kTypes[from] : &kTypes[kRowDouble];
+        } else if (equal(target, "xs:error")) {
+            // A union of no types: no value casts to it.
+            cast_fail(f, "FORG0001", "FORG0001: no value casts to xs:error");
+            return nullptr;
         } else {
             cast_fail(f, "XPST0051", "XPST0051: Unknown atomic type %s", target);
             return nullptr;
@@ -1507,7 +1540,8 @@ result* cast_core(quorvel_xpath_context* c, const atomic_view& a, const char* ta
         if (st != LEX_OK) return invalid_form(f, s, n, target), nullptr;
         if (!from_text && from->kind == DT_DATE && to->kind == DT_DATETIME) fields.hour = fields.minute = fields.second = 0;
         format_dt(out, to->kind, fields);
-        return typed_text(out.take(), target, f);
+        if (!equal(to->name, "xs:dateTimeStamp")) return typed_text(out.take(), target, f);
+        return date_time_stamp(c, fields, typed_text(out.take(), "xs:dateTime", f), f);
     }
     if (duration_named(target)) {
         if (!from_text && !duration_named(a.type)) return cast_not_allowed(a, target, f), nullptr;
@@ -1860,7 +1894,8 @@ result* eval_typeswitch(quorvel_xpath_context* c, const ast* e) {
             if (n > sizeof text - 1) n = sizeof text - 1;
             std::memcpy(text, member, n);
             text[n] = '\0';
-            matches = xpath_result_matches_type(v, text) != 0;
+            char named[96];
+            matches = xpath_result_matches_type(v, schema_type_text(c, text, named, sizeof named)) != 0;
             member = member_end + 1;
         }
         if (matches) {

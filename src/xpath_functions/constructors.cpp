@@ -109,7 +109,7 @@ QUORVEL_CONSTRUCTOR(fn_untyped_ctor, "xs:untypedAtomic")
 // xs:dateTimeStamp: a dateTime whose timezone is given.
 quorvel_xpath_result* fn_datetimestamp_ctor(quorvel_xpath_context* context, quorvel_xpath_ast_node** args,
                                             size_t count) {
-    quorvel_xpath_result* r = fn_construct(context, args, count, "xs:dateTime");
+    quorvel_xpath_result* r = fn_construct(context, args, count, "xs:dateTimeStamp");
     if (!r || item_count(r) == 0) return r;
     char* text = xpath_to_string(r);
     size_t n = text ? std::strlen(text) : 0;

@@ -6,6 +6,7 @@
 // evaluation. Tuples share item nodes with documents and with each other;
 // nothing of a document is copied.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -791,6 +792,20 @@ bool rebind(flwor& f, const tuple& t) {
 
 // ---- Group by -----------------------------------------------------------------------------------------
 
+// The text of an integer too large for a double to hold exactly, written
+// without "+" or leading zeros as %.17g writes the smaller ones (in *out,
+// malloc'd, NULL when memory ran out); false for any other text.
+bool exact_integer_text(const char* t, char** out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(t, &end, 10);
+    if (errno || end == t || *end || (v < 9007199254740992LL && v > -9007199254740992LL)) return false;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld", v);
+    *out = strdup(buf);
+    return true;
+}
+
 // The grouping text of a key value: its atomized items, each with a class
 // letter so that the number 1 and the string "1" stay apart.
 // Makes room for n more bytes and a NUL in a key buffer of *capacity bytes.
@@ -815,7 +830,11 @@ bool append_key_text(char** text, size_t* length, size_t* capacity, const quorve
         if (item->kind == kXpathCarrierNode) {
             auto* car = reinterpret_cast<const quorvel_xpath_carrier*>(item);
             const char* t = car->text ? car->text : "";
-            if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal ||
+            if (t[0] == kXpathTagMark && t[1] == kXpathTagInteger && exact_integer_text(t + 2, &v)) {
+                // Past 2^53 the double would merge neighbouring integers.
+                if (!v) return false;
+                cls = 'n';
+            } else if (t[0] == kXpathTagMark && (t[1] == kXpathTagInteger || t[1] == kXpathTagDecimal ||
                                           t[1] == kXpathTagDouble || (t[1] == kXpathTagFloat && t[2] != 'R' &&
                                                                       t[2] != 'N'))) {
                 double d = xpath_string_to_number(t + 2);
@@ -1195,6 +1214,19 @@ int compare_texts(const sort_key& a, const sort_key& b) {
     return std::strcmp(a.text + 8, b.text + 8);
 }
 
+// Two number keys whose doubles are equal, by their texts when both are
+// integers the doubles could not tell apart (past 2^53): -1, 0 or 1.
+int compare_exact_integers(const sort_key& a, const sort_key& b) {
+    if (!a.text || !b.text || std::fabs(a.value) < 9007199254740992.0) return 0;
+    char* end_a = nullptr;
+    char* end_b = nullptr;
+    errno = 0;
+    long long x = std::strtoll(a.text, &end_a, 10);
+    long long y = std::strtoll(b.text, &end_b, 10);
+    if (errno || end_a == a.text || *end_a || end_b == b.text || *end_b) return 0;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
 // Orders two keys of one order spec: empty keys at the end the spec
 // names; two numbers (of a key that is not a string) as numbers, NaN
 // beside the empty keys; two times of day by their instants; anything
@@ -1211,7 +1243,7 @@ int compare_key(const sort_key& a, const sort_key& b, const quorvel_xquery_order
         // "empty least", after every number otherwise.
         int nan_side = s.empty_least ? -1 : 1;
         if (std::isnan(x) || std::isnan(y)) cmp = std::isnan(x) ? (std::isnan(y) ? 0 : nan_side) : -nan_side;
-        else cmp = x < y ? -1 : x > y ? 1 : 0;
+        else cmp = x < y ? -1 : x > y ? 1 : compare_exact_integers(a, b);
     } else if (a.cls == KEY_TIME && b.cls == KEY_TIME) {
         cmp = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
     } else {
@@ -1263,8 +1295,10 @@ int sort_by_numbers(flwor& f) {
     };
     size_t count = f.tuples.count;
     for (size_t t = 0; t < count; t++) {
-        int8_t cls = f.tuples.items[t].keys[0].cls;
-        if (cls != KEY_NUMBER && cls != KEY_EMPTY) return -1;
+        const sort_key& k = f.tuples.items[t].keys[0];
+        if (k.cls != KEY_NUMBER && k.cls != KEY_EMPTY) return -1;
+        // An integer past 2^53 is told from its neighbours by its text.
+        if (k.cls == KEY_NUMBER && k.text && std::fabs(k.value) >= 9007199254740992.0) return -1;
     }
     auto* keys = static_cast<numbered*>(std::malloc((count ? count : 1) * sizeof(numbered)));
     if (!keys) {

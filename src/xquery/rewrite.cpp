@@ -685,6 +685,36 @@ void translate_content(const char* start, const char* end, text_buf& b, int dept
 
 bool operand_expected(const char* s, const char* p);
 
+// A computed attribute constructor named "xmlns" or "xmlns:p" at p (the
+// word "attribute" there): such a name would declare a namespace, which
+// only a direct constructor may. The name is written in the xmlns
+// namespace instead, which the constructor refuses when it runs; direct
+// constructors, whose namespace declarations become constructors of the
+// same spelling, are not read here. The position after the name, or NULL.
+const char* xmlns_attribute_name(const char* start, const char* p, const char* end, text_buf& b) {
+    constexpr size_t kWord = sizeof "attribute" - 1;
+    if (static_cast<size_t>(end - p) <= kWord || std::memcmp(p, "attribute", kWord) ||
+        (p > start && xq_is_name_char(p[-1])) || !xq_is_space(p[kWord]))
+        return nullptr;
+    const char* name = skip_space(p + kWord, end);
+    if (end - name < 5 || std::memcmp(name, "xmlns", 5)) return nullptr;
+    const char* local = name + 5;
+    const char* name_end = local;
+    if (name_end < end && *name_end == ':') {
+        local = ++name_end;
+        while (name_end < end && xq_is_word_char(*name_end)) name_end++;
+        if (name_end == local) return nullptr;
+    } else {
+        local = name;
+    }
+    if (name_end < end && xq_is_name_char(*name_end)) return nullptr;
+    const char* brace = skip_space(name_end, end);
+    if (brace >= end || *brace != '{') return nullptr;
+    b.append("attribute Q{http://www.w3.org/2000/xmlns/}");
+    b.append_range(local, name_end);
+    return name_end;
+}
+
 char* splice_ctors(const char* start, const char* end, int depth) {
     text_buf b;
     const char* p = start;
@@ -713,6 +743,13 @@ char* splice_ctors(const char* start, const char* end, int depth) {
                 }
                 b.append(")");
                 adjacent = true;
+                continue;
+            }
+        }
+        if (c == 'a') {
+            if (const char* after = xmlns_attribute_name(start, p, end, b)) {
+                p = after;
+                adjacent = false;
                 continue;
             }
         }
@@ -1329,7 +1366,7 @@ char* xq_rewrite_span(const char* start, const char* end) {
             n = std::strlen(text);
         }
     }
-    if (has_ctor_trigger(text, n)) {
+    if (has_ctor_trigger(text, n) || std::strstr(text, "xmlns")) {
         // An end tag that does not match is told at its place in the span
         // when the text before it is the span's own.
         t_mismatch = nullptr;

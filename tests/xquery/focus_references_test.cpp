@@ -54,8 +54,11 @@ TEST(XqueryFocusReferences, ReferenceKeepsTheFocusItWasMadeIn) {
 
 TEST(XqueryFocusReferences, FunctionStepsFollowOneAnother) {
     static const row rows[] = {
-        {"<a><b>xy</b></a>/b/string()/string-length()", "2"},
-        {"<a><b>xy</b></a>/b/name()/upper-case(.)", "B"},
+        // A step before "/" must give nodes: the string of b is none.
+        {"<a><b>xy</b></a>/b/string()/string-length()", "ERROR"},
+        {"<a><b>xy</b></a>/b/name()/upper-case(.)", "ERROR"},
+        {"<a><b>xy</b></a>/b/string() ! string-length()", "2"},
+        {"<a><b>xy</b></a>/b/name() ! upper-case(.)", "B"},
         {"let $v := 3 return <a/>/$v", "3"},
         {"let $f := function($x) { $x * 2 } return <a/>/$f(4)", "8"},
     };

@@ -28,12 +28,26 @@ constexpr order_case kComputedKeys[] = {
     {"for $x in (2, 1.5, 1e0, 0.5e1, 3) order by $x return $x", "1 1.5 2 3 5"},
     {"for $x in (2, 1.5, 1e0, 0.5e1, 3) order by $x, 1 return $x", "1 1.5 2 3 5"},
     {"for $x in (2, 1.5, 1e0, 0.5e1, 3) order by 1, $x descending return $x", "5 3 2 1.5 1"},
-    // A float compares as the double its text reads as; an integer past the
-    // doubles' range as the double nearest it.
+    // A float compares as the double its text reads as; an integer past
+    // 2^53 exactly, though its double is its neighbour's.
     {"for $x at $p in (0.1, xs:float(0.1), 0.05) order by $x descending, 1 return $p", "1 2 3"},
     {"for $x at $p in (0.1, xs:float(0.1), 0.05) order by $x descending return $p", "1 2 3"},
-    {"for $x at $p in (9007199254740993, 9007199254740992, 1) order by $x, 1 return $p", "3 1 2"},
-    {"for $x at $p in (9007199254740993, 9007199254740992, 1) order by $x return $p", "3 1 2"},
+    {"for $x at $p in (9007199254740993, 9007199254740992, 1) order by $x, 1 return $p", "3 2 1"},
+    {"for $x at $p in (9007199254740993, 9007199254740992, 1) order by $x return $p", "3 2 1"},
+    {"for $x in (9007199254740993, 9007199254740992, 9007199254740994) order by $x return $x",
+     "9007199254740992 9007199254740993 9007199254740994"},
+    {"for $x in (9007199254740993, 9007199254740992, 9007199254740994) order by $x descending return $x",
+     "9007199254740994 9007199254740993 9007199254740992"},
+    {"for $x in (9223372036854775807, -9223372036854775806, 9223372036854775806, -9223372036854775807) "
+     "order by $x return $x",
+     "-9223372036854775807 -9223372036854775806 9223372036854775806 9223372036854775807"},
+    {"for $x in ('9007199254740993', '9007199254740992') order by xs:integer($x) return $x",
+     "9007199254740992 9007199254740993"},
+    {"for $x in (<v n='9007199254740995'/>, <v n='9007199254740994'/>) order by xs:integer($x/@n) "
+     "return string($x/@n)",
+     "9007199254740994 9007199254740995"},
+    {"for $x in (9007199254740993, 9007199254740992) order by 1, $x return $x",
+     "9007199254740992 9007199254740993"},
     {"for $x at $p in (0.1 + 0.2, 0.3) order by $x, 1 return $p", "2 1"},
     {"for $x at $p in (0.1e0 + 0.2e0, 0.3e0) order by $x, 1 return $p", "2 1"},
     // NaN sorts next to the empty keys.
@@ -94,6 +108,26 @@ void check(const order_case* rows, size_t count, const char* xml = xquery_test::
 TEST(XqueryOrderKeys, ComputedKeysCompareByTheirKind) { check(kComputedKeys, std::size(kComputedKeys)); }
 
 TEST(XqueryOrderKeys, TuplesOrderByEveryKeyInTurn) { check(kTupleOrders, std::size(kTupleOrders)); }
+
+// Integers past 2^53 group and sort exactly wherever values are compared.
+TEST(XqueryOrderKeys, LargeIntegersStayApart) {
+    constexpr order_case rows[] = {
+        {"for $x in (9007199254740993, 9007199254740992, 9007199254740993) group by $k := $x "
+         "return $k || ':' || count($x)",
+         "9007199254740993:2 9007199254740992:1"},
+        {"for $x in (-9007199254740993, -9007199254740992) group by $k := $x return count($x)", "1 1"},
+        {"for $x in (9223372036854775807, 9223372036854775806) group by $k := $x order by $k return $k",
+         "9223372036854775806 9223372036854775807"},
+        {"for $x in (1, 1.0, 1e0) group by $k := $x return count($x)", "3"},
+        {"sort((9007199254740993, 9007199254740992, 9007199254740994))",
+         "9007199254740992 9007199254740993 9007199254740994"},
+        {"distinct-values((9007199254740993, 9007199254740992, 9007199254740993))",
+         "9007199254740993 9007199254740992"},
+        {"max((9007199254740993, 9007199254740992))", "9007199254740993"},
+        {"min((9007199254740993, 9007199254740994))", "9007199254740993"},
+    };
+    check(rows, std::size(rows));
+}
 
 // The prolog's empty order holds for every key that names none, in nested
 // FLWOR expressions too; a key's own modifier holds over it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,26 @@ inline std::string run(const std::string& query, const char* xml = kDocument,
     quorvel_document_free(doc);
     quorvel_xquery_free(q);
     return out;
+}
+
+// As run, a failure shown as "ERROR " and the error code its message
+// names (eight characters: four capitals and four digits), or "ERROR ?"
+// for a message with none; a query refused when read the same way.
+inline std::string run_code(const std::string& query, const char* xml = kDocument) {
+    std::string out = run(query, xml);
+    if (out != "ERROR" && out != "PARSE ERROR") return out;
+    const char* m = quorvel_last_error();
+    std::string text = m ? m : "";
+    for (size_t i = 0; i + 8 <= text.size(); i++) {
+        bool code = true;
+        for (size_t k = 0; k < 8 && code; k++) {
+            char c = text[i + k];
+            code = k < 4 ? (c >= 'A' && c <= 'Z') : (c >= '0' && c <= '9');
+        }
+        if (code && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]))))
+            return "ERROR " + text.substr(i, 8);
+    }
+    return "ERROR ?";
 }
 
 // A query and what it must show (see show); "PARSE ERROR" for a query that

@@ -1,0 +1,58 @@
+// Type and variable names are matched by their namespace, not by the
+// prefix they were written with.
+#include "xquery_test_support.h"
+
+namespace {
+
+struct name_case {
+    const char* query;
+    const char* expected;  // as run_code shows it
+};
+
+TEST(XqueryExpandedNames, SchemaTypesUnderAnyPrefix) {
+    static const name_case rows[] = {
+        {"declare namespace s = 'http://www.w3.org/2001/XMLSchema'; 1 instance of s:integer", "true"},
+        {"declare namespace s = 'http://www.w3.org/2001/XMLSchema'; 'a' instance of s:integer", "false"},
+        {"declare namespace s = 'http://www.w3.org/2001/XMLSchema'; "
+         "typeswitch (1) case s:integer return 'i' default return 'd'",
+         "i"},
+        {"declare namespace t = 'http://www.w3.org/2001/XMLSchema'; "
+         "typeswitch ('x') case t:integer return 'i' case t:string return 's' default return 'd'",
+         "s"},
+        {"declare namespace s = 'http://www.w3.org/2001/XMLSchema'; "
+         "typeswitch ('x') case s:integer | s:string return 'is' default return 'd'",
+         "is"},
+        {"declare namespace s = 'http://www.w3.org/2001/XMLSchema'; "
+         "typeswitch (2.5) case $v as s:decimal return $v * 2 default return 0",
+         "5"},
+        {"declare namespace s = 'urn:not-schema'; typeswitch (1) case s:integer return 'i' default return 'd'", "d"},
+        {"typeswitch (1) case Q{http://www.w3.org/2001/XMLSchema}integer return 'i' default return 'd'", "i"},
+        {"declare namespace s = 'http://www.w3.org/2001/XMLSchema'; 1 cast as s:string", "1"},
+    };
+    for (const name_case& c : rows) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(xquery_test::run_code(c.query), c.expected);
+    }
+}
+
+TEST(XqueryExpandedNames, VariablesUnderEverySpelling) {
+    static const name_case rows[] = {
+        {"declare namespace p = 'urn:x'; declare variable $p:v := 5; $Q{urn:x}v", "5"},
+        {"declare namespace p = 'urn:x'; declare variable $Q{urn:x}v := 6; $p:v", "6"},
+        {"declare namespace p = 'urn:x'; let $Q{urn:x}v := 3 return $p:v", "3"},
+        {"declare namespace p = 'urn:x'; declare namespace q = 'urn:x'; let $p:v := 3 return $q:v", "3"},
+        {"declare namespace p = 'urn:x'; for $p:i in (1, 2) return $Q{urn:x}i * 10", "10 20"},
+        {"declare namespace p = 'urn:x'; declare function local:f($Q{urn:x}a) { $p:a + 1 }; local:f(1)", "2"},
+        {"declare namespace p = 'urn:x'; some $p:s in (1, 2) satisfies $Q{urn:x}s = 2", "true"},
+        // Another namespace, or none, is another variable.
+        {"declare namespace p = 'urn:x'; let $p:v := 3 return $Q{urn:y}v", "ERROR ?"},
+        {"declare namespace p = 'urn:x'; let $v := 1 return $p:v", "ERROR ?"},
+        {"declare namespace p = 'urn:x'; let $p:v := 1 return $v", "ERROR ?"},
+    };
+    for (const name_case& c : rows) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(xquery_test::run_code(c.query), c.expected);
+    }
+}
+
+}  // namespace

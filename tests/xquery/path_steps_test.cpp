@@ -1,0 +1,90 @@
+// Any primary expression as a step of a path: literals, parentheses,
+// variables, calls, constructors, maps and arrays are evaluated once per
+// node before them; nodes come out in document order without duplicates,
+// other items as they came, and a mix of both is an error.
+#include "xquery_test_support.h"
+
+namespace {
+
+struct step_case {
+    const char* query;
+    const char* expected;  // as run_code shows it
+};
+
+void check_steps(const step_case* rows, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE(rows[i].query);
+        EXPECT_EQ(xquery_test::run_code(rows[i].query), rows[i].expected);
+    }
+}
+
+TEST(XqueryPathSteps, AtomicLastStepsGiveOneValuePerNode) {
+    static const step_case rows[] = {
+        {"/r/item/\"x\"", "x x x"},
+        {"/r/item/'x'", "x x x"},
+        {"/r/item/1", "1 1 1"},
+        {"/r/item/2.5", "2.5 2.5 2.5"},
+        {"/r/item/(1 to 2)", "1 2 1 2 1 2"},
+        {"/r/item/(@id)/string()", "1 2 3"},
+        {"/r/item/(string(@id) || '!')", "1! 2! 3!"},
+        {"for $i in /r/item[@id > 1] return $i/'y'", "y y"},
+        {"string-join(//item//('t'), '')", "tttttt"},
+        {"count(/r//('t'))", "7"},
+        {"/r/item/function() { 4 }()", "4 4 4"},
+        {"let $f := function($n) { $n/@price * 2 } return /r/item/$f(.)", "20 18 200"},
+    };
+    check_steps(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryPathSteps, NodeStepsComeOutInDocumentOrderOnce) {
+    static const step_case rows[] = {
+        {"count(/r/item/(.., ..))", "1"},
+        {"count(/r/item/(/))", "1"},
+        {"let $x := /r return count(/r/item/$x)", "1"},
+        {"/r/item/(., ..)/name()", "r item item item"},
+        {"/r/(item[@id = '3'], item[1])/@id/string()", "1 3"},
+        {"/r/(item)[2]/string()", "pear"},
+        {"count(/r/item/(@price, @id))", "6"},
+        {"let $d := /r return $d/item/(@id)/string()", "1 2 3"},
+        {"/r/(item[2] | item[1])/(@id)/string()", "1 2"},
+    };
+    check_steps(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryPathSteps, ConstructorsMapsAndArraysAsSteps) {
+    static const step_case rows[] = {
+        {"/r/item/<b>{string(@id)}</b>", "<b>1</b> <b>2</b> <b>3</b>"},
+        {"count(/r/item/<b/>)", "3"},
+        {"/r/item/<b/>/name()", "b b b"},
+        {"/r/item/element c { string(@price) }/string()", "10 9 100"},
+        {"/r/item/text { 't' }/string()", "t t t"},
+        {"/r/item/map { 'k': string(.) }?k", "apple pear fig"},
+        {"/r/item/map { 'k': string(.) } ! ?k", "apple pear fig"},
+        {"/r/item/[string(@id)]?1", "1 2 3"},
+        {"count(/r/item/[1, 2])", "3"},
+        {"/r/item/array { @id/string(), 'z' }?2", "z z z"},
+        {"(map { 'a': 1 } ! map { 'b': ?a })?b", "1"},
+    };
+    check_steps(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(XqueryPathSteps, MixedOrNonNodeInputsAreTypeErrors) {
+    static const step_case rows[] = {
+        // The last step gives nodes for some nodes and values for others.
+        {"/r/item/(if (@id = '2') then . else 0)", "ERROR XPTY0018"},
+        {"/r/item/(@id, 'x')", "ERROR XPTY0018"},
+        {"/r/(item, 1)", "ERROR XPTY0018"},
+        {"let $f := function($n) { if ($n/@id = '2') then 1 else $n } return /r/item/$f(.)", "ERROR XPTY0018"},
+        // A step before "/" gives a value that is no node.
+        {"'abc'/string()", "ERROR XPTY0019"},
+        {"(1, 2)/'x'", "ERROR XPTY0019"},
+        {"/r/item/string()/'x'", "ERROR XPTY0019"},
+        {"/r/item/[1]/'x'", "ERROR XPTY0019"},
+        // A step that gives nothing for some nodes is no mix.
+        {"/r/item/(if (@id = '2') then 'two' else ())", "two"},
+        {"/r/item/(if (@id = '2') then . else ())/string()", "pear"},
+    };
+    check_steps(rows, sizeof rows / sizeof rows[0]);
+}
+
+}  // namespace
