@@ -599,12 +599,20 @@ void xq_free(quorvel_xquery* q) {
 
 namespace {
 
+// The arrays grown here only ever grow here, from empty: their room is the
+// least power of two that holds their count, so a query of thousands of
+// clauses costs amortised constant time an append whatever realloc does
+// (an allocator that moves every block would make one-more-each quadratic).
 template <typename T>
 bool append(T** array, size_t* count, const T& item) {
-    T* grown = static_cast<T*>(std::realloc(*array, (*count + 1) * sizeof(T)));
-    if (!grown) return false;
-    grown[(*count)++] = item;
-    *array = grown;
+    size_t n = *count;
+    if ((n & (n - 1)) == 0) {  // 0, 1, 2, 4, ...: the room is full
+        T* grown = static_cast<T*>(std::realloc(*array, (n ? 2 * n : 1) * sizeof(T)));
+        if (!grown) return false;
+        *array = grown;
+    }
+    (*array)[n] = item;
+    *count = n + 1;
     return true;
 }
 
@@ -1072,6 +1080,7 @@ namespace {
 struct nested_list {
     quorvel_xquery** items = nullptr;
     size_t count = 0;
+    size_t capacity = 0;  // grown by doubling: a query may nest thousands
 };
 thread_local nested_list* t_nested = nullptr;
 // FLWOR expressions nested in other expressions are found by trying to
@@ -1101,11 +1110,18 @@ long xq_nested_add(quorvel_xquery* nested) {
         xq_free(nested);
         return -1;
     }
-    if (!append(&list->items, &list->count, nested)) {
-        xq_free(nested);
-        quorvel_set_last_error("Out of memory");
-        return -1;
+    if (list->count == list->capacity) {
+        size_t capacity = list->capacity ? list->capacity * 2 : 16;
+        auto* grown = static_cast<quorvel_xquery**>(std::realloc(list->items, capacity * sizeof(quorvel_xquery*)));
+        if (!grown) {
+            xq_free(nested);
+            quorvel_set_last_error("Out of memory");
+            return -1;
+        }
+        list->items = grown;
+        list->capacity = capacity;
     }
+    list->items[list->count++] = nested;
     return static_cast<long>(list->count - 1);
 }
 
