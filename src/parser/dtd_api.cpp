@@ -33,7 +33,8 @@ QUORVEL_API quorvel_dtd* quorvel_dtd_parse(const char* text, size_t length) {
         if (outcome == dtd_parse_outcome::no_memory)
             quorvel_set_last_error("Out of memory while parsing a DTD");
         else if (outcome != dtd_parse_outcome::too_large && outcome != dtd_parse_outcome::too_deep &&
-                 outcome != dtd_parse_outcome::bad_char_ref && outcome != dtd_parse_outcome::lt_in_default)
+                 outcome != dtd_parse_outcome::bad_char_ref && outcome != dtd_parse_outcome::lt_in_default &&
+                 outcome != dtd_parse_outcome::recursive)
             quorvel_set_last_error("Malformed declaration in DTD");
         quorvel_dtd_release(dtd);
         return nullptr;
