@@ -1123,7 +1123,9 @@ typedef char* (*quorvel_dtd_pe_loader)(void* user_data, const char* system_id, s
    declaration or a parameter-entity expansion beyond the size limit. */
 QUORVEL_API quorvel_dtd* quorvel_dtd_parse(const char* text, size_t length);
 /* Adds declarations to a DTD; earlier declarations of a name stay. 1 when
-   parsed (malformed declarations are skipped), -1 for bad arguments. */
+   parsed (malformed declarations are skipped), -1 for bad arguments, and
+   QUORVEL_ERR_MEMORY (also -1) when memory ran out: the DTD may then lack
+   declarations of the text. */
 QUORVEL_API int quorvel_dtd_parse_external_subset(quorvel_dtd* dtd, const char* text, size_t length);
 /* The loader is called only while declarations are parsed, on the parsing
    thread. A NULL DTD is ignored. */

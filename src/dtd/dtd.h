@@ -36,9 +36,13 @@ struct quorvel_dtd_entity {
     // 2 yes, 3 being worked out; known for generation markup_generation.
     int markup;
     uint32_t markup_generation;
-    // A parameter entity whose text is being parsed between declarations:
-    // a reference to it from inside that text is a recursion.
+    // A parameter entity whose text is being parsed between declarations,
+    // or measured or substituted into a declaration: a reference to it
+    // from inside that text is a recursion.
     int open;
+    // Whether the replacement text holds TAB, LF or CR (which an attribute
+    // value turns into spaces): 0 not yet known, 1 no, 2 yes.
+    int white;
 };
 
 enum dtd_content_kind : int {
@@ -216,6 +220,18 @@ inline bool dtd_account_expansion(quorvel_dtd* dtd, size_t length, size_t work) 
 // references expanded; a value with a malformed one was never kept), in the
 // DTD's pool and remembered; NULL when memory ran out.
 const char* dtd_replacement_text(quorvel_dtd* dtd, quorvel_dtd_entity* e, size_t* length);
+// Whether the replacement text of internal entity e (made already by
+// dtd_replacement_text) holds TAB, LF or CR; remembered on the entity.
+inline bool dtd_replacement_holds_white(quorvel_dtd_entity* e) {
+    if (!e->white) {
+        bool found = false;
+        for (size_t i = 0; i < e->replacement_length && !found; i++)
+            found = e->replacement[i] == '\t' || e->replacement[i] == '\n' || e->replacement[i] == '\r';
+        e->white = found ? 2 : 1;
+    }
+    return e->white == 2;
+}
+
 // True when the replacement text of internal entity e holds markup when
 // parsed as content: a '<', or a reference to an internal entity that does.
 // A name on a reference cycle counts as holding none (the expansion refuses

@@ -57,7 +57,7 @@ struct expansion {
     // earlier expansions used.
     bool run(const char* s, size_t n) {
         size_t base = chain->count;
-        bool ok = text(s, n);
+        bool ok = text(s, n, false);
         chain->count = base;
         return ok;
     }
@@ -74,6 +74,18 @@ struct expansion {
             std::memcpy(out + length, bytes, n);
         }
         length = add_saturating(length, n);
+        return true;
+    }
+
+    // Literal text of a replacement text: in an attribute value its TAB,
+    // LF and CR become spaces, as the value's own literal white space
+    // does (a character reference gives its character as it is).
+    bool emit_literal(const char* bytes, size_t n, bool replacement) {
+        size_t from = length;
+        if (!emit(bytes, n)) return false;
+        if (out && replacement && chain->attribute)
+            for (char* p = out + from; p < out + length; p++)
+                if (*p == '\t' || *p == '\n' || *p == '\r') *p = ' ';
         return true;
     }
 
@@ -108,7 +120,8 @@ struct expansion {
     }
 
     bool entity(quorvel_dtd_entity* e);
-    bool text(const char* s, size_t n);
+    // replacement: s is an entity's replacement text, not the text expanded.
+    bool text(const char* s, size_t n, bool replacement);
 };
 
 dtd_entity_memo* memo_of(quorvel_dtd* dtd, quorvel_dtd_entity* e) {
@@ -132,7 +145,7 @@ bool expansion::entity(quorvel_dtd_entity* e) {
     size_t depth = chain->count;
     if (depth >= kExpandedDepths) {
         // Nested too deep: the replacement text goes in as written.
-        return charge(n) && emit(text_of, n);
+        return charge(n) && emit_literal(text_of, n, true);
     }
     dtd_entity_memo* memo = out ? nullptr : memo_of(dtd, e);
     if (memo && memo->generation[depth] == dtd->entity_generation) {
@@ -142,7 +155,7 @@ bool expansion::entity(quorvel_dtd_entity* e) {
     size_t length_before = length;
     size_t work_before = work;
     if (!charge(n) || !push(e->name)) return false;
-    bool ok = text(text_of, n);
+    bool ok = text(text_of, n, true);
     chain->count--;
     if (ok && memo) {
         memo->generation[depth] = dtd->entity_generation;
@@ -152,14 +165,14 @@ bool expansion::entity(quorvel_dtd_entity* e) {
     return ok;
 }
 
-bool expansion::text(const char* s, size_t n) {
+bool expansion::text(const char* s, size_t n, bool replacement) {
     if (n == 0) return true;
     const char* end = s + n;
     const char* last_semicolon = static_cast<const char*>(memrchr(s, ';', n));
     while (s < end) {
         const char* amp = static_cast<const char*>(std::memchr(s, '&', static_cast<size_t>(end - s)));
         const char* stop = amp ? amp : end;
-        if (stop > s && !emit(s, static_cast<size_t>(stop - s))) return false;
+        if (stop > s && !emit_literal(s, static_cast<size_t>(stop - s), replacement)) return false;
         if (!amp) return true;
         s = amp;
         if (s + 1 < end && s[1] == '#') {

@@ -168,11 +168,12 @@ bool dp_parse_doctype(char** cursor, char* end, quorvel_pool* pool, quorvel_docu
     }
     if (at && refused_at &&
         (outcome == dtd_parse_outcome::bad_char_ref || outcome == dtd_parse_outcome::too_large ||
-         outcome == dtd_parse_outcome::lt_in_default)) {
+         outcome == dtd_parse_outcome::lt_in_default || outcome == dtd_parse_outcome::recursive)) {
         *refused_at = const_cast<char*>(at);  // in the subset: the caller's text
         if (refused_why)
             *refused_why = outcome == dtd_parse_outcome::bad_char_ref    ? "malformed character reference"
                            : outcome == dtd_parse_outcome::lt_in_default ? dtd_parse_lt_in_default_message()
+                           : outcome == dtd_parse_outcome::recursive     ? dtd_parse_recursion_message()
                                                                          : "entity expansion exceeds the size limit";
     }
     if (!*dtd)

@@ -106,6 +106,16 @@ bool dp_processing_instruction(dp_state* s, char* lt) {
     size_t target_len = static_cast<size_t>(target_end - target);
     if (close == target_end) target_terminated = true;
     if (target_len == 3 && std::memcmp(target, "xml", 3) == 0) {
+        // In an entity's replacement text it would declare nothing of the
+        // document and makes no node: the text is not content.
+        if (s->entity_level && !s->recover) {
+            std::snprintf(s->message, sizeof s->message, "an XML declaration is not content");
+            DP_FAIL(s, lt);
+        }
+        if (s->entity_level) {
+            dp_emit_dropped(s, "XML declaration in an entity's replacement text");
+            return true;
+        }
         xml_declaration(s, data);
         return true;
     }
@@ -137,6 +147,12 @@ bool dp_declaration(dp_state* s, char* lt) {
         std::snprintf(s->message, sizeof s->message, "DOCTYPE after the root element or a second DOCTYPE");
         DP_FAIL(s, lt);
     }
+    // Content holds no declaration: one in an entity's replacement text
+    // ("<!>", "<!ELEMENT ...>") would make no node, its text lost.
+    if (!doctype && s->entity_level && !s->recover) {
+        std::snprintf(s->message, sizeof s->message, "a markup declaration is not content");
+        DP_FAIL(s, lt);
+    }
     s->cur = lt;
     char* refused_at = nullptr;
     const char* refused_why = nullptr;
@@ -151,6 +167,8 @@ bool dp_declaration(dp_state* s, char* lt) {
         dp_emit_dropped(s, misplaced ? "Misplaced DOCTYPE" : "Malformed DOCTYPE");
     else if (doctype)
         s->doctype_seen = 1;
+    else if (s->entity_level)
+        dp_emit_dropped(s, "Declaration in an entity's replacement text");
     return true;
 }
 

@@ -503,6 +503,7 @@ bool expansion_refused(dp_state* s);
 // alone when the result fills the run), else into a new pool block. padded:
 // the text lies in the working copy. NULL when the DTD path is to expand
 // the text: then nothing has been booked or written.
-char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, char* run, size_t room, bool in_place, size_t* out_length);
+char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, char* run, size_t room, bool in_place, size_t* out_length,
+                   bool attribute = false);
 
 }  // namespace quorvel_dp

@@ -84,7 +84,7 @@ inline bool on_chain(const quorvel_dtd_entity* entity, const char* name, size_t 
 // NULL) or the replacement text of entity, a reference from the run. NULL
 // when the DTD path must decide, else the output's new end.
 char* quick_level(dp_state* s, char* out, const char* p, const char* end, const quorvel_dtd_entity* entity,
-                  size_t* work, bool padded) {
+                  size_t* work, bool padded, bool attribute) {
     if (p == end) return out;
     const char* last_semicolon = nullptr;
     bool semicolon_known = false;
@@ -217,6 +217,9 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
             size_t text_length = 0;
             const char* text = dtd_replacement_text(s->dtd, e, &text_length);
             if (!text || std::memchr(text, '<', text_length)) return nullptr;
+            // In an attribute value its TAB, LF and CR become spaces: the
+            // DTD path's.
+            if (attribute && dtd_replacement_holds_white(e)) return nullptr;
             *work += text_length;
             uint64_t word = 0;
             std::memcpy(&word, name, name_length < 8 ? name_length : 8);
@@ -227,7 +230,7 @@ char* quick_level(dp_state* s, char* out, const char* p, const char* end, const 
             } else {
                 if (!(out = quick_reserve(s, out, text_length + static_cast<size_t>(end - q) + 16))) return nullptr;
                 char* from = out;
-                if (!(out = quick_level(s, out, text, text + text_length, e, work, false))) return nullptr;
+                if (!(out = quick_level(s, out, text, text + text_length, e, work, false, attribute))) return nullptr;
                 size_t n = static_cast<size_t>(out - from);
                 // 16 spare bytes: quick_top copies whole blocks.
                 if (char* kept = static_cast<char*>(quorvel_pool_alloc(s->pool, n + 16))) {
@@ -280,7 +283,7 @@ inline uint64_t stops64(const char* p) {
 // The '&' and NUL bytes of 64 bytes at a time are bits of one word, and no
 // reference taken here holds another '&': the next stop is the next bit,
 // found without waiting on the reference just read.
-char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* work) {
+char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* work, bool attribute) {
     // The stops of the window at base, none at or past the end.
     auto window = [end](const char* base) {
         uint64_t m = stops64(base);
@@ -324,7 +327,7 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
             case dp_reference::cut_off:
             case dp_reference::malformed:
                 // Anything less plain: quick_level decides from here on.
-                return quick_level(s, out, p, end, nullptr, work, true);
+                return quick_level(s, out, p, end, nullptr, work, true, attribute);
             case dp_reference::other: break;
         }
         if (*p == '\0') return nullptr;  // the DTD path expands only the text before it
@@ -352,10 +355,11 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
                 if (e && slot.entity != e) {
                     // First met (or its slot was taken): quick_level expands
                     // and keeps it.
-                    return quick_level(s, out, p, end, nullptr, work, true);
+                    return quick_level(s, out, p, end, nullptr, work, true, attribute);
                 }
             }
             if (e) {
+                if (attribute && dtd_replacement_holds_white(const_cast<quorvel_dtd_entity*>(e))) return nullptr;
                 *work += e->replacement_length;  // made when the slot was filled
                 if (!(out = quick_reserve(s, out, slot.length + static_cast<size_t>(end - q) + 16))) return nullptr;
                 copy_blocks(out, slot.text, slot.length);
@@ -380,14 +384,15 @@ char* quick_top(dp_state* s, char* out, const char* p, const char* end, size_t* 
 // the text lies in the working copy. NULL when the DTD path is to expand
 // the text: then nothing has been booked or written.
 char* quick_expand(dp_state* s, const char* text, size_t length, bool padded, char* run, size_t room, bool in_place,
-                   size_t* out_length) {
+                   size_t* out_length, bool attribute) {
     // The DTD path stops at a NUL byte: such runs are declined (a padded
     // run finds its NUL while scanning).
     if (length == 0 || (!padded && std::memchr(text, '\0', length))) return nullptr;
     char* out = quick_reserve(s, s->scratch, length + 16);
     size_t work = 0;
     if (!out) return nullptr;
-    out = padded ? quick_top(s, out, text, text + length, &work) : quick_level(s, out, text, text + length, nullptr, &work, false);
+    out = padded ? quick_top(s, out, text, text + length, &work, attribute)
+                 : quick_level(s, out, text, text + length, nullptr, &work, false, attribute);
     if (!out) return nullptr;
     size_t n = static_cast<size_t>(out - s->scratch);
     char* into = run && n <= room ? run : static_cast<char*>(quorvel_pool_alloc(s->pool, n + 1));

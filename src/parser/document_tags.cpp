@@ -134,7 +134,7 @@ __attribute__((noinline)) bool attribute_value(dp_state* s, quorvel_attribute* a
         // The raw value in the working copy stays as written (the raw
         // attribute list shows it); a normalised copy can take the result.
         if (s->dtd) {
-            decoded = quick_expand(s, stored, len, stored == value, normalised, len, false, &quick_length);
+            decoded = quick_expand(s, stored, len, stored == value, normalised, len, false, &quick_length, true);
             if (!decoded && !checked) {
                 if (char* bad = dp_first_bad_char_ref(value, value + value_len)) return dp_refuse_char_ref(s, bad);
                 checked = true;

@@ -33,7 +33,8 @@ QUORVEL_API quorvel_dtd* quorvel_dtd_parse(const char* text, size_t length) {
         if (outcome == dtd_parse_outcome::no_memory)
             quorvel_set_last_error("Out of memory while parsing a DTD");
         else if (outcome != dtd_parse_outcome::too_large && outcome != dtd_parse_outcome::too_deep &&
-                 outcome != dtd_parse_outcome::bad_char_ref && outcome != dtd_parse_outcome::lt_in_default)
+                 outcome != dtd_parse_outcome::bad_char_ref && outcome != dtd_parse_outcome::lt_in_default &&
+                 outcome != dtd_parse_outcome::recursive)
             quorvel_set_last_error("Malformed declaration in DTD");
         quorvel_dtd_release(dtd);
         return nullptr;
@@ -43,7 +44,12 @@ QUORVEL_API quorvel_dtd* quorvel_dtd_parse(const char* text, size_t length) {
 
 QUORVEL_API int quorvel_dtd_parse_external_subset(quorvel_dtd* dtd, const char* text, size_t length) {
     if (!dtd || !text || length == 0) return -1;
-    (void)dtd_parse_into(dtd, text, length, 0);
+    // A declaration that could not be stored leaves the DTD short of it:
+    // that is a failure, not a skipped malformed declaration.
+    if (dtd_parse_run(dtd, text, length, 0) == dtd_parse_outcome::no_memory) {
+        quorvel_set_last_error("Out of memory while parsing a DTD");
+        return QUORVEL_ERR_MEMORY;
+    }
     return 1;
 }
 

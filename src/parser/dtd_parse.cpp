@@ -24,6 +24,12 @@ namespace {
 constexpr int kMaxPeLevel = 15;
 constexpr size_t kMaxPeName = 127;
 
+// quorvel_dtd_entity::open bits: the entity's text is being parsed as a
+// frame, or being measured or substituted into a declaration. A reference
+// to an entity with either bit set is a recursion.
+constexpr int kOpenFrame = 1;
+constexpr int kOpenSubstituting = 2;
+
 }  // namespace
 
 // Sizes of one parameter entity's replacement text once substituted from a
@@ -154,6 +160,7 @@ struct grow_text {
 };
 
 thread_local char t_lt_in_default[256];
+thread_local char t_recursion[192];
 
 void release_loaded(char* block) {
     if (quorvel_dealloc_function release = g_quorvel_dealloc_function)
@@ -180,7 +187,7 @@ struct parse_context {
 
     bool stopped() const {
         return outcome == dtd_parse_outcome::too_large || outcome == dtd_parse_outcome::too_deep ||
-               outcome == dtd_parse_outcome::no_memory;
+               outcome == dtd_parse_outcome::no_memory || outcome == dtd_parse_outcome::recursive;
     }
     void malformed() { dtd->has_error = 1; }
     // A declaration that cannot be stored stops the parse: the DTD would
@@ -189,8 +196,22 @@ struct parse_context {
         dtd->has_error = 1;
         if (!stopped()) outcome = dtd_parse_outcome::no_memory;
     }
+    // A reference to entity e met while e's own text is being read or
+    // substituted: following it could only repeat that text (until a
+    // limit), so the parse stops here.
+    void recursion(const quorvel_dtd_entity* e) {
+        dtd->has_error = 1;
+        if (stopped()) return;
+        outcome = dtd_parse_outcome::recursive;
+        if (!refused_at) refused_at = anchor;
+        const char* name = e->name ? e->name : "";
+        std::snprintf(t_recursion, sizeof t_recursion,
+                      "recursive parameter entity '%.64s': it refers to itself, directly or through other entities",
+                      *name == '%' ? name + 1 : name);
+        quorvel_set_last_error(t_recursion);
+    }
     void too_large() {
-        if (outcome == dtd_parse_outcome::no_memory) return;
+        if (outcome == dtd_parse_outcome::no_memory || outcome == dtd_parse_outcome::recursive) return;
         dtd->has_error = 1;
         outcome = dtd_parse_outcome::too_large;
         if (!refused_at) refused_at = anchor;
@@ -452,7 +473,12 @@ size_t parse_context::substituted_size(const char* text, size_t length, int leve
         size_t after = level <= kMaxPeLevel ? reference_end(text, length, i, &name_length) : 0;
         quorvel_dtd_entity* entity = after ? parameter_entity(text + i + 1, name_length) : nullptr;
         if (entity && !entity->is_external && entity->value) {
+            if (entity->open) {
+                recursion(entity);
+                return SIZE_MAX;
+            }
             size = dtd_add_saturating(size, dtd_add_saturating(2, entity_size(entity, level + 1)));
+            if (stopped()) return SIZE_MAX;
             if (replaces) *replaces = true;
             i = after;
         } else {
@@ -484,7 +510,10 @@ size_t parse_context::entity_size(quorvel_dtd_entity* entity, int level) {
     }
     dtd_pe_memo* memo = entity->pe_memo;
     if (memo->generation[level] == dtd->entity_generation) return memo->size[level];
+    entity->open |= kOpenSubstituting;
     size_t size = substituted_size(entity->value, entity->value_length, level);
+    entity->open &= ~kOpenSubstituting;
+    if (stopped()) return SIZE_MAX;  // a recursion: nothing to remember
     memo->generation[level] = dtd->entity_generation;
     memo->size[level] = size;
     return size;
@@ -504,6 +533,7 @@ char* parse_context::substitute(const char* text, size_t length, int level, size
     // replaced.
     bool replaces = false;
     size_t size = substituted_size(text, length, level, &replaces);
+    if (stopped()) return nullptr;
     if (size > budget) {
         too_large();
         return nullptr;
@@ -543,6 +573,10 @@ bool parse_context::substitute_into(grow_text& out, const char* text, size_t len
         size_t after = level <= kMaxPeLevel ? reference_end(text, length, i, &name_length) : 0;
         quorvel_dtd_entity* entity = after ? parameter_entity(text + i + 1, name_length) : nullptr;
         if (entity && !entity->is_external && entity->value) {
+            if (entity->open) {
+                recursion(entity);
+                return false;
+            }
             if (!append(out, " ", 1)) return false;
             // Without a loader an entity makes the same text wherever it
             // stands at one level: each later time it is copied from the
@@ -556,7 +590,10 @@ bool parse_context::substitute_into(grow_text& out, const char* text, size_t len
                 std::memcpy(out.data + out.length, out.data + memo->made_at[level + 1], n);
                 out.length += n;
             } else {
-                if (!substitute_into(out, entity->value, entity->value_length, level + 1, replaced)) return false;
+                entity->open |= kOpenSubstituting;
+                bool ok = substitute_into(out, entity->value, entity->value_length, level + 1, replaced);
+                entity->open &= ~kOpenSubstituting;
+                if (!ok) return false;
                 if (memo && out.length - at == memo->size[level + 1] &&
                     memo->generation[level + 1] == dtd->entity_generation) {
                     memo->made_in[level + 1] = substitution;
@@ -569,12 +606,18 @@ bool parse_context::substitute_into(grow_text& out, const char* text, size_t len
             continue;
         }
         if (entity && entity->is_external && !unloadable(entity)) {
+            if (entity->open) {
+                recursion(entity);
+                return false;
+            }
             size_t loaded_length = 0;
             if (char* loaded = dtd->pe_loader(dtd->pe_loader_data, entity->system_id, &loaded_length)) {
                 // Measured only as it is made: what a loader gives is not
                 // known before.
                 size_t skip = text_declaration_end(loaded, loaded_length);
+                entity->open |= kOpenSubstituting;
                 bool ok = substitute_into(out, loaded + skip, loaded_length - skip, level + 1, replaced);
+                entity->open &= ~kOpenSubstituting;
                 release_loaded(loaded);
                 if (!ok) return false;
                 *replaced = true;
@@ -614,8 +657,8 @@ step parameter_reference(parse_context& ctx, parse_frame& f, const char* p, pars
         quorvel_dtd_entity* entity = ctx.parameter_entity(p + 1, name_length);
         if (!entity) return step::next;
         if (entity->open) {
-            ctx.malformed();
-            return step::next;
+            ctx.recursion(entity);
+            return step::stop;
         }
         const char* text = nullptr;
         size_t n = 0;
@@ -633,7 +676,7 @@ step parameter_reference(parse_context& ctx, parse_frame& f, const char* p, pars
             ctx.made += n + 1;
             text = entity->value;
         }
-        entity->open = 1;
+        entity->open = kOpenFrame;
         *child = parse_frame{text, text + n, f.level, false, entity, entity->is_external ? entity->system_id : f.base};
         return step::push;
     }
@@ -1074,6 +1117,8 @@ dtd_parse_outcome dtd_parse_run(quorvel_dtd* dtd, const char* text, size_t lengt
 
 
 const char* dtd_parse_lt_in_default_message() { return t_lt_in_default; }
+
+const char* dtd_parse_recursion_message() { return t_recursion; }
 
 int dtd_parse_into(quorvel_dtd* dtd, const char* text, size_t length, int level) {
     dtd_parse_run(dtd, text, length, level);

@@ -492,8 +492,10 @@ enum class dtd_parse_outcome : int {
                     // replacement text of an entity it refers to; the
                     // attribute is skipped and the parse goes on
     no_memory,      // a declaration could not be stored; the parse stopped
+    recursive,      // a parameter entity refers to itself, directly or through
+                    // others (or its own loaded text does); the parse stopped
 };
-// at, when given, receives where a too_large, bad_char_ref or lt_in_default
+// at, when given, receives where a too_large, recursive, bad_char_ref or lt_in_default
 // outcome was met: the reference's '&' (the default's quote) when it is in
 // text itself, else the start of the construct of text whose
 // parameter-entity replacement held it.
@@ -502,6 +504,8 @@ dtd_parse_outcome dtd_parse_run(quorvel_dtd* dtd, const char* text, size_t lengt
 // What an lt_in_default outcome of this thread's latest parse met, naming
 // the attribute and the entity.
 const char* dtd_parse_lt_in_default_message();
+// What a recursive outcome of this thread's latest parse met, naming the entity.
+const char* dtd_parse_recursion_message();
 
 // INCLUDE sections open at once. Each level rescans its content for the
 // matching end, so the cap also bounds that work.

@@ -897,6 +897,7 @@ step check_subset(quorvel_sax_parser* p, const char* from, const char* to) {
     if (outcome == dtd_parse_outcome::bad_char_ref && at) return fail(p, at, "malformed character reference");
     if (outcome == dtd_parse_outcome::lt_in_default && at) return fail(p, at, dtd_parse_lt_in_default_message());
     if (outcome == dtd_parse_outcome::too_large && at) return fail(p, at, "entity expansion exceeds the size limit");
+    if (outcome == dtd_parse_outcome::recursive && at) return fail(p, at, dtd_parse_recursion_message());
     return step::done;
 }
 

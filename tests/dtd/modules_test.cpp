@@ -252,7 +252,8 @@ TEST(DtdModules, AnUnreadModuleIsNamed) {
     }
 }
 
-// Modules that refer to themselves end; many references between
+// Modules that refer to themselves are refused as a recursion where the
+// circle closes (what came before stays declared); many references between
 // declarations are all followed; deep chains of modules are read.
 TEST(DtdModules, ReferencesNestWithoutLimitsButNotInCircles) {
     module_set loop;
@@ -260,7 +261,11 @@ TEST(DtdModules, ReferencesNestWithoutLimitsButNotInCircles) {
     loop.files["b.mod"] = "<!ELEMENT b EMPTY>%a;<!ELEMENT b2 EMPTY>";
     dtd_ptr dtd = modular_dtd("<!ENTITY % a SYSTEM 'a.mod'>%a;<!ELEMENT after EMPTY>", &loop);
     ASSERT_NE(dtd, nullptr);
-    for (const char* name : {"a", "b", "b2", "after"}) EXPECT_TRUE(declares(dtd.get(), name)) << name;
+    for (const char* name : {"a", "b"}) EXPECT_TRUE(declares(dtd.get(), name)) << name;
+    for (const char* name : {"b2", "after"}) EXPECT_FALSE(declares(dtd.get(), name)) << name;
+    EXPECT_TRUE(dtd->has_error);
+    EXPECT_STREQ(quorvel_last_error(),
+                 "recursive parameter entity 'a': it refers to itself, directly or through other entities");
     EXPECT_EQ(loop.asked.size(), 2u);
 
     // A chain of 200 modules, each declaring one element and reading the next.

@@ -46,20 +46,27 @@ struct bomb {
     std::string subset;
 };
 
+// Nine levels of eight references each over eight bytes: 8^9 bytes from n8.
+const std::string kEights = [] {
+    std::string out = "<!ENTITY % n0 'aaaaaaaa'>";
+    for (int level = 1; level <= 8; level++)
+        out += "<!ENTITY % n" + std::to_string(level) + " '" + repeat("%n" + std::to_string(level - 1) + ";", 8) + "'>";
+    return out;
+}();
+
 const bomb kBombs[] = {
-    {"one entity, eight references, in a content model",
-     "<!ENTITY % e '%e;%e;%e;%e;%e;%e;%e;%e;'>@<!ELEMENT x (%e;)>"},
-    {"in an attribute list", "<!ENTITY % e '%e;%e;%e;%e;%e;%e;%e;%e; '>@<!ATTLIST x a CDATA #IMPLIED %e;>"},
-    {"in a notation", "<!ENTITY % e '%e;%e;%e;%e;%e;%e;%e;%e;'>@<!NOTATION n SYSTEM '%e;'>"},
+    {"eight references a level, in a content model", kEights + "@<!ELEMENT x (%n8;)>"},
+    {"in an attribute list", kEights + "@<!ATTLIST x a CDATA #IMPLIED %n8;>"},
+    {"in a notation", kEights + "@<!NOTATION n SYSTEM '%n8;'>"},
     {"ten levels of ten references",
      "<!ENTITY % l0 'aaaaaaaaaaaaaaaa'><!ENTITY % l1 '%l0;%l0;%l0;%l0;%l0;%l0;%l0;%l0;%l0;%l0;'>"
      "<!ENTITY % l2 '%l1;%l1;%l1;%l1;%l1;%l1;%l1;%l1;%l1;%l1;'><!ENTITY % l3 '%l2;%l2;%l2;%l2;%l2;%l2;%l2;%l2;%l2;%l2;'>"
      "<!ENTITY % l4 '%l3;%l3;%l3;%l3;%l3;%l3;%l3;%l3;%l3;%l3;'><!ENTITY % l5 '%l4;%l4;%l4;%l4;%l4;%l4;%l4;%l4;%l4;%l4;'>"
      "<!ENTITY % l6 '%l5;%l5;%l5;%l5;%l5;%l5;%l5;%l5;%l5;%l5;'>@<!ELEMENT x (%l6;)>"},
     {"a declaration that a top-level reference brings in",
-     "<!ENTITY % e '<!ELEMENT x (%e;%e;%e;%e;)>'>@%e;<!ELEMENT after ANY>"},
+     kEights + "<!ENTITY % e '<!ELEMENT x (%n8;)>'>@%e;<!ELEMENT after ANY>"},
     {"references spelled around the measure: no ';' is a stray '%'",
-     "<!ENTITY % e '%e;%e;%e;%e;%e;%e;%e;%e;%e %% %;'>@<!ELEMENT x (%e;)>"},
+     kEights + "<!ENTITY % e '%n8;%n8;%e %% %;'>@<!ELEMENT x (%e;)>"},
 };
 
 TEST(PeExpansion, NestsPastTheAllowanceAreRefusedBeforeTheyAreBuilt) {
@@ -84,6 +91,77 @@ TEST(PeExpansion, NestsPastTheAllowanceAreRefusedBeforeTheyAreBuilt) {
             ASSERT_EQ(parse_error_head(), expected);
         }
     }
+}
+
+// An entity that refers to itself, directly or through others, in its
+// replacement text, in a declaration its text brings in or in a text it
+// declares, is refused at the first repeat with the entity named: it is
+// never followed until the allowance runs out. "@" marks where the
+// document parser reports it, "#" the entity named.
+struct circle {
+    const char* name;
+    const char* subset;
+    const char* entity;
+};
+
+const circle kCircles[] = {
+    {"itself in its value, in a content model", "<!ENTITY % e '%e;%e;'>@<!ELEMENT x (%e;)>", "e"},
+    {"itself in its value, in an attribute list", "<!ENTITY % e '%e;%e; '>@<!ATTLIST x a CDATA #IMPLIED %e;>", "e"},
+    {"in a notation", "<!ENTITY % e '%e;'>@<!NOTATION n SYSTEM '%e;'>", "e"},
+    {"through two entities", "<!ENTITY % e '(%f;)'><!ENTITY % f '%e;|b'>@<!ELEMENT x %e;>", "e"},
+    {"through three entities, met from the middle",
+     "<!ENTITY % p 'x %q;'><!ENTITY % q '%r;'><!ENTITY % r 'y %p;'>@<!ELEMENT x (%q;)>", "q"},
+    {"a declaration its own text brings in", "<!ENTITY % e '<!ELEMENT x (%e;%e;)>'>@%e;<!ELEMENT after ANY>", "e"},
+    {"an attribute default its own text brings in",
+     "<!ENTITY % e \"<!ATTLIST a b CDATA '%e;%e;'>\">@%e;", "e"},
+    {"a reference between declarations of its own text", "<!ENTITY % e '<!ELEMENT y ANY>%e;'>@%e;", "e"},
+    {"through another entity's text", "<!ENTITY % e '%f;'><!ENTITY % f '<!ELEMENT z ANY> %e;'>@%e;", "e"},
+    {"an entity its own text declares", "<!ENTITY % e \"<!ENTITY &#37; f '%e;'> %f;\">@%e;", "e"},
+    {"in a conditional section's keyword", "<!ENTITY % k '%k;'>@<![%k;[<!ELEMENT w ANY>]]>", "k"},
+};
+
+TEST(PeExpansion, RecursiveEntitiesAreRefusedAtOnce) {
+    for (const circle& c : kCircles) {
+        SCOPED_TRACE(c.name);
+        std::string subset = c.subset;
+        size_t at = subset.find('@');
+        subset.erase(at, 1);
+        std::string message = std::string("recursive parameter entity '") + c.entity +
+                              "': it refers to itself, directly or through other entities";
+        std::string text = "<!DOCTYPE d [" + subset + "]><d/>";
+        for (int round = 0; round < 200; round++) {
+            dtd_ptr dtd(quorvel_dtd_parse(subset.data(), subset.size()));
+            ASSERT_EQ(dtd, nullptr);
+            ASSERT_EQ(std::string(quorvel_last_error()), message);
+            // The same text read as an external subset into a DTD.
+            dtd_ptr into(quorvel_dtd_parse("<!ELEMENT d ANY>", 16));
+            ASSERT_NE(into, nullptr);
+            quorvel_dtd_parse_external_subset(into.get(), subset.data(), subset.size());
+            ASSERT_TRUE(into->has_error);
+            ASSERT_EQ(std::string(quorvel_last_error()), message);
+            // Strict reading refuses these too (most of them sooner: a
+            // reference inside a declaration of the internal subset).
+            for (int strict = 0; strict <= 1; strict++) {
+                quorvel_set_strict_mode(strict);
+                int status = 0;
+                doc_ptr doc(quorvel_parse_string(text.data(), text.size(), &status));
+                quorvel_set_strict_mode(0);
+                ASSERT_EQ(doc, nullptr) << strict;
+                ASSERT_EQ(status, QUORVEL_ERR_PARSE);
+                if (!strict) {
+                    ASSERT_EQ(parse_error_head(), "XML parse error at byte " + std::to_string(at + 13) + ": " + message);
+                }
+            }
+        }
+    }
+    // An entity met twice side by side, or again after its text ended, is
+    // no recursion.
+    const char* fine = "<!ENTITY % a 'x'><!ENTITY % b '%a;|%a;'><!ENTITY % c '<!ELEMENT q (%b;)>'>%c;"
+                       "<!ELEMENT r (%b;|y)>%c;";
+    dtd_ptr dtd(quorvel_dtd_parse(fine, std::strlen(fine)));
+    ASSERT_NE(dtd, nullptr) << quorvel_last_error();
+    EXPECT_STREQ(element(dtd.get(), "q")->content_model, "(  x | x  )");
+    EXPECT_STREQ(element(dtd.get(), "r")->content_model, "(  x | x  |y)");
 }
 
 // Below the allowance the substitution is made, and made right: a content

@@ -179,7 +179,9 @@ TEST(CharRefRefusals, WellFormedReferencesStillDecode) {
     ASSERT_NE(with_dtd.doc, nullptr) << quorvel_last_error();
     root = quorvel_document_root(with_dtd.doc);
     EXPECT_EQ(std::string(quorvel_element_text(&root->head)), decoded + decoded);
-    EXPECT_EQ(std::string(quorvel_element_attribute(root, "a")), decoded);
+    // Through an entity the TAB, LF and CR are literal characters of its
+    // replacement text, which an attribute value turns into spaces.
+    EXPECT_EQ(std::string(quorvel_element_attribute(root, "a")), "    \xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(std::string(quorvel_element_attribute(root, "b")), decoded);
     for (size_t piece : {size_t(1), size_t(3)}) {
         quorvel_sax_handler handler{};

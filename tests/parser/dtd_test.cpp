@@ -313,16 +313,19 @@ TEST(DtdParse, ExternalParameterEntitiesGoThroughTheLoader) {
     EXPECT_STREQ(ttdtd_lookup_attribute(dtd.get(), "a", "x")->default_value, "dx");
     EXPECT_STREQ(ttdtd_lookup_attribute(dtd.get(), "a", "y")->default_value, "dy");
 
-    // An entity that loads itself ends: each level loads once, and each
-    // re-parse of the result starts one level deeper.
+    // An entity whose loaded text refers to itself is a recursion: refused
+    // at the first repeat, with the declaration it stood in.
     loader_log self;
     self.text = "%ext;";
     dtd_ptr loop = parse("<!ELEMENT a ANY>");
     quorvel_dtd_set_pe_loader(loop.get(), test_loader, &self);
     const std::string loop_text = "<!ENTITY % ext SYSTEM 'self.ent'><!ATTLIST a %ext; z CDATA 'dz'>";
     ASSERT_EQ(quorvel_dtd_parse_external_subset(loop.get(), loop_text.data(), loop_text.size()), 1);
-    EXPECT_GE(self.calls, 16);
-    EXPECT_LE(self.calls, 16 * 17 / 2);
+    EXPECT_EQ(self.calls, 1);
+    EXPECT_TRUE(loop->has_error);
+    EXPECT_STREQ(quorvel_last_error(),
+                 "recursive parameter entity 'ext': it refers to itself, directly or through other entities");
+    EXPECT_EQ(ttdtd_lookup_attribute(loop.get(), "a", "z"), nullptr);
 }
 
 int g_hook_frees = 0;
