@@ -2,7 +2,8 @@
 // written with one of the document or element forms, and, when the output
 // is meant to be XML, parsed again: it must parse, and writing the new
 // document with the same options must give the same text (when nothing is
-// indented).
+// indented). Whatever is written must also parse back in strict mode: the
+// writers refuse what no parser reads back.
 //
 // Input: parse-flags byte, four option bytes, element-index byte, then the
 // document.
@@ -120,6 +121,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first = write(doc, o, html);
     quorvel_document_free(doc);
     if (first.empty() || html) return 0;
+
+    // Whatever the writer accepts reads back in strict mode too (the text is
+    // UTF-8 whatever encoding it names; a declaration naming another is the
+    // caller's choice, read back by the lenient parse below).
+    const bool utf8 = !o.basic.encoding || std::string(o.basic.encoding) == "UTF-8";
+    if (utf8) {
+        CParseOptions strict{flags & 0x04, 1, 0, 0};
+        int strict_status = 0;
+        quorvel_document* checked = quorvel_parse_string_ex(first.data(), first.size(), &strict, &strict_status);
+        if (!checked || strict_status != 0)
+            fuzz::fail("written text does not parse back strictly (%s)\n%s", quorvel_last_error(), first.c_str());
+        quorvel_document_free(checked);
+    }
 
     int again_status = 0;
     // Entity references kept as nodes are written as references: read them
