@@ -764,6 +764,17 @@ bool c14n_writer::collect_attributes(quorvel_element* e, bool apex) {
     return true;
 }
 
+// A piece of a value with a reference the parser kept: the reference as
+// it was written, other text escaped as ever.
+bool put_piece(void* context, const char* text, size_t n, bool reference) {
+    auto* out = static_cast<c14n_out*>(context);
+    if (reference)
+        out->put(text, n);
+    else
+        out->put_attribute_value(text, n);
+    return !out->failed;
+}
+
 bool c14n_writer::open_element(quorvel_element* e, bool apex) {
     c14n_frame frame{e, scope_.size(), rendered_.size()};
     bool ok = mode_ == c14n_mode::inclusive ? choose_inclusive(e, apex) : choose_exclusive(e);
@@ -792,7 +803,9 @@ bool c14n_writer::open_element(quorvel_element* e, bool apex) {
         out_.put(' ');
         out_.put(a.name, a.name_length);
         out_.put("=\"", 2);
-        out_.put_attribute_value(a.value, a.value_length);
+        if (!ser_may_keep_references(doc_, a.value, a.value_length) ||
+            !ser_kept_reference_pieces(doc_, e, a.name, a.name_length, a.value, a.value_length, put_piece, &out_))
+            out_.put_attribute_value(a.value, a.value_length);
         if (out_.failed) {
             ser_refused_char_in("value of attribute", a.name, a.name_length);
             return false;

@@ -272,7 +272,7 @@ private:
     void close_frame(ser_frame* f);
     bool write_start_tag(quorvel_element* e, const qname& q, quorvel_element_ext* ext, size_t indent, bool xmlns_empty,
                          bool xhtml_ns);
-    void write_attribute(const qname& q, quorvel_attribute* a);
+    void write_attribute(const qname& q, quorvel_element* e, quorvel_attribute* a);
     bool gather_cdata(ser_frame* f, const char* s, size_t n);
     void abort_walk() {
         b_->out_of_memory = 1;
@@ -718,7 +718,8 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
             ser_refuse_name(b, "namespace prefix", nullptr, 0, d->prefix, std::strlen(d->prefix));
             return false;
         }
-        if (!b->html && !ser_declaration_fits(b, decls, d, d->prefix, d->uri)) return false;
+        if (!b->html && !ser_declaration_fits(b, decls, d, d->prefix, d->uri))
+            return false;
         put(" xmlns", 6);
         if (d->prefix && d->prefix[0]) {
             buffer_append_char(b, ':');
@@ -759,19 +760,20 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
                 repeated = o->name && o->name_length == a->name_length &&
                            std::memcmp(o->name, a->name, a->name_length) == 0;
             if (repeated) continue;
-            if (!b->html && !ser_declaration_fits(b, nullptr, nullptr, p, ser_attr_value(a, &vn))) return false;
+            if (!b->html && !ser_declaration_fits(b, nullptr, nullptr, p, ser_attr_value(a, &vn)))
+                return false;
             if (!p || !p[0]) {
                 size_t n;
                 chain_default_ = ser_attr_value(a, &n);
             }
         }
-        write_attribute(q, a);
+        write_attribute(q, e, a);
         if (b->out_of_memory) return false;
     }
     return true;
 }
 
-void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
+void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel_attribute* a) {
     ser_buffer* b = b_;
     size_t vlen;
     const char* value = quorvel_attribute_pending(a) ? ser_pending_value(a, document(), &vlen) : ser_attr_value(a, &vlen);
@@ -814,6 +816,19 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
     }
 
     const size_t head = 1 + (prefix ? prefix_length + 1 : 0) + name_length + 2;
+    if (mode == SER_ESCAPE_ATTR_XML && ser_may_keep_references(document(), value, vlen)) [[unlikely]] {
+        // A reference the parser kept stays a reference.
+        const size_t mark = b->length;
+        buffer_append_char(b, ' ');
+        append_qualified_name(b, prefix, name, name_length);
+        buffer_append_len(b, "=\"", 2);
+        if (ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen)) {
+            buffer_append_char(b, '"');
+            return;
+        }
+        b->length = mark;
+        b->data[mark] = '\0';
+    }
     if (vlen > SIZE_MAX / 2 || !buffer_ensure_capacity(b, head + vlen + kSerEscapeSlack + 1)) {
         b->out_of_memory = 1;
         return;

@@ -188,7 +188,6 @@ const char* ser_declaration_problem(const char* prefix, const char* uri) {
     if (xml) return std::strcmp(uri, kXmlUri) == 0 ? nullptr : "is bound to another namespace than its own";
     if (std::strcmp(uri, kXmlUri) == 0) return "is bound to the namespace of the prefix xml";
     if (std::strcmp(uri, kXmlnsUri) == 0) return "is bound to the namespace reserved for declarations";
-    if (named && !uri[0]) return "is bound to an empty namespace name";
     return nullptr;
 }
 

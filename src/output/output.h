@@ -303,8 +303,9 @@ const char* ser_pi_data_problem(const char* s, size_t n);
 const char* ser_chars_problem(const char* s, size_t n);
 // Whether a namespace declaration of prefix (NULL or "" for the default
 // namespace) to uri can be written: not of "xmlns", "xml" only to its own
-// URI and no other prefix to it, nothing to the xmlns URI, and no prefix
-// undeclared. Else the reason, for ser_refuse_content.
+// URI and no other prefix to it, nothing to the xmlns URI. A prefix
+// undeclared (XML 1.1's form, which the lenient parser keeps in any
+// document) is written as it is. Else the reason, for ser_refuse_content.
 const char* ser_declaration_problem(const char* prefix, const char* uri);
 // ser_declaration_problem, and for a declaration d of an element's own
 // list (from first; NULL for one of the attribute chain) no earlier one of
@@ -424,6 +425,25 @@ inline const char* ser_attr_value(const quorvel_attribute* a, size_t* n) {
 // does), so the next read finds it decoded; as it is when decoding fails or
 // there is no document. Its length goes to n.
 const char* ser_pending_value(quorvel_attribute* a, quorvel_document* doc, size_t* n);
+
+// A parsed attribute value holding a reference the parser kept as written
+// (an entity nothing it read declares): its pieces in order, emit(context,
+// text, n, reference) for each, text to be escaped as ever and a reference
+// to be written as it is. False, with nothing emitted, when the value holds
+// no such reference or is not what the start tag's raw value reads as (it
+// was set anew); false after emitting when emit answered false.
+using ser_piece_fn = bool (*)(void* context, const char* text, size_t n, bool reference);
+bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const char* name, size_t name_length,
+                               const char* value, size_t value_length, ser_piece_fn emit, void* context);
+// Whether writing an attribute value of this document must look for kept
+// references: a parsed document with a DOCTYPE, a value with '&'.
+inline bool ser_may_keep_references(const quorvel_document* doc, const char* value, size_t n) {
+    return doc && doc->doctype && doc->working_copy && n && std::memchr(value, '&', n);
+}
+// Writes the value's pieces into b, escaped as XML attribute text; false
+// (nothing written) when ser_kept_reference_pieces finds none.
+bool ser_write_kept_value(ser_buffer* b, quorvel_document* doc, quorvel_element* e, const char* name,
+                          size_t name_length, const char* value, size_t value_length);
 
 // Copies n bytes where n is usually a short name; the end of the copy.
 inline char* ser_copy_name(char* out, const char* s, size_t n) {

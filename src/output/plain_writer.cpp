@@ -173,7 +173,10 @@ private:
     [[gnu::always_inline]] inline plain_names element_names(quorvel_element* e, const char* in_scope);
     [[gnu::noinline]] char* write_start_rest(char* out, quorvel_element* e, const quorvel_ns_decl* decls,
                                              bool xmlns_empty);
-    char* write_attribute(char* out, quorvel_attribute* a);
+    char* write_attribute(char* out, quorvel_element* e, quorvel_attribute* a);
+    [[gnu::noinline]] char* write_kept_attribute(char* out, quorvel_element* e, quorvel_attribute* a,
+                                                 const char* prefix, size_t prefix_length, const char* value,
+                                                 size_t vlen, bool* written);
     [[gnu::noinline]] char* write_other(char* out, quorvel_node* node);
     plain_frame* grow_frames();
 
@@ -508,14 +511,39 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
                 return stop(out);
             if (!p || !p[0]) chain_default_ = ser_attr_value(a, &ignored);
         }
-        if (!(out = write_attribute(out, a))) return nullptr;
+        if (!(out = write_attribute(out, e, a))) return nullptr;
     }
     return out;
 }
 
 // " " name "=\"" value "\"", the name re-prefixed from the namespace record
 // when it does not already start with that prefix.
-char* plain_writer::write_attribute(char* out, quorvel_attribute* a) {
+// The attribute with a reference the parser kept (see ser_write_kept_value);
+// *written false, and nothing written, when the value holds none.
+char* plain_writer::write_kept_attribute(char* out, quorvel_element* e, quorvel_attribute* a, const char* prefix,
+                                         size_t prefix_length, const char* value, size_t vlen, bool* written) {
+    ser_buffer* b = b_;
+    const size_t mark = static_cast<size_t>(out - b->data);
+    b->length = mark;
+    b->data[mark] = '\0';
+    buffer_append_char(b, ' ');
+    if (prefix) {
+        buffer_append_len(b, prefix, prefix_length);
+        buffer_append_char(b, ':');
+    }
+    buffer_append_len(b, a->name, a->name_length);
+    buffer_append_len(b, "=\"", 2);
+    *written = ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen);
+    if (!*written) {
+        b->length = mark;
+        b->data[mark] = '\0';
+        return b->data + mark;
+    }
+    buffer_append_char(b, '"');
+    return b->out_of_memory ? nullptr : b->data + b->length;
+}
+
+char* plain_writer::write_attribute(char* out, quorvel_element* e, quorvel_attribute* a) {
     size_t vlen;
     const char* value = quorvel_attribute_pending(a) ? ser_pending_value(a, document(), &vlen) : ser_attr_value(a, &vlen);
     const char* name = a->name;
@@ -541,6 +569,11 @@ char* plain_writer::write_attribute(char* out, quorvel_attribute* a) {
             return refuse(out, "attribute name", prefix, prefix_length, name, name_length);
     }
     const size_t head = 1 + (prefix ? prefix_length + 1 : 0) + name_length + 2;
+    if (ser_may_keep_references(document(), value, vlen)) [[unlikely]] {
+        bool written = false;
+        out = write_kept_attribute(out, e, a, prefix, prefix_length, value, vlen, &written);
+        if (written || !out) return out;
+    }
     if (vlen > SIZE_MAX / 2) return fail(out);
     if (!(out = room(out, head + vlen + kSerEscapeSlack + 1))) return nullptr;
     *out = ' ';
