@@ -132,9 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int strict_status = 0;
         quorvel_document* checked = quorvel_parse_string_ex(first.data(), first.size(), &strict, &strict_status);
         // A prefix undeclared (XML 1.1's form) is written as the lenient
-        // parser kept it, in any document.
+        // parser kept it, in any document; a reference kept as written (a
+        // reference node, or in an attribute value) is written as that
+        // reference, whether or not the output declares its entity; names
+        // the parser read ("a:b:c" without namespaces) are written as read.
         const char* why = quorvel_last_error() ? quorvel_last_error() : "";
-        if ((!checked || strict_status != 0) && !std::strstr(why, "bound to an empty namespace name"))
+        const bool tolerated = std::strstr(why, "bound to an empty namespace name") ||
+                               std::strstr(why, "is not declared") || std::strstr(why, "is no qualified name");
+        if ((!checked || strict_status != 0) && !tolerated)
             fuzz::fail("written text does not parse back strictly (%s)\n%s", quorvel_last_error(), first.c_str());
         quorvel_document_free(checked);
     }
