@@ -126,8 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Whatever the writer accepts reads back in strict mode too (the text is
     // UTF-8 whatever encoding it names; a declaration naming another is the
     // caller's choice, read back by the lenient parse below).
+    // Document forms only: an element form writes the subtree without the
+    // declarations its ancestors make.
     const bool utf8 = !o.basic.encoding || std::string(o.basic.encoding) == "UTF-8";
-    if (utf8) {
+    if (utf8 && o.form < 7) {
         CParseOptions strict{flags & 0x04, 1, 0, 0};
         int strict_status = 0;
         quorvel_document* checked = quorvel_parse_string_ex(first.data(), first.size(), &strict, &strict_status);
