@@ -129,7 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Document forms only: an element form writes the subtree without the
     // declarations its ancestors make.
     const bool utf8 = !o.basic.encoding || std::string(o.basic.encoding) == "UTF-8";
-    if (utf8 && o.form < 7) {
+    // A DOCTYPE's internal subset is written as read.
+    const bool subset = first.find("<!DOCTYPE") != std::string::npos && first.find('[') != std::string::npos;
+    if (utf8 && o.form < 7 && !subset) {
         CParseOptions strict{flags & 0x04, 1, 0, 0};
         int strict_status = 0;
         quorvel_document* checked = quorvel_parse_string_ex(first.data(), first.size(), &strict, &strict_status);
@@ -137,10 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // parser kept it, in any document; a reference kept as written (a
         // reference node, or in an attribute value) is written as that
         // reference, whether or not the output declares its entity; names
-        // the parser read ("a:b:c" without namespaces) are written as read.
+        // the parser read ("a:b:c" without namespaces, an unbound prefix)
+        // are written as read.
         const char* why = quorvel_last_error() ? quorvel_last_error() : "";
         const bool tolerated = std::strstr(why, "bound to an empty namespace name") ||
-                               std::strstr(why, "is not declared") || std::strstr(why, "is no qualified name");
+                               std::strstr(why, "is not declared") || std::strstr(why, "is no qualified name") ||
+                               std::strstr(why, "is not bound to a namespace");
         if ((!checked || strict_status != 0) && !tolerated)
             fuzz::fail("written text does not parse back strictly (%s)\n%s", quorvel_last_error(), first.c_str());
         quorvel_document_free(checked);
