@@ -140,11 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // reference node, or in an attribute value) is written as that
         // reference, whether or not the output declares its entity; names
         // the parser read ("a:b:c" without namespaces, an unbound prefix)
-        // are written as read.
+        // and the declaration's version are written as read.
         const char* why = quorvel_last_error() ? quorvel_last_error() : "";
         const bool tolerated = std::strstr(why, "bound to an empty namespace name") ||
                                std::strstr(why, "is not declared") || std::strstr(why, "is no qualified name") ||
-                               std::strstr(why, "is not bound to a namespace");
+                               std::strstr(why, "is not bound to a namespace") || std::strstr(why, "version number");
         if ((!checked || strict_status != 0) && !tolerated)
             fuzz::fail("written text does not parse back strictly (%s)\n%s", quorvel_last_error(), first.c_str());
         quorvel_document_free(checked);
