@@ -194,6 +194,7 @@ char* ser_escape_into(ser_buffer* b, char* out, const char* text, size_t n, ser_
         case SER_ESCAPE_ATTR_HTML: return escape_into<SER_ESCAPE_ATTR_HTML>(b, out, text, n, tail);
         case SER_ESCAPE_URI_HTML: return escape_into<SER_ESCAPE_URI_HTML>(b, out, text, n, tail);
         case SER_ESCAPE_NS_URI: return escape_into<SER_ESCAPE_NS_URI>(b, out, text, n, tail);
+        case SER_ESCAPE_TEXT_HTML: return escape_into<SER_ESCAPE_TEXT_HTML>(b, out, text, n, tail);
     }
     return out;
 }
@@ -204,6 +205,7 @@ void ser_append_escaped(ser_buffer* b, const char* text, size_t n, ser_escape_mo
         b->out_of_memory = 1;
         return;
     }
+    if (mode == SER_ESCAPE_TEXT && b->html) mode = SER_ESCAPE_TEXT_HTML;
     char* out = ser_escape_into(b, b->data + b->length, text, n, mode, 0);
     if (!out) return;
     *out = '\0';
@@ -218,8 +220,8 @@ char* emit_escaped_inline(char* dest, const char* text, size_t n) {
     const unsigned char* end = s + n;
     while (s < end) {
         unsigned char c = *s++;
-        if (ser_escape::kTables.cls[c] & ser_escape::kMaskText)
-            dest = ser_escape::write_replacement<SER_ESCAPE_TEXT>(dest, c);
+        if (ser_escape::kTables.cls[c] & ser_escape::kMaskTextHtml)
+            dest = ser_escape::write_replacement<SER_ESCAPE_TEXT_HTML>(dest, c);
         else
             *dest++ = static_cast<char>(c);
     }

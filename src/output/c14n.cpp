@@ -29,6 +29,11 @@ struct escape_table {
         bits[static_cast<unsigned char>('"')] = kEscAttr;
         bits[static_cast<unsigned char>('\t')] = kEscAttr;
         bits[static_cast<unsigned char>('\n')] = kEscAttr;
+        // Characters XML cannot hold (controls; 0xEF may begin U+FFFE or
+        // U+FFFF): checked, and refused, as they are met.
+        for (int c = 0; c < 0x20; c++)
+            if (c != '\t' && c != '\n' && c != '\r') bits[c] = kEscText | kEscAttr;
+        bits[0xEF] = kEscText | kEscAttr;
     }
 };
 constexpr escape_table kEscapes;
@@ -86,11 +91,24 @@ struct c14n_out {
 
     // Copies runs between the bytes the mask marks, writing each of those
     // as its reference.
+    // A character XML cannot hold stops the output (the thread notes it).
     void put_escaped(const char* s, size_t n, uint8_t mask) {
         size_t run = 0;
         for (size_t i = 0; i < n; i++) {
             unsigned char c = static_cast<unsigned char>(s[i]);
             if (!(kEscapes.bits[c] & mask)) continue;
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                refuse_char(s + i, s + n);
+                return;
+            }
+            if (c == 0xEF) {
+                if (i + 2 < n && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+                    (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
+                    refuse_char(s + i, s + n);
+                    return;
+                }
+                continue;
+            }
             if (i > run) put(s + run, i - run);
             switch (c) {
                 case '&': put("&amp;", 5); break;
@@ -104,6 +122,10 @@ struct c14n_out {
             run = i + 1;
         }
         if (n > run) put(s + run, n - run);
+    }
+    void refuse_char(const char* p, const char* end) {
+        ser_note_refused_char(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(end));
+        fail();
     }
     void put_text(const char* s, size_t n) { put_escaped(s, n, kEscText); }
     void put_attribute_value(const char* s, size_t n) { put_escaped(s, n, kEscAttr); }
@@ -411,6 +433,9 @@ private:
     void close_element(const quorvel_element* e);
     bool write_leaf(const quorvel_node* n);
     bool write_entity_reference(const quorvel_comment* ref);
+    bool write_kept_reference(const char* name, size_t n);
+    bool write_comment(const char* s);
+    void name_refused_text(const quorvel_node* n);
     void write_pi(const quorvel_pi* pi);
     void write_qualified_name(const quorvel_element* e);
     bool collect_declarations(const quorvel_element* e);
@@ -462,9 +487,18 @@ bool c14n_writer::names_fit(const quorvel_element* e) {
     size_t pl = prefix ? std::strlen(prefix) : 0;
     if (!ser_element_named_by_parser(e) && (!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl))))
         return refuse("element name", prefix, pl, name ? name : "", n);
-    for (const ns_binding& b : chosen_)
+    for (const ns_binding& b : chosen_) {
         if (b.prefix && !ser_ncname(b.prefix, std::strlen(b.prefix)))
             return refuse("namespace prefix", nullptr, 0, b.prefix, std::strlen(b.prefix));
+        if (const char* why = ser_declaration_problem(b.prefix, b.uri)) {
+            if (b.prefix)
+                ser_note_refused_content("namespace prefix", b.prefix, std::strlen(b.prefix), why);
+            else
+                ser_note_refused_content("the default namespace", nullptr, 0, why);
+            name_refused = true;
+            return fail();
+        }
+    }
     const ser_parsed_names parsed(doc_);
     for (const attr_item& a : attrs_)
         if (!parsed.has(a.name) && !ser_qname(a.name, a.name_length))
@@ -730,6 +764,17 @@ bool c14n_writer::collect_attributes(quorvel_element* e, bool apex) {
     return true;
 }
 
+// A piece of a value with a reference the parser kept: the reference as
+// it was written, other text escaped as ever.
+bool put_piece(void* context, const char* text, size_t n, bool reference) {
+    auto* out = static_cast<c14n_out*>(context);
+    if (reference)
+        out->put(text, n);
+    else
+        out->put_attribute_value(text, n);
+    return !out->failed;
+}
+
 bool c14n_writer::open_element(quorvel_element* e, bool apex) {
     c14n_frame frame{e, scope_.size(), rendered_.size()};
     bool ok = mode_ == c14n_mode::inclusive ? choose_inclusive(e, apex) : choose_exclusive(e);
@@ -748,13 +793,23 @@ bool c14n_writer::open_element(quorvel_element* e, bool apex) {
             out_.put(" xmlns=\"", 8);
         }
         out_.put_attribute_value(b.uri, std::strlen(b.uri));
+        if (out_.failed) {
+            ser_refused_char_in("namespace name of prefix", b.prefix ? b.prefix : "", b.prefix ? std::strlen(b.prefix) : 0);
+            return false;
+        }
         out_.put('"');
     }
     for (const attr_item& a : attrs_) {
         out_.put(' ');
         out_.put(a.name, a.name_length);
         out_.put("=\"", 2);
-        out_.put_attribute_value(a.value, a.value_length);
+        if (!ser_may_keep_references(doc_, a.value, a.value_length) ||
+            !ser_kept_reference_pieces(doc_, e, a.name, a.name_length, a.value, a.value_length, put_piece, &out_))
+            out_.put_attribute_value(a.value, a.value_length);
+        if (out_.failed) {
+            ser_refused_char_in("value of attribute", a.name, a.name_length);
+            return false;
+        }
         out_.put('"');
     }
     out_.put('>');
@@ -780,6 +835,12 @@ void c14n_writer::write_pi(const quorvel_pi* pi) {
     }
     out_.put("<?", 2);
     out_.put(pi->target);
+    if (const char* why = pi->data ? ser_pi_data_problem(pi->data, std::strlen(pi->data)) : nullptr) {
+        ser_note_refused_content("processing instruction", pi->target, std::strlen(pi->target), why);
+        name_refused = true;
+        fail();
+        return;
+    }
     const char* data = pi->data;
     while (data && is_white(*data)) data++;
     if (data && *data) {
@@ -801,12 +862,7 @@ bool c14n_writer::write_entity_reference(const quorvel_comment* ref) {
         return true;
     }
     quorvel_dtd* dtd = doc_ ? doc_->dtd : nullptr;
-    if (!dtd) {
-        out_.put("&amp;", 5);
-        out_.put_text(name, n);
-        out_.put(';');
-        return true;
-    }
+    if (!dtd) return write_kept_reference(name, n);
     trim_scratch();
     quorvel_pool* pool = scratch();
     char* reference = pool ? static_cast<char*>(quorvel_pool_alloc(pool, n + 3)) : nullptr;
@@ -830,13 +886,20 @@ bool c14n_writer::write_entity_reference(const quorvel_comment* ref) {
             case dtd_expand_status::too_large: expansion_refused = true; return fail();
             default: break;
         }
-        out_.put("&amp;", 5);
-        out_.put_text(name, n);
-        out_.put(';');
-        return true;
+        return write_kept_reference(name, n);
     }
     out_.put_text(expanded, length);
     return true;
+}
+
+// A reference no declaration resolves stays the reference it was written
+// as: its entity is not known here, and escaping its '&' would make it text.
+bool c14n_writer::write_kept_reference(const char* name, size_t n) {
+    if (!ser_xml_name(name, n)) return refuse("entity name", nullptr, 0, name, n);
+    out_.put('&');
+    out_.put(name, n);
+    out_.put(';');
+    return !out_.failed;
 }
 
 bool c14n_writer::write_leaf(const quorvel_node* n) {
@@ -846,25 +909,47 @@ bool c14n_writer::write_leaf(const quorvel_node* n) {
             const char* s = quorvel_text_get_content(t);
             size_t length = (t->head.flags & kTextCounted) ? t->length : std::strlen(s);
             out_.put_text(s, length);
-            return true;
+            if (out_.failed) name_refused_text(n);
+            return !out_.failed;
         }
         case QUORVEL_NODE_CDATA: {
             const char* s = reinterpret_cast<const quorvel_comment*>(n)->content;
             if (s) out_.put_text(s, std::strlen(s));
-            return true;
+            if (out_.failed) name_refused_text(n);
+            return !out_.failed;
         }
         case QUORVEL_NODE_COMMENT: {
             const char* s = reinterpret_cast<const quorvel_comment*>(n)->content;
             if (!comments_ || !s) return true;
-            out_.put("<!--", 4);
-            out_.put_markup_content(s, std::strlen(s));
-            out_.put("-->", 3);
-            return true;
+            return write_comment(s);
         }
         case QUORVEL_NODE_PI: write_pi(reinterpret_cast<const quorvel_pi*>(n)); return !out_.failed;
         case QUORVEL_NODE_ENTITY_REF: return write_entity_reference(reinterpret_cast<const quorvel_comment*>(n));
         default: return true;  // a doctype has no canonical form
     }
+}
+
+bool c14n_writer::write_comment(const char* s) {
+    if (!s) s = "";
+    size_t n = std::strlen(s);
+    if (const char* why = ser_comment_problem(s, n)) {
+        ser_note_refused_content("comment", s, ser_xml_char_scan(s, n), why);
+        name_refused = true;
+        return fail();
+    }
+    out_.put("<!--", 4);
+    out_.put_markup_content(s, n);
+    out_.put("-->", 3);
+    return !out_.failed;
+}
+
+// The element of a text whose character was refused, for the refusal text.
+void c14n_writer::name_refused_text(const quorvel_node* n) {
+    const quorvel_node* parent = quorvel_node_parent_raw(n);
+    const char* name = parent && parent->kind == QUORVEL_NODE_ELEMENT
+                           ? quorvel_elem_name_raw(reinterpret_cast<const quorvel_element*>(parent))
+                           : nullptr;
+    if (name) ser_refused_char_in("text in element", name, std::strlen(name));
 }
 
 bool c14n_writer::write_subtree(quorvel_element* apex) {
@@ -902,12 +987,7 @@ void c14n_writer::write_top_level(const quorvel_node* n, bool before_root) {
     if (!before_root) out_.put('\n');
     size_t start = out_.length;
     if (n->kind == QUORVEL_NODE_COMMENT) {
-        if (comments_) {
-            const char* s = reinterpret_cast<const quorvel_comment*>(n)->content;
-            out_.put("<!--", 4);
-            if (s) out_.put_markup_content(s, std::strlen(s));
-            out_.put("-->", 3);
-        }
+        if (comments_) write_comment(reinterpret_cast<const quorvel_comment*>(n)->content);
     } else if (n->kind == QUORVEL_NODE_PI) {
         write_pi(reinterpret_cast<const quorvel_pi*>(n));
     }
@@ -922,7 +1002,7 @@ void c14n_writer::write_top_level(const quorvel_node* n, bool before_root) {
 
 // NULL for the caller, with the reason in the thread's last error.
 char* abandoned(const c14n_writer& writer) {
-    if (writer.name_refused && ser_refused_name()) quorvel_set_last_error(ser_refused_name());
+    if (ser_refused_name()) quorvel_set_last_error(ser_refused_name());
     else if (!writer.expansion_refused) quorvel_set_last_error("Out of memory while canonicalizing");
     return nullptr;
 }

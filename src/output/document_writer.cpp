@@ -67,6 +67,7 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
                 ser_refuse_name(b, "processing-instruction target", nullptr, 0, target, std::strlen(target));
                 break;
             }
+            if (!b->xml_from_html && !ser_pi_data_fits(b, target, pi->data)) break;
             put(b, "<?");
             buffer_append(b, target);
             if (pi->data && pi->data[0]) {
@@ -85,6 +86,7 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
                 ser_write_xml_comment(b, content);
                 break;
             }
+            if (content && !b->html && !ser_comment_fits(b, content, std::strlen(content))) break;
             put(b, "<!--");
             if (content) buffer_append(b, content);
             put(b, "-->");
@@ -101,7 +103,7 @@ void write_top_level(ser_buffer* b, const quorvel_node* n, bool line_feeds) {
             // character reference would be text, which XML allows nowhere
             // outside the root.
             if ((n->flags & kTextNoEscape) || all_blank(s, len)) buffer_append_len(b, s, len);
-            else ser_append_escaped(b, s, len, SER_ESCAPE_TEXT);
+            else if (ser_append_escaped(b, s, len, SER_ESCAPE_TEXT), b->out_of_memory) ser_name_refused_text(n);
             return;
         }
         case QUORVEL_NODE_ELEMENT:

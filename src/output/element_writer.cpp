@@ -272,7 +272,7 @@ private:
     void close_frame(ser_frame* f);
     bool write_start_tag(quorvel_element* e, const qname& q, quorvel_element_ext* ext, size_t indent, bool xmlns_empty,
                          bool xhtml_ns);
-    void write_attribute(const qname& q, quorvel_attribute* a);
+    void write_attribute(const qname& q, quorvel_element* e, quorvel_attribute* a);
     bool gather_cdata(ser_frame* f, const char* s, size_t n);
     void abort_walk() {
         b_->out_of_memory = 1;
@@ -316,14 +316,23 @@ private:
         b_->length += n;
         b_->at_line_start = 0;
     }
-    // Appends text escaped by the text rule (no call through the mode switch).
-    void put_escaped_text(const char* s, size_t n) {
+    // Text escaped by the text rule for the output (HTML takes every
+    // character), no call through the mode switch; NULL when the buffer
+    // failed, naming the text node t when it held what XML cannot.
+    char* escape_text(char* out, const char* s, size_t n, size_t tail, const quorvel_node* t) {
+        if (b_->html) return ser_escape::escape_into<SER_ESCAPE_TEXT_HTML>(b_, out, s, n, tail);
+        out = ser_escape::escape_into<SER_ESCAPE_TEXT>(b_, out, s, n, tail);
+        if (!out) ser_name_refused_text(t);
+        return out;
+    }
+    // Appends text escaped by escape_text.
+    void put_escaped_text(const char* s, size_t n, const quorvel_node* t) {
         ser_buffer* b = b_;
         if (n > SIZE_MAX / 4 || !buffer_ensure_capacity(b, n + kSerEscapeSlack)) {
             b->out_of_memory = 1;
             return;
         }
-        char* out = ser_escape::escape_into<SER_ESCAPE_TEXT>(b, b->data + b->length, s, n, 0);
+        char* out = escape_text(b->data + b->length, s, n, 0, t);
         if (!out) return;
         *out = '\0';
         b->length = static_cast<size_t>(out - b->data);
@@ -485,7 +494,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
                 std::memcpy(out, s, n);
                 out += n;
             } else {
-                out = ser_escape::escape_into<SER_ESCAPE_TEXT>(b, out, s, n, tail);
+                out = escape_text(out, s, n, tail, child);
                 if (!out) return opened::none;
             }
         }
@@ -568,7 +577,7 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
         } else if (raw) {
             put_text(s, n);
         } else if (n) {
-            put_escaped_text(s, n);
+            put_escaped_text(s, n, child);
         }
         put_end_tag(q);
         if (indenting && lf_allowed) {
@@ -709,6 +718,8 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
             ser_refuse_name(b, "namespace prefix", nullptr, 0, d->prefix, std::strlen(d->prefix));
             return false;
         }
+        if (!b->html && !ser_declaration_fits(b, decls, d, d->prefix, d->uri))
+            return false;
         put(" xmlns", 6);
         if (d->prefix && d->prefix[0]) {
             buffer_append_char(b, ':');
@@ -716,6 +727,10 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
         }
         put("=\"", 2);
         if (d->uri) ser_append_escaped(b, d->uri, std::strlen(d->uri), SER_ESCAPE_NS_URI);
+        if (b->out_of_memory) {
+            ser_refused_char_in("namespace name of prefix", d->prefix ? d->prefix : "", d->prefix ? std::strlen(d->prefix) : 0);
+            return false;
+        }
         buffer_append_char(b, '"');
     }
     if (xmlns_empty) put(" xmlns=\"\"", 9);
@@ -725,6 +740,7 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
         buffer_append_char(b, '"');
     }
 
+    size_t vn;
     for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
         if (!a->name) continue;
         // A declaration in the chain that repeats one already on this tag
@@ -744,18 +760,20 @@ bool element_writer::write_start_tag(quorvel_element* e, const qname& q, quorvel
                 repeated = o->name && o->name_length == a->name_length &&
                            std::memcmp(o->name, a->name, a->name_length) == 0;
             if (repeated) continue;
+            if (!b->html && !ser_declaration_fits(b, nullptr, nullptr, p, ser_attr_value(a, &vn)))
+                return false;
             if (!p || !p[0]) {
                 size_t n;
                 chain_default_ = ser_attr_value(a, &n);
             }
         }
-        write_attribute(q, a);
+        write_attribute(q, e, a);
         if (b->out_of_memory) return false;
     }
     return true;
 }
 
-void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
+void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel_attribute* a) {
     ser_buffer* b = b_;
     size_t vlen;
     const char* value = quorvel_attribute_pending(a) ? ser_pending_value(a, document(), &vlen) : ser_attr_value(a, &vlen);
@@ -798,6 +816,19 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
     }
 
     const size_t head = 1 + (prefix ? prefix_length + 1 : 0) + name_length + 2;
+    if (mode == SER_ESCAPE_ATTR_XML && ser_may_keep_references(document(), value, vlen)) [[unlikely]] {
+        // A reference the parser kept stays a reference.
+        const size_t mark = b->length;
+        buffer_append_char(b, ' ');
+        append_qualified_name(b, prefix, name, name_length);
+        buffer_append_len(b, "=\"", 2);
+        if (ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen)) {
+            buffer_append_char(b, '"');
+            return;
+        }
+        b->length = mark;
+        b->data[mark] = '\0';
+    }
     if (vlen > SIZE_MAX / 2 || !buffer_ensure_capacity(b, head + vlen + kSerEscapeSlack + 1)) {
         b->out_of_memory = 1;
         return;
@@ -814,7 +845,10 @@ void element_writer::write_attribute(const qname& q, quorvel_attribute* a) {
     if (vlen) {
         out = mode == SER_ESCAPE_ATTR_XML ? ser_escape::escape_into<SER_ESCAPE_ATTR_XML>(b, out, value, vlen, 1)
                                           : ser_escape_into(b, out, value, vlen, mode, 1);
-        if (!out) return;
+        if (!out) {
+            ser_refused_char_in("value of attribute", name, name_length);
+            return;
+        }
     }
     *out++ = '"';
     *out = '\0';
@@ -852,7 +886,7 @@ void element_writer::write_child(quorvel_node* node, ser_frame* f) {
                 if (raw || (f->html_class & kHtmlRawText))
                     put_text(s, n);
                 else if (n)
-                    put_escaped_text(s, n);
+                    put_escaped_text(s, n, node);
             }
             if (own_lines) buffer_append_newline(b);
             return;

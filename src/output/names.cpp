@@ -28,6 +28,9 @@ constexpr auto kNameClasses = [] {
 }();
 
 thread_local constinit char t_refused[200] = {};
+// The character an XML escaping mode refused, until a writer names its node
+// (ser_refused_char_in) or the entry point reports it as it is; 0 for none.
+thread_local constinit uint32_t t_refused_char = 0;
 
 }  // namespace
 
@@ -80,6 +83,144 @@ void ser_note_refused_name(const char* what, const char* prefix, size_t prefix_l
                   prefix ? pl : 0, prefix ? prefix : "", prefix ? ":" : "", nl, name ? name : "");
 }
 
-const char* ser_refused_name() { return t_refused[0] ? t_refused : nullptr; }
+void ser_note_refused_content(const char* what, const char* shown, size_t shown_length, const char* why) {
+    if (t_refused[0]) return;
+    constexpr int kShown = 80;
+    int sl = shown_length > kShown ? kShown : static_cast<int>(shown_length);
+    if (!shown)
+        std::snprintf(t_refused, sizeof t_refused, "serialize: %s %s, which XML cannot hold", what, why);
+    else
+        std::snprintf(t_refused, sizeof t_refused, "serialize: %s \"%.*s\" %s, which XML cannot hold", what, sl,
+                      shown, why);
+}
 
-void ser_clear_refused_name() { t_refused[0] = '\0'; }
+void ser_refuse_content(ser_buffer* b, const char* what, const char* shown, size_t shown_length, const char* why) {
+    b->out_of_memory = 1;
+    ser_note_refused_content(what, shown, shown_length, why);
+}
+
+char* ser_refuse_char(ser_buffer* b, char* out, const unsigned char* p, const unsigned char* end) {
+    b->length = static_cast<size_t>(out - b->data);
+    b->data[b->length] = '\0';
+    b->out_of_memory = 1;
+    ser_note_refused_char(p, end);
+    return nullptr;
+}
+
+void ser_note_refused_char(const unsigned char* p, const unsigned char* end) {
+    if (t_refused_char || t_refused[0]) return;
+    uint32_t c = p[0];
+    if (c >= 0x80) {
+        size_t bad;
+        size_t k = quorvel_utf8_sequence(p, static_cast<size_t>(end - p), &bad);
+        c = k ? quorvel_utf8_decode(p, k) : 0xFFFD;
+    }
+    t_refused_char = c ? c : 0x110000;  // U+0000 noted apart from "none"
+}
+
+bool ser_refused_char_in(const char* what, const char* shown, size_t shown_length) {
+    if (!t_refused_char || t_refused[0]) return false;
+    char why[48];
+    std::snprintf(why, sizeof why, "holds the character U+%04X", t_refused_char == 0x110000 ? 0u : t_refused_char);
+    ser_note_refused_content(what, shown, shown_length, why);
+    return true;
+}
+
+const char* ser_refused_name() {
+    if (!t_refused[0] && t_refused_char) ser_refused_char_in("content", nullptr, 0);
+    return t_refused[0] ? t_refused : nullptr;
+}
+
+void ser_clear_refused_name() {
+    t_refused[0] = '\0';
+    t_refused_char = 0;
+}
+
+namespace {
+
+thread_local constinit char t_why[48] = {};
+
+const char* char_problem(const char* s, size_t n, size_t at) {
+    auto* p = reinterpret_cast<const unsigned char*>(s);
+    uint32_t c = p[at];
+    if (c >= 0x80) {
+        size_t bad;
+        size_t k = quorvel_utf8_sequence(p + at, n - at, &bad);
+        if (!k) return "holds bytes that are no UTF-8";
+        c = quorvel_utf8_decode(p + at, k);
+    }
+    std::snprintf(t_why, sizeof t_why, "holds the character U+%04X", c);
+    return t_why;
+}
+
+constexpr char kXmlUri[] = "http://www.w3.org/XML/1998/namespace";
+constexpr char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
+
+}  // namespace
+
+const char* ser_chars_problem(const char* s, size_t n) {
+    size_t at = ser_xml_char_scan(s, n);
+    return at < n ? char_problem(s, n, at) : nullptr;
+}
+
+const char* ser_comment_problem(const char* s, size_t n) {
+    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(s + n - p))));) {
+        if (p + 1 == s + n) return "ends with '-'";
+        if (p[1] == '-') return "holds \"--\"";
+        p++;
+    }
+    return ser_chars_problem(s, n);
+}
+
+const char* ser_pi_data_problem(const char* s, size_t n) {
+    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '?', static_cast<size_t>(s + n - p))));) {
+        if (p + 1 < s + n && p[1] == '>') return "holds \"?>\"";
+        p++;
+    }
+    return ser_chars_problem(s, n);
+}
+
+const char* ser_declaration_problem(const char* prefix, const char* uri) {
+    const bool named = prefix && prefix[0];
+    if (!uri) uri = "";
+    if (named && std::strcmp(prefix, "xmlns") == 0) return "is reserved and cannot be declared";
+    const bool xml = named && std::strcmp(prefix, "xml") == 0;
+    if (xml) return std::strcmp(uri, kXmlUri) == 0 ? nullptr : "is bound to another namespace than its own";
+    if (std::strcmp(uri, kXmlUri) == 0) return "is bound to the namespace of the prefix xml";
+    if (std::strcmp(uri, kXmlnsUri) == 0) return "is bound to the namespace reserved for declarations";
+    return nullptr;
+}
+
+bool ser_xml_name(const char* s, size_t n) {
+    if (!n) return false;
+    auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (size_t i = 0; i < n;) {
+        uint32_t c = p[i];
+        size_t k = 1;
+        if (c >= 0x80) {
+            size_t bad;
+            k = quorvel_utf8_sequence(p + i, n - i, &bad);
+            if (!k) return false;
+            c = quorvel_utf8_decode(p + i, k);
+        }
+        if (c != ':' && !(i ? quorvel_xml_name_char(c) : quorvel_xml_name_start(c))) return false;
+        i += k;
+    }
+    return true;
+}
+
+bool ser_declaration_fits(ser_buffer* b, const quorvel_ns_decl* first, const quorvel_ns_decl* d, const char* prefix,
+                          const char* uri) {
+    const char* why = ser_declaration_problem(prefix, uri);
+    const bool named = prefix && prefix[0];
+    for (const quorvel_ns_decl* o = first; !why && d && o && o != d; o = o->next) {
+        const bool o_named = o->prefix && o->prefix[0];
+        if (named == o_named && (!named || std::strcmp(o->prefix, prefix) == 0)) why = "is declared twice on one element";
+    }
+    if (!why) return true;
+    if (named)
+        ser_refuse_content(b, "namespace prefix", prefix, std::strlen(prefix), why);
+    else
+        ser_refuse_content(b, "the default namespace", nullptr, 0, why);
+    return false;
+}

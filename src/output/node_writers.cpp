@@ -2,6 +2,7 @@
 // the small writers the element and document writers share: DOCTYPE, CDATA
 // sections and the XHTML Content-Type meta line. Each node writer writes
 // nothing for a NULL node or buffer.
+#include <cstdio>
 #include <cstring>
 
 #include "output/output.h"
@@ -45,6 +46,12 @@ void put_quoted_id(ser_buffer* b, const char* id) {
 // Writes text as CDATA sections: "]]>" cannot stand inside one, so a
 // section ends after its "]]" and the next starts with ">".
 void ser_write_cdata_sections(ser_buffer* b, const char* text, size_t n) {
+    if (!b->html && !b->xml_from_html) {
+        if (const char* why = ser_chars_problem(text, n)) {
+            ser_refuse_content(b, "CDATA section", text, ser_xml_char_scan(text, n), why);
+            return;
+        }
+    }
     const char* s = text;
     const char* end = text + n;
     put(b, "<![CDATA[");
@@ -133,8 +140,26 @@ void text_serialize(const quorvel_node* node, ser_buffer* b) {
     if (!(s = fixed.apply(b, s, &n))) return;
     if (t->head.flags & kTextNoEscape)
         buffer_append_len(b, s, n);
-    else
-        ser_append_escaped(b, s, n, SER_ESCAPE_TEXT);
+    else if (ser_append_escaped(b, s, n, SER_ESCAPE_TEXT), b->out_of_memory)
+        ser_name_refused_text(node);
+}
+
+void ser_name_refused_text(const quorvel_node* text) {
+    const quorvel_node* parent = quorvel_node_parent_raw(text);
+    const char* name = "";
+    const char* prefix = nullptr;
+    if (parent && parent->kind == QUORVEL_NODE_ELEMENT) {
+        auto* e = reinterpret_cast<const quorvel_element*>(parent);
+        name = quorvel_elem_name_raw(e);
+        prefix = ser_element_prefix(quorvel_elem_ext(e));
+        if (!name) name = "";
+    } else {
+        ser_refused_char_in("text outside the root element", nullptr, 0);
+        return;
+    }
+    char shown[96];
+    int n = std::snprintf(shown, sizeof shown, "%s%s%s", prefix ? prefix : "", prefix ? ":" : "", name);
+    ser_refused_char_in("text in element", shown, n < 0 ? 0 : static_cast<size_t>(n) < sizeof shown ? static_cast<size_t>(n) : sizeof shown - 1);
 }
 
 void comment_serialize(const quorvel_node* node, ser_buffer* b) {
@@ -145,9 +170,24 @@ void comment_serialize(const quorvel_node* node, ser_buffer* b) {
         ser_write_xml_comment(b, content);
         return;
     }
+    if (!b->html && !ser_comment_fits(b, content, std::strlen(content))) return;
     put(b, "<!--");
     buffer_append(b, content);
     put(b, "-->");
+}
+
+bool ser_comment_fits(ser_buffer* b, const char* content, size_t n) {
+    const char* why = ser_comment_problem(content, n);
+    if (!why) return true;
+    ser_refuse_content(b, "comment", content, ser_xml_char_scan(content, n), why);
+    return false;
+}
+
+bool ser_pi_data_fits(ser_buffer* b, const char* target, const char* data) {
+    const char* why = data ? ser_pi_data_problem(data, std::strlen(data)) : nullptr;
+    if (!why) return true;
+    ser_refuse_content(b, "processing instruction", target, std::strlen(target), why);
+    return false;
 }
 
 void cdata_serialize(const quorvel_node* node, ser_buffer* b) {
@@ -165,6 +205,7 @@ void pi_serialize(const quorvel_node* node, ser_buffer* b) {
         ser_refuse_name(b, "processing-instruction target", nullptr, 0, pi->target, std::strlen(pi->target));
         return;
     }
+    if (!b->html && !b->xml_from_html && !ser_pi_data_fits(b, pi->target, pi->data)) return;
     put(b, "<?");
     buffer_append(b, pi->target);
     if (pi->data && pi->data[0]) {
@@ -191,6 +232,10 @@ void document_serialize_impl(const quorvel_node*, ser_buffer*) {}
 void entity_ref_serialize(const quorvel_node* node, ser_buffer* b) {
     if (!node || !b) return;
     const char* name = reinterpret_cast<const quorvel_comment*>(node)->content;
+    if (!b->html && !ser_xml_name(name ? name : "", name ? std::strlen(name) : 0)) {
+        ser_refuse_name(b, "entity name", nullptr, 0, name ? name : "", name ? std::strlen(name) : 0);
+        return;
+    }
     buffer_append_char(b, '&');
     if (name) buffer_append(b, name);
     buffer_append_char(b, ';');

@@ -122,12 +122,17 @@ void ser_buffer_free(ser_buffer* b);
 // ---- Escaping ----------------------------------------------------------------------
 
 // How a run of bytes is escaped. ORDER: the masks in the escaper's class table.
+// The XML modes (TEXT, ATTR_XML, NS_URI) also refuse a character XML
+// cannot hold (a C0 control other than TAB, LF and CR, U+FFFE, U+FFFF):
+// the escaper then fails as ser_refuse_char says, since no escape of such
+// a character reads back.
 enum ser_escape_mode {
     SER_ESCAPE_TEXT,      // & < > and CR (as "&#13;")
     SER_ESCAPE_ATTR_XML,  // TAB LF CR " & < >
     SER_ESCAPE_ATTR_HTML, // CR " & < >
     SER_ESCAPE_URI_HTML,  // " & < >, and every byte outside '!'..'~' as %XX
     SER_ESCAPE_NS_URI,    // " & < >
+    SER_ESCAPE_TEXT_HTML, // as TEXT, every character taken (HTML reads them all)
 };
 
 // Room an escaping writer keeps free past the bytes still to copy: one
@@ -140,7 +145,14 @@ constexpr size_t kSerEscapeSlack = 8;
 // up to there). length is not advanced: the caller does that.
 char* ser_escape_into(ser_buffer* b, char* out, const char* text, size_t n, ser_escape_mode mode, size_t tail);
 // Appends n bytes of text escaped by mode; unescaped runs are block copies.
+// In HTML output (b->html) TEXT takes every character, as TEXT_HTML does.
 void ser_append_escaped(ser_buffer* b, const char* text, size_t n, ser_escape_mode mode);
+// The failure of an XML escaping mode at p, the first byte of a character
+// XML cannot hold (in [p, end)): b stops taking text and hands none out
+// (out_of_memory set, length at out and a NUL there) and the thread notes
+// the character for the refusal text (see ser_note_refused_content).
+// Always NULL.
+char* ser_refuse_char(ser_buffer* b, char* out, const unsigned char* p, const unsigned char* end);
 // Writes the text-escaped form of n bytes to dest and returns the end; the
 // caller reserves 6 bytes per input byte (no replacement is longer).
 char* emit_escaped_inline(char* dest, const char* text, size_t n);
@@ -269,6 +281,40 @@ void ser_note_refused_name(const char* what, const char* prefix, size_t prefix_l
                            size_t name_length);
 const char* ser_refused_name();
 void ser_clear_refused_name();
+// Refuses the output for content no XML parser would read back (what:
+// "comment", "text in element", ...; shown names the node: its owner's
+// name or the start of its content; why: "holds \"--\"", ...), with the
+// refusal text as ser_refuse_name keeps it.
+void ser_refuse_content(ser_buffer* b, const char* what, const char* shown, size_t shown_length, const char* why);
+void ser_note_refused_content(const char* what, const char* shown, size_t shown_length, const char* why);
+// Notes the character at p that an escaper refused (ser_refuse_char).
+void ser_note_refused_char(const unsigned char* p, const unsigned char* end);
+// Makes the refusal text of a noted character name its node (what, shown
+// as in ser_refuse_content); false when no character was noted or a
+// refusal text is already set. A character no writer named is reported
+// as held by "content".
+bool ser_refused_char_in(const char* what, const char* shown, size_t shown_length);
+// Whether the content of a comment, a processing instruction's data or a
+// CDATA section can be written as XML: only XML characters, and no "--"
+// nor final '-' (comment), no "?>" (PI data), no "]]>" is checked by the
+// CDATA writer itself. Else the reason, for ser_refuse_content.
+const char* ser_comment_problem(const char* s, size_t n);
+const char* ser_pi_data_problem(const char* s, size_t n);
+const char* ser_chars_problem(const char* s, size_t n);
+// Whether a namespace declaration of prefix (NULL or "" for the default
+// namespace) to uri can be written: not of "xmlns", "xml" only to its own
+// URI and no other prefix to it, nothing to the xmlns URI. A prefix
+// undeclared (XML 1.1's form, which the lenient parser keeps in any
+// document) is written as it is. Else the reason, for ser_refuse_content.
+const char* ser_declaration_problem(const char* prefix, const char* uri);
+// ser_declaration_problem, and for a declaration d of an element's own
+// list (from first; NULL for one of the attribute chain) no earlier one of
+// the same prefix; else refuses the output (ser_refuse_content).
+bool ser_declaration_fits(ser_buffer* b, const quorvel_ns_decl* first, const quorvel_ns_decl* d, const char* prefix,
+                          const char* uri);
+// Whether s[0, n) is an XML name (colons allowed anywhere), as an entity
+// reference names its entity.
+bool ser_xml_name(const char* s, size_t n);
 
 // ---- XML output of HTML documents ----------------------------------------------------
 
@@ -311,6 +357,13 @@ void document_serialize_impl(const quorvel_node* node, ser_buffer* buffer);
 void entity_ref_serialize(const quorvel_node* node, ser_buffer* buffer);
 
 void serialize_doctype_internal(const quorvel_doctype* doctype, ser_buffer* b);
+// After a text node's escaping failed: names the text's element in the
+// refusal text when a character was refused.
+void ser_name_refused_text(const quorvel_node* text);
+// Whether a comment's content, a processing instruction's data (NULL for
+// none) can be written as XML; else refuses the output (ser_refuse_content).
+bool ser_comment_fits(ser_buffer* b, const char* content, size_t n);
+bool ser_pi_data_fits(ser_buffer* b, const char* target, const char* data);
 // The only text of an element named in cdata_names: whitespace-only text
 // as it is, anything else in CDATA sections split around "]]>".
 void emit_cdata_checked(ser_buffer* b, const char* text, size_t n);
@@ -372,6 +425,25 @@ inline const char* ser_attr_value(const quorvel_attribute* a, size_t* n) {
 // does), so the next read finds it decoded; as it is when decoding fails or
 // there is no document. Its length goes to n.
 const char* ser_pending_value(quorvel_attribute* a, quorvel_document* doc, size_t* n);
+
+// A parsed attribute value holding a reference the parser kept as written
+// (an entity nothing it read declares): its pieces in order, emit(context,
+// text, n, reference) for each, text to be escaped as ever and a reference
+// to be written as it is. False, with nothing emitted, when the value holds
+// no such reference or is not what the start tag's raw value reads as (it
+// was set anew); false after emitting when emit answered false.
+using ser_piece_fn = bool (*)(void* context, const char* text, size_t n, bool reference);
+bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const char* name, size_t name_length,
+                               const char* value, size_t value_length, ser_piece_fn emit, void* context);
+// Whether writing an attribute value of this document must look for kept
+// references: a parsed document with a DOCTYPE, a value with '&'.
+inline bool ser_may_keep_references(const quorvel_document* doc, const char* value, size_t n) {
+    return doc && doc->doctype && doc->working_copy && n && std::memchr(value, '&', n);
+}
+// Writes the value's pieces into b, escaped as XML attribute text; false
+// (nothing written) when ser_kept_reference_pieces finds none.
+bool ser_write_kept_value(ser_buffer* b, quorvel_document* doc, quorvel_element* e, const char* name,
+                          size_t name_length, const char* value, size_t value_length);
 
 // Copies n bytes where n is usually a short name; the end of the copy.
 inline char* ser_copy_name(char* out, const char* s, size_t n) {
@@ -471,6 +543,13 @@ constexpr unsigned char kMaskAttrXml = 1 << SER_ESCAPE_ATTR_XML;
 constexpr unsigned char kMaskAttrHtml = 1 << SER_ESCAPE_ATTR_HTML;
 constexpr unsigned char kMaskUriHtml = 1 << SER_ESCAPE_URI_HTML;
 constexpr unsigned char kMaskNsUri = 1 << SER_ESCAPE_NS_URI;
+constexpr unsigned char kMaskTextHtml = 1 << SER_ESCAPE_TEXT_HTML;
+// Not a mode: the byte is no XML character in any context (a C0 control
+// other than TAB, LF and CR).
+constexpr unsigned char kBadChar = 1 << 6;
+// The modes that refuse characters XML cannot hold.
+template <ser_escape_mode M>
+inline constexpr bool kChecksChars = M == SER_ESCAPE_TEXT || M == SER_ESCAPE_ATTR_XML || M == SER_ESCAPE_NS_URI;
 
 struct tables {
     unsigned char cls[256];           // kMask* bits of the modes that replace the byte
@@ -489,13 +568,20 @@ constexpr tables make_tables() {
         }
         t.entity_length[c] = n;
     };
+    constexpr unsigned char kTexts = kMaskText | kMaskTextHtml;
     // '&', '<' and '>' are replaced in every mode; text keeps '"'.
-    set('&', "&amp;", kMaskText | kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
-    set('<', "&lt;", kMaskText | kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
-    set('>', "&gt;", kMaskText | kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
+    set('&', "&amp;", kTexts | kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
+    set('<', "&lt;", kTexts | kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
+    set('>', "&gt;", kTexts | kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
     set('"', "&quot;", kMaskAttrXml | kMaskAttrHtml | kMaskUriHtml | kMaskNsUri);
     // A raw CR would come back as LF: always a character reference.
-    set('\r', "&#13;", kMaskText | kMaskAttrXml | kMaskAttrHtml);
+    set('\r', "&#13;", kTexts | kMaskAttrXml | kMaskAttrHtml);
+    // Controls XML cannot hold stop the XML modes (no replacement text).
+    for (int c = 0; c < 0x20; c++)
+        if (c != '\t' && c != '\n' && c != '\r') t.cls[c] |= kBadChar | kMaskText | kMaskAttrXml | kMaskNsUri;
+    // 0xEF may begin U+FFFE or U+FFFF: the XML modes look at what follows,
+    // and write the byte itself when it begins any other character.
+    set(0xEF, "\xEF", kMaskText | kMaskAttrXml | kMaskNsUri);
     // Attribute value normalisation would turn raw TAB and LF into spaces.
     set('\t', "&#9;", kMaskAttrXml);
     set('\n', "&#10;", kMaskAttrXml);
@@ -527,14 +613,22 @@ template <ser_escape_mode M>
 inline unsigned special_lanes(__m128i v) {
     auto eq = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     __m128i m = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
+    // Bytes up to 0x1F, compared unsigned.
+    auto controls = [v] { return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v); };
     if constexpr (M == SER_ESCAPE_TEXT) {
+        // Every control but TAB and LF (CR has its reference), and 0xEF.
+        __m128i c = _mm_andnot_si128(_mm_or_si128(eq('\t'), eq('\n')), controls());
+        m = _mm_or_si128(_mm_or_si128(m, c), eq(static_cast<char>(0xEF)));
+    } else if constexpr (M == SER_ESCAPE_TEXT_HTML) {
         m = _mm_or_si128(m, eq('\r'));
     } else if constexpr (M == SER_ESCAPE_ATTR_XML) {
-        m = _mm_or_si128(_mm_or_si128(m, eq('"')), _mm_or_si128(eq('\r'), _mm_or_si128(eq('\t'), eq('\n'))));
+        // TAB, LF and CR have references; the other controls are refused.
+        m = _mm_or_si128(_mm_or_si128(m, eq('"')), _mm_or_si128(controls(), eq(static_cast<char>(0xEF))));
     } else if constexpr (M == SER_ESCAPE_ATTR_HTML) {
         m = _mm_or_si128(m, _mm_or_si128(eq('"'), eq('\r')));
     } else if constexpr (M == SER_ESCAPE_NS_URI) {
-        m = _mm_or_si128(m, eq('"'));
+        __m128i c = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq('\t'), eq('\n')), eq('\r')), controls());
+        m = _mm_or_si128(_mm_or_si128(m, eq('"')), _mm_or_si128(c, eq(static_cast<char>(0xEF))));
     } else {
         // Outside '!'..'~': at most 0x20 or at least 0x7F, compared unsigned.
         __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v);
@@ -613,6 +707,14 @@ inline const unsigned char* copy_plain_run(const unsigned char* s, const unsigne
     return s;
 }
 
+// Whether the special byte at s (before end) begins a character XML can
+// hold: not a refused control, nor the first byte of U+FFFE or U+FFFF.
+inline bool xml_char_at(const unsigned char* s, const unsigned char* end) {
+    unsigned char c = *s;
+    if (kTables.cls[c] & kBadChar) return false;
+    return !(c == 0xEF && end - s >= 3 && s[1] == 0xBF && (s[2] & 0xFE) == 0xBE);
+}
+
 // Growth of a 16-byte block whose every byte is replaced (by at most 6).
 constexpr size_t kBlockGrowth = 16 * 5;
 
@@ -658,6 +760,8 @@ char* escape_into(ser_buffer* b, char* out, const unsigned char* s, const unsign
         for (;;) {
             unsigned k = static_cast<unsigned>(__builtin_ctz(lanes));
             out += k - done;
+            if (kChecksChars<M> && !xml_char_at(block + k, end)) [[unlikely]]
+                return ser_refuse_char(b, out, block + k, end);
             out = write_replacement<M>(out, block[k]);
             done = k + 1;
             lanes &= lanes - 1;
@@ -687,13 +791,17 @@ char* escape_into(ser_buffer* b, char* out, const unsigned char* s, const unsign
             if (!escape_room(b, out, limit, s, end, tail, 5 * static_cast<size_t>(end - s))) return nullptr;
             for (; s < end; s++) {
                 unsigned char c = *s;
-                if (kTables.cls[c] & mask)
+                if (kTables.cls[c] & mask) {
+                    if (kChecksChars<M> && !xml_char_at(s, end)) [[unlikely]]
+                        return ser_refuse_char(b, out, s, end);
                     out = write_replacement<M>(out, c);
-                else
+                } else
                     *out++ = static_cast<char>(c);
             }
             return out;
         }
+        if (kChecksChars<M> && !xml_char_at(s, end)) [[unlikely]]
+            return ser_refuse_char(b, out, s, end);
         out = write_replacement<M>(out, *s++);
         if (!escape_room(b, out, limit, s, end, tail, 0)) return nullptr;
     }

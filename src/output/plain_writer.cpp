@@ -135,6 +135,13 @@ private:
         ser_refuse_name(b_, what, prefix, prefix_length, name, name_length);
         return nullptr;
     }
+    // Ends the walk after a refusal that set out_of_memory: the text so
+    // far stays, terminated.
+    [[gnu::noinline]] char* stop(char* out) {
+        b_->length = static_cast<size_t>(out - b_->data);
+        b_->data[b_->length] = '\0';
+        return nullptr;
+    }
     [[gnu::always_inline]] char* room(char* out, size_t n) {
         return static_cast<size_t>(end() - out) > n ? out : grow(out, n);
     }
@@ -150,7 +157,12 @@ private:
     char* put_text(char* out, const quorvel_text* t, size_t tail) {
         size_t n;
         const char* s = ser_text_content(t, &n);
-        if (n && !(t->head.flags & kTextNoEscape)) return put_escaped<SER_ESCAPE_TEXT>(out, s, n, tail);
+        if (n && !(t->head.flags & kTextNoEscape)) {
+            out = put_escaped<SER_ESCAPE_TEXT>(out, s, n, tail);
+            if (!out) [[unlikely]]
+                ser_name_refused_text(&t->head);
+            return out;
+        }
         if (!(out = room(out, n + tail))) return nullptr;
         if (n) std::memcpy(out, s, n);
         return out + n;
@@ -161,7 +173,10 @@ private:
     [[gnu::always_inline]] inline plain_names element_names(quorvel_element* e, const char* in_scope);
     [[gnu::noinline]] char* write_start_rest(char* out, quorvel_element* e, const quorvel_ns_decl* decls,
                                              bool xmlns_empty);
-    char* write_attribute(char* out, quorvel_attribute* a);
+    char* write_attribute(char* out, quorvel_element* e, quorvel_attribute* a);
+    [[gnu::noinline]] char* write_kept_attribute(char* out, quorvel_element* e, quorvel_attribute* a,
+                                                 const char* prefix, size_t prefix_length, const char* value,
+                                                 size_t vlen, bool* written);
     [[gnu::noinline]] char* write_other(char* out, quorvel_node* node);
     plain_frame* grow_frames();
 
@@ -448,6 +463,8 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
         const size_t pl = d->prefix ? ser_short_strlen(d->prefix) : 0;
         if (pl && !parsed_.has(d->prefix) && !ser_ncname(d->prefix, pl)) [[unlikely]]
             return refuse(out, "namespace prefix", nullptr, 0, d->prefix, pl);
+        if (!ser_declaration_fits(b_, decls, d, d->prefix, d->uri)) [[unlikely]]
+            return stop(out);
         if (!(out = room(out, pl + 9))) return nullptr;
         std::memcpy(out, " xmlns", 6);
         out += 6;
@@ -459,7 +476,10 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
         out[1] = '"';
         out += 2;
         const size_t n = d->uri ? std::strlen(d->uri) : 0;
-        if (n && !(out = put_escaped<SER_ESCAPE_NS_URI>(out, d->uri, n, 1))) return nullptr;
+        if (n && !(out = put_escaped<SER_ESCAPE_NS_URI>(out, d->uri, n, 1))) {
+            ser_refused_char_in("namespace name of prefix", pl ? d->prefix : "", pl);
+            return nullptr;
+        }
         if (!(out = room(out, 1))) return nullptr;
         *out++ = '"';
     }
@@ -486,19 +506,44 @@ char* plain_writer::write_start_rest(char* out, quorvel_element* e, const quorve
             for (quorvel_attribute* o = first; o != a && !repeated; o = quorvel_attr_next(o))
                 repeated = o->name && o->name_length == a->name_length && std::memcmp(o->name, n, a->name_length) == 0;
             if (repeated) continue;
-            if (!p || !p[0]) {
-                size_t ignored;
-                chain_default_ = ser_attr_value(a, &ignored);
-            }
+            size_t ignored;
+            if (!ser_declaration_fits(b_, nullptr, nullptr, p, ser_attr_value(a, &ignored))) [[unlikely]]
+                return stop(out);
+            if (!p || !p[0]) chain_default_ = ser_attr_value(a, &ignored);
         }
-        if (!(out = write_attribute(out, a))) return nullptr;
+        if (!(out = write_attribute(out, e, a))) return nullptr;
     }
     return out;
 }
 
 // " " name "=\"" value "\"", the name re-prefixed from the namespace record
 // when it does not already start with that prefix.
-char* plain_writer::write_attribute(char* out, quorvel_attribute* a) {
+// The attribute with a reference the parser kept (see ser_write_kept_value);
+// *written false, and nothing written, when the value holds none.
+char* plain_writer::write_kept_attribute(char* out, quorvel_element* e, quorvel_attribute* a, const char* prefix,
+                                         size_t prefix_length, const char* value, size_t vlen, bool* written) {
+    ser_buffer* b = b_;
+    const size_t mark = static_cast<size_t>(out - b->data);
+    b->length = mark;
+    b->data[mark] = '\0';
+    buffer_append_char(b, ' ');
+    if (prefix) {
+        buffer_append_len(b, prefix, prefix_length);
+        buffer_append_char(b, ':');
+    }
+    buffer_append_len(b, a->name, a->name_length);
+    buffer_append_len(b, "=\"", 2);
+    *written = ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen);
+    if (!*written) {
+        b->length = mark;
+        b->data[mark] = '\0';
+        return b->data + mark;
+    }
+    buffer_append_char(b, '"');
+    return b->out_of_memory ? nullptr : b->data + b->length;
+}
+
+char* plain_writer::write_attribute(char* out, quorvel_element* e, quorvel_attribute* a) {
     size_t vlen;
     const char* value = quorvel_attribute_pending(a) ? ser_pending_value(a, document(), &vlen) : ser_attr_value(a, &vlen);
     const char* name = a->name;
@@ -524,6 +569,11 @@ char* plain_writer::write_attribute(char* out, quorvel_attribute* a) {
             return refuse(out, "attribute name", prefix, prefix_length, name, name_length);
     }
     const size_t head = 1 + (prefix ? prefix_length + 1 : 0) + name_length + 2;
+    if (ser_may_keep_references(document(), value, vlen)) [[unlikely]] {
+        bool written = false;
+        out = write_kept_attribute(out, e, a, prefix, prefix_length, value, vlen, &written);
+        if (written || !out) return out;
+    }
     if (vlen > SIZE_MAX / 2) return fail(out);
     if (!(out = room(out, head + vlen + kSerEscapeSlack + 1))) return nullptr;
     *out = ' ';
@@ -531,7 +581,10 @@ char* plain_writer::write_attribute(char* out, quorvel_attribute* a) {
     out[0] = '=';
     out[1] = '"';
     out += 2;
-    if (vlen && !(out = ser_escape::escape_into_short<SER_ESCAPE_ATTR_XML>(b_, out, value, vlen, 1))) return nullptr;
+    if (vlen && !(out = ser_escape::escape_into_short<SER_ESCAPE_ATTR_XML>(b_, out, value, vlen, 1))) {
+        ser_refused_char_in("value of attribute", name, name_length);
+        return nullptr;
+    }
     *out++ = '"';
     return out;
 }
@@ -543,6 +596,7 @@ char* plain_writer::write_other(char* out, quorvel_node* node) {
         const char* content = reinterpret_cast<const quorvel_comment*>(node)->content;
         if (!content) return out;
         const size_t n = std::strlen(content);
+        if (!ser_comment_fits(b_, content, n)) return stop(out);
         if (!(out = room(out, n + 7))) return nullptr;
         std::memcpy(out, "<!--", 4);
         std::memcpy(out + 4, content, n);

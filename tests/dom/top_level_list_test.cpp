@@ -71,7 +71,7 @@ TEST(TopLevelList, ACopyMovedBesideTheRootIsRefusedAndNoCycleForms) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(quorvel_element_insert_after(N(e), N(c)), QUORVEL_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(quorvel_node_parent(N(c)), e);  // the refusal left it where it was
-    quorvel_node* k = quorvel_document_add_comment(doc, "--");
+    quorvel_node* k = quorvel_document_add_comment(doc, "c");
     ASSERT_NE(k, nullptr);
     check(doc, "comment added");
     EXPECT_EQ(quorvel_element_insert_after(k, N(e)), QUORVEL_OK);

@@ -2,7 +2,8 @@
 // written with one of the document or element forms, and, when the output
 // is meant to be XML, parsed again: it must parse, and writing the new
 // document with the same options must give the same text (when nothing is
-// indented).
+// indented). Whatever is written must also parse back in strict mode: the
+// writers refuse what no parser reads back.
 //
 // Input: parse-flags byte, four option bytes, element-index byte, then the
 // document.
@@ -12,6 +13,7 @@
 //   (bits 2-4), html_indent (bit 5); byte 3: extension record size.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first = write(doc, o, html);
     quorvel_document_free(doc);
     if (first.empty() || html) return 0;
+
+    // Whatever the writer accepts reads back in strict mode too (the text is
+    // UTF-8 whatever encoding it names; a declaration naming another is the
+    // caller's choice, read back by the lenient parse below).
+    // Document forms only: an element form writes the subtree without the
+    // declarations its ancestors make.
+    const bool utf8 = !o.basic.encoding || std::string(o.basic.encoding) == "UTF-8";
+    // A DOCTYPE's internal subset is written as read.
+    const bool subset = first.find("<!DOCTYPE") != std::string::npos && first.find('[') != std::string::npos;
+    if (utf8 && o.form < 7 && !subset) {
+        CParseOptions strict{flags & 0x04, 1, 0, 0};
+        int strict_status = 0;
+        quorvel_document* checked = quorvel_parse_string_ex(first.data(), first.size(), &strict, &strict_status);
+        // A prefix undeclared (XML 1.1's form) is written as the lenient
+        // parser kept it, in any document; a reference kept as written (a
+        // reference node, or in an attribute value) is written as that
+        // reference, whether or not the output declares its entity; names
+        // the parser read ("a:b:c" without namespaces, an unbound prefix)
+        // and the declaration's version are written as read.
+        const char* why = quorvel_last_error() ? quorvel_last_error() : "";
+        const bool tolerated = std::strstr(why, "bound to an empty namespace name") ||
+                               std::strstr(why, "is not declared") || std::strstr(why, "is no qualified name") ||
+                               std::strstr(why, "is not bound to a namespace") || std::strstr(why, "version number");
+        if ((!checked || strict_status != 0) && !tolerated)
+            fuzz::fail("written text does not parse back strictly (%s)\n%s", quorvel_last_error(), first.c_str());
+        quorvel_document_free(checked);
+    }
 
     int again_status = 0;
     // Entity references kept as nodes are written as references: read them

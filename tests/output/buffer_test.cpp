@@ -99,6 +99,11 @@ TEST_F(BufferTest, EscapingByMode) {
         {SER_ESCAPE_ATTR_HTML, "a<b\"c&d\te\nf\rg'h>", "a&lt;b&quot;c&amp;d\te\nf&#13;g'h&gt;"},
         {SER_ESCAPE_URI_HTML, "/a b\xC3\xA9?x=1&y=\"2\"<>\x7F\t", "/a%20b%C3%A9?x=1&amp;y=&quot;2&quot;&lt;&gt;%7F%09"},
         {SER_ESCAPE_NS_URI, "u\"&<>'\t", "u&quot;&amp;&lt;&gt;'\t"},
+        // Characters beginning with 0xEF other than U+FFFE and U+FFFF are written as they are.
+        {SER_ESCAPE_TEXT, "\xEF\xBC\xA1\xEF\xBF\xBD&", "\xEF\xBC\xA1\xEF\xBF\xBD&amp;"},
+        {SER_ESCAPE_ATTR_XML, "\xEF\xBF\xBD\xEF\xA4\x80", "\xEF\xBF\xBD\xEF\xA4\x80"},
+        // HTML text takes every character.
+        {SER_ESCAPE_TEXT_HTML, "a\x0C\x01\xEF\xBF\xBE<", "a\x0C\x01\xEF\xBF\xBE&lt;"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.in);
@@ -108,6 +113,38 @@ TEST_F(BufferTest, EscapingByMode) {
         EXPECT_EQ(text(), r.out);
         EXPECT_EQ(b.data[b.length], '\0');
     }
+}
+
+// The XML modes refuse what XML cannot hold, leaving the text so far
+// terminated and noting the character for the refusal text.
+TEST_F(BufferTest, XmlModesRefuseCharactersXmlCannotHold) {
+    struct row {
+        ser_escape_mode mode;
+        std::string in;
+        const char* shown;  // the character as the refusal names it
+    } rows[] = {
+        {SER_ESCAPE_TEXT, std::string("ab\x0C" "c"), "U+000C"},
+        {SER_ESCAPE_TEXT, std::string("a\0b", 3), "U+0000"},
+        {SER_ESCAPE_TEXT, "a long run of plain text first \x1F", "U+001F"},
+        {SER_ESCAPE_TEXT, "x\xEF\xBF\xBE", "U+FFFE"},
+        {SER_ESCAPE_ATTR_XML, "v\x01", "U+0001"},
+        {SER_ESCAPE_ATTR_XML, "0123456789abcdef0123456789\xEF\xBF\xBFz", "U+FFFF"},
+        {SER_ESCAPE_NS_URI, "urn:\x0B", "U+000B"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.shown);
+        ser_buffer_free(&b);
+        ASSERT_TRUE(ser_buffer_init(&b));
+        ser_clear_refused_name();
+        buffer_append(&b, "x");
+        ser_append_escaped(&b, r.in.data(), r.in.size(), r.mode);
+        EXPECT_TRUE(b.out_of_memory);
+        EXPECT_EQ(b.data[b.length], '\0');
+        ASSERT_TRUE(ser_refused_char_in("text in element", "p", 1));
+        EXPECT_NE(std::string(ser_refused_name()).find(r.shown), std::string::npos) << ser_refused_name();
+        EXPECT_NE(std::string(ser_refused_name()).find("\"p\""), std::string::npos) << ser_refused_name();
+    }
+    ser_clear_refused_name();
 }
 
 TEST_F(BufferTest, EscapingGrowsAsReplacementsNeedRoom) {
@@ -127,10 +164,23 @@ TEST_F(BufferTest, EscapingGrowsAsReplacementsNeedRoom) {
 
 // The escapers check many bytes at a time; every length and every position
 // of a special byte must give what a byte-by-byte reading gives.
+// The XML modes refuse a character XML cannot hold: kRefused stands for that.
+const std::string kRefused = "(refused)";
+bool refuses_characters(ser_escape_mode mode) {
+    return mode == SER_ESCAPE_TEXT || mode == SER_ESCAPE_ATTR_XML || mode == SER_ESCAPE_NS_URI;
+}
 std::string reference_escape(const std::string& in, ser_escape_mode mode) {
+    if (refuses_characters(mode))
+        for (size_t i = 0; i < in.size(); i++) {
+            auto c = static_cast<unsigned char>(in[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return kRefused;
+            if (c == 0xEF && i + 2 < in.size() && static_cast<unsigned char>(in[i + 1]) == 0xBF &&
+                (static_cast<unsigned char>(in[i + 2]) == 0xBE || static_cast<unsigned char>(in[i + 2]) == 0xBF))
+                return kRefused;
+        }
     std::string out;
     for (unsigned char c : in) {
-        bool quote_mode = mode != SER_ESCAPE_TEXT;
+        bool quote_mode = mode != SER_ESCAPE_TEXT && mode != SER_ESCAPE_TEXT_HTML;
         if (mode == SER_ESCAPE_URI_HTML && (c < '!' || c > '~')) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", c);
@@ -158,8 +208,8 @@ std::string reference_escape(const std::string& in, ser_escape_mode mode) {
 
 TEST_F(BufferTest, EscapingMatchesAByteByByteReadingAtEveryLengthAndPosition) {
     const ser_escape_mode modes[] = {SER_ESCAPE_TEXT, SER_ESCAPE_ATTR_XML, SER_ESCAPE_ATTR_HTML, SER_ESCAPE_URI_HTML,
-                                     SER_ESCAPE_NS_URI};
-    const char specials[] = {'&', '<', '>', '"', '\r', '\t', '\n', ' ', '\x01', '\x7F', '\xE9', '\''};
+                                     SER_ESCAPE_NS_URI, SER_ESCAPE_TEXT_HTML};
+    const char specials[] = {'&', '<', '>', '"', '\r', '\t', '\n', ' ', '\x01', '\x0C', '\x7F', '\xE9', '\xEF', '\''};
     for (ser_escape_mode mode : modes) {
         for (size_t len = 1; len <= 40; len++) {
             for (size_t pos = 0; pos < len; pos++) {
@@ -171,7 +221,12 @@ TEST_F(BufferTest, EscapingMatchesAByteByByteReadingAtEveryLengthAndPosition) {
                     ASSERT_TRUE(ser_buffer_init(&b));
                     buffer_append(&b, "x");
                     ser_append_escaped(&b, in.data(), in.size(), mode);
-                    ASSERT_EQ(text(), "x" + reference_escape(in, mode))
+                    const std::string expected = reference_escape(in, mode);
+                    if (expected == kRefused) {
+                        ASSERT_TRUE(b.out_of_memory) << "mode " << mode << " length " << len << " position " << pos;
+                        continue;
+                    }
+                    ASSERT_EQ(text(), "x" + expected)
                         << "mode " << mode << " length " << len << " position " << pos << " byte " << int(special);
                 }
             }
@@ -185,7 +240,7 @@ template <ser_escape_mode M>
 void append_escaped_short(ser_buffer* b, const std::string& in) {
     ASSERT_TRUE(buffer_ensure_capacity(b, in.size() + kSerEscapeSlack + 1));
     char* out = ser_escape::escape_into_short<M>(b, b->data + b->length, in.data(), in.size(), 0);
-    ASSERT_NE(out, nullptr);
+    if (!out) return;  // a refused character: out_of_memory tells
     *out = '\0';
     b->length = static_cast<size_t>(out - b->data);
 }
@@ -197,6 +252,7 @@ void append_escaped_short(ser_buffer* b, const std::string& in, ser_escape_mode 
         case SER_ESCAPE_ATTR_HTML: return append_escaped_short<SER_ESCAPE_ATTR_HTML>(b, in);
         case SER_ESCAPE_URI_HTML: return append_escaped_short<SER_ESCAPE_URI_HTML>(b, in);
         case SER_ESCAPE_NS_URI: return append_escaped_short<SER_ESCAPE_NS_URI>(b, in);
+        case SER_ESCAPE_TEXT_HTML: return append_escaped_short<SER_ESCAPE_TEXT_HTML>(b, in);
     }
 }
 
@@ -205,8 +261,9 @@ void append_escaped_short(ser_buffer* b, const std::string& in, ser_escape_mode 
 // sixteen-byte loop; both entry forms against the byte-by-byte reading.
 TEST_F(BufferTest, EscapingDenseAndSparseRunsWhileGrowing) {
     const ser_escape_mode modes[] = {SER_ESCAPE_TEXT, SER_ESCAPE_ATTR_XML, SER_ESCAPE_ATTR_HTML, SER_ESCAPE_URI_HTML,
-                                     SER_ESCAPE_NS_URI};
-    const char specials[] = "&<>\"\r\t\n \x01\x7F\xE9'";
+                                     SER_ESCAPE_NS_URI, SER_ESCAPE_TEXT_HTML};
+    // 0xEF 0xBF 0xBE and 0xEF 0xBF 0xBF (U+FFFE, U+FFFF) come up among the rest.
+    const char specials[] = "&<>\"\r\t\n \x01\x7F\xE9'\xEF\xBF\xBE";
     std::mt19937 rng(20240611);
     for (ser_escape_mode mode : modes) {
         for (int round = 0; round < 2000; round++) {
@@ -224,7 +281,14 @@ TEST_F(BufferTest, EscapingDenseAndSparseRunsWhileGrowing) {
                     append_escaped_short(&b, in, mode);
                 else
                     ser_append_escaped(&b, in.data(), in.size(), mode);
-                ASSERT_EQ(text(), fill + reference_escape(in, mode))
+                const std::string expected = reference_escape(in, mode);
+                if (expected == kRefused) {
+                    ASSERT_TRUE(b.out_of_memory) << "mode " << mode << " round " << round;
+                    ASSERT_EQ(b.data[b.length], '\0');
+                    continue;
+                }
+                ASSERT_FALSE(b.out_of_memory);
+                ASSERT_EQ(text(), fill + expected)
                     << "mode " << mode << " round " << round << (short_form ? " short form" : "");
                 ASSERT_EQ(b.data[b.length], '\0');
             }

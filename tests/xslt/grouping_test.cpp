@@ -278,7 +278,10 @@ TEST(XsltMerge, KeysOrderByTheirTypeAndSettings) {
             "<xsl:template match='/'><out><xsl:merge>"
             "<xsl:merge-source name='a' select='r/a/v'>" + std::string(c.keys) + "</xsl:merge-source>"
             "<xsl:merge-source name='b' select='r/b/v'>" + c.keys + "</xsl:merge-source>"
-            "<xsl:merge-action><m k='{current-merge-key()}' n='{count(current-merge-group())}'/></xsl:merge-action>"
+            // A composite key's parts are joined by U+0001, which XML output
+            // cannot hold: shown with '|' between them.
+            "<xsl:merge-action><m k='{replace(string(current-merge-key()), \"\\p{Cc}\", \"|\")}'"
+            " n='{count(current-merge-group())}'/></xsl:merge-action>"
             "</xsl:merge></out></xsl:template>",
             "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
         std::string got = run(xsl, c.source);
