@@ -1125,7 +1125,10 @@ QUORVEL_API quorvel_dtd* quorvel_dtd_parse(const char* text, size_t length);
 /* Adds declarations to a DTD; earlier declarations of a name stay. 1 when
    parsed (malformed declarations are skipped), -1 for bad arguments, and
    QUORVEL_ERR_MEMORY (also -1) when memory ran out: the DTD may then lack
-   declarations of the text. */
+   declarations of the text. QUORVEL_ERR_PARSE when a parameter entity
+   refers to itself or an expansion or nesting limit is passed: the parse
+   stops there, declarations read before it stay, and quorvel_last_error()
+   says which. */
 QUORVEL_API int quorvel_dtd_parse_external_subset(quorvel_dtd* dtd, const char* text, size_t length);
 /* The loader is called only while declarations are parsed, on the parsing
    thread. A NULL DTD is ignored. */

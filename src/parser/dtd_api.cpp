@@ -46,10 +46,16 @@ QUORVEL_API int quorvel_dtd_parse_external_subset(quorvel_dtd* dtd, const char* 
     if (!dtd || !text || length == 0) return -1;
     // A declaration that could not be stored leaves the DTD short of it:
     // that is a failure, not a skipped malformed declaration.
-    if (dtd_parse_run(dtd, text, length, 0) == dtd_parse_outcome::no_memory) {
+    dtd_parse_outcome outcome = dtd_parse_run(dtd, text, length, 0);
+    if (outcome == dtd_parse_outcome::no_memory) {
         quorvel_set_last_error("Out of memory while parsing a DTD");
         return QUORVEL_ERR_MEMORY;
     }
+    // A recursive entity or a limit stopped the parse where it stood: the
+    // declarations after it were never read (the limit wrote the message).
+    if (outcome == dtd_parse_outcome::recursive || outcome == dtd_parse_outcome::too_large ||
+        outcome == dtd_parse_outcome::too_deep)
+        return QUORVEL_ERR_PARSE;
     return 1;
 }
 

@@ -1108,7 +1108,27 @@ quorvel_xpath_result* xslt_fn_current_merge_key(quorvel_xpath_context* context, 
         return nullptr;
     }
     const char* key = t && t->current_merge_key ? t->current_merge_key : "";
-    return fn_string_result_copy(context, key, std::strlen(key));
+    const char* mark = std::strchr(key, '\x01');
+    if (!mark) return fn_string_result_copy(context, key, std::strlen(key));
+    // Composite keys: one item per key, in the keys' order (the gathering
+    // joins their texts with 0x01, which no key value holds).
+    quorvel_xpath_node_set* parts = fn_owning_set();
+    for (const char* part = key; parts;) {
+        size_t length = mark ? static_cast<size_t>(mark - part) : std::strlen(part);
+        if (!fn_set_add_owned(parts, xpath_synth_text(part, length))) {
+            xpath_nodeset_free(parts);
+            parts = nullptr;
+            break;
+        }
+        if (!mark) break;
+        part = mark + 1;
+        mark = std::strchr(part, '\x01');
+    }
+    if (!parts) {
+        xpath_context_fail(context, "Out of memory");
+        return nullptr;
+    }
+    return fn_sequence_result(context, parts);
 }
 
 quorvel_xpath_result* xslt_fn_current_merge_group(quorvel_xpath_context* context, quorvel_xpath_ast_node** arguments,

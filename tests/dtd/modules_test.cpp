@@ -45,12 +45,13 @@ char* load_module(void* user, const char* system_id, size_t* length) {
     return copy;
 }
 
-// A DTD read from top through the loader over set (NULL set: no loader).
-dtd_ptr modular_dtd(const std::string& top, module_set* set) {
+// A DTD read from top through the loader over set (NULL set: no loader);
+// status is what reading top must answer.
+dtd_ptr modular_dtd(const std::string& top, module_set* set, int status = 1) {
     dtd_ptr dtd(quorvel_dtd_parse("<!-- -->", 8));
     if (!dtd) return dtd;
     if (set) quorvel_dtd_set_pe_loader(dtd.get(), load_module, set);
-    EXPECT_EQ(quorvel_dtd_parse_external_subset(dtd.get(), top.data(), top.size()), 1);
+    EXPECT_EQ(quorvel_dtd_parse_external_subset(dtd.get(), top.data(), top.size()), status);
     return dtd;
 }
 
@@ -259,7 +260,7 @@ TEST(DtdModules, ReferencesNestWithoutLimitsButNotInCircles) {
     module_set loop;
     loop.files["a.mod"] = "<!ELEMENT a EMPTY><!ENTITY % b SYSTEM 'b.mod'>%b;";
     loop.files["b.mod"] = "<!ELEMENT b EMPTY>%a;<!ELEMENT b2 EMPTY>";
-    dtd_ptr dtd = modular_dtd("<!ENTITY % a SYSTEM 'a.mod'>%a;<!ELEMENT after EMPTY>", &loop);
+    dtd_ptr dtd = modular_dtd("<!ENTITY % a SYSTEM 'a.mod'>%a;<!ELEMENT after EMPTY>", &loop, QUORVEL_ERR_PARSE);
     ASSERT_NE(dtd, nullptr);
     for (const char* name : {"a", "b"}) EXPECT_TRUE(declares(dtd.get(), name)) << name;
     for (const char* name : {"b2", "after"}) EXPECT_FALSE(declares(dtd.get(), name)) << name;

@@ -136,7 +136,7 @@ TEST(PeExpansion, RecursiveEntitiesAreRefusedAtOnce) {
             // The same text read as an external subset into a DTD.
             dtd_ptr into(quorvel_dtd_parse("<!ELEMENT d ANY>", 16));
             ASSERT_NE(into, nullptr);
-            quorvel_dtd_parse_external_subset(into.get(), subset.data(), subset.size());
+            ASSERT_EQ(quorvel_dtd_parse_external_subset(into.get(), subset.data(), subset.size()), QUORVEL_ERR_PARSE);
             ASSERT_TRUE(into->has_error);
             ASSERT_EQ(std::string(quorvel_last_error()), message);
             // Strict reading refuses these too (most of them sooner: a
@@ -210,8 +210,13 @@ TEST(PeExpansion, ManySubsetsShareTheDtdsAllowance) {
     int declared = 0;
     for (int i = 0; i < 40; i++) {
         std::string text = "<!ELEMENT e" + std::to_string(i) + " (%big;)>";
-        ASSERT_EQ(quorvel_dtd_parse_external_subset(dtd.get(), text.data(), text.size()), 1);
-        if (element(dtd.get(), ("e" + std::to_string(i)).c_str())) declared++;
+        // A declaration past the allowance stops its parse: a parse error,
+        // not a success without the declaration.
+        int status = quorvel_dtd_parse_external_subset(dtd.get(), text.data(), text.size());
+        ASSERT_TRUE(status == 1 || status == QUORVEL_ERR_PARSE) << status;
+        bool found = element(dtd.get(), ("e" + std::to_string(i)).c_str()) != nullptr;
+        EXPECT_EQ(found, status == 1) << i;
+        if (found) declared++;
     }
     EXPECT_GE(declared, 12);
     EXPECT_LE(declared, 14);

@@ -320,7 +320,7 @@ TEST(DtdParse, ExternalParameterEntitiesGoThroughTheLoader) {
     dtd_ptr loop = parse("<!ELEMENT a ANY>");
     quorvel_dtd_set_pe_loader(loop.get(), test_loader, &self);
     const std::string loop_text = "<!ENTITY % ext SYSTEM 'self.ent'><!ATTLIST a %ext; z CDATA 'dz'>";
-    ASSERT_EQ(quorvel_dtd_parse_external_subset(loop.get(), loop_text.data(), loop_text.size()), 1);
+    ASSERT_EQ(quorvel_dtd_parse_external_subset(loop.get(), loop_text.data(), loop_text.size()), QUORVEL_ERR_PARSE);
     EXPECT_EQ(self.calls, 1);
     EXPECT_TRUE(loop->has_error);
     EXPECT_STREQ(quorvel_last_error(),

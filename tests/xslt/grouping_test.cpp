@@ -264,7 +264,7 @@ TEST(XsltMerge, KeysOrderByTheirTypeAndSettings) {
         {"each key its own direction",
          "<xsl:merge-key select='string(@j)' order='descending'/><xsl:merge-key select='number(@k)'/>",
          "<r><a><v j='b' k='9'/><v j='b' k='10'/><v j='a' k='1'/></a><b/></r>",
-         "<out><m k=\"b\x01" "9\" n=\"1\"/><m k=\"b\x01" "10\" n=\"1\"/><m k=\"a\x01" "1\" n=\"1\"/></out>"},
+         "<out><m k=\"b 9\" n=\"1\" c=\"2\"/><m k=\"b 10\" n=\"1\" c=\"2\"/><m k=\"a 1\" n=\"1\" c=\"2\"/></out>"},
         {"dates by their instant", "<xsl:merge-key select='xs:dateTime(@k)'/>",
          "<r><a><v k='2002-10-06T03:00:00Z'/></a><b><v k='2002-10-05T23:30:00-04:00'/></b></r>",
          "<out><m k=\"2002-10-06T03:00:00Z\" n=\"1\"/><m k=\"2002-10-05T23:30:00-04:00\" n=\"1\"/></out>"},
@@ -278,19 +278,13 @@ TEST(XsltMerge, KeysOrderByTheirTypeAndSettings) {
             "<xsl:template match='/'><out><xsl:merge>"
             "<xsl:merge-source name='a' select='r/a/v'>" + std::string(c.keys) + "</xsl:merge-source>"
             "<xsl:merge-source name='b' select='r/b/v'>" + c.keys + "</xsl:merge-source>"
-            // A composite key's parts are joined by U+0001, which XML output
-            // cannot hold: shown with '|' between them.
-            "<xsl:merge-action><m k='{replace(string(current-merge-key()), \"\\p{Cc}\", \"|\")}'"
-            " n='{count(current-merge-group())}'/></xsl:merge-action>"
+            // A composite key is a sequence of one value per key.
+            "<xsl:merge-action><m k='{current-merge-key()}' n='{count(current-merge-group())}'>"
+            "<xsl:if test='count(current-merge-key()) gt 1'><xsl:attribute name='c' select='count(current-merge-key())'/></xsl:if>"
+            "</m></xsl:merge-action>"
             "</xsl:merge></out></xsl:template>",
             "3.0", " xmlns:xs='http://www.w3.org/2001/XMLSchema' exclude-result-prefixes='xs'");
-        std::string got = run(xsl, c.source);
-        for (char& ch : got)
-            if (ch == '\x01') ch = '|';
-        std::string want = c.expected;
-        for (char& ch : want)
-            if (ch == '\x01') ch = '|';
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(run(xsl, c.source), c.expected);
     }
     // Every anchor of for-each-item gives the source an input sequence.
     std::string anchored = sheet(
@@ -412,11 +406,15 @@ TEST(XsltMerge, NestedMergeInsideGroupKeepsBothStates) {
               "<o k=\"3\"><i k=\"y\"/><i k=\"x\"/><after k=\"3\" n=\"1\"/></o></out>");
 }
 
-TEST(XsltMerge, CompositeKeyJoinedByTheSeparatorByte) {
+TEST(XsltMerge, CompositeKeyIsOneValuePerKey) {
     std::string xsl = merge_sheet("<xsl:merge-key select='@k'/><xsl:merge-key select='@j'/>",
-                                  "<m n='{string-length(current-merge-key())}' "
-                                  "sep='{string-to-codepoints(current-merge-key())[2]}'/>");
-    EXPECT_EQ(run(xsl, "<r><a><v k='1' j='x'/></a><b/></r>"), "<out><m n=\"3\" sep=\"1\"/></out>");
+                                  "<m n='{count(current-merge-key())}' first='{current-merge-key()[1]}' "
+                                  "second='{current-merge-key()[2]}' all='{current-merge-key()}'/>");
+    EXPECT_EQ(run(xsl, "<r><a><v k='1' j='x'/></a><b/></r>"),
+              "<out><m n=\"2\" first=\"1\" second=\"x\" all=\"1 x\"/></out>");
+    // An empty part stays a part of its own.
+    EXPECT_EQ(run(xsl, "<r><a><v k='' j='y'/></a><b/></r>"),
+              "<out><m n=\"2\" first=\"\" second=\"y\" all=\" y\"/></out>");
 }
 
 }  // namespace
