@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "quorvel.h"
 #include "xpath/xpath_services.h"
 
@@ -314,7 +315,7 @@ struct quorvel_xpath_text {
         if (length + n + 1 > capacity) {
             size_t cap = capacity ? capacity : 64;
             while (cap < length + n + 1) cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, cap));
+            char* grown = static_cast<char*>(quorvel_plain_realloc(data, cap));
             if (!grown) {
                 failed = true;
                 return;
