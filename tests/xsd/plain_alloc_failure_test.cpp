@@ -96,7 +96,7 @@ TEST(XsdPlainAllocFailure, CompilesAndValidationsEndInLostMemoryOrTheFaultFreeAn
         ASSERT_EQ(plain.valid, r.expected) << plain.records;
         // Each plain allocation of the compile (and with the compile whole,
         // of the validation), failed in turn until a run refuses none.
-        for (int stage = 0; stage < 1; stage++)
+        for (int stage = 0; stage < 2; stage++)
             for (long n = 1;; n++) {
                 SCOPED_TRACE((stage ? "validation allocation " : "compile allocation ") + std::to_string(n));
                 const outcome o = stage ? run(r.document, 0, n, &refused) : run(r.document, n, 0, &refused);
