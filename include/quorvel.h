@@ -1287,7 +1287,8 @@ typedef struct quorvel_xpath_compiled quorvel_xpath_compiled;
    does meanwhile, and may be used by one thread at a time. NULL for a NULL or
    empty text (no message), for a syntax error (its message, with line and
    column, in the thread's last-error text; "XPath syntax error" when the
-   parser has none) and when memory runs out. */
+   parser has none) and when memory runs out (the text then says "out of
+   memory", whichever allocation failed). */
 QUORVEL_API quorvel_xpath_compiled* quorvel_xpath_compile(const char* expression);
 /* The handle's expression text, owned by the handle; NULL for NULL. */
 QUORVEL_API const char* quorvel_xpath_compiled_text(const quorvel_xpath_compiled* compiled);
@@ -1492,7 +1493,8 @@ typedef struct quorvel_xquery quorvel_xquery;
    handle belongs to the caller (quorvel_xquery_free). NULL for a NULL text,
    len 0, a query without body, a form the processor does not know and a
    syntax error (the expression parser's message in the thread's last-error
-   text), and when memory runs out. */
+   text), and when memory runs out ("out of memory parsing the query").
+   */
 QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len);
 /* Releases a handle; NULL is ignored. */
 QUORVEL_API void quorvel_xquery_free(quorvel_xquery* query);

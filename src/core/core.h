@@ -81,6 +81,24 @@ void* quorvel_hooked_alloc(size_t n, quorvel_release_fn* release);
 // operation that must not take a degraded path for a complete result
 // compares it before and after.
 size_t quorvel_hooked_alloc_failures();
+// Counts an allocation refused outside the hooks in that same number: a
+// caller then tells lost memory from another failure whichever allocator
+// refused.
+void quorvel_count_alloc_failure();
+// The C library's allocator for blocks kept as plain malloc'd memory
+// (released with free), each refusal counted as above. Parsers whose NULL
+// means "syntax error" as well as "no memory" allocate through these.
+inline void* quorvel_plain_malloc(size_t n) {
+    void* block = std::malloc(n);
+    if (!block && n) quorvel_count_alloc_failure();
+    return block;
+}
+inline void* quorvel_plain_calloc(size_t count, size_t n) {
+    void* block = std::calloc(count, n);
+    if (!block && count && n) quorvel_count_alloc_failure();
+    return block;
+}
+void* quorvel_plain_realloc(void* block, size_t n);
 inline void quorvel_hooked_release(void* block, quorvel_release_fn release) {
     if (release)
         release(block);

@@ -70,6 +70,13 @@ void* quorvel_hooked_alloc(size_t n, quorvel_release_fn* release) {
 }
 
 size_t quorvel_hooked_alloc_failures() { return t_hooked_alloc_failures; }
+void quorvel_count_alloc_failure() { t_hooked_alloc_failures++; }
+
+void* quorvel_plain_realloc(void* block, size_t n) {
+    void* grown = std::realloc(block, n);
+    if (!grown && n) t_hooked_alloc_failures++;
+    return grown;
+}
 
 char* xsd_strdup(const char* s) {
     if (!s) return nullptr;

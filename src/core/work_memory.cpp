@@ -38,7 +38,7 @@ void* quorvel_work_realloc(void* block, size_t keep, size_t n) {
     work_header* h = header_of(block);
     if (!h->release && !quorvel_hooks_active()) {
         // Plain malloc both ways: realloc may grow in place.
-        auto* fresh = static_cast<work_header*>(std::realloc(h, n + sizeof(work_header)));
+        auto* fresh = static_cast<work_header*>(quorvel_plain_realloc(h, n + sizeof(work_header)));
         return fresh ? fresh + 1 : nullptr;
     }
     void* fresh = quorvel_work_alloc(n);

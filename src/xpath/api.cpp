@@ -16,7 +16,7 @@ bool is_item(const quorvel_node* n) { return reinterpret_cast<uintptr_t>(n) > kX
 char* copy_text(const char* s) {
     if (!s) s = "";
     size_t n = std::strlen(s);
-    char* c = static_cast<char*>(std::malloc(n + 1));
+    char* c = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (c) std::memcpy(c, s, n + 1);
     return c;
 }
@@ -449,9 +449,9 @@ QUORVEL_API char* quorvel_xpath_result_string(const quorvel_xpath_result* r) {
 // ---- Variable sets ----------------------------------------------------------------------------------
 
 quorvel_xpath_variable_set* xpath_variable_set_new() {
-    auto* s = static_cast<quorvel_xpath_variable_set*>(std::calloc(1, sizeof(quorvel_xpath_variable_set)));
+    auto* s = static_cast<quorvel_xpath_variable_set*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_variable_set)));
     if (!s) return nullptr;
-    s->bindings = static_cast<quorvel_xpath_variable_binding**>(std::calloc(8, sizeof(void*)));
+    s->bindings = static_cast<quorvel_xpath_variable_binding**>(quorvel_plain_calloc(8, sizeof(void*)));
     if (!s->bindings) {
         std::free(s);
         return nullptr;
@@ -513,7 +513,7 @@ bool xpath_variable_set_index(quorvel_xpath_variable_set* set) {
     while (size < set->count * 2) size <<= 1;
     if (set->count >= UINT32_MAX || size > SIZE_MAX / sizeof(uint32_t)) return false;
     if (size - 1 != set->index_mask || !set->index) {
-        void* grown = std::realloc(set->index, size * sizeof(uint32_t));
+        void* grown = quorvel_plain_realloc(set->index, size * sizeof(uint32_t));
         if (!grown) {
             std::free(set->index);
             set->index = nullptr;
@@ -545,12 +545,12 @@ quorvel_xpath_variable_binding* xpath_variable_set_add(quorvel_xpath_variable_se
     if (auto* b = variable_find_own(set, name)) return b->kind == kind ? b : nullptr;
     if (set->count == set->capacity) {
         size_t capacity = set->capacity ? set->capacity * 2 : 8;
-        void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
+        void* grown = quorvel_plain_realloc(set->bindings, capacity * sizeof(void*));
         if (!grown) return nullptr;
         set->bindings = static_cast<quorvel_xpath_variable_binding**>(grown);
         set->capacity = capacity;
     }
-    auto* b = static_cast<quorvel_xpath_variable_binding*>(std::calloc(1, sizeof(quorvel_xpath_variable_binding)));
+    auto* b = static_cast<quorvel_xpath_variable_binding*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_variable_binding)));
     if (!b) return nullptr;
     b->name = copy_text(name);
     b->kind = kind;
@@ -643,7 +643,7 @@ QUORVEL_API int quorvel_xpath_variable_set_string(quorvel_xpath_variable_set* se
 // ---- Namespace sets -------------------------------------------------------------------------------
 
 QUORVEL_API quorvel_xpath_ns_set* quorvel_xpath_ns_set_new(void) {
-    return static_cast<quorvel_xpath_ns_set*>(std::calloc(1, sizeof(quorvel_xpath_ns_set)));
+    return static_cast<quorvel_xpath_ns_set*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_ns_set)));
 }
 
 QUORVEL_API void quorvel_xpath_ns_set_free(quorvel_xpath_ns_set* set) {
@@ -669,8 +669,8 @@ QUORVEL_API int quorvel_xpath_ns_set_add(quorvel_xpath_ns_set* set, const char* 
     }
     if (set->count == set->capacity) {
         size_t capacity = set->capacity ? set->capacity * 2 : 8;
-        auto** prefixes = static_cast<char**>(std::malloc(capacity * sizeof(char*)));
-        auto** uris = static_cast<char**>(std::malloc(capacity * sizeof(char*)));
+        auto** prefixes = static_cast<char**>(quorvel_plain_malloc(capacity * sizeof(char*)));
+        auto** uris = static_cast<char**>(quorvel_plain_malloc(capacity * sizeof(char*)));
         if (!prefixes || !uris) {
             std::free(prefixes);
             std::free(uris);

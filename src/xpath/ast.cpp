@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "core/thread_stack.h"
 #include "xpath/xpath.h"
 
@@ -20,7 +21,7 @@ bool xpath_stack_low() {
 }
 
 quorvel_xpath_ast_node* ast_node_new(int32_t type) {
-    auto* n = static_cast<quorvel_xpath_ast_node*>(std::calloc(1, sizeof(quorvel_xpath_ast_node)));
+    auto* n = static_cast<quorvel_xpath_ast_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_ast_node)));
     if (!n) return nullptr;
     n->type = type;
     n->axis = AXIS_CHILD;
@@ -33,7 +34,7 @@ bool ast_node_add_child(quorvel_xpath_ast_node* node, quorvel_xpath_ast_node* ch
     if (node->count == node->capacity) {
         size_t capacity = node->capacity ? node->capacity * 2 : 4;
         auto* grown = static_cast<quorvel_xpath_ast_node**>(
-            std::realloc(node->children, capacity * sizeof(quorvel_xpath_ast_node*)));
+            quorvel_plain_realloc(node->children, capacity * sizeof(quorvel_xpath_ast_node*)));
         if (!grown) return false;
         node->children = grown;
         node->capacity = capacity;

@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "xpath/xpath.h"
 
 quorvel_xpath_tree* xpath_tree_new(quorvel_xpath_ast_node* root) {
     if (!root) return nullptr;
-    auto* tree = static_cast<quorvel_xpath_tree*>(std::calloc(1, sizeof(quorvel_xpath_tree)));
+    auto* tree = static_cast<quorvel_xpath_tree*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_tree)));
     if (!tree) {
         ast_node_free(root);
         return nullptr;
@@ -98,7 +99,7 @@ quorvel_xpath_tree* xpath_cache_insert(const char* text, size_t length, quorvel_
     uint32_t hash = xpath_cache_hash(text, length);
     // The copy is made before the lock is taken, and whatever must be
     // released is released after it is dropped.
-    char* copy = static_cast<char*>(std::malloc(length + 1));
+    char* copy = static_cast<char*>(quorvel_plain_malloc(length + 1));
     if (!copy) {
         xpath_tree_release(tree);
         return nullptr;

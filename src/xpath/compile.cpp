@@ -6,12 +6,13 @@
 #include "core/core.h"
 #include "xpath/xpath.h"
 
-QUORVEL_API quorvel_xpath_compiled* quorvel_xpath_compile(const char* expression) {
-    if (!expression || !*expression) return nullptr;
+namespace {
+
+quorvel_xpath_compiled* compile_handle(const char* expression) {
     size_t length = std::strlen(expression);
-    auto* handle = static_cast<quorvel_xpath_compiled*>(std::calloc(1, sizeof(quorvel_xpath_compiled)));
+    auto* handle = static_cast<quorvel_xpath_compiled*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_compiled)));
     if (!handle) return nullptr;
-    handle->text = static_cast<char*>(std::malloc(length + 1));
+    handle->text = static_cast<char*>(quorvel_plain_malloc(length + 1));
     if (!handle->text) {
         std::free(handle);
         return nullptr;
@@ -35,6 +36,23 @@ QUORVEL_API quorvel_xpath_compiled* quorvel_xpath_compile(const char* expression
         return nullptr;
     }
     handle->tree = tree;
+    return handle;
+}
+
+}  // namespace
+
+QUORVEL_API quorvel_xpath_compiled* quorvel_xpath_compile(const char* expression) {
+    if (!expression || !*expression) return nullptr;
+    // Lost memory is told from a syntax error by the thread's count of
+    // refused allocations, whichever allocator refused: a part of the parse
+    // that failed for memory may read as a syntax error.
+    const size_t failures = quorvel_hooked_alloc_failures();
+    quorvel_xpath_compiled* handle = compile_handle(expression);
+    if (quorvel_hooked_alloc_failures() != failures) {
+        quorvel_xpath_compiled_free(handle);
+        quorvel_set_last_error("out of memory compiling the XPath expression");
+        return nullptr;
+    }
     return handle;
 }
 

@@ -29,7 +29,7 @@ struct compiler {
         quorvel_xpath_program* p = program;
         if (p->length == p->capacity) {
             size_t capacity = p->capacity ? p->capacity * 2 : 64;
-            auto* code = static_cast<uint8_t*>(std::realloc(p->code, capacity));
+            auto* code = static_cast<uint8_t*>(quorvel_plain_realloc(p->code, capacity));
             if (!code) {
                 failed = true;
                 return;
@@ -56,7 +56,7 @@ struct compiler {
         if (p->constant_count == p->constant_capacity) {
             size_t capacity = p->constant_capacity ? p->constant_capacity * 2 : 16;
             auto* grown = static_cast<quorvel_xpath_vm_constant*>(
-                std::realloc(p->constants, capacity * sizeof(quorvel_xpath_vm_constant)));
+                quorvel_plain_realloc(p->constants, capacity * sizeof(quorvel_xpath_vm_constant)));
             if (!grown) {
                 failed = true;
                 return kNoConstant;
@@ -332,7 +332,7 @@ struct step_list {
     bool push(const ast* s) {
         if (count == capacity) {
             size_t n = capacity ? capacity * 2 : 16;
-            auto* grown = static_cast<const ast**>(std::realloc(items, n * sizeof(ast*)));
+            auto* grown = static_cast<const ast**>(quorvel_plain_realloc(items, n * sizeof(ast*)));
             if (!grown) return false;
             items = grown;
             capacity = n;
@@ -491,7 +491,7 @@ bool compile(compiler& c, const ast* root) {
 
 quorvel_xpath_program* xpath_vm_compile(const quorvel_xpath_ast_node* root) {
     if (!root) return nullptr;
-    auto* p = static_cast<quorvel_xpath_program*>(std::calloc(1, sizeof(quorvel_xpath_program)));
+    auto* p = static_cast<quorvel_xpath_program*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_program)));
     if (!p) return nullptr;
     compiler c{p};
     if (!compile(c, root)) {

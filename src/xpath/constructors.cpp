@@ -146,7 +146,7 @@ const char* prolog_namespace(const quorvel_xpath_context* c, const char* prefix,
 bool bind_prefix(quorvel_element* element, const char* name, size_t length, const char* uri, bool in_scope) {
     char* prefix = nullptr;
     if (length) {
-        prefix = static_cast<char*>(std::malloc(length + 1));
+        prefix = static_cast<char*>(quorvel_plain_malloc(length + 1));
         if (!prefix) return false;
         std::memcpy(prefix, name, length);
         prefix[length] = '\0';
@@ -201,7 +201,7 @@ char* lexical_name(const quorvel_xpath_context* c, const char* uri, size_t uri_l
     }
     if (!prefix && uri_length && !is_element) prefix = "ns0";
     size_t pl = prefix ? std::strlen(prefix) : 0, ll = std::strlen(local);
-    char* out = static_cast<char*>(std::malloc(pl + 1 + ll + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(pl + 1 + ll + 1));
     if (!out) return nullptr;
     if (pl) {
         std::memcpy(out, prefix, pl);
@@ -425,7 +425,7 @@ quorvel_xpath_result* construct_element(quorvel_xpath_context* c, const ast* e) 
     if (lexical) name = lexical;
     quorvel_element* element = quorvel_element_create(doc, name);
     if (element && lexical && uri_length) {
-        char* u = static_cast<char*>(std::malloc(uri_length + 1));
+        char* u = static_cast<char*>(quorvel_plain_malloc(uri_length + 1));
         if (u) {
             std::memcpy(u, uri, uri_length);
             u[uri_length] = '\0';
@@ -508,11 +508,11 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
         ~owned_name() { std::free(text); }
     } keep{lexical};
     if (lexical) name = lexical;
-    auto* a = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
+    auto* a = static_cast<quorvel_xpath_attribute_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_attribute_node)));
     if (!a) return fail_oom(c);
     a->kind = kXpathAttributeNode;
     if (lexical && uri_length) {
-        a->namespace_uri = static_cast<char*>(std::malloc(uri_length + 1));
+        a->namespace_uri = static_cast<char*>(quorvel_plain_malloc(uri_length + 1));
         if (!a->namespace_uri) {
             xpath_nodeset_dispose_node(reinterpret_cast<quorvel_node*>(a));
             return fail_oom(c);
@@ -521,8 +521,8 @@ quorvel_xpath_result* construct_attribute(quorvel_xpath_context* c, const ast* e
         a->namespace_uri[uri_length] = '\0';
     }
     size_t nl = std::strlen(name);
-    a->name = static_cast<char*>(std::malloc(nl + 1));
-    a->value = static_cast<char*>(std::malloc(value.length + 1));
+    a->name = static_cast<char*>(quorvel_plain_malloc(nl + 1));
+    a->value = static_cast<char*>(quorvel_plain_malloc(value.length + 1));
     nodeset* s = xpath_nodeset_new();
     quorvel_xpath_result* r = s ? xpath_result_new(XPATH_NODESET) : nullptr;
     if (!a->name || !a->value || !r) {

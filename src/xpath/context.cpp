@@ -84,7 +84,7 @@ void reindex(quorvel_xpath_function_registry* r) {
     r->slot_mask = 0;
     size_t slots = 16;
     while (slots < 2 * r->capacity) slots *= 2;
-    r->slots = static_cast<uint32_t*>(std::calloc(slots, sizeof(uint32_t)));
+    r->slots = static_cast<uint32_t*>(quorvel_plain_calloc(slots, sizeof(uint32_t)));
     if (!r->slots) return;
     r->slot_mask = slots - 1;
     for (size_t i = 0; i < r->count; i++) index_entry(r, i);
@@ -120,7 +120,7 @@ bool registry_put(quorvel_xpath_function_registry* r, const char* name, quorvel_
     }
     if (r->count == r->capacity) {
         size_t capacity = r->capacity ? r->capacity * 2 : 8;
-        void* grown = std::realloc(r->entries, capacity * sizeof(quorvel_xpath_registry_entry));
+        void* grown = quorvel_plain_realloc(r->entries, capacity * sizeof(quorvel_xpath_registry_entry));
         if (!grown) return false;
         r->entries = grown;
         r->capacity = capacity;
@@ -172,13 +172,13 @@ quorvel_xpath_result* custom_xpath_thunk(quorvel_xpath_context* context, quorvel
 bool copy_entries(quorvel_xpath_function_registry* r, const quorvel_xpath_function_registry* from) {
     size_t count = from->count;
     if (!count) return true;
-    void* copy = std::malloc(count * sizeof(quorvel_xpath_registry_entry));
+    void* copy = quorvel_plain_malloc(count * sizeof(quorvel_xpath_registry_entry));
     if (!copy) return false;
     std::memcpy(copy, from->entries, count * sizeof(quorvel_xpath_registry_entry));
     r->entries = copy;
     r->count = r->capacity = count;
     if (from->slots && 2 * count <= from->slot_mask + 1 &&
-        (r->slots = static_cast<uint32_t*>(std::malloc((from->slot_mask + 1) * sizeof(uint32_t))))) {
+        (r->slots = static_cast<uint32_t*>(quorvel_plain_malloc((from->slot_mask + 1) * sizeof(uint32_t))))) {
         std::memcpy(r->slots, from->slots, (from->slot_mask + 1) * sizeof(uint32_t));
         r->slot_mask = from->slot_mask;
     } else {
@@ -221,14 +221,14 @@ const transform_template* transform_registry_template() {
     // Only from a whole standard registry (one that ran out of memory is
     // built again by a later context).
     if (!t && g_standard_registry.count == kXpathStandardRowCount &&
-        (t = static_cast<transform_template*>(std::calloc(1, sizeof(transform_template))))) {
+        (t = static_cast<transform_template*>(quorvel_plain_calloc(1, sizeof(transform_template))))) {
         bool ok = copy_entries(&t->registry, &g_standard_registry);
         if (ok) quorvel_exslt_register(&t->registry);
         ok = ok && xslt_register_bridge_static(&t->registry, &g_transform_tag);
         const quorvel_xpath_registry_entry* e = entries_of(&t->registry);
         for (size_t i = 0; ok && i < t->registry.count; i++)
             if (e[i].user_data == &g_transform_tag) t->tagged_count++;
-        ok = ok && (t->tagged = static_cast<size_t*>(std::malloc((t->tagged_count + 1) * sizeof(size_t))));
+        ok = ok && (t->tagged = static_cast<size_t*>(quorvel_plain_malloc((t->tagged_count + 1) * sizeof(size_t))));
         for (size_t i = 0, n = 0; ok && i < t->registry.count; i++)
             if (e[i].user_data == &g_transform_tag) t->tagged[n++] = i;
         if (ok) {
@@ -248,7 +248,7 @@ const transform_template* transform_registry_template() {
 // standing, then the hook's key(). Whoever sets or clears the hook drops
 // the cached registry, so key() never outlives its run.
 quorvel_xpath_function_registry* build_document_registry(quorvel_document* doc) {
-    auto* r = static_cast<quorvel_xpath_function_registry*>(std::calloc(1, sizeof(quorvel_xpath_function_registry)));
+    auto* r = static_cast<quorvel_xpath_function_registry*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_function_registry)));
     if (!r) return nullptr;
     // A transformation's registry alone: a copy of the template.
     if (doc->running_transform && !doc->user_functions && !doc->schematron_keys) {
@@ -321,7 +321,7 @@ size_t kept_index_of(const quorvel_xpath_context* c, const quorvel_node* n) {
 bool xpath_context_keep_document(quorvel_xpath_context* c, quorvel_document* doc) {
     if (c->kept_count == c->kept_capacity) {
         size_t capacity = c->kept_capacity ? c->kept_capacity * 2 : 4;
-        void* grown = std::realloc(c->kept_documents, capacity * sizeof(quorvel_document*));
+        void* grown = quorvel_plain_realloc(c->kept_documents, capacity * sizeof(quorvel_document*));
         if (!grown) {
             quorvel_document_free(doc);
             return false;
@@ -361,7 +361,7 @@ void xpath_context_keep_for_result(quorvel_xpath_context* c, quorvel_xpath_resul
     // needed[i]: the result refers to kept document i. A map, array or
     // function item may hold nodes anywhere: then every document stays.
     bool stack_marks[16] = {};
-    bool* needed = c->kept_count <= 16 ? stack_marks : static_cast<bool*>(std::calloc(c->kept_count, sizeof(bool)));
+    bool* needed = c->kept_count <= 16 ? stack_marks : static_cast<bool*>(quorvel_plain_calloc(c->kept_count, sizeof(bool)));
     bool keep_all = needed == nullptr;
     for (size_t i = 0; !keep_all && i < s->count; i++) {
         const quorvel_node* item = s->items[i];
@@ -714,11 +714,11 @@ quorvel_xpath_result* evaluate_function_call_impl(quorvel_xpath_context* context
 QUORVEL_API int quorvel_xpath_register_function(quorvel_document* doc, const char* name,
                                                 quorvel_xpath_user_fn function, void* user_data) {
     if (!doc || !name || !function) return -4;
-    auto* entry = static_cast<quorvel_xpath_user_function*>(std::calloc(1, sizeof(quorvel_xpath_user_function)));
+    auto* entry = static_cast<quorvel_xpath_user_function*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_user_function)));
     auto* record = static_cast<quorvel_xpath_user_function_record*>(
-        std::calloc(1, sizeof(quorvel_xpath_user_function_record)));
+        quorvel_plain_calloc(1, sizeof(quorvel_xpath_user_function_record)));
     size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
+    char* copy = static_cast<char*>(quorvel_plain_malloc(length + 1));
     if (!entry || !record || !copy) {
         std::free(entry);
         std::free(record);

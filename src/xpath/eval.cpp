@@ -77,7 +77,7 @@ quorvel_xpath_result* number_result(quorvel_xpath_context* c, double v) {
 
 quorvel_xpath_result* string_result(quorvel_xpath_context* c, const char* text) {
     size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(n + 1));
+    char* copy = static_cast<char*>(quorvel_plain_malloc(n + 1));
     quorvel_xpath_result* r = copy ? xpath_result_new(XPATH_STRING) : nullptr;
     if (!r) {
         std::free(copy);
@@ -258,7 +258,7 @@ private:
         size_t size = slots_ ? (mask_ + 1) * 2 : 64;
         const char** old = slots_;
         size_t old_size = slots_ ? mask_ + 1 : 0;
-        slots_ = static_cast<const char**>(std::calloc(size, sizeof *slots_));
+        slots_ = static_cast<const char**>(quorvel_plain_calloc(size, sizeof *slots_));
         if (!slots_) {
             slots_ = old;
             return false;
@@ -367,13 +367,13 @@ bool test_matches(const node_test& t, quorvel_node* n, int32_t axis) {
 char* dup_text(const char* s) {
     if (!s) s = "";
     size_t n = std::strlen(s);
-    char* c = static_cast<char*>(std::malloc(n + 1));
+    char* c = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (c) std::memcpy(c, s, n + 1);
     return c;
 }
 
 quorvel_node* make_attribute(quorvel_element* owner, quorvel_attribute* a) {
-    auto* s = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
+    auto* s = static_cast<quorvel_xpath_attribute_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_attribute_node)));
     if (!s) return nullptr;
     s->kind = kXpathAttributeNode;
     s->owner = owner;
@@ -389,7 +389,7 @@ quorvel_node* make_attribute(quorvel_element* owner, quorvel_attribute* a) {
 }
 
 quorvel_node* make_namespace(quorvel_element* parent, const char* prefix, const char* uri) {
-    auto* s = static_cast<quorvel_xpath_namespace_node*>(std::calloc(1, sizeof(quorvel_xpath_namespace_node)));
+    auto* s = static_cast<quorvel_xpath_namespace_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_namespace_node)));
     if (!s) return nullptr;
     s->kind = kXpathNamespaceNode;
     s->parent = parent;
@@ -641,7 +641,7 @@ bool collect_axis(const node_test& t, int32_t axis, quorvel_node* n, nodeset* ou
         // order. The run is then turned around: nearest first.
         size_t depth = 0;
         for (quorvel_node* p = target; p; p = parent_of(p)) depth++;
-        auto** chain = static_cast<quorvel_node**>(std::malloc(depth * sizeof(quorvel_node*)));
+        auto** chain = static_cast<quorvel_node**>(quorvel_plain_malloc(depth * sizeof(quorvel_node*)));
         if (!chain) return false;
         size_t k = depth;
         for (quorvel_node* p = target; p; p = parent_of(p)) chain[--k] = p;
@@ -1627,7 +1627,7 @@ quorvel_xpath_result* evaluate_expr(quorvel_xpath_context* c, const quorvel_xpat
                 const char* digits = e->text;
                 while (digits[0] == '0' && digits[1]) digits++;
                 size_t n = std::strlen(digits);
-                r->cached_string = static_cast<char*>(std::malloc(n + 1));
+                r->cached_string = static_cast<char*>(quorvel_plain_malloc(n + 1));
                 if (!r->cached_string) {
                     xpath_result_free(r);
                     r = oom(c);

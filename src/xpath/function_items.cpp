@@ -31,7 +31,7 @@ quorvel_xpath_result* fail_oom(quorvel_xpath_context* c) {
 }
 
 char* copy_text(const char* s, size_t n) {
-    char* c = static_cast<char*>(std::malloc(n + 1));
+    char* c = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!c) return nullptr;
     if (n) std::memcpy(c, s, n);
     c[n] = '\0';
@@ -91,7 +91,7 @@ bool place(quorvel_xpath_variable_set* set, binding* b, scoped_binding& out) {
         }
     if (set->count == set->capacity) {
         size_t capacity = set->capacity ? set->capacity * 2 : 8;
-        void* grown = std::realloc(set->bindings, capacity * sizeof(void*));
+        void* grown = quorvel_plain_realloc(set->bindings, capacity * sizeof(void*));
         if (!grown) return false;
         set->bindings = static_cast<binding**>(grown);
         set->capacity = capacity;
@@ -103,7 +103,7 @@ bool place(quorvel_xpath_variable_set* set, binding* b, scoped_binding& out) {
 
 // Binds name to value (taken over in every case). False when memory runs out.
 bool bind(quorvel_xpath_variable_set* set, const char* name, nodeset* value, scoped_binding& out) {
-    auto* b = static_cast<binding*>(std::calloc(1, sizeof(binding)));
+    auto* b = static_cast<binding*>(quorvel_plain_calloc(1, sizeof(binding)));
     size_t n = std::strlen(name);
     char* copy = b ? copy_text(name, n) : nullptr;
     if (!copy) {
@@ -224,7 +224,7 @@ bool is_parameter(const char* params, const char* name) {
 // A copy of a binding that owns every synthetic item it holds; NULL when
 // memory runs out.
 binding* copy_binding(const binding* from) {
-    auto* b = static_cast<binding*>(std::calloc(1, sizeof(binding)));
+    auto* b = static_cast<binding*>(quorvel_plain_calloc(1, sizeof(binding)));
     char* name = b ? copy_text(from->name, std::strlen(from->name)) : nullptr;
     if (!name) {
         std::free(b);
@@ -280,7 +280,7 @@ bool capture(quorvel_xpath_context* c, const ast* body, const char* params, quor
     size_t capacity = 0;
     // An explicit stack: bodies nest as deep as the parser allows.
     size_t depth = 0, stack_capacity = 32;
-    auto** stack = static_cast<const ast**>(std::malloc(stack_capacity * sizeof(void*)));
+    auto** stack = static_cast<const ast**>(quorvel_plain_malloc(stack_capacity * sizeof(void*)));
     bool ok = stack != nullptr;
     if (ok) stack[depth++] = body;
     while (ok && depth) {
@@ -291,13 +291,13 @@ bool capture(quorvel_xpath_context* c, const ast* body, const char* params, quor
             const binding* b = seen ? nullptr : xpath_variable_find(c->variables, n->text);
             if (b) {
                 if (!k) {
-                    k = static_cast<quorvel_xpath_closure*>(std::calloc(1, sizeof(quorvel_xpath_closure)));
+                    k = static_cast<quorvel_xpath_closure*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_closure)));
                     ok = k != nullptr;
                     if (k) k->refs = 1;
                 }
                 if (ok && k->count == capacity) {
                     size_t grown = capacity ? capacity * 2 : 4;
-                    void* more = std::realloc(k->bindings, grown * sizeof(void*));
+                    void* more = quorvel_plain_realloc(k->bindings, grown * sizeof(void*));
                     ok = more != nullptr;
                     if (ok) {
                         k->bindings = static_cast<binding**>(more);
@@ -312,7 +312,7 @@ bool capture(quorvel_xpath_context* c, const ast* body, const char* params, quor
         for (size_t i = 0; ok && i < n->count; i++) {
             if (depth == stack_capacity) {
                 stack_capacity *= 2;
-                void* more = std::realloc(stack, stack_capacity * sizeof(void*));
+                void* more = quorvel_plain_realloc(stack, stack_capacity * sizeof(void*));
                 ok = more != nullptr;
                 if (!ok) break;
                 stack = static_cast<const ast**>(more);
@@ -374,7 +374,7 @@ quorvel_xpath_result* make_function_ref(quorvel_xpath_context* c, const ast* e) 
         xpath_context_fail_code(c, "XPST0017", "XPST0017: No function %s", name);
         return nullptr;
     }
-    char* text = static_cast<char*>(std::malloc(n + 4));
+    char* text = static_cast<char*>(quorvel_plain_malloc(n + 4));
     if (!text) return fail_oom(c);
     text[0] = '\x03';
     text[1] = 'F';
@@ -495,7 +495,7 @@ quorvel_xpath_result* call_inline(quorvel_xpath_context* c, const quorvel_xpath_
     size_t captured = k ? k->count : 0;
     scoped_binding* bound = nullptr;
     if (arity + captured) {
-        bound = static_cast<scoped_binding*>(std::calloc(arity + captured, sizeof(scoped_binding)));
+        bound = static_cast<scoped_binding*>(quorvel_plain_calloc(arity + captured, sizeof(scoped_binding)));
         if (!bound) return fail_oom(c);
     }
     size_t placed = 0;
@@ -610,7 +610,7 @@ quorvel_xpath_result* evaluate_dynamic_call(quorvel_xpath_context* c, const ast*
         return nullptr;
     }
     size_t n = e->count - 1;
-    auto** args = static_cast<quorvel_xpath_result**>(std::calloc(n ? n : 1, sizeof(void*)));
+    auto** args = static_cast<quorvel_xpath_result**>(quorvel_plain_calloc(n ? n : 1, sizeof(void*)));
     if (!args) {
         xpath_result_free(f);
         return fail_oom(c);
@@ -858,7 +858,7 @@ quorvel_xpath_result* xpath_call_function_item(quorvel_xpath_context* c, const c
     if (length < 3 || function[0] != '\x03' || function[1] != 'F' || function[2] != 'R') return nullptr;
     quorvel_node* item = xpath_synth_text(function, length);
     if (!item) return fail_oom(c);
-    auto** values = static_cast<quorvel_xpath_result**>(std::calloc(n ? n : 1, sizeof(void*)));
+    auto** values = static_cast<quorvel_xpath_result**>(quorvel_plain_calloc(n ? n : 1, sizeof(void*)));
     bool ok = values != nullptr;
     for (size_t i = 0; ok && i < n; i++) {
         nodeset* s = xpath_value_of_item_text(args[i] ? args[i] : "");

@@ -211,7 +211,7 @@ bool keep_tree(quorvel_xpath_join_cache* cache, quorvel_xpath_tree* tree) {
         if (cache->trees[i] == tree) return true;
     if (cache->tree_count == cache->tree_capacity) {
         size_t capacity = cache->tree_capacity ? cache->tree_capacity * 2 : 4;
-        void* grown = std::realloc(cache->trees, capacity * sizeof(void*));
+        void* grown = quorvel_plain_realloc(cache->trees, capacity * sizeof(void*));
         if (!grown) return false;
         cache->trees = static_cast<quorvel_xpath_tree**>(grown);
         cache->tree_capacity = capacity;
@@ -227,7 +227,7 @@ xpath_join_site* find_site(quorvel_xpath_context* c, const ast* site, quorvel_no
     *fresh = false;
     if (!c->tree) return nullptr;
     if (!c->joins) {
-        c->joins = static_cast<quorvel_xpath_join_cache*>(std::calloc(1, sizeof(quorvel_xpath_join_cache)));
+        c->joins = static_cast<quorvel_xpath_join_cache*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_join_cache)));
         if (!c->joins) return nullptr;
     }
     quorvel_xpath_join_cache* cache = c->joins;
@@ -236,12 +236,12 @@ xpath_join_site* find_site(quorvel_xpath_context* c, const ast* site, quorvel_no
     if (!keep_tree(cache, c->tree)) return nullptr;
     if (cache->count == cache->capacity) {
         size_t capacity = cache->capacity ? cache->capacity * 2 : 4;
-        void* grown = std::realloc(cache->sites, capacity * sizeof(xpath_join_site*));
+        void* grown = quorvel_plain_realloc(cache->sites, capacity * sizeof(xpath_join_site*));
         if (!grown) return nullptr;
         cache->sites = static_cast<xpath_join_site**>(grown);
         cache->capacity = capacity;
     }
-    auto* s = static_cast<xpath_join_site*>(std::calloc(1, sizeof(xpath_join_site)));
+    auto* s = static_cast<xpath_join_site*>(quorvel_plain_calloc(1, sizeof(xpath_join_site)));
     if (!s) return nullptr;
     cache->sites[cache->count++] = s;
     s->site = site;
@@ -255,14 +255,14 @@ bool file_text(xpath_join_site& s, uint32_t item, const char* text, size_t lengt
     if (s.text_length + length > UINT32_MAX || s.key_count >= UINT32_MAX - 1) return false;
     if (s.text_length + length > s.text_capacity) {
         size_t capacity = std::max(s.text_capacity * 2, s.text_length + length + 256);
-        void* grown = std::realloc(s.text, capacity);
+        void* grown = quorvel_plain_realloc(s.text, capacity);
         if (!grown) return false;
         s.text = static_cast<char*>(grown);
         s.text_capacity = capacity;
     }
     if (s.key_count == s.key_capacity) {
         size_t capacity = s.key_capacity ? s.key_capacity * 2 : 64;
-        void* grown = std::realloc(s.keys, capacity * sizeof(filed_key));
+        void* grown = quorvel_plain_realloc(s.keys, capacity * sizeof(filed_key));
         if (!grown) return false;
         s.keys = static_cast<filed_key*>(grown);
         s.key_capacity = capacity;
@@ -277,7 +277,7 @@ bool file_text(xpath_join_site& s, uint32_t item, const char* text, size_t lengt
 bool make_buckets(xpath_join_site& s) {
     size_t size = 16;
     while (size < s.key_count * 2) size *= 2;
-    s.buckets = static_cast<uint32_t*>(std::calloc(size, sizeof(uint32_t)));
+    s.buckets = static_cast<uint32_t*>(quorvel_plain_calloc(size, sizeof(uint32_t)));
     if (!s.buckets) return false;
     s.bucket_mask = size - 1;
     // Filed backwards, so that each bucket lists its keys in item order.
@@ -292,12 +292,12 @@ bool make_buckets(xpath_join_site& s) {
 
 bool make_numbers(xpath_join_site& s) {
     s.numbers_made = true;
-    s.numbers = static_cast<numbered_key*>(std::malloc((s.key_count ? s.key_count : 1) * sizeof(numbered_key)));
+    s.numbers = static_cast<numbered_key*>(quorvel_plain_malloc((s.key_count ? s.key_count : 1) * sizeof(numbered_key)));
     if (!s.numbers) return false;
     char small[64];
     for (size_t k = 0; k < s.key_count; k++) {
         const filed_key& key = s.keys[k];
-        char* text = key.length < sizeof small ? small : static_cast<char*>(std::malloc(key.length + 1));
+        char* text = key.length < sizeof small ? small : static_cast<char*>(quorvel_plain_malloc(key.length + 1));
         if (!text) return false;
         std::memcpy(text, s.text + key.offset, key.length);
         text[key.length] = '\0';
@@ -388,7 +388,7 @@ struct pick_list {
     bool add(uint32_t v) {
         if (count == capacity) {
             size_t grown_capacity = capacity ? capacity * 2 : 16;
-            void* grown = std::realloc(items, grown_capacity * sizeof(uint32_t));
+            void* grown = quorvel_plain_realloc(items, grown_capacity * sizeof(uint32_t));
             if (!grown) return false;
             items = static_cast<uint32_t*>(grown);
             capacity = grown_capacity;
@@ -566,7 +566,7 @@ quorvel_xpath_result* xpath_join_path(quorvel_xpath_context* c, const quorvel_xp
             copies[d].count--;
             continue;
         }
-        lists[d] = static_cast<ast**>(std::malloc(chain[d]->count * sizeof(ast*)));
+        lists[d] = static_cast<ast**>(quorvel_plain_malloc(chain[d]->count * sizeof(ast*)));
         if (!lists[d]) {
             made = false;
             break;

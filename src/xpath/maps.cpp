@@ -73,7 +73,7 @@ struct text_out {
         if (length + more + 1 <= capacity) return true;
         size_t c = capacity ? capacity : 32;
         while (c < length + more + 1) c *= 2;
-        char* grown = static_cast<char*>(std::realloc(data, c));
+        char* grown = static_cast<char*>(quorvel_plain_realloc(data, c));
         if (!grown) {
             failed = true;
             return false;
@@ -103,7 +103,7 @@ struct text_out {
             std::free(data);
             data = nullptr;
         } else if (!data) {
-            data = static_cast<char*>(std::malloc(1));
+            data = static_cast<char*>(quorvel_plain_malloc(1));
             if (data) data[0] = '\0';
         }
         char* out = data;
@@ -114,7 +114,7 @@ struct text_out {
 
 // Undoes one level of escaping; NULL when memory runs out.
 char* unescape(const char* bytes, size_t n, size_t* out_length) {
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!out) return nullptr;
     size_t k = 0;
     for (size_t i = 0; i < n; i++) {
@@ -133,12 +133,12 @@ char* unescape(const char* bytes, size_t n, size_t* out_length) {
 // ---- Value records ---------------------------------------------------------------------------------
 
 quorvel_xpath_map_value* map_new(size_t count, bool is_array) {
-    auto* m = static_cast<quorvel_xpath_map_value*>(std::calloc(1, sizeof(quorvel_xpath_map_value)));
+    auto* m = static_cast<quorvel_xpath_map_value*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_map_value)));
     if (!m) return nullptr;
     m->refs = 1;
     m->is_array = is_array ? 1 : 0;
     if (count) {
-        m->entries = static_cast<quorvel_xpath_map_entry*>(std::calloc(count, sizeof(quorvel_xpath_map_entry)));
+        m->entries = static_cast<quorvel_xpath_map_entry*>(quorvel_plain_calloc(count, sizeof(quorvel_xpath_map_entry)));
         if (!m->entries) {
             std::free(m);
             return nullptr;
@@ -698,7 +698,7 @@ nodeset* xpath_value_items(const quorvel_xpath_result* v) {
         char* digits = xpath_to_string(v);
         if (!digits) break;
         size_t n = std::strlen(digits);
-        char* text = static_cast<char*>(std::malloc(n + 3));
+        char* text = static_cast<char*>(quorvel_plain_malloc(n + 3));
         if (text) {
             text[0] = '\x03';
             text[1] = number_tag(v)[0];
@@ -742,9 +742,9 @@ void map_entries_push(quorvel_xpath_map_builder* b, const char* key, size_t key_
     if (!b) return;
     if (b->count == b->capacity) {
         size_t capacity = b->capacity ? b->count * 2 : 8;
-        char** keys = static_cast<char**>(std::realloc(b->keys, capacity * sizeof(char*)));
+        char** keys = static_cast<char**>(quorvel_plain_realloc(b->keys, capacity * sizeof(char*)));
         if (keys) b->keys = keys;
-        char** values = keys ? static_cast<char**>(std::realloc(b->values, capacity * sizeof(char*))) : nullptr;
+        char** values = keys ? static_cast<char**>(quorvel_plain_realloc(b->values, capacity * sizeof(char*))) : nullptr;
         if (values) b->values = values;
         if (!keys || !values) {
             map_entries_free(b);
@@ -752,8 +752,8 @@ void map_entries_push(quorvel_xpath_map_builder* b, const char* key, size_t key_
         }
         b->capacity = capacity;
     }
-    char* k = static_cast<char*>(std::malloc(key_length + 1));
-    char* v = static_cast<char*>(std::malloc(value_length + 1));
+    char* k = static_cast<char*>(quorvel_plain_malloc(key_length + 1));
+    char* v = static_cast<char*>(quorvel_plain_malloc(value_length + 1));
     if (!k || !v) {
         std::free(k);
         std::free(v);
@@ -933,7 +933,7 @@ char* key_text(quorvel_xpath_context* c, const quorvel_xpath_result* r, char** i
         // A typed value (a date, a QName...) is keyed by its item.
         quorvel_node* n = xpath_value_to_item(r, 0);
         const quorvel_xpath_carrier* k = n ? as_carrier(n) : nullptr;
-        char* text = k ? static_cast<char*>(std::malloc(k->length + 1)) : nullptr;
+        char* text = k ? static_cast<char*>(quorvel_plain_malloc(k->length + 1)) : nullptr;
         if (text) {
             std::memcpy(text, k->text, k->length);
             text[k->length] = '\0';
@@ -971,7 +971,7 @@ char* key_of_item(quorvel_xpath_context* c, const quorvel_node* only, char** ite
     const quorvel_xpath_carrier* k = as_carrier(only);
     if (k && k->ref_kind == XPATH_REF_NONE && k->length >= 2 && k->text[0] == kXpathTagMark &&
         k->text[1] != kXpathTagAttribute) {
-        char* copy = static_cast<char*>(std::malloc(k->length + 1));
+        char* copy = static_cast<char*>(quorvel_plain_malloc(k->length + 1));
         if (copy) {
             std::memcpy(copy, k->text, k->length);
             copy[k->length] = '\0';
@@ -984,7 +984,7 @@ char* key_of_item(quorvel_xpath_context* c, const quorvel_node* only, char** ite
     if (t && item && !k) {
         // An atomized node is an untyped value.
         size_t n = std::strlen(t);
-        *item = static_cast<char*>(std::malloc(n + 3));
+        *item = static_cast<char*>(quorvel_plain_malloc(n + 3));
         if (!*item) {
             std::free(t);
             fail_oom(c);
@@ -1040,7 +1040,7 @@ quorvel_xpath_result* evaluate_array(quorvel_xpath_context* c, const ast* e, boo
     size_t members = 0;
     if (curly) {
         // Every item of every expression is one member.
-        values = static_cast<quorvel_xpath_result**>(std::calloc(e->count ? e->count : 1, sizeof(void*)));
+        values = static_cast<quorvel_xpath_result**>(quorvel_plain_calloc(e->count ? e->count : 1, sizeof(void*)));
         if (!values) return fail_oom(c);
         for (size_t i = 0; i < e->count; i++) {
             values[i] = evaluate_expr(c, e->children[i]);

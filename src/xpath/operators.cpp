@@ -47,7 +47,7 @@ result* number_result(quorvel_xpath_context* c, double v) {
 }
 
 result* string_result(quorvel_xpath_context* c, const char* text, size_t n) {
-    char* copy = static_cast<char*>(std::malloc(n + 1));
+    char* copy = static_cast<char*>(quorvel_plain_malloc(n + 1));
     result* r = copy ? xpath_result_new(XPATH_STRING) : nullptr;
     if (!r) {
         std::free(copy);
@@ -576,10 +576,10 @@ bool shaped_string(const char* t) {
 int equal_sets_hashed(const quorvel_xpath_context* c, const nodeset* a, const atom* right, size_t nb) {
     size_t size = 16;
     while (size < nb * 2) size *= 2;
-    auto* buckets = static_cast<uint32_t*>(std::calloc(size, sizeof(uint32_t)));
-    auto* next = static_cast<uint32_t*>(std::malloc(nb * sizeof(uint32_t)));
-    auto* others = static_cast<uint32_t*>(std::malloc(nb * sizeof(uint32_t)));
-    auto* strings = static_cast<uint32_t*>(std::malloc(nb * sizeof(uint32_t)));
+    auto* buckets = static_cast<uint32_t*>(quorvel_plain_calloc(size, sizeof(uint32_t)));
+    auto* next = static_cast<uint32_t*>(quorvel_plain_malloc(nb * sizeof(uint32_t)));
+    auto* others = static_cast<uint32_t*>(quorvel_plain_malloc(nb * sizeof(uint32_t)));
+    auto* strings = static_cast<uint32_t*>(quorvel_plain_malloc(nb * sizeof(uint32_t)));
     size_t other_count = 0, string_count = 0, filed = 0;
     int found = buckets && next && others && strings ? 0 : kOutOfMemory;
     for (size_t j = nb; found == 0 && j-- > 0;) {
@@ -635,7 +635,7 @@ int compare_sets(const quorvel_xpath_context* c, int32_t op, const nodeset* a, c
         if (!item_atom(c, b->items[0], &right)) return -1;
         return compare_set_atom(c, op, a, right);
     }
-    auto* right = static_cast<atom*>(std::malloc(nb * sizeof(atom)));
+    auto* right = static_cast<atom*>(quorvel_plain_malloc(nb * sizeof(atom)));
     if (!right) return -1;
     for (size_t j = 0; j < nb; j++) new (&right[j]) atom();
     int found = 0;
@@ -1201,7 +1201,7 @@ result* evaluate_concat(quorvel_xpath_context* c, const result* a, const result*
     result* r = nullptr;
     if (x && y) {
         size_t nx = std::strlen(x), ny = std::strlen(y);
-        char* joined = static_cast<char*>(std::malloc(nx + ny + 1));
+        char* joined = static_cast<char*>(quorvel_plain_malloc(nx + ny + 1));
         if (joined) {
             std::memcpy(joined, x, nx);
             std::memcpy(joined + nx, y, ny + 1);

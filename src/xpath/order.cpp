@@ -77,10 +77,10 @@ quorvel_xpath_rank_table* build_table(quorvel_node* docnode) {
     size_t count = count_nodes(docnode);
     size_t capacity = 16;
     while (capacity < count * 2) capacity <<= 1;
-    auto* t = static_cast<quorvel_xpath_rank_table*>(std::calloc(1, sizeof(quorvel_xpath_rank_table)));
+    auto* t = static_cast<quorvel_xpath_rank_table*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_rank_table)));
     if (!t) return nullptr;
-    t->keys = static_cast<const quorvel_node**>(std::calloc(capacity, sizeof(quorvel_node*)));
-    t->ranks = static_cast<uint64_t*>(std::malloc(capacity * sizeof(uint64_t)));
+    t->keys = static_cast<const quorvel_node**>(quorvel_plain_calloc(capacity, sizeof(quorvel_node*)));
+    t->ranks = static_cast<uint64_t*>(quorvel_plain_malloc(capacity * sizeof(uint64_t)));
     if (!t->keys || !t->ranks) {
         xpath_rank_table_free(t);
         return nullptr;
@@ -274,7 +274,7 @@ bool context_ranks(quorvel_xpath_context* c, quorvel_xpath_rank_table* view, con
     }
     quorvel_xpath_rank_table* fresh = build_table(docnode);
     if (!fresh) return false;
-    auto* record = static_cast<quorvel_xpath_doc_order*>(std::calloc(1, sizeof(quorvel_xpath_doc_order)));
+    auto* record = static_cast<quorvel_xpath_doc_order*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_doc_order)));
     if (record) {
         record->nodes = fresh->keys;
         record->ranks = fresh->ranks;
@@ -325,7 +325,7 @@ bool xpath_nodeset_sort_doc_order(quorvel_xpath_context* context, quorvel_xpath_
     quorvel_xpath_rank_table view;
     const quorvel_xpath_rank_table* table = nullptr;
     if (context && !context_ranks(context, &view, &table)) return false;
-    auto* keys = static_cast<sort_key*>(std::malloc(set->count * sizeof(sort_key)));
+    auto* keys = static_cast<sort_key*>(quorvel_plain_malloc(set->count * sizeof(sort_key)));
     if (!keys) return false;
     ranker ranks(table);
     size_t n = fill_keys(ranks, set, keys);

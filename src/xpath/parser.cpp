@@ -63,7 +63,7 @@ void fail_nested(parser_t* p) {
 // ---- Node helpers --------------------------------------------------------------------------
 
 char* copy_bytes(const char* s, size_t n) {
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!out) return nullptr;
     if (n) std::memcpy(out, s, n);
     out[n] = '\0';
@@ -821,7 +821,7 @@ struct for_binding {
         if (!sequence) goto done;
         if (count == capacity) {
             size_t cap = capacity ? capacity * 2 : 4;
-            auto* grown = static_cast<for_binding*>(std::realloc(bindings, cap * sizeof(for_binding)));
+            auto* grown = static_cast<for_binding*>(quorvel_plain_realloc(bindings, cap * sizeof(for_binding)));
             if (!grown) {
                 ast_node_free(sequence);
                 goto done;
@@ -1619,7 +1619,7 @@ node* parse_node_test(parser_t* p) {
         if (!test) return nullptr;
         const char* uri = t->start + 2;
         const char* end = t->start + t->length - 1;
-        char* prefix = static_cast<char*>(std::malloc(static_cast<size_t>(end - uri) + 3));
+        char* prefix = static_cast<char*>(quorvel_plain_malloc(static_cast<size_t>(end - uri) + 3));
         if (!prefix) {
             ast_node_free(test);
             return nullptr;

@@ -123,7 +123,7 @@ struct identity_set {
     bool build(const nodeset* s) {
         size_t n = s ? s->count : 0, capacity = 16;
         while (capacity < n * 2) capacity <<= 1;
-        slots = static_cast<const quorvel_node**>(std::calloc(capacity, sizeof(quorvel_node*)));
+        slots = static_cast<const quorvel_node**>(quorvel_plain_calloc(capacity, sizeof(quorvel_node*)));
         if (!slots) return false;
         mask = capacity - 1;
         for (size_t i = 0; i < n; i++) {
@@ -171,8 +171,8 @@ struct scope {
         size_t n = outer ? outer->count : 0;
         overlay.capacity = n + expected + 1;
         overlay.bindings =
-            static_cast<quorvel_xpath_variable_binding**>(std::malloc(overlay.capacity * sizeof(void*)));
-        own = static_cast<quorvel_xpath_variable_binding**>(std::malloc((expected + 1) * sizeof(void*)));
+            static_cast<quorvel_xpath_variable_binding**>(quorvel_plain_malloc(overlay.capacity * sizeof(void*)));
+        own = static_cast<quorvel_xpath_variable_binding**>(quorvel_plain_malloc((expected + 1) * sizeof(void*)));
         if (!overlay.bindings || !own) return false;
         if (n) std::memcpy(overlay.bindings, outer->bindings, n * sizeof(void*));
         overlay.count = n;
@@ -187,9 +187,9 @@ struct scope {
         for (size_t i = 0; i < own_count; i++)
             if (!std::strncmp(own[i]->name, name, length) && own[i]->name[length] == '\0') return own[i];
         if (own_count > expected) return nullptr;
-        auto* b = static_cast<quorvel_xpath_variable_binding*>(std::calloc(1, sizeof(quorvel_xpath_variable_binding)));
+        auto* b = static_cast<quorvel_xpath_variable_binding*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_variable_binding)));
         if (!b) return nullptr;
-        b->name = static_cast<char*>(std::malloc(length + 1));
+        b->name = static_cast<char*>(quorvel_plain_malloc(length + 1));
         if (!b->name) {
             std::free(b);
             return nullptr;
@@ -227,7 +227,7 @@ bool bind_item(quorvel_xpath_variable_binding* b, quorvel_node* item) {
         auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
         const char* t = carrier->text ? carrier->text : "";
         if (t[0] != kXpathTagMark && carrier->ref_kind == XPATH_REF_NONE && !carrier->type_label) {
-            char* copy = static_cast<char*>(std::malloc(carrier->length + 1));
+            char* copy = static_cast<char*>(quorvel_plain_malloc(carrier->length + 1));
             if (!copy) return false;
             std::memcpy(copy, t, carrier->length);
             copy[carrier->length] = '\0';
@@ -334,7 +334,7 @@ bool bind_value(quorvel_xpath_variable_binding* b, result* r) {
             b->value.nodeset = s;
         } else {
             b->kind = XPATH_BIND_STRING;
-            b->value.string = r->value.string ? r->value.string : static_cast<char*>(std::calloc(1, 1));
+            b->value.string = r->value.string ? r->value.string : static_cast<char*>(quorvel_plain_calloc(1, 1));
             r->value.string = nullptr;
             ok = b->value.string != nullptr;
             if (!ok) b->kind = XPATH_BIND_BOOLEAN;
@@ -683,7 +683,7 @@ bool read_key(const result* r, order_key& k) {
         return true;
     }
     if (a.kind == ATOM_BOOLEAN) {
-        k.text = static_cast<char*>(std::malloc(6));
+        k.text = static_cast<char*>(quorvel_plain_malloc(6));
         if (!k.text) return false;
         std::strcpy(k.text, a.number != 0 ? "true" : "false");
         return true;
@@ -733,7 +733,7 @@ void free_runs(ordered_run* runs, size_t n, size_t key_count) {
 
 // Stable merge sort of the runs by their keys.
 bool sort_runs(ordered_run* runs, size_t n, const ast* e, size_t key_count) {
-    auto* tmp = static_cast<ordered_run*>(std::malloc((n ? n : 1) * sizeof(ordered_run)));
+    auto* tmp = static_cast<ordered_run*>(quorvel_plain_malloc((n ? n : 1) * sizeof(ordered_run)));
     if (!tmp) return false;
     auto less_equal = [&](const ordered_run& x, const ordered_run& y) {
         for (size_t k = 0; k < key_count; k++) {
@@ -818,7 +818,7 @@ result* eval_for(quorvel_xpath_context* c, const ast* e) {
     scope sc(c);
     nodeset* out = new_sequence();
     ordered_run* runs = key_count && domain->count
-                            ? static_cast<ordered_run*>(std::calloc(domain->count, sizeof(ordered_run)))
+                            ? static_cast<ordered_run*>(quorvel_plain_calloc(domain->count, sizeof(ordered_run)))
                             : nullptr;
     size_t run_count = 0;
     bool ok = out && sc.open(2) && (!key_count || !domain->count || runs);
@@ -849,7 +849,7 @@ result* eval_for(quorvel_xpath_context* c, const ast* e) {
         ordered_run& run = runs[run_count];
         run.start = start;
         run.count = out->count - start;
-        run.keys = static_cast<order_key*>(std::calloc(key_count, sizeof(order_key)));
+        run.keys = static_cast<order_key*>(quorvel_plain_calloc(key_count, sizeof(order_key)));
         if (!run.keys) {
             ok = false;
             break;
@@ -996,9 +996,9 @@ result* eval_quantified(quorvel_xpath_context* c, const ast* e, bool some) {
         }
     }
     scope sc(c);
-    auto** domains = static_cast<nodeset**>(std::calloc(n, sizeof(nodeset*)));
-    auto* index = static_cast<size_t*>(std::calloc(n, sizeof(size_t)));
-    auto** vars = static_cast<quorvel_xpath_variable_binding**>(std::calloc(n, sizeof(void*)));
+    auto** domains = static_cast<nodeset**>(quorvel_plain_calloc(n, sizeof(nodeset*)));
+    auto* index = static_cast<size_t*>(quorvel_plain_calloc(n, sizeof(size_t)));
+    auto** vars = static_cast<quorvel_xpath_variable_binding**>(quorvel_plain_calloc(n, sizeof(void*)));
     bool ok = domains && index && vars && sc.open(n);
     for (size_t i = 0; ok && i < n; i++) {
         vars[i] = sc.slot(e->children[i]->text, std::strlen(e->children[i]->text), n);
@@ -1077,7 +1077,7 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
                                                  : kXpathTagInteger;
         if (r->cached_string) {
             size_t n = std::strlen(r->cached_string);
-            text = static_cast<char*>(std::malloc(n + 1));
+            text = static_cast<char*>(quorvel_plain_malloc(n + 1));
             if (text) std::memcpy(text, r->cached_string, n + 1);
         } else if (xquery_mode && !r->exact_integer_set) {
             text = type && (tag == kXpathTagDecimal || tag == kXpathTagInteger)
@@ -1091,7 +1091,7 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
     }
     case XPATH_BOOLEAN: {
         const char* v = r->value.boolean ? "true" : "false";
-        text = static_cast<char*>(std::malloc(6));
+        text = static_cast<char*>(quorvel_plain_malloc(6));
         if (text) std::strcpy(text, v);
         tag = kXpathTagBoolean;
         break;
@@ -1107,7 +1107,7 @@ quorvel_node* xpath_value_to_item(const quorvel_xpath_result* r, int xquery_mode
     size_t n = std::strlen(text);
     quorvel_node* item;
     if (tag) {
-        char* tagged = static_cast<char*>(std::malloc(n + 3));
+        char* tagged = static_cast<char*>(quorvel_plain_malloc(n + 3));
         if (!tagged) {
             std::free(text);
             return nullptr;

@@ -46,7 +46,7 @@ struct scanner {
         if (parser->token_count == capacity) {
             if (capacity > SIZE_MAX / 2 / sizeof(quorvel_xpath_token)) return false;
             auto* grown = static_cast<quorvel_xpath_token*>(
-                std::realloc(parser->tokens, capacity * 2 * sizeof(quorvel_xpath_token)));
+                quorvel_plain_realloc(parser->tokens, capacity * 2 * sizeof(quorvel_xpath_token)));
             if (!grown) return false;
             parser->tokens = grown;
             capacity *= 2;
@@ -138,10 +138,10 @@ void xpath_parser_free(quorvel_xpath_parser* parser) {
 
 quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
     if (!text) return nullptr;
-    auto* parser = static_cast<quorvel_xpath_parser*>(std::calloc(1, sizeof(quorvel_xpath_parser)));
+    auto* parser = static_cast<quorvel_xpath_parser*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_parser)));
     if (!parser) return nullptr;
-    parser->lexer = static_cast<quorvel_xpath_lexer*>(std::calloc(1, sizeof(quorvel_xpath_lexer)));
-    parser->tokens = static_cast<quorvel_xpath_token*>(std::malloc(16 * sizeof(quorvel_xpath_token)));
+    parser->lexer = static_cast<quorvel_xpath_lexer*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_lexer)));
+    parser->tokens = static_cast<quorvel_xpath_token*>(quorvel_plain_malloc(16 * sizeof(quorvel_xpath_token)));
     if (!parser->lexer || !parser->tokens) {
         xpath_parser_free(parser);
         return nullptr;
@@ -328,7 +328,7 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                 if (std::strlen(b[0]) == uri_length && !std::memcmp(b[0], uri, uri_length)) prefix = b[1];
             if (blanks) {
                 if (!parser->names) {
-                    parser->names = static_cast<char*>(std::malloc(static_cast<size_t>(lx->end - lx->text)));
+                    parser->names = static_cast<char*>(quorvel_plain_malloc(static_cast<size_t>(lx->end - lx->text)));
                     if (!parser->names) break;
                 }
                 char* out = parser->names + parser->names_used;
@@ -354,7 +354,7 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
                 // Every rewritten name is shorter than its source, so one
                 // buffer of the expression's length holds them all.
                 if (!parser->names) {
-                    parser->names = static_cast<char*>(std::malloc(static_cast<size_t>(lx->end - lx->text)));
+                    parser->names = static_cast<char*>(quorvel_plain_malloc(static_cast<size_t>(lx->end - lx->text)));
                     if (!parser->names) break;
                 }
                 char* out = parser->names + parser->names_used;
@@ -426,7 +426,7 @@ quorvel_xpath_parser* xpath_parser_new(const char* text, size_t length) {
 
 char* token_to_string(const quorvel_xpath_token* token) {
     if (!token || token->length == 0) return nullptr;
-    char* s = static_cast<char*>(std::malloc(token->length + 1));
+    char* s = static_cast<char*>(quorvel_plain_malloc(token->length + 1));
     if (!s) return nullptr;
     std::memcpy(s, token->start, token->length);
     s[token->length] = '\0';

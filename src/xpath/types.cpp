@@ -861,7 +861,7 @@ bool is_numeric_type(const char* t) {
 }
 
 bool set_text(atomic_view& a, const char* s, size_t n) {
-    a.text = static_cast<char*>(std::malloc(n + 1));
+    a.text = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!a.text) return false;
     if (n) std::memcpy(a.text, s, n);
     a.text[n] = '\0';
@@ -1175,7 +1175,7 @@ result* cast_to_number(const atomic_view& a, size_t to, size_t from, const char*
         if (from_text) {
             if (!double_lexical(s, n)) return invalid_form(f, s, n, target), nullptr;
             char buf[128];
-            char* copy = n < sizeof buf ? buf : static_cast<char*>(std::malloc(n + 1));
+            char* copy = n < sizeof buf ? buf : static_cast<char*>(quorvel_plain_malloc(n + 1));
             if (!copy) return cast_oom(f), nullptr;
             std::memcpy(copy, s, n);
             copy[n] = '\0';
@@ -1204,7 +1204,7 @@ result* cast_to_number(const atomic_view& a, size_t to, size_t from, const char*
         if (bounds ? !integer_lexical(s, n) : !decimal_lexical(s, n)) return invalid_form(f, s, n, target), nullptr;
         digits_text = canonical_decimal_text(s, n);
     } else if (from == kRowBoolean) {
-        digits_text = static_cast<char*>(std::malloc(2));
+        digits_text = static_cast<char*>(quorvel_plain_malloc(2));
         if (digits_text) digits_text[0] = a.boolean ? '1' : '0', digits_text[1] = '\0';
     } else if (a.exact) {
         char buf[32];
@@ -1284,7 +1284,7 @@ const char* xpath_static_prefix_uri(quorvel_xpath_context* context, const char* 
 
 char* xpath_qname_text(const char* lexical, size_t length, const char* uri) {
     size_t u = uri ? std::strlen(uri) : 0;
-    char* out = static_cast<char*>(std::malloc(length + u + 2));
+    char* out = static_cast<char*>(quorvel_plain_malloc(length + u + 2));
     if (!out) return nullptr;
     char* w = out;
     if (u) {
@@ -1562,7 +1562,7 @@ result* cast_core(quorvel_xpath_context* c, const atomic_view& a, const char* ta
             return cast_not_allowed(a, target, f), nullptr;
         bool read_hex = from_text ? equal(target, "xs:hexBinary") : from_hex;
         unsigned char small[256];
-        unsigned char* bytes = n <= sizeof small ? small : static_cast<unsigned char*>(std::malloc(n));
+        unsigned char* bytes = n <= sizeof small ? small : static_cast<unsigned char*>(quorvel_plain_malloc(n));
         if (!bytes) return cast_oom(f), nullptr;
         size_t count = n / 2;
         bool ok = read_hex ? hex_decode(s, n, bytes) : base64_decode(s, n, bytes, &count);
@@ -1948,7 +1948,7 @@ int xq_numeric_lexical(const char* text) {
     while (n && std::isspace(static_cast<unsigned char>(text[n - 1]))) n--;
     if (!n) return 0;
     char buf[128];
-    char* copy = n < sizeof buf ? buf : static_cast<char*>(std::malloc(n + 1));
+    char* copy = n < sizeof buf ? buf : static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!copy) return 0;
     std::memcpy(copy, text, n);
     copy[n] = '\0';

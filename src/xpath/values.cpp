@@ -19,7 +19,7 @@ const quorvel_xpath_family xq_family_table[15] = {
 namespace {
 
 char* copy_bytes(const char* s, size_t n) {
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!out) return nullptr;
     if (n) std::memcpy(out, s, n);
     out[n] = '\0';
@@ -48,7 +48,7 @@ quorvel_xpath_result* xpath_result_new(int32_t kind) {
         g_xpath_tls.result_free = r->value.free_link;
         g_xpath_tls.result_free_count--;
     } else {
-        r = static_cast<quorvel_xpath_result*>(std::malloc(sizeof(quorvel_xpath_result)));
+        r = static_cast<quorvel_xpath_result*>(quorvel_plain_malloc(sizeof(quorvel_xpath_result)));
         if (!r) return nullptr;
         r->exact_integer = 0;
     }
@@ -101,7 +101,7 @@ quorvel_xpath_node_set* xpath_nodeset_new() {
         g_xpath_tls.nodeset_free_count--;
         s->inline_items[0] = nullptr;
     } else {
-        s = static_cast<quorvel_xpath_node_set*>(std::calloc(1, sizeof(quorvel_xpath_node_set)));
+        s = static_cast<quorvel_xpath_node_set*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_node_set)));
         if (!s) return nullptr;
     }
     s->items = s->inline_items;
@@ -133,7 +133,7 @@ quorvel_xpath_node_set* xpath_nodeset_new_with_capacity(size_t n) {
         nodeset_recycle(s);
         return nullptr;
     }
-    quorvel_node** items = static_cast<quorvel_node**>(std::calloc(n, sizeof(quorvel_node*)));
+    quorvel_node** items = static_cast<quorvel_node**>(quorvel_plain_calloc(n, sizeof(quorvel_node*)));
     if (!items) {
         nodeset_recycle(s);
         return nullptr;
@@ -147,11 +147,11 @@ namespace {
 bool nodeset_grow(quorvel_xpath_node_set* s, size_t capacity) {
     quorvel_node** items;
     if (s->items == s->inline_items) {
-        items = static_cast<quorvel_node**>(std::malloc(capacity * sizeof(quorvel_node*)));
+        items = static_cast<quorvel_node**>(quorvel_plain_malloc(capacity * sizeof(quorvel_node*)));
         if (!items) return false;
         std::memcpy(items, s->inline_items, s->count * sizeof(quorvel_node*));
     } else {
-        items = static_cast<quorvel_node**>(std::realloc(s->items, capacity * sizeof(quorvel_node*)));
+        items = static_cast<quorvel_node**>(quorvel_plain_realloc(s->items, capacity * sizeof(quorvel_node*)));
         if (!items) return false;
     }
     s->items = items;
@@ -248,7 +248,7 @@ void xpath_nodeset_free(quorvel_xpath_node_set* s) {
 
 namespace {
 quorvel_xpath_carrier* carrier_new(const char* bytes, size_t length) {
-    auto* c = static_cast<quorvel_xpath_carrier*>(std::calloc(1, sizeof(quorvel_xpath_carrier)));
+    auto* c = static_cast<quorvel_xpath_carrier*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_carrier)));
     if (!c) return nullptr;
     c->kind = kXpathCarrierNode;
     c->text = copy_bytes(bytes ? bytes : "", bytes ? length : 0);
@@ -282,7 +282,7 @@ quorvel_node* xpath_carrier_function(const char* params, size_t params_length, q
         return nullptr;
     }
     size_t n = params_length + 5;
-    char* text = static_cast<char*>(std::malloc(n));
+    char* text = static_cast<char*>(quorvel_plain_malloc(n));
     if (!text) {
         xpath_closure_release(closure);
         return nullptr;
@@ -356,7 +356,7 @@ quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
     switch (node->kind) {
     case kXpathAttributeNode: {
         auto* src = reinterpret_cast<const quorvel_xpath_attribute_node*>(node);
-        auto* a = static_cast<quorvel_xpath_attribute_node*>(std::calloc(1, sizeof(quorvel_xpath_attribute_node)));
+        auto* a = static_cast<quorvel_xpath_attribute_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_attribute_node)));
         if (!a) return nullptr;
         a->kind = kXpathAttributeNode;
         a->owner = src->owner;
@@ -371,7 +371,7 @@ quorvel_node* xpath_synthetic_duplicate(const quorvel_node* node) {
     }
     case kXpathNamespaceNode: {
         auto* src = reinterpret_cast<const quorvel_xpath_namespace_node*>(node);
-        auto* n = static_cast<quorvel_xpath_namespace_node*>(std::calloc(1, sizeof(quorvel_xpath_namespace_node)));
+        auto* n = static_cast<quorvel_xpath_namespace_node*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_namespace_node)));
         if (!n) return nullptr;
         n->kind = kXpathNamespaceNode;
         n->parent = src->parent;

@@ -68,7 +68,7 @@ bool may_have_program(const quorvel_xpath_ast_node* e) {
 // program of their own, but the paths inside their predicates do. NULL only
 // when memory ran out.
 program_table* table_build(const quorvel_xpath_ast_node* root) {
-    auto* t = static_cast<program_table*>(std::calloc(1, sizeof(program_table)));
+    auto* t = static_cast<program_table*>(quorvel_plain_calloc(1, sizeof(program_table)));
     if (!t) return nullptr;
     struct item {
         const quorvel_xpath_ast_node* node;
@@ -81,7 +81,7 @@ program_table* table_build(const quorvel_xpath_ast_node* root) {
         if (!n) return;
         if (depth == stack_capacity) {
             size_t fresh = stack_capacity ? stack_capacity * 2 : 64;
-            auto* grown = static_cast<item*>(std::realloc(stack, fresh * sizeof(item)));
+            auto* grown = static_cast<item*>(quorvel_plain_realloc(stack, fresh * sizeof(item)));
             if (!grown) {
                 ok = false;
                 return;
@@ -99,7 +99,7 @@ program_table* table_build(const quorvel_xpath_ast_node* root) {
             if (quorvel_xpath_program* p = xpath_vm_compile(e)) {
                 if (t->count == capacity) {
                     size_t fresh = capacity ? capacity * 2 : 8;
-                    auto* grown = static_cast<program_entry*>(std::realloc(t->entries, fresh * sizeof(program_entry)));
+                    auto* grown = static_cast<program_entry*>(quorvel_plain_realloc(t->entries, fresh * sizeof(program_entry)));
                     if (!grown) {
                         xpath_vm_program_free(p);
                         ok = false;
@@ -795,7 +795,7 @@ quorvel_node* attribute_node(quorvel_element* owner, quorvel_attribute* a) {
     size_t name_size = std::strlen(name) + 1, value_size = std::strlen(value) + 1;
     size_t uri_size = uri && uri[0] ? std::strlen(uri) + 1 : 0;
     auto* s = static_cast<quorvel_xpath_attribute_node*>(
-        std::malloc(sizeof(quorvel_xpath_attribute_node) + name_size + value_size + uri_size));
+        quorvel_plain_malloc(sizeof(quorvel_xpath_attribute_node) + name_size + value_size + uri_size));
     if (!s) return nullptr;
     char* text = reinterpret_cast<char*>(s + 1);
     s->kind = kXpathAttributeNode;
@@ -915,7 +915,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         }
         bool add(char* text) {
             if (count == capacity) {
-                auto** grown = static_cast<char**>(std::malloc(capacity * 2 * sizeof(char*)));
+                auto** grown = static_cast<char**>(quorvel_plain_malloc(capacity * 2 * sizeof(char*)));
                 if (!grown) {
                     std::free(text);
                     return false;
@@ -932,7 +932,7 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     predicate* preds = inline_preds;
     if (count > sizeof inline_preds / sizeof inline_preds[0]) {
         // Every entry is assigned below before it is read.
-        heap_preds.items = static_cast<predicate*>(std::malloc(count * sizeof(predicate)));
+        heap_preds.items = static_cast<predicate*>(quorvel_plain_malloc(count * sizeof(predicate)));
         if (!heap_preds.items) {
             xpath_nodeset_free(input);
             return nullptr;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "quorvel.h"
 #include "xpath/xpath_services.h"
 
@@ -314,7 +315,7 @@ struct quorvel_xpath_text {
         if (length + n + 1 > capacity) {
             size_t cap = capacity ? capacity : 64;
             while (cap < length + n + 1) cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, cap));
+            char* grown = static_cast<char*>(quorvel_plain_realloc(data, cap));
             if (!grown) {
                 failed = true;
                 return;
@@ -827,7 +828,7 @@ struct xpath_group_walk {
         if (!kept && !(kept = xpath_nodeset_new())) return false;
         if (depth == capacity) {
             size_t fresh = capacity ? capacity * 2 : 32;
-            auto* grown = static_cast<frame*>(std::realloc(frames, fresh * sizeof(frame)));
+            auto* grown = static_cast<frame*>(quorvel_plain_realloc(frames, fresh * sizeof(frame)));
             if (!grown) return false;
             frames = grown;
             capacity = fresh;
@@ -901,7 +902,7 @@ struct xpath_group_walk {
             if (levels && x == top_parent) return pass_until(path[levels - 1]) && enter(n, frames[depth - 1].depth + levels);
             if (levels == path_capacity) {
                 size_t fresh = path_capacity < 32 ? 64 : path_capacity * 2;
-                auto* grown = static_cast<quorvel_node**>(std::realloc(path, fresh * sizeof(quorvel_node*)));
+                auto* grown = static_cast<quorvel_node**>(quorvel_plain_realloc(path, fresh * sizeof(quorvel_node*)));
                 if (!grown) return false;
                 path = grown;
                 path_capacity = fresh;

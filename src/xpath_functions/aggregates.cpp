@@ -231,7 +231,7 @@ struct atom_list {
     bool keep(quorvel_xpath_map_value* array) {
         if (array_count == array_capacity) {
             size_t grown = array_capacity ? array_capacity * 2 : 8;
-            auto* more = static_cast<quorvel_xpath_map_value**>(std::realloc(arrays, grown * sizeof *arrays));
+            auto* more = static_cast<quorvel_xpath_map_value**>(quorvel_plain_realloc(arrays, grown * sizeof *arrays));
             if (!more) {
                 xpath_map_value_release(array);
                 return false;
@@ -246,7 +246,7 @@ struct atom_list {
     agg_atom* push() {
         if (count == capacity) {
             size_t grown = capacity ? capacity * 2 : 16;
-            auto* more = static_cast<agg_atom*>(std::realloc(atoms, grown * sizeof(agg_atom)));
+            auto* more = static_cast<agg_atom*>(quorvel_plain_realloc(atoms, grown * sizeof(agg_atom)));
             if (!more) return nullptr;
             atoms = more;
             capacity = grown;
@@ -350,7 +350,7 @@ struct pending_stack {
     bool push(const quorvel_xpath_map_value* array) {
         if (count == capacity) {
             size_t grown = capacity ? capacity * 2 : 8;
-            auto* more = static_cast<pending*>(std::realloc(frames, grown * sizeof(pending)));
+            auto* more = static_cast<pending*>(quorvel_plain_realloc(frames, grown * sizeof(pending)));
             if (!more) return false;
             frames = more;
             capacity = grown;
@@ -441,7 +441,7 @@ bool collect_value(quorvel_xpath_context* c, result* v, atom_list& out) {
         if (a) text = v->kind == XPATH_NUMBER && v->cached_string ? nullptr : scalar_str(v);
         if (a && v->kind == XPATH_NUMBER && v->cached_string) {
             size_t n = std::strlen(v->cached_string);
-            text = static_cast<char*>(std::malloc(n + 1));
+            text = static_cast<char*>(quorvel_plain_malloc(n + 1));
             if (text) std::memcpy(text, v->cached_string, n + 1);
         }
         if (!a || !text) {
@@ -541,7 +541,7 @@ result* decimal_result(quorvel_xpath_context* c, const char* text, const char* t
         return r;
     }
     size_t n = std::strlen(text);
-    r->cached_string = static_cast<char*>(std::malloc(n + 1));
+    r->cached_string = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!r->cached_string) {
         xpath_result_free(r);
         return oom(c);

@@ -57,7 +57,7 @@ void group_parents(const char* pattern, bool literal, int32_t* parents, int32_t 
             if (p[1] != '?') g = next++;
             if (depth == capacity) {
                 size_t grown = capacity * 2;
-                auto* fresh = static_cast<int32_t*>(std::malloc(grown * sizeof(int32_t)));
+                auto* fresh = static_cast<int32_t*>(quorvel_plain_malloc(grown * sizeof(int32_t)));
                 if (!fresh) break;  // parents stay 0: groups are then flat
                 std::memcpy(fresh, stack, depth * sizeof(int32_t));
                 if (stack != stack_small) std::free(stack);
@@ -95,7 +95,7 @@ struct tree_builder {
     void text(quorvel_build_parent* parent, const char* bytes, size_t n) {
         if (!ok || n == 0) return;
         char small[256];
-        char* copy = n < sizeof small ? small : static_cast<char*>(std::malloc(n + 1));
+        char* copy = n < sizeof small ? small : static_cast<char*>(quorvel_plain_malloc(n + 1));
         if (!copy) {
             ok = false;
             return;

@@ -131,7 +131,7 @@ quorvel_xpath_result* fn_array_remove(quorvel_xpath_context* c, quorvel_xpath_as
     map_value* a = fn_map_arg(c, args[0], "array:remove", 1);
     if (!a) return nullptr;
     quorvel_xpath_result* positions = fn_evaluate(c, args[1]);
-    bool* dropped = positions ? static_cast<bool*>(std::calloc(a->count ? a->count : 1, sizeof(bool))) : nullptr;
+    bool* dropped = positions ? static_cast<bool*>(quorvel_plain_calloc(a->count ? a->count : 1, sizeof(bool))) : nullptr;
     bool ok = dropped != nullptr;
     if (positions && !dropped) oom(c);
     auto drop = [&](int64_t p) {
@@ -390,7 +390,7 @@ bool atomize(quorvel_xpath_context* c, const quorvel_node* item, sort_atom* a) {
 bool key_of_value(quorvel_xpath_context* c, const quorvel_xpath_result* v, sort_key* key, int depth = 0) {
     nodeset* items = xpath_value_items(v);
     if (!items) return oom(c) != nullptr;
-    key->atoms = static_cast<sort_atom*>(std::calloc(items->count ? items->count : 1, sizeof(sort_atom)));
+    key->atoms = static_cast<sort_atom*>(quorvel_plain_calloc(items->count ? items->count : 1, sizeof(sort_atom)));
     bool ok = key->atoms != nullptr;
     if (!ok) oom(c);
     size_t capacity = items->count ? items->count : 1;
@@ -414,7 +414,7 @@ bool key_of_value(quorvel_xpath_context* c, const quorvel_xpath_result* v, sort_
                                  : (xpath_context_fail(c, "array:sort: arrays nested too deeply"), false);
                 if (ok && key->count + inner.count > capacity) {
                     size_t grown = (key->count + inner.count) * 2;
-                    auto* g = static_cast<sort_atom*>(std::realloc(key->atoms, grown * sizeof(sort_atom)));
+                    auto* g = static_cast<sort_atom*>(quorvel_plain_realloc(key->atoms, grown * sizeof(sort_atom)));
                     if (!g) ok = oom(c) != nullptr;
                     else {
                         key->atoms = g;
@@ -434,7 +434,7 @@ bool key_of_value(quorvel_xpath_context* c, const quorvel_xpath_result* v, sort_
         }
         if (key->count + 1 > capacity) {
             size_t grown = capacity * 2;
-            auto* g = static_cast<sort_atom*>(std::realloc(key->atoms, grown * sizeof(sort_atom)));
+            auto* g = static_cast<sort_atom*>(quorvel_plain_realloc(key->atoms, grown * sizeof(sort_atom)));
             if (!g) {
                 ok = oom(c) != nullptr;
                 break;
@@ -504,9 +504,9 @@ quorvel_xpath_result* fn_array_sort(quorvel_xpath_context* c, quorvel_xpath_ast_
         }
     }
     size_t n = a->count;
-    auto* keys = static_cast<sort_key*>(std::calloc(n ? n : 1, sizeof(sort_key)));
-    auto* order = static_cast<size_t*>(std::malloc((n ? n : 1) * sizeof(size_t)));
-    auto* scratch = static_cast<size_t*>(std::malloc((n ? n : 1) * sizeof(size_t)));
+    auto* keys = static_cast<sort_key*>(quorvel_plain_calloc(n ? n : 1, sizeof(sort_key)));
+    auto* order = static_cast<size_t*>(quorvel_plain_malloc((n ? n : 1) * sizeof(size_t)));
+    auto* scratch = static_cast<size_t*>(quorvel_plain_malloc((n ? n : 1) * sizeof(size_t)));
     bool ok = keys && order && scratch;
     if (!ok) oom(c);
     for (size_t i = 0; ok && i < n; i++) {

@@ -60,11 +60,11 @@ bool collect_texts(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argum
     if (!r) return false;
     bool ok = true;
     if (r->kind != XPATH_NODESET) {
-        out.texts = static_cast<char**>(std::calloc(1, sizeof(char*)));
+        out.texts = static_cast<char**>(quorvel_plain_calloc(1, sizeof(char*)));
         if (out.texts && (out.texts[0] = xpath_to_string(r))) out.count = 1;
         else ok = false;
     } else if (const quorvel_xpath_node_set* s = r->value.nodeset) {
-        out.texts = static_cast<char**>(std::calloc(s->count ? s->count : 1, sizeof(char*)));
+        out.texts = static_cast<char**>(quorvel_plain_calloc(s->count ? s->count : 1, sizeof(char*)));
         ok = out.texts != nullptr;
         for (size_t i = 0; ok && i < s->count; i++) {
             if (!is_item(s->items[i])) continue;
@@ -86,7 +86,7 @@ quorvel_xpath_result* percent_encode(quorvel_xpath_context* c, quorvel_xpath_ast
     if (!collect_texts(c, argument, in)) return nullptr;
     const char* text = in.count ? in.texts[0] : "";
     size_t n = std::strlen(text);
-    char* out = static_cast<char*>(std::malloc(3 * n + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(3 * n + 1));
     if (!out) return oom(c);
     static constexpr char kHex[] = "0123456789ABCDEF";
     size_t k = 0;
@@ -127,7 +127,7 @@ quorvel_xpath_result* fn_codepoints_to_string(quorvel_xpath_context* c, quorvel_
     if (count != 1) return nullptr;
     item_texts in;
     if (!collect_texts(c, args[0], in)) return nullptr;
-    char* out = static_cast<char*>(std::malloc(4 * in.count + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(4 * in.count + 1));
     if (!out) return oom(c);
     size_t k = 0;
     for (size_t i = 0; i < in.count; i++) {

@@ -290,7 +290,7 @@ result* fn_resolve_qname(quorvel_xpath_context* c, quorvel_xpath_ast_node** args
     char* qname = xpath_qname_text(start, std::strlen(start), uri);
     std::free(lexical);
     size_t n = qname ? std::strlen(qname) : 0;
-    char* text = qname ? static_cast<char*>(std::malloc(n + 3)) : nullptr;
+    char* text = qname ? static_cast<char*>(quorvel_plain_malloc(n + 3)) : nullptr;
     if (!text) {
         std::free(qname);
         return oom(c);

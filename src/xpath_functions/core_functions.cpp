@@ -722,7 +722,7 @@ const char* name_text(quorvel_node* node, name_kind kind, char** made) {
         if (kind == kLocalName) return after_colon(local);
         if (!prefix || !prefix[0]) return local;
         size_t np = std::strlen(prefix), nl = std::strlen(local);
-        char* full = static_cast<char*>(std::malloc(np + nl + 2));
+        char* full = static_cast<char*>(quorvel_plain_malloc(np + nl + 2));
         if (!full) return nullptr;
         std::memcpy(full, prefix, np);
         full[np] = ':';

@@ -229,7 +229,7 @@ quorvel_xpath_result* integer_result(quorvel_xpath_context* c, int64_t value) {
 // An xs:decimal from its text (sign, digits, optional point and digits).
 quorvel_xpath_result* decimal_result(quorvel_xpath_context* c, const char* text) {
     size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(n + 1));
+    char* copy = static_cast<char*>(quorvel_plain_malloc(n + 1));
     quorvel_xpath_result* r = copy ? fn_number_result(c, std::strtod(text, nullptr)) : nullptr;
     if (!r) {
         std::free(copy);

@@ -190,7 +190,7 @@ int nodes_equal(quorvel_node* x, quorvel_node* y) {
     if (x == y) return 1;
     if (!shallow_equal(x, y)) return 0;
     size_t capacity = 16, depth = 0;
-    auto* stack = static_cast<frame*>(std::malloc(capacity * sizeof(frame)));
+    auto* stack = static_cast<frame*>(quorvel_plain_malloc(capacity * sizeof(frame)));
     if (!stack) return -1;
     stack[depth++] = {first_significant_child(x), first_significant_child(y)};
     int answer = 1;
@@ -220,7 +220,7 @@ int nodes_equal(quorvel_node* x, quorvel_node* y) {
         }
         if (depth == capacity) {
             capacity *= 2;
-            auto* grown = static_cast<frame*>(std::realloc(stack, capacity * sizeof(frame)));
+            auto* grown = static_cast<frame*>(quorvel_plain_realloc(stack, capacity * sizeof(frame)));
             if (!grown) {
                 answer = -1;
                 break;

@@ -93,7 +93,7 @@ struct node_index {
     explicit node_index(size_t most) {
         size_t capacity = 16;
         while (capacity < most * 2) capacity <<= 1;
-        slots = static_cast<const quorvel_node**>(std::calloc(capacity, sizeof *slots));
+        slots = static_cast<const quorvel_node**>(quorvel_plain_calloc(capacity, sizeof *slots));
         mask = capacity - 1;
     }
     ~node_index() { std::free(slots); }
@@ -155,7 +155,7 @@ quorvel_xpath_result* text_result(quorvel_xpath_context* c, char* text) {
 
 // Adds a one-item carrier holding bytes [p, p + n).
 bool push_piece(quorvel_xpath_result* seq, const char* p, size_t n) {
-    char* piece = static_cast<char*>(std::malloc(n + 1));
+    char* piece = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!piece) return false;
     std::memcpy(piece, p, n);
     piece[n] = '\0';
@@ -205,7 +205,7 @@ quorvel_xpath_result* exslt_str_replace(quorvel_xpath_context* c, quorvel_xpath_
         }
         size += extra * matches;
     }
-    char* out = static_cast<char*>(std::malloc(size));
+    char* out = static_cast<char*>(quorvel_plain_malloc(size));
     if (out) {
         char* o = out;
         const char* p = s;
@@ -329,7 +329,7 @@ quorvel_xpath_result* exslt_str_padding(quorvel_xpath_context* c, quorvel_xpath_
     // after length characters; an empty one pads with spaces.
     const char* fill = chars && chars[0] ? chars : " ";
     size_t fill_bytes = std::strlen(fill);
-    char* out = static_cast<char*>(std::malloc(length * (fill_bytes < 4 ? fill_bytes : 4) + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(length * (fill_bytes < 4 ? fill_bytes : 4) + 1));
     if (!out) {
         std::free(chars);
         return oom(c);

@@ -327,7 +327,7 @@ struct fn_text {
         if (length + n + 1 > capacity) {
             size_t grown = capacity ? capacity : 64;
             while (grown < length + n + 1) grown *= 2;
-            char* fresh = static_cast<char*>(std::realloc(data, grown));
+            char* fresh = static_cast<char*>(quorvel_plain_realloc(data, grown));
             if (!fresh) {
                 failed = true;
                 return;

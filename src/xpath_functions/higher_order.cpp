@@ -302,7 +302,7 @@ char* function_name_text(const quorvel_node* n) {
     const char* colon = static_cast<const char*>(std::memchr(lexical, ':', lexical_length));
     const char* local = colon ? colon + 1 : lexical;
     size_t local_length = lexical_length - static_cast<size_t>(local - lexical);
-    char* out = static_cast<char*>(std::malloc(uri_length + local_length + 4));
+    char* out = static_cast<char*>(quorvel_plain_malloc(uri_length + local_length + 4));
     if (!out) return nullptr;
     std::memcpy(out, "Q{", 2);
     std::memcpy(out + 2, uri, uri_length);
@@ -347,7 +347,7 @@ struct sort_keys {
     bool add(const sort_atom& a) {
         if (count == capacity) {
             size_t grown = capacity ? capacity * 2 : 64;
-            void* p = std::realloc(atoms, grown * sizeof(sort_atom));
+            void* p = quorvel_plain_realloc(atoms, grown * sizeof(sort_atom));
             if (!p) return false;
             atoms = static_cast<sort_atom*>(p);
             capacity = grown;
@@ -360,7 +360,7 @@ struct sort_keys {
         if (text_length + length + 1 > text_capacity) {
             size_t grown = text_capacity ? text_capacity : 256;
             while (grown < text_length + length + 1) grown *= 2;
-            void* p = std::realloc(texts, grown);
+            void* p = quorvel_plain_realloc(texts, grown);
             if (!p) return false;
             texts = static_cast<char*>(p);
             text_capacity = grown;
@@ -542,7 +542,7 @@ int compare_keys(const sort_keys& keys, const key_range& a, const key_range& b) 
 // Stable bottom-up merge sort of the positions by their keys. False when
 // two keys cannot be compared or memory runs out (*incomparable tells).
 bool merge_sort(const sort_keys& keys, const key_range* ranges, size_t* order, size_t n, bool* incomparable) {
-    auto* tmp = static_cast<size_t*>(std::malloc((n ? n : 1) * sizeof(size_t)));
+    auto* tmp = static_cast<size_t*>(quorvel_plain_malloc((n ? n : 1) * sizeof(size_t)));
     if (!tmp) return false;
     bool ok = true;
     size_t* from = order;
@@ -600,7 +600,7 @@ result* build_array(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, con
         return nullptr;
     }
     size_t n = m->count, kept = 0;
-    auto** members = static_cast<nodeset**>(std::calloc(n ? n : 1, sizeof(nodeset*)));
+    auto** members = static_cast<nodeset**>(quorvel_plain_calloc(n ? n : 1, sizeof(nodeset*)));
     bool ok = members != nullptr;
     if (!ok) oom(c);
     borrowed_value v;
@@ -758,8 +758,8 @@ quorvel_xpath_result* fn_apply(quorvel_xpath_context* c, quorvel_xpath_ast_node*
     }
     // Each member, a whole sequence, is one argument, passed as it is.
     size_t n = m->count;
-    result* values = n ? static_cast<result*>(std::calloc(n, sizeof(result))) : nullptr;
-    const result** pointers = n ? static_cast<const result**>(std::malloc(n * sizeof(result*))) : nullptr;
+    result* values = n ? static_cast<result*>(quorvel_plain_calloc(n, sizeof(result))) : nullptr;
+    const result** pointers = n ? static_cast<const result**>(quorvel_plain_malloc(n * sizeof(result*))) : nullptr;
     result* r = nullptr;
     if (n && (!values || !pointers)) {
         oom(c);
@@ -862,8 +862,8 @@ quorvel_xpath_result* fn_sort_seq(quorvel_xpath_context* c, quorvel_xpath_ast_no
     }
     size_t n = items->count;
     sort_keys keys;
-    auto* ranges = static_cast<key_range*>(std::malloc((n ? n : 1) * sizeof(key_range)));
-    auto* order = static_cast<size_t*>(std::malloc((n ? n : 1) * sizeof(size_t)));
+    auto* ranges = static_cast<key_range*>(quorvel_plain_malloc((n ? n : 1) * sizeof(key_range)));
+    auto* order = static_cast<size_t*>(quorvel_plain_malloc((n ? n : 1) * sizeof(size_t)));
     bool ok = ranges && order;
     if (!ok) oom(c);
     borrowed_value v;
@@ -974,7 +974,7 @@ quorvel_xpath_result* fn_array_for_each_pair(quorvel_xpath_context* c, quorvel_x
         return nullptr;
     }
     size_t n = first->count < second->count ? first->count : second->count, kept = 0;
-    auto** members = static_cast<nodeset**>(std::calloc(n ? n : 1, sizeof(nodeset*)));
+    auto** members = static_cast<nodeset**>(quorvel_plain_calloc(n ? n : 1, sizeof(nodeset*)));
     bool ok = members != nullptr;
     if (!ok) oom(c);
     borrowed_value a, b;

@@ -38,7 +38,7 @@ template <typename T>
 bool make_room(T*& items, size_t count, size_t& capacity, size_t initial) {
     if (count < capacity) return true;
     size_t grown = capacity ? capacity * 2 : initial;
-    auto* g = static_cast<T*>(std::realloc(items, grown * sizeof(T)));
+    auto* g = static_cast<T*>(quorvel_plain_realloc(items, grown * sizeof(T)));
     if (!g) return false;
     items = g;
     capacity = grown;
@@ -586,7 +586,7 @@ struct value_sink {
     bool key(const text& k, bool) {
         frame& f = frames[depth - 1];
         std::free(f.key);
-        f.key = static_cast<char*>(std::malloc(k.length + 1));
+        f.key = static_cast<char*>(quorvel_plain_malloc(k.length + 1));
         if (!f.key) return fail_oom();
         std::memcpy(f.key, k.str(), k.length + 1);
         f.key_length = k.length;
@@ -672,7 +672,7 @@ struct value_sink {
             // Longer texts still read whole through strtod.
             char* long_text = nullptr;
             if (length >= sizeof digits) {
-                long_text = static_cast<char*>(std::malloc(length + 1));
+                long_text = static_cast<char*>(quorvel_plain_malloc(length + 1));
                 if (!long_text) {
                     xpath_nodeset_free(v);
                     return fail_oom();

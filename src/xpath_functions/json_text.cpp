@@ -12,7 +12,7 @@ bool grow(char** buffer, size_t* capacity, size_t needed) {
     if (needed <= *capacity && *buffer) return true;
     size_t c = *capacity ? *capacity : 16;
     while (c < needed) c *= 2;
-    char* grown = static_cast<char*>(std::realloc(*buffer, c));
+    char* grown = static_cast<char*>(quorvel_plain_realloc(*buffer, c));
     if (!grown) return false;
     *buffer = grown;
     *capacity = c;

@@ -30,7 +30,7 @@ const quorvel_xpath_carrier* as_carrier(const quorvel_node* n) {
 }
 
 char* copy_key(const char* key, size_t length) {
-    char* k = static_cast<char*>(std::malloc(length + 1));
+    char* k = static_cast<char*>(quorvel_plain_malloc(length + 1));
     if (!k) return nullptr;
     if (length) std::memcpy(k, key, length);
     k[length] = '\0';
@@ -111,7 +111,7 @@ fn_map_list::~fn_map_list() {
 int fn_map_list::read(const quorvel_xpath_result* value, bool arrays) {
     const quorvel_xpath_node_set* s = value->kind == XPATH_NODESET ? value->value.nodeset : nullptr;
     size_t n = s ? s->count : 0;
-    maps = static_cast<quorvel_xpath_map_value**>(std::calloc(n ? n : 1, sizeof(quorvel_xpath_map_value*)));
+    maps = static_cast<quorvel_xpath_map_value**>(quorvel_plain_calloc(n ? n : 1, sizeof(quorvel_xpath_map_value*)));
     if (!maps) return -1;
     count = n;
     if (value->kind != XPATH_NODESET) return 0;
@@ -132,7 +132,7 @@ fn_item_walk::~fn_item_walk() {
 bool fn_item_walk::push(const quorvel_xpath_node_set* set, quorvel_xpath_map_value* holder) {
     if (depth == capacity) {
         size_t grown = capacity ? capacity * 2 : 16;
-        auto* s = static_cast<frame*>(std::realloc(stack, grown * sizeof(frame)));
+        auto* s = static_cast<frame*>(quorvel_plain_realloc(stack, grown * sizeof(frame)));
         if (!s) {
             xpath_map_value_release(holder);
             return false;
@@ -400,13 +400,13 @@ quorvel_xpath_result* fn_map_remove(quorvel_xpath_context* c, quorvel_xpath_ast_
     char** drop = nullptr;
     bool ok = true;
     if (keys->kind != XPATH_NODESET) {
-        drop = static_cast<char**>(std::malloc(sizeof(char*)));
+        drop = static_cast<char**>(quorvel_plain_malloc(sizeof(char*)));
         if (drop) drop[0] = xpath_map_key_text(c, keys);
         ok = drop && drop[0];
         if (drop && drop[0]) n = 1;
         if (!drop) oom(c);
     } else if (const quorvel_xpath_node_set* s = keys->value.nodeset) {
-        drop = static_cast<char**>(std::calloc(s->count ? s->count : 1, sizeof(char*)));
+        drop = static_cast<char**>(quorvel_plain_calloc(s->count ? s->count : 1, sizeof(char*)));
         if (!drop) ok = oom(c) != nullptr;
         for (size_t i = 0; ok && i < s->count; i++) {
             if (!is_item(s->items[i])) continue;
@@ -484,7 +484,7 @@ quorvel_xpath_result* fn_map_find(quorvel_xpath_context* c, quorvel_xpath_ast_no
                 if (found->count == found_capacity) {
                     size_t grown = found_capacity * 2;
                     auto* entries = static_cast<quorvel_xpath_map_entry*>(
-                        std::realloc(found->entries, grown * sizeof(quorvel_xpath_map_entry)));
+                        quorvel_plain_realloc(found->entries, grown * sizeof(quorvel_xpath_map_entry)));
                     if (!entries) {
                         xpath_map_value_release(m);
                         ok = false;
@@ -556,7 +556,7 @@ quorvel_xpath_result* fn_map_merge(quorvel_xpath_context* c, quorvel_xpath_ast_n
         const quorvel_xpath_map_entry* entry;
         size_t order;
     };
-    ref* refs = ok ? static_cast<ref*>(std::malloc((total ? total : 1) * sizeof(ref))) : nullptr;
+    ref* refs = ok ? static_cast<ref*>(quorvel_plain_malloc((total ? total : 1) * sizeof(ref))) : nullptr;
     if (!ok) {
         xpath_context_fail_code(c, "XPTY0004", "map:merge expects a sequence of maps");
     } else if (!refs) {

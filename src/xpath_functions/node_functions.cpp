@@ -129,7 +129,7 @@ quorvel_node* qname_item(const char* lexical, const char* uri) {
     size_t n = std::strlen(lexical), u = uri ? std::strlen(uri) : 0;
     size_t size = 2 + (u ? u + 1 : 0) + n;
     char stack[128];
-    char* text = size <= sizeof stack ? stack : static_cast<char*>(std::malloc(size));
+    char* text = size <= sizeof stack ? stack : static_cast<char*>(quorvel_plain_malloc(size));
     if (!text) return nullptr;
     text[0] = kXpathTagMark;
     text[1] = 'Z';
@@ -363,12 +363,12 @@ result* fn_path(quorvel_xpath_context* c, quorvel_xpath_ast_node** args, size_t 
     // The chain from n up to the top, in a growable array: trees may be
     // any depth.
     size_t depth = 0, capacity = 32;
-    auto** chain = static_cast<const quorvel_node**>(std::malloc(capacity * sizeof(quorvel_node*)));
+    auto** chain = static_cast<const quorvel_node**>(quorvel_plain_malloc(capacity * sizeof(quorvel_node*)));
     bool ok = chain != nullptr;
     for (const quorvel_node* p = n; ok && p; p = parent_node(p)) {
         if (depth == capacity) {
             capacity *= 2;
-            void* grown = std::realloc(chain, capacity * sizeof(quorvel_node*));
+            void* grown = quorvel_plain_realloc(chain, capacity * sizeof(quorvel_node*));
             if (!grown) {
                 ok = false;
                 break;

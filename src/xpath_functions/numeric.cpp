@@ -74,7 +74,7 @@ bool atomize_one(quorvel_xpath_context* context, const quorvel_xpath_result* r, 
     switch (r->kind) {
         case XPATH_STRING: {
             const char* s = r->value.string ? r->value.string : "";
-            a.text = static_cast<char*>(std::malloc(std::strlen(s) + 1));
+            a.text = static_cast<char*>(quorvel_plain_malloc(std::strlen(s) + 1));
             if (!a.text) return xpath_context_fail(context, "Out of memory"), false;
             std::strcpy(a.text, s);
             a.kind = ATOM_STRING;
@@ -374,7 +374,7 @@ quorvel_xpath_result* fn_format_integer(quorvel_xpath_context* context, quorvel_
     }
     char* text = nullptr;
     if (value.kind == ATOM_EMPTY) {
-        text = static_cast<char*>(std::calloc(1, 1));
+        text = static_cast<char*>(quorvel_plain_calloc(1, 1));
     } else {
         bool invalid = false;
         text = format_integer_text(negative, digits, picture.text, &invalid);

@@ -60,7 +60,7 @@ bool qname_argument(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argu
     bool ok = false;
     if (v->kind == XPATH_STRING && v->type_name && !std::strcmp(v->type_name, "xs:QName")) {
         const char* s = v->value.string ? v->value.string : "";
-        *text = static_cast<char*>(std::malloc(std::strlen(s) + 1));
+        *text = static_cast<char*>(quorvel_plain_malloc(std::strlen(s) + 1));
         if (!*text) return xpath_result_free(v), oom(c), false;
         std::strcpy(*text, s);
         ok = true;
@@ -73,7 +73,7 @@ bool qname_argument(quorvel_xpath_context* c, const quorvel_xpath_ast_node* argu
             const auto* carrier = reinterpret_cast<const quorvel_xpath_carrier*>(item);
             if (carrier->ref_kind == XPATH_REF_NONE && carrier->length >= 2 && carrier->text[0] == kXpathTagMark &&
                 carrier->text[1] == 'Z') {
-                *text = static_cast<char*>(std::malloc(carrier->length - 1));
+                *text = static_cast<char*>(quorvel_plain_malloc(carrier->length - 1));
                 if (!*text) return xpath_result_free(v), oom(c), false;
                 std::memcpy(*text, carrier->text + 2, carrier->length - 2);
                 (*text)[carrier->length - 2] = '\0';
@@ -251,7 +251,7 @@ quorvel_xpath_result* fn_escape_html_uri(quorvel_xpath_context* context, quorvel
         auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x20 || b > 0x7E) escaped++;
     }
-    char* out = static_cast<char*>(std::malloc(n + 2 * escaped + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n + 2 * escaped + 1));
     if (!out) {
         std::free(text);
         return oom(context);
@@ -392,7 +392,7 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
     // The mantissa's picture; with no digit to show in either part, one
     // fraction digit after a zero.
     size_t mantissa_length = static_cast<size_t>(e - p);
-    char* mantissa_picture = static_cast<char*>(std::malloc(mantissa_length + 4));
+    char* mantissa_picture = static_cast<char*>(quorvel_plain_malloc(mantissa_length + 4));
     if (!mantissa_picture) return nullptr;
     std::memcpy(mantissa_picture, p, mantissa_length);
     mantissa_picture[mantissa_length] = '\0';
@@ -439,7 +439,7 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
         // (".#e0") shows none.
         size_t ml = std::strlen(mantissa);
         if (prefix <= ml && !(prefix < ml && mantissa[prefix] >= '0' && mantissa[prefix] <= '9')) {
-            char* grown = static_cast<char*>(std::realloc(mantissa, ml + 2));
+            char* grown = static_cast<char*>(quorvel_plain_realloc(mantissa, ml + 2));
             if (!grown) {
                 std::free(mantissa);
                 return nullptr;
@@ -459,7 +459,7 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
         return nullptr;
     }
     size_t ml = std::strlen(mantissa), sl = static_cast<size_t>(end - digits_end);
-    char* out = static_cast<char*>(std::realloc(mantissa, ml + 1 + static_cast<size_t>(n) + sl + 1));
+    char* out = static_cast<char*>(quorvel_plain_realloc(mantissa, ml + 1 + static_cast<size_t>(n) + sl + 1));
     if (!out) {
         std::free(mantissa);
         return nullptr;
@@ -477,7 +477,7 @@ char* format_exponent(const char* p, const char* end, const char* e, double magn
 // runs out.
 char* picture_in_default_symbols(const char* picture, const quorvel_number_format_symbols* symbols) {
     size_t n = std::strlen(picture);
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!out) return nullptr;
     size_t dec = std::strlen(symbols->decimal_separator), grp = std::strlen(symbols->grouping_separator);
     size_t w = 0;
@@ -517,7 +517,7 @@ uint32_t utf8_at(const char* p, const char* end, size_t* length) {
 // (malloc'd; NULL when memory runs out).
 char* digits_to_ascii(const char* text, uint32_t zero) {
     size_t n = std::strlen(text);
-    char* out = static_cast<char*>(std::malloc(n + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!out) return nullptr;
     size_t w = 0;
     for (const char* p = text; *p;) {
@@ -535,7 +535,7 @@ char* digits_to_ascii(const char* text, uint32_t zero) {
 // (malloc'd; NULL when memory runs out).
 char* digits_from_ascii(const char* text, uint32_t zero) {
     size_t n = std::strlen(text);
-    char* out = static_cast<char*>(std::malloc(n * 4 + 1));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n * 4 + 1));
     if (!out) return nullptr;
     size_t w = 0;
     for (const char* p = text; *p; p++) {
@@ -579,7 +579,7 @@ char* format_number_text(const char* picture, double value) {
     if (!text || !negative || split) return text;
     // The derived negative form: a minus sign before the positive one.
     size_t n = std::strlen(text);
-    char* out = static_cast<char*>(std::malloc(n + 2));
+    char* out = static_cast<char*>(quorvel_plain_malloc(n + 2));
     if (out) {
         out[0] = '-';
         std::memcpy(out + 1, text, n + 1);

@@ -257,7 +257,7 @@ quorvel_xpath_result* fn_tokenize(quorvel_xpath_context* context, quorvel_xpath_
             }
         }
         *w = '\0';
-        call.pattern = static_cast<char*>(std::malloc(2));
+        call.pattern = static_cast<char*>(quorvel_plain_malloc(2));
         if (!call.pattern) return xpath_context_fail(context, "Out of memory"), nullptr;
         std::memcpy(call.pattern, " ", 2);
     } else if (!argument_string(context, args, 1, &call.pattern) ||

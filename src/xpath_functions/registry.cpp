@@ -25,7 +25,7 @@ std::atomic<int> g_standard_ready{0};
 pthread_mutex_t g_standard_mutex = PTHREAD_MUTEX_INITIALIZER;
 
 char* copy_text(const char* text, size_t length) {
-    char* c = static_cast<char*>(std::malloc(length + 1));
+    char* c = static_cast<char*>(quorvel_plain_malloc(length + 1));
     if (!c) return nullptr;
     if (length) std::memcpy(c, text, length);
     c[length] = '\0';

@@ -423,7 +423,7 @@ const quorvel_xpath_memo_entry* memo_find(const quorvel_xpath_context* c, const 
 bool memo_add(quorvel_xpath_context* c, char* uri, quorvel_document* doc, quorvel_node* node) {
     if (c->memo_count == c->memo_capacity) {
         size_t capacity = c->memo_capacity ? c->memo_capacity * 2 : 4;
-        void* grown = std::realloc(c->memo, capacity * sizeof *c->memo);
+        void* grown = quorvel_plain_realloc(c->memo, capacity * sizeof *c->memo);
         if (!grown) return false;
         c->memo = static_cast<quorvel_xpath_memo_entry*>(grown);
         c->memo_capacity = capacity;

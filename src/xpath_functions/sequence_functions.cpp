@@ -256,7 +256,7 @@ quorvel_node* distinct_item(const quorvel_node* n, const value_key& k) {
         if (c->ref_kind == XPATH_REF_NONE) return xpath_synthetic_duplicate(n);
     }
     char tagged[2] = {kXpathTagMark, 'U'};
-    char* text = static_cast<char*>(std::malloc(k.length + 3));
+    char* text = static_cast<char*>(quorvel_plain_malloc(k.length + 3));
     if (!text) return nullptr;
     std::memcpy(text, tagged, 2);
     std::memcpy(text + 2, k.text, k.length + 1);
@@ -401,8 +401,8 @@ quorvel_xpath_result* fn_distinct_values(quorvel_xpath_context* c, quorvel_xpath
     }
     size_t n = s->count, capacity = 16;
     while (capacity < n * 2) capacity <<= 1;
-    auto* keys = static_cast<value_key*>(std::calloc(n ? n : 1, sizeof(value_key)));
-    auto* slots = static_cast<size_t*>(std::malloc(capacity * sizeof(size_t)));  // kept key index + 1; 0 empty
+    auto* keys = static_cast<value_key*>(quorvel_plain_calloc(n ? n : 1, sizeof(value_key)));
+    auto* slots = static_cast<size_t*>(quorvel_plain_malloc(capacity * sizeof(size_t)));  // kept key index + 1; 0 empty
     nodeset* out = fn_owning_set();
     bool ok = keys && slots && out;
     if (slots) std::memset(slots, 0, capacity * sizeof(size_t));

@@ -161,7 +161,7 @@ bool set_param(quorvel_xpath_context* c, params* p, const char* name, const char
     else if (!std::strcmp(name, "item-separator")) {
         std::free(p->separator);
         size_t n = std::strlen(value);
-        p->separator = static_cast<char*>(std::malloc(n + 1));
+        p->separator = static_cast<char*>(quorvel_plain_malloc(n + 1));
         if (!p->separator) return oom(c) != nullptr;
         std::memcpy(p->separator, value, n + 1);
         p->has_separator = true;
@@ -654,7 +654,7 @@ struct writer {
         size_t typed = 0;
         for (size_t i = 0; !m->is_array && i < m->count; i++) typed += m->entries[i].key_item ? 1 : 0;
         if (!typed) return true;
-        auto** names = static_cast<char**>(std::calloc(m->count, sizeof(char*)));
+        auto** names = static_cast<char**>(quorvel_plain_calloc(m->count, sizeof(char*)));
         bool ok = names != nullptr;
         for (size_t i = 0; ok && i < m->count; i++) {
             const quorvel_xpath_map_entry& e = m->entries[i];
@@ -662,7 +662,7 @@ struct writer {
                 quorvel_xpath_carrier key = key_carrier(e);
                 names[i] = get_node_text(reinterpret_cast<const quorvel_node*>(&key));
             } else {
-                names[i] = static_cast<char*>(std::malloc(e.key_length + 1));
+                names[i] = static_cast<char*>(quorvel_plain_malloc(e.key_length + 1));
                 if (names[i]) std::memcpy(names[i], e.key, e.key_length + 1);
             }
             ok = names[i] != nullptr;
@@ -876,7 +876,7 @@ struct j_writer {
         while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') s++;
         size_t n = std::strlen(s);
         while (n && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\n' || s[n - 1] == '\r')) n--;
-        char* out = static_cast<char*>(std::malloc(n + 1));
+        char* out = static_cast<char*>(quorvel_plain_malloc(n + 1));
         if (out) {
             std::memcpy(out, s, n);
             out[n] = '\0';

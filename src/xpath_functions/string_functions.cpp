@@ -44,7 +44,7 @@ uint32_t code_point(const unsigned char* p, size_t n) {
 char* context_or_argument(quorvel_xpath_context* c, ast** args, size_t n) {
     if (n == 1) return fn_arg_string(c, args[0]);
     if (!is_item(c->node)) {
-        char* empty = static_cast<char*>(std::calloc(1, 1));
+        char* empty = static_cast<char*>(quorvel_plain_calloc(1, 1));
         if (!empty) xpath_context_fail(c, "Out of memory");
         return empty;
     }
@@ -99,13 +99,13 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
         const unsigned char* bytes;
         size_t length;
     };
-    auto* map = static_cast<mapping*>(std::malloc((from_bytes + 1) * sizeof(mapping)));
+    auto* map = static_cast<mapping*>(quorvel_plain_malloc((from_bytes + 1) * sizeof(mapping)));
     // The from-characters found by code point in one probe or a few (long
     // maps, such as a table folding accented letters, are looked up per
     // character of every string): entry number + 1, 0 free.
     size_t slot_count = 16;
     while (slot_count < 2 * (from_bytes + 1)) slot_count *= 2;
-    auto* slots = static_cast<uint32_t*>(std::calloc(slot_count, sizeof(uint32_t)));
+    auto* slots = static_cast<uint32_t*>(quorvel_plain_calloc(slot_count, sizeof(uint32_t)));
     auto slot_of = [&](uint32_t cp) { return static_cast<size_t>((cp * 0x9E3779B1u) >> 7) & (slot_count - 1); };
     auto find = [&](uint32_t cp) -> uint32_t* {
         size_t i = slot_of(cp);
@@ -114,7 +114,7 @@ quorvel_xpath_result* xpath_func_translate(quorvel_xpath_context* c, quorvel_xpa
     };
     size_t s_bytes = std::strlen(texts[0]);
     // Each character becomes at most four bytes.
-    auto* out = static_cast<char*>(std::malloc(4 * (s_bytes + 1)));
+    auto* out = static_cast<char*>(quorvel_plain_malloc(4 * (s_bytes + 1)));
     if (!map || !out || !slots) {
         std::free(map);
         std::free(slots);

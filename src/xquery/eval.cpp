@@ -50,8 +50,8 @@ void binding_drop(quorvel_xpath_variable_binding* b) {
 // any binding the name had.
 bool bind_scoped(quorvel_xpath_variable_set* vars, const char* name, size_t length, quorvel_xpath_node_set* set,
                  saved_binding& out) {
-    auto* b = static_cast<quorvel_xpath_variable_binding*>(std::calloc(1, sizeof(quorvel_xpath_variable_binding)));
-    char* copy = b ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    auto* b = static_cast<quorvel_xpath_variable_binding*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_variable_binding)));
+    char* copy = b ? static_cast<char*>(quorvel_plain_malloc(length + 1)) : nullptr;
     if (!copy) {
         std::free(b);
         xpath_nodeset_free(set);
@@ -71,7 +71,7 @@ bool bind_scoped(quorvel_xpath_variable_set* vars, const char* name, size_t leng
         }
     if (vars->count == vars->capacity) {
         size_t capacity = vars->capacity ? vars->capacity * 2 : 8;
-        void* grown = std::realloc(vars->bindings, capacity * sizeof(void*));
+        void* grown = quorvel_plain_realloc(vars->bindings, capacity * sizeof(void*));
         if (!grown) {
             binding_drop(b);
             return false;
@@ -115,14 +115,14 @@ quorvel_xpath_result* xq_fn_thunk(quorvel_xpath_context* c, quorvel_xpath_ast_no
         xpath_context_fail(c, "Function calls nested more than %d deep: %s", kMaxCallDepth, f->decl->name);
         return nullptr;
     }
-    saved_binding* saved = static_cast<saved_binding*>(std::calloc(n ? n : 1, sizeof(saved_binding)));
+    saved_binding* saved = static_cast<saved_binding*>(quorvel_plain_calloc(n ? n : 1, sizeof(saved_binding)));
     if (!saved) {
         xpath_context_fail(c, "Out of memory");
         return nullptr;
     }
     // Evaluate every argument before binding any: an argument must not see
     // the parameters of the call it belongs to.
-    auto** sets = static_cast<quorvel_xpath_node_set**>(std::calloc(n ? n : 1, sizeof(void*)));
+    auto** sets = static_cast<quorvel_xpath_node_set**>(quorvel_plain_calloc(n ? n : 1, sizeof(void*)));
     bool ok = sets != nullptr;
     if (!ok) xpath_context_fail(c, "Out of memory");
     for (size_t i = 0; ok && i < n; i++) {
@@ -215,8 +215,8 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
     size_t count = q->nested_count;
     for (size_t i = 0; i < q->decl_count; i++) count += q->decls[i].kind == XQ_DECL_FUNCTION;
     if (!count) return true;
-    *records = static_cast<declared_function*>(std::calloc(count, sizeof(declared_function)));
-    auto* r = static_cast<quorvel_xpath_function_registry*>(std::calloc(1, sizeof(quorvel_xpath_function_registry)));
+    *records = static_cast<declared_function*>(quorvel_plain_calloc(count, sizeof(declared_function)));
+    auto* r = static_cast<quorvel_xpath_function_registry*>(quorvel_plain_calloc(1, sizeof(quorvel_xpath_function_registry)));
     if (!*records || !r) {
         std::free(r);
         return false;
@@ -264,7 +264,7 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
 bool add_query_namespace(quorvel_xpath_context* c, const char* prefix, const char* uri) {
     if (c->query_ns_count == c->query_ns_capacity) {
         size_t capacity = c->query_ns_capacity ? c->query_ns_capacity * 2 : 8;
-        void* grown = std::realloc(c->query_ns, capacity * sizeof(quorvel_xpath_query_ns));
+        void* grown = quorvel_plain_realloc(c->query_ns, capacity * sizeof(quorvel_xpath_query_ns));
         if (!grown) return false;
         c->query_ns = static_cast<quorvel_xpath_query_ns*>(grown);
         c->query_ns_capacity = capacity;
@@ -375,7 +375,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
     struct marks {
         char* data;
         ~marks() { std::free(data); }
-    } bound{static_cast<char*>(std::calloc(q->decl_count ? q->decl_count : 1, 1))};
+    } bound{static_cast<char*>(quorvel_plain_calloc(q->decl_count ? q->decl_count : 1, 1))};
     if (!bound.data) {
         xpath_context_fail(c, "Out of memory");
         return nullptr;
@@ -475,7 +475,7 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
 
 xq_value* xq_value_new(quorvel_xpath_node_set* set) {
     if (!set) return nullptr;
-    auto* v = static_cast<xq_value*>(std::malloc(sizeof(xq_value)));
+    auto* v = static_cast<xq_value*>(quorvel_plain_malloc(sizeof(xq_value)));
     if (!v) {
         xpath_nodeset_free(set);
         return nullptr;

@@ -115,7 +115,7 @@ xq_value** take_values(flwor& f, size_t n) {
     value_block* b = f.blocks;
     if (!b || b->capacity - b->used < n) {
         size_t capacity = std::max(n, f.block_slots ? f.block_slots : size_t{256});
-        b = static_cast<value_block*>(std::malloc(sizeof(value_block) + (capacity - 1) * sizeof(xq_value*)));
+        b = static_cast<value_block*>(quorvel_plain_malloc(sizeof(value_block) + (capacity - 1) * sizeof(xq_value*)));
         if (!b) return nullptr;
         b->next = f.blocks;
         b->used = 0;
@@ -281,7 +281,7 @@ int evaluate_condition(flwor& f, quorvel_xpath_tree* tree) {
 
 bool reserve_tuples(flwor& f, size_t capacity) {
     tuple_list& l = f.tuples;
-    void* grown = capacity <= SIZE_MAX / sizeof(tuple) ? std::realloc(l.items, capacity * sizeof(tuple)) : nullptr;
+    void* grown = capacity <= SIZE_MAX / sizeof(tuple) ? quorvel_plain_realloc(l.items, capacity * sizeof(tuple)) : nullptr;
     if (!grown) {
         fail_oom(f);
         return false;
@@ -639,7 +639,7 @@ bool build_join(flwor& f, join_plan& p, size_t base) {
             p.kind = kind;
             if (p.entry_count == p.entry_capacity) {
                 size_t capacity = p.entry_capacity ? p.entry_capacity * 2 : 64;
-                void* grown = std::realloc(p.entries, capacity * sizeof(join_entry));
+                void* grown = quorvel_plain_realloc(p.entries, capacity * sizeof(join_entry));
                 if (!grown) {
                     std::free(text);
                     ok = false;
@@ -691,7 +691,7 @@ int run_join(flwor& f, join_plan& p, size_t depth, size_t base) {
             if (!join_same(*e, kind, text, number)) continue;
             if (picked_count == p.picked_capacity) {
                 size_t capacity = p.picked_capacity ? p.picked_capacity * 2 : 16;
-                void* grown = std::realloc(p.picked, capacity * sizeof(size_t));
+                void* grown = quorvel_plain_realloc(p.picked, capacity * sizeof(size_t));
                 if (!grown) {
                     verdict = -1;
                     break;
@@ -813,7 +813,7 @@ bool key_room(char** text, size_t length, size_t* capacity, size_t n) {
     if (length + n + 1 <= *capacity) return true;
     size_t fresh = *capacity ? *capacity * 2 : 64;
     while (fresh < length + n + 1) fresh *= 2;
-    char* grown = static_cast<char*>(std::realloc(*text, fresh));
+    char* grown = static_cast<char*>(quorvel_plain_realloc(*text, fresh));
     if (!grown) return false;
     *text = grown;
     *capacity = fresh;
@@ -897,10 +897,10 @@ bool run_group_by(flwor& f) {
     size_t* table = nullptr;  // open addressing: group index + 1, 0 empty
     size_t table_mask = 0;
     bool ok = true;
-    xq_value** keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
+    xq_value** keys = static_cast<xq_value**>(quorvel_plain_calloc(gn, sizeof(xq_value*)));
     // Each tuple's group while the groups are found; then every group's
     // members are laid out in one block, in tuple order.
-    size_t* group_of = static_cast<size_t*>(std::malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
+    size_t* group_of = static_cast<size_t*>(quorvel_plain_malloc((f.tuples.count ? f.tuples.count : 1) * sizeof(size_t)));
     if (!keys || !group_of) ok = false, fail_oom(f);
     // Every tuple's key text is written into one buffer; a new group takes
     // a copy of its own.
@@ -941,7 +941,7 @@ bool run_group_by(flwor& f) {
         }
         if (group_count * 2 >= table_mask) {
             size_t size = table_mask ? (table_mask + 1) * 2 : 64;
-            size_t* grown = static_cast<size_t*>(std::calloc(size, sizeof(size_t)));
+            size_t* grown = static_cast<size_t*>(quorvel_plain_calloc(size, sizeof(size_t)));
             if (!grown) {
                 drop_key();
                 fail_oom(f);
@@ -968,7 +968,7 @@ bool run_group_by(flwor& f) {
         } else {
             if (group_count == group_capacity) {
                 size_t capacity = group_capacity ? group_capacity * 2 : 8;
-                void* grown = std::realloc(groups, capacity * sizeof(group));
+                void* grown = quorvel_plain_realloc(groups, capacity * sizeof(group));
                 if (!grown) {
                     drop_key();
                     fail_oom(f);
@@ -978,7 +978,7 @@ bool run_group_by(flwor& f) {
                 groups = static_cast<group*>(grown);
                 group_capacity = capacity;
             }
-            char* owned = static_cast<char*>(std::malloc(length + 1));
+            char* owned = static_cast<char*>(quorvel_plain_malloc(length + 1));
             if (!owned) {
                 drop_key();
                 fail_oom(f);
@@ -989,7 +989,7 @@ bool run_group_by(flwor& f) {
             owned[length] = '\0';
             g = &groups[group_count];
             *g = group{owned, length, keys, nullptr, 0};
-            keys = static_cast<xq_value**>(std::calloc(gn, sizeof(xq_value*)));
+            keys = static_cast<xq_value**>(quorvel_plain_calloc(gn, sizeof(xq_value*)));
             table[h] = ++group_count;
             if (!keys) {
                 fail_oom(f);
@@ -1007,7 +1007,7 @@ bool run_group_by(flwor& f) {
     // number of groups.
     size_t* members = nullptr;
     if (ok && group_count) {
-        members = static_cast<size_t*>(std::malloc(f.tuples.count * sizeof(size_t)));
+        members = static_cast<size_t*>(quorvel_plain_malloc(f.tuples.count * sizeof(size_t)));
         if (!members) ok = false, fail_oom(f);
     }
     if (ok && group_count) {
@@ -1029,7 +1029,7 @@ bool run_group_by(flwor& f) {
     size_t new_slots = old_slots + gn;
     tuple_list out;
     if (ok && group_count) {
-        out.items = static_cast<tuple*>(std::calloc(group_count, sizeof(tuple)));
+        out.items = static_cast<tuple*>(quorvel_plain_calloc(group_count, sizeof(tuple)));
         if (!out.items) ok = false, fail_oom(f);
     }
     for (size_t g = 0; ok && g < group_count; g++) {
@@ -1085,7 +1085,7 @@ bool run_group_by(flwor& f) {
     f.tuples.capacity = out.count;
     // Grouping variables come after the clause variables, so a grouping
     // variable named like a clause variable is the one left bound.
-    const char** slots = static_cast<const char**>(std::realloc(f.slots, (new_slots ? new_slots : 1) * sizeof(char*)));
+    const char** slots = static_cast<const char**>(quorvel_plain_realloc(f.slots, (new_slots ? new_slots : 1) * sizeof(char*)));
     if (!slots) {
         // The tuples already have the wider layout: free them as such.
         for (size_t t = 0; t < f.tuples.count; t++) tuple_free(f.tuples.items[t], new_slots, 0);
@@ -1300,7 +1300,7 @@ int sort_by_numbers(flwor& f) {
         // An integer past 2^53 is told from its neighbours by its text.
         if (k.cls == KEY_NUMBER && k.text && std::fabs(k.value) >= 9007199254740992.0) return -1;
     }
-    auto* keys = static_cast<numbered*>(std::malloc((count ? count : 1) * sizeof(numbered)));
+    auto* keys = static_cast<numbered*>(quorvel_plain_malloc((count ? count : 1) * sizeof(numbered)));
     if (!keys) {
         fail_oom(f);
         return 0;
@@ -1320,7 +1320,7 @@ int sort_by_numbers(flwor& f) {
         else cmp = 0;
         return descending ? cmp > 0 : cmp < 0;
     };
-    tuple* ordered = static_cast<tuple*>(std::malloc((count ? count : 1) * sizeof(tuple)));
+    tuple* ordered = static_cast<tuple*>(quorvel_plain_malloc((count ? count : 1) * sizeof(tuple)));
     if (!ordered || !quorvel_merge_sort(keys, count, before)) {
         std::free(ordered);
         std::free(keys);
@@ -1387,9 +1387,9 @@ bool run_order_by(flwor& f) {
         size_t slot;
         const char* attribute;  // NULL: the key is evaluated
     };
-    auto* direct = static_cast<direct_key*>(std::calloc(n ? n : 1, sizeof(direct_key)));
+    auto* direct = static_cast<direct_key*>(quorvel_plain_calloc(n ? n : 1, sizeof(direct_key)));
     // Every tuple's keys in one block, made at once.
-    f.key_block = static_cast<sort_key*>(std::calloc(f.tuples.count * n, sizeof(sort_key)));
+    f.key_block = static_cast<sort_key*>(quorvel_plain_calloc(f.tuples.count * n, sizeof(sort_key)));
     if (!direct || !f.key_block) {
         std::free(direct);
         fail_oom(f);
@@ -1440,7 +1440,7 @@ bool run_order_by(flwor& f) {
     // listed once in the order they decide in.
     int64_t passes = 0;
     for (size_t k = 0; k < n; k++) passes = std::max(passes, q->order_specs[k].clause_index + 1);
-    size_t* decide = static_cast<size_t*>(std::malloc((n ? n : 1) * sizeof(size_t)));
+    size_t* decide = static_cast<size_t*>(quorvel_plain_malloc((n ? n : 1) * sizeof(size_t)));
     if (!decide) {
         fail_oom(f);
         return false;
@@ -1509,10 +1509,10 @@ quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* q, quorvel_xpath_contex
     f.q = q;
     f.c = c;
     f.slot_count = f.clause_slots = slot_of(f, q->clause_count);
-    f.slots = static_cast<const char**>(std::calloc(f.slot_count ? f.slot_count : 1, sizeof(char*)));
-    f.current = static_cast<xq_value**>(std::calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*)));
+    f.slots = static_cast<const char**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(char*)));
+    f.current = static_cast<xq_value**>(quorvel_plain_calloc(f.slot_count ? f.slot_count : 1, sizeof(xq_value*)));
     f.order_count = q->order_count;
-    f.key_is_string = static_cast<int32_t*>(std::calloc(q->order_count ? q->order_count : 1, sizeof(int32_t)));
+    f.key_is_string = static_cast<int32_t*>(quorvel_plain_calloc(q->order_count ? q->order_count : 1, sizeof(int32_t)));
     quorvel_xpath_result* result = nullptr;
     if (!f.slots || !f.current || !f.key_is_string) {
         fail_oom(f);

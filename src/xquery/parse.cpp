@@ -12,7 +12,7 @@ namespace {
 
 char* copy_range(const char* a, const char* b) {
     size_t n = static_cast<size_t>(b - a);
-    char* s = static_cast<char*>(std::malloc(n + 1));
+    char* s = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!s) return nullptr;
     if (n) std::memcpy(s, a, n);
     s[n] = '\0';
@@ -255,7 +255,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
     if (!d->name || !accept_char(cur, '(')) return false;
     // Parameter names joined by 0x01; no fixed limit on their length.
     size_t params_len = 0, params_cap = 16;
-    d->params = static_cast<char*>(std::malloc(params_cap));
+    d->params = static_cast<char*>(quorvel_plain_malloc(params_cap));
     if (!d->params) return false;
     d->params[0] = '\0';
     for (;;) {
@@ -275,7 +275,7 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         size_t need = params_len + (d->param_count ? 1 : 0) + n + 1;
         if (need > params_cap) {
             while (params_cap < need) params_cap *= 2;
-            char* grown = static_cast<char*>(std::realloc(d->params, params_cap));
+            char* grown = static_cast<char*>(quorvel_plain_realloc(d->params, params_cap));
             if (!grown) {
                 std::free(p);
                 return false;
@@ -607,7 +607,7 @@ template <typename T>
 bool append(T** array, size_t* count, const T& item) {
     size_t n = *count;
     if ((n & (n - 1)) == 0) {  // 0, 1, 2, 4, ...: the room is full
-        T* grown = static_cast<T*>(std::realloc(*array, (n ? 2 * n : 1) * sizeof(T)));
+        T* grown = static_cast<T*>(quorvel_plain_realloc(*array, (n ? 2 * n : 1) * sizeof(T)));
         if (!grown) return false;
         *array = grown;
     }
@@ -755,7 +755,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
                 } else {
                     // The key is the variable itself.
                     size_t len = std::strlen(var);
-                    char* ref = static_cast<char*>(std::malloc(len + 2));
+                    char* ref = static_cast<char*>(quorvel_plain_malloc(len + 2));
                     if (ref) {
                         ref[0] = '$';
                         std::memcpy(ref + 1, var, len + 1);
@@ -970,7 +970,7 @@ void clear_flwor(quorvel_xquery* q) {
 }
 
 quorvel_xquery* parse_query(const char* text, size_t len) {
-    auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
+    auto* q = static_cast<quorvel_xquery*>(quorvel_plain_calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
     size_t default_function_decls = 0, default_element_decls = 0;
     bool xml_function_namespace = false;  // a default namespace is the XML or XMLNS one
@@ -1112,7 +1112,7 @@ long xq_nested_add(quorvel_xquery* nested) {
     }
     if (list->count == list->capacity) {
         size_t capacity = list->capacity ? list->capacity * 2 : 16;
-        auto* grown = static_cast<quorvel_xquery**>(std::realloc(list->items, capacity * sizeof(quorvel_xquery*)));
+        auto* grown = static_cast<quorvel_xquery**>(quorvel_plain_realloc(list->items, capacity * sizeof(quorvel_xquery*)));
         if (!grown) {
             xq_free(nested);
             quorvel_set_last_error("Out of memory");
@@ -1131,7 +1131,7 @@ quorvel_xquery* xq_parse_nested_flwor(const char* start, const char* end, const 
         t_nested_tries = kNestedFlworTries + 1;  // refused as too many tries
         return nullptr;
     }
-    auto* q = static_cast<quorvel_xquery*>(std::calloc(1, sizeof(quorvel_xquery)));
+    auto* q = static_cast<quorvel_xquery*>(quorvel_plain_calloc(1, sizeof(quorvel_xquery)));
     if (!q) return nullptr;
     xq_cursor cur{start, end};
     if (!parse_flwor(&cur, q, stop)) {
@@ -1204,6 +1204,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
     int outer_order_decls = t_default_order_decls;
     t_default_empty_least = 0;
     t_default_order_decls = 0;
+    const size_t failures = quorvel_hooked_alloc_failures();
     quorvel_xquery* q = parse_query(text, len);
     t_default_empty_least = outer_empty_least;
     t_default_order_decls = outer_order_decls;
@@ -1211,6 +1212,13 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
         if (q) xq_free(q);
         q = nullptr;
         quorvel_set_last_error("XQuery: the query nests FLWOR expressions too deeply or too often to be parsed");
+    }
+    if (quorvel_hooked_alloc_failures() != failures) {
+        // A part lost to memory may have been read as another construct (or
+        // as a syntax error): the parse fails whole, naming memory.
+        if (q) xq_free(q);
+        q = nullptr;
+        quorvel_set_last_error("out of memory parsing the query");
     }
     if (!q) {
         const char* message = quorvel_last_error();

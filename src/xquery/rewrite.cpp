@@ -949,7 +949,7 @@ char* rewrite_blocks(const char* s, size_t n) {
         if (c == '{') {
             if (depth == capacity) {
                 size_t cap = capacity ? capacity * 2 : 16;
-                bool* grown = static_cast<bool*>(std::realloc(marks, cap));
+                bool* grown = static_cast<bool*>(quorvel_plain_realloc(marks, cap));
                 if (!grown) {
                     b.failed = true;
                     break;
@@ -1103,7 +1103,7 @@ bool flwor_starts(const char* s, size_t n, size_t** out, size_t* count) {
         if (begins && operand_expected(s, p)) {
             if (*count == capacity) {
                 size_t cap = capacity ? capacity * 2 : 8;
-                void* grown = std::realloc(*out, cap * sizeof(size_t));
+                void* grown = quorvel_plain_realloc(*out, cap * sizeof(size_t));
                 if (!grown) {
                     std::free(*out);
                     *out = nullptr;
@@ -1147,7 +1147,7 @@ char* replace_nested(char* text) {
     }
     constexpr size_t kCallRoom = sizeof kXqNestedPrefix + 32;  // " name<index>() " and more
     size_t slack = count * kCallRoom;
-    char* buf = slack / kCallRoom == count && n + slack + 1 > n ? static_cast<char*>(std::malloc(n + slack + 1)) : nullptr;
+    char* buf = slack / kCallRoom == count && n + slack + 1 > n ? static_cast<char*>(quorvel_plain_malloc(n + slack + 1)) : nullptr;
     if (!buf) {
         std::free(starts_at);
         std::free(text);
@@ -1345,7 +1345,7 @@ char* xq_rewrite_span(const char* start, const char* end) {
     t_mismatch = nullptr;
     t_bad_reference = false;
     size_t n = static_cast<size_t>(end - start);
-    char* text = static_cast<char*>(std::malloc(n + 1));
+    char* text = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!text) return nullptr;
     if (n) std::memcpy(text, start, n);
     text[n] = '\0';

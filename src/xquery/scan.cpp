@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "xquery/xquery.h"
 
 // Bytes of characters past ASCII count as letters: they stand in names
@@ -82,7 +83,7 @@ char* parse_dollar_name(xq_cursor* cur) {
         cur->pos = close + 1;
         while (cur->pos < cur->end && xq_is_word_char(*cur->pos)) cur->pos++;
         size_t n = static_cast<size_t>(cur->pos - start);
-        char* name = static_cast<char*>(std::malloc(n + 1));
+        char* name = static_cast<char*>(quorvel_plain_malloc(n + 1));
         if (!name) return nullptr;
         std::memcpy(name, start, n);
         name[n] = '\0';
@@ -97,7 +98,7 @@ char* parse_dollar_name(xq_cursor* cur) {
     if (cur->pos > start && cur->pos[-1] == ':' && cur->pos < cur->end && *cur->pos == '=') cur->pos--;
     size_t n = static_cast<size_t>(cur->pos - start);
     if (!n) return nullptr;
-    char* name = static_cast<char*>(std::malloc(n + 1));
+    char* name = static_cast<char*>(quorvel_plain_malloc(n + 1));
     if (!name) return nullptr;
     std::memcpy(name, start, n);
     name[n] = '\0';
@@ -136,7 +137,7 @@ bracket_memo* memo_over(const char* from, const char* to) {
 uint64_t xq_scan_counter() { return t_scanned; }
 
 xq_bracket_memo::xq_bracket_memo(const char* base, size_t length) : saved_(t_memo), own_(nullptr) {
-    auto* m = static_cast<bracket_memo*>(std::calloc(1, sizeof(bracket_memo)));
+    auto* m = static_cast<bracket_memo*>(quorvel_plain_calloc(1, sizeof(bracket_memo)));
     own_ = m;
     t_memo = m;
     reset(base, length);
@@ -147,7 +148,7 @@ void xq_bracket_memo::reset(const char* base, size_t length) {
     if (!m) return;
     std::free(m->closer);
     // Positions are kept in 30 bits; a longer text goes without.
-    m->closer = length < kPending ? static_cast<uint32_t*>(std::calloc(length ? length : 1, sizeof(uint32_t)))
+    m->closer = length < kPending ? static_cast<uint32_t*>(quorvel_plain_calloc(length ? length : 1, sizeof(uint32_t)))
                                   : nullptr;
     m->base = base;
     m->length = length;
@@ -209,8 +210,8 @@ struct construct_stack {
     bool push(construct c) {
         if (count == capacity) {
             size_t cap = capacity * 2;
-            auto* grown = static_cast<construct*>(items == local ? std::malloc(cap * sizeof(construct))
-                                                                 : std::realloc(items, cap * sizeof(construct)));
+            auto* grown = static_cast<construct*>(items == local ? quorvel_plain_malloc(cap * sizeof(construct))
+                                                                 : quorvel_plain_realloc(items, cap * sizeof(construct)));
             if (!grown) {
                 failed = true;
                 return false;

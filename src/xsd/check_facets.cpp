@@ -23,8 +23,9 @@
 
 namespace {
 
-// How far a restriction chain is climbed; past it the base counts as
-// unknown (this also ends cycles, which another check names).
+// How deep lists and unions are followed into their item and member types
+// (and substitution groups into their heads); past it a type counts as
+// unknown. Restriction chains are followed whatever their length.
 constexpr int kMaxChain = 32;
 
 bool named(quorvel_element* e, const char* local) {
@@ -290,6 +291,10 @@ struct checker {
     // schema: unions of unions can branch at every level, and past the
     // budget a value is taken as fitting rather than checked on.
     int64_t budget;
+    // The description of each type element already followed, so that every
+    // type of a long chain is described once (see describe_walk).
+    struct described* memo;
+    size_t memo_cap, memo_count;
 };
 
 constexpr int64_t kStepBudget = 1 << 20;
@@ -306,52 +311,6 @@ const rre_program* pattern_for(checker* c, quorvel_element* facet) {
     if (slot.program) rre_free(slot.program);
     slot = {facet, p};
     return p;
-}
-
-bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth);
-bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, int depth);
-
-// The type named by qname written at e: a built-in, a simple type of the
-// compilation or (with complex_too) the simple content of a complex type.
-// false when it cannot be followed.
-bool describe_name(checker* c, quorvel_element* e, const char* qname, type_info* t, int depth, bool complex_too) {
-    if (!qname || depth > kMaxChain) return false;
-    const char* ns;
-    const char* local;
-    if (!xsd_resolve_qname(e, qname, &ns, &local)) {
-        // xs and xsd name the schema namespace even when undeclared.
-        const char* normal = xsd_local_name(qname);
-        if (!normal || std::strncmp(normal, "xs:", 3) != 0) return false;
-        ns = kXsdNamespace;
-        local = normal + 3;
-    }
-    if (!std::strcmp(ns, kXsdNamespace)) {
-        const builtin_row* row = find_builtin(local);
-        if (!row) return false;
-        set_builtin(t, *row);
-        return true;
-    }
-    if (!c->table) return false;
-    const char* in = *ns ? ns : nullptr;
-    // An unprefixed name in a document without a target namespace that
-    // another includes names a type of the includer's namespace.
-    const char* also = !*ns ? c->tns : nullptr;
-    quorvel_element* d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, in, local);
-    if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, also, local);
-    if (d) return describe_type(c, d, t, depth + 1);
-    if (!complex_too) return false;
-    d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, in, local);
-    if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, also, local);
-    return d && describe_complex(c, d, t, depth + 1);
-}
-
-// The base of a restriction: its base attribute or its inline simpleType.
-bool describe_base(checker* c, quorvel_element* restriction, type_info* t, int depth, bool complex_too) {
-    const char* base = attr(restriction, "base");
-    if (base) return describe_name(c, restriction, base, t, depth, complex_too);
-    for (quorvel_element* k = xsd_first_child_element(restriction); k; k = xsd_next_element(k))
-        if (named(k, "simpleType")) return describe_type(c, k, t, depth + 1);
-    return false;
 }
 
 // Lays the facets written on restriction over those of its base in t.
@@ -393,58 +352,241 @@ void apply_facets(quorvel_element* restriction, type_info* t) {
     }
 }
 
-bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth) {
-    if (depth > kMaxChain || !spend(c)) return false;
-    for (quorvel_element* ch = xsd_first_child_element(simple_type); ch; ch = xsd_next_element(ch)) {
-        const char* l = xsd_schema_local_name(ch);
-        if (!l) continue;
-        if (!std::strcmp(l, "restriction")) {
-            if (!describe_base(c, ch, t, depth, false)) return false;
-            apply_facets(ch, t);
-            return true;
-        }
-        if (!std::strcmp(l, "list") || !std::strcmp(l, "union")) {
-            *t = type_info{};
-            t->k = l[0] == 'l' ? kind::list : kind::union_;
-            t->variety = ch;
-            if (t->k == kind::list) {
-                t->white_space = kCollapse;
-                t->fixed[F_WHITE_SPACE] = true;
-            }
-            return true;
-        }
-    }
-    return false;
+bool mixed(quorvel_element* e) { return is_true(attr(e, "mixed")); }
+
+// ---- Describing a type -----------------------------------------------------------------------
+
+// A type element's description: 1 while its chain is being followed (met
+// again, the chain is a circle, which another check names), 2 known, 3
+// unknown.
+struct described {
+    quorvel_element* type;  // NULL for an empty slot
+    int state;
+    type_info info;
+};
+
+uint64_t memo_hash(const quorvel_element* e) {
+    uint64_t h = uint64_t(uintptr_t(e));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 33);
 }
 
-bool mixed(quorvel_element* e) { return is_true(attr(e, "mixed")); }
+// The slot of a type element; with add, a new empty one (state 0) when it
+// has none. NULL when it has none (or memory runs out: the walk then goes
+// on without remembering).
+described* memo_slot(checker* c, quorvel_element* type, bool add) {
+    if (add && (c->memo_count + 1) * 4 > c->memo_cap * 3) {
+        size_t cap = c->memo_cap ? c->memo_cap * 2 : 64;
+        auto* fresh = static_cast<described*>(quorvel_work_calloc(cap * sizeof(described)));
+        if (!fresh) return nullptr;
+        for (size_t i = 0; i < c->memo_cap; i++) {
+            if (!c->memo[i].type) continue;
+            size_t j = memo_hash(c->memo[i].type) & (cap - 1);
+            while (fresh[j].type) j = (j + 1) & (cap - 1);
+            fresh[j] = c->memo[i];
+        }
+        quorvel_work_free(c->memo);
+        c->memo = fresh;
+        c->memo_cap = cap;
+    }
+    if (!c->memo_cap) return nullptr;
+    size_t i = memo_hash(type) & (c->memo_cap - 1);
+    for (; c->memo[i].type; i = (i + 1) & (c->memo_cap - 1))
+        if (c->memo[i].type == type) return &c->memo[i];
+    if (!add) return nullptr;
+    c->memo[i].type = type;
+    c->memo[i].state = 0;
+    c->memo_count++;
+    return &c->memo[i];
+}
+
+// Where a walk down a chain stands: a type named at an element, a simple
+// type element, or a complex type element.
+enum class at_kind : uint8_t { name, simple, complex };
+
+// One type of the chain and the restriction whose facets it lays over its
+// base's (NULL: none, as for an extension).
+struct chain_step {
+    quorvel_element* type;
+    quorvel_element* restriction;
+};
+
+// Describes a type by walking down its bases, without recursion and
+// whatever the chain's length, to a built-in, a list or union, element
+// content or a type that cannot be followed; then lays the facets of each
+// restriction from the deepest base up. Each type element met is
+// described once for the whole check, so a chain of n types costs work
+// linear in n however many of its types are checked.
+bool describe_walk(checker* c, at_kind how, quorvel_element* at, const char* qname, bool complex_too, type_info* t) {
+    quorvel_grow_array<chain_step> steps;
+    bool known = false;
+    for (bool done = false; !done;) {
+        if (!spend(c)) break;
+        if (how == at_kind::name) {
+            if (!qname) break;
+            const char* ns;
+            const char* local;
+            if (!xsd_resolve_qname(at, qname, &ns, &local)) {
+                // xs and xsd name the schema namespace even when undeclared.
+                const char* normal = xsd_local_name(qname);
+                if (!normal || std::strncmp(normal, "xs:", 3) != 0) break;
+                ns = kXsdNamespace;
+                local = normal + 3;
+            }
+            if (!std::strcmp(ns, kXsdNamespace)) {
+                const builtin_row* row = find_builtin(local);
+                if (row) {
+                    set_builtin(t, *row);
+                    known = true;
+                }
+                break;
+            }
+            if (!c->table) break;
+            const char* in = *ns ? ns : nullptr;
+            // An unprefixed name in a document without a target namespace
+            // that another includes names a type of the includer's namespace.
+            const char* also = !*ns ? c->tns : nullptr;
+            quorvel_element* d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, in, local);
+            if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_SIMPLE_TYPE, also, local);
+            if (d) {
+                how = at_kind::simple;
+                at = d;
+                continue;
+            }
+            if (!complex_too) break;
+            d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, in, local);
+            if (!d && also) d = xsd_decl_find(c->table, XSD_DECL_COMPLEX_TYPE, also, local);
+            if (!d) break;
+            how = at_kind::complex;
+            at = d;
+            continue;
+        }
+        described* m = memo_slot(c, at, true);
+        if (m && m->state == 2) {
+            *t = m->info;
+            known = true;
+            break;
+        }
+        if (m && m->state != 0) break;  // a circle, or a type already found unknown
+        if (m) m->state = 1;
+        if (!steps.push(chain_step{at, nullptr})) break;
+        // The restriction (or extension) the type derives by, and its base.
+        quorvel_element* derivation = nullptr;
+        if (how == at_kind::simple) {
+            for (quorvel_element* ch = xsd_first_child_element(at); ch && !derivation && !done; ch = xsd_next_element(ch)) {
+                const char* l = xsd_schema_local_name(ch);
+                if (!l) continue;
+                if (!std::strcmp(l, "restriction")) {
+                    derivation = ch;
+                } else if (!std::strcmp(l, "list") || !std::strcmp(l, "union")) {
+                    *t = type_info{};
+                    t->k = l[0] == 'l' ? kind::list : kind::union_;
+                    t->variety = ch;
+                    if (t->k == kind::list) {
+                        t->white_space = kCollapse;
+                        t->fixed[F_WHITE_SPACE] = true;
+                    }
+                    known = done = true;
+                }
+            }
+            if (done) break;
+            if (!derivation) break;
+            complex_too = false;
+        } else {
+            if (mixed(at)) break;
+            bool content = true;  // element-only or empty, unless said otherwise below
+            bool lost = false;
+            for (quorvel_element* ch = xsd_first_child_element(at); ch; ch = xsd_next_element(ch)) {
+                const char* l = xsd_schema_local_name(ch);
+                if (!l || !std::strcmp(l, "annotation")) continue;
+                if (!std::strcmp(l, "simpleContent")) {
+                    content = false;
+                    for (quorvel_element* d = xsd_first_child_element(ch); d && !derivation; d = xsd_next_element(d)) {
+                        if (named(d, "extension")) {
+                            how = at_kind::name;
+                            qname = attr(d, "base");
+                            at = d;
+                            complex_too = true;
+                            derivation = d;
+                        } else if (named(d, "restriction")) {
+                            derivation = d;
+                            steps.data[steps.count - 1].restriction = d;
+                        }
+                    }
+                    if (!derivation) lost = true;
+                } else if (!std::strcmp(l, "complexContent") && mixed(ch)) {
+                    content = false;
+                    lost = true;
+                }
+                // Any other content, without mixed, is elements or nothing.
+                break;
+            }
+            if (lost) break;
+            if (content) {
+                *t = type_info{};
+                t->k = kind::content;
+                known = true;
+                break;
+            }
+            if (how == at_kind::name) continue;  // an extension: its base, with no facets of its own
+            complex_too = true;
+        }
+        // A restriction: its base attribute or its inline simpleType.
+        if (how == at_kind::simple) steps.data[steps.count - 1].restriction = derivation;
+        if (const char* base = attr(derivation, "base")) {
+            how = at_kind::name;
+            qname = base;
+            at = derivation;
+            continue;
+        }
+        quorvel_element* inline_type = nullptr;
+        for (quorvel_element* k = xsd_first_child_element(derivation); k && !inline_type; k = xsd_next_element(k))
+            if (named(k, "simpleType")) inline_type = k;
+        if (!inline_type) break;
+        how = at_kind::simple;
+        at = inline_type;
+    }
+    // The facets from the deepest base up; each type's description is kept.
+    for (size_t i = steps.count; i-- > 0;) {
+        const chain_step& step = steps.data[i];
+        if (known && step.restriction) apply_facets(step.restriction, t);
+        if (described* m = memo_slot(c, step.type, false)) {
+            m->state = known ? 2 : 3;
+            if (known) m->info = *t;
+        }
+    }
+    steps.release();
+    return known;
+}
+
+// The type named by qname written at e: a built-in, a simple type of the
+// compilation or (with complex_too) the simple content of a complex type.
+// false when it cannot be followed. depth counts the lists and unions (and
+// substitution heads) passed on the way.
+bool describe_name(checker* c, quorvel_element* e, const char* qname, type_info* t, int depth, bool complex_too) {
+    if (depth > kMaxChain) return false;
+    return describe_walk(c, at_kind::name, e, qname, complex_too, t);
+}
+
+bool describe_type(checker* c, quorvel_element* simple_type, type_info* t, int depth) {
+    if (depth > kMaxChain) return false;
+    return describe_walk(c, at_kind::simple, simple_type, nullptr, false, t);
+}
 
 // A complex type as the holder of a value: its simple content, or the
 // kind content when its content is elements or empty.
 bool describe_complex(checker* c, quorvel_element* complex_type, type_info* t, int depth) {
-    if (depth > kMaxChain || !spend(c)) return false;
-    if (mixed(complex_type)) return false;
-    for (quorvel_element* ch = xsd_first_child_element(complex_type); ch; ch = xsd_next_element(ch)) {
-        const char* l = xsd_schema_local_name(ch);
-        if (!l || !std::strcmp(l, "annotation")) continue;
-        if (!std::strcmp(l, "simpleContent")) {
-            for (quorvel_element* d = xsd_first_child_element(ch); d; d = xsd_next_element(d)) {
-                if (named(d, "extension")) return describe_name(c, d, attr(d, "base"), t, depth, true);
-                if (named(d, "restriction")) {
-                    if (!describe_base(c, d, t, depth, true)) return false;
-                    apply_facets(d, t);
-                    return true;
-                }
-            }
-            return false;
-        }
-        if (!std::strcmp(l, "complexContent") && mixed(ch)) return false;
-        // Any other content, without mixed, is elements or nothing.
-        break;
-    }
-    *t = type_info{};
-    t->k = kind::content;
-    return true;
+    if (depth > kMaxChain) return false;
+    return describe_walk(c, at_kind::complex, complex_type, nullptr, true, t);
+}
+
+// The base of a restriction: its base attribute or its inline simpleType.
+bool describe_base(checker* c, quorvel_element* restriction, type_info* t, int depth, bool complex_too) {
+    if (const char* base = attr(restriction, "base")) return describe_name(c, restriction, base, t, depth, complex_too);
+    for (quorvel_element* k = xsd_first_child_element(restriction); k; k = xsd_next_element(k))
+        if (named(k, "simpleType")) return describe_type(c, k, t, depth);
+    return false;
 }
 
 // ---- Values against a type -------------------------------------------------------------------
@@ -1156,7 +1298,7 @@ int visit(checker* c, quorvel_element* e, const char* l) {
 }  // namespace
 
 int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
-    checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0, kStepBudget};
+    checker c{xsd, xsd->decls, attr(root, "targetNamespace"), {}, 0, kStepBudget, nullptr, 0, 0};
     int result = walk(&c, root);
     // Every other document of the compilation alike: a default an included
     // or imported document gives is applied as one the main document gives.
@@ -1168,6 +1310,7 @@ int xsd_check_facets(quorvel_xsd* xsd, quorvel_element* root) {
         result = walk(&c, d.root);
     }
     for (pattern_slot& slot : c.cache) rre_free(slot.program);
+    quorvel_work_free(c.memo);
     return result;
 }
 

@@ -151,6 +151,10 @@ struct vctx {
     quorvel_grow_array<uint32_t> ic_name_lengths;
     bool ic_any_name;
     xsd_node_types types;
+    // Elements no declaration governs (inside content a skip wildcard
+    // admits, or taken laxly with no declaration found): the identity
+    // constraints select no such element.
+    xsd_node_types unassessed;
     xsd_id_set ids;
     quorvel_grow_array<idref_use> idrefs;
     // The element and attribute whose ID value was noted last: version 1.0
@@ -1457,6 +1461,26 @@ descend validate_as_local(vctx& c, quorvel_element* ch, const char* local, const
     return validate_local(c, ch, local, ns, type, al, nil && p->nillable);
 }
 
+// Notes an element that no declaration governs, and with whole every
+// element below it (content a skip wildcard admits is not looked into);
+// only names a selector may pick are kept.
+void note_unassessed(vctx& c, quorvel_element* e, bool whole) {
+    if (!c.schema->identity_constraints) return;
+    for (quorvel_element* n = e; n;) {
+        if (ic_may_read(c, quorvel_element_name(n)) && !c.unassessed.put(n, nullptr, nullptr, nullptr)) {
+            c.oom = true;
+            return;
+        }
+        quorvel_element* next = whole ? xsd_first_child_element(n) : nullptr;
+        while (!next && n != e) {
+            next = xsd_next_element(n);
+            if (!next) n = quorvel_element_parent(n);
+        }
+        if (!next) break;
+        n = next;
+    }
+}
+
 // A child inside a complex type: the particle that took it when the
 // content model accepted it so far (`took`), else its local declaration in
 // the content model by name, then a global declaration.
@@ -1491,6 +1515,7 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
         // namespace applies.
         if (exact_element(c.schema, local, ns)) return validate_element(c, ch);
         // An undeclared element there is taken the same way, down its subtree.
+        note_unassessed(c, ch, false);
         descend lax{nullptr, nullptr, true, 0, 0};
         return lax;
     }
@@ -1509,7 +1534,10 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
             w = p;
         }
     }
-    if (w && w->process_skip) return none;
+    if (w && w->process_skip) {
+        note_unassessed(c, ch, true);
+        return none;
+    }
     // Version 1.1: an element a wildcard takes must have the type of the
     // content model's declaration of the same name, when there is one.
     if (w && c.schema->is_1_1 && by_local_declaration()) return found;
@@ -1537,6 +1565,8 @@ descend validate_child(vctx& c, quorvel_element* ch, const descend& parent, cons
     }
     if (!w->process_lax)
         verrf_at(c, ch, "element", local, "no global declaration for an element a strict wildcard admits");
+    else
+        note_unassessed(c, ch, false);
     descend lax{nullptr, nullptr, true, 0, 0};
     return lax;
 }
@@ -2031,7 +2061,7 @@ void run_identity_constraints(vctx& c, quorvel_element* root) {
                     size_t n = r ? quorvel_xpath_result_count(r) : picked.count;
                     for (size_t i = 0; i < n; i++) {
                         quorvel_element* sel = r ? quorvel_xpath_result_get(r, i) : picked.data[i];
-                        if (!sel) continue;
+                        if (!sel || (c.unassessed.count && c.unassessed.get(sel, nullptr))) continue;
                         int complete = make_tuple(c, *k, sel, buf);
                         if (complete <= 0) {
                             if (complete == 0 && ic->kind == XSD_IC_KEY)
@@ -2176,6 +2206,7 @@ extern "C" QUORVEL_API int quorvel_xsd_validate(quorvel_xsd* schema, quorvel_doc
     c.ns.b.release();
     c.taken.release();
     c.types.release();
+    c.unassessed.release();
     c.ic_names.release();
     c.ic_name_lengths.release();
     c.ids.release();

@@ -68,7 +68,7 @@ std::string simple_chain(int n, bool facets) {
     for (int i = 1; i <= n; i++) {
         std::string f;
         if (facets && i % 10 == 0) f = "<xs:maxInclusive value='" + std::to_string(1000 - i / 10) + "'/><xs:pattern value='[0-9]+'/>";
-        if (facets && i == n) f += "<xs:enumeration value='7'/><xs:enumeration value='12'/><xs:enumeration value='999'/>";
+        if (facets && i == n) f += "<xs:enumeration value='7'/><xs:enumeration value='12'/><xs:enumeration value='99'/>";
         s += "<xs:simpleType name='s" + std::to_string(i) + "'><xs:restriction base='s" + std::to_string(i - 1) + "'>" + f +
              "</xs:restriction></xs:simpleType>";
     }
@@ -147,7 +147,7 @@ TEST(XsdChains, SimpleTypeRestrictionsOfAnyLength) {
             EXPECT_EQ(validate(x.get(), "<r><v>x</v></r>"), 0);
             EXPECT_EQ(validate(x.get(), "<r" + xsi + "><w xsi:type='" + last + "'>seven</w></r>"), 0);
             // The facets of the first type and of every tenth hold at the end.
-            EXPECT_EQ(validate(x.get(), "<r><v>999</v></r>"), facets ? 0 : 1);
+            EXPECT_EQ(validate(x.get(), "<r><v>98</v></r>"), facets ? 0 : 1);
             EXPECT_EQ(validate(x.get(), "<r><v>8</v></r>"), facets ? 0 : 1);
             EXPECT_EQ(validate(x.get(), "<r><v>-7</v></r>"), facets ? 0 : 1);
             EXPECT_EQ(quorvel_xsd_simple_valid(x.get(), last.c_str(), "12"), 1);

@@ -276,3 +276,79 @@ TEST(XsdCheckFacets, NestedUnionsEndTheirCheck) {
 }
 
 }  // namespace
+
+// The facet checks follow a restriction chain of any length: a facet at
+// the top of a long chain is checked against one at its bottom, however
+// many plain restrictions lie between them, and the work stays linear in
+// the chain (a budget of steps would otherwise run out and leave the check
+// undone).
+namespace {
+
+// t0 restricts xs:string with the bottom facets; t1 ... t(n-1) restrict
+// the type before them, every one of them through a base attribute or
+// (every seventh) an inline simple type, or (every eleventh) with simple
+// content of a complex type when complex is set; top restricts the last.
+std::string facet_chain(size_t n, const std::string& bottom, const std::string& top, const std::string& extra = "") {
+    std::string s = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns:t='urn:t' targetNamespace='urn:t'>";
+    s += "<xs:simpleType name='t0'><xs:restriction base='xs:string'>" + bottom + "</xs:restriction></xs:simpleType>";
+    for (size_t i = 1; i < n; i++) {
+        const std::string base = "t:t" + std::to_string(i - 1);
+        s += "<xs:simpleType name='t" + std::to_string(i) + "'>";
+        if (i % 7 == 0)
+            s += "<xs:restriction><xs:simpleType><xs:restriction base='" + base +
+                 "'/></xs:simpleType></xs:restriction>";
+        else
+            s += "<xs:restriction base='" + base + "'/>";
+        s += "</xs:simpleType>";
+    }
+    s += "<xs:simpleType name='top'><xs:restriction base='t:t" + std::to_string(n - 1) + "'>" + top +
+         "</xs:restriction></xs:simpleType>";
+    return s + extra + "</xs:schema>";
+}
+
+TEST(XsdFacetChain, FacetsAtBothEndsOfLongChainsAreCompared) {
+    struct row {
+        const char* name;
+        const char* bottom;
+        const char* top;
+        const char* extra;    // more components
+        const char* message;  // NULL: compiles
+    } const rows[] = {
+        {"a wider maxLength", "<xs:maxLength value='4'/>", "<xs:maxLength value='5'/>", "",
+         "maxLength 5 is above the base type's"},
+        {"a narrower maxLength", "<xs:maxLength value='4'/>", "<xs:maxLength value='3'/>", "", nullptr},
+        {"a fixed facet changed", "<xs:maxLength value='4' fixed='true'/>", "<xs:maxLength value='3'/>", "",
+         "facet maxLength is fixed in the base type"},
+        {"an enumeration value too long", "<xs:maxLength value='4'/>", "<xs:enumeration value='abcdef'/>", "",
+         "enumeration value 'abcdef' does not fit the base type"},
+        {"an enumeration value off the pattern", "<xs:pattern value='[a-z]+'/>", "<xs:enumeration value='A1'/>", "",
+         "enumeration value 'A1' does not fit the base type"},
+        {"an enumeration value that fits", "<xs:pattern value='[a-z]+'/><xs:maxLength value='4'/>",
+         "<xs:enumeration value='abc'/>", "", nullptr},
+        {"a default of the top type", "<xs:maxLength value='2'/>", "",
+         "<xs:element name='e' type='t:top' default='abc'/>", "does not fit its type"},
+        {"a default of a complex type over the chain", "<xs:maxLength value='2'/>", "",
+         "<xs:complexType name='c'><xs:simpleContent><xs:restriction base='t:cb'><xs:minLength value='1'/>"
+         "</xs:restriction></xs:simpleContent></xs:complexType><xs:complexType name='cb'><xs:simpleContent>"
+         "<xs:extension base='t:top'/></xs:simpleContent></xs:complexType>"
+         "<xs:element name='e' type='t:c' default='abc'/>",
+         "does not fit its type"},
+    };
+    for (size_t n : {size_t(33), size_t(300), size_t(5000)})
+        for (const row& r : rows) {
+            SCOPED_TRACE(std::to_string(n) + " types: " + r.name);
+            const std::string text = facet_chain(n, r.bottom, r.top, r.extra);
+            int status = 99;
+            xsdtest::handle x = xsdtest::compile(text, &status);
+            ASSERT_NE(x, nullptr);
+            const char* error = xsdtest::error_text(x.get());
+            if (!r.message) {
+                EXPECT_EQ(status, 0) << (error ? error : "");
+            } else {
+                EXPECT_NE(status, 0);
+                EXPECT_NE(std::strstr(error ? error : "", r.message), nullptr) << (error ? error : "");
+            }
+        }
+}
+
+}  // namespace

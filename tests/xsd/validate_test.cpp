@@ -495,20 +495,24 @@ TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
       <xs:element name="r"><xs:complexType><xs:sequence>
         <xs:element name="i" minOccurs="0" maxOccurs="unbounded">
           <xs:complexType><xs:attribute name="id" type="xs:string"/></xs:complexType></xs:element>
-        <xs:any namespace="##other" processContents="skip" minOccurs="0" maxOccurs="unbounded"/>
+        <xs:any namespace="##other" processContents="lax" minOccurs="0" maxOccurs="unbounded"/>
       </xs:sequence></xs:complexType>
       <xs:unique name="ext"><xs:selector xpath="ext:item"/><xs:field xpath="@ext:id"/></xs:unique>
       <xs:key name="local" xmlns:p="urn:lib"><xs:selector xpath="p:i"/><xs:field xpath="@id"/></xs:key>
       </xs:element>
+      <xs:complexType name="open"><xs:anyAttribute namespace="##any" processContents="skip"/></xs:complexType>
     </xs:schema>)";
+    // The foreign items are governed through xsi:type (a selector picks no
+    // element that no declaration or type governs).
     run_cases(schema,
               {
                   {"distinct", "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><i id='2'/><e:item e:id='1'/><e:item e:id='2'/></r>",
                    1,
                    {}},
                   {"duplicate in another namespace",
-                   "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><e:item e:id='1'/><e:item e:id='1'/></r>", 0,
-                   {"element 'item' @1:85: unique 'ext': duplicate key tuple"}},
+                   "<r xmlns='urn:lib' xmlns:e='urn:ext' xmlns:x='http://www.w3.org/2001/XMLSchema-instance'><i id='1'/>"
+                   "<e:item x:type='open' e:id='1'/><e:item x:type='open' e:id='1'/></r>", 0,
+                   {"element 'item' @1:165: unique 'ext': duplicate key tuple"}},
                   {"prefix declared on the constraint", "<r xmlns='urn:lib'><i id='1'/><i id='1'/></r>", 0,
                    {"element 'i' @1:42: key 'local': duplicate key tuple"}},
               });

@@ -1,0 +1,18 @@
+// Fails the C library's own allocator, not the library's hooks: the test
+// program is linked with malloc, calloc and realloc wrapped (see
+// tests/CMakeLists.txt), so every call the library makes to them passes
+// here first. Disarmed (the default) every call goes straight through.
+// Counts are per thread.
+#pragma once
+
+#include <cstddef>
+
+namespace plain_malloc {
+
+// Fails the nth call from now (1 = the next one); 0 disarms. calls() and
+// failed() say how many calls were made since and whether one was refused.
+void fail_nth(long nth);
+long calls();
+bool failed();
+
+}  // namespace plain_malloc
