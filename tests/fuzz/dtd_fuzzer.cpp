@@ -66,8 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         quorvel_dtd* dtd = quorvel_dtd_parse("<!ELEMENT d ANY>", 16);
         if (!dtd) fuzz::fail("a plain DTD did not parse");
         quorvel_dtd_set_pe_loader(dtd, load, &loaded);
-        if (quorvel_dtd_parse_external_subset(dtd, text.data(), text.size()) != 1)
-            fuzz::fail("an external subset was refused");
+        // Malformed declarations are skipped; a recursive entity or a passed
+        // limit stops the parse, and says why.
+        int read = quorvel_dtd_parse_external_subset(dtd, text.data(), text.size());
+        if (read != 1 && read != QUORVEL_ERR_PARSE) fuzz::fail("an external subset answered %d", read);
+        const char* why = quorvel_last_error();
+        if (read == QUORVEL_ERR_PARSE && (!why || !*why)) fuzz::fail("a stopped external subset said nothing");
         quorvel_dtd_free(dtd);
         return 0;
     }
