@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "quorvel.h"
+#include "support/sanitizers.h"
 
 namespace fuzz {
 
@@ -116,6 +117,9 @@ inline void warm_thread() {
 // The stack a caller's thread may well have: 256 KB, as many thread pools
 // give. Sanitizer and unoptimised builds make every frame larger, so they
 // get proportionally more; the library must refuse or finish within it.
+// AddressSanitizer is asked at run time too: the replays' objects are
+// compiled once, without instrumentation, and linked into both builds'
+// programs.
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_FUZZ_ASAN 1
 #elif defined(__has_feature)
@@ -123,14 +127,18 @@ inline void warm_thread() {
 #define QUORVEL_FUZZ_ASAN 1
 #endif
 #endif
-inline constexpr size_t kSmallStack = size_t{256} * 1024
+inline size_t small_stack_bytes() {
 #ifdef QUORVEL_FUZZ_ASAN
-                                      * 4
+    const bool asan = true;
+#else
+    const bool asan = sanitizers::address();
 #endif
-#ifndef __OPTIMIZE__
-                                      * 4
+    return size_t{256} * 1024 * (asan ? 4 : 1)
+#if !defined(__OPTIMIZE__) && !defined(QUORVEL_OPTIMIZED_LIBRARY)
+           * 4
 #endif
-    ;
+        ;
+}
 
 // One worker thread with a small stack that runs each input's work in
 // turn. It lives for the whole run, so what earlier inputs left on its
@@ -148,7 +156,7 @@ private:
         pthread_attr_t attr;
         if (pthread_attr_init(&attr) != 0) return;
         pthread_t thread;
-        started_ = pthread_attr_setstacksize(&attr, kSmallStack) == 0 &&
+        started_ = pthread_attr_setstacksize(&attr, small_stack_bytes()) == 0 &&
                    pthread_create(&thread, &attr, &small_stack_worker::loop, this) == 0;
         pthread_attr_destroy(&attr);
         if (started_) pthread_detach(thread);
