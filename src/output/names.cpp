@@ -36,7 +36,11 @@ thread_local constinit uint32_t t_refused_char = 0;
 
 const unsigned char* const kSerNameClasses = kNameClasses.c;
 
-bool ser_ncname_full(const char* s, size_t n) {
+namespace {
+
+// Whether s[0..n) is a name by the XML Name production, with colons
+// allowed or not.
+bool name_of_chars(const char* s, size_t n, bool colons) {
     if (!n) return false;
     auto* p = reinterpret_cast<const unsigned char*>(s);
     for (size_t i = 0; i < n;) {
@@ -48,11 +52,15 @@ bool ser_ncname_full(const char* s, size_t n) {
             if (!k) return false;
             c = quorvel_utf8_decode(p + i, k);
         }
-        if (c == ':' || !(i ? quorvel_xml_name_char(c) : quorvel_xml_name_start(c))) return false;
+        if (c == ':' ? !colons : !(i ? quorvel_xml_name_char(c) : quorvel_xml_name_start(c))) return false;
         i += k;
     }
     return true;
 }
+
+}  // namespace
+
+bool ser_ncname_full(const char* s, size_t n) { return name_of_chars(s, n, false); }
 
 bool ser_qname_text(const char* s, size_t n) {
     const void* colon = std::memchr(s, ':', n);
@@ -191,23 +199,7 @@ const char* ser_declaration_problem(const char* prefix, const char* uri) {
     return nullptr;
 }
 
-bool ser_xml_name(const char* s, size_t n) {
-    if (!n) return false;
-    auto* p = reinterpret_cast<const unsigned char*>(s);
-    for (size_t i = 0; i < n;) {
-        uint32_t c = p[i];
-        size_t k = 1;
-        if (c >= 0x80) {
-            size_t bad;
-            k = quorvel_utf8_sequence(p + i, n - i, &bad);
-            if (!k) return false;
-            c = quorvel_utf8_decode(p + i, k);
-        }
-        if (c != ':' && !(i ? quorvel_xml_name_char(c) : quorvel_xml_name_start(c))) return false;
-        i += k;
-    }
-    return true;
-}
+bool ser_xml_name(const char* s, size_t n) { return name_of_chars(s, n, true); }
 
 bool ser_declaration_fits(ser_buffer* b, const quorvel_ns_decl* first, const quorvel_ns_decl* d, const char* prefix,
                           const char* uri) {

@@ -134,7 +134,7 @@ inline size_t small_stack_bytes() {
     const bool asan = sanitizers::address();
 #endif
     return size_t{256} * 1024 * (asan ? 4 : 1)
-#if !defined(__OPTIMIZE__) && !defined(QUORVEL_OPTIMIZED_LIBRARY)
+#ifndef __OPTIMIZE__
            * 4
 #endif
         ;

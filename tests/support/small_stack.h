@@ -18,7 +18,7 @@ namespace small_stack {
 // are compiled once for both builds) has larger frames.
 inline size_t bytes() {
     return size_t{256} * 1024 * (sanitizers::address() ? 4 : 1)
-#if !defined(__OPTIMIZE__) && !defined(QUORVEL_OPTIMIZED_LIBRARY)
+#ifndef __OPTIMIZE__
            * 4
 #endif
         ;
