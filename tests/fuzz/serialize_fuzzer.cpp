@@ -92,6 +92,29 @@ std::string write(quorvel_document* doc, const options& o, bool& html) {
 
 }  // namespace
 
+// Whether an element or attribute name of doc holds a byte beyond ASCII:
+// the default parser checks such name characters by byte class only, and
+// names the parser read are written as read.
+static bool names_beyond_ascii(quorvel_document* doc) {
+    auto beyond = [](const char* name) {
+        for (const char* c = name ? name : ""; *c; c++)
+            if (static_cast<unsigned char>(*c) >= 0x80) return true;
+        return false;
+    };
+    std::vector<quorvel_element*> pending;
+    if (quorvel_element* root = quorvel_document_root(doc)) pending.push_back(root);
+    while (!pending.empty()) {
+        quorvel_element* e = pending.back();
+        pending.pop_back();
+        if (beyond(quorvel_element_name(e)) || beyond(quorvel_element_prefix(e))) return true;
+        for (quorvel_attribute* a = quorvel_element_first_attribute(e); a; a = quorvel_attribute_next(a))
+            if (beyond(quorvel_attribute_get_name(a)) || beyond(quorvel_attribute_prefix(a))) return true;
+        for (quorvel_element* c = quorvel_element_first_child(e, nullptr); c; c = quorvel_element_next_sibling(c, nullptr))
+            pending.push_back(c);
+    }
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::warm_thread();
     fuzz::input in(data, size);
@@ -120,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!doc) return 0;
     bool html = false;
     std::string first = write(doc, o, html);
+    const bool read_names = names_beyond_ascii(doc);
     quorvel_document_free(doc);
     if (first.empty() || html) return 0;
 
@@ -140,12 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // reference node, or in an attribute value) is written as that
         // reference, whether or not the output declares its entity; names
         // the parser read ("a:b:c" without namespaces, an unbound prefix)
-        // and the declaration's version are written as read.
+        // and the declaration's version are written as read, names with
+        // characters beyond ASCII too.
         const char* why = quorvel_last_error() ? quorvel_last_error() : "";
         const bool tolerated = std::strstr(why, "bound to an empty namespace name") ||
                                std::strstr(why, "is not declared") || std::strstr(why, "is no qualified name") ||
                                std::strstr(why, "is not bound to a namespace") || std::strstr(why, "version number");
-        if ((!checked || strict_status != 0) && !tolerated)
+        if ((!checked || strict_status != 0) && !tolerated && !read_names)
             fuzz::fail("written text does not parse back strictly (%s)\n%s", quorvel_last_error(), first.c_str());
         quorvel_document_free(checked);
     }

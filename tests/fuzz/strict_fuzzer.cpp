@@ -59,10 +59,17 @@ bool comparable(const std::string& text) {
     // needed for it to guess): compared only when the text is plain UTF-8.
     for (unsigned char c : text)
         if (c >= 0x80) return false;
-    if (low.find("<!doctype") != std::string::npos &&
+    size_t doctype = low.find("<!doctype");
+    if (doctype != std::string::npos &&
         (low.find("system") != std::string::npos || low.find("public") != std::string::npos ||
          low.find('%') != std::string::npos))
         return false;
+    // libxml2 reads a DOCTYPE whose name follows "<!DOCTYPE" without the
+    // white space the rule requires ("<!DOCTYPEr [...]>").
+    if (doctype != std::string::npos && doctype + 9 < low.size()) {
+        char after = low[doctype + 9];
+        if (after != ' ' && after != '\t' && after != '\n' && after != '\r') return false;
+    }
     return true;
 }
 
