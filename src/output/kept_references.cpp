@@ -8,8 +8,10 @@
 // kept reference, the pieces between are read as the parser reads them,
 // and when the whole gives the value the attribute holds now (it was not
 // set anew since), the pieces are written escaped and the references as
-// they were written. Only parsed documents with a DOCTYPE can hold such a
-// value, and only values with '&' come here.
+// they were written. The default parser keeps such a reference whether or
+// not the document has a DOCTYPE (as it keeps one in text as a reference
+// node), so a document without one writes it back the same way, and
+// canonical XML of canonical XML is itself. Only values with '&' come here.
 #include <cstdlib>
 #include <cstring>
 
@@ -114,7 +116,7 @@ bool kept_walk_pieces(const quorvel_document* doc, const char* raw, size_t n, Em
 
 bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const char* name, size_t name_length,
                                const char* value, size_t value_length, ser_piece_fn emit, void* context) {
-    if (!doc || !doc->doctype || !e || !std::memchr(value, '&', value_length)) return false;
+    if (!doc || !e || !std::memchr(value, '&', value_length)) return false;
     const char* raw = kept_raw_value_of(e, name, name_length);
     if (!raw) return false;
     size_t raw_length = std::strlen(raw);

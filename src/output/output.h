@@ -436,9 +436,10 @@ using ser_piece_fn = bool (*)(void* context, const char* text, size_t n, bool re
 bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const char* name, size_t name_length,
                                const char* value, size_t value_length, ser_piece_fn emit, void* context);
 // Whether writing an attribute value of this document must look for kept
-// references: a parsed document with a DOCTYPE, a value with '&'.
+// references: a parsed document (with or without a DOCTYPE: the default
+// parser keeps an undeclared reference either way), a value with '&'.
 inline bool ser_may_keep_references(const quorvel_document* doc, const char* value, size_t n) {
-    return doc && doc->doctype && doc->working_copy && n && std::memchr(value, '&', n);
+    return doc && doc->working_copy && n && std::memchr(value, '&', n);
 }
 // Writes the value's pieces into b, escaped as XML attribute text; false
 // (nothing written) when ser_kept_reference_pieces finds none.

@@ -66,9 +66,14 @@ bool comparable(const std::string& text) {
         return false;
     // libxml2 reads a DOCTYPE whose name follows "<!DOCTYPE" without the
     // white space the rule requires ("<!DOCTYPEr [...]>").
+    // Nor does it hold the DOCTYPE's name to the namespace rules ("p:").
     if (doctype != std::string::npos && doctype + 9 < low.size()) {
-        char after = low[doctype + 9];
-        if (after != ' ' && after != '\t' && after != '\n' && after != '\r') return false;
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        if (!blank(low[doctype + 9])) return false;
+        size_t name = doctype + 9;
+        while (name < low.size() && blank(low[name])) name++;
+        for (size_t i = name; i < low.size() && !blank(low[i]) && low[i] != '[' && low[i] != '>'; i++)
+            if (low[i] == ':') return false;
     }
     return true;
 }

@@ -118,6 +118,34 @@ TEST(KeptReferences, EveryElementOfTheDocument) {
     quorvel_document_free(doc);
 }
 
+// The default parser keeps an undeclared reference without any DOCTYPE too
+// (strict mode refuses such a document): written back, and canonical XML
+// of canonical XML, give the same text again.
+TEST(KeptReferences, DocumentsWithoutADoctypeKeepThemToo) {
+    const char* xml = "<p a=\"x&copy;y\" b=\"&amp;g&amp5;&lt;\"><q c=\"&r;\">t&z;</q></p>";
+    quorvel_document* doc = parse(xml, 0);
+    ASSERT_NE(doc, nullptr) << last_error();
+    EXPECT_STREQ(quorvel_element_attribute(quorvel_document_root(doc), "a"), "x&copy;y");
+    EXPECT_EQ(take(quorvel_document_serialize(doc, nullptr)), xml);
+    for (auto& [way, text] : every_writing(doc)) {
+        if (std::strncmp(way, "canonical", 9) != 0) continue;
+        SCOPED_TRACE(way);
+        EXPECT_NE(text.find("a=\"x&copy;y\""), std::string::npos) << text;
+        quorvel_document* again = parse(text, 0);
+        ASSERT_NE(again, nullptr) << text;
+        bool found = false;
+        for (auto& [way2, text2] : every_writing(again)) {
+            if (std::strcmp(way2, way) != 0) continue;
+            found = true;
+            EXPECT_EQ(text2, text);
+        }
+        EXPECT_TRUE(found);
+        quorvel_document_free(again);
+    }
+    quorvel_document_free(doc);
+    EXPECT_EQ(parse(xml, 1), nullptr);
+}
+
 // A value set anew through the tree API is the caller's text: its '&' is
 // escaped, whatever the parser read before.
 TEST(KeptReferences, ValuesSetAnewAreEscaped) {
