@@ -14,6 +14,7 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "libxml2_doctype_leniency.h"
 
 namespace {
 
@@ -59,22 +60,11 @@ bool comparable(const std::string& text) {
     // needed for it to guess): compared only when the text is plain UTF-8.
     for (unsigned char c : text)
         if (c >= 0x80) return false;
-    size_t doctype = low.find("<!doctype");
-    if (doctype != std::string::npos &&
+    if (low.find("<!doctype") != std::string::npos &&
         (low.find("system") != std::string::npos || low.find("public") != std::string::npos ||
          low.find('%') != std::string::npos))
         return false;
-    // libxml2 reads a DOCTYPE whose name follows "<!DOCTYPE" without the
-    // white space the rule requires ("<!DOCTYPEr [...]>").
-    // Nor does it hold the DOCTYPE's name to the namespace rules ("p:").
-    if (doctype != std::string::npos && doctype + 9 < low.size()) {
-        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-        if (!blank(low[doctype + 9])) return false;
-        size_t name = doctype + 9;
-        while (name < low.size() && blank(low[name])) name++;
-        for (size_t i = name; i < low.size() && !blank(low[i]) && low[i] != '[' && low[i] != '>'; i++)
-            if (low[i] == ':') return false;
-    }
+    if (libxml2_doctype_leniency(low)) return false;
     return true;
 }
 

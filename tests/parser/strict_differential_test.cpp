@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "quorvel.h"
+#include "fuzz/libxml2_doctype_leniency.h"
 #include "support/testdata.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool outside_the_comparison(const std::string& text) {
     if (all.find("<!doctype") != std::string::npos &&
         (all.find("system") != std::string::npos || all.find("public") != std::string::npos || all.find('%') != std::string::npos))
         return true;
-    return false;
+    return libxml2_doctype_leniency(all);
 }
 
 // Documents where libxml2's verdict is not the XML rule's, or where a
