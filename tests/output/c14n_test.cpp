@@ -623,7 +623,9 @@ TEST(C14n, RunawayEntityExpansionIsRefused) {
 
 TEST(C14n, PendingValuesAreDecodedWithoutChangingTheDocument) {
     // Without a DTD the parser leaves values with references to be decoded
-    // on first read; canonicalization decodes a copy.
+    // on first read; canonicalization decodes a copy. A reference to an
+    // entity nothing declares stays the reference it was written as, as in
+    // text (so the canonical form of the canonical form is itself).
     doc_ptr doc = parse("<r a='x&amp;y&#33;' b='&nope;'/>", 0);
     const char* raw[2];
     quorvel_element_attribute_pairs(quorvel_document_root(doc.get()), nullptr, raw, nullptr, 2);
@@ -631,7 +633,7 @@ TEST(C14n, PendingValuesAreDecodedWithoutChangingTheDocument) {
     int strict = quorvel_get_strict_mode();
     for (int s : {0, 1}) {
         quorvel_set_strict_mode(s);
-        EXPECT_EQ(take(quorvel_c14n_canonicalize(doc.get())), "<r a=\"x&amp;y!\" b=\"&amp;nope;\"></r>");
+        EXPECT_EQ(take(quorvel_c14n_canonicalize(doc.get())), "<r a=\"x&amp;y!\" b=\"&nope;\"></r>");
         EXPECT_EQ(quorvel_get_strict_mode(), s);
     }
     quorvel_set_strict_mode(strict);
