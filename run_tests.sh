@@ -28,9 +28,10 @@ if [ "${1:-}" != "--fast" ]; then
   # and with line tables only: the sanitizers' reports keep their file and
   # line, the tests run about three times as fast as unoptimised, and the
   # tree builds faster than with full debug information. The unit test
-  # program links the normal build's test objects (the test files are not
-  # instrumented, and ask at run time whether they run sanitized) with the
-  # instrumented library: they are compiled once for both stages.
+  # program and the fuzz replays link the normal build's objects (the test
+  # files are not instrumented, and ask at run time whether they run
+  # sanitized) with the instrumented library: they are compiled once for
+  # both stages.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_TEST_OBJECTS_FROM="$PWD/build" "${data_option[@]}" >/dev/null

@@ -62,8 +62,16 @@ char* kept_read_piece(const quorvel_document* doc, const char* s, size_t n) {
     quorvel_string_view view{normalised, k};
     int strict = g_quorvel_strict_mode;
     g_quorvel_strict_mode = 0;
-    char* decoded = doc->dtd ? quorvel_decode_entities_view_with_dtd(&view, doc->dtd, nullptr)
-                             : quorvel_decode_entities_view(&view, nullptr);
+    char* decoded;
+    if (doc->dtd) {
+        // Expanding through the DTD counts against its expansion allowance,
+        // which threads writing or reading the same document share.
+        quorvel_document_lazy_lock(doc);
+        decoded = quorvel_decode_entities_view_with_dtd(&view, doc->dtd, nullptr);
+        quorvel_document_lazy_unlock(doc);
+    } else {
+        decoded = quorvel_decode_entities_view(&view, nullptr);
+    }
     g_quorvel_strict_mode = strict;
     std::free(normalised);
     return decoded;
