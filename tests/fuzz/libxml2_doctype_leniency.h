@@ -18,3 +18,20 @@ inline bool libxml2_doctype_leniency(const std::string& low) {
         if (low[i] == ':') return true;
     return false;
 }
+
+// Whether the XML declaration at the start of low (lower case) names an
+// encoding other than UTF-8 itself: libxml2 refuses a name it does not
+// know ("utf-8e"), where the library reads the text as UTF-8 whatever the
+// declaration names.
+inline bool declares_other_encoding(const std::string& low) {
+    if (low.rfind("<?xml", 0) != 0) return false;
+    size_t end = low.find("?>");
+    std::string decl = low.substr(0, end == std::string::npos ? low.size() : end);
+    size_t enc = decl.find("encoding");
+    if (enc == std::string::npos) return false;
+    size_t quote = decl.find_first_of("\"'", enc);
+    if (quote == std::string::npos) return true;
+    size_t close = decl.find(decl[quote], quote + 1);
+    if (close == std::string::npos) return true;
+    return decl.substr(quote + 1, close - quote - 1) != "utf-8";
+}

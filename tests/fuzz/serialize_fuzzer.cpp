@@ -170,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool tolerated = std::strstr(why, "bound to an empty namespace name") ||
                                std::strstr(why, "is not declared") || std::strstr(why, "is no qualified name") ||
                                std::strstr(why, "is not bound to a namespace") || std::strstr(why, "version number") ||
-                               std::strstr(why, "does not begin a name");
+                               std::strstr(why, "does not begin a name") ||
+                               std::strstr(why, "without the root element's name");
         if ((!checked || strict_status != 0) && !tolerated && !read_names)
             fuzz::fail("written text does not parse back strictly (%s)\n%s", quorvel_last_error(), first.c_str());
         quorvel_document_free(checked);

@@ -53,9 +53,8 @@ bool comparable(const std::string& text) {
         size_t end = low.find("?>");
         std::string decl = low.substr(0, end == std::string::npos ? low.size() : end);
         if (decl.find("1.1") != std::string::npos) return false;
-        size_t enc = decl.find("encoding");
-        if (enc != std::string::npos && decl.find("utf-8", enc) == std::string::npos) return false;
     }
+    if (declares_other_encoding(low)) return false;
     // Bytes libxml2 may read as another encoding than UTF-8 (no declaration
     // needed for it to guess): compared only when the text is plain UTF-8.
     for (unsigned char c : text)

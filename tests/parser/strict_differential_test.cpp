@@ -72,9 +72,8 @@ bool outside_the_comparison(const std::string& text) {
     if (head.rfind("<?xml", 0) == 0 && decl_end != std::string::npos) {
         std::string decl = head.substr(0, decl_end);
         if (decl.find("1.1") != std::string::npos) return true;
-        size_t enc = decl.find("encoding");
-        if (enc != std::string::npos && decl.find("utf-8", enc) == std::string::npos) return true;
     }
+    if (declares_other_encoding(head)) return true;
     // The external subset and external entities are not read.
     std::string all = lower(text);
     if (all.find("<!doctype") != std::string::npos &&
