@@ -606,17 +606,26 @@ struct wf_checker {
 
     // ---- Markup of content ------------------------------------------------------------
 
+    // The end c c '>' of a section opened by open bytes at p: found from
+    // where an earlier piece's search stopped (resume), else more wanted,
+    // or unclosed at the end of the text.
+    wf_step section_end(const char* p, const char* end, bool final, size_t open, char c, const char* unclosed,
+                        const char*& close) {
+        const char* from = p + open + (resume > open + 2 && buffer == p ? resume - (open + 2) : 0);
+        close = wf_find3(from, end, c, c, '>');
+        if (close) return wf_step::ok;
+        if (!final) {
+            if (buffer == p) resume = static_cast<size_t>(end - p);
+            return wf_step::more;
+        }
+        return fail(p, unclosed);
+    }
+
     wf_step comment(const char*& p, const char* end, bool final) {
         // p at "<!--"
-        const char* from = p + 4 + (resume > 6 && buffer == p ? resume - 6 : 0);
-        const char* close = wf_find3(from, end, '-', '-', '>');
-        if (!close) {
-            if (!final) {
-                if (buffer == p) resume = static_cast<size_t>(end - p);
-                return wf_step::more;
-            }
-            return fail(p, "a comment without its end '-->'");
-        }
+        const char* close;
+        wf_step found = section_end(p, end, final, 4, '-', "a comment without its end '-->'", close);
+        if (found != wf_step::ok) return found;
         const char* body = p + 4;
         if (const char* dd = wf_find2(body, close, '-', '-')) return fail(dd, "'--' inside a comment");
         if (close > body && close[-1] == '-') return fail(close - 1, "a comment ending in '-' before '-->'");
@@ -627,15 +636,9 @@ struct wf_checker {
     }
 
     wf_step cdata(const char*& p, const char* end, bool final) {
-        const char* from = p + 9 + (resume > 11 && buffer == p ? resume - 11 : 0);
-        const char* close = wf_find3(from, end, ']', ']', '>');
-        if (!close) {
-            if (!final) {
-                if (buffer == p) resume = static_cast<size_t>(end - p);
-                return wf_step::more;
-            }
-            return fail(p, "a CDATA section without its end ']]>'");
-        }
+        const char* close;
+        wf_step found = section_end(p, end, final, 9, ']', "a CDATA section without its end ']]>'", close);
+        if (found != wf_step::ok) return found;
         if (const char* bad = wf_first_non_char(p + 9, close)) return fail(bad, "a character that is no XML character in a CDATA section");
         p = close + 3;
         resume = 0;
