@@ -71,6 +71,7 @@ struct quorvel_dtd_attribute_decl {
     char* type;           // keyword as written, enumeration text without parentheses, or "CDATA"
     int default_kind;     // dtd_default_kind
     char* default_value;  // kinds 2 and 3 only, else NULL
+    char* values;         // an enumeration's or NOTATION type's list with its parentheses, else NULL
 };
 
 struct quorvel_dtd_notation {

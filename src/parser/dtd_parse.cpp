@@ -856,6 +856,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
             return skip_declaration(f, q);
         }
         char* type = kCdataType;
+        char* values = nullptr;
         int kind = kDefaultImplied;
         char* value = nullptr;
         q = skip_space(q, f.end);
@@ -863,6 +864,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
             const char* close = find_byte(q + 1, f.end, ')');
             const char* stop = close ? close : f.end;
             type = ctx.copy(q + 1, static_cast<size_t>(stop - (q + 1)));
+            values = ctx.copy(q, static_cast<size_t>((close ? close + 1 : f.end) - q));
             q = close ? close + 1 : f.end;
         } else {
             const char* word = q;
@@ -875,6 +877,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
                 if (r < f.end && *r == '(') {
                     const char* close = find_byte(r + 1, f.end, ')');
                     q = close ? close + 1 : f.end;
+                    values = ctx.copy(r, static_cast<size_t>(q - r));
                 }
             }
         }
@@ -916,6 +919,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         decl->type = type;
         decl->default_kind = kind;
         decl->default_value = value;
+        decl->values = values;
         dtd_add_attribute(ctx.dtd, decl);
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/utf8.h"
 #include "dom/dom.h"
 #include "parser/parser.h"
 
@@ -339,6 +340,10 @@ bool cm_match_expr(cm_matcher& m) {
     size_t pos_start = m.pos;
     const char* cur_start = m.cur;
     bool ok = cm_match_term(m);
+    // An alternative that matched without taking a child is the choice's
+    // last resort: a later one may take the next child, and then it is the
+    // one the children follow.
+    bool empty_alternative = false;
     while (!m.too_deep) {
         cm_skip_space(m);
         if (m.cur < m.end && *m.cur == ',') {
@@ -346,6 +351,10 @@ bool cm_match_expr(cm_matcher& m) {
             m.cur++;
             ok = cm_match_term(m);
         } else if (m.cur < m.end && *m.cur == '|') {
+            if (ok && m.pos == pos_start) {
+                empty_alternative = true;
+                ok = false;
+            }
             if (ok) {
                 // Taken: the other alternatives are passed over up to the
                 // ')' that closes the choice.
@@ -365,6 +374,10 @@ bool cm_match_expr(cm_matcher& m) {
         } else {
             break;
         }
+    }
+    if (!ok && empty_alternative && !m.too_deep) {
+        ok = true;
+        m.pos = pos_start;
     }
     if (m.too_deep) ok = false;
     if (!ok) {
@@ -482,6 +495,8 @@ verdict check_content(validation& v, const quorvel_element* e, const char* eleme
         case kContentEmpty:
             if (first_child_element(e)) return invalid(v, "Element declared EMPTY has element children", element);
             if (has_char_content(e)) return invalid(v, "Element declared EMPTY has character content", element);
+            // Not even white space, a comment or a processing instruction.
+            if (quorvel_elem_first_child_raw(e)) return invalid(v, "Element declared EMPTY has content", element);
             return verdict::valid;
         case kContentAny: return verdict::valid;
         case kContentElements:
@@ -591,8 +606,32 @@ const char* declared_value(quorvel_dtd* dtd, const char* raw, char** owned) {
     return dtd_last_expand_status() == dtd_expand_status::no_memory ? nullptr : raw;
 }
 
-inline bool nmtoken_byte(unsigned char c) {
-    return (c < 0x80 && std::isalnum(c)) || c == '-' || c == '.' || c == ':' || c == '_';
+// Whether s[0, n) is an XML name (name) or a name token: any letters the
+// names allow, not only ASCII ones.
+bool xml_token(const char* s, size_t n, bool name) {
+    if (n == 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (size_t i = 0; i < n;) {
+        size_t bad = 0;
+        size_t length = quorvel_utf8_sequence(p + i, n - i, &bad);
+        if (!length) return false;
+        uint32_t c = quorvel_utf8_decode(p + i, length);
+        bool ok = c == ':' || (name && i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c));
+        if (!ok) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A value of a tokenized type is read as the DTD's type normalizes it:
+// spaces around it do not count (the tokens' own checks refuse those
+// within). *length receives the trimmed length.
+const char* trimmed(const char* value, size_t* length) {
+    while (*value == ' ') value++;
+    size_t n = std::strlen(value);
+    while (n && value[n - 1] == ' ') n--;
+    *length = n;
+    return value;
 }
 
 // Steps through the white-space separated tokens of a value.
@@ -608,14 +647,17 @@ struct token_reader {
     }
 };
 
-// Whether value equals one of the '|'-separated alternatives of the type
-// text, white space around each removed.
-bool enumeration_allows(const char* type, const char* value) {
-    size_t length = std::strlen(value);
-    const char* p = type;
+// Whether value[0, length) equals one of the '|'-separated alternatives
+// between the parentheses of the type text, white space around each
+// removed.
+bool enumeration_allows(const char* type, const char* value, size_t length) {
+    const char* p = std::strchr(type, '(');
+    p = p ? p + 1 : type;
+    const char* close = std::strrchr(p, ')');
+    const char* end = close ? close : p + std::strlen(p);
     for (;;) {
-        const char* bar = std::strchr(p, '|');
-        const char* stop = bar ? bar : p + std::strlen(p);
+        const char* bar = static_cast<const char*>(std::memchr(p, '|', static_cast<size_t>(end - p)));
+        const char* stop = bar ? bar : end;
         const char* a = p;
         const char* b = stop;
         while (a < b && is_space(static_cast<unsigned char>(*a))) a++;
@@ -626,12 +668,33 @@ bool enumeration_allows(const char* type, const char* value) {
     }
 }
 
-verdict check_entities(validation& v, const char* element, const char* attribute, const char* value) {
+// Whether a and b hold the same white-space separated tokens: a
+// tokenized type's values compare as the type normalizes them.
+bool same_tokens(const char* a, const char* b) {
+    token_reader x{a}, y{b};
+    const char* s = nullptr;
+    const char* t = nullptr;
+    size_t m = 0, n = 0;
+    for (;;) {
+        bool more_x = x.next(&s, &m), more_y = y.next(&t, &n);
+        if (more_x != more_y) return false;
+        if (!more_x) return true;
+        if (m != n || std::memcmp(s, t, n) != 0) return false;
+    }
+}
+
+verdict check_entities(validation& v, const char* element, const char* attribute, const char* value,
+                       bool single) {
     char message[220];
     token_reader tokens{value};
     const char* token;
     size_t length;
+    size_t count = 0;
     while (tokens.next(&token, &length)) {
+        if (single && ++count > 1) {
+            format_message(message, 200, "Attribute '%s' of type ENTITY holds more than one name", attribute);
+            return invalid(v, message, element);
+        }
         if (length > 255) {
             format_message(message, 200, "ENTITY name too long in attribute '%s'", attribute);
             return invalid(v, message, element);
@@ -698,12 +761,14 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
         }
         if (!decl->type) continue;
         const char* name = a->name;
-        const char* type = decl->type;
+        // A listed type ("(ID)" is a list of one value) is not a keyword.
+        const char* type = decl->values ? "" : decl->type;
         const char* value = quorvel_attribute_read_value(e, a);
+        bool tokenized = std::strcmp(type, "CDATA") != 0;
         if (decl->default_kind == kDefaultFixed && decl->default_value) {
             char* owned;
             const char* fixed = declared_value(v.dtd, decl->default_value, &owned);
-            bool differs = fixed && std::strcmp(fixed, value) != 0;
+            bool differs = fixed && (tokenized ? !same_tokens(fixed, value) : std::strcmp(fixed, value) != 0);
             std::free(owned);
             if (!fixed) return verdict::failed;
             if (differs) {
@@ -712,40 +777,56 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
                 return invalid(v, message, element);
             }
         }
+        size_t length = 0;
+        const char* token = trimmed(value, &length);
         if (std::strcmp(type, "ID") == 0) {
-            size_t length = std::strlen(value);
-            if (!length) continue;
-            if (quorvel_hash_table_get(v.ids, value, length)) {
-                format_message(message, 160, "Duplicate ID value '%s'", value);
+            if (!xml_token(token, length, true)) {
+                format_message(message, 180, "Attribute '%s' value '%s' is not a valid ID (a name)", name, value);
                 return invalid(v, message, element);
             }
-            if (!quorvel_hash_table_set(v.ids, value, length, v.ids, v.pool)) return verdict::failed;
+            if (quorvel_hash_table_get(v.ids, token, length)) {
+                format_message(message, 160, "Duplicate ID value '%.*s'", static_cast<int>(length), token);
+                return invalid(v, message, element);
+            }
+            if (!quorvel_hash_table_set(v.ids, token, length, v.ids, v.pool)) return verdict::failed;
         } else if (std::strcmp(type, "NMTOKEN") == 0) {
-            bool ok = *value != '\0';
-            for (const char* p = value; ok && *p; p++) ok = nmtoken_byte(static_cast<unsigned char>(*p));
-            if (!ok) {
+            if (!xml_token(token, length, false)) {
                 format_message(message, 180, "Attribute '%s' is not a valid NMTOKEN", name);
                 return invalid(v, message, element);
             }
         } else if (std::strcmp(type, "NMTOKENS") == 0) {
             token_reader tokens{value};
-            const char* token;
-            size_t length;
+            bool any = false;
             while (tokens.next(&token, &length)) {
-                for (size_t i = 0; i < length; i++) {
-                    if (nmtoken_byte(static_cast<unsigned char>(token[i]))) continue;
-                    format_message(message, 180, "Attribute '%s' contains an invalid NMTOKENS token", name);
-                    return invalid(v, message, element);
-                }
+                any = true;
+                if (xml_token(token, length, false)) continue;
+                format_message(message, 180, "Attribute '%s' contains an invalid NMTOKENS token", name);
+                return invalid(v, message, element);
             }
-        } else if (std::strchr(type, '|')) {
-            if (!enumeration_allows(type, value)) {
+            if (!any) {
+                format_message(message, 180, "Attribute '%s' holds no NMTOKENS token", name);
+                return invalid(v, message, element);
+            }
+        } else if (decl->values && std::strcmp(decl->type, "NOTATION") != 0) {
+            if (!enumeration_allows(decl->values, token, length)) {
                 format_message(message, 200, "Attribute '%s' value '%s' is not in enumerated type %s", name, value,
-                               type);
+                               decl->type);
+                return invalid(v, message, element);
+            }
+        } else if (decl->values) {
+            // A notation the type lists and the DTD declares.
+            if (!enumeration_allows(decl->values, token, length) ||
+                !quorvel_hash_table_get(v.dtd->notations, token, length)) {
+                format_message(message, 200, "Attribute '%s' value '%s' is not a declared notation of NOTATION %s", name,
+                               value, decl->values);
                 return invalid(v, message, element);
             }
         } else if (std::strcmp(type, "ENTITY") == 0 || std::strcmp(type, "ENTITIES") == 0) {
-            verdict r = check_entities(v, element, name, value);
+            if (!length) {
+                format_message(message, 200, "Attribute '%s' names no entity", name);
+                return invalid(v, message, element);
+            }
+            verdict r = check_entities(v, element, name, value, type[6] == '\0');
             if (r != verdict::valid) return r;
         }
     }
@@ -772,6 +853,26 @@ quorvel_dtd_element_decl* element_declaration(validation& v, const quorvel_eleme
         }
     }
     return static_cast<quorvel_dtd_element_decl*>(quorvel_hash_table_get(v.dtd->elements, local, std::strlen(local)));
+}
+
+// The root element's name must be the one the document type declaration
+// names (a document without one names none).
+verdict check_root_name(validation& v, quorvel_document* doc, quorvel_element* root) {
+    const quorvel_doctype* doctype = doc->doctype;
+    if (!doctype || !doctype->name || !*doctype->name) return verdict::valid;
+    const char* local = name_of(root);
+    const char* prefix = quorvel_element_prefix(root);
+    size_t p = prefix && *prefix ? std::strlen(prefix) : 0;
+    const char* declared = doctype->name;
+    // As a declaration is, the name is found under the local name too.
+    bool same = std::strcmp(declared, local) == 0 ||
+                (p && std::strncmp(declared, prefix, p) == 0 && declared[p] == ':' && std::strcmp(declared + p + 1, local) == 0);
+    if (same) return verdict::valid;
+    char message[kMessageBytes];
+    format_message(message, sizeof message, "Root element '%s%s%s' is not the DOCTYPE's '%s'", p ? prefix : "",
+                   p ? ":" : "", local, declared);
+    v.at = root;
+    return invalid(v, message, local);
 }
 
 verdict first_pass(validation& v, quorvel_element* root) {
@@ -806,10 +907,12 @@ verdict idref_pass(validation& v, quorvel_element* root) {
         for (quorvel_attribute* a = quorvel_elem_first_attr(e); a; a = quorvel_attr_next(a)) {
             if (!a->name || !a->name_length) continue;
             quorvel_dtd_attribute_decl* decl = ttdtd_lookup_attribute(v.dtd, element, a->name);
-            if (!decl || !decl->type) continue;
+            if (!decl || !decl->type || decl->values) continue;
             if (std::strcmp(decl->type, "IDREF") == 0) {
                 const char* value = quorvel_attribute_read_value(e, a);
-                if (!quorvel_hash_table_get(v.ids, value, std::strlen(value))) {
+                size_t length = 0;
+                const char* token = trimmed(value, &length);
+                if (!length || !quorvel_hash_table_get(v.ids, token, length)) {
                     format_message(message, 180, "IDREF '%s' does not resolve to any ID", value);
                     return invalid(v, message, element);
                 }
@@ -817,10 +920,16 @@ verdict idref_pass(validation& v, quorvel_element* root) {
                 token_reader tokens{quorvel_attribute_read_value(e, a)};
                 const char* token;
                 size_t length;
+                bool any = false;
                 while (tokens.next(&token, &length)) {
+                    any = true;
                     if (quorvel_hash_table_get(v.ids, token, length)) continue;
                     format_message(message, 200, "IDREFS token '%.*s' does not resolve to any ID",
                                    static_cast<int>(length < 127 ? length : 127), token);
+                    return invalid(v, message, element);
+                }
+                if (!any) {
+                    format_message(message, 200, "IDREFS attribute '%s' names no ID", a->name);
                     return invalid(v, message, element);
                 }
             }
@@ -1072,7 +1181,8 @@ QUORVEL_API int quorvel_dtd_validate(quorvel_document* doc, quorvel_dtd* dtd, qu
         return -1;
     }
     build_required_index(v);
-    verdict r = first_pass(v, root);
+    verdict r = check_root_name(v, doc, root);
+    if (r == verdict::valid) r = first_pass(v, root);
     if (r == verdict::valid) r = idref_pass(v, root);
     if (r == verdict::failed) {
         set_error(error, "Failed to allocate ID table", nullptr);

@@ -128,7 +128,7 @@ TEST(DtdValidate, ContentModels) {
         {"mixed child not listed", "<!ELEMENT a (#PCDATA | b)*>", "<a>t<c/></a>", 0,
          "Element 'a' child 'c' is not allowed by the mixed content model"},
         {"text only", "<!ELEMENT a (#PCDATA)>", "<a>text</a>", 1, ""},
-        {"EMPTY with comment and blanks", "<!ELEMENT a EMPTY>", "<a> <!--c--> </a>", 1, ""},
+        {"EMPTY with comment and blanks", "<!ELEMENT a EMPTY>", "<a> <!--c--> </a>", 0, "Element declared EMPTY has content"},
         {"EMPTY with a letter", "<!ELEMENT a EMPTY>", "<a>x</a>", 0, "Element declared EMPTY has character content"},
         {"EMPTY with a CDATA letter", "<!ELEMENT a EMPTY>", "<a><![CDATA[x]]></a>", 0,
          "Element declared EMPTY has character content"},
@@ -226,7 +226,8 @@ TEST(DtdValidate, UndeclaredNamesAreInvalid) {
 TEST(DtdValidate, Attributes) {
     const validation_row rows[] = {
         {"duplicate ID", "<!ATTLIST b id ID #IMPLIED>", "<a><b id='x'/><b id='x'/></a>", 0, "Duplicate ID value 'x'"},
-        {"empty IDs are not compared", "<!ATTLIST b id ID #IMPLIED>", "<a><b id=''/><b id=''/></a>", 1, ""},
+        {"an empty ID is no name", "<!ATTLIST b id ID #IMPLIED>", "<a><b id=''/><b id=''/></a>", 0,
+         "Attribute 'id' value '' is not a valid ID (a name)"},
         {"IDREF resolves later in the document", "<!ATTLIST b r IDREF #IMPLIED id ID #IMPLIED>",
          "<a><b r='z'/><b id='z'/></a>", 1, ""},
         {"dangling IDREF", "<!ATTLIST b r IDREF #IMPLIED>", "<a><b r='z'/></a>", 0,
@@ -243,7 +244,8 @@ TEST(DtdValidate, Attributes) {
         {"empty NMTOKEN", "<!ATTLIST a t NMTOKEN #IMPLIED>", "<a t=''/>", 0, "Attribute 't' is not a valid NMTOKEN"},
         {"NMTOKEN with a space", "<!ATTLIST a t NMTOKEN #IMPLIED>", "<a t='a b'/>", 0,
          "Attribute 't' is not a valid NMTOKEN"},
-        {"NMTOKEN with a byte from 0x80", "<!ATTLIST a t NMTOKEN #IMPLIED>", "<a t='caf\xC3\xA9'/>", 0,
+        {"NMTOKEN with a letter beyond ASCII", "<!ATTLIST a t NMTOKEN #IMPLIED>", "<a t='caf\xC3\xA9'/>", 1, ""},
+        {"NMTOKEN with a symbol beyond ASCII", "<!ATTLIST a t NMTOKEN #IMPLIED>", "<a t='a\xC3\x97" "z'/>", 0,
          "Attribute 't' is not a valid NMTOKEN"},
         {"NMTOKENS", "<!ATTLIST a t NMTOKENS #IMPLIED>", "<a t=' x  y1 '/>", 1, ""},
         {"bad NMTOKENS token", "<!ATTLIST a t NMTOKENS #IMPLIED>", "<a t='x y/z'/>", 0,

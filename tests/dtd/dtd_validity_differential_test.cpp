@@ -1,0 +1,84 @@
+// DTD validity against libxml2 (a test oracle): documents drawn from a
+// seed, each with its internal subset and an instance that is valid or
+// breaks one constraint, get the library's verdict (quorvel_dtd_validate
+// against the document's own DTD) and libxml2's (the document validated as
+// it is parsed). The verdicts must agree outside the exemptions of
+// fuzz/libxml2_dtd_validity.h, and every "invalid" must say where.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dtd/dtd_validity_generator.h"
+#include "fuzz/libxml2_dtd_validity.h"
+#include "quorvel.h"
+
+namespace {
+
+struct library_verdict {
+    bool parsed = false;
+    int result = -1;
+    std::string message;  // the thread's last-error text when invalid
+    int line = 0, column = 0;
+};
+
+library_verdict library_validate(const std::string& text) {
+    library_verdict v;
+    int status = 0;
+    quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+    if (!doc) return v;
+    v.parsed = true;
+    quorvel_dtd_error error{};
+    v.result = quorvel_dtd_validate(doc, quorvel_document_get_dtd(doc), &error);
+    if (v.result == 0) {
+        v.message = quorvel_last_error() ? quorvel_last_error() : "";
+        quorvel_last_error_position(&v.line, &v.column);
+    }
+    quorvel_dtd_error_free(&error);
+    quorvel_document_free(doc);
+    return v;
+}
+
+TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
+    constexpr uint64_t kDocuments = 4000;
+    int compared = 0, invalid = 0;
+    std::vector<std::string> differences;
+    for (uint64_t seed = 1; seed <= kDocuments; seed++) {
+        dtd_gen::generator g(seed);
+        auto f = static_cast<dtd_gen::fault>(seed % static_cast<uint64_t>(dtd_gen::fault::count));
+        std::string text = g.document(f);
+        dtd_oracle::libxml2_verdict theirs = dtd_oracle::libxml2_validate(text);
+        if (!theirs.well_formed) {
+            ADD_FAILURE() << "seed " << seed << ": the generator wrote a document libxml2 does not read\n" << text;
+            continue;
+        }
+        library_verdict ours = library_validate(text);
+        if (!ours.parsed) {
+            ADD_FAILURE() << "seed " << seed << ": not parsed (" << (quorvel_last_error() ? quorvel_last_error() : "")
+                          << ")\n" << text;
+            continue;
+        }
+        if (dtd_oracle::validity_exemption(text, theirs)) continue;
+        compared++;
+        if ((ours.result == 1) != theirs.valid) {
+            differences.push_back("seed " + std::to_string(seed) + " (" + dtd_gen::fault_name(f) + "): library " +
+                                  (ours.result == 1 ? "valid" : "invalid: " + ours.message) + "; libxml2 " +
+                                  (theirs.valid ? "valid" : "invalid: " + theirs.first_message) + "\n" + text);
+            continue;
+        }
+        if (ours.result == 0) {
+            invalid++;
+            EXPECT_NE(ours.message.find("(line "), std::string::npos) << ours.message << "\n" << text;
+            EXPECT_GT(ours.line, 0) << text;
+            EXPECT_GT(ours.column, 0) << text;
+        }
+    }
+    for (size_t i = 0; i < differences.size() && i < 30; i++) ADD_FAILURE() << differences[i];
+    EXPECT_TRUE(differences.empty()) << differences.size() << " differences";
+    // Both kinds of verdict occur, so the comparison means something.
+    EXPECT_GT(invalid, 0);
+    EXPECT_GT(compared - invalid, 0);
+}
+
+}  // namespace
