@@ -9,6 +9,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,13 +58,51 @@ inline bool reported(const libxml2_verdict& v, int code) {
 // Why libxml2's verdict on text is not to be compared with the library's,
 // or NULL when it is.
 inline const char* validity_exemption(const std::string& text, const libxml2_verdict& v) {
-    (void)text;
+    // A prefixed element name: the library finds its declaration, and
+    // matches it in a content model and against the DOCTYPE name, under its
+    // qualified name and else under its local name (see the limits page);
+    // libxml2 only under the qualified name.
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        size_t i = at + 1;
+        if (i < text.size() && text[i] == '/') i++;
+        if (i >= text.size() || !(std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_')) continue;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || std::strchr("_-.:", text[i]) ||
+                                   static_cast<unsigned char>(text[i]) >= 0x80))
+            if (text[i++] == ':') return "prefixed element name";
+    }
     // A content model in which one child could match two places: the rules
     // call it an error for compatibility only, not a validity constraint,
     // and the library does not check it (it matches such a model taking
     // the earliest place; see the limits page). libxml2 calls the document
     // invalid whatever its children.
     if (reported(v, XML_DTD_CONTENT_NOT_DETERMINIST)) return "content model not deterministic";
+    // The validity constraints on the declarations themselves, which the
+    // library does not check (see the limits page): a second ID attribute
+    // of an element type, an ID with a default, an element declared twice,
+    // a name twice in a mixed model or an enumeration, a NOTATION attribute
+    // on an EMPTY element, a listed or NDATA notation not declared, and a
+    // default that does not fit its type.
+    static const int dtd_codes[] = {XML_DTD_MULTIPLE_ID,    XML_DTD_ID_FIXED, XML_DTD_ELEM_REDEFINED,
+                                    XML_DTD_MIXED_CORRUPT,  XML_DTD_DUP_TOKEN, XML_DTD_EMPTY_NOTATION,
+                                    XML_DTD_CONTENT_ERROR};
+    static const char* const dtd_messages[] = {"reference an unknown notation", "is not declared",
+                                               "Syntax of default value", "is not among the enumerated set",
+                                               "invalid default value"};
+    for (size_t i = 0; i < v.codes.size(); i++) {
+        for (int code : dtd_codes)
+            if (v.codes[i] == code) return "constraint on the declarations";
+        for (const char* m : dtd_messages)
+            if (v.messages[i].find(m) != std::string::npos) return "constraint on the declarations";
+        // An ENTITY default naming no entity, when the name stands nowhere
+        // after the DOCTYPE (the value the instance gives is compared).
+        size_t quote = v.messages[i].find('"');
+        if (v.codes[i] == XML_DTD_UNKNOWN_ENTITY && quote != std::string::npos) {
+            std::string name = v.messages[i].substr(quote + 1, v.messages[i].find('"', quote + 1) - quote - 1);
+            size_t subset_end = text.rfind("]>");
+            if (text.find(name, subset_end == std::string::npos ? 0 : subset_end) == std::string::npos)
+                return "constraint on the declarations";
+        }
+    }
     // A #FIXED default that holds a reference ("a &amp; b"): libxml2
     // compares the value given with the default as it keeps it, the
     // reference turned into "&#38;", not with the default's value.
