@@ -462,8 +462,8 @@ bool has_char_content(const quorvel_element* e) {
             text = quorvel_text_get_content(t);
             length = (t->head.flags & kTextCounted) ? t->length : std::strlen(text);
         } else if (c->kind == QUORVEL_NODE_CDATA) {
-            text = reinterpret_cast<const quorvel_comment*>(c)->content;
-            length = text ? std::strlen(text) : 0;
+            // A CDATA section is character data, even empty or blank.
+            return true;
         }
         for (size_t i = 0; text && i < length; i++)
             if (!is_space(static_cast<unsigned char>(text[i]))) return true;
@@ -635,13 +635,15 @@ const char* trimmed(const char* value, size_t* length) {
 }
 
 // Steps through the white-space separated tokens of a value.
+// Only spaces separate them: a tab or line end a character reference put
+// there stays part of its token.
 struct token_reader {
     const char* p;
     bool next(const char** token, size_t* length) {
-        while (*p && is_space(static_cast<unsigned char>(*p))) p++;
+        while (*p == ' ') p++;
         if (!*p) return false;
         *token = p;
-        while (*p && !is_space(static_cast<unsigned char>(*p))) p++;
+        while (*p && *p != ' ') p++;
         *length = static_cast<size_t>(p - *token);
         return true;
     }
@@ -724,15 +726,15 @@ verdict check_entities(validation& v, const char* element, const char* attribute
 // Whether the DTD declares the namespace declaration of prefix (NULL: the
 // default namespace) as an attribute of element; false also when memory
 // for a long name ran out.
-bool declaration_declared(quorvel_dtd* dtd, const char* element, const char* prefix) {
-    if (!prefix || !*prefix) return ttdtd_lookup_attribute(dtd, element, "xmlns") != nullptr;
+quorvel_dtd_attribute_decl* declaration_declared(quorvel_dtd* dtd, const char* element, const char* prefix) {
+    if (!prefix || !*prefix) return ttdtd_lookup_attribute(dtd, element, "xmlns");
     size_t n = std::strlen(prefix);
     char buffer[128];
     char* name = n + 7 <= sizeof buffer ? buffer : static_cast<char*>(std::malloc(n + 7));
-    if (!name) return false;
+    if (!name) return nullptr;
     std::memcpy(name, "xmlns:", 6);
     std::memcpy(name + 6, prefix, n + 1);
-    bool declared = ttdtd_lookup_attribute(dtd, element, name) != nullptr;
+    quorvel_dtd_attribute_decl* declared = ttdtd_lookup_attribute(dtd, element, name);
     if (name != buffer) std::free(name);
     return declared;
 }
@@ -743,8 +745,21 @@ verdict check_attributes(validation& v, quorvel_element* e, const char* element)
     // are attributes to the DTD all the same.
     if (const quorvel_element_ext* ext = quorvel_elem_ext(e)) {
         for (const quorvel_ns_decl* d = quorvel_ext_decls(ext); d; d = d->next) {
-            if (declaration_declared(v.dtd, element, d->prefix)) continue;
             bool bare = !d->prefix || !*d->prefix;
+            if (const quorvel_dtd_attribute_decl* decl = declaration_declared(v.dtd, element, d->prefix)) {
+                // A #FIXED declaration holds the namespace name too.
+                if (decl->default_kind != kDefaultFixed || !decl->default_value) continue;
+                char* owned;
+                const char* fixed = declared_value(v.dtd, decl->default_value, &owned);
+                const char* uri = d->uri ? d->uri : "";
+                bool differs = fixed && std::strcmp(fixed, uri) != 0;
+                std::free(owned);
+                if (!fixed) return verdict::failed;
+                if (!differs) continue;
+                format_message(message, sizeof message, "Attribute 'xmlns%s%s' has #FIXED value '%s' but document has '%s'",
+                               bare ? "" : ":", bare ? "" : d->prefix, decl->default_value, uri);
+                return invalid(v, message, element);
+            }
             format_message(message, sizeof message, "No declaration for attribute 'xmlns%s%s' of element '%s'",
                            bare ? "" : ":", bare ? "" : d->prefix, element);
             return invalid(v, message, element);

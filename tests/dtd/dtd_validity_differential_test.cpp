@@ -6,13 +6,18 @@
 // fuzz/libxml2_dtd_validity.h, and every "invalid" must say where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "dtd/dtd_validity_generator.h"
 #include "fuzz/libxml2_dtd_validity.h"
 #include "quorvel.h"
+#include "support/testdata.h"
 
 namespace {
 
@@ -79,6 +84,34 @@ TEST(DtdValidityDifferential, GeneratedDocumentsAgreeWithLibxml2) {
     // Both kinds of verdict occur, so the comparison means something.
     EXPECT_GT(invalid, 0);
     EXPECT_GT(compared - invalid, 0);
+}
+
+// The documents of the XML conformance data that the comparison takes (a
+// DOCTYPE, nothing external; see dtd_oracle::comparable), valid and
+// invalid alike.
+TEST(DtdValidityDifferential, ConformanceDataAgreesWithLibxml2) {
+    QUORVEL_REQUIRE_CONFORMANCE_DATA(data, "xmlconf");
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file() && it->path().extension() == ".xml") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    int compared = 0;
+    for (const fs::path& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!dtd_oracle::comparable(text)) continue;
+        dtd_oracle::libxml2_verdict theirs = dtd_oracle::libxml2_validate(text);
+        if (!theirs.well_formed || dtd_oracle::validity_exemption(text, theirs)) continue;
+        library_verdict ours = library_validate(text);
+        if (!ours.parsed || ours.result < 0) continue;
+        compared++;
+        EXPECT_EQ(ours.result == 1, theirs.valid)
+            << f.string() << ": library " << (ours.result == 1 ? "valid" : "invalid: " + ours.message) << "; libxml2 "
+            << (theirs.valid ? "valid" : "invalid: " + theirs.first_message);
+    }
+    EXPECT_GT(compared, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Validity verdicts of the rules DTD validation follows, each written a few
 // ways: content models whose choice holds an alternative that matches no
-// child, EMPTY elements, the root element against the DOCTYPE name, and
+// child, EMPTY elements and element content, the root element against the
+// DOCTYPE name, namespace declarations under #FIXED, and
 // attribute values of the name, token, list and notation types read as
 // their type normalizes them.
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(DtdValidityRules, ChoiceTakesTheAlternativeThatTakesTheChild) {
     check(rows);
 }
 
-TEST(DtdValidityRules, EmptyMeansNoContentAtAll) {
+TEST(DtdValidityRules, EmptyAndElementContentHoldNoCharacterData) {
     const rule_row rows[] = {
         {"self-closed", "<!DOCTYPE e [<!ELEMENT e EMPTY>]><e/>", 1},
         {"start and end tag", "<!DOCTYPE e [<!ELEMENT e EMPTY>]><e></e>", 1},
@@ -60,6 +61,10 @@ TEST(DtdValidityRules, EmptyMeansNoContentAtAll) {
         {"a comment", "<!DOCTYPE e [<!ELEMENT e EMPTY>]><e><!--c--></e>", 0},
         {"a processing instruction", "<!DOCTYPE e [<!ELEMENT e EMPTY>]><e><?pi x?></e>", 0},
         {"an empty CDATA section", "<!DOCTYPE e [<!ELEMENT e EMPTY>]><e><![CDATA[]]></e>", 0},
+        {"an empty CDATA section in element content", "<!DOCTYPE r [<!ELEMENT r (e)><!ELEMENT e EMPTY>]><r><e/><![CDATA[]]></r>", 0},
+        {"a blank CDATA section in element content", "<!DOCTYPE r [<!ELEMENT r (e)><!ELEMENT e EMPTY>]><r><![CDATA[ ]]><e/></r>", 0},
+        {"blanks, comments and PIs in element content", "<!DOCTYPE r [<!ELEMENT r (e)><!ELEMENT e EMPTY>]><r> <!--c--> <?p?>\n<e/>\t</r>", 1},
+        {"a CDATA section in mixed content", "<!DOCTYPE r [<!ELEMENT r (#PCDATA|e)*><!ELEMENT e EMPTY>]><r><![CDATA[x]]><e/></r>", 1},
         {"nested deeper", "<!DOCTYPE r [<!ELEMENT r (e)><!ELEMENT e EMPTY>]><r><e><!----></e></r>", 0},
     };
     check(rows);
@@ -106,6 +111,15 @@ TEST(DtdValidityRules, AttributeValuesAsTheirTypeReadsThem) {
         {"#FIXED CDATA spaced otherwise", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r k CDATA #FIXED 'a b'>]><r k='a  b'/>", 0},
         {"ENTITY of two names", "<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY e1 SYSTEM 'e' NDATA n><!ELEMENT r EMPTY><!ATTLIST r k ENTITY #IMPLIED>]><r k='e1 e1'/>", 0},
         {"ENTITY empty", "<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY e1 SYSTEM 'e' NDATA n><!ELEMENT r EMPTY><!ATTLIST r k ENTITY #IMPLIED>]><r k=''/>", 0},
+        {"NMTOKENS split by a tab reference", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r t NMTOKENS #IMPLIED>]><r t='abc&#9;xyz'/>", 0},
+        {"NMTOKENS split by a line end reference", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r t NMTOKENS #IMPLIED>]><r t='abc&#10;xyz'/>", 0},
+        {"NMTOKENS split by a written tab", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r t NMTOKENS #IMPLIED>]><r t='abc\txyz'/>", 1},
+        {"NMTOKENS split by a written line end", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r t NMTOKENS #IMPLIED>]><r t='abc\nxyz'/>", 1},
+        {"IDREFS split by a tab reference", "<!DOCTYPE r [<!ELEMENT r (s*)><!ELEMENT s EMPTY><!ATTLIST s i ID #IMPLIED j IDREFS #IMPLIED>]><r><s i='a'/><s i='b' j='a&#9;b'/></r>", 0},
+        {"xmlns #FIXED, the same name", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xmlns CDATA #FIXED 'urn:a'>]><r xmlns='urn:a'/>", 1},
+        {"xmlns #FIXED, another name", "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r xmlns CDATA #FIXED 'urn:a'>]><r xmlns='urn:b'/>", 0},
+        {"xmlns:p #FIXED, another name", "<!DOCTYPE p:r [<!ELEMENT p:r EMPTY><!ATTLIST p:r xmlns:p CDATA #FIXED 'urn:a'>]><p:r xmlns:p='urn:b'/>", 0},
+        {"xmlns:p #FIXED through a reference", "<!DOCTYPE p:r [<!ENTITY u 'urn:a'><!ELEMENT p:r EMPTY><!ATTLIST p:r xmlns:p CDATA #FIXED '&u;'>]><p:r xmlns:p='urn:a'/>", 1},
         {"ENTITY spaced", "<!DOCTYPE r [<!NOTATION n SYSTEM 'n'><!ENTITY e1 SYSTEM 'e' NDATA n><!ELEMENT r EMPTY><!ATTLIST r k ENTITY #IMPLIED>]><r k=' e1 '/>", 1},
     };
     check(rows);

@@ -9,6 +9,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include "libxml2_doctype_leniency.h"
+
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -24,9 +26,39 @@ struct libxml2_verdict {
     std::string first_message;
 };
 
+// Whether text is compared at all: a document with a DOCTYPE whose verdict
+// rests on nothing the library states it does not do (an external subset
+// or entity, parameter entities, encodings other than UTF-8, XML 1.1).
+inline bool comparable(const std::string& text) {
+    if (text.empty() || text.find('\0') != std::string::npos) return false;
+    // Bytes libxml2 may read as another encoding: plain ASCII only.
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    std::string low = text;
+    for (char& c : low) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (low.rfind("<?xml", 0) == 0) {
+        size_t end = low.find("?>");
+        std::string decl = low.substr(0, end == std::string::npos ? low.size() : end);
+        if (decl.find("1.1") != std::string::npos) return false;
+    }
+    if (declares_other_encoding(low)) return false;
+    if (low.find("<!doctype") == std::string::npos) return false;
+    if (low.find("public") != std::string::npos || low.find('%') != std::string::npos) return false;
+    // SYSTEM is read only in an unparsed entity's or a notation's
+    // declaration, which fetch nothing.
+    for (size_t at = low.find("system"); at != std::string::npos; at = low.find("system", at + 1)) {
+        size_t open = low.rfind("<!", at);
+        if (open == std::string::npos || low.compare(open, 10, "<!notation") == 0) continue;
+        if (low.compare(open, 8, "<!entity") == 0 && low.find("ndata", at) < low.find('>', at)) continue;
+        return false;
+    }
+    return !libxml2_doctype_leniency(low);
+}
+
 inline void note_validity_error(void* user, xmlError* error) {
     auto* v = static_cast<libxml2_verdict*>(user);
-    if (!error || error->domain != XML_FROM_VALID) return;
+    // Every report: some validity errors come from the parser's domains.
+    if (!error || error->level < XML_ERR_ERROR) return;
     if (v->first_message.empty() && error->message) v->first_message = error->message;
     v->codes.push_back(error->code);
     v->messages.push_back(error->message ? error->message : "");
@@ -103,6 +135,9 @@ inline const char* validity_exemption(const std::string& text, const libxml2_ver
                 return "constraint on the declarations";
         }
     }
+    // A declaration of the xml prefix (xmlns:xml="...") is an attribute to
+    // the DTD like any other and needs a declaration; libxml2 passes it.
+    if (text.find("xmlns:xml=") != std::string::npos) return "xmlns:xml not held to the DTD";
     // A #FIXED default that holds a reference ("a &amp; b"): libxml2
     // compares the value given with the default as it keeps it, the
     // reference turned into "&#38;", not with the default's value.
