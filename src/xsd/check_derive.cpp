@@ -1805,6 +1805,9 @@ int uses_agree(ctx* c, quorvel_element* holder, bool is_type) {
         else if (r == XSD_WILD_NOT_EXPRESSIBLE)
             result = fail(c, "the attribute wildcards of %s '%.150s' or of its base combine into one a version 1.0 "
                              "schema cannot express", what, type_label(holder).text);
+        else if (w.ns && !bw.ns)
+            result = fail(c, "derivation-ok-restriction: complex type '%.150s' has an attribute wildcard and its "
+                             "base has none", type_label(holder).text);
         else
             result = uses_restrict(c, holder, what, own, inherited, bw, w);
         xsd_attr_wild_clear(&w);
