@@ -1806,8 +1806,10 @@ int uses_agree(ctx* c, quorvel_element* holder, bool is_type) {
             result = fail(c, "the attribute wildcards of %s '%.150s' or of its base combine into one a version 1.0 "
                              "schema cannot express", what, type_label(holder).text);
         else if (w.ns && !bw.ns)
-            result = fail(c, "derivation-ok-restriction: complex type '%.150s' has an attribute wildcard and its "
-                             "base has none", type_label(holder).text);
+            // Said as the same check of top-level complex content words it.
+            result = fail(c, "derivation-ok-restriction-4.1: the complex type definition has an attribute wildcard, "
+                             "but the base complex type definition '%.150s' does not have one",
+                          std::strchr(q, ':') ? std::strchr(q, ':') + 1 : q);
         else
             result = uses_restrict(c, holder, what, own, inherited, bw, w);
         xsd_attr_wild_clear(&w);
