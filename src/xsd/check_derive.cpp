@@ -390,6 +390,30 @@ tref base_of(const ctx* c, const tref& t, bool* extension, bool* unknown) {
     return b;
 }
 
+// Calls visit(item) for each item of a white-space separated list, copied
+// NUL-terminated into a buffer of Size bytes; an item too long for it is
+// visited as NULL. Stops as soon as visit returns true, and returns whether
+// it did.
+template <size_t Size, typename F>
+bool find_in_list(const char* list, F visit) {
+    char item[Size];
+    for (const char* p = list ? list : ""; *p;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+        size_t n = static_cast<size_t>(p - s);
+        if (!n) continue;
+        const char* read = nullptr;
+        if (n < Size) {
+            std::memcpy(item, s, n);
+            item[n] = '\0';
+            read = item;
+        }
+        if (visit(read)) return true;
+    }
+    return false;
+}
+
 // 1 when derived is base or derives from it (through extensions too when
 // allowed), 0 when it plainly does not, -1 when the chain passes a type
 // not known here. A type derived from a member of a union counts as
@@ -417,22 +441,18 @@ int derives_from(const ctx* c, tref derived, const tref& base, bool allow_extens
     quorvel_element* u = base.type && is(base.type, "simpleType") ? xsd_find_child(base.type, "union") : nullptr;
     if (!u) return answer;
     // The members: named ones, then anonymous ones.
-    const char* names = attr(u, "memberTypes");
-    const char* p = names ? names : "";
-    char name[512];
-    while (*p) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-        const char* s = p;
-        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-        size_t n = static_cast<size_t>(p - s);
-        if (!n) continue;
-        if (n >= sizeof name) return -1;
-        std::memcpy(name, s, n);
-        name[n] = '\0';
-        int r = derives_from(c, derived, resolve_type(c, u, name), false, depth + 1);
-        if (r == 1) return 1;
-        if (r < 0) answer = -1;
-    }
+    int found = 0;  // 1: derived from a named member; -1: a name too long to read
+    if (find_in_list<512>(attr(u, "memberTypes"), [&](const char* name) {
+            if (!name) {
+                found = -1;
+                return true;
+            }
+            int r = derives_from(c, derived, resolve_type(c, u, name), false, depth + 1);
+            if (r == 1) found = 1;
+            if (r < 0) answer = -1;
+            return r == 1;
+        }))
+        return found;
     for (quorvel_element* k = xsd_first_child_element(u); k; k = xsd_next_element(k)) {
         if (!is(k, "simpleType")) continue;
         tref m{};
@@ -867,37 +887,35 @@ bool ns_admits(const ns_constraint& n, const char* ns) {
     return true;
 }
 
+// Calls visit(ns) for each namespace a set constraint lists, its keywords
+// read as the namespaces they name; a member it cannot read (a keyword of
+// a later version, a name too long) is visited as NULL. Stops as soon as
+// visit returns true, and returns whether it did.
+template <typename F>
+bool find_in_listed_namespaces(const ns_constraint& n, F visit) {
+    return find_in_list<1024>(n.list, [&](const char* item) {
+        if (!item) return visit(static_cast<const char*>(nullptr));
+        if (!std::strcmp(item, "##local")) return visit("");
+        if (!std::strcmp(item, "##targetNamespace")) return visit(n.tns);
+        if (item[0] == '#' && item[1] == '#') return visit(static_cast<const char*>(nullptr));
+        return visit(static_cast<const char*>(item));
+    });
+}
+
 // Whether every namespace r admits, b admits.
 bool ns_subset(const ns_constraint& r, const ns_constraint& b) {
     if (b.kind == ns_constraint::ANY || b.kind == ns_constraint::NOT_KNOWN || r.kind == ns_constraint::NOT_KNOWN)
         return true;
     if (r.kind == ns_constraint::ANY) return false;
     if (r.kind == ns_constraint::NOT) return b.kind == ns_constraint::NOT && !std::strcmp(r.tns, b.tns);
-    // Each member of r's set, as the namespace it names.
-    const char* p = r.list;
-    char name[1024];
-    while (*p) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-        const char* s = p;
-        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-        size_t len = static_cast<size_t>(p - s);
-        if (!len) continue;
-        const char* ns;
-        if (len == 7 && !std::strncmp(s, "##local", 7)) {
-            ns = "";
-        } else if (len == 17 && !std::strncmp(s, "##targetNamespace", 17)) {
-            ns = r.tns;
-        } else if (len >= 2 && s[0] == '#' && s[1] == '#') {
-            return true;  // a keyword of a later version: not judged
-        } else {
-            if (len >= sizeof name) return true;
-            std::memcpy(name, s, len);
-            name[len] = '\0';
-            ns = name;
-        }
-        if (!ns_admits(b, ns)) return false;
-    }
-    return true;
+    // Each member of r's set, as the namespace it names; one that is not
+    // read (a keyword of a later version) is not judged.
+    bool subset = true;
+    find_in_listed_namespaces(r, [&](const char* ns) {
+        subset = !ns || ns_admits(b, ns);
+        return !ns || !subset;
+    });
+    return subset;
 }
 
 int process_strength(quorvel_element* w) {
@@ -1436,6 +1454,20 @@ const pnode* retyped_element(ctx* c, const pnode* r, const pnode* b) {
     return c->steps > kMaxSteps ? nullptr : found;
 }
 
+// The content model derivation d writes (its first model group, NULL for
+// none) and the content its base has (NULL for empty; simple set for
+// simple content), built in a; the base's is not built once the first
+// build gives up (c->gave_up).
+void own_and_base_content(ctx* c, arena* a, quorvel_element* d, quorvel_element* base, pnode** own,
+                          pnode** inherited, bool* simple) {
+    for (quorvel_element* k = xsd_first_child_element(d); k; k = xsd_next_element(k))
+        if (is_model_holder(k)) {
+            *own = build(c, a, k, 0);
+            break;
+        }
+    *inherited = c->gave_up ? nullptr : effective_content(c, a, base, simple, 0);
+}
+
 // A complex-content restriction against its base's content model.
 int check_content_restriction(ctx* c, quorvel_element* type) {
     quorvel_element* content = nullptr;
@@ -1462,13 +1494,9 @@ int check_content_restriction(ctx* c, quorvel_element* type) {
     c->gave_up = false;
     c->detail[0] = '\0';
     pnode* r = nullptr;
-    for (quorvel_element* k = xsd_first_child_element(d); k; k = xsd_next_element(k))
-        if (is_model_holder(k)) {
-            r = build(c, &a, k, 0);
-            break;
-        }
+    pnode* b = nullptr;
     bool simple = false;
-    pnode* b = c->gave_up ? nullptr : effective_content(c, &a, base, &simple, 0);
+    own_and_base_content(c, &a, d, base, &r, &b, &simple);
     int result = 0;
     if (!c->gave_up && !simple) {
         if (!r) {
@@ -1514,13 +1542,9 @@ int check_extension_mixed(ctx* c, quorvel_element* type) {
     c->nodes = 0;
     c->gave_up = false;
     pnode* own = nullptr;
-    for (quorvel_element* k = xsd_first_child_element(d); k && !c->gave_up; k = xsd_next_element(k))
-        if (is_model_holder(k)) {
-            own = build(c, &a, k, 0);
-            break;
-        }
+    pnode* inherited = nullptr;
     bool simple = false;
-    pnode* inherited = c->gave_up ? nullptr : effective_content(c, &a, base, &simple, 0);
+    own_and_base_content(c, &a, d, base, &own, &inherited, &simple);
     int result = 0;
     bool base_has_content = inherited || base_mixed;
     bool judged = !c->gave_up && !simple && base_has_content && (own || mixed);
@@ -1805,6 +1829,11 @@ int uses_agree(ctx* c, quorvel_element* holder, bool is_type) {
         else if (r == XSD_WILD_NOT_EXPRESSIBLE)
             result = fail(c, "the attribute wildcards of %s '%.150s' or of its base combine into one a version 1.0 "
                              "schema cannot express", what, type_label(holder).text);
+        else if (w.ns && !bw.ns)
+            // Said as the same check of top-level complex content words it.
+            result = fail(c, "derivation-ok-restriction-4.1: the complex type definition has an attribute wildcard, "
+                             "but the base complex type definition '%.150s' does not have one",
+                          std::strchr(q, ':') ? std::strchr(q, ':') + 1 : q);
         else
             result = uses_restrict(c, holder, what, own, inherited, bw, w);
         xsd_attr_wild_clear(&w);
@@ -2144,22 +2173,11 @@ bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_gr
         return !t || out->push({t});
     };
     if (kind == XSD_DECL_ELEMENT) {
-        const char* heads = attr(decl, "substitutionGroup");
-        if (!heads) return true;
-        const char* p = heads;
-        char name[512];
-        while (*p) {
-            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-            const char* s = p;
-            while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-            size_t n = static_cast<size_t>(p - s);
-            if (!n || n >= sizeof name) continue;
-            std::memcpy(name, s, n);
-            name[n] = '\0';
-            quorvel_element* h = lookup(c, decl, name, XSD_DECL_ELEMENT, nullptr);
-            if (h && !out->push({h})) return false;
-        }
-        return true;
+        // A name too long to read leads nowhere.
+        return !find_in_list<512>(attr(decl, "substitutionGroup"), [&](const char* name) {
+            quorvel_element* h = name ? lookup(c, decl, name, XSD_DECL_ELEMENT, nullptr) : nullptr;
+            return h && !out->push({h});
+        });
     }
     // Walk the declaration's own schema elements, not entering element
     // declarations or attributes (their types may refer back freely).
@@ -2184,18 +2202,7 @@ bool collect_edges(const ctx* c, quorvel_element* decl, int32_t kind, quorvel_gr
             if (it && *it && !add_type(e, it)) ok = false;
             const char* mt = site == edge_site::member_union ? attr(e, "memberTypes") : nullptr;
             if (mt) {
-                const char* p = mt;
-                char name[512];
-                while (*p && ok) {
-                    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-                    const char* s = p;
-                    while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-                    size_t n = static_cast<size_t>(p - s);
-                    if (!n || n >= sizeof name) continue;
-                    std::memcpy(name, s, n);
-                    name[n] = '\0';
-                    if (!add_type(e, name)) ok = false;
-                }
+                if (find_in_list<512>(mt, [&](const char* name) { return name && !add_type(e, name); })) ok = false;
             }
         }
         for (quorvel_element* k = xsd_first_child_element(e); k && ok; k = xsd_next_element(k))
@@ -2477,30 +2484,8 @@ bool ns_overlap(const ns_constraint& a, const ns_constraint& b) {
     if (a.kind != ns_constraint::SET && b.kind != ns_constraint::SET) return true;
     const ns_constraint& s = a.kind == ns_constraint::SET ? a : b;
     const ns_constraint& o = a.kind == ns_constraint::SET ? b : a;
-    const char* p = s.list;
-    char name[1024];
-    while (*p) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-        const char* st = p;
-        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
-        size_t len = static_cast<size_t>(p - st);
-        if (!len) continue;
-        const char* ns;
-        if (len == 7 && !std::strncmp(st, "##local", 7)) {
-            ns = "";
-        } else if (len == 17 && !std::strncmp(st, "##targetNamespace", 17)) {
-            ns = s.tns;
-        } else if (len >= 2 && st[0] == '#' && st[1] == '#') {
-            continue;  // a keyword of a later version: not judged
-        } else {
-            if (len >= sizeof name) continue;
-            std::memcpy(name, st, len);
-            name[len] = '\0';
-            ns = name;
-        }
-        if (ns_admits(o, ns)) return true;
-    }
-    return false;
+    // A member that is not read (a keyword of a later version) is not judged.
+    return find_in_listed_namespaces(s, [&](const char* ns) { return ns && ns_admits(o, ns); });
 }
 
 // Whether the positions of one set compete; the names they admit go
@@ -2773,6 +2758,32 @@ const sg_member* members_of(ctx* c, quorvel_element* head, size_t* n) {
     return index->gathered.data + index->run_first.data[r];
 }
 
+// Walks the elements of every document the compile reads, each before its
+// children, calling visit(e, root of e's document): -1 stops the walk (the
+// check failed), 1 passes over e's children, 0 goes on into them. The
+// result: 0, or -1 when a visit or memory failed.
+template <typename F>
+int walk_documents(ctx* c, F visit) {
+    quorvel_xsd* x = c->x;
+    quorvel_grow_array<quorvel_element*> stack;
+    int result = 0;
+    for (uint64_t d = 0; d < x->doc_count && !result; d++) {
+        if (x->docs[d].skip) continue;
+        if (!stack.push(x->docs[d].root)) result = fail(c, "out of memory while checking the schema");
+        while (stack.count && !result) {
+            quorvel_element* e = stack.data[--stack.count];
+            int v = visit(e, x->docs[d].root);
+            if (v < 0) result = -1;
+            if (v) continue;
+            for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))
+                if (!stack.push(k)) result = fail(c, "out of memory while checking the schema");
+        }
+        stack.count = 0;
+    }
+    stack.release();
+    return result;
+}
+
 }  // namespace
 
 int xsd_wildcard_ns_subset(quorvel_element* derived, const char* derived_tns, quorvel_element* base,
@@ -2822,49 +2833,37 @@ int xsd_check_derive(quorvel_xsd* x) {
     }
     c.members = &members;
     // Every type of every document, global or anonymous, outside redefine.
-    quorvel_grow_array<quorvel_element*> stack;
-    int result = 0;
-    for (uint64_t d = 0; d < x->doc_count && !result; d++) {
-        if (x->docs[d].skip) continue;
-        if (!stack.push(x->docs[d].root)) result = fail(&c, "out of memory while checking the schema");
-        while (stack.count && !result) {
-            quorvel_element* e = stack.data[--stack.count];
-            xsd_error_site(e);
-            const char* l = schema_local(e);
-            type_site site = l ? type_site_of(l) : type_site::passed;
-            if (site == type_site::passed && l && !std::strcmp(l, "redefine") && !conditional(e)) {
-                // The attributes of redefined types and attribute groups:
-                // each once, and a group that drops its original restricts it.
-                for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k)) {
-                    if (conditional(k)) continue;
-                    if (is(k, "complexType") && check_attribute_uses(&c, k, true))
-                        result = -1;
-                    else if (is(k, "attributeGroup") && (check_attribute_uses(&c, k, false) ||
-                                                         check_attribute_group_redefinition(&c, k)))
-                        result = -1;
-                    else if (is(k, "group") && check_group_redefinition(&c, k))
-                        result = -1;
-                }
-                continue;
+    int result = walk_documents(&c, [&](quorvel_element* e, quorvel_element* root) {
+        xsd_error_site(e);
+        const char* l = schema_local(e);
+        type_site site = l ? type_site_of(l) : type_site::passed;
+        if (site == type_site::passed && l && !std::strcmp(l, "redefine") && !conditional(e)) {
+            // The attributes of redefined types and attribute groups:
+            // each once, and a group that drops its original restricts it.
+            for (quorvel_element* k = xsd_first_child_element(e); k; k = xsd_next_element(k)) {
+                if (conditional(k)) continue;
+                if (is(k, "complexType") && check_attribute_uses(&c, k, true)) return -1;
+                if (is(k, "attributeGroup") &&
+                    (check_attribute_uses(&c, k, false) || check_attribute_group_redefinition(&c, k)))
+                    return -1;
+                if (is(k, "group") && check_group_redefinition(&c, k)) return -1;
             }
-            if (site == type_site::passed || conditional(e)) continue;
-            if (site == type_site::simple_type || site == type_site::complex_type) {
-                bool complex = site == type_site::complex_type;
-                if (check_base_kind(&c, e)) result = -1;
-                else if (complex && check_content_restriction(&c, e)) result = -1;
-                else if (complex && check_extension_mixed(&c, e)) result = -1;
-                else if (complex && check_attribute_uses(&c, e, true)) result = -1;
-            } else if (site == type_site::attribute_group && quorvel_element_parent(e) == x->docs[d].root) {
-                if (check_attribute_uses(&c, e, false)) result = -1;
-            } else if (site == type_site::element && quorvel_element_parent(e) == x->docs[d].root) {
-                if (check_substitution(&c, e)) result = -1;
-            }
-            for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))
-                if (!stack.push(k)) result = fail(&c, "out of memory while checking the schema");
+            return 1;
         }
-        stack.count = 0;
-    }
-    stack.release();
+        if (site == type_site::passed || conditional(e)) return 1;
+        if (site == type_site::simple_type || site == type_site::complex_type) {
+            bool complex = site == type_site::complex_type;
+            if (check_base_kind(&c, e)) return -1;
+            if (complex && check_content_restriction(&c, e)) return -1;
+            if (complex && check_extension_mixed(&c, e)) return -1;
+            if (complex && check_attribute_uses(&c, e, true)) return -1;
+        } else if (site == type_site::attribute_group && quorvel_element_parent(e) == root) {
+            if (check_attribute_uses(&c, e, false)) return -1;
+        } else if (site == type_site::element && quorvel_element_parent(e) == root) {
+            if (check_substitution(&c, e)) return -1;
+        }
+        return 0;
+    });
     members.release();
     heads.release();
     types.release();
@@ -2889,23 +2888,13 @@ int xsd_check_deterministic(quorvel_xsd* x) {
     int result = ok ? 0 : fail(&c, "out of memory while checking the schema");
     // Every complex type of every document, global or anonymous, outside
     // redefinitions (whose bases are not followed here).
-    quorvel_grow_array<quorvel_element*> stack;
-    for (uint64_t d = 0; d < x->doc_count && !result; d++) {
-        if (x->docs[d].skip) continue;
-        if (!stack.push(x->docs[d].root)) result = fail(&c, "out of memory while checking the schema");
-        while (stack.count && !result) {
-            quorvel_element* e = stack.data[--stack.count];
-            const char* l = schema_local(e);
-            type_site site = l ? type_site_of(l) : type_site::passed;
-            if (site == type_site::passed || conditional(e)) continue;
-            xsd_error_site(e);
-            if (site == type_site::complex_type && check_deterministic(&c, e)) result = -1;
-            for (quorvel_element* k = xsd_first_child_element(e); k && !result; k = xsd_next_element(k))
-                if (!stack.push(k)) result = fail(&c, "out of memory while checking the schema");
-        }
-        stack.count = 0;
-    }
-    stack.release();
+    if (!result) result = walk_documents(&c, [&](quorvel_element* e, quorvel_element*) {
+        const char* l = schema_local(e);
+        type_site site = l ? type_site_of(l) : type_site::passed;
+        if (site == type_site::passed || conditional(e)) return 1;
+        xsd_error_site(e);
+        return site == type_site::complex_type && check_deterministic(&c, e) ? -1 : 0;
+    });
     members.release();
     heads.release();
     types.release();

@@ -945,7 +945,9 @@ bool admits(const type_info& b, int id) {
 // maxExclusive) is wrong against a bound of the base (column, same order),
 // by the order of the new value to the base's: '>' when above, 'g' when
 // above or equal, '<' when below, 'l' when below or equal.
-constexpr char kBoundRules[4][5] = {"<l>g", "<<gg", "<l>g", "ll>>"};
+// A minExclusive may meet the base's maxInclusive (the range left is empty,
+// which is allowed); a maxExclusive may not meet its minInclusive.
+constexpr char kBoundRules[4][5] = {"<l>g", "<<>g", "<l>g", "ll>>"};
 
 // Order of two bound values of the base type; 2 or -2 when unordered.
 int order(const type_info& b, const char* a, const char* v) { return xsd_builtin_order(b.builtin, a, v); }
@@ -962,6 +964,20 @@ int check_bounds(checker* c, const type_info& b, quorvel_element* const own[F_CO
         if (v[id] && xsd_builtin_valid(b.builtin, v[id]) == 0)
             return fail(c->x, "%s value '%.100s' is not a value of the base type %s", kFacetNames[id], v[id],
                         b.builtin);
+    // A bound is a value of the base type: one of its enumeration values,
+    // matching its patterns and digits. The base's own bounds are compared
+    // below, where meeting an exclusive bound of the base is allowed.
+    if (b.enumerations || b.pattern_steps || b.value[F_TOTAL_DIGITS] || b.value[F_FRACTION_DIGITS]) {
+        type_info unbounded = b;
+        for (int id = F_MIN_INCLUSIVE; id <= F_MAX_EXCLUSIVE; id++) unbounded.value[id] = nullptr;
+        for (int id = F_MIN_INCLUSIVE; id <= F_MAX_EXCLUSIVE; id++) {
+            if (!v[id]) continue;
+            if (const char* why = misfit(c, unbounded, v[id], own[id], 0)) {
+                xsd_error_site(own[id]);
+                return fail(c->x, "%s value '%.100s' is not a value of the base type: %s", kFacetNames[id], v[id], why);
+            }
+        }
+    }
     // The bounds in force: this restriction's over the base's.
     const char* lo = v[F_MIN_INCLUSIVE] ? v[F_MIN_INCLUSIVE] : v[F_MIN_EXCLUSIVE];
     bool lo_open = !v[F_MIN_INCLUSIVE] && v[F_MIN_EXCLUSIVE];

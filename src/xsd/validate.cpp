@@ -812,6 +812,12 @@ const xsd_element_decl* exact_element(const quorvel_xsd* s, const char* local, c
     return nullptr;
 }
 
+// Notes an attribute a wildcard admits without a declaration (kept with the
+// elements no declaration governs, by its local name).
+void note_untyped_attribute(vctx& c, quorvel_element* e, const char* local) {
+    if (c.track_types && ic_may_read(c, local) && !c.unassessed.put(e, local, nullptr, nullptr)) c.oom = true;
+}
+
 // Whether an attribute wildcard (namespace list, and the exclusions of a
 // version 1.1 schema) admits the attribute.
 bool attr_wildcard_admits(vctx& c, const char* list, const char* not_ns, const char* not_qname, const attr_view& a,
@@ -965,12 +971,18 @@ void check_attributes(vctx& c, quorvel_element* e, const attr_list& al, const xs
             verrf_at(c, e, "attribute", a.local, "not declared (strict)");
             continue;
         }
-        if (mode == XSD_PROCESS_SKIP) continue;
+        // An attribute no declaration governs has no type, so an identity
+        // constraint's field finds no value in it.
+        if (mode == XSD_PROCESS_SKIP) {
+            note_untyped_attribute(c, e, a.local);
+            continue;
+        }
         // Lax and strict wildcards check the attribute against its global
         // declaration; strict ones require it.
         const xsd_attr_row* g = nullptr;
         for (const xsd_attr_row* r = c.schema->attributes; r && !g; r = r->next)
             if (row_matches(r, a)) g = r;
+        if (!g) note_untyped_attribute(c, e, a.local);
         if (g) {
             text_valid(c, g->type, a.value, g->ns, "attribute", a.local, e);
             if (g->fixed && !same_value(c, g->type, g->ns, a.value, g->fixed))
@@ -1787,6 +1799,7 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
         char* owned = nullptr;
         quorvel_element* context = sel;  // where a QName value's prefix is bound
         if (k.field_attr[i]) {
+            if (c.unassessed.count && c.unassessed.get(sel, k.field_attr[i])) return 0;
             value = quorvel_element_attribute(sel, k.field_attr[i]);
             nt = c.types.get(sel, k.field_attr[i]);
             if (!value && nt) value = nt->fallback;
@@ -1808,12 +1821,24 @@ int make_tuple(vctx& c, ic_compiled& k, quorvel_element* sel, quorvel_grow_array
                         quorvel_element* fe = quorvel_xpath_result_get(r, 0);
                         if (fe && quorvel_element_first_child_any(fe))
                             problem = "a field selects an element with element content";
+                        else if (fe && c.unassessed.count && c.unassessed.get(fe, nullptr)) {
+                            // An element no declaration governs has no type:
+                            // the field has no value.
+                            quorvel_xpath_result_free(r);
+                            return 0;
+                        }
                         nt = c.types.get(fe, nullptr);
                         context = fe;
                     } else if (kind == QUORVEL_XPATH_ITEM_ATTRIBUTE && node && node->kind == kXpathAttributeNode) {
                         const auto* an = reinterpret_cast<const quorvel_xpath_attribute_node*>(node);
                         const char* local = an->name ? std::strchr(an->name, ':') : nullptr;
-                        nt = c.types.get(an->owner, local ? local + 1 : an->name);
+                        local = local ? local + 1 : an->name;
+                        if (c.unassessed.count && c.unassessed.get(an->owner, local)) {
+                            // No value: the field is missing.
+                            quorvel_xpath_result_free(r);
+                            return 0;
+                        }
+                        nt = c.types.get(an->owner, local);
                         context = an->owner;
                     }
                     if (!problem) owned = quorvel_xpath_result_string(r);

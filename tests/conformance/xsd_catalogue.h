@@ -39,6 +39,71 @@ inline std::string expected_validity(xmlNode* test) {
     return !plain.empty() ? plain : !v11.empty() ? v11 : first;
 }
 
+// Whether the verdict a test is scored by is the one for version 1.1 (it
+// has no entry without version, and one for 1.1): its schema is then read
+// by the 1.1 rules, whatever its group and set say.
+inline bool scored_by_version_1_1(xmlNode* test) {
+    bool plain = false, v11 = false;
+    for (xmlNode* c = test->children; c; c = c->next) {
+        if (!catalogue::named(c, "expected")) continue;
+        std::string version = catalogue::attr(c, "version");
+        plain = plain || version.empty();
+        v11 = v11 || version.find("1.1") != std::string::npos;
+    }
+    return v11 && !plain;
+}
+
+// Schema text in UTF-16 (marked by a byte order mark, else found by the
+// NUL byte beside its first '<') as UTF-8, its encoding declaration saying
+// so; other text as it is. Unpaired surrogates become U+FFFD.
+inline std::string as_utf8(const std::string& text) {
+    if (text.size() < 2) return text;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    bool le, bom = false;
+    if (byte(0) == 0xFF && byte(1) == 0xFE) le = bom = true;
+    else if (byte(0) == 0xFE && byte(1) == 0xFF) le = false, bom = true;
+    else if (byte(0) == '<' && byte(1) == 0) le = true;
+    else if (byte(0) == 0 && byte(1) == '<') le = false;
+    else return text;
+    std::string out;
+    const auto unit = [&](size_t i) { return le ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1); };
+    for (size_t i = bom ? 2 : 0; i + 1 < text.size(); i += 2) {
+        unsigned long cp = unit(i);
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < text.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | cp >> 18);
+            out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    // The declaration's encoding name, if it has one, now says UTF-8.
+    if (out.compare(0, 5, "<?xml") == 0) {
+        size_t end = out.find("?>");
+        size_t at = out.find("encoding", 0);
+        if (end != std::string::npos && at != std::string::npos && at < end) {
+            size_t open = out.find_first_of("\"'", at);
+            size_t close = open == std::string::npos ? open : out.find(out[open], open + 1);
+            if (close != std::string::npos && close < end) out.replace(open + 1, close - open - 1, "UTF-8");
+        }
+    }
+    return out;
+}
+
 // The section a case names through its documentation reference.
 inline std::string section_of(xmlNode* group) {
     for (xmlNode* c = group->children; c; c = c->next)
@@ -73,9 +138,7 @@ inline quorvel_xsd* compile_schema_file(const std::string& path, bool v11, int* 
     std::ifstream in(path, std::ios::binary);
     std::stringstream buf;
     buf << in.rdbuf();
-    std::string text = buf.str();
-    // Text in UTF-16 (a NUL among its bytes) is compiled as it is.
-    if (text.find('\0') != std::string::npos) return quorvel_xsd_compile_file(path.c_str(), status);
+    std::string text = as_utf8(buf.str());
     // The root start tag: the first '<' followed by a name character.
     size_t at = 0;
     for (;;) {

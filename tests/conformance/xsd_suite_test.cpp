@@ -43,7 +43,7 @@ struct outcome {
 
 outcome run_schema_test(xmlNode* set, xmlNode* group, xmlNode* test, const fs::path& set_dir) {
     outcome out;
-    const bool v11 = xsd_catalogue::version_1_1_only(set, group);
+    const bool v11 = xsd_catalogue::version_1_1_only(set, group) || xsd_catalogue::scored_by_version_1_1(test);
     std::string expected = expected_validity(test);
     if (expected != "valid" && expected != "invalid") return out;  // indeterminate: not scored
     std::vector<std::string> documents;

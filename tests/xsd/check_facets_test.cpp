@@ -106,10 +106,15 @@ TEST(XsdCheckFacets, FacetsAgreeWithEachOtherAndTheBase) {
          ST("xs:int", "<xs:maxInclusive value='10'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
                                                        "<xs:maxExclusive value='10'/></xs:restriction></xs:simpleType>",
          nullptr},
+        // Meeting it leaves no value, which a restriction may do.
         {"minExclusive at the base's maxInclusive",
          ST("xs:int", "<xs:maxInclusive value='10'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
                                                        "<xs:minExclusive value='10'/></xs:restriction></xs:simpleType>",
-         "minExclusive '10' is outside the range"},
+         nullptr},
+        {"minExclusive above the base's maxInclusive",
+         ST("xs:int", "<xs:maxInclusive value='10'/>") "<xs:simpleType name='d'><xs:restriction base='t:s'>"
+                                                       "<xs:minExclusive value='11'/></xs:restriction></xs:simpleType>",
+         "minExclusive '11' is outside the range"},
         {"date bounds out of order", ST("xs:date", "<xs:minInclusive value='2001-01-01'/><xs:maxInclusive value='2000-01-01'/>"),
          "is above"},
         {"length beside minLength", ST("xs:string", "<xs:length value='5'/><xs:minLength value='1'/>"),

@@ -499,11 +499,14 @@ TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
       </xs:sequence></xs:complexType>
       <xs:unique name="ext"><xs:selector xpath="ext:item"/><xs:field xpath="@ext:id"/></xs:unique>
       <xs:key name="local" xmlns:p="urn:lib"><xs:selector xpath="p:i"/><xs:field xpath="@id"/></xs:key>
+      <xs:unique name="ext2"><xs:selector xpath="ext:item"/><xs:field xpath="@n"/></xs:unique>
       </xs:element>
-      <xs:complexType name="open"><xs:anyAttribute namespace="##any" processContents="skip"/></xs:complexType>
+      <xs:complexType name="open"><xs:attribute name="n" type="xs:string"/>
+        <xs:anyAttribute namespace="##any" processContents="skip"/></xs:complexType>
     </xs:schema>)";
     // The foreign items are governed through xsi:type (a selector picks no
-    // element that no declaration or type governs).
+    // element that no declaration or type governs). An attribute the skip
+    // wildcard admits has no type, so a field reading it has no value.
     run_cases(schema,
               {
                   {"distinct", "<r xmlns='urn:lib' xmlns:e='urn:ext'><i id='1'/><i id='2'/><e:item e:id='1'/><e:item e:id='2'/></r>",
@@ -511,8 +514,11 @@ TEST(XsdValidate, IdentityConstraintPrefixesFromTheSchema) {
                    {}},
                   {"duplicate in another namespace",
                    "<r xmlns='urn:lib' xmlns:e='urn:ext' xmlns:x='http://www.w3.org/2001/XMLSchema-instance'><i id='1'/>"
-                   "<e:item x:type='open' e:id='1'/><e:item x:type='open' e:id='1'/></r>", 0,
-                   {"element 'item' @1:165: unique 'ext': duplicate key tuple"}},
+                   "<e:item x:type='open' n='1'/><e:item x:type='open' n='1'/></r>", 0,
+                   {"element 'item' @1:159: unique 'ext2': duplicate key tuple"}},
+                  {"duplicate of an attribute no declaration governs",
+                   "<r xmlns='urn:lib' xmlns:e='urn:ext' xmlns:x='http://www.w3.org/2001/XMLSchema-instance'><i id='1'/>"
+                   "<e:item x:type='open' e:id='1'/><e:item x:type='open' e:id='1'/></r>", 1, {}},
                   {"prefix declared on the constraint", "<r xmlns='urn:lib'><i id='1'/><i id='1'/></r>", 0,
                    {"element 'i' @1:42: key 'local': duplicate key tuple"}},
               });

@@ -1,0 +1,311 @@
+// Schemas and instances from a seeded generator, judged by the library and by
+// two other validators run as processes: xmllint (libxml2) and Xerces-C's
+// DOMCount sample. Where the two agree on whether a schema compiles or an
+// instance is valid, the library must agree too; where they disagree the
+// case says nothing about the library (the summary notes which one it
+// follows). Skipped when either program is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "xsd/schema_generator.h"
+#include "xsd/xsd_support.h"
+
+namespace {
+
+std::string peer_program(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string list = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::filesystem::path p = std::filesystem::path(list.substr(start, end - start)) / name;
+        std::error_code ec;
+        if (end > start && std::filesystem::is_regular_file(p, ec)) return p.string();
+        start = end + 1;
+    }
+    return "";
+}
+
+// The output of a shell command and whether it ended by itself (not by a
+// signal, such as a crash).
+std::string command_output(const std::string& command, bool* ended = nullptr) {
+    std::string out;
+    FILE* f = popen(command.c_str(), "r");
+    if (!f) return out;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    int status = pclose(f);
+    if (ended) *ended = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) < 128;
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+struct peer_case {
+    std::string schema_path, schema_text;
+    std::vector<std::string> instance_paths, instance_texts;
+};
+
+// A verdict per schema and per instance: 1 yes, 0 no, -1 not known.
+struct peer_verdicts {
+    std::vector<int> compiled;
+    std::vector<std::vector<int>> valid;
+    void size_like(const std::vector<peer_case>& cases) {
+        compiled.assign(cases.size(), -1);
+        valid.clear();
+        for (const peer_case& c : cases) valid.emplace_back(c.instance_paths.size(), -1);
+    }
+};
+
+peer_verdicts library_verdicts(const std::vector<peer_case>& cases, std::vector<std::vector<std::string>>* first_messages) {
+    peer_verdicts v;
+    v.size_like(cases);
+    first_messages->assign(cases.size(), {});
+    for (size_t i = 0; i < cases.size(); i++) {
+        int status = 99;
+        xsdtest::handle x(quorvel_xsd_compile_file(cases[i].schema_path.c_str(), &status));
+        v.compiled[i] = status == 0;
+        if (status != 0) {
+            (*first_messages)[i].push_back(x && quorvel_xsd_error(x.get()) ? quorvel_xsd_error(x.get()) : "");
+            continue;
+        }
+        for (size_t j = 0; j < cases[i].instance_paths.size(); j++) {
+            int ps = 0;
+            quorvel_document* doc = quorvel_parse_file(cases[i].instance_paths[j].c_str(), &ps);
+            if (!doc) continue;
+            int r = quorvel_xsd_validate(x.get(), doc);
+            v.valid[i][j] = r == 1 ? 1 : r == 0 ? 0 : -1;
+            const char* m = quorvel_xsd_error_at(x.get(), 0);
+            (*first_messages)[i].push_back(m ? m : "");
+            quorvel_document_free(doc);
+        }
+    }
+    return v;
+}
+
+// Runs xmllint once per schema, every instance of it on the command line,
+// from three shell scripts at once (each writes a file); starts them and
+// returns the pipe that ends when they have.
+constexpr int kXmllintShards = 3;
+
+FILE* start_xmllint(const std::string& program, const std::vector<peer_case>& cases, const xsdtest::temp_folder& dir) {
+    std::string scripts[kXmllintShards];
+    for (size_t i = 0; i < cases.size(); i++) {
+        std::string& script = scripts[i % kXmllintShards];
+        script += program + " --noout --nonet --schema " + cases[i].schema_path;
+        for (const std::string& p : cases[i].instance_paths) script += " " + p;
+        script += " 2>&1\n";
+    }
+    std::string all;
+    for (int k = 0; k < kXmllintShards; k++) {
+        std::string path = dir.write("xmllint" + std::to_string(k) + ".sh", scripts[k]);
+        all += "sh " + path + " > " + path + ".out 2>&1 &\n";
+    }
+    all += "wait\n";
+    return popen(("sh " + dir.write("xmllint.sh", all)).c_str(), "r");
+}
+
+peer_verdicts xmllint_verdicts(FILE* running, const std::vector<peer_case>& cases, const xsdtest::temp_folder& dir) {
+    peer_verdicts v;
+    v.size_like(cases);
+    if (!running) return v;
+    char buf[256];
+    while (fread(buf, 1, sizeof buf, running) > 0) {
+    }
+    pclose(running);
+    std::map<std::string, std::pair<size_t, size_t>> instance_at;
+    std::map<std::string, size_t> schema_at;
+    for (size_t i = 0; i < cases.size(); i++) {
+        for (size_t j = 0; j < cases[i].instance_paths.size(); j++) instance_at[cases[i].instance_paths[j]] = {i, j};
+        schema_at[cases[i].schema_path] = i;
+    }
+    const std::string validates = " validates", fails = " fails to validate", refused = " failed to compile";
+    for (int k = 0; k < kXmllintShards; k++) {
+        std::ifstream in(dir.path / ("xmllint" + std::to_string(k) + ".sh.out"), std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            auto ends = [&](const std::string& tail) {
+                return line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+            };
+            if (ends(validates) || ends(fails)) {
+                auto it = instance_at.find(line.substr(0, line.size() - (ends(validates) ? validates.size() : fails.size())));
+                if (it == instance_at.end()) continue;
+                v.valid[it->second.first][it->second.second] = ends(validates);
+                v.compiled[it->second.first] = 1;
+            } else if (ends(refused) && line.rfind("WXS schema ", 0) == 0) {
+                auto it = schema_at.find(line.substr(11, line.size() - 11 - refused.size()));
+                if (it != schema_at.end()) v.compiled[it->second] = 0;
+            }
+        }
+    }
+    return v;
+}
+
+// DOMCount over a list of the instances; each finds its schema by its
+// schema location hint. An error placed in a schema document refuses that
+// schema; one placed in the instance makes it invalid. When the program
+// crashes on an instance, that instance has no verdict and the run goes on
+// from the next schema's.
+peer_verdicts xerces_verdicts(const std::string& program, const std::vector<peer_case>& cases, const xsdtest::temp_folder& dir) {
+    peer_verdicts v;
+    v.size_like(cases);
+    std::vector<std::pair<size_t, size_t>> order;
+    std::map<std::string, size_t> position;
+    for (size_t i = 0; i < cases.size(); i++)
+        for (size_t j = 0; j < cases[i].instance_paths.size(); j++) {
+            position[cases[i].instance_paths[j]] = order.size();
+            order.push_back({i, j});
+        }
+    std::vector<int> schema_error(cases.size(), 0);
+    size_t next = 0;
+    while (next < order.size()) {
+        std::string list;
+        for (size_t k = next; k < order.size(); k++) list += cases[order[k].first].instance_paths[order[k].second] + "\n";
+        std::string path = dir.write("xerces.list", list);
+        bool ended = false;
+        std::string output = command_output(program + " -v=always -n -s -f -l " + path + " 2>&1 >/dev/null", &ended);
+        size_t current = order.size();
+        std::vector<int> state;  // per instance of this run: 1 valid so far, 0 invalid
+        auto settle = [&] {
+            if (current == order.size()) return;
+            auto [i, j] = order[current];
+            if (schema_error[i] == 0) v.compiled[i] = 1;
+            if (v.valid[i][j] == -1) v.valid[i][j] = 1;
+        };
+        for (const std::string& line : lines_of(output)) {
+            if (line.rfind("==Parsing== ", 0) == 0) {
+                settle();
+                auto it = position.find(line.substr(12));
+                current = it == position.end() ? order.size() : it->second;
+                continue;
+            }
+            size_t at = line.rfind("Error at file ", 0) == 0 ? 14 : line.rfind("Fatal Error at file ", 0) == 0 ? 20 : 0;
+            if (!at || current == order.size()) continue;
+            size_t end = line.find(", line ", at);
+            std::string file = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            auto [i, j] = order[current];
+            if (file == cases[i].instance_paths[j]) {
+                v.valid[i][j] = 0;
+            } else {
+                schema_error[i] = 1;
+                v.compiled[i] = 0;
+            }
+        }
+        if (ended) {
+            settle();
+            break;
+        }
+        // The instance it crashed on keeps no verdict, and the others of its
+        // schema are not tried (the crash comes with the schema).
+        if (current == order.size()) break;
+        size_t schema = order[current].first;
+        v.valid[schema][order[current].second] = -1;
+        next = current + 1;
+        while (next < order.size() && order[next].first == schema) next++;
+    }
+    return v;
+}
+
+long env_number(const char* name, long fallback) {
+    const char* s = std::getenv(name);
+    return s && *s ? std::strtol(s, nullptr, 10) : fallback;
+}
+
+TEST(XsdPeerDifferential, VerdictsAgreeWhereXmllintAndXercesAgree) {
+    std::string xmllint = peer_program("xmllint"), xerces = peer_program("DOMCount");
+    if (xmllint.empty() || xerces.empty())
+        GTEST_SKIP() << "needs both other validators on PATH to compare with: xmllint (libxml2-utils) "
+                     << (xmllint.empty() ? "missing" : "found") << ", DOMCount (libxerces-c-samples) " << (xerces.empty() ? "missing" : "found");
+    // The seed and the number of schemas may be changed to look further.
+    const uint64_t seed = static_cast<uint64_t>(env_number("QUORVEL_XSD_PEER_SEED", 75));
+    const long schemas = env_number("QUORVEL_XSD_PEER_SCHEMAS", 300);
+    const int per_schema = 8;
+    xsdtest::temp_folder dir("peers");
+    std::vector<peer_case> cases;
+    xsdgen::draws d(seed);
+    for (long i = 0; i < schemas; i++) {
+        peer_case c;
+        std::string name = "c" + std::to_string(i);
+        xsdgen::generator g(d, (dir.path / (name + ".xsd")).string());
+        xsdgen::generated out = g.run(per_schema);
+        c.schema_text = out.schema;
+        c.schema_path = dir.write(name + ".xsd", out.schema);
+        for (size_t j = 0; j < out.instances.size(); j++) {
+            c.instance_texts.push_back(out.instances[j]);
+            c.instance_paths.push_back(dir.write(name + "_" + std::to_string(j) + ".xml", out.instances[j]));
+        }
+        cases.push_back(std::move(c));
+    }
+    std::vector<std::vector<std::string>> messages;
+    FILE* xmllint_run = start_xmllint(xmllint, cases, dir);
+    peer_verdicts xe = xerces_verdicts(xerces, cases, dir);
+    peer_verdicts lib = library_verdicts(cases, &messages);
+    peer_verdicts xl = xmllint_verdicts(xmllint_run, cases, dir);
+    if (std::getenv("QUORVEL_XSD_PEER_KEEP")) std::filesystem::copy(dir.path, std::getenv("QUORVEL_XSD_PEER_KEEP"));
+
+    size_t compared_schemas = 0, compared_instances = 0, valid_instances = 0, split = 0, follows_xmllint = 0, follows_xerces = 0;
+    size_t faults = 0;
+    auto fault = [&](const std::string& what, size_t i, const std::string& instance, const std::string& message) {
+        if (++faults > 12) return;
+        ADD_FAILURE() << what << " (schema " << i << " of seed " << seed << ")\nschema: " << cases[i].schema_text
+                      << (instance.empty() ? "" : "instance: " + instance) << "library: " << message;
+    };
+    for (size_t i = 0; i < cases.size(); i++) {
+        if (xl.compiled[i] < 0 || xe.compiled[i] < 0) continue;
+        if (xl.compiled[i] != xe.compiled[i]) {
+            split++;
+            (lib.compiled[i] == xl.compiled[i] ? follows_xmllint : follows_xerces)++;
+            continue;
+        }
+        compared_schemas++;
+        if (lib.compiled[i] != xl.compiled[i]) {
+            fault(xl.compiled[i] ? "both peers compile a schema the library refuses" : "both peers refuse a schema the library compiles", i, "",
+                  messages[i].empty() ? "" : messages[i][0]);
+            continue;
+        }
+        if (!lib.compiled[i]) continue;
+        for (size_t j = 0; j < cases[i].instance_paths.size(); j++) {
+            int a = xl.valid[i][j], b = xe.valid[i][j], mine = lib.valid[i][j];
+            if (a < 0 || b < 0 || mine < 0) continue;
+            if (a != b) {
+                split++;
+                (mine == a ? follows_xmllint : follows_xerces)++;
+                continue;
+            }
+            compared_instances++;
+            valid_instances += a == 1;
+            if (mine != a)
+                fault(a ? "both peers accept an instance the library refuses" : "both peers refuse an instance the library accepts", i,
+                      cases[i].instance_texts[j], j < messages[i].size() ? messages[i][j] : "");
+        }
+    }
+    if (faults > 12) ADD_FAILURE() << faults << " disagreements with both peers in all (the first 12 shown)";
+    std::printf("[ peers    ] seed %llu: %zu schemas and %zu instances compared (%zu of them valid); %zu verdicts where the peers differ: "
+                "the library sides with xmllint on %zu, with Xerces-C on %zu\n",
+                static_cast<unsigned long long>(seed), compared_schemas, compared_instances, valid_instances, split, follows_xmllint,
+                follows_xerces);
+    // A generator that stops producing comparable cases would make the test
+    // pass on nothing.
+    EXPECT_GT(compared_instances, 0u);
+}
+
+}  // namespace
