@@ -38,6 +38,11 @@ quorvel_xpath_tree* tree_for_text(const char* text, char* message, size_t messag
     return xpath_cache_insert(text, length, xpath_tree_new(root));
 }
 
+// Set while an evaluation asked for XPath 3.1 by its version runs: a name
+// test's unbound prefix is then refused (XPST0081) rather than compared as
+// written, as the default calls keep doing.
+constinit thread_local bool t_strict_name_tests = false;
+
 // Compiles for an evaluation on doc: a refusal's message goes to the
 // thread's text and to the document's, as the evaluation's own would.
 quorvel_xpath_compiled* compile_for(quorvel_document* doc, const char* expression) {
@@ -63,7 +68,7 @@ quorvel_xpath_result* run_tree(const quorvel_xpath_tree* tree, quorvel_document*
     quorvel_xpath_result* result = nullptr;
     if (!tree || !tree->root) {
         xpath_context_fail(&context, "NULL AST node");
-    } else if (!xpath_check_tree(&context, const_cast<quorvel_xpath_tree*>(tree))) {
+    } else if (!xpath_check_tree(&context, const_cast<quorvel_xpath_tree*>(tree), t_strict_name_tests)) {
         // A static error: the expression is refused whole, before any of it
         // runs; the thread's text tells it too, as for a syntax error.
         quorvel_set_last_error(context.error);
@@ -255,7 +260,10 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document*
     }
     // XPath 1.0 orders two node sets by their nodes' numbers.
     xpath_compare_scope rules(version == 1, nullptr, nullptr, false);
+    const bool saved_strict = t_strict_name_tests;
+    t_strict_name_tests = version == 3;
     quorvel_xpath_result* r = quorvel_xpath_eval(doc, node, expression);
+    t_strict_name_tests = saved_strict;
     if (!r && status) *status = -3;
     // An XPath 1.0 number keeps the 1.0 form when read after the evaluation.
     if (r && version == 1 && r->kind == XPATH_NUMBER && r->type_name &&

@@ -241,16 +241,27 @@ bool xpath_static_checker::call(const char* name, size_t length, size_t arity, b
     };
     std::memcpy(buffer, name, length);
     buffer[length] = '\0';
+    if (hooks.call) {
+        int hooked = hooks.call(hooks.data, *this, buffer, length, arity, reference);
+        if (hooked) return hooked > 0;
+    }
     // A prefix, or a registry with more than the standard functions, makes
     // the answer the caller's.
     if (!xpath_registry_is_standard(context_->registry) || std::memchr(buffer, ':', length)) depends_on_caller = true;
     if (caller_unknown) {
-        // Only the fixed namespaces are the library's alone: a name in any
-        // other may be the caller's.
-        static const char* const kFixed[] = {"fn:", "xs:", "math:", "map:", "array:"};
+        // Only these namespaces are the library's alone: a name in any
+        // other may be the caller's (a processor adds functions to fn:).
+        static const char* const kFixed[] = {"xs:", "math:", "map:", "array:"};
         bool fixed = false;
         for (const char* f : kFixed) fixed = fixed || !std::strncmp(buffer, f, std::strlen(f));
-        if (!fixed) return true;
+        if (!fixed) {
+            // Unless a standard function answers, the caller's may.
+            const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context_, buffer);
+            if (!entry || static_cast<long long>(arity) < entry->min_args ||
+                (entry->max_args >= 0 && arity > static_cast<size_t>(entry->max_args)))
+                depends_on_caller = true;
+            return true;
+        }
     }
     if (const quorvel_xpath_registry_entry* entry = xpath_resolve_function(context_, buffer)) {
         if (static_cast<long long>(arity) >= entry->min_args && (entry->max_args < 0 || arity <= static_cast<size_t>(entry->max_args)))
@@ -324,9 +335,7 @@ bool xpath_static_checker::walk(const ast* e) {
         return !e->text || variable(e->text, std::strlen(e->text));
     case AST_FUNCTION_CALL: {
         if (!e->text) return walk_children(e, 0);
-        int hooked = hooks.call ? hooks.call(hooks.data, *this, e) : 0;
-        if (hooked < 0) return false;
-        if (!hooked && !call(e->text, std::strlen(e->text), e->count)) return false;
+        if (!call(e->text, std::strlen(e->text), e->count)) return false;
         return walk_children(e, 0);
     }
     case AST_NAME_TEST:
@@ -536,8 +545,9 @@ bool caller_variable(void* data, const char* name, size_t length) {
 
 }  // namespace
 
-bool xpath_check_tree_alone(const quorvel_xpath_tree* tree, char* message, size_t message_size) {
+bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t message_size) {
     if (!tree || !tree->root) return true;
+    if (__atomic_load_n(&tree->static_clean, __ATOMIC_ACQUIRE)) return true;
     quorvel_xpath_context context;
     xpath_context_init(&context, nullptr, nullptr);
     xpath_static_checker checker(&context);
@@ -545,14 +555,17 @@ bool xpath_check_tree_alone(const quorvel_xpath_tree* tree, char* message, size_
     bool ok = checker.check(tree->root);
     xpath_context_cleanup(&context);
     if (!ok && message_size) std::snprintf(message, message_size, "%s", checker.message);
+    // Passed with nothing of a caller read: the checks with a caller would
+    // pass too.
+    if (ok && !checker.depends_on_caller) __atomic_store_n(&tree->static_clean, 1, __ATOMIC_RELEASE);
     return ok;
 }
 
-bool xpath_check_tree(quorvel_xpath_context* context, quorvel_xpath_tree* tree) {
+bool xpath_check_tree(quorvel_xpath_context* context, quorvel_xpath_tree* tree, bool strict_name_tests) {
     if (!tree || !tree->root || xpath_thread_in_host()) return true;
     if (__atomic_load_n(&tree->static_clean, __ATOMIC_ACQUIRE)) return true;
     xpath_static_checker checker(context);
-    checker.xpath10_name_tests = context->node_values_as_numbers != 0;
+    checker.xpath10_name_tests = !strict_name_tests || context->node_values_as_numbers != 0;
     checker.hooks.outer_variable = caller_variable;
     checker.hooks.data = context;
     if (!checker.check(tree->root)) {

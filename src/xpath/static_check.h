@@ -54,9 +54,11 @@ class xpath_static_checker;
 
 // What the host of an expression knows that the tree does not.
 struct xpath_static_hooks {
-    // A call the host answers for (its own functions): 1 known, 0 not the
-    // host's (resolved as usual), -1 refused with the checker's failure set.
-    int (*call)(void* data, xpath_static_checker& checker, const quorvel_xpath_ast_node* call) = nullptr;
+    // A call of name with arity arguments (or a reference name#arity) the
+    // host answers for (its own functions): 1 known, 0 not the host's
+    // (resolved as usual), -1 refused with the checker's failure set.
+    int (*call)(void* data, xpath_static_checker& checker, const char* name, size_t length, size_t arity,
+                bool reference) = nullptr;
     // Whether a variable no binding in the expression holds is the host's
     // (the name as normalized gives it).
     bool (*outer_variable)(void* data, const char* name, size_t length) = nullptr;
@@ -72,8 +74,8 @@ public:
     xpath_static_checker(const xpath_static_checker&) = delete;
     xpath_static_checker& operator=(const xpath_static_checker&) = delete;
 
-    // Under XPath 1.0 rules a name test with a prefix no namespace binds is
-    // compared as written instead of refused.
+    // A name test with a prefix no namespace binds is compared as written
+    // instead of refused (the default calls, XPath 1.0 rules).
     bool xpath10_name_tests = false;
     // A call of an unprefixed name the registry lacks is left for later (the
     // functions an application registers on a document are known only when
@@ -81,8 +83,8 @@ public:
     bool defer_unprefixed_calls = false;
     bool deferred = false;
     // Before any caller is known: variables and prefixes the caller may
-    // bind pass, and only calls in the namespaces every expression knows
-    // (fn, xs, math, map, array) are looked up.
+    // bind pass, and only calls in the namespaces no caller adds to (xs,
+    // math, map, array) are looked up.
     bool caller_unknown = false;
     // Set by a walk when its answer depends on more than the tree: a
     // variable of the caller, a prefix, a function of a registry other than
@@ -129,13 +131,16 @@ private:
 // that passed without needing anything of its caller is remembered as such
 // and not walked again. True while a processor (a transformation, a
 // Schematron or schema validation) runs on the thread: it brings its own
-// static rules. False with the message (and code) in the context.
-bool xpath_check_tree(quorvel_xpath_context* context, quorvel_xpath_tree* tree);
+// static rules. strict_name_tests: a name test's unbound prefix is refused
+// too (else compared as written, as the default calls and XPath 1.0 rules
+// do). False with the message (and code) in the context.
+bool xpath_check_tree(quorvel_xpath_context* context, quorvel_xpath_tree* tree, bool strict_name_tests);
 // The checks a tree can pass before any caller is known (when it is
-// compiled): two parameters of one name, and calls in the namespaces every
-// expression knows of a function or arity there is none of. False with the
+// compiled): two parameters of one name, and calls in the namespaces no
+// caller adds to (xs, math, map, array) of a function or arity there is
+// none of. False with the
 // message in message.
-bool xpath_check_tree_alone(const quorvel_xpath_tree* tree, char* message, size_t message_size);
+bool xpath_check_tree_alone(quorvel_xpath_tree* tree, char* message, size_t message_size);
 // Steps the checks of this thread took so far (nodes visited, names looked
 // up): the measure of their cost in tests.
 uint64_t xpath_static_check_steps();

@@ -1233,6 +1233,7 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
         // The static errors of the whole query, parts that never run included.
         bool deferred = false;
         if (!xq_static_check(q, nullptr, &deferred)) {
+            if (quorvel_hooked_alloc_failures() != failures) quorvel_set_last_error("out of memory parsing the query");
             xq_free(q);
             q = nullptr;
         } else {

@@ -88,11 +88,10 @@ const quorvel_xquery_decl* declared_function(const query_check& q, const char* n
     return static_cast<const quorvel_xquery_decl*>(q.functions.value(name, std::strlen(name)));
 }
 
-int host_call(void* data, xpath_static_checker& c, const quorvel_xpath_ast_node* call) {
+int host_call(void* data, xpath_static_checker& c, const char* name, size_t length, size_t arity, bool reference) {
     query_check& q = *static_cast<query_check*>(data);
-    const char* name = call->text;
     const size_t prefix_length = sizeof kXqNestedPrefix - 1;
-    if (!std::strncmp(name, kXqNestedPrefix, prefix_length)) {
+    if (!reference && length > prefix_length && !std::strncmp(name, kXqNestedPrefix, prefix_length)) {
         char* end = nullptr;
         unsigned long index = std::strtoul(name + prefix_length, &end, 10);
         if (end == name + prefix_length || *end || index >= q.root->nested_count) return 0;
@@ -102,9 +101,11 @@ int host_call(void* data, xpath_static_checker& c, const quorvel_xpath_ast_node*
     }
     const quorvel_xquery_decl* d = declared_function(q, name);
     if (!d) return 0;
-    if (static_cast<int64_t>(call->count) == d->param_count) return 1;
-    c.fail("XPST0017", "Function %s expects %lld-%lld arguments, got %zu", name, static_cast<long long>(d->param_count),
-           static_cast<long long>(d->param_count), call->count);
+    if (static_cast<int64_t>(arity) == d->param_count) return 1;
+    if (reference) c.fail("XPST0017", "XPST0017: No function %s#%zu", name, arity);
+    else
+        c.fail("XPST0017", "Function %s expects %lld-%lld arguments, got %zu", name,
+               static_cast<long long>(d->param_count), static_cast<long long>(d->param_count), arity);
     return -1;
 }
 
@@ -154,7 +155,7 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
             ok = ok && n.name && q.globals.bind(n.name, n.length);
             if (!ok && !checker.code[0] && !checker.message[0]) checker.fail("", "Out of memory");
         }
-        ok = ok && names.push(n);
+        if (ok && !names.push(n)) ok = checker.fail("", "Out of memory");
     }
     // With functions of its own (or nested FLWOR expressions) a query runs
     // with the standard and declared functions only; without, it sees the

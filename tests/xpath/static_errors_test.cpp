@@ -146,10 +146,6 @@ TEST(XpathStaticErrors, CallerVariablesAreInScope) {
 
 TEST(XpathStaticErrors, UnboundPrefixes) {
     const static_row rows[] = {
-        {"//q:a", "ERR:XPST0081"},
-        {"count(//q:*)", "ERR:XPST0081"},
-        {"if (true()) then 1 else //r/q:a/@id", "ERR:XPST0081"},
-        {"//a[@q:id]", "ERR:XPST0081"},
         {"1 instance of q:type", "ERR:XPST0081"},
         {"if (true()) then 1 else '1' cast as q:integer", "ERR:XPST0081"},
         {"'1' castable as q:integer?", "ERR:XPST0081"},
@@ -157,6 +153,9 @@ TEST(XpathStaticErrors, UnboundPrefixes) {
         {"if (true()) then 1 else $q:v", "ERR:XPST0081"},
         {"if (true()) then 1 else q:f()", "ERR:XPST0081"},
         {"typeswitch (1) case q:t return 1 default return 2", "ERR:XPST0081"},
+        // The default calls compare a name test's unbound prefix as written.
+        {"count(//p:a)", "1"},
+        {"count(//q:a | //q:*)", "0"},
         // Prefixes every expression knows, and names without a prefix.
         {"string(//b/@xml:lang)", "en"},
         {"count(//*:a)", "2"},
@@ -188,12 +187,14 @@ TEST(XpathStaticErrors, CompilingRefusesWhatNoCallerCanMend) {
         const char* message;  // NULL: compiles
     } rows[] = {
         {"xs:name('input')", "Unknown function: xs:name"},
-        {"if (true()) then 1 else fn:nosuch(1)", "Unknown function: fn:nosuch"},
+        {"if (true()) then 1 else math:nosuch(1)", "Unknown function: math:nosuch"},
         {"let $f := function() { math:pi(1) } return 1", "Function math:pi expects 0-0 arguments, got 1"},
         {"array:size#2", "array:size"},
         {"function($a, $b, $a) { 1 }", "XQST0039"},
         {"$given + mine()", nullptr},
-        {"//q:a", nullptr},
+        // A processor may add functions to the standard namespace.
+        {"fn:document('x.xml')", nullptr},
+        {"//q:a + $q:v", nullptr},
         {"fn:count(//a) + xs:integer('1') + map:size(map{})", nullptr},
     };
     for (const auto& row : rows) {
@@ -214,22 +215,43 @@ TEST(XpathStaticErrors, CompilingRefusesWhatNoCallerCanMend) {
     EXPECT_STREQ(quorvel_document_last_error(d.doc), "Unknown function: xs:name");
 }
 
-// Under XPath 1.0 rules a name test keeps comparing an unbound prefix as
-// written, as the library always did there.
-TEST(XpathStaticErrors, XPath10NameTestsKeepTheirPrefixAsWritten) {
+// Asked for XPath 3.1 by its version, a name test's unbound prefix is
+// refused as well, in any part of the expression; under XPath 1.0 rules it
+// keeps comparing as written.
+TEST(XpathStaticErrors, NameTestPrefixesByVersion) {
     doc_ptr d(kStaticDoc);
     ASSERT_NE(d.doc, nullptr);
-    int status = 0;
-    quorvel_xpath_result* r = quorvel_xpath_eval_versioned(d.doc, nullptr, "count(//p:a)", QUORVEL_XPATH_10, &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(outcome(d.doc, r), "1");
-    r = quorvel_xpath_eval_versioned(d.doc, nullptr, "count(//p:a)", QUORVEL_XPATH_31, &status);
-    EXPECT_EQ(status, -3);
-    EXPECT_NE(outcome(d.doc, r).find("XPST0081"), std::string::npos);
-    // The other checks hold under both.
-    r = quorvel_xpath_eval_versioned(d.doc, nullptr, "true() or nosuch()", QUORVEL_XPATH_10, &status);
-    EXPECT_EQ(status, -3);
-    EXPECT_EQ(outcome(d.doc, r), "ERR:Unknown function: nosuch");
+    const struct {
+        const char* expression;
+        const char* as_31;  // under QUORVEL_XPATH_31
+        const char* as_10;  // under QUORVEL_XPATH_10
+    } rows[] = {
+        {"count(//p:a)", "ERR:XPST0081", "1"},
+        {"count(//q:*)", "ERR:XPST0081", "0"},
+        {"count(//r/q:a/@id)", "ERR:XPST0081", "0"},
+        {"count(//a[@q:id])", "ERR:XPST0081", "0"},
+        {"count(//a[false()][.//p:a])", "ERR:XPST0081", "0"},
+        {"count(//*[local-name() = 'a'])", "2", "2"},
+        {"string(//b/@xml:lang)", "en", "en"},
+        {"true() or nosuch()", "ERR:Unknown function: nosuch", "ERR:Unknown function: nosuch"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expression);
+        for (int version : {QUORVEL_XPATH_31, QUORVEL_XPATH_10}) {
+            int status = 0;
+            std::string got =
+                outcome(d.doc, quorvel_xpath_eval_versioned(d.doc, nullptr, row.expression, version, &status));
+            std::string want = version == QUORVEL_XPATH_31 ? row.as_31 : row.as_10;
+            if (want.rfind("ERR:", 0) == 0) {
+                EXPECT_EQ(status, -3) << version;
+                EXPECT_NE(got.find(want.substr(4)), std::string::npos) << version << " " << got;
+            } else {
+                EXPECT_EQ(got, want) << version;
+            }
+        }
+    }
+    // The default call after a strict one compares as written again.
+    EXPECT_EQ(outcome(d.doc, quorvel_xpath_eval(d.doc, nullptr, "count(//p:a)")), "1");
 }
 
 TEST(XpathStaticErrors, DuplicateParameterNames) {
@@ -247,7 +269,7 @@ TEST(XpathStaticErrors, TryCatchSeesDynamicErrorsOnly) {
     const static_row rows[] = {
         {"try { $x } catch * { 'caught' }", "ERR:Undefined variable: x"},
         {"try { nosuch() } catch * { 'caught' }", "ERR:Unknown function: nosuch"},
-        {"try { //zz:a } catch * { 'caught' }", "ERR:XPST0081"},
+        {"try { $zz:a } catch * { 'caught' }", "ERR:XPST0081"},
         {"try { xs:integer('x') } catch * { 'caught' }", "caught"},
         {"try { error() } catch * { 'caught' }", "caught"},
         {"try { 1 + 'a' cast as xs:integer } catch * { 'caught' }", "caught"},
