@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "dom/dom.h"
+#include "xpath/static_check.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -37,6 +38,19 @@ quorvel_xpath_tree* tree_for_text(const char* text, char* message, size_t messag
     return xpath_cache_insert(text, length, xpath_tree_new(root));
 }
 
+// Set while an evaluation asked for XPath 3.1 by its version runs: a name
+// test's unbound prefix is then refused (XPST0081) rather than compared as
+// written, as the default calls keep doing.
+constinit thread_local bool t_strict_name_tests = false;
+
+// Compiles for an evaluation on doc: a refusal's message goes to the
+// thread's text and to the document's, as the evaluation's own would.
+quorvel_xpath_compiled* compile_for(quorvel_document* doc, const char* expression) {
+    quorvel_xpath_compiled* c = quorvel_xpath_compile(expression);
+    if (!c) document_error(doc, quorvel_last_error());
+    return c;
+}
+
 // Evaluates a tree in a fresh context; failures copy the context's message
 // to the document's error text.
 quorvel_xpath_result* run_tree(const quorvel_xpath_tree* tree, quorvel_document* doc, quorvel_node* node,
@@ -52,8 +66,13 @@ quorvel_xpath_result* run_tree(const quorvel_xpath_tree* tree, quorvel_document*
     context.size = size ? size : 1;
     context.tree = const_cast<quorvel_xpath_tree*>(tree);
     quorvel_xpath_result* result = nullptr;
-    if (!tree || !tree->root) xpath_context_fail(&context, "NULL AST node");
-    else if (!(result = xpath_vm_run(const_cast<quorvel_xpath_tree*>(tree), &context)))
+    if (!tree || !tree->root) {
+        xpath_context_fail(&context, "NULL AST node");
+    } else if (!xpath_check_tree(&context, const_cast<quorvel_xpath_tree*>(tree), t_strict_name_tests)) {
+        // A static error: the expression is refused whole, before any of it
+        // runs; the thread's text tells it too, as for a syntax error.
+        quorvel_set_last_error(context.error);
+    } else if (!(result = xpath_vm_run(const_cast<quorvel_xpath_tree*>(tree), &context)))
         result = evaluate_expr(&context, tree->root);
     if (!result) document_error(doc, context.error);
     else xpath_context_keep_for_result(&context, result);
@@ -240,8 +259,11 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_versioned(quorvel_document*
         return nullptr;
     }
     // XPath 1.0 orders two node sets by their nodes' numbers.
-    xpath_compare_scope rules(version == 1);
+    xpath_compare_scope rules(version == 1, nullptr, nullptr, false);
+    const bool saved_strict = t_strict_name_tests;
+    t_strict_name_tests = version == 3;
     quorvel_xpath_result* r = quorvel_xpath_eval(doc, node, expression);
+    t_strict_name_tests = saved_strict;
     if (!r && status) *status = -3;
     // An XPath 1.0 number keeps the 1.0 form when read after the evaluation.
     if (r && version == 1 && r->kind == XPATH_NUMBER && r->type_name &&
@@ -287,7 +309,7 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_compiled_eval_nodeset(quorvel_do
 QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_ns(quorvel_document* doc, quorvel_node* node,
                                                         const char* expression, const quorvel_xpath_ns_set* ns) {
     if (!doc || !expression) return nullptr;
-    quorvel_xpath_compiled* c = quorvel_xpath_compile(expression);
+    quorvel_xpath_compiled* c = compile_for(doc, expression);
     if (!c) return nullptr;
     quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns(c, doc, node, ns);
     quorvel_xpath_compiled_free(c);
@@ -298,7 +320,7 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_with_vars_context(quorvel_d
                                                                        const char* expression,
                                                                        const quorvel_xpath_variable_set* vars) {
     if (!doc || !expression) return nullptr;
-    quorvel_xpath_compiled* c = quorvel_xpath_compile(expression);
+    quorvel_xpath_compiled* c = compile_for(doc, expression);
     if (!c) return nullptr;
     quorvel_xpath_result* r = quorvel_xpath_compiled_eval_vars(c, doc, node, vars);
     quorvel_xpath_compiled_free(c);
@@ -313,7 +335,7 @@ QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_with_vars(quorvel_document*
 QUORVEL_API quorvel_xpath_result* quorvel_xpath_eval_nodeset(quorvel_document* doc, const quorvel_node* const* nodes,
                                                              size_t count, const char* expression) {
     if (!doc || !expression || !nodes || count == 0) return nullptr;
-    quorvel_xpath_compiled* c = quorvel_xpath_compile(expression);
+    quorvel_xpath_compiled* c = compile_for(doc, expression);
     if (!c) return nullptr;
     quorvel_xpath_result* r = gather(doc, nodes, count, c);
     quorvel_xpath_compiled_free(c);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "xpath/static_check.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -36,6 +37,14 @@ quorvel_xpath_compiled* compile_handle(const char* expression) {
         return nullptr;
     }
     handle->tree = tree;
+    // What is wrong whoever evaluates it is refused now; the rest when the
+    // evaluation's namespaces, variables and functions are known.
+    char message[256];
+    if (!xpath_check_tree_alone(tree, message, sizeof message)) {
+        quorvel_set_last_error(message);
+        quorvel_xpath_compiled_free(handle);
+        return nullptr;
+    }
     return handle;
 }
 

@@ -423,20 +423,33 @@ struct compare_settings {
     void* node_type_data;
 };
 constinit thread_local compare_settings t_compare{};
+// Processor scopes open on the thread.
+constinit thread_local int t_host_scopes = 0;
 
 }  // namespace
 
 xpath_compare_scope::xpath_compare_scope(bool node_values_as_numbers, xpath_node_type_fn node_type,
-                                         void* node_type_data)
+                                         void* node_type_data, bool host)
     : saved_numbers_(t_compare.node_values_as_numbers),
       saved_type_(t_compare.node_type),
-      saved_data_(t_compare.node_type_data) {
+      saved_data_(t_compare.node_type_data),
+      host_(host) {
     t_compare = compare_settings{node_values_as_numbers, node_type, node_type_data};
+    if (host_) t_host_scopes++;
+}
+
+bool xpath_thread_in_host() { return t_host_scopes > 0; }
+
+bool xpath_registry_is_standard(const quorvel_xpath_function_registry* registry) {
+    return registry == &g_standard_registry;
 }
 
 bool xpath_thread_xpath10() { return t_compare.node_values_as_numbers; }
 
-xpath_compare_scope::~xpath_compare_scope() { t_compare = compare_settings{saved_numbers_, saved_type_, saved_data_}; }
+xpath_compare_scope::~xpath_compare_scope() {
+    t_compare = compare_settings{saved_numbers_, saved_type_, saved_data_};
+    if (host_) t_host_scopes--;
+}
 
 void xpath_context_init(quorvel_xpath_context* context, quorvel_document* document, quorvel_node* node) {
     std::memset(context, 0, sizeof *context);

@@ -506,6 +506,9 @@ struct quorvel_xpath_tree {
     quorvel_xpath_ast_node* root;
     void* program;  // reserved for the bytecode program of this tree
     void (*program_free)(void*);
+    // Atomic: 1 once the static checks passed on this tree without reading
+    // anything of the caller (its variables, namespaces or functions).
+    int32_t static_clean;
 };
 
 quorvel_xpath_tree* xpath_tree_new(quorvel_xpath_ast_node* root);  // takes root; NULL: root freed
@@ -712,10 +715,12 @@ struct quorvel_xpath_context {
 // validation gave an element's text (attribute NULL) or one of its
 // attributes (local name), or NULL for an untyped node; such a node compares
 // as a value of that type.
+// A scope a processor opens (host, the default) also tells the public
+// evaluation calls that the processor's own static rules apply.
 class xpath_compare_scope {
 public:
     xpath_compare_scope(bool node_values_as_numbers, xpath_node_type_fn node_type = nullptr,
-                        void* node_type_data = nullptr);
+                        void* node_type_data = nullptr, bool host = true);
     ~xpath_compare_scope();
     xpath_compare_scope(const xpath_compare_scope&) = delete;
     xpath_compare_scope& operator=(const xpath_compare_scope&) = delete;
@@ -724,7 +729,12 @@ private:
     bool saved_numbers_;
     xpath_node_type_fn saved_type_;
     void* saved_data_;
+    bool host_;
 };
+// Whether a processor's xpath_compare_scope is open on this thread.
+bool xpath_thread_in_host();
+// Whether a registry is the process-wide one of the standard functions.
+bool xpath_registry_is_standard(const quorvel_xpath_function_registry* registry);
 
 // Whether a run of the machine just failed inside an enclosing one (then the
 // evaluation fails too, with the message already given); clears the mark.

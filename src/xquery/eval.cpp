@@ -440,6 +440,9 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
     if (!q || !doc || !q->body) return fail("XQuery evaluation needs a query and a document");
     if (!context_element) context_element = quorvel_document_root(doc);
     if (!context_element) return fail("Document has no root element");
+    // Calls the parse left for the document's own functions are checked
+    // against them before anything runs.
+    if (q->calls_deferred && !xq_static_check(q, doc, nullptr)) return nullptr;
     quorvel_xpath_context c;
     xpath_context_init(&c, doc, reinterpret_cast<quorvel_node*>(context_element));
     eval_state state{0};

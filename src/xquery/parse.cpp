@@ -745,6 +745,7 @@ bool parse_flwor(xq_cursor* cur, quorvel_xquery* q, const char** stop = nullptr,
         }
         if (word_is(w, n, "group")) {
             if (!accept_word(cur, "by")) return false;
+            if (!q->group_count) q->group_clause = q->clause_count;
             do {
                 char* var = parse_dollar_name(cur);
                 if (!var) return false;
@@ -1229,6 +1230,15 @@ QUORVEL_API quorvel_xquery* quorvel_xquery_parse(const char* text, size_t len) {
         q->nested = nested.items;
         q->nested_count = nested.count;
         for (size_t i = 0; i < nested.count; i++) nested.items[i]->prolog = q;
+        // The static errors of the whole query, parts that never run included.
+        bool deferred = false;
+        if (!xq_static_check(q, nullptr, &deferred)) {
+            if (quorvel_hooked_alloc_failures() != failures) quorvel_set_last_error("out of memory parsing the query");
+            xq_free(q);
+            q = nullptr;
+        } else {
+            q->calls_deferred = deferred ? 1 : 0;
+        }
     }
     t_nested = outer_nested;
     t_nested_tries = outer_tries;

@@ -79,6 +79,7 @@ struct quorvel_xquery {
     char** group_vars;  // without "$"
     quorvel_xpath_tree** group_keys;
     size_t group_count;
+    size_t group_clause;  // clauses read before the first group by (with group_count)
     quorvel_xpath_tree* body;  // return expression, or the whole plain query; never NULL
     // FLWOR expressions nested in the query's expressions that XPath's for
     // and let cannot express: each is a query of its own, called from the
@@ -87,6 +88,10 @@ struct quorvel_xquery {
     quorvel_xquery** nested;
     size_t nested_count;
     const quorvel_xquery* prolog;  // nested: the query whose declarations it sees
+    // Calls of unprefixed names that no standard or declared function has:
+    // they may name functions the application registers on the document,
+    // so they are checked when the document is known.
+    int32_t calls_deferred;
 };
 
 // Name of the call that stands for a nested FLWOR in rewritten text.
@@ -232,5 +237,12 @@ bool xq_bind(quorvel_xpath_context* context, const char* name, const quorvel_xpa
 // Evaluates a query tree in the context (the tree is the one being run, so
 // function items made in it keep it alive).
 quorvel_xpath_result* xq_eval_tree(quorvel_xpath_context* context, quorvel_xpath_tree* tree);
+// The static checks of a whole query (prolog, clauses, nested FLWOR
+// expressions): variables in scope, functions and their arities, bound
+// prefixes. doc NULL: at parse time, calls that may name the document's
+// functions are marked in calls_deferred; else those are checked against
+// doc's functions. *deferred (when not NULL) tells whether calls were left
+// for the document. False with the message in the thread's last-error text.
+bool xq_static_check(const quorvel_xquery* query, quorvel_document* doc, bool* deferred);
 // Runs the clauses, grouping, ordering and return of a FLWOR query.
 quorvel_xpath_result* xq_run_flwor(const quorvel_xquery* query, quorvel_xpath_context* context);

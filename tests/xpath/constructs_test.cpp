@@ -296,7 +296,8 @@ TEST(XpathConstructs, TryCatch) {
         {"try { [1](2) } catch err:XPTY0004 { 1 } catch err:FOAY0001 { 2 }", "2"},
         {"try { [1](2) } catch * { $err:description }", "'Array index 2 out of bounds (1 to 1)'"},
         {"try { 7 idiv 0 } catch err:FOAR0001 { 'div' }", "'div'"},
-        {"try { $nope } catch * { $err:description }", "'Undefined variable: nope'"},
+        // A variable without a binding is a static error: no handler sees it.
+        {"try { $nope } catch * { $err:description }", "error: Undefined variable: nope"},
         {"try { 1 } catch * { 2 }", "1"},
         // A clause for another code lets the failure through with its message.
         {"try { [1](2) } catch err:XPTY0004 { 1 }", "error: Array index 2 out of bounds (1 to 1)"},

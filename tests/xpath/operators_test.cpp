@@ -118,8 +118,11 @@ TEST(XpathOperators, LogicNodesRangesAndConcatenation) {
         {"1 = 1 and 2 = 3", "false"},
         {"1 = 2 or 2 = 2", "true"},
         // The right operand is not evaluated when the left decides.
-        {"1 = 1 or $undefined", "true"},
-        {"1 = 2 and $undefined", "false"},
+        // The right operand is not evaluated when the left decides: its
+        // dynamic error never happens. A static one refuses the whole.
+        {"1 = 1 or xs:integer('x') = 1", "true"},
+        {"1 = 2 and xs:integer('x') = 1", "false"},
+        {"1 = 1 or $undefined", "ERR:Undefined variable: undefined"},
         {"1 = 1 and $undefined", "ERR:Undefined variable: undefined"},
         {"//a[1] is //a[1]", "true"},
         {"//a[1] is //a[2]", "false"},

@@ -47,7 +47,8 @@ const eval_case kCases[] = {
     // for: positional variable, where, order by; nodes stay nodes.
     {"for $x in (1, 2) return $x * 10", "[N10 N20]"},
     {"for $e in //a return $e", "[a a]"},
-    {"for $x in () return error-never-called()", "[]"},
+    {"for $x in () return xs:integer('never converted')", "[]"},
+    {"for $x in () return error-never-called()", "ERR:Unknown function: error-never-called"},
     {"for $s at $i in ('p', 'q') return $i", "[N1 N2]"},
     {"for $x in (3, 1, 2) order by $x return $x", "[N1 N2 N3]"},
     {"for $x in (3, 1, 2) order by $x descending return $x", "[N3 N2 N1]"},

@@ -73,8 +73,8 @@ TEST(XqueryEval, DeclaredFunctions) {
         // Typed values keep their type through parameters and variables.
         {"declare function local:f($t) { $t instance of xs:time }; local:f(xs:time('10:00:00'))", "true"},
         {"declare variable $d := xs:date('2020-01-02'); $d instance of xs:date", "true"},
-        {"declare function local:f($x) { $x }; local:f(1, 2)", "ERROR"},
-        {"declare function local:f($x) { $x }; local:f()", "ERROR"},
+        {"declare function local:f($x) { $x }; local:f(1, 2)", "PARSE ERROR"},
+        {"declare function local:f($x) { $x }; local:f()", "PARSE ERROR"},
         {"declare function local:f($x) external; 1", "PARSE ERROR"},
         {"declare function local:loop($n) { local:loop($n + 1) }; local:loop(1)", "ERROR"},
         {"declare variable $v := local:g(4); declare function local:g($x) { $x * $x }; $v", "16"},
@@ -483,8 +483,8 @@ TEST(XqueryEval, StaticErrorsOfThePrologAndClauses) {
         {"<e a='1'>{ attribute b { 2 } }</e>", "<e a=\"1\" b=\"2\"/>"},
         {"for $a in 1 where true(), true() return $a", "PARSE ERROR"},
         // A FLWOR that is one operand of the query: its variables end with it.
-        {"for $a in (1, 2) return 1, $a", "ERROR"},
-        {"let $i := 5, $j := 20 * $i return $i, $j", "ERROR"},
+        {"for $a in (1, 2) return 1, $a", "PARSE ERROR"},
+        {"let $i := 5, $j := 20 * $i return $i, $j", "PARSE ERROR"},
         {"for $a in (1, 2) return $a * 10, 3", "10 20 3"},
     };
     check_rows(rows, sizeof rows / sizeof rows[0]);
@@ -705,8 +705,6 @@ TEST(XqueryEval, FailuresLeaveAMessage) {
         const char* message;
     } rows[] = {
         {"declare variable $x external; $x", "unbound external variable $x"},
-        {"$nope", "Undefined variable: nope"},
-        {"declare function local:f($x) { $x }; local:f()", "Function local:f expects 1-1 arguments, got 0"},
         {"declare function local:f($n) { local:f($n) }; local:f(1)", "Function calls nested more than"},
         // Only the codepoint collation can be the default, and once.
         {"declare default collation 'http://example.com/c'; 1", "XQST0038"},
@@ -739,6 +737,9 @@ TEST(XqueryEval, ParseFailuresLeaveAMessage) {
         {"declare option x 'y'; 1", "XQuery syntax not recognised"},
         {"1 +", "Unexpected token EOF"},
         {"for $x in (1 +) return $x", "Unexpected token"},
+        // Static errors are refused when the query is read.
+        {"$nope", "XPST0008: Undefined variable: nope"},
+        {"declare function local:f($x) { $x }; local:f()", "XPST0017: Function local:f expects 1-1 arguments, got 0"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.query);
@@ -778,12 +779,17 @@ TEST(XqueryEval, RegisteredFunctionsAndDeclaredOnes) {
     } rows[] = {
         {"shout('hi')", "hi!"},
         {"for $i in //item return shout(string($i/@id))", "1! 2! 3!"},
-        {"declare function local:f() { 1 }; shout('hi')", "ERROR"},
+        // Known when the query is read: the call is refused then.
+        {"declare function local:f() { 1 }; shout('hi')", "PARSE ERROR"},
         {"declare function local:f() { 1 }; local:f() + count(//item)", "4"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.query);
         quorvel_xquery* q = quorvel_xquery_parse(r.query, std::strlen(r.query));
+        if (!std::strcmp(r.expected, "PARSE ERROR")) {
+            EXPECT_EQ(q, nullptr);
+            continue;
+        }
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(xquery_test::show(quorvel_xquery_eval(q, doc, nullptr)), r.expected);
         quorvel_xquery_free(q);

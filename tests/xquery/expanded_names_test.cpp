@@ -45,9 +45,9 @@ TEST(XqueryExpandedNames, VariablesUnderEverySpelling) {
         {"declare namespace p = 'urn:x'; declare function local:f($Q{urn:x}a) { $p:a + 1 }; local:f(1)", "2"},
         {"declare namespace p = 'urn:x'; some $p:s in (1, 2) satisfies $Q{urn:x}s = 2", "true"},
         // Another namespace, or none, is another variable.
-        {"declare namespace p = 'urn:x'; let $p:v := 3 return $Q{urn:y}v", "ERROR ?"},
-        {"declare namespace p = 'urn:x'; let $v := 1 return $p:v", "ERROR ?"},
-        {"declare namespace p = 'urn:x'; let $p:v := 1 return $v", "ERROR ?"},
+        {"declare namespace p = 'urn:x'; let $p:v := 3 return $Q{urn:y}v", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; let $v := 1 return $p:v", "ERROR XPST0008"},
+        {"declare namespace p = 'urn:x'; let $p:v := 1 return $v", "ERROR XPST0008"},
     };
     for (const name_case& c : rows) {
         SCOPED_TRACE(c.query);
