@@ -1287,8 +1287,13 @@ typedef struct quorvel_xpath_compiled quorvel_xpath_compiled;
    does meanwhile, and may be used by one thread at a time. NULL for a NULL or
    empty text (no message), for a syntax error (its message, with line and
    column, in the thread's last-error text; "XPath syntax error" when the
-   parser has none) and when memory runs out (the text then says "out of
-   memory", whichever allocation failed). */
+   parser has none), for a static error no caller can mend (a call of an
+   unknown function in the xs, math, map or array namespace or with a wrong
+   number of arguments there, repeated parameter names of an inline
+   function), and when memory runs out (the text then says "out of memory",
+   whichever allocation failed). Static errors that depend on what a call
+   supplies (unknown functions, variables without a binding, unbound
+   prefixes) are raised by each evaluation before anything runs. */
 QUORVEL_API quorvel_xpath_compiled* quorvel_xpath_compile(const char* expression);
 /* The handle's expression text, owned by the handle; NULL for NULL. */
 QUORVEL_API const char* quorvel_xpath_compiled_text(const quorvel_xpath_compiled* compiled);
