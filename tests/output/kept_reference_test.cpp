@@ -10,8 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "quorvel.h"
+#include "support/fast_mode.h"
 
 namespace kept_reference {
 
@@ -197,6 +199,83 @@ TEST(KeptReferences, EscapedAmpersandsStayEscaped) {
                 EXPECT_EQ(canonical.find("&copy;"), std::string::npos) << canonical;
                 EXPECT_EQ(canonical.find("&x;"), std::string::npos) << canonical;
                 quorvel_document_free(doc);
+            }
+        }
+    }
+}
+
+// The writers tell a kept reference from an escaped '&' by reading the
+// start tag again as written: that must find every attribute whatever the
+// element is called. The default parser reads a local part beginning with
+// a digit, '-' or '.', a name with two colons and an unbound prefix; the
+// reference may stand anywhere in a value of any length (long ones take the
+// parser's wide scanning), with or without a DOCTYPE, on every road of the
+// document parser. Written, read again and written again, the text stays.
+TEST(KeptReferences, RoundTripsAreStableWhateverTheElementName) {
+    const char* const names[] = {"e",   "p:q",   "z333:333333", "p:3",   "p:-x",
+                                 "p:.x", "a:b:3", "p:\xC3\xA9t\xC3\xA9", "p:3\xC3\xA9", "p333:_9"};
+    struct value_case {
+        std::string written;  // as written, and as every writing gives it back
+        std::string value;    // what the document gives for it
+    };
+    const std::string wide(300, '3');
+    const std::string wider(5000, 'x');
+    const value_case values[] = {
+        {"&e;", "&e;"},
+        {"v&e;", "v&e;"},
+        {"&e;v", "&e;v"},
+        {"a&e;b", "a&e;b"},
+        {"&e;&f;", "&e;&f;"},
+        {"&e; &amp; &f;&lt;", "&e; & &f;<"},
+        {", declaredAT&lt;?TLIST " + wide + "&e;", ", declaredAT<?TLIST " + wide + "&e;"},
+        {"&e;" + wider + "&f;" + wide + "&g.h-i;", "&e;" + wider + "&f;" + wide + "&g.h-i;"},
+    };
+    // Before the attribute: nothing, another attribute, a declaration, or
+    // white space other than a single space.
+    const char* const before[] = {" ", " b=\"1\" ", " xmlns:p=\"urn:p\" ", "\n\t"};
+    // The roads: the copy parse, its in-place form, the fast path forced on
+    // and off, and a parse keeping no positions.
+    enum road { copy, in_place, fast, general, no_positions };
+    for (const char* name : names) {
+        for (const char* prolog : {"", "external", "internal"}) {
+            for (const value_case& v : values) {
+                for (const char* b : before) {
+                    std::string doctype;
+                    if (std::strcmp(prolog, "external") == 0)
+                        doctype = std::string("<!DOCTYPE ") + name + " SYSTEM \"x.dtd\">";
+                    else if (std::strcmp(prolog, "internal") == 0)
+                        doctype = std::string("<!DOCTYPE ") + name + " [<!ENTITY d \"D\">]>";
+                    const std::string tag = std::string("<") + name + b + "a=\"" + v.written + "\"";
+                    const std::string xml = doctype + tag + "/>";
+                    const std::string expected = std::string("a=\"") + v.written + "\"/>";
+                    for (road r : {copy, in_place, fast, general, no_positions}) {
+                        SCOPED_TRACE(xml.substr(0, 160) + " road " + std::to_string(r));
+                        // An in-place parse reads from its buffer until the document is freed.
+                        std::vector<std::vector<char>> buffers;
+                        auto read = [r, &buffers](const std::string& text) -> quorvel_document* {
+                            int status = 0;
+                            if (r == in_place) {
+                                buffers.emplace_back(text.begin(), text.end());
+                                buffers.back().push_back('\0');
+                                return quorvel_parse_string_inplace(buffers.back().data(), text.size(), &status);
+                            }
+                            fast_mode forced(r == fast ? 1 : r == general ? 0 : -1);
+                            int flags = r == no_positions ? QUORVEL_PARSE_NO_POSITIONS : 0;
+                            return quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
+                        };
+                        quorvel_document* doc = read(xml);
+                        ASSERT_NE(doc, nullptr) << last_error();
+                        EXPECT_EQ(std::string(quorvel_element_attribute(quorvel_document_root(doc), "a")), v.value);
+                        std::string first = take(quorvel_document_serialize(doc, nullptr));
+                        EXPECT_NE(first.find(expected), std::string::npos) << first.substr(0, 400);
+                        quorvel_document* again = read(first);
+                        ASSERT_NE(again, nullptr) << last_error();
+                        EXPECT_EQ(take(quorvel_document_serialize(again, nullptr)), first);
+                        EXPECT_EQ(take(quorvel_c14n_canonicalize(again)), take(quorvel_c14n_canonicalize(doc)));
+                        quorvel_document_free(again);
+                        quorvel_document_free(doc);
+                    }
+                }
             }
         }
     }
