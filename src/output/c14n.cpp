@@ -485,7 +485,8 @@ bool c14n_writer::names_fit(const quorvel_element* e) {
     const char* name = quorvel_elem_name_raw(e);
     size_t n = name ? std::strlen(name) : 0;
     size_t pl = prefix ? std::strlen(prefix) : 0;
-    if (!ser_element_named_by_parser(e) && (!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl))))
+    if ((prefix && ser_reserved_element_prefix(prefix, pl)) ||
+        (!ser_element_named_by_parser(e) && (!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl)))))
         return refuse("element name", prefix, pl, name ? name : "", n);
     for (const ns_binding& b : chosen_) {
         if (b.prefix && !ser_ncname(b.prefix, std::strlen(b.prefix)))

@@ -249,6 +249,13 @@ inline bool ser_qname(const char* s, size_t n) {
         return true;
     return ser_qname_text(s, n);
 }
+// Whether an element's prefix is "xmlns", which only namespace declarations
+// carry: the default parser reads such an element, but no reader that keeps
+// the namespace rules reads it back, so every writer refuses it (parsed or
+// not).
+inline bool ser_reserved_element_prefix(const char* prefix, size_t n) {
+    return n == 5 && std::memcmp(prefix, "xmlns", 5) == 0;
+}
 // Whether s[0, n) may be a processing instruction's target: an NCName
 // other than "xml" in any case.
 bool ser_pi_target(const char* s, size_t n);

@@ -282,8 +282,10 @@ void plain_writer::run() {
                 scope = declares_default ? ns.own_default : xmlns_empty ? "" : in_scope;
             }
 
-            if (!ser_element_named_by_parser(e)) [[unlikely]] {
-                if (!ser_ncname(name, name_length) || (prefix && !ser_ncname(prefix, prefix_length))) {
+            if (!ser_element_named_by_parser(e) || (prefix && ser_reserved_element_prefix(prefix, prefix_length)))
+                [[unlikely]] {
+                if (!ser_ncname(name, name_length) ||
+                    (prefix && (!ser_ncname(prefix, prefix_length) || ser_reserved_element_prefix(prefix, prefix_length)))) {
                     ser_refuse_name(b, "element name", prefix, prefix_length, name, name_length);
                     goto done;
                 }
