@@ -355,6 +355,7 @@ private:
     bool is_top(const quorvel_element* e) const { return top_ && e == element_; }
 
     ser_buffer* b_;
+    ser_kept_raw kept_raw_;
     quorvel_element* element_;
     bool top_;
     bool indenting_;
@@ -823,7 +824,7 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
         buffer_append_char(b, ' ');
         append_qualified_name(b, prefix, name, name_length);
         buffer_append_len(b, "=\"", 2);
-        if (ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen)) {
+        if (ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen, &kept_raw_)) {
             buffer_append_char(b, '"');
             return;
         }

@@ -189,6 +189,7 @@ private:
     }
 
     ser_buffer* b_;
+    ser_kept_raw kept_raw_;
     quorvel_element* element_;
     bool top_;                    // element_ gets no indentation nor line feed
     const char* unit_ = nullptr;  // indentation unit, NULL for spaces
@@ -535,7 +536,7 @@ char* plain_writer::write_kept_attribute(char* out, quorvel_element* e, quorvel_
     }
     buffer_append_len(b, a->name, a->name_length);
     buffer_append_len(b, "=\"", 2);
-    *written = ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen);
+    *written = ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen, &kept_raw_);
     if (!*written) {
         b->length = mark;
         b->data[mark] = '\0';

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/output.h"
 #include "quorvel.h"
 #include "support/fast_mode.h"
 
@@ -278,6 +279,68 @@ TEST(KeptReferences, RoundTripsAreStableWhateverTheElementName) {
                 }
             }
         }
+    }
+}
+
+// Writing a document with twice the references does about twice the work,
+// counted by the writers' own counter of what they read to find kept
+// references: in text and in attribute values, one value holding them all
+// or one attribute for each (canonical XML writes those in another order
+// than the start tag), the entity declared or not, every way out.
+TEST(KeptReferences, WritingWorkGrowsWithTheReferences) {
+    struct form {
+        const char* what;
+        const char* prolog;
+        int layout;  // 0 text, 1 one value, 2 one attribute each
+    };
+    const form forms[] = {
+        {"kept, in text", "<!DOCTYPE r SYSTEM \"r.dtd\">", 0},
+        {"kept, one value", "<!DOCTYPE r SYSTEM \"r.dtd\">", 1},
+        {"kept, one attribute each", "<!DOCTYPE r SYSTEM \"r.dtd\">", 2},
+        {"kept without a DOCTYPE, one attribute each", "", 2},
+        {"declared, in text", "<!DOCTYPE r [<!ENTITY e \"v\">]>", 0},
+        {"declared, one value", "<!DOCTYPE r [<!ENTITY e \"v\">]>", 1},
+        {"declared, one attribute each", "<!DOCTYPE r [<!ENTITY e \"v\">]>", 2},
+    };
+    for (const form& f : forms) {
+        SCOPED_TRACE(f.what);
+        uint64_t work[2] = {0, 0};
+        for (int k = 0; k < 2; k++) {
+            const int n = 10000 * (k + 1);
+            std::string xml = f.prolog;
+            if (f.layout == 0) {
+                xml += "<r>";
+                for (int i = 0; i < n; i++) xml += "a&e;";
+                xml += "</r>";
+            } else if (f.layout == 1) {
+                xml += "<r a=\"";
+                for (int i = 0; i < n; i++) xml += "a&e;";
+                xml += "\"/>";
+            } else {
+                xml += "<r";
+                for (int i = 0; i < n; i++) xml += " a" + std::to_string(i) + "=\"&e;\"";
+                xml += "/>";
+            }
+            quorvel_document* doc = parse(xml, 0);
+            ASSERT_NE(doc, nullptr) << last_error();
+            const bool kept = std::strstr(f.prolog, "ENTITY") == nullptr;
+            const uint64_t before = ser_kept_reference_steps;
+            for (auto& [way, text] : every_writing(doc)) {
+                SCOPED_TRACE(way);
+                const bool canonical = std::strncmp(way, "canonical", 9) == 0;
+                const char* expected = !kept ? "=\"v\"" : f.layout == 0 ? "a&e;a&e;" : "=\"&e;";
+                if (f.layout == 0 && !kept) expected = "avavav";
+                if (f.layout == 1) expected = kept ? "a&e;a&e;" : "avav";
+                if (f.layout == 2 && canonical) expected = kept ? " a9999=\"&e;\"" : " a9999=\"v\"";
+                // Indented, text around reference nodes is laid out on lines.
+                const bool laid_out = std::strstr(way, "indented") || std::strstr(way, "laid out");
+                if (f.layout == 0 && kept && laid_out) expected = "&e;";
+                EXPECT_NE(text.find(expected), std::string::npos) << text.substr(0, 200);
+            }
+            work[k] = ser_kept_reference_steps - before;
+            quorvel_document_free(doc);
+        }
+        EXPECT_LE(work[1], 2 * work[0] + 2 * work[0] / 10 + 64) << work[0] << " then " << work[1];
     }
 }
 
