@@ -464,6 +464,7 @@ private:
     const char* const* inclusive_prefixes_;
     bool comments_;
     quorvel_document* doc_;
+    ser_kept_raw kept_raw_;
     bool expansion_counted_ = false;
 
     prefix_table prefixes_;
@@ -485,7 +486,8 @@ bool c14n_writer::names_fit(const quorvel_element* e) {
     const char* name = quorvel_elem_name_raw(e);
     size_t n = name ? std::strlen(name) : 0;
     size_t pl = prefix ? std::strlen(prefix) : 0;
-    if (!ser_element_named_by_parser(e) && (!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl))))
+    if ((prefix && ser_reserved_element_prefix(prefix, pl)) ||
+        (!ser_element_named_by_parser(e) && (!ser_ncname(name ? name : "", n) || (prefix && !ser_ncname(prefix, pl)))))
         return refuse("element name", prefix, pl, name ? name : "", n);
     for (const ns_binding& b : chosen_) {
         if (b.prefix && !ser_ncname(b.prefix, std::strlen(b.prefix)))
@@ -804,7 +806,8 @@ bool c14n_writer::open_element(quorvel_element* e, bool apex) {
         out_.put(a.name, a.name_length);
         out_.put("=\"", 2);
         if (!ser_may_keep_references(doc_, a.value, a.value_length) ||
-            !ser_kept_reference_pieces(doc_, e, a.name, a.name_length, a.value, a.value_length, put_piece, &out_))
+            !ser_kept_reference_pieces(doc_, e, a.name, a.name_length, a.value, a.value_length, put_piece, &out_,
+                                       &kept_raw_))
             out_.put_attribute_value(a.value, a.value_length);
         if (out_.failed) {
             ser_refused_char_in("value of attribute", a.name, a.name_length);

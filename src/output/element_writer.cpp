@@ -355,6 +355,7 @@ private:
     bool is_top(const quorvel_element* e) const { return top_ && e == element_; }
 
     ser_buffer* b_;
+    ser_kept_raw kept_raw_;
     quorvel_element* element_;
     bool top_;
     bool indenting_;
@@ -418,8 +419,9 @@ element_writer::opened element_writer::write_element(quorvel_element* e) {
     quorvel_element_ext* ext = quorvel_elem_ext(e);
     qname q{ser_element_prefix(ext), 0, name, ser_local_name_length(e, name)};
     if (q.prefix) q.prefix_length = std::strlen(q.prefix);
-    if (!b->html && !ser_element_named_by_parser(e) &&
-        (!ser_ncname(name, q.name_length) || (q.prefix && !ser_ncname(q.prefix, q.prefix_length)))) {
+    if (!b->html && ((q.prefix && ser_reserved_element_prefix(q.prefix, q.prefix_length)) ||
+                     (!ser_element_named_by_parser(e) &&
+                      (!ser_ncname(name, q.name_length) || (q.prefix && !ser_ncname(q.prefix, q.prefix_length)))))) {
         ser_refuse_name(b, "element name", q.prefix, q.prefix_length, name, q.name_length);
         return opened::failed;
     }
@@ -822,7 +824,7 @@ void element_writer::write_attribute(const qname& q, quorvel_element* e, quorvel
         buffer_append_char(b, ' ');
         append_qualified_name(b, prefix, name, name_length);
         buffer_append_len(b, "=\"", 2);
-        if (ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen)) {
+        if (ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen, &kept_raw_)) {
             buffer_append_char(b, '"');
             return;
         }

@@ -12,6 +12,7 @@
 // not the document has a DOCTYPE (as it keeps one in text as a reference
 // node), so a document without one writes it back the same way, and
 // canonical XML of canonical XML is itself. Only values with '&' come here.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,29 +23,71 @@ namespace {
 
 inline bool kept_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The raw value of e's attribute written with the qualified name name, or NULL.
-const char* kept_raw_value_of(quorvel_element* e, const char* name, size_t name_length) {
-    constexpr size_t kInline = 32;
-    const char* names_inline[kInline];
-    const char* values_inline[kInline];
-    size_t count = quorvel_element_attributes_raw(e, nullptr, nullptr, 0);
-    if (!count) return nullptr;
-    const char** names = names_inline;
-    const char** values = values_inline;
-    if (count > kInline) {
-        names = static_cast<const char**>(std::malloc(count * sizeof(char*)));
-        values = static_cast<const char**>(std::malloc(count * sizeof(char*)));
+// The raw value of e's attribute written with the qualified name name, or
+// NULL: the start tag is read once per element into raw, and each search
+// begins after the attribute found last.
+const char* kept_raw_value_of(ser_kept_raw* raw, quorvel_element* e, const char* name, size_t name_length) {
+    if (raw->element != e) {
+        std::free(raw->names);
+        std::free(raw->sorted);
+        raw->element = nullptr;
+        raw->names = nullptr;
+        raw->sorted = nullptr;
+        raw->count = raw->next = 0;
+        size_t count = quorvel_element_attributes_raw(e, nullptr, nullptr, 0);
+        ser_kept_reference_steps += count + 1;
+        if (!count) return nullptr;
+        auto** block = static_cast<const char**>(std::malloc(2 * count * sizeof(char*)));
+        if (!block) return nullptr;
+        raw->names = block;
+        raw->count = quorvel_element_attributes_raw(e, block, block + count, count);
+        raw->element = e;
     }
-    const char* found = nullptr;
-    if (names && values) {
-        size_t n = quorvel_element_attributes_raw(e, names, values, count);
-        for (size_t i = 0; i < n && !found; i++)
-            if (names[i] && std::strlen(names[i]) == name_length && std::memcmp(names[i], name, name_length) == 0)
-                found = values[i];
+    if (!raw->count) return nullptr;
+    const char* const* names = raw->names;
+    const char* const* values = names + raw->count;
+    auto is = [&](size_t i) {
+        ser_kept_reference_steps++;
+        return names[i] && std::strncmp(names[i], name, name_length) == 0 && names[i][name_length] == '\0';
+    };
+    // Written in the order of the start tag: the one after the last found.
+    if (raw->next < raw->count && is(raw->next)) return values[raw->next++];
+    // Written in another order (canonical XML sorts them): by name.
+    if (!raw->sorted) {
+        raw->sorted = static_cast<size_t*>(std::malloc(raw->count * sizeof(size_t)));
+        if (!raw->sorted) return nullptr;
+        for (size_t i = 0; i < raw->count; i++) raw->sorted[i] = i;
+        std::sort(raw->sorted, raw->sorted + raw->count, [names](size_t a, size_t b) {
+            ser_kept_reference_steps++;
+            return std::strcmp(names[a] ? names[a] : "", names[b] ? names[b] : "") < 0;
+        });
     }
-    if (names != names_inline) std::free(names);
-    if (values != values_inline) std::free(values);
-    return found;
+    // The first index whose name is not below name (names compared as
+    // strcmp does, name being name_length bytes).
+    auto below = [&](size_t i) {
+        ser_kept_reference_steps++;
+        const char* n = names[i] ? names[i] : "";
+        int c = std::strncmp(n, name, name_length);
+        return c < 0;
+    };
+    size_t lo = 0, hi = raw->count;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (below(raw->sorted[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (; lo < raw->count; lo++) {
+        size_t i = raw->sorted[lo];
+        const char* n = names[i] ? names[i] : "";
+        if (std::strncmp(n, name, name_length) != 0) break;
+        if (is(i)) {
+            raw->next = i + 1;
+            return values[i];
+        }
+    }
+    return nullptr;
 }
 
 // Reads raw text as the parser reads an attribute value: white space as
@@ -122,12 +165,16 @@ bool kept_walk_pieces(const quorvel_document* doc, const char* raw, size_t n, Em
 
 }  // namespace
 
+thread_local uint64_t ser_kept_reference_steps = 0;
+
 bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const char* name, size_t name_length,
-                               const char* value, size_t value_length, ser_piece_fn emit, void* context) {
-    if (!doc || !e || !std::memchr(value, '&', value_length)) return false;
-    const char* raw = kept_raw_value_of(e, name, name_length);
+                               const char* value, size_t value_length, ser_piece_fn emit, void* context,
+                               ser_kept_raw* cache) {
+    if (!doc || !e || !cache || !std::memchr(value, '&', value_length)) return false;
+    const char* raw = kept_raw_value_of(cache, e, name, name_length);
     if (!raw) return false;
     size_t raw_length = std::strlen(raw);
+    ser_kept_reference_steps += raw_length;
     // The value must be what the raw text reads as, with a kept reference in it.
     size_t at = 0;
     bool any_reference = false;
@@ -144,7 +191,7 @@ bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const 
 }
 
 bool ser_write_kept_value(ser_buffer* b, quorvel_document* doc, quorvel_element* e, const char* name,
-                          size_t name_length, const char* value, size_t value_length) {
+                          size_t name_length, const char* value, size_t value_length, ser_kept_raw* raw) {
     auto emit = [](void* context, const char* text, size_t n, bool reference) {
         auto* out = static_cast<ser_buffer*>(context);
         if (reference)
@@ -153,6 +200,6 @@ bool ser_write_kept_value(ser_buffer* b, quorvel_document* doc, quorvel_element*
             ser_append_escaped(out, text, n, SER_ESCAPE_ATTR_XML);
         return !out->out_of_memory;
     };
-    if (ser_kept_reference_pieces(doc, e, name, name_length, value, value_length, emit, b)) return true;
+    if (ser_kept_reference_pieces(doc, e, name, name_length, value, value_length, emit, b, raw)) return true;
     return b->out_of_memory != 0;  // emitted in part: the failure stands
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -249,6 +250,13 @@ inline bool ser_qname(const char* s, size_t n) {
         return true;
     return ser_qname_text(s, n);
 }
+// Whether an element's prefix is "xmlns", which only namespace declarations
+// carry: the default parser reads such an element, but no reader that keeps
+// the namespace rules reads it back, so every writer refuses it (parsed or
+// not).
+inline bool ser_reserved_element_prefix(const char* prefix, size_t n) {
+    return n == 5 && std::memcmp(prefix, "xmlns", 5) == 0;
+}
 // Whether s[0, n) may be a processing instruction's target: an NCName
 // other than "xml" in any case.
 bool ser_pi_target(const char* s, size_t n);
@@ -433,8 +441,31 @@ const char* ser_pending_value(quorvel_attribute* a, quorvel_document* doc, size_
 // no such reference or is not what the start tag's raw value reads as (it
 // was set anew); false after emitting when emit answered false.
 using ser_piece_fn = bool (*)(void* context, const char* text, size_t n, bool reference);
+// The start tag as written of the element a writer is on, read once for
+// all its values: read again for each value, an element with many of them
+// cost the square of their number. One per writing (it points into the
+// document being written); the values are looked for in the order they
+// were written.
+struct ser_kept_raw {
+    const quorvel_element* element = nullptr;
+    const char** names = nullptr;  // names, then values, in one block
+    size_t count = 0;
+    size_t next = 0;           // where the next value's search begins
+    size_t* sorted = nullptr;  // the indexes by name, made when values come in another order
+    ser_kept_raw() = default;
+    ser_kept_raw(const ser_kept_raw&) = delete;
+    ser_kept_raw& operator=(const ser_kept_raw&) = delete;
+    ~ser_kept_raw() {
+        std::free(names);
+        std::free(sorted);
+    }
+};
+// Work done reading values for kept references (raw attributes listed and
+// compared, bytes read), counted per thread: the cost tests read it.
+extern thread_local uint64_t ser_kept_reference_steps;
 bool ser_kept_reference_pieces(quorvel_document* doc, quorvel_element* e, const char* name, size_t name_length,
-                               const char* value, size_t value_length, ser_piece_fn emit, void* context);
+                               const char* value, size_t value_length, ser_piece_fn emit, void* context,
+                               ser_kept_raw* raw);
 // Whether writing an attribute value of this document must look for kept
 // references: a parsed document (with or without a DOCTYPE: the default
 // parser keeps an undeclared reference either way), a value with '&'.
@@ -444,7 +475,7 @@ inline bool ser_may_keep_references(const quorvel_document* doc, const char* val
 // Writes the value's pieces into b, escaped as XML attribute text; false
 // (nothing written) when ser_kept_reference_pieces finds none.
 bool ser_write_kept_value(ser_buffer* b, quorvel_document* doc, quorvel_element* e, const char* name,
-                          size_t name_length, const char* value, size_t value_length);
+                          size_t name_length, const char* value, size_t value_length, ser_kept_raw* raw);
 
 // Copies n bytes where n is usually a short name; the end of the copy.
 inline char* ser_copy_name(char* out, const char* s, size_t n) {

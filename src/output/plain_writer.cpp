@@ -189,6 +189,7 @@ private:
     }
 
     ser_buffer* b_;
+    ser_kept_raw kept_raw_;
     quorvel_element* element_;
     bool top_;                    // element_ gets no indentation nor line feed
     const char* unit_ = nullptr;  // indentation unit, NULL for spaces
@@ -282,8 +283,10 @@ void plain_writer::run() {
                 scope = declares_default ? ns.own_default : xmlns_empty ? "" : in_scope;
             }
 
-            if (!ser_element_named_by_parser(e)) [[unlikely]] {
-                if (!ser_ncname(name, name_length) || (prefix && !ser_ncname(prefix, prefix_length))) {
+            if (!ser_element_named_by_parser(e) || (prefix && ser_reserved_element_prefix(prefix, prefix_length)))
+                [[unlikely]] {
+                if (!ser_ncname(name, name_length) ||
+                    (prefix && (!ser_ncname(prefix, prefix_length) || ser_reserved_element_prefix(prefix, prefix_length)))) {
                     ser_refuse_name(b, "element name", prefix, prefix_length, name, name_length);
                     goto done;
                 }
@@ -533,7 +536,7 @@ char* plain_writer::write_kept_attribute(char* out, quorvel_element* e, quorvel_
     }
     buffer_append_len(b, a->name, a->name_length);
     buffer_append_len(b, "=\"", 2);
-    *written = ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen);
+    *written = ser_write_kept_value(b, document(), e, a->name, a->name_length, value, vlen, &kept_raw_);
     if (!*written) {
         b->length = mark;
         b->data[mark] = '\0';

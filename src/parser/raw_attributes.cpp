@@ -29,12 +29,15 @@ size_t quorvel_source_raw_attributes(const quorvel_document* doc, size_t offset,
     };
     const char* p = name_run(text + offset + 1);
     if (*p == '\0') p++;  // the element name's end, or its last colon
-    if (dp_is_name_start(static_cast<unsigned char>(*p))) {
+    if (dp_is_name_char(static_cast<unsigned char>(*p))) {
         // A local part after the prefix, or the first attribute's name right
-        // after the element name's end: a name is followed by '=' or a quote.
+        // after the element name's end: an attribute name begins a name and
+        // is followed by '=' or a quote. The default mode reads a local part
+        // that begins with a digit, '-' or '.', which no attribute name does.
         const char* run = name_run(p);
         const char* after = *run == '\0' ? skip_space(run + 1) : run;
-        if (*after != '=' && *after != '"' && *after != '\'') p = *run == '\0' ? run + 1 : run;
+        if (!dp_is_name_start(static_cast<unsigned char>(*p)) || (*after != '=' && *after != '"' && *after != '\''))
+            p = *run == '\0' ? run + 1 : run;
     }
     size_t n = 0;
     for (;;) {

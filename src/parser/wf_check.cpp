@@ -425,6 +425,22 @@ struct wf_checker {
                wf_same_text(n, k, "quot");
     }
 
+    // The character reference at p ("&#", p + 2 <= end): true with its code
+    // point and the end of the reference, else false after the failure. The
+    // shared decoder also takes "&#X" for the lenient readers; a well-formed
+    // hexadecimal reference is written with a lower-case 'x'.
+    bool char_ref(const char* p, const char* end, uint32_t* cp, const char** after) {
+        if (p + 2 < end && p[2] == 'X') {
+            fail(p, "a hexadecimal character reference written with 'X' (write '&#x')");
+            return false;
+        }
+        if (quorvel_char_ref_parse(p + 2, end, cp, after) != char_ref_result::complete) {
+            fail(p, "a character reference that is malformed or names no XML character");
+            return false;
+        }
+        return true;
+    }
+
     // The reference at p ('&', p < end): its end, with the named entity in
     // *entity (NULL for character references, predefined or undeclared
     // entities). NULL after a failure.
@@ -434,11 +450,7 @@ struct wf_checker {
         if (p + 1 < end && p[1] == '#') {
             uint32_t cp = 0;
             const char* after = nullptr;
-            char_ref_result r = quorvel_char_ref_parse(p + 2, end, &cp, &after);
-            if (r != char_ref_result::complete) {
-                fail(p, "a character reference that is malformed or names no XML character");
-                return nullptr;
-            }
+            if (!char_ref(p, end, &cp, &after)) return nullptr;
             return after;
         }
         const char* n = p + 1;
@@ -1663,8 +1675,7 @@ struct wf_checker {
                 if (r + 1 < ve && r[1] == '#') {
                     uint32_t cp = 0;
                     const char* ra = nullptr;
-                    if (quorvel_char_ref_parse(r + 2, ve, &cp, &ra) != char_ref_result::complete)
-                        return fail(r, "a character reference that is malformed or names no XML character");
+                    if (!char_ref(r, ve, &cp, &ra)) return wf_step::bad;
                     char out[4];
                     size_t k = 0;
                     if (cp < 0x80) {

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "output/output.h"
 #include "quorvel.h"
+#include "support/fast_mode.h"
 
 namespace kept_reference {
 
@@ -199,6 +202,145 @@ TEST(KeptReferences, EscapedAmpersandsStayEscaped) {
                 quorvel_document_free(doc);
             }
         }
+    }
+}
+
+// The writers tell a kept reference from an escaped '&' by reading the
+// start tag again as written: that must find every attribute whatever the
+// element is called. The default parser reads a local part beginning with
+// a digit, '-' or '.', a name with two colons and an unbound prefix; the
+// reference may stand anywhere in a value of any length (long ones take the
+// parser's wide scanning), with or without a DOCTYPE, on every road of the
+// document parser. Written, read again and written again, the text stays.
+TEST(KeptReferences, RoundTripsAreStableWhateverTheElementName) {
+    const char* const names[] = {"e",   "p:q",   "z333:333333", "p:3",   "p:-x",
+                                 "p:.x", "a:b:3", "p:\xC3\xA9t\xC3\xA9", "p:3\xC3\xA9", "p333:_9"};
+    struct value_case {
+        std::string written;  // as written, and as every writing gives it back
+        std::string value;    // what the document gives for it
+    };
+    const std::string wide(300, '3');
+    const std::string wider(5000, 'x');
+    const value_case values[] = {
+        {"&e;", "&e;"},
+        {"v&e;", "v&e;"},
+        {"&e;v", "&e;v"},
+        {"a&e;b", "a&e;b"},
+        {"&e;&f;", "&e;&f;"},
+        {"&e; &amp; &f;&lt;", "&e; & &f;<"},
+        {", declaredAT&lt;?TLIST " + wide + "&e;", ", declaredAT<?TLIST " + wide + "&e;"},
+        {"&e;" + wider + "&f;" + wide + "&g.h-i;", "&e;" + wider + "&f;" + wide + "&g.h-i;"},
+    };
+    // Before the attribute: nothing, another attribute, a declaration, or
+    // white space other than a single space.
+    const char* const before[] = {" ", " b=\"1\" ", " xmlns:p=\"urn:p\" ", "\n\t"};
+    // The roads: the copy parse, its in-place form, the fast path forced on
+    // and off, and a parse keeping no positions.
+    enum road { copy, in_place, fast, general, no_positions };
+    for (const char* name : names) {
+        for (const char* prolog : {"", "external", "internal"}) {
+            for (const value_case& v : values) {
+                for (const char* b : before) {
+                    std::string doctype;
+                    if (std::strcmp(prolog, "external") == 0)
+                        doctype = std::string("<!DOCTYPE ") + name + " SYSTEM \"x.dtd\">";
+                    else if (std::strcmp(prolog, "internal") == 0)
+                        doctype = std::string("<!DOCTYPE ") + name + " [<!ENTITY d \"D\">]>";
+                    const std::string tag = std::string("<") + name + b + "a=\"" + v.written + "\"";
+                    const std::string xml = doctype + tag + "/>";
+                    const std::string expected = std::string("a=\"") + v.written + "\"/>";
+                    for (road r : {copy, in_place, fast, general, no_positions}) {
+                        SCOPED_TRACE(xml.substr(0, 160) + " road " + std::to_string(r));
+                        // An in-place parse reads from its buffer until the document is freed.
+                        std::vector<std::vector<char>> buffers;
+                        auto read = [r, &buffers](const std::string& text) -> quorvel_document* {
+                            int status = 0;
+                            if (r == in_place) {
+                                buffers.emplace_back(text.begin(), text.end());
+                                buffers.back().push_back('\0');
+                                return quorvel_parse_string_inplace(buffers.back().data(), text.size(), &status);
+                            }
+                            fast_mode forced(r == fast ? 1 : r == general ? 0 : -1);
+                            int flags = r == no_positions ? QUORVEL_PARSE_NO_POSITIONS : 0;
+                            return quorvel_parse_string_flags(text.data(), text.size(), flags, &status);
+                        };
+                        quorvel_document* doc = read(xml);
+                        ASSERT_NE(doc, nullptr) << last_error();
+                        EXPECT_EQ(std::string(quorvel_element_attribute(quorvel_document_root(doc), "a")), v.value);
+                        std::string first = take(quorvel_document_serialize(doc, nullptr));
+                        EXPECT_NE(first.find(expected), std::string::npos) << first.substr(0, 400);
+                        quorvel_document* again = read(first);
+                        ASSERT_NE(again, nullptr) << last_error();
+                        EXPECT_EQ(take(quorvel_document_serialize(again, nullptr)), first);
+                        EXPECT_EQ(take(quorvel_c14n_canonicalize(again)), take(quorvel_c14n_canonicalize(doc)));
+                        quorvel_document_free(again);
+                        quorvel_document_free(doc);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Writing a document with twice the references does about twice the work,
+// counted by the writers' own counter of what they read to find kept
+// references: in text and in attribute values, one value holding them all
+// or one attribute for each (canonical XML writes those in another order
+// than the start tag), the entity declared or not, every way out.
+TEST(KeptReferences, WritingWorkGrowsWithTheReferences) {
+    struct form {
+        const char* what;
+        const char* prolog;
+        int layout;  // 0 text, 1 one value, 2 one attribute each
+    };
+    const form forms[] = {
+        {"kept, in text", "<!DOCTYPE r SYSTEM \"r.dtd\">", 0},
+        {"kept, one value", "<!DOCTYPE r SYSTEM \"r.dtd\">", 1},
+        {"kept, one attribute each", "<!DOCTYPE r SYSTEM \"r.dtd\">", 2},
+        {"kept without a DOCTYPE, one attribute each", "", 2},
+        {"declared, in text", "<!DOCTYPE r [<!ENTITY e \"v\">]>", 0},
+        {"declared, one value", "<!DOCTYPE r [<!ENTITY e \"v\">]>", 1},
+        {"declared, one attribute each", "<!DOCTYPE r [<!ENTITY e \"v\">]>", 2},
+    };
+    for (const form& f : forms) {
+        SCOPED_TRACE(f.what);
+        uint64_t work[2] = {0, 0};
+        for (int k = 0; k < 2; k++) {
+            const int n = 10000 * (k + 1);
+            std::string xml = f.prolog;
+            if (f.layout == 0) {
+                xml += "<r>";
+                for (int i = 0; i < n; i++) xml += "a&e;";
+                xml += "</r>";
+            } else if (f.layout == 1) {
+                xml += "<r a=\"";
+                for (int i = 0; i < n; i++) xml += "a&e;";
+                xml += "\"/>";
+            } else {
+                xml += "<r";
+                for (int i = 0; i < n; i++) xml += " a" + std::to_string(i) + "=\"&e;\"";
+                xml += "/>";
+            }
+            quorvel_document* doc = parse(xml, 0);
+            ASSERT_NE(doc, nullptr) << last_error();
+            const bool kept = std::strstr(f.prolog, "ENTITY") == nullptr;
+            const uint64_t before = ser_kept_reference_steps;
+            for (auto& [way, text] : every_writing(doc)) {
+                SCOPED_TRACE(way);
+                const bool canonical = std::strncmp(way, "canonical", 9) == 0;
+                const char* expected = !kept ? "=\"v\"" : f.layout == 0 ? "a&e;a&e;" : "=\"&e;";
+                if (f.layout == 0 && !kept) expected = "avavav";
+                if (f.layout == 1) expected = kept ? "a&e;a&e;" : "avav";
+                if (f.layout == 2 && canonical) expected = kept ? " a9999=\"&e;\"" : " a9999=\"v\"";
+                // Indented, text around reference nodes is laid out on lines.
+                const bool laid_out = std::strstr(way, "indented") || std::strstr(way, "laid out");
+                if (f.layout == 0 && kept && laid_out) expected = "&e;";
+                EXPECT_NE(text.find(expected), std::string::npos) << text.substr(0, 200);
+            }
+            work[k] = ser_kept_reference_steps - before;
+            quorvel_document_free(doc);
+        }
+        EXPECT_LE(work[1], 2 * work[0] + 2 * work[0] / 10 + 64) << work[0] << " then " << work[1];
     }
 }
 

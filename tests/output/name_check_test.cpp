@@ -164,4 +164,51 @@ TEST_F(NameCheck, ParsedDocumentsStillSerialize) {
     quorvel_document_free(d);
 }
 
+// The prefix "xmlns" belongs to namespace declarations: the default parser
+// reads an element that carries it, but nothing that keeps the namespace
+// rules reads it back, so every writer refuses it wherever it stands, the
+// prefix bound or not, the element parsed or named through the API. The
+// name "xmlns" as a local part, or written in another case, is an ordinary
+// name and is written.
+TEST(NameCheckReservedPrefix, ElementsWithThePrefixXmlnsAreRefused) {
+    const char* const refused[] = {
+        "<xmlns:zzz a=\"1\"/>",
+        "<r><xmlns:a>t</xmlns:a></r>",
+        "<r xmlns:p=\"urn:p\"><p:s><t><xmlns:a p:b=\"2\"/></t></p:s></r>",
+        "<r xmlns=\"urn:d\">x<xmlns:x xmlns:y=\"urn:y\"/>y</r>",
+        "<!DOCTYPE r SYSTEM \"r.dtd\"><r><xmlns:a>&e;</xmlns:a></r>",
+    };
+    for (const char* xml : refused) {
+        SCOPED_TRACE(xml);
+        quorvel_document* d = quorvel_parse_string(xml, std::strlen(xml), nullptr);
+        ASSERT_NE(d, nullptr) << last_error();
+        const char* at = std::strstr(xml, "<xmlns:");
+        std::string name(at + 1, std::strcspn(at + 1, " />"));
+        expect_refused(d, name);
+        quorvel_document_free(d);
+    }
+    const char* const written[] = {
+        "<xmlns/>",
+        "<r xmlns:p=\"urn:p\"><p:xmlns/><XMLNS:a/><xmlnsx:b/><xmln:c/></r>",
+    };
+    for (const char* xml : written) {
+        SCOPED_TRACE(xml);
+        quorvel_document* d = quorvel_parse_string(xml, std::strlen(xml), nullptr);
+        ASSERT_NE(d, nullptr) << last_error();
+        char* text = quorvel_document_serialize(d, nullptr);
+        ASSERT_NE(text, nullptr) << last_error();
+        EXPECT_STREQ(text, xml);
+        quorvel_free_string(text);
+        quorvel_document_free(d);
+    }
+    // Named through the API.
+    quorvel_document* d = quorvel_document_create();
+    quorvel_element* r = quorvel_element_create(d, "r");
+    ASSERT_EQ(quorvel_document_set_root(d, r), QUORVEL_OK);
+    quorvel_element* c = quorvel_element_create_child(r, "c");
+    ASSERT_NE(c, nullptr);
+    if (quorvel_element_set_name(c, "xmlns:c") == QUORVEL_OK) expect_refused(d, "xmlns:c");
+    quorvel_document_free(d);
+}
+
 }  // namespace
