@@ -1341,9 +1341,9 @@ node* parse_enclosed_or_empty(parser_t* p) {
     }
     if (kind_at(p) != TOK_RPAREN) return nullptr;
     p->pos++;
-    // A declared result of an atomic type (xs:integer, xs:string*, ...) is
-    // converted and checked when the function returns; other result types
-    // are read and stepped over.
+    // A declared result of an atomic type (xs:integer, xs:string*, under
+    // any prefix of the schema namespace, ...) is converted and checked when
+    // the function returns; other result types are read and stepped over.
     text_buffer result_type;
     if (word_at(p, 0, "as")) {
         p->pos++;
@@ -1352,8 +1352,7 @@ node* parse_enclosed_or_empty(parser_t* p) {
         size_t span = p->pos - from;
         const quorvel_xpath_token* first = &p->tokens[from];
         int32_t last = p->tokens[p->pos - 1].kind;
-        bool atomic = span >= 1 && span <= 2 && first->kind == TOK_QNAME && first->length > 3 &&
-                      !std::memcmp(first->start, "xs:", 3) &&
+        bool atomic = span >= 1 && span <= 2 && is_name(first->kind) &&
                       (span == 1 || last == TOK_QUESTION || last == TOK_STAR || last == TOK_PLUS);
         if (atomic) {
             result_type.append('\x01');
