@@ -315,32 +315,33 @@ bool kw_operand_boundary(const parser_t* p) {
     }
 }
 
-node* parse_simple_map_expr(parser_t* p) {
-    node* left = parse_path_expr(p);
-    while (left && kind_at(p) == TOK_BANG) {
+// One left-associative level: operands read by Next, joined while OpAt
+// finds one of the level's operators at the cursor (-1 when none stands
+// there; the operator is one token).
+template <node* (*Next)(parser_t*), int32_t (*OpAt)(parser_t*)>
+node* left_associative(parser_t* p) {
+    node* left = Next(p);
+    int32_t op;
+    while (left && (op = OpAt(p)) >= 0) {
         p->pos++;
-        left = binary(OP_SIMPLE_MAP, left, parse_path_expr(p));
+        left = binary(op, left, Next(p));
     }
     return left;
 }
 
+int32_t simple_map_op(parser_t* p) { return kind_at(p) == TOK_BANG ? OP_SIMPLE_MAP : -1; }
+
+node* parse_simple_map_expr(parser_t* p) { return left_associative<parse_path_expr, simple_map_op>(p); }
+
 node* parse_type_op_expr(parser_t* p);
 
+int32_t intersect_except_op(parser_t* p) {
+    int32_t op = word_at(p, 0, "intersect") ? OP_INTERSECT : word_at(p, 0, "except") ? OP_EXCEPT : -1;
+    return op >= 0 && set_operand_start(kind_at(p, 1)) ? op : -1;
+}
+
 node* parse_intersect_except_expr(parser_t* p) {
-    node* left = parse_type_op_expr(p);
-    while (left) {
-        int32_t op;
-        if (word_at(p, 0, "intersect"))
-            op = OP_INTERSECT;
-        else if (word_at(p, 0, "except"))
-            op = OP_EXCEPT;
-        else
-            break;
-        if (!set_operand_start(kind_at(p, 1))) break;
-        p->pos++;
-        left = binary(op, left, parse_type_op_expr(p));
-    }
-    return left;
+    return left_associative<parse_type_op_expr, intersect_except_op>(p);
 }
 
 // Arguments of a call after its "(" up to and including ")"; placeholders
@@ -402,14 +403,11 @@ bool parse_arguments(parser_t* p, node* call, const char* close_message, size_t*
     }
 }
 
-node* parse_union_expr(parser_t* p) {
-    node* left = parse_intersect_except_expr(p);
-    while (left && (kind_at(p) == TOK_PIPE || (word_at(p, 0, "union") && set_operand_start(kind_at(p, 1))))) {
-        p->pos++;
-        left = binary(OP_UNION, left, parse_intersect_except_expr(p));
-    }
-    return left;
+int32_t union_op(parser_t* p) {
+    return kind_at(p) == TOK_PIPE || (word_at(p, 0, "union") && set_operand_start(kind_at(p, 1))) ? OP_UNION : -1;
 }
+
+node* parse_union_expr(parser_t* p) { return left_associative<parse_intersect_except_expr, union_op>(p); }
 
 node* parse_unary_expr(parser_t* p) {
     // Signs are read in a loop: a long run of them costs no stack.
@@ -544,36 +542,21 @@ node* parse_type_op_expr(parser_t* p) {
     return e;
 }
 
-node* parse_multiplicative_expr(parser_t* p) {
-    node* left = parse_union_expr(p);
-    while (left) {
-        int32_t op;
-        int32_t k = kind_at(p);
-        if (k == TOK_STAR)
-            op = OP_MUL;
-        else if (k == TOK_DIV)
-            op = OP_DIV;
-        else if (k == TOK_MOD)
-            op = OP_MOD;
-        else if (word_at(p, 0, "idiv") && kw_operand_boundary(p))
-            op = OP_IDIV;
-        else
-            break;
-        p->pos++;
-        left = binary(op, left, parse_union_expr(p));
-    }
-    return left;
+int32_t multiplicative_op(parser_t* p) {
+    int32_t k = kind_at(p);
+    if (k == TOK_STAR) return OP_MUL;
+    if (k == TOK_DIV) return OP_DIV;
+    if (k == TOK_MOD) return OP_MOD;
+    return word_at(p, 0, "idiv") && kw_operand_boundary(p) ? OP_IDIV : -1;
 }
 
-node* parse_additive_expr(parser_t* p) {
-    node* left = parse_multiplicative_expr(p);
-    while (left && (kind_at(p) == TOK_PLUS || kind_at(p) == TOK_MINUS)) {
-        int32_t op = kind_at(p) == TOK_PLUS ? OP_ADD : OP_SUB;
-        p->pos++;
-        left = binary(op, left, parse_multiplicative_expr(p));
-    }
-    return left;
+node* parse_multiplicative_expr(parser_t* p) { return left_associative<parse_union_expr, multiplicative_op>(p); }
+
+int32_t additive_op(parser_t* p) {
+    return kind_at(p) == TOK_PLUS ? OP_ADD : kind_at(p) == TOK_MINUS ? OP_SUB : -1;
 }
+
+node* parse_additive_expr(parser_t* p) { return left_associative<parse_multiplicative_expr, additive_op>(p); }
 
 node* parse_range_expr(parser_t* p) {
     node* left = parse_additive_expr(p);
@@ -584,14 +567,9 @@ node* parse_range_expr(parser_t* p) {
     return left;
 }
 
-node* parse_string_concat_expr(parser_t* p) {
-    node* left = parse_range_expr(p);
-    while (left && kind_at(p) == TOK_CONCAT) {
-        p->pos++;
-        left = binary(OP_CONCAT, left, parse_range_expr(p));
-    }
-    return left;
-}
+int32_t concat_op(parser_t* p) { return kind_at(p) == TOK_CONCAT ? OP_CONCAT : -1; }
+
+node* parse_string_concat_expr(parser_t* p) { return left_associative<parse_range_expr, concat_op>(p); }
 
 node* parse_relational_expr(parser_t* p) {
     node* left = parse_string_concat_expr(p);
@@ -638,33 +616,19 @@ node* parse_relational_expr(parser_t* p) {
     return left;
 }
 
-node* parse_equality_expr(parser_t* p) {
-    node* left = parse_relational_expr(p);
-    while (left && (kind_at(p) == TOK_EQUALS || kind_at(p) == TOK_NOT_EQUALS)) {
-        int32_t op = kind_at(p) == TOK_EQUALS ? OP_EQ : OP_NE;
-        p->pos++;
-        left = binary(op, left, parse_relational_expr(p));
-    }
-    return left;
+int32_t equality_op(parser_t* p) {
+    return kind_at(p) == TOK_EQUALS ? OP_EQ : kind_at(p) == TOK_NOT_EQUALS ? OP_NE : -1;
 }
 
-node* parse_and_expr(parser_t* p) {
-    node* left = parse_equality_expr(p);
-    while (left && kind_at(p) == TOK_AND) {
-        p->pos++;
-        left = binary(OP_AND, left, parse_equality_expr(p));
-    }
-    return left;
-}
+node* parse_equality_expr(parser_t* p) { return left_associative<parse_relational_expr, equality_op>(p); }
 
-node* parse_or_expr(parser_t* p) {
-    node* left = parse_and_expr(p);
-    while (left && kind_at(p) == TOK_OR) {
-        p->pos++;
-        left = binary(OP_OR, left, parse_and_expr(p));
-    }
-    return left;
-}
+int32_t and_op(parser_t* p) { return kind_at(p) == TOK_AND ? OP_AND : -1; }
+
+node* parse_and_expr(parser_t* p) { return left_associative<parse_equality_expr, and_op>(p); }
+
+int32_t or_op(parser_t* p) { return kind_at(p) == TOK_OR ? OP_OR : -1; }
+
+node* parse_or_expr(parser_t* p) { return left_associative<parse_and_expr, or_op>(p); }
 
 // ---- Sequence types ------------------------------------------------------------------------------
 
