@@ -99,6 +99,16 @@ bool add(node* parent, node* child) {
     return false;
 }
 
+// x (NULL when it could not be made) with first as its first child; on
+// failure both are freed and the answer is NULL.
+node* holding(node* x, node* first) {
+    if (!x) {
+        ast_node_free(first);
+        return nullptr;
+    }
+    return add(x, first) ? x : nullptr;
+}
+
 node* binary(int32_t op, node* left, node* right) {
     if (!right) {
         ast_node_free(left);
@@ -485,11 +495,8 @@ node* parse_arrow_expr(parser_t* p) {
             return nullptr;
         }
         p->pos++;
-        node* call = new_text_node(AST_FUNCTION_CALL, name->start, name->length);
-        if (!call || !add(call, left)) {
-            if (!call) ast_node_free(left);
-            return nullptr;
-        }
+        node* call = holding(new_text_node(AST_FUNCTION_CALL, name->start, name->length), left);
+        if (!call) return nullptr;
         size_t placeholders = 0;
         if (!consume_token(p, TOK_LPAREN, "Expected '(' after arrow function name") ||
             !parse_arguments(p, call, "Expected ')' after arrow arguments", &placeholders)) {
@@ -1184,12 +1191,8 @@ node* continue_sequence(parser_t* p, node* first);
 // join; NULL when first is.
 node* continue_sequence(parser_t* p, node* first) {
     if (!first || kind_at(p) != TOK_COMMA) return first;
-    node* seq = new_op(OP_SEQUENCE);
-    if (!seq) {
-        ast_node_free(first);
-        return nullptr;
-    }
-    if (!add(seq, first)) return nullptr;
+    node* seq = holding(new_op(OP_SEQUENCE), first);
+    if (!seq) return nullptr;
     while (kind_at(p) == TOK_COMMA) {
         p->pos++;
         if (!add(seq, parse_expr(p))) return nullptr;
@@ -1949,22 +1952,8 @@ node* parse_postfix_ops(parser_t* p, node* e) {
         int32_t k = kind_at(p);
         if (k == TOK_LBRACKET) {
             p->pos++;
-            node* predicate = parse_expr(p);
-            if (!predicate) {
-                ast_node_free(e);
-                return nullptr;
-            }
-            node* filter = ast_node_new(AST_FILTER);
-            if (!filter) {
-                ast_node_free(predicate);
-                ast_node_free(e);
-                return nullptr;
-            }
-            if (!add(filter, e)) {
-                ast_node_free(predicate);
-                return nullptr;
-            }
-            if (!add(filter, predicate)) return nullptr;
+            node* filter = holding(ast_node_new(AST_FILTER), e);
+            if (!filter || !add(filter, parse_expr(p))) return nullptr;
             e = filter;
             if (!consume_token(p, TOK_RBRACKET, "Expected ']' to end predicate")) {
                 ast_node_free(e);
@@ -1975,12 +1964,8 @@ node* parse_postfix_ops(parser_t* p, node* e) {
             if (!e) return nullptr;
         } else if (k == TOK_LPAREN) {
             p->pos++;
-            node* call = new_op(OP_DYNAMIC_CALL);
-            if (!call) {
-                ast_node_free(e);
-                return nullptr;
-            }
-            if (!add(call, e)) return nullptr;
+            node* call = holding(new_op(OP_DYNAMIC_CALL), e);
+            if (!call) return nullptr;
             size_t placeholders = 0;
             if (!parse_arguments(p, call, nullptr, &placeholders)) {
                 ast_node_free(call);
@@ -2032,18 +2017,10 @@ node* map_function_step(parser_t* p, node* e, bool descendant) {
     p->pos++;
     if (descendant) {
         // "E//f()" maps f over every node below E, not over E alone.
-        node* below = ast_node_new(AST_FILTER_PATH);
-        if (!below) {
-            ast_node_free(e);
-            return nullptr;
-        }
-        if (!add(below, e)) return nullptr;
+        node* below = holding(ast_node_new(AST_FILTER_PATH), e);
+        if (!below) return nullptr;
         node* rel = ast_node_new(AST_RELATIVE_PATH);
-        if (!rel) {
-            ast_node_free(below);
-            return nullptr;
-        }
-        if (!add(rel, descendant_or_self_step())) {
+        if (!rel || !add(rel, descendant_or_self_step())) {
             ast_node_free(below);
             return nullptr;
         }
@@ -2081,12 +2058,8 @@ node* parse_path_continuation(parser_t* p, node* e) {
     }
     bool descendant = k == TOK_DOUBLE_SLASH;
     p->pos++;
-    node* path = ast_node_new(AST_FILTER_PATH);
-    if (!path) {
-        ast_node_free(e);
-        return nullptr;
-    }
-    if (!add(path, e)) return nullptr;
+    node* path = holding(ast_node_new(AST_FILTER_PATH), e);
+    if (!path) return nullptr;
     if (descendant && !add(path, descendant_or_self_step())) return nullptr;
     if (!add(path, parse_relative_location_path(p))) return nullptr;
     return path;
@@ -2269,12 +2242,8 @@ quorvel_xpath_ast_node* xpath_parse(quorvel_xpath_parser* p) {
     node* e = parse_expr(p);
     if (!e) return nullptr;
     if (kind_at(p) == TOK_COMMA) {
-        node* seq = new_op(OP_SEQUENCE);
-        if (!seq) {
-            ast_node_free(e);
-            return nullptr;
-        }
-        if (!add(seq, e)) return nullptr;
+        node* seq = holding(new_op(OP_SEQUENCE), e);
+        if (!seq) return nullptr;
         while (kind_at(p) == TOK_COMMA) {
             p->pos++;
             if (!add(seq, parse_expr(p))) return nullptr;
