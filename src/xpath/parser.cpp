@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/core.h"
 #include "xpath/xpath.h"
@@ -99,14 +100,15 @@ bool add(node* parent, node* child) {
     return false;
 }
 
-// x (NULL when it could not be made) with first as its first child; on
-// failure both are freed and the answer is NULL.
-node* holding(node* x, node* first) {
-    if (!x) {
-        ast_node_free(first);
-        return nullptr;
-    }
-    return add(x, first) ? x : nullptr;
+// x (NULL when it could not be made) with the children given, in order;
+// when x or a child is NULL or memory runs out, all of them are freed and
+// the answer is NULL.
+node* holding(node* x, std::initializer_list<node*> children) {
+    auto rest = children.begin();
+    while (x && rest != children.end())
+        if (!add(x, *rest++)) x = nullptr;
+    for (; rest != children.end(); rest++) ast_node_free(*rest);
+    return x;
 }
 
 node* binary(int32_t op, node* left, node* right) {
@@ -469,17 +471,8 @@ node* parse_arrow_expr(parser_t* p) {
             } else {
                 function = parse_parenthesized(p);
             }
-            node* call = function ? new_op(OP_DYNAMIC_CALL) : nullptr;
-            if (!call) {
-                ast_node_free(function);
-                ast_node_free(left);
-                return nullptr;
-            }
-            if (!add(call, function)) {
-                ast_node_free(left);
-                return nullptr;
-            }
-            if (!add(call, left)) return nullptr;
+            node* call = holding(function ? new_op(OP_DYNAMIC_CALL) : nullptr, {function, left});
+            if (!call) return nullptr;
             size_t placeholders = 0;
             if (!consume_token(p, TOK_LPAREN, "Expected '(' after arrow function") ||
                 !parse_arguments(p, call, "Expected ')' after arrow arguments", &placeholders)) {
@@ -495,7 +488,7 @@ node* parse_arrow_expr(parser_t* p) {
             return nullptr;
         }
         p->pos++;
-        node* call = holding(new_text_node(AST_FUNCTION_CALL, name->start, name->length), left);
+        node* call = holding(new_text_node(AST_FUNCTION_CALL, name->start, name->length), {left});
         if (!call) return nullptr;
         size_t placeholders = 0;
         if (!consume_token(p, TOK_LPAREN, "Expected '(' after arrow function name") ||
@@ -854,26 +847,9 @@ struct for_binding {
         node* body = parse_expr(p);
         if (!body) goto done;
         if (where) {
-            node* cond = new_op(OP_IF);
-            node* empty = new_op(OP_SEQUENCE);
-            if (!cond || !empty) {
-                ast_node_free(cond);
-                ast_node_free(empty);
-                ast_node_free(body);
-                goto done;
-            }
-            bool built = add(cond, where);
+            node* cond = holding(new_op(OP_IF), {where, body, new_op(OP_SEQUENCE)});
             where = nullptr;
-            if (!built) {
-                ast_node_free(body);
-                ast_node_free(empty);
-                goto done;
-            }
-            if (!add(cond, body)) {
-                ast_node_free(empty);
-                goto done;
-            }
-            if (!add(cond, empty)) goto done;
+            if (!cond) goto done;
             body = cond;
         }
         // Innermost binding first: it holds the return expression and the
@@ -1191,7 +1167,7 @@ node* continue_sequence(parser_t* p, node* first);
 // join; NULL when first is.
 node* continue_sequence(parser_t* p, node* first) {
     if (!first || kind_at(p) != TOK_COMMA) return first;
-    node* seq = holding(new_op(OP_SEQUENCE), first);
+    node* seq = holding(new_op(OP_SEQUENCE), {first});
     if (!seq) return nullptr;
     while (kind_at(p) == TOK_COMMA) {
         p->pos++;
@@ -1952,7 +1928,7 @@ node* parse_postfix_ops(parser_t* p, node* e) {
         int32_t k = kind_at(p);
         if (k == TOK_LBRACKET) {
             p->pos++;
-            node* filter = holding(ast_node_new(AST_FILTER), e);
+            node* filter = holding(ast_node_new(AST_FILTER), {e});
             if (!filter || !add(filter, parse_expr(p))) return nullptr;
             e = filter;
             if (!consume_token(p, TOK_RBRACKET, "Expected ']' to end predicate")) {
@@ -1964,7 +1940,7 @@ node* parse_postfix_ops(parser_t* p, node* e) {
             if (!e) return nullptr;
         } else if (k == TOK_LPAREN) {
             p->pos++;
-            node* call = holding(new_op(OP_DYNAMIC_CALL), e);
+            node* call = holding(new_op(OP_DYNAMIC_CALL), {e});
             if (!call) return nullptr;
             size_t placeholders = 0;
             if (!parse_arguments(p, call, nullptr, &placeholders)) {
@@ -2017,7 +1993,7 @@ node* map_function_step(parser_t* p, node* e, bool descendant) {
     p->pos++;
     if (descendant) {
         // "E//f()" maps f over every node below E, not over E alone.
-        node* below = holding(ast_node_new(AST_FILTER_PATH), e);
+        node* below = holding(ast_node_new(AST_FILTER_PATH), {e});
         if (!below) return nullptr;
         node* rel = ast_node_new(AST_RELATIVE_PATH);
         if (!rel || !add(rel, descendant_or_self_step())) {
@@ -2058,7 +2034,7 @@ node* parse_path_continuation(parser_t* p, node* e) {
     }
     bool descendant = k == TOK_DOUBLE_SLASH;
     p->pos++;
-    node* path = holding(ast_node_new(AST_FILTER_PATH), e);
+    node* path = holding(ast_node_new(AST_FILTER_PATH), {e});
     if (!path) return nullptr;
     if (descendant && !add(path, descendant_or_self_step())) return nullptr;
     if (!add(path, parse_relative_location_path(p))) return nullptr;
@@ -2242,7 +2218,7 @@ quorvel_xpath_ast_node* xpath_parse(quorvel_xpath_parser* p) {
     node* e = parse_expr(p);
     if (!e) return nullptr;
     if (kind_at(p) == TOK_COMMA) {
-        node* seq = holding(new_op(OP_SEQUENCE), e);
+        node* seq = holding(new_op(OP_SEQUENCE), {e});
         if (!seq) return nullptr;
         while (kind_at(p) == TOK_COMMA) {
             p->pos++;
