@@ -702,6 +702,16 @@ bool expect_word(parser_t* p, const char* word, const char* message) {
     return false;
 }
 
+// "word Expr" as x's next child: false, with x freed, when the word is not
+// there or the expression fails.
+bool add_after_word(parser_t* p, node* x, const char* word, const char* message) {
+    if (!expect_word(p, word, message)) {
+        ast_node_free(x);
+        return false;
+    }
+    return add(x, parse_expr(p));
+}
+
 // "$" and a variable name; the name token, or NULL with the message given.
 const quorvel_xpath_token* variable_name(parser_t* p, const char* dollar_message, const char* name_message) {
     if (kind_at(p) != TOK_DOLLAR) {
@@ -742,11 +752,7 @@ const quorvel_xpath_token* variable_name(parser_t* p, const char* dollar_message
         if (kind_at(p) != TOK_COMMA) break;
         p->pos++;
     }
-    if (!expect_word(p, "return", "Expected 'return' in let expression")) {
-        ast_node_free(let);
-        return nullptr;
-    }
-    if (!add(let, parse_expr(p))) return nullptr;
+    if (!add_after_word(p, let, "return", "Expected 'return' in let expression")) return nullptr;
     let->text = names.take();
     if (!let->text) {
         ast_node_free(let);
@@ -940,11 +946,7 @@ done:
         if (kind_at(p) != TOK_COMMA) break;
         p->pos++;
     }
-    if (!expect_word(p, "satisfies", "Expected 'satisfies' in quantified expression")) {
-        ast_node_free(q);
-        return nullptr;
-    }
-    if (!add(q, parse_expr(p))) return nullptr;
+    if (!add_after_word(p, q, "satisfies", "Expected 'satisfies' in quantified expression")) return nullptr;
     return q;
 }
 
@@ -959,16 +961,8 @@ done:
         return nullptr;
     }
     p->pos++;
-    if (!expect_word(p, "then", "Expected 'then' in if expression")) {
-        ast_node_free(x);
-        return nullptr;
-    }
-    if (!add(x, parse_expr(p))) return nullptr;
-    if (!expect_word(p, "else", "Expected 'else' in if expression")) {
-        ast_node_free(x);
-        return nullptr;
-    }
-    if (!add(x, parse_expr(p))) return nullptr;
+    if (!add_after_word(p, x, "then", "Expected 'then' in if expression")) return nullptr;
+    if (!add_after_word(p, x, "else", "Expected 'else' in if expression")) return nullptr;
     return x;
 }
 
@@ -1018,20 +1012,12 @@ done:
                 operand = seq;
             }
             if (!add(x, operand)) return nullptr;
-            if (!expect_word(p, "return", "Expected 'return' after switch case")) {
-                ast_node_free(x);
-                return nullptr;
-            }
-            if (!add(x, parse_expr(p))) return nullptr;
+            if (!add_after_word(p, x, "return", "Expected 'return' after switch case")) return nullptr;
             continue;
         }
         if (word_at(p, 0, "default")) {
             p->pos++;
-            if (!expect_word(p, "return", "Expected 'return' after switch default")) {
-                ast_node_free(x);
-                return nullptr;
-            }
-            if (!add(x, parse_expr(p))) return nullptr;
+            if (!add_after_word(p, x, "return", "Expected 'return' after switch default")) return nullptr;
             x->text = copy_bytes("__switch_default", 16);
             if (!x->text) {
                 ast_node_free(x);
@@ -1143,11 +1129,7 @@ node* continue_sequence(parser_t* p, node* first);
             } else {
                 clauses.append('\x01');
             }
-            if (!expect_word(p, "return", "Expected 'return' after typeswitch default")) {
-                ast_node_free(x);
-                return nullptr;
-            }
-            if (!add(x, parse_expr(p))) return nullptr;
+            if (!add_after_word(p, x, "return", "Expected 'return' after typeswitch default")) return nullptr;
             break;
         }
         if (cases) break;
