@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/core.h"
 #include "xpath/xpath.h"
@@ -97,6 +98,17 @@ bool add(node* parent, node* child) {
     ast_node_free(child);
     ast_node_free(parent);
     return false;
+}
+
+// x (NULL when it could not be made) with the children given, in order;
+// when x or a child is NULL or memory runs out, all of them are freed and
+// the answer is NULL.
+node* holding(node* x, std::initializer_list<node*> children) {
+    auto rest = children.begin();
+    while (x && rest != children.end())
+        if (!add(x, *rest++)) x = nullptr;
+    for (; rest != children.end(); rest++) ast_node_free(*rest);
+    return x;
 }
 
 node* binary(int32_t op, node* left, node* right) {
@@ -315,32 +327,33 @@ bool kw_operand_boundary(const parser_t* p) {
     }
 }
 
-node* parse_simple_map_expr(parser_t* p) {
-    node* left = parse_path_expr(p);
-    while (left && kind_at(p) == TOK_BANG) {
+// One left-associative level: operands read by Next, joined while OpAt
+// finds one of the level's operators at the cursor (-1 when none stands
+// there; the operator is one token).
+template <node* (*Next)(parser_t*), int32_t (*OpAt)(parser_t*)>
+node* left_associative(parser_t* p) {
+    node* left = Next(p);
+    int32_t op;
+    while (left && (op = OpAt(p)) >= 0) {
         p->pos++;
-        left = binary(OP_SIMPLE_MAP, left, parse_path_expr(p));
+        left = binary(op, left, Next(p));
     }
     return left;
 }
 
+int32_t simple_map_op(parser_t* p) { return kind_at(p) == TOK_BANG ? OP_SIMPLE_MAP : -1; }
+
+node* parse_simple_map_expr(parser_t* p) { return left_associative<parse_path_expr, simple_map_op>(p); }
+
 node* parse_type_op_expr(parser_t* p);
 
+int32_t intersect_except_op(parser_t* p) {
+    int32_t op = word_at(p, 0, "intersect") ? OP_INTERSECT : word_at(p, 0, "except") ? OP_EXCEPT : -1;
+    return op >= 0 && set_operand_start(kind_at(p, 1)) ? op : -1;
+}
+
 node* parse_intersect_except_expr(parser_t* p) {
-    node* left = parse_type_op_expr(p);
-    while (left) {
-        int32_t op;
-        if (word_at(p, 0, "intersect"))
-            op = OP_INTERSECT;
-        else if (word_at(p, 0, "except"))
-            op = OP_EXCEPT;
-        else
-            break;
-        if (!set_operand_start(kind_at(p, 1))) break;
-        p->pos++;
-        left = binary(op, left, parse_type_op_expr(p));
-    }
-    return left;
+    return left_associative<parse_type_op_expr, intersect_except_op>(p);
 }
 
 // Arguments of a call after its "(" up to and including ")"; placeholders
@@ -402,14 +415,11 @@ bool parse_arguments(parser_t* p, node* call, const char* close_message, size_t*
     }
 }
 
-node* parse_union_expr(parser_t* p) {
-    node* left = parse_intersect_except_expr(p);
-    while (left && (kind_at(p) == TOK_PIPE || (word_at(p, 0, "union") && set_operand_start(kind_at(p, 1))))) {
-        p->pos++;
-        left = binary(OP_UNION, left, parse_intersect_except_expr(p));
-    }
-    return left;
+int32_t union_op(parser_t* p) {
+    return kind_at(p) == TOK_PIPE || (word_at(p, 0, "union") && set_operand_start(kind_at(p, 1))) ? OP_UNION : -1;
 }
+
+node* parse_union_expr(parser_t* p) { return left_associative<parse_intersect_except_expr, union_op>(p); }
 
 node* parse_unary_expr(parser_t* p) {
     // Signs are read in a loop: a long run of them costs no stack.
@@ -461,17 +471,8 @@ node* parse_arrow_expr(parser_t* p) {
             } else {
                 function = parse_parenthesized(p);
             }
-            node* call = function ? new_op(OP_DYNAMIC_CALL) : nullptr;
-            if (!call) {
-                ast_node_free(function);
-                ast_node_free(left);
-                return nullptr;
-            }
-            if (!add(call, function)) {
-                ast_node_free(left);
-                return nullptr;
-            }
-            if (!add(call, left)) return nullptr;
+            node* call = holding(function ? new_op(OP_DYNAMIC_CALL) : nullptr, {function, left});
+            if (!call) return nullptr;
             size_t placeholders = 0;
             if (!consume_token(p, TOK_LPAREN, "Expected '(' after arrow function") ||
                 !parse_arguments(p, call, "Expected ')' after arrow arguments", &placeholders)) {
@@ -487,11 +488,8 @@ node* parse_arrow_expr(parser_t* p) {
             return nullptr;
         }
         p->pos++;
-        node* call = new_text_node(AST_FUNCTION_CALL, name->start, name->length);
-        if (!call || !add(call, left)) {
-            if (!call) ast_node_free(left);
-            return nullptr;
-        }
+        node* call = holding(new_text_node(AST_FUNCTION_CALL, name->start, name->length), {left});
+        if (!call) return nullptr;
         size_t placeholders = 0;
         if (!consume_token(p, TOK_LPAREN, "Expected '(' after arrow function name") ||
             !parse_arguments(p, call, "Expected ')' after arrow arguments", &placeholders)) {
@@ -544,36 +542,21 @@ node* parse_type_op_expr(parser_t* p) {
     return e;
 }
 
-node* parse_multiplicative_expr(parser_t* p) {
-    node* left = parse_union_expr(p);
-    while (left) {
-        int32_t op;
-        int32_t k = kind_at(p);
-        if (k == TOK_STAR)
-            op = OP_MUL;
-        else if (k == TOK_DIV)
-            op = OP_DIV;
-        else if (k == TOK_MOD)
-            op = OP_MOD;
-        else if (word_at(p, 0, "idiv") && kw_operand_boundary(p))
-            op = OP_IDIV;
-        else
-            break;
-        p->pos++;
-        left = binary(op, left, parse_union_expr(p));
-    }
-    return left;
+int32_t multiplicative_op(parser_t* p) {
+    int32_t k = kind_at(p);
+    if (k == TOK_STAR) return OP_MUL;
+    if (k == TOK_DIV) return OP_DIV;
+    if (k == TOK_MOD) return OP_MOD;
+    return word_at(p, 0, "idiv") && kw_operand_boundary(p) ? OP_IDIV : -1;
 }
 
-node* parse_additive_expr(parser_t* p) {
-    node* left = parse_multiplicative_expr(p);
-    while (left && (kind_at(p) == TOK_PLUS || kind_at(p) == TOK_MINUS)) {
-        int32_t op = kind_at(p) == TOK_PLUS ? OP_ADD : OP_SUB;
-        p->pos++;
-        left = binary(op, left, parse_multiplicative_expr(p));
-    }
-    return left;
+node* parse_multiplicative_expr(parser_t* p) { return left_associative<parse_union_expr, multiplicative_op>(p); }
+
+int32_t additive_op(parser_t* p) {
+    return kind_at(p) == TOK_PLUS ? OP_ADD : kind_at(p) == TOK_MINUS ? OP_SUB : -1;
 }
+
+node* parse_additive_expr(parser_t* p) { return left_associative<parse_multiplicative_expr, additive_op>(p); }
 
 node* parse_range_expr(parser_t* p) {
     node* left = parse_additive_expr(p);
@@ -584,14 +567,9 @@ node* parse_range_expr(parser_t* p) {
     return left;
 }
 
-node* parse_string_concat_expr(parser_t* p) {
-    node* left = parse_range_expr(p);
-    while (left && kind_at(p) == TOK_CONCAT) {
-        p->pos++;
-        left = binary(OP_CONCAT, left, parse_range_expr(p));
-    }
-    return left;
-}
+int32_t concat_op(parser_t* p) { return kind_at(p) == TOK_CONCAT ? OP_CONCAT : -1; }
+
+node* parse_string_concat_expr(parser_t* p) { return left_associative<parse_range_expr, concat_op>(p); }
 
 node* parse_relational_expr(parser_t* p) {
     node* left = parse_string_concat_expr(p);
@@ -638,33 +616,19 @@ node* parse_relational_expr(parser_t* p) {
     return left;
 }
 
-node* parse_equality_expr(parser_t* p) {
-    node* left = parse_relational_expr(p);
-    while (left && (kind_at(p) == TOK_EQUALS || kind_at(p) == TOK_NOT_EQUALS)) {
-        int32_t op = kind_at(p) == TOK_EQUALS ? OP_EQ : OP_NE;
-        p->pos++;
-        left = binary(op, left, parse_relational_expr(p));
-    }
-    return left;
+int32_t equality_op(parser_t* p) {
+    return kind_at(p) == TOK_EQUALS ? OP_EQ : kind_at(p) == TOK_NOT_EQUALS ? OP_NE : -1;
 }
 
-node* parse_and_expr(parser_t* p) {
-    node* left = parse_equality_expr(p);
-    while (left && kind_at(p) == TOK_AND) {
-        p->pos++;
-        left = binary(OP_AND, left, parse_equality_expr(p));
-    }
-    return left;
-}
+node* parse_equality_expr(parser_t* p) { return left_associative<parse_relational_expr, equality_op>(p); }
 
-node* parse_or_expr(parser_t* p) {
-    node* left = parse_and_expr(p);
-    while (left && kind_at(p) == TOK_OR) {
-        p->pos++;
-        left = binary(OP_OR, left, parse_and_expr(p));
-    }
-    return left;
-}
+int32_t and_op(parser_t* p) { return kind_at(p) == TOK_AND ? OP_AND : -1; }
+
+node* parse_and_expr(parser_t* p) { return left_associative<parse_equality_expr, and_op>(p); }
+
+int32_t or_op(parser_t* p) { return kind_at(p) == TOK_OR ? OP_OR : -1; }
+
+node* parse_or_expr(parser_t* p) { return left_associative<parse_and_expr, or_op>(p); }
 
 // ---- Sequence types ------------------------------------------------------------------------------
 
@@ -738,6 +702,16 @@ bool expect_word(parser_t* p, const char* word, const char* message) {
     return false;
 }
 
+// "word Expr" as x's next child: false, with x freed, when the word is not
+// there or the expression fails.
+bool add_after_word(parser_t* p, node* x, const char* word, const char* message) {
+    if (!expect_word(p, word, message)) {
+        ast_node_free(x);
+        return false;
+    }
+    return add(x, parse_expr(p));
+}
+
 // "$" and a variable name; the name token, or NULL with the message given.
 const quorvel_xpath_token* variable_name(parser_t* p, const char* dollar_message, const char* name_message) {
     if (kind_at(p) != TOK_DOLLAR) {
@@ -778,11 +752,7 @@ const quorvel_xpath_token* variable_name(parser_t* p, const char* dollar_message
         if (kind_at(p) != TOK_COMMA) break;
         p->pos++;
     }
-    if (!expect_word(p, "return", "Expected 'return' in let expression")) {
-        ast_node_free(let);
-        return nullptr;
-    }
-    if (!add(let, parse_expr(p))) return nullptr;
+    if (!add_after_word(p, let, "return", "Expected 'return' in let expression")) return nullptr;
     let->text = names.take();
     if (!let->text) {
         ast_node_free(let);
@@ -883,26 +853,9 @@ struct for_binding {
         node* body = parse_expr(p);
         if (!body) goto done;
         if (where) {
-            node* cond = new_op(OP_IF);
-            node* empty = new_op(OP_SEQUENCE);
-            if (!cond || !empty) {
-                ast_node_free(cond);
-                ast_node_free(empty);
-                ast_node_free(body);
-                goto done;
-            }
-            bool built = add(cond, where);
+            node* cond = holding(new_op(OP_IF), {where, body, new_op(OP_SEQUENCE)});
             where = nullptr;
-            if (!built) {
-                ast_node_free(body);
-                ast_node_free(empty);
-                goto done;
-            }
-            if (!add(cond, body)) {
-                ast_node_free(empty);
-                goto done;
-            }
-            if (!add(cond, empty)) goto done;
+            if (!cond) goto done;
             body = cond;
         }
         // Innermost binding first: it holds the return expression and the
@@ -993,11 +946,7 @@ done:
         if (kind_at(p) != TOK_COMMA) break;
         p->pos++;
     }
-    if (!expect_word(p, "satisfies", "Expected 'satisfies' in quantified expression")) {
-        ast_node_free(q);
-        return nullptr;
-    }
-    if (!add(q, parse_expr(p))) return nullptr;
+    if (!add_after_word(p, q, "satisfies", "Expected 'satisfies' in quantified expression")) return nullptr;
     return q;
 }
 
@@ -1012,16 +961,8 @@ done:
         return nullptr;
     }
     p->pos++;
-    if (!expect_word(p, "then", "Expected 'then' in if expression")) {
-        ast_node_free(x);
-        return nullptr;
-    }
-    if (!add(x, parse_expr(p))) return nullptr;
-    if (!expect_word(p, "else", "Expected 'else' in if expression")) {
-        ast_node_free(x);
-        return nullptr;
-    }
-    if (!add(x, parse_expr(p))) return nullptr;
+    if (!add_after_word(p, x, "then", "Expected 'then' in if expression")) return nullptr;
+    if (!add_after_word(p, x, "else", "Expected 'else' in if expression")) return nullptr;
     return x;
 }
 
@@ -1071,20 +1012,12 @@ done:
                 operand = seq;
             }
             if (!add(x, operand)) return nullptr;
-            if (!expect_word(p, "return", "Expected 'return' after switch case")) {
-                ast_node_free(x);
-                return nullptr;
-            }
-            if (!add(x, parse_expr(p))) return nullptr;
+            if (!add_after_word(p, x, "return", "Expected 'return' after switch case")) return nullptr;
             continue;
         }
         if (word_at(p, 0, "default")) {
             p->pos++;
-            if (!expect_word(p, "return", "Expected 'return' after switch default")) {
-                ast_node_free(x);
-                return nullptr;
-            }
-            if (!add(x, parse_expr(p))) return nullptr;
+            if (!add_after_word(p, x, "return", "Expected 'return' after switch default")) return nullptr;
             x->text = copy_bytes("__switch_default", 16);
             if (!x->text) {
                 ast_node_free(x);
@@ -1196,11 +1129,7 @@ node* continue_sequence(parser_t* p, node* first);
             } else {
                 clauses.append('\x01');
             }
-            if (!expect_word(p, "return", "Expected 'return' after typeswitch default")) {
-                ast_node_free(x);
-                return nullptr;
-            }
-            if (!add(x, parse_expr(p))) return nullptr;
+            if (!add_after_word(p, x, "return", "Expected 'return' after typeswitch default")) return nullptr;
             break;
         }
         if (cases) break;
@@ -1220,12 +1149,8 @@ node* continue_sequence(parser_t* p, node* first);
 // join; NULL when first is.
 node* continue_sequence(parser_t* p, node* first) {
     if (!first || kind_at(p) != TOK_COMMA) return first;
-    node* seq = new_op(OP_SEQUENCE);
-    if (!seq) {
-        ast_node_free(first);
-        return nullptr;
-    }
-    if (!add(seq, first)) return nullptr;
+    node* seq = holding(new_op(OP_SEQUENCE), {first});
+    if (!seq) return nullptr;
     while (kind_at(p) == TOK_COMMA) {
         p->pos++;
         if (!add(seq, parse_expr(p))) return nullptr;
@@ -1341,9 +1266,9 @@ node* parse_enclosed_or_empty(parser_t* p) {
     }
     if (kind_at(p) != TOK_RPAREN) return nullptr;
     p->pos++;
-    // A declared result of an atomic type (xs:integer, xs:string*, ...) is
-    // converted and checked when the function returns; other result types
-    // are read and stepped over.
+    // A declared result of an atomic type (xs:integer, xs:string*, under
+    // any prefix of the schema namespace, ...) is converted and checked when
+    // the function returns; other result types are read and stepped over.
     text_buffer result_type;
     if (word_at(p, 0, "as")) {
         p->pos++;
@@ -1352,8 +1277,7 @@ node* parse_enclosed_or_empty(parser_t* p) {
         size_t span = p->pos - from;
         const quorvel_xpath_token* first = &p->tokens[from];
         int32_t last = p->tokens[p->pos - 1].kind;
-        bool atomic = span >= 1 && span <= 2 && first->kind == TOK_QNAME && first->length > 3 &&
-                      !std::memcmp(first->start, "xs:", 3) &&
+        bool atomic = span >= 1 && span <= 2 && is_name(first->kind) &&
                       (span == 1 || last == TOK_QUESTION || last == TOK_STAR || last == TOK_PLUS);
         if (atomic) {
             result_type.append('\x01');
@@ -1986,22 +1910,8 @@ node* parse_postfix_ops(parser_t* p, node* e) {
         int32_t k = kind_at(p);
         if (k == TOK_LBRACKET) {
             p->pos++;
-            node* predicate = parse_expr(p);
-            if (!predicate) {
-                ast_node_free(e);
-                return nullptr;
-            }
-            node* filter = ast_node_new(AST_FILTER);
-            if (!filter) {
-                ast_node_free(predicate);
-                ast_node_free(e);
-                return nullptr;
-            }
-            if (!add(filter, e)) {
-                ast_node_free(predicate);
-                return nullptr;
-            }
-            if (!add(filter, predicate)) return nullptr;
+            node* filter = holding(ast_node_new(AST_FILTER), {e});
+            if (!filter || !add(filter, parse_expr(p))) return nullptr;
             e = filter;
             if (!consume_token(p, TOK_RBRACKET, "Expected ']' to end predicate")) {
                 ast_node_free(e);
@@ -2012,12 +1922,8 @@ node* parse_postfix_ops(parser_t* p, node* e) {
             if (!e) return nullptr;
         } else if (k == TOK_LPAREN) {
             p->pos++;
-            node* call = new_op(OP_DYNAMIC_CALL);
-            if (!call) {
-                ast_node_free(e);
-                return nullptr;
-            }
-            if (!add(call, e)) return nullptr;
+            node* call = holding(new_op(OP_DYNAMIC_CALL), {e});
+            if (!call) return nullptr;
             size_t placeholders = 0;
             if (!parse_arguments(p, call, nullptr, &placeholders)) {
                 ast_node_free(call);
@@ -2069,18 +1975,10 @@ node* map_function_step(parser_t* p, node* e, bool descendant) {
     p->pos++;
     if (descendant) {
         // "E//f()" maps f over every node below E, not over E alone.
-        node* below = ast_node_new(AST_FILTER_PATH);
-        if (!below) {
-            ast_node_free(e);
-            return nullptr;
-        }
-        if (!add(below, e)) return nullptr;
+        node* below = holding(ast_node_new(AST_FILTER_PATH), {e});
+        if (!below) return nullptr;
         node* rel = ast_node_new(AST_RELATIVE_PATH);
-        if (!rel) {
-            ast_node_free(below);
-            return nullptr;
-        }
-        if (!add(rel, descendant_or_self_step())) {
+        if (!rel || !add(rel, descendant_or_self_step())) {
             ast_node_free(below);
             return nullptr;
         }
@@ -2118,12 +2016,8 @@ node* parse_path_continuation(parser_t* p, node* e) {
     }
     bool descendant = k == TOK_DOUBLE_SLASH;
     p->pos++;
-    node* path = ast_node_new(AST_FILTER_PATH);
-    if (!path) {
-        ast_node_free(e);
-        return nullptr;
-    }
-    if (!add(path, e)) return nullptr;
+    node* path = holding(ast_node_new(AST_FILTER_PATH), {e});
+    if (!path) return nullptr;
     if (descendant && !add(path, descendant_or_self_step())) return nullptr;
     if (!add(path, parse_relative_location_path(p))) return nullptr;
     return path;
@@ -2306,12 +2200,8 @@ quorvel_xpath_ast_node* xpath_parse(quorvel_xpath_parser* p) {
     node* e = parse_expr(p);
     if (!e) return nullptr;
     if (kind_at(p) == TOK_COMMA) {
-        node* seq = new_op(OP_SEQUENCE);
-        if (!seq) {
-            ast_node_free(e);
-            return nullptr;
-        }
-        if (!add(seq, e)) return nullptr;
+        node* seq = holding(new_op(OP_SEQUENCE), {e});
+        if (!seq) return nullptr;
         while (kind_at(p) == TOK_COMMA) {
             p->pos++;
             if (!add(seq, parse_expr(p))) return nullptr;

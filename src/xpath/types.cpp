@@ -1663,11 +1663,17 @@ size_t item_count(const result* r) {
 }
 
 // A type named with another prefix bound to the schema namespace
-// (xsd:integer) is the type the engine knows as xs:integer: the text with
-// that prefix written "xs" (in buffer), or text itself.
+// (xsd:integer), or unprefixed under a default element namespace that is
+// the schema namespace, is the type the engine knows as xs:integer: the
+// text with that prefix written "xs" (in buffer), or text itself.
 const char* schema_type_text(quorvel_xpath_context* c, const char* text, char* buffer, size_t size) {
     if (!text) return text;
     const char* colon = std::strchr(text, ':');
+    if (!colon && c->default_element_ns && !std::strcmp(c->default_element_ns, "http://www.w3.org/2001/XMLSchema") &&
+        xpath_is_ncname(text, std::strcspn(text, "?*+")) && !kind_test_text(text)) {
+        int n = std::snprintf(buffer, size, "xs:%s", text);
+        return n > 0 && static_cast<size_t>(n) < size ? buffer : text;
+    }
     if (!colon || colon == text || (colon - text == 2 && !std::strncmp(text, "xs", 2))) return text;
     for (const char* q = text; q < colon; q++)
         if (*q == '(' || *q == ' ' || *q == '{') return text;
@@ -1789,11 +1795,14 @@ result* function_result(quorvel_xpath_context* c, result* v, const seq_type& st)
 result* eval_treat(quorvel_xpath_context* c, const ast* e) {
     result* v = evaluate_expr(c, e->children[0]);
     if (!v || !e->text) return v;
+    char named[96];
     if (e->text[0] == '\x01') {
-        seq_type declared(e->text + 1);
+        // Only schema types are declared results that convert and check.
+        const char* type = schema_type_text(c, e->text + 1, named, sizeof named);
+        if (std::strncmp(type, "xs:", 3)) return v;
+        seq_type declared(type);
         return function_result(c, v, declared);
     }
-    char named[96];
     seq_type st(schema_type_text(c, e->text, named, sizeof named));
     if (instance_of(v, st)) return v;
     xpath_result_free(v);

@@ -462,6 +462,8 @@ quorvel_xpath_result* adjust(quorvel_xpath_context* c, quorvel_xpath_ast_node** 
 
 // ---- Shared readers and writers ---------------------------------------------------------------
 
+void dt_shift_minutes(dt_value* value, int64_t minutes) { shift_minutes(value, minutes); }
+
 bool dt_read(const char* text, char kind, dt_value* out) {
     if (!text || !out) return false;
     dt_value v{};

@@ -63,6 +63,8 @@ struct format_state {
     const dt_value* value;
     const char* function;
     out_text* out;
+    const char* place;      // the place argument, NULL for none
+    const char* zone_name;  // the name a zone place gives the value's offset, NULL when no zone place
 };
 
 bool fail_picture(format_state& s, const char* why) {
@@ -333,30 +335,52 @@ void write_digits(out_text& out, uint32_t zero, int64_t value, size_t min_digits
     for (int k = 0; k < n; k++) out.append_code_point(zero + static_cast<uint32_t>(text[k] - '0'));
 }
 
+// The instant of a value with a timezone, in seconds from
+// 1970-01-01T00:00:00Z (a date is taken at its start).
+int64_t utc_seconds(const dt_value& v) {
+    int64_t days = v.kind == 't' ? 0 : h_days_from_civil(v.year, v.month, v.day);
+    return days * 86400 + v.hour * 3600 + v.minute * 60 + v.second - int64_t{v.zone_minutes} * 60;
+}
+
 // Timezones: "+05:30" by default; [Z0] hours and any minutes; [Z0000]
 // hours and minutes run together; [Z00:00] with that separator; [ZZ]
-// military letters; t writes Z for UTC; z puts GMT in front.
-void write_zone(format_state& s, const marker& m) {
+// military letters; t writes Z for UTC; z puts GMT in front; [ZN] the name
+// the place uses for the offset (see apply_place), or the default form when
+// it has none.
+bool write_zone(format_state& s, const marker& m) {
     out_text& out = *s.out;
     const dt_value& v = *s.value;
     bool military = m.component == 'Z' && is(m, "Z");
     if (!v.has_zone) {
         if (military) out.append("J");
-        return;
+        return true;
     }
     int32_t offset = v.zone_minutes;
+    if (m.component == 'Z' && is(m, "N")) {
+        char name[16] = "";
+        if (s.zone_name) {
+            std::snprintf(name, sizeof name, "%s", s.zone_name);
+        } else if (tz_offset_name(s.place, v.kind != 't', utc_seconds(v), offset, name, sizeof name) < 0) {
+            xpath_context_fail(s.context, "Out of memory");
+            return false;
+        }
+        if (name[0]) {
+            out.append(name);
+            return true;
+        }
+    }
     if (military && offset % 60 == 0 && offset >= -12 * 60 && offset <= 12 * 60) {
         static constexpr char kEast[] = "ZABCDEFGHIKLM";
         static constexpr char kWest[] = "ZNOPQRSTUVWXY";
         int32_t hours = offset / 60;
         char letter = hours >= 0 ? kEast[hours] : kWest[-hours];
         out.append(&letter, 1);
-        return;
+        return true;
     }
     if (m.component == 'z') out.append("GMT");
     if (m.traditional && offset == 0) {
         out.append("Z");
-        return;
+        return true;
     }
     marker use = m;
     if (!digit_pattern(m)) {
@@ -392,6 +416,40 @@ void write_zone(format_state& s, const marker& m) {
     } else {
         write_digits(out, zero, a / 60 * 100 + a % 60, before);
     }
+    return true;
+}
+
+// A place written as an IANA zone name moves the value into that zone: to
+// the offset the zone has at the value's instant (its standard time for a
+// time without a date), and a value without a timezone is taken as the
+// zone's local time. [ZN] then writes the zone's own name for that offset.
+// Other places (country codes) only choose timezone names. False when
+// memory runs out.
+bool apply_place(format_state& s, dt_value& v, char* name, size_t size) {
+    bool has_instant = v.kind != 't';
+    int32_t offset = 0;
+    int found;
+    if (v.has_zone || !has_instant) {
+        found = tz_place_zone(s.place, has_instant, has_instant ? utc_seconds(v) : 0, &offset, name, size);
+    } else {
+        // Local time: the offset that maps back onto itself (the first of
+        // the two when the clock is set back, the later one in a gap).
+        dt_value local = v;
+        local.zone_minutes = 0;
+        int64_t wall = utc_seconds(local);
+        found = tz_place_zone(s.place, true, wall, &offset, name, size);
+        if (found > 0) found = tz_place_zone(s.place, true, wall - int64_t{offset} * 60, &offset, name, size);
+    }
+    if (found < 0) {
+        xpath_context_fail(s.context, "Out of memory");
+        return false;
+    }
+    if (found == 0) return true;
+    if (v.has_zone) dt_shift_minutes(&v, offset - v.zone_minutes);
+    v.has_zone = 1;
+    v.zone_minutes = offset;
+    s.zone_name = name;
+    return true;
 }
 
 int64_t day_number(const dt_value& v) { return h_days_from_civil(v.year, v.month, v.day); }
@@ -441,7 +499,7 @@ bool write_component(format_state& s, const marker& m) {
         case 's': return write_number(s, m, v.second, "01", false);
         case 'f': return write_fraction(s, m);
         case 'Z':
-        case 'z': return write_zone(s, m), true;
+        case 'z': return write_zone(s, m);
         case 'C': return write_name(s, m, "ad", false), true;
         default: return write_name(s, m, v.year > 0 ? "ad" : "bc", false), true;
     }
@@ -564,10 +622,10 @@ quorvel_xpath_result* format(quorvel_xpath_context* c, quorvel_xpath_ast_node** 
     }
     out_text out;
     bool ok = true;
+    char* place = nullptr;
     if (count == 5) {
         char* language = nullptr;
         char* calendar = nullptr;
-        char* place = nullptr;
         ok = optional_string(c, args[2], &language) >= 0 && optional_string(c, args[3], &calendar) >= 0 &&
              optional_string(c, args[4], &place) >= 0;
         if (ok && language && language[0] &&
@@ -584,21 +642,22 @@ quorvel_xpath_result* format(quorvel_xpath_context* c, quorvel_xpath_ast_node** 
                 out.append("[Calendar: AD]");
             }
         }
-        // Place names only choose among names in other languages; offsets
-        // from place names are not applied: values keep their own timezone.
         std::free(language);
         std::free(calendar);
-        std::free(place);
     }
     if (ok && status == 0) {
         std::free(picture);
+        std::free(place);
         quorvel_xpath_result* empty = seq_new();
         if (!empty) xpath_context_fail(c, "Out of memory");
         return empty;
     }
-    format_state s{c, &value, function, &out};
+    format_state s{c, &value, function, &out, place, nullptr};
+    char zone_name[16];
+    if (ok && place) ok = apply_place(s, value, zone_name, sizeof zone_name);
     if (ok) ok = walk_picture(s, picture);
     std::free(picture);
+    std::free(place);
     if (!ok) return nullptr;
     if (out.failed) {
         xpath_context_fail(c, "Out of memory");

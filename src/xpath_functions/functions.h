@@ -500,8 +500,26 @@ void dt_write(const dt_value& value, char* out);
 // failure reported (XPTY0004 for another type, FORG0001 for a bad value).
 int dt_argument(quorvel_xpath_context* context, const quorvel_xpath_ast_node* argument, const char* kinds,
                 const char* function, dt_value* out);
+// Moves a value's clock (and, with a date, its calendar day) by minutes.
+void dt_shift_minutes(dt_value* value, int64_t minutes);
 // The canonical xs:dayTimeDuration text of a timezone offset in minutes.
 void dt_write_duration_minutes(int64_t minutes, char* out, size_t size);
+
+// Places of the date formatting functions, from the system's zone database
+// (never the process's own TZ setting). A place written as an IANA zone
+// name ("Europe/Paris"): 1 with the zone's offset (whole minutes) and name
+// ("" when the zone writes its offset as a number) at an instant (seconds
+// from 1970-01-01T00:00:00Z), or in its standard time when has_instant is
+// false; 0 for a place that is no zone the database knows (two-letter
+// places are country codes); -1 when memory runs out.
+int tz_place_zone(const char* place, bool has_instant, int64_t utc_seconds, int32_t* offset_minutes, char* name,
+                  size_t size);
+// The name of an offset: among the zones of a country (place a two-letter
+// code), then among the best-known zones (North American first), as each
+// gives it at the instant (or in standard, then daylight saving time). 1
+// with the name, 0 when no zone has one for it, -1 when memory runs out.
+int tz_offset_name(const char* place, bool has_instant, int64_t utc_seconds, int32_t offset_minutes, char* name,
+                   size_t size);
 
 // ---- Equality ---------------------------------------------------------------------------------
 

@@ -180,6 +180,11 @@ void skip_simple_type(xq_cursor* cur) {
         return;
     }
     const char* name = cur->pos;
+    if (cur->end - cur->pos > 1 && cur->pos[0] == 'Q' && cur->pos[1] == '{') {
+        // Q{uri}local
+        const char* close = static_cast<const char*>(std::memchr(cur->pos, '}', static_cast<size_t>(cur->end - cur->pos)));
+        if (close) cur->pos = close + 1;
+    }
     while (cur->pos < cur->end && (xq_is_name_char(*cur->pos))) cur->pos++;
     bool function = word_is(name, static_cast<size_t>(cur->pos - name), "function");
     // A parenthesised kind test such as element() or item().
@@ -303,9 +308,16 @@ bool parse_function_decl(xq_cursor* cur, quorvel_xquery_decl* d) {
         if (cur->pos >= cur->end) return false;
         if (*cur->pos == ',') cur->pos++;
     }
-    // A return type is stepped over up to the body's "{".
-    const char* open = static_cast<const char*>(std::memchr(cur->pos, '{', static_cast<size_t>(cur->end - cur->pos)));
-    if (!open) return false;
+    // A return type is stepped over up to the body's "{" (a name written
+    // Q{uri}local holds braces of its own).
+    const char* open = cur->pos;
+    for (;;) {
+        open = static_cast<const char*>(std::memchr(open, '{', static_cast<size_t>(cur->end - open)));
+        if (!open) return false;
+        if (open == cur->pos || open[-1] != 'Q' || (open - 1 > cur->pos && xq_is_name_char(open[-2]))) break;
+        open = static_cast<const char*>(std::memchr(open, '}', static_cast<size_t>(cur->end - open)));
+        if (!open) return false;
+    }
     // "external" instead of a body is not supported.
     xq_cursor between{cur->pos, open};
     if (peek_word(&between, "external")) return false;

@@ -170,6 +170,7 @@ std::string inapplicable(element* holder, std::string& versions) {
         std::string type = attr(d, "type");
         if (type == "spec") versions = attr(d, "value");
         else if (type == "feature" && attr(d, "value") == "higherOrderFunctions") continue;  // function items
+        else if (type == "feature" && attr(d, "value") == "olson-timezone") continue;  // zone-name places
         else if (type == "feature" || type == "xml-version" || type == "xsd-version" || type == "language" ||
                  type == "limits" || type == "calendar" || type == "format-integer-sequence" ||
                  type == "unicode-version" || type == "unicode-normalization-form" || type == "default-language" ||

@@ -55,4 +55,60 @@ TEST(XqueryExpandedNames, VariablesUnderEverySpelling) {
     }
 }
 
+// Types in signatures and bindings are named by namespace too: another
+// prefix of the schema namespace, the Q{uri}local form and an unprefixed
+// name under a default element namespace that is the schema namespace all
+// name the one type xs: names.
+TEST(XqueryExpandedNames, SignatureTypesByNamespace) {
+    static const name_case rows[] = {
+        // A declared result converts and checks under every spelling.
+        {"declare namespace q = 'http://www.w3.org/2001/XMLSchema'; "
+         "let $f := function() as q:double { 1 } return $f() instance of xs:double",
+         "true"},
+        {"declare namespace s = 'http://www.w3.org/2001/XMLSchema'; "
+         "let $f := function($a as s:integer) as s:decimal* { ($a, $a) } return $f(2) instance of xs:decimal+",
+         "true"},
+        {"let $f := function() as Q{http://www.w3.org/2001/XMLSchema}float { 1 } return $f() instance of xs:float",
+         "true"},
+        {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; "
+         "let $f := function() as double? { 1 } return $f() instance of xs:double",
+         "true"},
+        {"declare namespace q = 'http://www.w3.org/2001/XMLSchema'; "
+         "let $f := function() as q:integer { 'a' } return $f()",
+         "ERROR XPTY0004"},
+        {"declare namespace q = 'http://www.w3.org/2001/XMLSchema'; "
+         "let $f := function($a) as q:string { $a } return $f(1)",
+         "ERROR XPTY0004"},
+        // A prefix of another namespace names no schema type.
+        {"declare namespace q = 'urn:not-schema'; let $f := function() as q:double { 1 } return $f() instance of "
+         "xs:double",
+         "false"},
+        // Declared functions and typed bindings read every spelling.
+        {"declare function local:f($a as Q{http://www.w3.org/2001/XMLSchema}integer) as "
+         "Q{http://www.w3.org/2001/XMLSchema}integer { $a + 1 }; local:f(1)",
+         "2"},
+        {"declare namespace q = 'http://www.w3.org/2001/XMLSchema'; "
+         "declare function local:f($a as q:integer) as q:string { string($a) }; local:f(4)",
+         "4"},
+        {"let $v as Q{http://www.w3.org/2001/XMLSchema}integer := 7 return $v", "7"},
+        {"declare namespace q = 'http://www.w3.org/2001/XMLSchema'; "
+         "let $g as function(q:integer) as q:string := function($x) { string($x) } return $g(5)",
+         "5"},
+        {"declare variable $v as Q{http://www.w3.org/2001/XMLSchema}integer := 8; $v", "8"},
+        // Unprefixed type names under a default element namespace.
+        {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; 3 instance of integer", "true"},
+        {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; ('3' cast as integer) + 1", "4"},
+        {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; '3' castable as date", "false"},
+        {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; (3 treat as decimal) * 2", "6"},
+        {"declare default element namespace 'http://www.w3.org/2001/XMLSchema'; "
+         "typeswitch ('x') case integer return 'i' case string return 's' default return 'd'",
+         "s"},
+        {"declare default element namespace 'urn:not-schema'; 3 instance of integer", "false"},
+    };
+    for (const name_case& c : rows) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(xquery_test::run_code(c.query), c.expected);
+    }
+}
+
 }  // namespace

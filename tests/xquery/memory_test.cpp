@@ -5,8 +5,10 @@
 // answers exactly what it answers without the failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/failing_alloc.h"
 #include "xquery/xquery_test_support.h"
@@ -150,7 +152,19 @@ TEST(MadeNodesLifetime, GatheredResultKeepsWhatEachEvaluationMade) {
     quorvel_xpath_result* made = quorvel_xpath_eval_nodeset(doc, nodes, 3, "element e { string(.) }");
     quorvel_set_memory_management_functions(nullptr, nullptr);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(read_and_free(made), "<e>apple</e> <e>pear</e> <e>fig</e>");
+    // Each evaluation made a tree of its own: the order between separate
+    // trees is the library's own (stable within the result, not promised
+    // to follow the context nodes), so the parts are compared as a set.
+    std::string text = read_and_free(made);
+    std::vector<std::string> parts;
+    for (size_t from = 0; from <= text.size();) {
+        size_t blank = text.find(' ', from);
+        if (blank == std::string::npos) blank = text.size();
+        parts.push_back(text.substr(from, blank - from));
+        from = blank + 1;
+    }
+    std::sort(parts.begin(), parts.end());
+    EXPECT_EQ(parts, (std::vector<std::string>{"<e>apple</e>", "<e>fig</e>", "<e>pear</e>"}));
     EXPECT_EQ(hooks::live, 0);
     quorvel_xpath_result_free(items);
     quorvel_document_free(doc);
