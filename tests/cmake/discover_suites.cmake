@@ -1,9 +1,13 @@
-# Writes a CTest file with one test per GoogleTest test suite of a program
-# (per suite and label: a suite holding both kinds gets two entries), for the
-# sanitizer builds. There every process start costs about a second
+# Writes a CTest file that runs a program's GoogleTest tests in few
+# processes, for the sanitizer builds: one entry per test suite of
+# conformance tests (the long runs), and one per run of up to SUITES_PER_RUN
+# consecutive suites of unit tests (a suite holding both kinds has a part in
+# each), named by its suites joined with "+" so that `ctest -R <suite>`
+# still finds it. There every process start costs about a second
 # (registering the instrumented globals, the leak scan at exit), so running
-# each of the two thousand tests in a process of its own would spend most of
-# the stage starting processes.
+# each of the two thousand tests, or each of the few hundred suites, in a
+# process of its own would spend much of the stage starting processes. The
+# suites of a run keep the program's order, as in a run of the whole program.
 #
 #   cmake -D PROGRAM=<test program> -D WORKDIR=<folder to run in> -D OUTPUT=<ctest file>
 #         -P discover_suites.cmake
@@ -31,32 +35,52 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+set(SUITES_PER_RUN 8)
 set(text "")
-foreach(suite IN LISTS suites)
-  set(both 0)
-  if(unit_${suite} AND conformance_${suite})
-    set(both 1)
+# Adds one CTest entry running the tests the filter selects.
+macro(add_entry name filter label)
+  string(APPEND text "add_test([=[${name}]=] \"${PROGRAM}\" [=[--gtest_filter=${filter}]=])\n")
+  # The conformance runs take longest: started first (see tests/CMakeLists.txt).
+  set(cost "")
+  if("${label}" STREQUAL "conformance")
+    set(cost " COST 60")
   endif()
-  foreach(label unit conformance)
-    if(NOT ${label}_${suite})
-      continue()
+  string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${label}${cost} "
+                     "ENVIRONMENT QUORVEL_TEST_LABEL=${label} WORKING_DIRECTORY [=[${WORKDIR}]=])\n")
+endmacro()
+set(run_names "")
+set(run_filters "")
+set(run_count 0)
+macro(flush_run)
+  if(run_count GREATER 0)
+    add_entry("${run_names}" "${run_filters}-*Conformance*" unit)
+  endif()
+  set(run_names "")
+  set(run_filters "")
+  set(run_count 0)
+endmacro()
+foreach(suite IN LISTS suites)
+  if(unit_${suite})
+    if(run_count GREATER 0)
+      string(APPEND run_names "+")
+      string(APPEND run_filters ":")
     endif()
-    set(filter "${suite}.*")
-    set(name "${suite}")
-    if(both AND label STREQUAL "unit")
-      set(filter "${suite}.*-*Conformance*")
-    elseif(both)
-      set(filter "${suite}.*Conformance*")
-      set(name "${suite}.Conformance")
+    string(APPEND run_names "${suite}")
+    string(APPEND run_filters "${suite}.*")
+    math(EXPR run_count "${run_count} + 1")
+    if(run_count EQUAL SUITES_PER_RUN)
+      flush_run()
     endif()
-    string(APPEND text "add_test([=[${name}]=] \"${PROGRAM}\" [=[--gtest_filter=${filter}]=])\n")
-    # The conformance runs take longest: started first (see tests/CMakeLists.txt).
-    set(cost "")
-    if(label STREQUAL "conformance")
-      set(cost " COST 60")
+  endif()
+  if(conformance_${suite})
+    # A suite of conformance tests alone is one by its name ("...Conformance")
+    # and runs whole; in a suite of both kinds the test names say which.
+    if(unit_${suite})
+      add_entry("${suite}.Conformance" "${suite}.*Conformance*" conformance)
+    else()
+      add_entry("${suite}" "${suite}.*" conformance)
     endif()
-    string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES LABELS ${label}${cost} "
-                       "ENVIRONMENT QUORVEL_TEST_LABEL=${label} WORKING_DIRECTORY [=[${WORKDIR}]=])\n")
-  endforeach()
+  endif()
 endforeach()
+flush_run()
 file(WRITE "${OUTPUT}" "${text}")

@@ -17,8 +17,9 @@ The scan is deliberately coarse: every name a line at the left margin
 declares counts (in the file and in the test headers it includes), as do
 test names, macros and using-declarations. Two files that declare a name
 in different places go to different groups, so a false match costs a
-little compile time; a file that includes libxml2's headers is compiled
-alone. A clash the scan misses fails the build of the group, naming it.
+little compile time; a file that includes libxml2's headers shares a group
+only with other such files. A clash the scan misses fails the build of the
+group, naming it.
 """
 import os
 import re
@@ -48,7 +49,9 @@ IGNORED = {"main", "namespace", "operator", "override", "const", "default", "del
 
 # libxml2's headers (the tests' oracle) declare names the library's own
 # internal headers use too (XPATH_NODESET, ...): a file that includes them,
-# itself or through a test header, is compiled on its own.
+# itself or through a test header, shares a group only with files that do
+# too (each compiles with them, so the headers they include agree with
+# libxml2's; their own names are compared as any others).
 LIBXML_INCLUDE = re.compile(r"^\s*#\s*include\s+<libxml/")
 ALONE = ("<libxml2>", "")
 # An enumeration's underlying type or a function pointer's result type at
@@ -150,8 +153,9 @@ def canonical(declared, classes):
 
 def clash(group_names, declared):
     """True when the group and declared together would declare a name in
-    two places (or the group or the file must be alone)."""
-    if ALONE[0] in group_names:
+    two places, or when one of them reads libxml2's headers and the other
+    does not."""
+    if (ALONE[0] in group_names) != (ALONE in declared):
         return True
     return any(name in group_names and len(group_names[name] | origins) > 1
                for name, origins in by_name(declared).items())
@@ -173,7 +177,7 @@ def main():
         declared = canonical(declared, classes)
         # The latest group first: it keeps files of a folder together and
         # fills the groups that a clash had to open.
-        for index in reversed(range(len(groups)) if ALONE not in declared else []):
+        for index in reversed(range(len(groups))):
             group_folder, files, group_names = groups[index]
             if len(files) < size and not clash(group_names, declared):
                 files.append(source)
