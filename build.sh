@@ -28,6 +28,8 @@ packages=(g++ cmake ninja-build python3 python3-dev pkg-config binutils libgtest
 packages+=(docbook-xsl docbook-xsl-ns xsltproc libxml2-utils docbook5-xml locales)
 # DocBook 4.5's modular DTD, read through the module loader against xmllint --valid.
 packages+=(docbook-xml)
+# The system's zone database: format-dateTime's place argument names zones from it.
+packages+=(tzdata)
 if [ "$bench" = ON ]; then
   packages+=(libbenchmark-dev libexpat1-dev libpugixml-dev libgumbo-dev libxslt1-dev)
 fi
