@@ -8,6 +8,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
@@ -259,6 +261,52 @@ void BM_non_ascii(benchmark::State& state, int library) {
 }
 BENCHMARK_CAPTURE(BM_non_ascii, quorvel_copy, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_non_ascii, pugixml, 1)->Unit(benchmark::kMillisecond);
+
+// A real file named by QUORVEL_BENCH_FILE (a DocBook article or an SVG
+// drawing, say), parsed the default way and in strict mode: the cost of the
+// well-formedness check on text the generators do not make. Skipped
+// without the variable.
+const std::string& bench_file() {
+    static const std::string text = [] {
+        std::string out;
+        const char* path = std::getenv("QUORVEL_BENCH_FILE");
+        if (!path) return out;
+        if (FILE* f = std::fopen(path, "rb")) {
+            char buf[1 << 16];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+            std::fclose(f);
+        }
+        return out;
+    }();
+    return text;
+}
+
+void BM_file(benchmark::State& state, int strict) {
+    const std::string& text = bench_file();
+    if (text.empty()) {
+        state.SkipWithError("set QUORVEL_BENCH_FILE to a file to parse");
+        return;
+    }
+    int saved = quorvel_get_strict_mode();
+    quorvel_set_strict_mode(strict);
+    int status = 0;
+    quorvel_document* check = quorvel_parse_string(text.data(), text.size(), &status);
+    if (!check) {
+        state.SkipWithError("the file is refused");
+    } else {
+        for (auto _ : state) {
+            quorvel_document* doc = quorvel_parse_string(text.data(), text.size(), &status);
+            benchmark::DoNotOptimize(doc);
+            quorvel_document_free(doc);
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    }
+    quorvel_document_free(check);
+    quorvel_set_strict_mode(saved);
+}
+BENCHMARK_CAPTURE(BM_file, quorvel_copy, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_file, quorvel_strict, 1)->Unit(benchmark::kMillisecond);
 
 void BM_quorvel_inplace(benchmark::State& state, shape s) {
     const bench::input& in = bench::get_input(s);

@@ -443,40 +443,50 @@ bool holds_undeclared_reference(dp_state* s, char* a, char* b) {
     return false;
 }
 
-// A text run [a, b) holding references to undeclared entities: each stays
-// a reference node (written back as it was written; no text of its own),
-// the text between them as usual.
-bool text_with_undeclared(dp_state* s, char* a, char* b) {
+// The text between two references of a split run [a, b): a text node
+// unless it is empty.
+[[gnu::always_inline]] inline bool piece_text(dp_state* s, char* a, char* b, bool with_dtd) {
+    if (a >= b) return true;
+    size_t len = static_cast<size_t>(b - a);
+    bool has_amp = std::memchr(a, '&', len) != nullptr;
+    bool has_cr = std::memchr(a, '\r', len) != nullptr;
+    return make_text(s, a, b, has_amp, has_cr, position_of(s, a), with_dtd);
+}
+
+// A text run [a, b) split at the references find takes (find(amp): the ';'
+// that ends the reference at amp, NULL for an '&' left in the text): each
+// becomes a reference node whose position at(amp) gives, the text between
+// them text nodes.
+template <class Find, class At>
+bool split_at_references(dp_state* s, char* a, char* b, bool with_dtd, Find find, At at) {
     char* piece = a;
     char* q = a;
     while (q < b) {
         auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(b - q)));
         if (!amp) break;
-        char* semicolon = undeclared_reference(s, amp, b);
+        char* semicolon = find(amp);
         if (!semicolon) {
             q = amp + 1;
             continue;
         }
-        if (amp > piece) {
-            size_t len = static_cast<size_t>(amp - piece);
-            bool has_amp = std::memchr(piece, '&', len) != nullptr;
-            bool has_cr = std::memchr(piece, '\r', len) != nullptr;
-            DP_TRY(make_text(s, piece, amp, has_amp, has_cr, position_of(s, piece), true));
-        }
+        DP_TRY(piece_text(s, piece, amp, with_dtd));
         *amp = '\0';
         quorvel_comment* ref = quorvel_entity_ref_create(amp + 1, static_cast<size_t>(semicolon - amp - 1), s->pool);
         if (!ref) DP_FAIL_WHY(s, amp, quorvel_dp_why::kMemory);
-        ref->head.source_pos = position_of(s, amp);
+        ref->head.source_pos = at(amp);
         DP_TRY(place_leaf(s, &ref->head));
         piece = q = semicolon + 1;
     }
-    if (piece < b) {
-        size_t len = static_cast<size_t>(b - piece);
-        bool has_amp = std::memchr(piece, '&', len) != nullptr;
-        bool has_cr = std::memchr(piece, '\r', len) != nullptr;
-        DP_TRY(make_text(s, piece, b, has_amp, has_cr, position_of(s, piece), true));
-    }
-    return true;
+    return piece_text(s, piece, b, with_dtd);
+}
+
+// A text run [a, b) holding references to undeclared entities: each stays
+// a reference node (written back as it was written; no text of its own),
+// the text between them as usual.
+bool text_with_undeclared(dp_state* s, char* a, char* b) {
+    return split_at_references(
+        s, a, b, true, [s, b](char* amp) { return undeclared_reference(s, amp, b); },
+        [s](char* amp) { return position_of(s, amp); });
 }
 
 // A text node for [a, b) of the working copy. The byte at b is a '<' about
@@ -549,38 +559,14 @@ bool make_text(dp_state* s, char* a, char* b, bool amp, bool cr, uint32_t positi
 
 // keep_refs: the run split at each named reference of 1 to 64 name bytes.
 bool split_references(dp_state* s, char* run, char* stop) {
-    char* piece = run;
-    char* q = run;
-    while (q < stop) {
-        auto* amp = static_cast<char*>(std::memchr(q, '&', static_cast<size_t>(stop - q)));
-        if (!amp) break;
+    auto find = [stop](char* amp) -> char* {
         char* name = amp + 1;
         char* n = name;
         while (n < stop && n - name <= 64 && dp_is_name_char(static_cast<unsigned char>(*n))) n++;
-        if (n == name || n - name > 64 || n >= stop || *n != ';') {
-            q = amp + 1;
-            continue;
-        }
-        if (amp > piece) {
-            size_t len = static_cast<size_t>(amp - piece);
-            bool has_amp = std::memchr(piece, '&', len) != nullptr;
-            bool has_cr = std::memchr(piece, '\r', len) != nullptr;
-            DP_TRY(make_text(s, piece, amp, has_amp, has_cr, position_of(s, piece), false));
-        }
-        *amp = '\0';
-        quorvel_comment* ref = quorvel_entity_ref_create(name, static_cast<size_t>(n - name), s->pool);
-        if (!ref) DP_FAIL_WHY(s, amp, quorvel_dp_why::kMemory);
-        ref->head.source_pos = position_of(s, run);
-        DP_TRY(place_leaf(s, &ref->head));
-        piece = q = n + 1;
-    }
-    if (piece < stop) {
-        size_t len = static_cast<size_t>(stop - piece);
-        bool has_amp = std::memchr(piece, '&', len) != nullptr;
-        bool has_cr = std::memchr(piece, '\r', len) != nullptr;
-        DP_TRY(make_text(s, piece, stop, has_amp, has_cr, position_of(s, piece), false));
-    }
-    return true;
+        if (n == name || n - name > 64 || n >= stop || *n != ';') return nullptr;
+        return n;
+    };
+    return split_at_references(s, run, stop, false, find, [s, run](char*) { return position_of(s, run); });
 }
 
 // A text run inside an element, from s->cur; leaves the cursor at the '<'

@@ -96,6 +96,51 @@ enum class wf_step : uint8_t { ok, more, bad };
 
 inline bool wf_is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
+// Copies and compares of the few bytes of a name, without a call into the C
+// library: two overlapping words cover 4 to 16 bytes.
+inline void wf_copy_short(char* to, const char* from, size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        for (size_t i = 0; i < n; i++) to[i] = from[i];
+    }
+}
+
+inline bool wf_equal_short(const char* x, const char* y, size_t n) {
+    if (n > 16) return std::memcmp(x, y, n) == 0;
+    if (n >= 8) {
+        uint64_t a, b, c, d;
+        std::memcpy(&a, x, 8);
+        std::memcpy(&b, y, 8);
+        std::memcpy(&c, x + n - 8, 8);
+        std::memcpy(&d, y + n - 8, 8);
+        return ((a ^ b) | (c ^ d)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t a, b, c, d;
+        std::memcpy(&a, x, 4);
+        std::memcpy(&b, y, 4);
+        std::memcpy(&c, x + n - 4, 4);
+        std::memcpy(&d, y + n - 4, 4);
+        return ((a ^ b) | (c ^ d)) == 0;
+    }
+    for (size_t i = 0; i < n; i++)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 constexpr const char* kWfXmlUri = "http://www.w3.org/XML/1998/namespace";
 constexpr const char* kWfXmlnsUri = "http://www.w3.org/2000/xmlns/";
 
@@ -950,8 +995,10 @@ struct wf_checker {
     // then the namespace declarations and the prefixes, then the element
     // joins the open ones (unless empty). p goes past gt.
     wf_step finish_tag(const char*& p, const char* name, const char* ne, size_t element_colon, const char* gt, bool empty) {
-        if (duplicates(false) != wf_step::ok) return wf_step::bad;
         uint32_t before = static_cast<uint32_t>(bindings.n);
+        // A tag with no attribute and no prefix has nothing to bind nor to look up.
+        if (!attrs.n && !element_colon) return enter(p, name, ne, gt, empty, before);
+        if (duplicates(false) != wf_step::ok) return wf_step::bad;
         for (size_t i = 0; i < attrs.n; i++) {
             wf_attr& a = attrs.p[i];
             if (a.name_length < 5 || a.name[0] != 'x') continue;
@@ -1001,6 +1048,12 @@ struct wf_checker {
             prefixed_attrs = true;
         }
         if (prefixed_attrs && duplicates(true) != wf_step::ok) return wf_step::bad;
+        return enter(p, name, ne, gt, empty, before);
+    }
+
+    // The element joins the open ones (an empty one drops the bindings its
+    // tag made at once); p goes past gt.
+    [[gnu::always_inline]] wf_step enter(const char*& p, const char* name, const char* ne, const char* gt, bool empty, uint32_t before) {
         if (empty) {
             if (bindings.n > before) {
                 ns_bytes.n = bindings.p[before].prefix_at;
@@ -1008,8 +1061,10 @@ struct wf_checker {
             }
         } else {
             size_t nn = static_cast<size_t>(ne - name);
-            if (!open.push(wf_open{static_cast<uint32_t>(names.n), static_cast<uint32_t>(nn), before}) || !names.append(name, nn))
+            if (!open.push(wf_open{static_cast<uint32_t>(names.n), static_cast<uint32_t>(nn), before}) || !names.reserve(nn + 1))
                 return out_of_memory(p);
+            wf_copy_short(names.p + names.n, name, nn);
+            names.n += nn;
         }
         // Strings of popped bindings are dropped with their element (end_tag).
         p = gt + 1;
@@ -1083,7 +1138,7 @@ struct wf_checker {
             const wf_open& top = open.p[open.n - 1];
             const char* name = p + 2;
             size_t k = top.name_length;
-            if (static_cast<size_t>(end - name) > k && name[k] == '>' && std::memcmp(name, names.p + top.name_at, k) == 0) {
+            if (static_cast<size_t>(end - name) > k && name[k] == '>' && wf_equal_short(name, names.p + top.name_at, k)) {
                 pop_open();
                 p = name + k + 1;
                 return wf_step::ok;

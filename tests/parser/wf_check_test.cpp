@@ -125,4 +125,62 @@ TEST(WfCheckTags, AcceptedWholeAndInPieces) {
     }
 }
 
+// Names and values of every length from 1 to 40 bytes, so that the fault
+// (or the byte that ends the run) falls at each place of a scan that takes
+// several bytes a step: a name or value read in steps must end where a
+// byte-by-byte reading ends it, and an end tag must differ from its start
+// tag in any one byte to be refused.
+TEST(WfCheckTags, RunsOfEveryLengthEndWhereTheirBytesSay) {
+    for (size_t n = 1; n <= 40; n++) {
+        std::string name, value;
+        for (size_t i = 0; i < n; i++) {
+            name += "abcXYZ_.-09"[i % 11];
+            value += "v w,;:=/>?x"[i % 11];
+        }
+        name[0] = 'n';
+        SCOPED_TRACE("length " + std::to_string(n));
+        std::string differs = name;
+        differs[n - 1] = differs[n - 1] == 'q' ? 'r' : 'q';
+        std::string middle = name;
+        middle[n / 2] = middle[n / 2] == 'q' ? 'r' : 'q';
+        const wf_refusal cases[] = {
+            {"<r " + name + "='1' " + name + "='2'/>", "is repeated", 1, static_cast<int>(n + 9)},
+            {"<" + name + "></" + differs + ">", "does not match the start tag", 1, static_cast<int>(n + 3)},
+            {"<" + name + "></" + middle + ">", "does not match the start tag", 1, static_cast<int>(n + 3)},
+            {"<" + name + "\x01/>", "", 1, 0},
+            {"<r a='" + value + "<'/>", "'<' in an attribute value", 1, static_cast<int>(n + 7)},
+            {"<r a='" + value + "\x01'/>", "no XML character", 1, static_cast<int>(n + 7)},
+            {"<r a='" + value + "\xEF\xBF\xBF'/>", "U+FFFE or U+FFFF", 1, static_cast<int>(n + 7)},
+            {"<r " + name + ":x='1'/>", "is not bound to a namespace", 1, 4},
+        };
+        for (const wf_refusal& r : cases) {
+            SCOPED_TRACE(r.text);
+            wf_failure whole{};
+            ASSERT_FALSE(wf_check(wf_kind::document, r.text.data(), r.text.size(), &whole));
+            if (r.column) {
+                EXPECT_NE(std::string(whole.message).find(r.rule), std::string::npos) << whole.message;
+                EXPECT_EQ(whole.column, r.column) << whole.message;
+            }
+            for (size_t piece : {1, 7, 16, 17}) {
+                wf_failure f{};
+                ASSERT_FALSE(feed_in_pieces(r.text, piece, &f)) << "pieces of " << piece;
+                EXPECT_STREQ(f.message, whole.message) << "pieces of " << piece;
+                EXPECT_EQ(f.offset, whole.offset) << "pieces of " << piece;
+            }
+        }
+        const std::string accepted[] = {
+            "<" + name + " " + name + "='" + value + "' b=\"" + value + "'\"></" + name + ">",
+            "<" + name + "\xC3\xA9 a='" + value + "\xC3\xA9'></" + name + "\xC3\xA9>",
+            "<p:" + name + " xmlns:p='urn:" + name + "' p:" + name + "='1'><p:" + name + "/></p:" + name + ">",
+            "<" + name + ">" + value + "<" + name + "/></" + name + ">",
+        };
+        for (const std::string& text : accepted) {
+            SCOPED_TRACE(text);
+            wf_failure f{};
+            EXPECT_TRUE(wf_check(wf_kind::document, text.data(), text.size(), &f)) << f.message;
+            for (size_t piece : {1, 7, 16, 17}) EXPECT_TRUE(feed_in_pieces(text, piece, &f)) << "pieces of " << piece << ": " << f.message;
+        }
+    }
+}
+
 }  // namespace
