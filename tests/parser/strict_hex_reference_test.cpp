@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "dom/dom.h"
 #include "quorvel.h"
 
 namespace strict_hex_reference {
