@@ -327,6 +327,8 @@ void document_release(quorvel_document* d) {
 
     quorvel_element_index_free(d->element_index);
     d->element_index = nullptr;
+    quorvel_element_name_lists_free(d->name_lists);
+    d->name_lists = nullptr;
 
     quorvel_dtd_release(d->dtd);
     d->dtd = nullptr;

@@ -544,6 +544,7 @@ struct quorvel_document {
     quorvel_attribute* attr_end;
     int32_t strict;
     quorvel_element_index* element_index;
+    struct quorvel_element_name_list* name_lists;  // atomic head; see quorvel_element_name_list_get
     uint32_t descendant_scans;
     quorvel_xpath_doc_order* doc_order;
     uint32_t change_counter;
@@ -963,14 +964,38 @@ const quorvel_element_index_value* quorvel_element_index_attr_lookup_value(
     const quorvel_element_index_attribute* entry, const char* value);
 // Distinct non-empty values of the entry (grouping them first); 0 when no memory.
 size_t quorvel_element_index_value_count(const quorvel_element_index_attribute* entry);
-// Frees doc's element index, if any, and clears the field. The searches
-// of the changed tree count afresh towards a new one: a tree that keeps
+// The elements of one local name in the primary root's subtree, in
+// document order: what a whole-tree search of that name meets, kept so
+// that the next search of the name reads them instead of walking again
+// (before the document has an element index). Any tree change drops them
+// with the index.
+struct quorvel_element_name_list {
+    char* name;
+    size_t length;
+    quorvel_element** elements;
+    size_t count;
+    bool nested;  // some member lies inside another
+    quorvel_element_name_list* next;
+};
+// The list of a local name, gathered by one walk of the tree on its first
+// request (*walked grows by the elements that walk met); NULL when the
+// document has no root, already keeps the most lists it keeps, or memory
+// ran out. Threads may ask at once: lists are published, never changed.
+const quorvel_element_name_list* quorvel_element_name_list_get(quorvel_document* doc, const char* name,
+                                                               size_t length, bool build, uint64_t* walked);
+void quorvel_element_name_lists_free(quorvel_element_name_list* head);
+// Frees doc's element index and name lists, if any, and clears the
+// fields. The searches of the changed tree count afresh towards a new one: a tree that keeps
 // changing between a few searches is walked, not indexed again each time.
 inline void quorvel_document_drop_element_index(quorvel_document* doc) {
     if (doc && doc->element_index) {
         quorvel_element_index_free(doc->element_index);
         doc->element_index = nullptr;
         doc->descendant_scans = 0;
+    }
+    if (doc && doc->name_lists) {
+        quorvel_element_name_lists_free(doc->name_lists);
+        doc->name_lists = nullptr;
     }
 }
 

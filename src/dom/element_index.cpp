@@ -92,69 +92,72 @@ bool slot_add(uint32_t*& slots, size_t& slot_count, const Entry* entries, size_t
     return true;
 }
 
-// A document keeps one copy of most names: the entry last found for a
-// stored name pointer answers again without hashing its bytes.
-struct pointer_cache {
+// Names read in place from the parsed text are each stored apart, so an
+// entry is first looked for by the name's pointer (a document that shares
+// its names answers there), then by its length and three of its bytes (most
+// documents use few names), and only then through the hashed table.
+struct name_cache {
     struct slot {
         const char* name;
         size_t entry;
     };
-    slot slots[256] = {};
+    slot by_pointer[256] = {};
+    uint32_t by_shape[256] = {};  // entry number + 1, 0 free
     static size_t of(const char* p) {
         auto v = reinterpret_cast<uintptr_t>(p);
         return (v >> 3 ^ v >> 11) & 255;
     }
+    static size_t shape(const char* s, size_t n) {
+        auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(s[i])); };
+        return n ? (n * 61 + byte(0) * 7 + byte(n / 2) * 3 + byte(n - 1)) & 255 : 0;
+    }
 };
+
+// The entry of a name in one of the index's tables, made on first sight;
+// -1 when no memory.
+template <typename Entry>
+long long entry_of(name_cache& cache, Entry*& entries, size_t& count, size_t& capacity, uint32_t*& slots,
+                   size_t& slot_count, const char* name, size_t length) {
+    name_cache::slot& cached = cache.by_pointer[name_cache::of(name)];
+    if (cached.name == name) return static_cast<long long>(cached.entry);
+    uint32_t& shaped = cache.by_shape[name_cache::shape(name, length)];
+    long long found = -1;
+    if (shaped && entries[shaped - 1].length == length && std::memcmp(entries[shaped - 1].name, name, length) == 0)
+        found = static_cast<long long>(shaped - 1);
+    if (found < 0) found = slot_find(slots, slot_count, entries, name, length);
+    if (found < 0) {
+        if (!grow(entries, capacity, count + 1)) return -1;
+        Entry& entry = entries[count];
+        entry = Entry{};
+        if (!(entry.name = copy_bytes(name, length))) return -1;
+        entry.length = length;
+        found = static_cast<long long>(count++);
+        if (!slot_add(slots, slot_count, entries, count - 1, static_cast<size_t>(found))) return -1;
+    }
+    shaped = static_cast<uint32_t>(found + 1);
+    cached = {name, static_cast<size_t>(found)};
+    return found;
+}
 
 // The build walks the tree twice: the first walk finds the entries and
 // counts their members, so that one block of exactly the needed size holds
 // every array, and the second fills them in document order.
 struct builder {
     quorvel_element_index* index;
-    pointer_cache names;
-    pointer_cache attributes;
+    name_cache names;
+    name_cache attributes;
     size_t attribute_total = 0;
 
-    // The entry number of an element's local name, made on first sight;
-    // -1 when no memory.
     long long name_entry(const char* name) {
         quorvel_element_index* x = index;
-        pointer_cache::slot& cached = names.slots[pointer_cache::of(name)];
-        if (cached.name == name) return static_cast<long long>(cached.entry);
-        size_t length = std::strlen(name);
-        long long found = slot_find(x->name_slots, x->name_slot_count, x->names, name, length);
-        if (found < 0) {
-            if (!grow(x->names, x->name_capacity, x->name_count + 1)) return -1;
-            quorvel_element_index_name& entry = x->names[x->name_count];
-            entry = quorvel_element_index_name{};
-            if (!(entry.name = copy_bytes(name, length))) return -1;
-            entry.length = length;
-            found = static_cast<long long>(x->name_count++);
-            if (!slot_add(x->name_slots, x->name_slot_count, x->names, x->name_count - 1, static_cast<size_t>(found)))
-                return -1;
-        }
-        cached = {name, static_cast<size_t>(found)};
-        return found;
+        return entry_of(names, x->names, x->name_count, x->name_capacity, x->name_slots, x->name_slot_count, name,
+                        std::strlen(name));
     }
 
     long long attribute_entry(const quorvel_attribute* a) {
         quorvel_element_index* x = index;
-        pointer_cache::slot& cached = attributes.slots[pointer_cache::of(a->name)];
-        if (cached.name == a->name) return static_cast<long long>(cached.entry);
-        long long found = slot_find(x->attribute_slots, x->attribute_slot_count, x->attributes, a->name, a->name_length);
-        if (found < 0) {
-            if (!grow(x->attributes, x->attribute_capacity, x->attribute_count + 1)) return -1;
-            quorvel_element_index_attribute& entry = x->attributes[x->attribute_count];
-            entry = quorvel_element_index_attribute{};
-            if (!(entry.name = copy_bytes(a->name, a->name_length))) return -1;
-            entry.length = a->name_length;
-            found = static_cast<long long>(x->attribute_count++);
-            if (!slot_add(x->attribute_slots, x->attribute_slot_count, x->attributes, x->attribute_count - 1,
-                          static_cast<size_t>(found)))
-                return -1;
-        }
-        cached = {a->name, static_cast<size_t>(found)};
-        return found;
+        return entry_of(attributes, x->attributes, x->attribute_count, x->attribute_capacity, x->attribute_slots,
+                        x->attribute_slot_count, a->name, a->name_length);
     }
 
     // First walk: entries and member counts.
@@ -466,4 +469,94 @@ const quorvel_element_index_value* quorvel_element_index_attr_lookup_value(
 size_t quorvel_element_index_value_count(const quorvel_element_index_attribute* entry) {
     const quorvel_element_index_values* v = entry ? values_of(entry) : nullptr;
     return v ? v->count : 0;
+}
+
+// ---- Name lists --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kMostNameLists = 32;
+
+void name_list_free(quorvel_element_name_list* list) {
+    std::free(list->name);
+    std::free(list->elements);
+    std::free(list);
+}
+
+// The first element child of e, or NULL.
+const quorvel_element* first_element_child(const quorvel_element* e) {
+    for (const quorvel_node* c = quorvel_elem_first_child_raw(e); c; c = quorvel_node_next_raw(c))
+        if (c->kind == QUORVEL_NODE_ELEMENT) return reinterpret_cast<const quorvel_element*>(c);
+    return nullptr;
+}
+
+// Gathers the elements of the name under root in one pre-order walk; the
+// members whose subtrees are still open tell whether one lies inside
+// another. NULL when no memory.
+quorvel_element_name_list* name_list_build(const quorvel_element* root, const char* name, size_t length,
+                                           uint64_t* walked) {
+    auto* list = static_cast<quorvel_element_name_list*>(std::calloc(1, sizeof(quorvel_element_name_list)));
+    if (!list) return nullptr;
+    if (!(list->name = copy_bytes(name, length))) {
+        name_list_free(list);
+        return nullptr;
+    }
+    list->length = length;
+    size_t capacity = 0;
+    uint64_t met = 0;
+    quorvel_small_stack<const quorvel_element*, 64> open;
+    for (const quorvel_element* e = root; e;) {
+        met++;
+        const char* n = quorvel_elem_name_raw(e);
+        if (n && n[0] == name[0] && std::strncmp(n, name, length) == 0 && n[length] == '\0') {
+            if (!open.empty()) list->nested = true;
+            if (!grow(list->elements, capacity, list->count + 1) || !open.push(e)) {
+                name_list_free(list);
+                return nullptr;
+            }
+            list->elements[list->count++] = const_cast<quorvel_element*>(e);
+        }
+        const quorvel_element* next = first_element_child(e);
+        // No child: leave e and the ancestors whose last element it ends.
+        for (const quorvel_element* at = e; !next && at;) {
+            if (!open.empty() && open.top() == at) open.pop();
+            if (at == root) break;
+            for (const quorvel_node* c = quorvel_node_next_raw(&at->head); c && !next; c = quorvel_node_next_raw(c))
+                if (c->kind == QUORVEL_NODE_ELEMENT) next = reinterpret_cast<const quorvel_element*>(c);
+            const quorvel_node* up = quorvel_node_parent_raw(&at->head);
+            at = up && up->kind == QUORVEL_NODE_ELEMENT ? reinterpret_cast<const quorvel_element*>(up) : nullptr;
+        }
+        e = next;
+    }
+    *walked += met;
+    return list;
+}
+
+}  // namespace
+
+const quorvel_element_name_list* quorvel_element_name_list_get(quorvel_document* doc, const char* name,
+                                                               size_t length, bool build, uint64_t* walked) {
+    if (!doc || !doc->root || !name || !length) return nullptr;
+    quorvel_element_name_list* head = __atomic_load_n(&doc->name_lists, __ATOMIC_ACQUIRE);
+    size_t lists = 0;
+    for (quorvel_element_name_list* l = head; l; l = l->next, lists++)
+        if (l->length == length && std::memcmp(l->name, name, length) == 0) return l;
+    if (!build || lists >= kMostNameLists) return nullptr;
+    quorvel_element_name_list* fresh = name_list_build(doc->root, name, length, walked);
+    if (!fresh) return nullptr;
+    // Published at the head; a thread that made the same list meanwhile
+    // leaves a twin that readers never reach first.
+    fresh->next = head;
+    while (!__atomic_compare_exchange_n(&doc->name_lists, &fresh->next, fresh, false, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_ACQUIRE)) {
+    }
+    return fresh;
+}
+
+void quorvel_element_name_lists_free(quorvel_element_name_list* head) {
+    while (head) {
+        quorvel_element_name_list* next = head->next;
+        name_list_free(head);
+        head = next;
+    }
 }

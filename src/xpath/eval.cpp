@@ -1393,7 +1393,8 @@ const char* xpath_whole_tree_name_search(const quorvel_xpath_ast_node* path) {
 namespace {
 
 // "(//N)[last()]" over the context document: the last element named N, read
-// from the document's element index without gathering the others. 1 with
+// from the document's element index (or the list of N's elements) without
+// gathering the others. 1 with
 // *out set (NULL for none), 0 when the index cannot answer.
 int last_named_element(quorvel_xpath_context* c, const ast* head, quorvel_node** out) {
     const char* name = xpath_whole_tree_name_search(head);
@@ -1401,13 +1402,24 @@ int last_named_element(quorvel_xpath_context* c, const ast* head, quorvel_node**
     quorvel_node* top = c->node;
     while (quorvel_node* up = parent_of(top)) top = up;
     if (top != xpath_document_node(c->document)) return 0;
-    const quorvel_element_index* index = xpath_element_index_for(c->document);
-    if (!index) return 0;
+    quorvel_element* const* members = nullptr;
+    size_t count = 0;
+    if (const quorvel_element_index* index = xpath_element_index_for(c->document)) {
+        if (const quorvel_element_index_name* entry = quorvel_element_index_find_name(index, name, std::strlen(name))) {
+            members = entry->elements;
+            count = entry->count;
+        }
+    } else if (const quorvel_element_name_list* list = xpath_element_name_list_for(c->document, name)) {
+        // The name's elements, gathered by this search or an earlier one.
+        members = list->elements;
+        count = list->count;
+    } else {
+        return 0;
+    }
     *out = nullptr;
-    const quorvel_element_index_name* entry = quorvel_element_index_find_name(index, name, std::strlen(name));
     // Entries are filed by local name: the last member in no namespace.
-    for (size_t i = entry ? entry->count : 0; i-- > 0;) {
-        quorvel_element* e = entry->elements[i];
+    for (size_t i = count; i-- > 0;) {
+        quorvel_element* e = members[i];
         if (!std::strcmp(quorvel_element_name(e), name) &&
             (!c->document->namespaces_in_use || element_uri(e) == nullptr)) {
             *out = reinterpret_cast<quorvel_node*>(e);

@@ -662,16 +662,22 @@ struct group_tree {
 // document shows it will be used (kXpathIndexAfterScans), and read only
 // when the document's one top-level element is the root the index was made
 // from.
-const quorvel_element_index* index_for(quorvel_document* doc) {
-    if (!doc || !doc->root) return nullptr;
+// Whether the document's one top-level element is its root, from which
+// the index and the name lists are made.
+bool indexable(quorvel_document* doc) {
+    if (!doc || !doc->root) return false;
     quorvel_node* docnode = xpath_document_node(doc);
-    if (!docnode) return nullptr;
+    if (!docnode) return false;
     size_t elements = 0;
     for (quorvel_node* t = quorvel_node_first_child(docnode); t; t = quorvel_node_next_sibling(t)) {
         if (t->kind != QUORVEL_NODE_ELEMENT) continue;
-        if (reinterpret_cast<quorvel_element*>(t) != doc->root || ++elements > 1) return nullptr;
+        if (reinterpret_cast<quorvel_element*>(t) != doc->root || ++elements > 1) return false;
     }
-    if (elements != 1) return nullptr;
+    return elements == 1;
+}
+
+const quorvel_element_index* index_for(quorvel_document* doc) {
+    if (!indexable(doc)) return nullptr;
     auto* index = __atomic_load_n(&doc->element_index, __ATOMIC_ACQUIRE);
     if (index) return index;
     if (__atomic_add_fetch(&doc->descendant_scans, 1, __ATOMIC_RELAXED) <= kXpathIndexAfterScans) return nullptr;
@@ -749,6 +755,31 @@ bool search_index(machine& m, const quorvel_element_index* index, const test& t,
         }
     }
     return true;
+}
+
+// Before the document has an index, a whole-tree search of a local name
+// reads the elements of that name that an earlier search gathered, or
+// gathers them now with the one walk the search needs anyway (build: the
+// search takes the whole axis), so that searching the name again walks
+// nothing. The walk's elements count as visited.
+const quorvel_element_name_list* name_list_for(machine& m, quorvel_document* doc, const char* name, bool build) {
+    if (!name || !indexable(doc)) return nullptr;
+    return quorvel_element_name_list_get(doc, name, std::strlen(name), build, &m.visited);
+}
+
+// The search of search_index through a name list.
+void search_list(machine& m, const quorvel_element_name_list* list, const test& t, const predicate* preds,
+                 size_t count, nodeset* out, bool* ok, bool* nested) {
+    if (list->nested) *nested = true;
+    for (size_t i = 0; i < list->count; i++) {
+        auto* n = reinterpret_cast<quorvel_node*>(list->elements[i]);
+        m.visited++;
+        if (!test_matches(t, n) || !all_pass(preds, count, n)) continue;
+        if (!m.put(out, n)) {
+            *ok = false;
+            return;
+        }
+    }
 }
 
 // Whether a step's nodes from a set where no node is below another, in
@@ -1094,7 +1125,8 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
     // With predicates the machine cannot decide on a node alone, the
     // index still gives the step's nodes, in document order (the axis
     // order, so positions count the same): only they are filtered.
-    const quorvel_element_index_name* candidates = nullptr;
+    quorvel_element* const* candidates = nullptr;
+    size_t candidate_count = 0;
     bool from_index = false;
     // Every element (*) is searched through the index only when an
     // attribute predicate narrows it, as in //*[@id = $v/@ref]; a prefixed
@@ -1104,13 +1136,30 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
          (t.kind == VM_TEST_ANY_ELEMENT && all_simple && count)) &&
         !(flags & kXpathVmFromDescendants) && (axis == AXIS_DESCENDANT || axis == AXIS_DESCENDANT_OR_SELF) &&
         c->document && input->items[0] == xpath_document_node(c->document)) {
+        const quorvel_element_index* index = index_for(c->document);
+        const quorvel_element_name_list* list =
+            index || t.kind == VM_TEST_ANY_ELEMENT
+                ? nullptr
+                : name_list_for(m, c->document, t.name,
+                                all_simple ? !(to_aggregate && m.stop_at_first) : nodes_needed(preds, count) == SIZE_MAX);
         if (all_simple) {
             m.sinking = to_aggregate;  // one input, in document order
-            if (const quorvel_element_index* index = index_for(c->document))
+            if (index) {
                 searched = search_index(m, index, t, preds, count, out, &ok, &nested);
-        } else if (const quorvel_element_index* index = index_for(c->document)) {
+            } else if (list) {
+                search_list(m, list, t, preds, count, out, &ok, &nested);
+                searched = true;
+            }
+        } else if (index) {
             from_index = true;
-            candidates = quorvel_element_index_find_name(index, t.name, std::strlen(t.name));
+            if (const quorvel_element_index_name* entry = quorvel_element_index_find_name(index, t.name, std::strlen(t.name))) {
+                candidates = entry->elements;
+                candidate_count = entry->count;
+            }
+        } else if (list) {
+            from_index = true;
+            candidates = list->elements;
+            candidate_count = list->count;
         }
     }
 
@@ -1172,8 +1221,8 @@ nodeset* run_step(machine& m, nodeset* input, bool& flat) {
         auto one = [&](quorvel_node* x) {
             size_t begin = out->count;
             if (from_index) {
-                for (size_t k = 0; ok && candidates && k < candidates->count && out->count - begin < needed; k++) {
-                    auto* y = reinterpret_cast<quorvel_node*>(candidates->elements[k]);
+                for (size_t k = 0; ok && k < candidate_count && out->count - begin < needed; k++) {
+                    auto* y = reinterpret_cast<quorvel_node*>(candidates[k]);
                     if (test_matches(t, y)) ok = xpath_nodeset_add_fast(out, y) != 0;
                 }
             } else if (needed) {
@@ -1537,6 +1586,11 @@ quorvel_xpath_result* run(machine& m) {
 }  // namespace
 
 const quorvel_element_index* xpath_element_index_for(quorvel_document* document) { return index_for(document); }
+
+const quorvel_element_name_list* xpath_element_name_list_for(quorvel_document* document, const char* name) {
+    if (!name || !indexable(document)) return nullptr;
+    return quorvel_element_name_list_get(document, name, std::strlen(name), true, &xpath_vm_nodes_visited);
+}
 
 thread_local uint64_t xpath_vm_nodes_visited = 0;
 

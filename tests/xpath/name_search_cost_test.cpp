@@ -1,0 +1,174 @@
+// Whole-tree searches of one name ("//x", "(//x)[last()]", "count(//x)",
+// "(//x)[k]"): a second search of the name on the same document walks
+// nothing, the work of the first grows with the document and no faster,
+// and the answers stay those of a walk across names, namespaces, nesting,
+// predicates and tree edits. Work is counted with the engine's counters.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "quorvel.h"
+#include "xpath/xpath.h"
+#include "xpath/xpath_test_support.h"
+
+namespace {
+
+uint64_t search_work() { return xpath_axis_node_counter() + xpath_vm_nodes_visited; }
+
+// n groups, each a record with a nested name and a sibling, then a last
+// record: every element name but "db" occurs n times or more.
+std::string search_records(size_t n) {
+    std::string xml = "<db>";
+    for (size_t i = 0; i < n; i++)
+        xml += "<group><record id='" + std::to_string(i) + "'><name>n" + std::to_string(i) +
+               "</name></record><other/></group>";
+    xml += "<record id='last'/></db>";
+    return xml;
+}
+
+struct evaluation {
+    std::string answer;
+    uint64_t work;
+};
+
+evaluation evaluate_once(quorvel_document* doc, const char* expr) {
+    uint64_t before = search_work();
+    quorvel_xpath_result* r = quorvel_xpath_eval(doc, nullptr, expr);
+    evaluation e{"", search_work() - before};
+    EXPECT_NE(r, nullptr) << expr << ": " << quorvel_document_last_error(doc);
+    e.answer = xpath_test::take(quorvel_xpath_result_string(r));
+    quorvel_xpath_result_free(r);
+    return e;
+}
+
+const struct name_search_row {
+    const char* expr;
+    const char* small_answer;  // on 2,000 groups
+    const char* large_answer;  // on 4,000 groups
+} kNameSearchRows[] = {
+    {"string((//record)[last()]/@id)", "last", "last"},
+    {"string((//record)[last()-1]/@id)", "1999", "3999"},
+    {"string((//name)[last()])", "n1999", "n3999"},
+    {"string((//record)[3]/@id)", "2", "2"},
+    {"count(//other)", "2000", "4000"},
+    {"count(//record[@id])", "2001", "4001"},
+    {"string((//other)[last()]/..//@id)", "1999", "3999"},
+    {"count((//missing)[last()])", "0", "0"},
+};
+
+TEST(XpathNameSearchCost, SecondSearchOfANameWalksNothing) {
+    for (const auto& row : kNameSearchRows) {
+        SCOPED_TRACE(row.expr);
+        xpath_test::doc_ptr small(search_records(2000).c_str());
+        xpath_test::doc_ptr large(search_records(4000).c_str());
+        ASSERT_NE(small.doc, nullptr);
+        ASSERT_NE(large.doc, nullptr);
+        evaluation small_first = evaluate_once(small.doc, row.expr);
+        evaluation small_second = evaluate_once(small.doc, row.expr);
+        evaluation large_first = evaluate_once(large.doc, row.expr);
+        evaluation large_second = evaluate_once(large.doc, row.expr);
+        EXPECT_EQ(small_first.answer, row.small_answer);
+        EXPECT_EQ(small_second.answer, row.small_answer);
+        EXPECT_EQ(large_first.answer, row.large_answer);
+        EXPECT_EQ(large_second.answer, row.large_answer);
+        // The first search meets the tree (8,000 elements and more on the
+        // large document), no more than twice as much for twice the tree.
+        EXPECT_GE(large_first.work, 8000u);
+        EXPECT_LE(large_first.work, 2 * small_first.work + 64)
+            << small_first.work << " then " << large_first.work;
+        // The second reads at most the members of the name, never the tree.
+        EXPECT_LE(large_second.work, 4001u + 64) << large_first.work << " then " << large_second.work;
+        EXPECT_LT(2 * large_second.work, large_first.work) << large_first.work << " then " << large_second.work;
+    }
+}
+
+TEST(XpathNameSearchCost, LastOfANameReadsOneMemberOnTheSecondSearch) {
+    const char* exprs[] = {"string((//record)[last()]/@id)", "string((//name)[last()])"};
+    for (const char* expr : exprs) {
+        SCOPED_TRACE(expr);
+        xpath_test::doc_ptr d(search_records(4000).c_str());
+        ASSERT_NE(d.doc, nullptr);
+        evaluation first = evaluate_once(d.doc, expr);
+        evaluation second = evaluate_once(d.doc, expr);
+        EXPECT_EQ(first.answer, second.answer);
+        EXPECT_LT(second.work, 64u) << first.work << " then " << second.work;
+    }
+}
+
+// The same answers on every evaluation, before and after the document's
+// searches are read from kept lists or from its element index, and after
+// edits of the tree between them.
+TEST(XpathNameSearchCost, KeptSearchesFollowTheTreeAndItsNamespaces) {
+    xpath_test::doc_ptr d(
+        "<r xmlns:p='urn:p'><x>1</x><p:x>2</p:x><y><x>3<x>4</x></x></y><p:x>5</p:x><z xmlns='urn:d'><x>6</x></z></r>");
+    ASSERT_NE(d.doc, nullptr);
+    const struct {
+        const char* expr;
+        const char* before;  // the tree as parsed
+        const char* after;   // with <x>7</x> appended to the root and the first x unlinked
+    } rows[] = {
+        {"string((//x)[last()])", "4", "7"},
+        {"string((//x)[1])", "1", "34"},
+        {"string((//x)[last()-1])", "34", "4"},
+        {"count(//x)", "3", "3"},
+        {"string((//p:x)[last()])", "5", "5"},
+        {"count(//p:x)", "2", "2"},
+        {"count(//*:x)", "6", "6"},
+        {"string((//*:x)[last()])", "6", "7"},
+        {"count(//d:x)", "1", "1"},
+        {"string(//x[. = '4']/..)", "34", "34"},
+        {"count(//x[x])", "1", "1"},
+        {"count(//x/x)", "1", "1"},
+        {"count(//y//x)", "2", "2"},
+        {"count(/descendant::x[2])", "1", "1"},
+        {"string(/descendant::x[2])", "34", "4"},
+        {"exists(//x)", "true", "true"},
+        {"empty(//w)", "true", "true"},
+        {"string-join(//x, ',')", "1,34,4", "34,4,7"},
+    };
+    quorvel_xpath_ns_set* ns = quorvel_xpath_ns_set_new();
+    ASSERT_NE(ns, nullptr);
+    quorvel_xpath_ns_set_add(ns, "p", "urn:p");
+    quorvel_xpath_ns_set_add(ns, "d", "urn:d");
+    auto check = [&](bool edited) {
+        // Enough rounds for kept lists and then the element index to be read.
+        for (int round = 0; round < 12; round++) {
+            for (const auto& row : rows) {
+                SCOPED_TRACE(std::string(row.expr) + (edited ? " after edits" : "") + " round " + std::to_string(round));
+                quorvel_xpath_result* r = quorvel_xpath_eval_ns(d.doc, nullptr, row.expr, ns);
+                ASSERT_NE(r, nullptr) << quorvel_document_last_error(d.doc);
+                EXPECT_EQ(xpath_test::take(quorvel_xpath_result_string(r)), edited ? row.after : row.before);
+                quorvel_xpath_result_free(r);
+            }
+        }
+    };
+    check(false);
+    quorvel_element* root = quorvel_document_root(d.doc);
+    quorvel_element* added = quorvel_element_create(d.doc, "x");
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(quorvel_element_append_child(added, quorvel_text_node_create(d.doc, "7")),
+              QUORVEL_OK);
+    ASSERT_EQ(quorvel_element_append_child(root, reinterpret_cast<quorvel_node*>(added)), QUORVEL_OK);
+    quorvel_node* first_x = quorvel_node_first_child(reinterpret_cast<quorvel_node*>(root));
+    ASSERT_EQ(quorvel_node_unlink(first_x), QUORVEL_OK);
+    check(true);
+    quorvel_xpath_ns_set_free(ns);
+}
+
+// A renamed element leaves the lists of its old and new names.
+TEST(XpathNameSearchCost, RenamingAnElementMovesItBetweenKeptSearches) {
+    xpath_test::doc_ptr d("<r><a id='1'/><b id='2'/><a id='3'/></r>");
+    ASSERT_NE(d.doc, nullptr);
+    auto answer = [&](const char* expr) { return evaluate_once(d.doc, expr).answer; };
+    EXPECT_EQ(answer("string((//a)[last()]/@id)"), "3");
+    EXPECT_EQ(answer("count(//b)"), "1");
+    EXPECT_EQ(answer("string((//a)[last()]/@id)"), "3");
+    quorvel_node* last_a = quorvel_node_last_child(reinterpret_cast<quorvel_node*>(quorvel_document_root(d.doc)));
+    ASSERT_EQ(quorvel_element_set_name(reinterpret_cast<quorvel_element*>(last_a), "b"), QUORVEL_OK);
+    EXPECT_EQ(answer("string((//a)[last()]/@id)"), "1");
+    EXPECT_EQ(answer("count(//b)"), "2");
+    EXPECT_EQ(answer("string((//b)[last()]/@id)"), "3");
+}
+
+}  // namespace
