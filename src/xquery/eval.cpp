@@ -261,26 +261,6 @@ bool register_functions(const quorvel_xquery* q, quorvel_xpath_context* c, eval_
     return true;
 }
 
-bool add_query_namespace(quorvel_xpath_context* c, const char* prefix, const char* uri) {
-    if (c->query_ns_count == c->query_ns_capacity) {
-        size_t capacity = c->query_ns_capacity ? c->query_ns_capacity * 2 : 8;
-        void* grown = quorvel_plain_realloc(c->query_ns, capacity * sizeof(quorvel_xpath_query_ns));
-        if (!grown) return false;
-        c->query_ns = static_cast<quorvel_xpath_query_ns*>(grown);
-        c->query_ns_capacity = capacity;
-    }
-    char* p = strdup(prefix ? prefix : "");
-    char* u = strdup(uri ? uri : "");
-    if (!p || !u) {
-        std::free(p);
-        std::free(u);
-        return false;
-    }
-    c->query_ns[c->query_ns_count++] = {p, u};
-    c->query_ns_present = 1;
-    return true;
-}
-
 quorvel_xpath_result* fail(const char* message) {
     quorvel_set_last_error(message && message[0] ? message : "XQuery evaluation failed");
     return nullptr;
@@ -399,7 +379,7 @@ quorvel_xpath_result* run_prolog_and_body(const quorvel_xquery* q, quorvel_xpath
             }
             break;
         case XQ_DECL_NAMESPACE:
-            if (!add_query_namespace(c, d.name, d.uri)) {
+            if (!xq_add_query_namespace(c, d.name, d.uri)) {
                 xpath_context_fail(c, "Out of memory");
                 return nullptr;
             }
@@ -473,6 +453,26 @@ quorvel_xpath_result* eval_impl(const quorvel_xquery* q, quorvel_document* doc, 
 }
 
 }  // namespace
+
+bool xq_add_query_namespace(quorvel_xpath_context* c, const char* prefix, const char* uri) {
+    if (c->query_ns_count == c->query_ns_capacity) {
+        size_t capacity = c->query_ns_capacity ? c->query_ns_capacity * 2 : 8;
+        void* grown = quorvel_plain_realloc(c->query_ns, capacity * sizeof(quorvel_xpath_query_ns));
+        if (!grown) return false;
+        c->query_ns = static_cast<quorvel_xpath_query_ns*>(grown);
+        c->query_ns_capacity = capacity;
+    }
+    char* p = strdup(prefix ? prefix : "");
+    char* u = strdup(uri ? uri : "");
+    if (!p || !u) {
+        std::free(p);
+        std::free(u);
+        return false;
+    }
+    c->query_ns[c->query_ns_count++] = {p, u};
+    c->query_ns_present = 1;
+    return true;
+}
 
 // ---- Values and bindings ------------------------------------------------------------------------
 

@@ -109,26 +109,6 @@ int host_call(void* data, xpath_static_checker& c, const char* name, size_t leng
     return -1;
 }
 
-bool add_namespace(quorvel_xpath_context* c, const char* prefix, const char* uri) {
-    if (c->query_ns_count == c->query_ns_capacity) {
-        size_t capacity = c->query_ns_capacity ? c->query_ns_capacity * 2 : 8;
-        void* grown = quorvel_plain_realloc(c->query_ns, capacity * sizeof(quorvel_xpath_query_ns));
-        if (!grown) return false;
-        c->query_ns = static_cast<quorvel_xpath_query_ns*>(grown);
-        c->query_ns_capacity = capacity;
-    }
-    char* p = strdup(prefix ? prefix : "");
-    char* u = strdup(uri ? uri : "");
-    if (!p || !u) {
-        std::free(p);
-        std::free(u);
-        return false;
-    }
-    c->query_ns[c->query_ns_count++] = {p, u};
-    c->query_ns_present = 1;
-    return true;
-}
-
 bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_static_checker& checker) {
     query_check q;
     q.root = root;
@@ -139,7 +119,7 @@ bool run(const quorvel_xquery* root, quorvel_xpath_context* context, xpath_stati
     size_t function_count = 0;
     for (size_t i = 0; ok && i < root->decl_count; i++) {
         const quorvel_xquery_decl& d = root->decls[i];
-        if (d.kind == XQ_DECL_NAMESPACE && d.name) ok = add_namespace(context, d.name, d.uri);
+        if (d.kind == XQ_DECL_NAMESPACE && d.name) ok = xq_add_query_namespace(context, d.name, d.uri);
         else if (d.kind == XQ_DECL_FUNCTION && d.name) ok = q.functions.bind(d.name, std::strlen(d.name), &d) && ++function_count;
         if (!ok) checker.fail("", "Out of memory");
     }

@@ -231,6 +231,9 @@ quorvel_xpath_node_set* xq_items_of(const quorvel_xpath_result* result);
 // The items of a result as a value (result kept); NULL when memory runs out.
 xq_value* xq_value_of(const quorvel_xpath_result* result);
 // Binds name to a private copy of value's items; false when it cannot be made.
+// Adds a prologue namespace binding to the context's query namespaces (copies
+// both texts); false when memory runs out.
+bool xq_add_query_namespace(quorvel_xpath_context* c, const char* prefix, const char* uri);
 bool xq_bind_value(quorvel_xpath_context* context, const char* name, const xq_value* value);
 // Binds name to the items of a result; false when it cannot be made.
 bool xq_bind(quorvel_xpath_context* context, const char* name, const quorvel_xpath_result* value);

@@ -35,3 +35,22 @@ inline bool declares_other_encoding(const std::string& low) {
     if (close == std::string::npos) return true;
     return decl.substr(quote + 1, close - quote - 1) != "utf-8";
 }
+
+// The text with its ASCII letters in lower case.
+inline std::string ascii_lower(const std::string& text) {
+    std::string low = text;
+    for (char& c : low) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return low;
+}
+
+// Whether the XML declaration at the start of low (lower case) takes the
+// text out of a comparison with libxml2: version 1.1, whose rules the two
+// read differently, or an encoding other than UTF-8 (above).
+inline bool declaration_out_of_comparison(const std::string& low) {
+    if (low.rfind("<?xml", 0) == 0) {
+        size_t end = low.find("?>");
+        std::string decl = low.substr(0, end == std::string::npos ? low.size() : end);
+        if (decl.find("1.1") != std::string::npos) return true;
+    }
+    return declares_other_encoding(low);
+}

@@ -34,14 +34,8 @@ inline bool comparable(const std::string& text) {
     // Bytes libxml2 may read as another encoding: plain ASCII only.
     for (unsigned char c : text)
         if (c >= 0x80) return false;
-    std::string low = text;
-    for (char& c : low) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (low.rfind("<?xml", 0) == 0) {
-        size_t end = low.find("?>");
-        std::string decl = low.substr(0, end == std::string::npos ? low.size() : end);
-        if (decl.find("1.1") != std::string::npos) return false;
-    }
-    if (declares_other_encoding(low)) return false;
+    std::string low = ascii_lower(text);
+    if (declaration_out_of_comparison(low)) return false;
     if (low.find("<!doctype") == std::string::npos) return false;
     if (low.find("public") != std::string::npos || low.find('%') != std::string::npos) return false;
     // SYSTEM is read only in an unparsed entity's or a notation's

@@ -47,14 +47,8 @@ bool comparable(const std::string& text) {
     if (text.empty() || text.find('\0') != std::string::npos) return false;
     auto b = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0xFF && b(1) == 0xFE)) return false;
-    std::string low = text;
-    for (char& c : low) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (low.rfind("<?xml", 0) == 0) {
-        size_t end = low.find("?>");
-        std::string decl = low.substr(0, end == std::string::npos ? low.size() : end);
-        if (decl.find("1.1") != std::string::npos) return false;
-    }
-    if (declares_other_encoding(low)) return false;
+    std::string low = ascii_lower(text);
+    if (declaration_out_of_comparison(low)) return false;
     // Bytes libxml2 may read as another encoding than UTF-8 (no declaration
     // needed for it to guess): compared only when the text is plain UTF-8.
     for (unsigned char c : text)
