@@ -6,6 +6,7 @@
 //
 // Input: mode byte (bit 0: HTML4 rules), then the document.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz_input.h"
@@ -104,6 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorvel_serialize_ext_options xml_method{};
     xml_method.method = -1;
     char* xml = quorvel_document_serialize_ext(doc, nullptr, &xml_method);
+    // HTML reads a tag such as <xmlns:a> as an element of that name, which
+    // no namespace-aware XML reader takes back: writing the tree as XML
+    // refuses it, naming it, and that is the only refusal allowed here.
+    const char* why = xml ? nullptr : quorvel_last_error();
+    if (why && std::strstr(why, "element name \"xmlns:")) {
+        quorvel_document_free(doc);
+        return 0;
+    }
     check_xml_output(xml);
     quorvel_free_string(xml);
     quorvel_document_free(doc);
