@@ -1878,8 +1878,70 @@ int check_id_uses(ctx* c, quorvel_element* holder, bool is_type) {
     return result;
 }
 
+// Version 1.1: the attribute group a schema document names as its default
+// joins each of its complex types that does not say
+// defaultAttributesApply="false", as one more group the type uses. The type
+// must not then have two uses of one attribute name: one of its own or of
+// its extension's base, and one the default group gives (following the
+// group's references from the group itself, whatever the type's references
+// reached). A group the type itself refers to is taken once.
+int default_group_agrees(ctx* c, quorvel_element* type) {
+    const char* apply = attr(type, "defaultAttributesApply");
+    if (apply && (!std::strcmp(apply, "false") || !std::strcmp(apply, "0"))) return 0;
+    quorvel_element* root = quorvel_element_parent(type);
+    while (root && !is(root, "schema")) root = quorvel_element_parent(root);
+    const char* name = root ? attr(root, "defaultAttributes") : nullptr;
+    // A name that resolves to no group is refused by the reference check.
+    quorvel_element* group = name && *name ? lookup(c, root, name, XSD_DECL_ATTRIBUTE_GROUP, nullptr) : nullptr;
+    if (!group) return 0;
+    bool extension = false;
+    quorvel_element* d = derivation_of(type, &extension, nullptr);
+    quorvel_element* holder = d ? d : type;
+    for (quorvel_element* k = xsd_first_child_element(holder); k; k = xsd_next_element(k)) {
+        const char* r = is(k, "attributeGroup") ? attr(k, "ref") : nullptr;
+        if (r && *r && lookup(c, k, r, XSD_DECL_ATTRIBUTE_GROUP, nullptr) == group) return 0;
+    }
+    quorvel_grow_array<ause> uses, given;
+    quorvel_grow_array<quorvel_element*> seen;
+    // Uses that cannot be followed (an unresolved reference) are reported
+    // by the checks that resolve them.
+    bool ok = collect_uses(c, holder, &uses, &seen, 0);
+    size_t own_end = uses.count;
+    const char* q = ok && extension ? attr(d, "base") : nullptr;
+    const char* local;
+    if (q && *q && !builtin_name(d, q, &local)) {
+        quorvel_element* base = lookup(c, d, q, XSD_DECL_COMPLEX_TYPE, nullptr);
+        quorvel_element* wildcard = nullptr;
+        // A base not followed here gives nothing to compare with.
+        if (base && base != type && !effective_uses(c, base, &uses, &wildcard, 0)) uses.count = own_end;
+    }
+    seen.count = 0;
+    ok = ok && seen.push(group) && collect_uses(c, group, &given, &seen, 0);
+    seen.release();
+    int result = 0;
+    for (size_t i = 0; ok && i < given.count && !result; i++) {
+        const ause& g = given.data[i];
+        if (g.prohibited) continue;
+        for (size_t j = 0; j < uses.count && !result; j++) {
+            const ause& u = uses.data[j];
+            if (u.prohibited || std::strcmp(u.local, g.local) || std::strcmp(u.ns, g.ns)) continue;
+            // An inherited use of the very declaration is the base's, which
+            // the type has once.
+            if (j >= own_end && u.decl == g.decl) continue;
+            xsd_error_site(g.use);
+            result = fail(c, "ct-props-correct: complex type '%.150s' uses attribute '%.150s' twice: the default "
+                             "attribute group '%.150s' of its schema document gives it again", type_label(type).text,
+                          g.local, name);
+        }
+    }
+    given.release();
+    uses.release();
+    return result;
+}
+
 int check_attribute_uses(ctx* c, quorvel_element* holder, bool is_type) {
     if (uses_agree(c, holder, is_type)) return -1;
+    if (is_type && c->x->is_1_1 && default_group_agrees(c, holder)) return -1;
     return c->x->is_1_1 ? 0 : check_id_uses(c, holder, is_type);
 }
 

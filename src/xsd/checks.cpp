@@ -413,6 +413,30 @@ bool collect_own(xsd_decl_table* table, quorvel_element* root) {
 // takes the including one's, that namespace (its references without a
 // namespace name its components); else NULL.
 int refs_walk(quorvel_xsd* xsd, quorvel_element* top, const xsd_decl_table* table, const char* chameleon) {
+    // The schema document's default attribute group (version 1.1) is a
+    // reference as well: to an attribute group.
+    const char* group = xsd->is_1_1 ? attr(top, "defaultAttributes") : nullptr;
+    if (group) {
+        const char* ns;
+        const char* local;
+        bool bound = xsd_resolve_qname(top, group, &ns, &local) && *local;
+        bool found = bound && (xsd_decl_find(table, XSD_DECL_ATTRIBUTE_GROUP, *ns ? ns : nullptr, local) ||
+                               (!*ns && chameleon && xsd_decl_find(table, XSD_DECL_ATTRIBUTE_GROUP, chameleon, local)));
+        // An unbound prefix is refused before, by the check of attribute values.
+        if (!found) {
+            char message[512];
+            if (bound)
+                snprintf(message, sizeof message,
+                         "src-resolve: the defaultAttributes value '{%.200s}%.200s' does not resolve to an attribute "
+                         "group declaration", ns, local);
+            else
+                snprintf(message, sizeof message,
+                         "src-resolve: the defaultAttributes value '%.200s' does not resolve to an attribute group "
+                         "declaration", group);
+            xsd_set_error(xsd, message);
+            return -1;
+        }
+    }
     return walk_below(top, [xsd, table, chameleon](quorvel_element* e, int) {
         const char* x = xsd_schema_local_name(e);
         if (!x) return 0;
