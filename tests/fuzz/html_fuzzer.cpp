@@ -87,6 +87,17 @@ void check_xml_output(const char* xml) {
     quorvel_document_free(back);
 }
 
+// Whether why refuses a namespace declaration that binds a reserved prefix
+// or namespace name otherwise than XML allows.
+bool reserved_binding_refused(const char* why) {
+    if (!std::strstr(why, "namespace prefix \"") && !std::strstr(why, "the default namespace")) return false;
+    for (const char* rule : {"is reserved and cannot be declared", "is bound to another namespace than its own",
+                             "is bound to the namespace of the prefix xml",
+                             "is bound to the namespace reserved for declarations"})
+        if (std::strstr(why, rule)) return true;
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,11 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorvel_serialize_ext_options xml_method{};
     xml_method.method = -1;
     char* xml = quorvel_document_serialize_ext(doc, nullptr, &xml_method);
-    // HTML reads a tag such as <xmlns:a> as an element of that name, which
-    // no namespace-aware XML reader takes back: writing the tree as XML
-    // refuses it, naming it, and that is the only refusal allowed here.
+    // HTML reads a tag such as <xmlns:a> as an element of that name, and an
+    // attribute such as xmlns:xml="" or xmlns="http://www.w3.org/2000/xmlns/"
+    // as a plain attribute, which no namespace-aware XML reader takes back
+    // (the prefixes xml and xmlns and their namespace names are reserved):
+    // writing the tree as XML refuses them, naming them, and those are the
+    // only refusals allowed here.
     const char* why = xml ? nullptr : quorvel_last_error();
-    if (why && std::strstr(why, "element name \"xmlns:")) {
+    if (why && (std::strstr(why, "element name \"xmlns:") || reserved_binding_refused(why))) {
         quorvel_document_free(doc);
         return 0;
     }
