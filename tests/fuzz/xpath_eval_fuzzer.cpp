@@ -7,18 +7,23 @@
 // evaluations. Unseeded random numbers and the clock functions read the
 // current second once per evaluation, so two evaluations may rightly differ
 // when the clock ticks between them: a comparison counts only when it ran
-// within one second, and one that crossed a second is run again.
+// within one second, and one that crossed a second is run again. Trees made
+// by an evaluation (snapshots, constructed nodes) are new each time and
+// their mutual order is by address, so a result holding such nodes is
+// compared as the collection of its items, whatever their order.
 //
 // Input: one option byte (bits 0-1: the context node, the document node or
 // one of the elements; bit 4: a second document with nested names and
 // attribute values that are empty or hold references), then the expression
 // text.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "dom/dom.h"
@@ -30,20 +35,31 @@ constexpr const char kDocument[] =
     "<!--c0--><r xmlns:p=\"urn:p\" a=\"1\"><e p:b=\"2\">t1<f/>t2</e><!--c1--><?pi d?><e a=\"3\"><![CDATA[x]]>"
     "<p:g/></e></r><?after?>";
 
-std::string describe(const quorvel_xpath_result* r) {
+bool in_source(const quorvel_node* n, quorvel_document* doc);
+
+// The result's type, string value and items; with a node of a tree the
+// evaluation made, the items sorted and the string value (its first
+// item's) left out.
+std::string describe(const quorvel_xpath_result* r, quorvel_document* doc) {
+    std::vector<std::string> items;
+    bool made = false;
+    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
+        std::string item = std::to_string(quorvel_xpath_result_node_kind(r, i));
+        const char* name = quorvel_xpath_result_node_name(r, i);
+        const char* value = quorvel_xpath_result_node_value(r, i);
+        item += name ? name : "-";
+        item += value ? value : "-";
+        items.push_back(std::move(item));
+        const quorvel_node* n = quorvel_xpath_result_get_node(r, i);
+        if (n && quorvel_node_get_type(n) < 6 && !in_source(n, doc)) made = true;
+    }
     std::string out = std::to_string(quorvel_xpath_result_type(r)) + ":";
     char* s = quorvel_xpath_result_string(r);
     if (!s) fuzz::fail("no string value");
-    out += s;
+    if (!made) out += s;
     std::free(s);
-    for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
-        out += '|';
-        out += std::to_string(quorvel_xpath_result_node_kind(r, i));
-        const char* name = quorvel_xpath_result_node_name(r, i);
-        const char* value = quorvel_xpath_result_node_value(r, i);
-        out += name ? name : "-";
-        out += value ? value : "-";
-    }
+    if (made) std::sort(items.begin(), items.end());
+    for (const std::string& item : items) out += '|' + item;
     return out;
 }
 
@@ -58,7 +74,7 @@ bool in_source(const quorvel_node* n, quorvel_document* doc) {
 // A result with the identity of every node of the source document it holds
 // (constructed nodes are new on every evaluation: their content is compared).
 std::string identities(const quorvel_xpath_result* r, quorvel_document* doc) {
-    std::string out = describe(r);
+    std::string out = describe(r, doc);
     for (size_t i = 0; i < quorvel_xpath_result_count(r); i++) {
         quorvel_node* n = quorvel_xpath_result_get_node(r, i);
         if (quorvel_node_get_type(n) < 6 && in_source(n, doc))
@@ -116,7 +132,7 @@ void run_one(const uint8_t* data, size_t size) {
         quorvel_xpath_result* r = quorvel_xpath_compiled_eval_ns_vars(c, doc, node, ns, vars);
         if (!r && !quorvel_document_last_error(doc)[0]) fuzz::fail("failure without a message");
         if (r) {
-            const std::string first = describe(r);
+            const std::string first = describe(r, doc);
             if (quorvel_xpath_result_type(r) == 0 && quorvel_xpath_result_count(r) > 1 &&
                 !r->value.nodeset->is_sequence) {
                 // A node set (not a sequence, which keeps its items' order
@@ -141,7 +157,7 @@ void run_one(const uint8_t* data, size_t size) {
             // The first evaluation against the second; when they differ
             // after the clock ticked, fresh pairs decide.
             quorvel_xpath_result* again = quorvel_xpath_compiled_eval_ns_vars(c, doc, node, ns, vars);
-            const bool same = again && describe(again) == first;
+            const bool same = again && describe(again, doc) == first;
             quorvel_xpath_result_free(again);
             if (!same && (std::time(nullptr) == started || !agree_within_a_second([&] {
                               return answer(c, doc, node, ns, vars) == answer(c, doc, node, ns, vars);

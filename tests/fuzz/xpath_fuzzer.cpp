@@ -1,7 +1,8 @@
 // Fuzz target for the XPath compiler: the tokenizer and parser over raw
 // bytes (NUL bytes included), then the public compile road with its cache.
 // A parse gives a tree no taller than the nesting limit or a message; the
-// compile road agrees with the parser; a handle's tree is the one a fresh
+// compile road agrees with the parser, except that it also refuses, with the
+// static check's message, what the static check alone refuses; a handle's tree is the one a fresh
 // parse gives; the canonical form of every number literal reads back as the
 // same number.
 //
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "xpath/static_check.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -77,7 +79,19 @@ void run_one(const uint8_t* data, size_t size) {
     const std::string text(bytes.c_str());
     quorvel_xpath_ast_node* direct = xpath_parse_text(text.data(), text.size(), message, sizeof message);
     quorvel_xpath_compiled* h = quorvel_xpath_compile(text.c_str());
-    if ((h != nullptr) != (direct != nullptr) && !text.empty()) fuzz::fail("compile and parse disagree");
+    if (h && !direct) fuzz::fail("compile accepts what the parser refuses");
+    if (!h && direct && !text.empty()) {
+        // Compiling also refuses static errors no caller can mend (a call of
+        // a function the fixed namespaces lack); a text the parser accepts
+        // is refused only so, with the check's message.
+        quorvel_xpath_tree* alone = xpath_tree_new(xpath_parse_text(text.data(), text.size(), message, sizeof message));
+        char checked[256];
+        if (!alone) fuzz::fail("second parse failed");
+        if (xpath_check_tree_alone(alone, checked, sizeof checked)) fuzz::fail("compile and parse disagree");
+        const char* last = quorvel_last_error();
+        if (!last || std::strcmp(last, checked) != 0) fuzz::fail("compile message differs from the static check's");
+        xpath_tree_release(alone);
+    }
     if (!h && direct == nullptr && !text.empty()) {
         const char* last = quorvel_last_error();
         if (!last || std::strcmp(last, message) != 0) fuzz::fail("compile message differs from the parser's");
