@@ -55,11 +55,13 @@ inline bool declaration_out_of_comparison(const std::string& low) {
     return declares_other_encoding(low);
 }
 
-// Whether the library's refusal (error is its message) is of a name that is no
-// qualified name ("a:", ":a", "a:b:c", an element's or an attribute's) in
-// the replacement text of an entity: libxml2 parses that text apart from
-// the document, reports such a name there, and yet keeps the document
+// Whether the library's refusal (error is its message) is of a namespace
+// rule inside the replacement text of an entity: a name that is no
+// qualified name ("a:", ":a", "a:b:c", an element's or an attribute's) or a
+// prefix no declaration binds. libxml2 parses that text apart from the
+// document, reports such a name there, and yet keeps the document
 // namespace-well-formed, so it reads what the namespace rules refuse.
-inline bool libxml2_entity_qname_leniency(const std::string& error) {
-    return error.find("is no qualified name (in the replacement text of entity") != std::string::npos;
+inline bool libxml2_entity_namespace_leniency(const std::string& error) {
+    return error.find("is no qualified name (in the replacement text of entity") != std::string::npos ||
+           error.find("is not bound to a namespace (in the replacement text of entity") != std::string::npos;
 }
