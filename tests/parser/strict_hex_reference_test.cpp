@@ -15,19 +15,9 @@
 
 #include "dom/dom.h"
 #include "quorvel.h"
+#include "support/strict_scope.h"
 
 namespace strict_hex_reference {
-
-class strict_scope {
-   public:
-    explicit strict_scope(int on) : saved_(quorvel_get_strict_mode()) { quorvel_set_strict_mode(on); }
-    ~strict_scope() { quorvel_set_strict_mode(saved_); }
-    strict_scope(const strict_scope&) = delete;
-    strict_scope& operator=(const strict_scope&) = delete;
-
-   private:
-    int saved_;
-};
 
 const char kRule[] = "written with 'X'";
 

@@ -10,19 +10,9 @@
 #include <string>
 
 #include "quorvel.h"
+#include "support/strict_scope.h"
 
 namespace {
-
-class strict_scope {
-   public:
-    explicit strict_scope(int on) : saved_(quorvel_get_strict_mode()) { quorvel_set_strict_mode(on); }
-    ~strict_scope() { quorvel_set_strict_mode(saved_); }
-    strict_scope(const strict_scope&) = delete;
-    strict_scope& operator=(const strict_scope&) = delete;
-
-   private:
-    int saved_;
-};
 
 struct nwf_case {
     const char* text;
