@@ -6,18 +6,9 @@
 #include <string>
 
 #include "quorvel.h"
+#include "xquery_test_support.h"
 
 namespace {
-
-std::string refusal(const std::string& query) {
-    quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
-    if (q) {
-        quorvel_xquery_free(q);
-        return "PARSED";
-    }
-    const char* message = quorvel_last_error();
-    return message ? message : "";
-}
 
 TEST(XqueryMessages, UnfinishedClausesSayWhatWasExpectedWhere) {
     const struct {
@@ -37,7 +28,7 @@ TEST(XqueryMessages, UnfinishedClausesSayWhatWasExpectedWhere) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.query);
-        EXPECT_EQ(refusal(r.query), r.message);
+        EXPECT_EQ(xquery_test::parse_refusal(r.query), r.message);
     }
 }
 
@@ -54,16 +45,16 @@ TEST(XqueryMessages, MismatchedEndTagsAreToldAtTheirPlace) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.query);
-        EXPECT_EQ(refusal(r.query), r.message);
+        EXPECT_EQ(xquery_test::parse_refusal(r.query), r.message);
     }
 }
 
 TEST(XqueryMessages, ImportsSayModulesAndSchemasAreNotRead) {
-    EXPECT_EQ(refusal("import module namespace m = 'urn:m' at 'm.xq'; m:f()"),
+    EXPECT_EQ(xquery_test::parse_refusal("import module namespace m = 'urn:m' at 'm.xq'; m:f()"),
               "XQST0059: modules are not read: a query is one main module, and 'import module' cannot be served");
-    EXPECT_EQ(refusal("xquery version '3.1';\ndeclare namespace p = 'urn:p';\nimport module 'urn:m'; 1"),
+    EXPECT_EQ(xquery_test::parse_refusal("xquery version '3.1';\ndeclare namespace p = 'urn:p';\nimport module 'urn:m'; 1"),
               "XQST0059: modules are not read: a query is one main module, and 'import module' cannot be served");
-    EXPECT_EQ(refusal("import schema namespace s = 'urn:s'; 1"),
+    EXPECT_EQ(xquery_test::parse_refusal("import schema namespace s = 'urn:s'; 1"),
               "XQST0009: schemas are not imported: a query knows the built-in types only");
 }
 
@@ -92,7 +83,7 @@ TEST(XqueryMessages, StaticErrorsAreRefused) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.query);
-        EXPECT_EQ(refusal(r.query).rfind(r.message, 0), 0u) << refusal(r.query);
+        EXPECT_EQ(xquery_test::parse_refusal(r.query).rfind(r.message, 0), 0u) << xquery_test::parse_refusal(r.query);
     }
 }
 

@@ -13,17 +13,6 @@
 
 namespace {
 
-// "PARSED" for a query that parses, else the parse's message.
-std::string static_refusal(const std::string& query) {
-    quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
-    if (q) {
-        quorvel_xquery_free(q);
-        return "PARSED";
-    }
-    const char* message = quorvel_last_error();
-    return message ? message : "";
-}
-
 struct refusal_row {
     const char* query;
     const char* expected;  // a part of the message; "PARSED" for a query that parses
@@ -32,7 +21,7 @@ struct refusal_row {
 void check_refusals(const refusal_row* rows, size_t n) {
     for (size_t i = 0; i < n; i++) {
         SCOPED_TRACE(rows[i].query);
-        std::string got = static_refusal(rows[i].query);
+        std::string got = xquery_test::parse_refusal(rows[i].query);
         if (!std::strcmp(rows[i].expected, "PARSED")) EXPECT_EQ(got, "PARSED");
         else EXPECT_NE(got.find(rows[i].expected), std::string::npos) << got;
     }
@@ -154,7 +143,7 @@ TEST(XqueryStaticErrors, DocumentFunctionsAreCheckedAgainstTheDocument) {
     quorvel_xquery_free(q);
     // A query with functions of its own runs with the standard and declared
     // ones only: there the call is refused at once.
-    EXPECT_NE(static_refusal("declare function local:f() { 1 }; if (true()) then 1 else shout('x')").find("XPST0017"),
+    EXPECT_NE(xquery_test::parse_refusal("declare function local:f() { 1 }; if (true()) then 1 else shout('x')").find("XPST0017"),
               std::string::npos);
 }
 

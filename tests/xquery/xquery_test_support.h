@@ -16,6 +16,17 @@ constexpr const char* kDocument =
     "<r><item id='1' price='10'>apple</item><item id='2' price='9'>pear</item>"
     "<item id='3' price='100'>fig</item></r>";
 
+// "PARSED" for a query that parses, else the parse's message.
+inline std::string parse_refusal(const std::string& query) {
+    quorvel_xquery* q = quorvel_xquery_parse(query.data(), query.size());
+    if (q) {
+        quorvel_xquery_free(q);
+        return "PARSED";
+    }
+    const char* message = quorvel_last_error();
+    return message ? message : "";
+}
+
 // Items joined by one space: elements serialized, other items by their
 // value; atomic results by their string value; "ERROR" for NULL.
 inline std::string show(quorvel_xpath_result* r) {
