@@ -13,28 +13,7 @@ namespace {
 using xsdtest::compile;
 using xsdtest::schema;
 
-struct derive_case {
-    const char* what;
-    std::string body;
-    const char* message;  // nullptr: the schema compiles
-    std::string root = "";  // attributes of the schema element
-};
-
-void run_cases(const std::vector<derive_case>& cases) {
-    for (const derive_case& c : cases) {
-        int status = 99;
-        auto h = compile(schema(c.body, c.root), &status);
-        ASSERT_NE(h, nullptr) << c.what;
-        const char* m = xsdtest::error_text(h.get());
-        std::string message = m ? m : "";
-        if (!c.message) {
-            EXPECT_EQ(status, 0) << c.what << ": " << message;
-        } else {
-            EXPECT_NE(status, 0) << c.what;
-            EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-        }
-    }
-}
+using derive_case = xsdtest::compile_case;
 
 const std::string kSeqAB =
     "<xs:complexType name='B'><xs:sequence><xs:element name='a'/><xs:element name='b' minOccurs='0'/>"
@@ -51,7 +30,7 @@ TEST(XsdCheckDerive, KindOfTheBase) {
                                          "</xs:sequence></xs:complexType>";
     const std::string complex_simple = "<xs:complexType name='CS'><xs:simpleContent><xs:extension "
                                        "base='xs:int'/></xs:simpleContent></xs:complexType>";
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"simple content extending a simple type",
          simple + "<xs:complexType name='T'><xs:simpleContent><xs:extension base='S'/></xs:simpleContent>"
                   "</xs:complexType>",
@@ -94,7 +73,7 @@ TEST(XsdCheckDerive, KindOfTheBase) {
 }
 
 TEST(XsdCheckDerive, Circles) {
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"a type extending itself",
          "<xs:complexType name='T'><xs:complexContent><xs:extension base='T'/></xs:complexContent>"
          "</xs:complexType>",
@@ -136,7 +115,7 @@ TEST(XsdCheckDerive, Circles) {
 TEST(XsdCheckDerive, SubstitutionGroupTypes) {
     const std::string head = "<xs:complexType name='H'><xs:sequence><xs:element name='x'/></xs:sequence>"
                              "</xs:complexType><xs:element name='head' type='H'/>";
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"member of a type extending the head's",
          head + "<xs:complexType name='M'><xs:complexContent><xs:extension base='H'><xs:sequence>"
                 "<xs:element name='y'/></xs:sequence></xs:extension></xs:complexContent></xs:complexType>"
@@ -156,7 +135,7 @@ TEST(XsdCheckDerive, SubstitutionGroupTypes) {
 }
 
 TEST(XsdCheckDerive, ContentModelRestriction) {
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"the same model", kSeqAB + restriction_of("B", "<xs:sequence><xs:element name='a'/>"
                                                          "<xs:element name='b' minOccurs='0'/></xs:sequence>"),
          nullptr},
@@ -305,7 +284,7 @@ TEST(XsdCheckDerive, AttributeUses) {
                              "<xs:attribute name='f' type='xs:int' fixed='1'/><xs:attribute name='o' type='xs:string'/>"
                              "</xs:complexType>";
     auto restriction = [&](const std::string& attrs) { return base + restriction_of("B", attrs); };
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"an attribute written twice",
          "<xs:complexType name='T'><xs:attribute name='a'/><xs:attribute name='a'/></xs:complexType>",
          "complex type 'T' uses attribute 'a' twice"},
@@ -375,7 +354,7 @@ TEST(XsdCheckDerive, ExtensionKeepsTheKindOfContent) {
                "</xs:extension></xs:complexContent></xs:complexType></xs:element>";
     };
     const char* added = "<xs:sequence><xs:element name='b'/></xs:sequence>";
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"an anonymous mixed extension of an element-only base", element_only + anonymous(" mixed='true'", "B", added),
          "complex type '(anonymous type of 'e')' is mixed but its base 'B' is element-only"},
         {"an anonymous element-only extension of a mixed base", mixed + anonymous("", "M", added),
@@ -453,7 +432,7 @@ TEST(XsdCheckDerive, DeterministicContentModels) {
         "<xs:element name='h' type='base'/><xs:element name='closed' type='base' block='substitution'/>"
         "<xs:element name='noExt' type='base' block='extension'/>";
     auto type = [](const std::string& content) { return "<xs:complexType name='T'>" + content + "</xs:complexType>"; };
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"an element after a nested optional group that may end with it",
          type("<xs:sequence><xs:element name='a'/><xs:sequence minOccurs='0'><xs:element name='b'/>"
               "<xs:element name='c' maxOccurs='2'/></xs:sequence><xs:element name='c'/></xs:sequence>"),
@@ -521,7 +500,7 @@ TEST(XsdCheckDerive, SubstitutionGroupHeadsInRestrictions) {
     auto base_of = [](const std::string& content) {
         return "<xs:complexType name='B'>" + content + "</xs:complexType>";
     };
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"a member in place of its head", heads + base_of("<xs:sequence><xs:element ref='h'/></xs:sequence>") +
                                               restriction_of("B", "<xs:sequence><xs:element ref='m'/></xs:sequence>"),
          nullptr},
@@ -550,7 +529,7 @@ TEST(XsdCheckDerive, RestrictedElementsKeepTheBaseTypes) {
         "<xs:complexType name='C2'><xs:sequence><xs:element name='f'/></xs:sequence></xs:complexType>"
         "<xs:complexType name='C3'><xs:complexContent><xs:restriction base='C1'><xs:sequence>"
         "<xs:element name='f'/></xs:sequence></xs:restriction></xs:complexContent></xs:complexType>";
-    run_cases({
+    xsdtest::expect_compile_verdicts({
         {"a type of its own under a repeated base sequence",
          types + "<xs:complexType name='B'><xs:sequence maxOccurs='9'><xs:element name='e' type='C1'/>"
                  "<xs:element name='g'/></xs:sequence></xs:complexType>" +

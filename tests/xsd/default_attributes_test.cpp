@@ -10,28 +10,7 @@
 
 namespace {
 
-struct default_group_case {
-    const char* what;
-    std::string body;
-    const char* message;  // nullptr: the schema compiles
-    std::string root;     // attributes of the schema element besides the version
-};
-
-void run_default_group_cases(const std::vector<default_group_case>& cases) {
-    for (const default_group_case& c : cases) {
-        int status = 99;
-        auto h = xsdtest::compile(xsdtest::schema(c.body, "version='1.1' " + c.root), &status);
-        ASSERT_NE(h, nullptr) << c.what;
-        const char* m = xsdtest::error_text(h.get());
-        std::string message = m ? m : "";
-        if (!c.message) {
-            EXPECT_EQ(status, 0) << c.what << ": " << message;
-        } else {
-            EXPECT_NE(status, 0) << c.what;
-            EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-        }
-    }
-}
+using default_group_case = xsdtest::compile_case;
 
 const std::string kNs = "targetNamespace='urn:d' xmlns:d='urn:d' ";
 const std::string kGroupA =
@@ -46,7 +25,7 @@ std::string type_with(const std::string& attrs, const std::string& apply = "") {
 }
 
 TEST(XsdDefaultAttributeGroup, NameResolvesToAnAttributeGroup) {
-    run_default_group_cases({
+    xsdtest::expect_compile_verdicts({
         {"a missing group, the type leaving the default alone",
          kOtherA + type_with("<xs:attributeGroup ref='d:Other'/>"),
          "defaultAttributes value '{urn:d}Defaults' does not resolve to an attribute group",
@@ -70,7 +49,7 @@ TEST(XsdDefaultAttributeGroup, NameResolvesToAnAttributeGroup) {
          kNs + "defaultAttributes='d:Defaults'"},
         {"the group declared after the types that take it", type_with("<xs:attribute name='x'/>") + kGroupA, nullptr,
          "defaultAttributes='Defaults'"},
-    });
+    }, "version='1.1' ");
 }
 
 TEST(XsdDefaultAttributeGroup, NoAttributeUsedTwice) {
@@ -83,7 +62,7 @@ TEST(XsdDefaultAttributeGroup, NoAttributeUsedTwice) {
     const std::string base_with_a =
         "<xs:complexType name='B' defaultAttributesApply='false'>"
         "<xs:attribute name='a' type='xs:int'/></xs:complexType>";
-    run_default_group_cases({
+    xsdtest::expect_compile_verdicts({
         {"another group's attribute of the name, apply absent",
          kGroupA + kOtherA + type_with("<xs:attributeGroup ref='d:Other'/>"), twice, root},
         {"another group's attribute of the name, apply true",
@@ -142,7 +121,7 @@ TEST(XsdDefaultAttributeGroup, NoAttributeUsedTwice) {
          "<xs:attributeGroup name='Defaults'><xs:attribute name='a' use='prohibited'/></xs:attributeGroup>" +
              type_with("<xs:attribute name='a'/>"),
          nullptr, root},
-    });
+    }, "version='1.1' ");
 }
 
 }  // namespace

@@ -128,4 +128,31 @@ inline const xsd_attr_row* row_named(const xsd_attr_row* rows, const char* name)
     return nullptr;
 }
 
+// A schema body and the compile verdict expected of it: message nullptr when
+// it compiles, else a piece of the refusal's message.
+struct compile_case {
+    const char* what;
+    std::string body;
+    const char* message;
+    std::string root = "";  // attributes of the schema element
+};
+
+// Compiles each case's schema (root_prefix before its own root attributes)
+// and checks the verdict and the message.
+inline void expect_compile_verdicts(const std::vector<compile_case>& cases, const std::string& root_prefix = "") {
+    for (const compile_case& c : cases) {
+        int status = 99;
+        auto h = compile(schema(c.body, root_prefix + c.root), &status);
+        ASSERT_NE(h, nullptr) << c.what;
+        const char* m = error_text(h.get());
+        std::string message = m ? m : "";
+        if (!c.message) {
+            EXPECT_EQ(status, 0) << c.what << ": " << message;
+        } else {
+            EXPECT_NE(status, 0) << c.what;
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+        }
+    }
+}
+
 }  // namespace xsdtest
