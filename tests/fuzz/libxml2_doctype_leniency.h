@@ -1,8 +1,9 @@
 // Where libxml2 (a test oracle of strict mode) reads a DOCTYPE that the
 // rules refuse, so that its verdict is not the rule's: it takes the name
 // straight after "<!DOCTYPE" without the white space the rule requires
-// ("<!DOCTYPEr [...]>"), and does not hold the name to the namespace rules
-// ("<!DOCTYPE p: [...]>"). low is the text in lower case.
+// ("<!DOCTYPEr [...]>"), does not hold the name to the namespace rules
+// ("<!DOCTYPE p: [...]>"), and reads a "[" straight after a closed DOCTYPE
+// as its internal subset. low is the text in lower case.
 #pragma once
 
 #include <string>
@@ -16,6 +17,21 @@ inline bool libxml2_doctype_leniency(const std::string& low) {
     while (name < low.size() && blank(low[name])) name++;
     for (size_t i = name; i < low.size() && !blank(low[i]) && low[i] != '[' && low[i] != '>'; i++)
         if (low[i] == ':') return true;
+    // A DOCTYPE closed without an internal subset and followed straight by
+    // "[": libxml2 reads what follows as the internal subset
+    // ("<!DOCTYPE r>[<!ENTITY ...>]>").
+    char quote = 0;
+    for (size_t i = name; i < low.size(); i++) {
+        if (quote) {
+            if (low[i] == quote) quote = 0;
+        } else if (low[i] == '"' || low[i] == '\'') {
+            quote = low[i];
+        } else if (low[i] == '[') {
+            break;
+        } else if (low[i] == '>') {
+            return i + 1 < low.size() && low[i + 1] == '[';
+        }
+    }
     return false;
 }
 
