@@ -90,6 +90,23 @@ struct wf_attr {
     const char* uri;  // namespace of a prefixed attribute
     size_t uri_length;
     size_t local;  // offset of the local part in the name
+    bool defaulted = false;  // a default the DTD declares, not written in the tag
+};
+
+// An attribute the internal subset declares for an element type; its
+// strings in the checker's default_bytes. Only the first declaration of an
+// attribute for an element binds, a default value or not.
+struct wf_default {
+    uint32_t name_at, name_length, value_at, value_length;
+    uint32_t next;   // index + 1 of the element's next declared attribute, 0 at the end
+    uint32_t group;  // the element type's group
+    bool has_value;  // a default or #FIXED value (not #IMPLIED or #REQUIRED)
+};
+
+// The attributes declared for one element type, in declaration order.
+struct wf_default_group {
+    uint32_t element_at, element_length;
+    uint32_t first, last;  // indexes + 1 into the defaults
 };
 
 enum class wf_step : uint8_t { ok, more, bad };
@@ -372,6 +389,18 @@ struct wf_checker {
     wf_array<uint32_t> slots;
     wf_bytes scratch;
 
+    // Attributes declared in the DTD, found by element type (groups) and by
+    // element type and attribute name (each slot: an index + 1, 0 empty).
+    wf_bytes default_bytes;
+    wf_array<wf_default> defaults;
+    wf_array<wf_default_group> groups;
+    uint32_t* group_slots = nullptr;
+    uint32_t* default_slots = nullptr;
+    size_t group_cap = 0, default_cap = 0;
+    bool defaults_apply = false;  // some element type has a default value
+    const char* tag_at = nullptr;  // the start tag whose defaults are being checked
+    const char* note = nullptr;    // said after the next failure's rule
+
     wf_entity* entities = nullptr;  // open addressing, power-of-two size
     size_t entity_cap = 0, entity_count = 0;
 
@@ -381,11 +410,15 @@ struct wf_checker {
         if (failed) return wf_step::bad;
         failed = true;
         if (anchor) at = anchor;
-        char text[160];
+        char text[240];
         va_list args;
         va_start(args, format);
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
+        if (note) {
+            size_t used = std::strlen(text);
+            std::snprintf(text + used, sizeof text - used, " (%s)", note);
+        }
         if (anchor_name)
             std::snprintf(failure.message, sizeof failure.message, "not well-formed: %s (in the replacement text of entity '%.*s')",
                           text, static_cast<int>(anchor_name_length > 40 ? 40 : anchor_name_length), anchor_name);
@@ -997,8 +1030,12 @@ struct wf_checker {
     wf_step finish_tag(const char*& p, const char* name, const char* ne, size_t element_colon, const char* gt, bool empty) {
         uint32_t before = static_cast<uint32_t>(bindings.n);
         // A tag with no attribute and no prefix has nothing to bind nor to look up.
-        if (!attrs.n && !element_colon) return enter(p, name, ne, gt, empty, before);
+        if (!attrs.n && !element_colon && !defaults_apply) return enter(p, name, ne, gt, empty, before);
         if (duplicates(false) != wf_step::ok) return wf_step::bad;
+        if (defaults_apply) {
+            wf_step s = add_defaults(name, ne);
+            if (s != wf_step::ok) return s;
+        }
         for (size_t i = 0; i < attrs.n; i++) {
             wf_attr& a = attrs.p[i];
             if (a.name_length < 5 || a.name[0] != 'x') continue;
@@ -1018,13 +1055,13 @@ struct wf_checker {
             const char* prefix = a.name + (prefixed ? 6 : 5);
             size_t pn = a.name_length - (prefixed ? 6 : 5);
             bool is_xml_uri = wf_same_text(uri, un, kWfXmlUri), is_xmlns_uri = wf_same_text(uri, un, kWfXmlnsUri);
-            if (wf_same_text(prefix, pn, "xmlns")) return fail(a.name, "a declaration of the prefix 'xmlns'");
+            if (wf_same_text(prefix, pn, "xmlns")) return fail(blame(a), "a declaration of the prefix 'xmlns'");
             if (wf_same_text(prefix, pn, "xml")) {
-                if (!is_xml_uri) return fail(a.name, "the prefix 'xml' bound to another namespace");
+                if (!is_xml_uri) return fail(blame(a), "the prefix 'xml' bound to another namespace");
             } else if (is_xml_uri || is_xmlns_uri) {
-                return fail(a.name, "the namespace '%s' bound to a prefix other than its own", is_xml_uri ? kWfXmlUri : kWfXmlnsUri);
+                return fail(blame(a), "the namespace '%s' bound to a prefix other than its own", is_xml_uri ? kWfXmlUri : kWfXmlnsUri);
             }
-            if (prefixed && un == 0) return fail(a.name, "the prefix '%.*s' bound to an empty namespace name", static_cast<int>(pn > 40 ? 40 : pn), prefix);
+            if (prefixed && un == 0) return fail(blame(a), "the prefix '%.*s' bound to an empty namespace name", static_cast<int>(pn > 40 ? 40 : pn), prefix);
             if (!ns_bytes.reserve(pn + un + 2)) return out_of_memory(p);
             wf_binding b{static_cast<uint32_t>(ns_bytes.n), static_cast<uint32_t>(pn), 0, static_cast<uint32_t>(un)};
             ns_bytes.append(prefix, pn);
@@ -1044,7 +1081,7 @@ struct wf_checker {
             if (!a.local || (a.local == 6 && std::memcmp(a.name, "xmlns:", 6) == 0)) continue;
             a.uri = lookup(a.name, a.local - 1, &a.uri_length);
             if (!a.uri)
-                return fail(a.name, "the prefix '%.*s' is not bound to a namespace", static_cast<int>(a.local - 1 > 40 ? 40 : a.local - 1), a.name);
+                return fail(blame(a), "the prefix '%.*s' is not bound to a namespace", static_cast<int>(a.local - 1 > 40 ? 40 : a.local - 1), a.name);
             prefixed_attrs = true;
         }
         if (prefixed_attrs && duplicates(true) != wf_step::ok) return wf_step::bad;
@@ -1068,6 +1105,159 @@ struct wf_checker {
         }
         // Strings of popped bindings are dropped with their element (end_tag).
         p = gt + 1;
+        return wf_step::ok;
+    }
+
+    // Where a failure about the attribute a is reported: its name in the
+    // tag, or the tag itself for a default the DTD declares (said in the
+    // message).
+    const char* blame(const wf_attr& a) {
+        if (!a.defaulted) return a.name;
+        note = "an attribute default the DTD declares";
+        return tag_at;
+    }
+
+    // The group of attributes declared for the element type name[0, n), or NULL.
+    wf_default_group* find_group(const char* name, size_t n) {
+        if (!group_cap) return nullptr;
+        size_t mask = group_cap - 1;
+        for (size_t i = wf_name_hash(name, n) & mask;; i = (i + 1) & mask) {
+            uint32_t at = group_slots[i];
+            if (!at) return nullptr;
+            wf_default_group& g = groups.p[at - 1];
+            if (wf_same(default_bytes.p + g.element_at, g.element_length, name, n)) return &g;
+        }
+    }
+
+    // Grows a slot table of indexes + 1 to hold one more entry, rehashing
+    // with key(index); false when memory ran out.
+    template <class Key>
+    static bool grow_slots(uint32_t*& slots_of, size_t& cap, size_t count, Key key) {
+        if ((count + 1) * 2 <= cap) return true;
+        size_t c = cap ? cap * 2 : 64;
+        auto* t = static_cast<uint32_t*>(std::calloc(c, sizeof(uint32_t)));
+        if (!t) return false;
+        for (size_t i = 0; i < count; i++) {
+            size_t j = key(i) & (c - 1);
+            while (t[j]) j = (j + 1) & (c - 1);
+            t[j] = static_cast<uint32_t>(i + 1);
+        }
+        std::free(slots_of);
+        slots_of = t;
+        cap = c;
+        return true;
+    }
+
+    // Records an attribute the DTD declares for an element type, with its
+    // default value (value NULL: #IMPLIED or #REQUIRED). The first
+    // declaration of an attribute binds; false when memory ran out.
+    bool declare_default(const char* e, size_t en, const char* a, size_t an, const char* v, size_t vn) {
+        // Offsets are 32 bits: a DTD beyond that keeps its later defaults unapplied.
+        if (default_bytes.n + en + an + vn >= 0x7FFFFFFF || defaults.n >= 0x7FFFFFFF) return true;
+        wf_default_group* g = find_group(e, en);
+        uint64_t key = wf_name_hash(a, an);
+        if (g && default_cap) {
+            uint32_t group = static_cast<uint32_t>(g - groups.p);
+            for (size_t i = (key ^ group) & (default_cap - 1);; i = (i + 1) & (default_cap - 1)) {
+                uint32_t at = default_slots[i];
+                if (!at) break;
+                const wf_default& d = defaults.p[at - 1];
+                if (d.group == group && wf_same(default_bytes.p + d.name_at, d.name_length, a, an)) return true;
+            }
+        } else {
+            if (!grow_slots(group_slots, group_cap, groups.n, [&](size_t i) {
+                    return wf_name_hash(default_bytes.p + groups.p[i].element_at, groups.p[i].element_length);
+                }))
+                return false;
+            uint32_t at = static_cast<uint32_t>(default_bytes.n);
+            if (!default_bytes.append(e, en) || !groups.push(wf_default_group{at, static_cast<uint32_t>(en), 0, 0}))
+                return false;
+            size_t i = wf_name_hash(e, en) & (group_cap - 1);
+            while (group_slots[i]) i = (i + 1) & (group_cap - 1);
+            group_slots[i] = static_cast<uint32_t>(groups.n);
+            g = &groups.p[groups.n - 1];
+        }
+        uint32_t group = static_cast<uint32_t>(g - groups.p);
+        if (!grow_slots(default_slots, default_cap, defaults.n, [&](size_t i) {
+                const wf_default& d = defaults.p[i];
+                return wf_name_hash(default_bytes.p + d.name_at, d.name_length) ^ d.group;
+            }))
+            return false;
+        wf_default d{static_cast<uint32_t>(default_bytes.n), static_cast<uint32_t>(an), 0, 0, 0, group, v != nullptr};
+        if (!default_bytes.append(a, an)) return false;
+        d.value_at = static_cast<uint32_t>(default_bytes.n);
+        d.value_length = static_cast<uint32_t>(vn);
+        if (v && !default_bytes.append(v, vn)) return false;
+        if (!defaults.push(d)) return false;
+        uint32_t index = static_cast<uint32_t>(defaults.n);
+        size_t i = (key ^ group) & (default_cap - 1);
+        while (default_slots[i]) i = (i + 1) & (default_cap - 1);
+        default_slots[i] = index;
+        g = &groups.p[group];
+        if (g->last)
+            defaults.p[g->last - 1].next = index;
+        else
+            g->first = index;
+        g->last = index;
+        if (v) defaults_apply = true;
+        return true;
+    }
+
+    // Adds to attrs the defaults the DTD declares for the element
+    // name[0, ne) that its tag does not give: each then counts as written in
+    // the tag (a QName, its prefix bound, no other attribute with its
+    // expanded name, a namespace declaration binding its prefix).
+    wf_step add_defaults(const char* name, const char* ne) {
+        wf_default_group* g = find_group(name, static_cast<size_t>(ne - name));
+        if (!g) return wf_step::ok;
+        size_t written = attrs.n;
+        tag_at = name - 1;
+        // Many written attributes are looked up through a probe set of their names.
+        size_t cap = 0;
+        if (written > 8) {
+            cap = 64;
+            while (cap < written * 2) cap *= 2;
+            if (slots.cap < cap) {
+                auto* q = static_cast<uint32_t*>(std::realloc(static_cast<void*>(slots.p), cap * sizeof(uint32_t)));
+                if (!q) return out_of_memory(name);
+                slots.p = q;
+                slots.cap = cap;
+            }
+            std::memset(slots.p, 0, cap * sizeof(uint32_t));
+            for (size_t i = 0; i < written; i++) {
+                size_t h = wf_name_hash(attrs.p[i].name, attrs.p[i].name_length) & (cap - 1);
+                while (slots.p[h]) h = (h + 1) & (cap - 1);
+                slots.p[h] = static_cast<uint32_t>(i + 1);
+            }
+        }
+        for (uint32_t k = g->first; k; k = defaults.p[k - 1].next) {
+            const wf_default& d = defaults.p[k - 1];
+            if (!d.has_value) continue;
+            const char* an = default_bytes.p + d.name_at;
+            size_t n = d.name_length;
+            bool given = false;
+            if (cap) {
+                for (size_t h = wf_name_hash(an, n) & (cap - 1); slots.p[h] && !given; h = (h + 1) & (cap - 1)) {
+                    const wf_attr& w = attrs.p[slots.p[h] - 1];
+                    given = wf_same(w.name, w.name_length, an, n);
+                }
+            } else {
+                for (size_t i = 0; i < written && !given; i++) given = wf_same(attrs.p[i].name, attrs.p[i].name_length, an, n);
+            }
+            if (given) continue;
+            wf_attr a{an, n, default_bytes.p + d.value_at, d.value_length, nullptr, 0, 0, true};
+            auto* c = static_cast<const char*>(std::memchr(an, ':', n));
+            if (c) {
+                if (c == an || c + 1 == an + n || std::memchr(c + 1, ':', static_cast<size_t>(an + n - c - 1)))
+                    return fail(blame(a), "the name '%.*s' is no qualified name", static_cast<int>(n > 40 ? 40 : n), an);
+                size_t k2;
+                uint32_t cp = wf_decode_at(c + 1, an + n, &k2);
+                if (!k2 || !quorvel_xml_name_start(cp))
+                    return fail(blame(a), "the local part of '%.*s' does not begin a name", static_cast<int>(n > 40 ? 40 : n), an);
+                a.local = static_cast<size_t>(c - an) + 1;
+            }
+            if (!attrs.push(a)) return out_of_memory(name);
+        }
         return wf_step::ok;
     }
 
@@ -1098,7 +1288,7 @@ struct wf_checker {
             return same(a.name, a.name_length, b.name, b.name_length);
         };
         auto repeated = [&](const wf_attr& a) {
-            return fail(a.name, "the attribute '%.*s' is repeated", static_cast<int>(a.name_length > 40 ? 40 : a.name_length), a.name);
+            return fail(blame(a), "the attribute '%.*s' is repeated", static_cast<int>(a.name_length > 40 ? 40 : a.name_length), a.name);
         };
         if (n <= 8) {
             for (size_t i = 1; i < n; i++)
@@ -1636,6 +1826,8 @@ struct wf_checker {
         WF_SPACE_OR_PE(true, "after '<!ATTLIST'");
         const char* ne = wf_scan_name(q, end, false);
         if (ne == q) return fail(q, "an attribute-list declaration without an element name");
+        const char* element = q;
+        size_t element_length = static_cast<size_t>(ne - q);
         q = ne;
         for (;;) {
             const char* s = q;
@@ -1647,6 +1839,17 @@ struct wf_checker {
             if (q == s) return fail(q, "white space missing before an attribute definition");
             const char* an = wf_scan_name(q, end, false);
             if (an == q) return fail(q, "an attribute definition without a name");
+            const char* attribute = q;
+            size_t attribute_length = static_cast<size_t>(an - q);
+            // A prefixed name is split where it is declared: its local part
+            // must begin a name. The rest of the QName rule holds where the
+            // attribute is given, or defaulted, on an element.
+            if (auto* c = static_cast<const char*>(std::memchr(q, ':', attribute_length)); c && c != q && c + 1 < an) {
+                size_t k;
+                uint32_t cp = wf_decode_at(c + 1, an, &k);
+                if (!k || (!quorvel_xml_name_start(cp) && cp != ':'))
+                    return fail(q, "the local part of '%.*s' does not begin a name", static_cast<int>(attribute_length > 40 ? 40 : attribute_length), q);
+            }
             q = an;
             WF_SPACE_OR_PE(true, "after an attribute name in a declaration");
             static const char* const kTypes[] = {"CDATA", "IDREFS", "IDREF", "ID", "ENTITY", "ENTITIES", "NMTOKENS", "NMTOKEN"};
@@ -1687,10 +1890,9 @@ struct wf_checker {
                 }
             }
             WF_SPACE_OR_PE(true, "after an attribute type");
-            if (wf_begins(q, end, "#REQUIRED") == 1) {
-                q += 9;
-            } else if (wf_begins(q, end, "#IMPLIED") == 1) {
-                q += 8;
+            if (wf_begins(q, end, "#REQUIRED") == 1 || wf_begins(q, end, "#IMPLIED") == 1) {
+                q += q[1] == 'R' ? 9 : 8;
+                if (!declare_default(element, element_length, attribute, attribute_length, nullptr, 0)) return out_of_memory(q);
             } else {
                 if (wf_begins(q, end, "#FIXED") == 1) {
                     q += 6;
@@ -1700,6 +1902,8 @@ struct wf_checker {
                 const char* after = skip_literal(q, end);
                 if (!after) return fail(q, "an attribute default without its closing quote");
                 if (attribute_text(q + 1, after - 1, *q) != wf_step::ok) return wf_step::bad;
+                if (!declare_default(element, element_length, attribute, attribute_length, q + 1, static_cast<size_t>(after - q - 2)))
+                    return out_of_memory(q);
                 q = after;
             }
             if (q < end && !wf_is_space(static_cast<unsigned char>(*q)) && *q != '>' && *q != '%')
@@ -1937,6 +2141,11 @@ struct wf_checker {
         attrs.release();
         slots.release();
         scratch.release();
+        default_bytes.release();
+        defaults.release();
+        groups.release();
+        std::free(group_slots);
+        std::free(default_slots);
         for (size_t i = 0; i < entity_cap; i++) std::free(entities[i].name);
         std::free(entities);
     }

@@ -81,3 +81,25 @@ inline bool libxml2_entity_namespace_leniency(const std::string& error) {
     return error.find("is no qualified name (in the replacement text of entity") != std::string::npos ||
            error.find("is not bound to a namespace (in the replacement text of entity") != std::string::npos;
 }
+
+// Whether the library's refusal (error is its message; text the document)
+// is of an attribute default the DTD declares, which the library checks on
+// each element it applies to as if the start tag gave it, where libxml2
+// checks only that its prefix is bound and its expanded name unique among
+// the element's attributes: libxml2 reads a default whose name is no
+// qualified name once its prefix is bound (":a", "a:b:c", "xmlns:"), a
+// default namespace declaration of the prefix "xml" or "xmlns", of a
+// reserved namespace name, or binding a prefix to "", and compares
+// namespace names a default writes with an entity reference as written.
+inline bool libxml2_attribute_default_leniency(const std::string& error, const std::string& text) {
+    if (error.find("(an attribute default the DTD declares)") == std::string::npos) return false;
+    // In an entity's replacement text, as libxml2_entity_namespace_leniency.
+    if (error.find("(in the replacement text of entity") != std::string::npos) return true;
+    if (error.find("is not bound to a namespace") != std::string::npos) return false;
+    if (error.find("is repeated") != std::string::npos) {
+        for (size_t i = text.find('&'); i != std::string::npos; i = text.find('&', i + 1))
+            if (i + 1 < text.size() && text[i + 1] != '#') return true;
+        return false;
+    }
+    return true;
+}

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status == QUORVEL_ERR_MEMORY || sax == -1) return 0;
     if (!comparable(text)) return 0;
     bool theirs = libxml2_reads(text);
-    if (!ours && theirs && libxml2_entity_namespace_leniency(error)) return 0;
+    if (!ours && theirs && (libxml2_entity_namespace_leniency(error) || libxml2_attribute_default_leniency(error, text))) return 0;
     if (ours != theirs)
         fuzz::fail("strict verdict %s, libxml2 %s (%s)\n%s", ours ? "reads" : "refuses", theirs ? "reads" : "refuses",
                    error.c_str(), text.c_str());

@@ -120,7 +120,7 @@ void compare_folder(const fs::path& folder, bool recurse, std::vector<std::strin
         bool ours = strict_reads(text);
         std::string error = ours || !quorvel_last_error() ? "" : quorvel_last_error();
         bool theirs = libxml2_reads(text);
-        if (!ours && theirs && libxml2_entity_namespace_leniency(error)) continue;
+        if (!ours && theirs && (libxml2_entity_namespace_leniency(error) || libxml2_attribute_default_leniency(error, text))) continue;
         if (ours != theirs && !known_difference(f.string()))
             differences->push_back(f.string() + (ours ? ": read, libxml2 refuses" : ": refused (" + std::string(quorvel_last_error()) + "), libxml2 reads"));
     }
