@@ -116,6 +116,13 @@ struct quorvel_dtd {
     const char* unread_reason;  // static text
     // Set when a declaration could not be stored for lack of memory.
     int out_of_memory;
+    // The first validity fault of the declarations themselves (a second ID
+    // attribute of an element type, an element declared twice, ...), found
+    // as they are read: its message (pool), the byte of the parsed text it
+    // was met at, and its line and column counted in that text.
+    const char* declaration_fault;
+    const char* declaration_fault_at;
+    int declaration_fault_line, declaration_fault_column;
 };
 
 // ---- Characters ---------------------------------------------------------------

@@ -11,10 +11,13 @@
 // would reach is measured from sizes remembered per entity and level, so a
 // nest of references that would pass the allowance is refused before any of
 // it is built: the work stays linear in the text actually made.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/small_stack.h"
+#include "core/utf8.h"
 #include "parser/parser.h"
 
 namespace {
@@ -210,6 +213,62 @@ struct parse_context {
                       *name == '%' ? name + 1 : name);
         quorvel_set_last_error(t_recursion);
     }
+    // Element type -> its first ID attribute's name, for "one ID per element type".
+    quorvel_hash_table* id_attributes = nullptr;
+    // Declarations whose notations and element types are checked once the
+    // whole text is read (they may be declared later): NOTATION
+    // attributes and unparsed entities, with where each was declared.
+    struct pending_check {
+        const quorvel_dtd_attribute_decl* attribute;
+        const quorvel_dtd_entity* entity;
+        const char* at;
+    };
+    pending_check* pending = nullptr;
+    size_t pending_count = 0, pending_capacity = 0;
+
+    void defer(const quorvel_dtd_attribute_decl* a, const quorvel_dtd_entity* e) {
+        if (dtd->declaration_fault) return;
+        if (pending_count == pending_capacity) {
+            size_t c = pending_capacity ? pending_capacity * 2 : 8;
+            auto* q = static_cast<pending_check*>(std::realloc(static_cast<void*>(pending), c * sizeof(pending_check)));
+            if (!q) {
+                no_memory();
+                return;
+            }
+            pending = q;
+            pending_capacity = c;
+        }
+        pending[pending_count++] = pending_check{a, e, anchor};
+    }
+
+    // Notes the first validity fault of the declarations, at the
+    // declaration being read (at: where it lies, NULL for that one).
+    void declaration_fault(const char* at, const char* format, ...) __attribute__((format(printf, 3, 4))) {
+        if (dtd->declaration_fault) return;
+        char text[300];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        char* copy = quorvel_pool_strndup(pool, text, std::strlen(text));
+        if (!copy) {
+            no_memory();
+            return;
+        }
+        if (!at) at = anchor;
+        dtd->declaration_fault = copy;
+        dtd->declaration_fault_at = at;
+        int line = 1;
+        const char* line_start = origin;
+        for (const char* r = origin; at && at >= origin && r < at && r < origin_end; r++)
+            if (*r == '\n') {
+                line++;
+                line_start = r + 1;
+            }
+        dtd->declaration_fault_line = line;
+        dtd->declaration_fault_column = at && at >= origin && at <= origin_end ? static_cast<int>(at - line_start) + 1 : 1;
+    }
+
     void too_large() {
         if (outcome == dtd_parse_outcome::no_memory || outcome == dtd_parse_outcome::recursive) return;
         dtd->has_error = 1;
@@ -766,9 +825,186 @@ step entity_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         ctx.malformed();
         return step::stop;
     }
+    if (entity->notation && !ttdtd_lookup_entity(ctx.dtd, entity->name)) ctx.defer(nullptr, entity);
     dtd_add_entity(ctx.dtd, entity);
     f.cursor = gt + 1;
     return step::next;
+}
+
+// The length of the name or token at p (up to white space, '|', ')' or
+// the end).
+size_t token_length(const char* p) {
+    size_t n = 0;
+    while (p[n] && !is_space(static_cast<unsigned char>(p[n])) && p[n] != '|' && p[n] != ')' && p[n] != '(') n++;
+    return n;
+}
+
+// The first name or token that a '|'-separated list (an enumeration, a
+// NOTATION list or a mixed content model) holds twice, or NULL. mixed: the
+// list is a mixed content model, whose #PCDATA is no name.
+const char* repeated_token(const char* list, bool mixed) {
+    const char* tokens[64];
+    size_t count = 0;
+    quorvel_hash_table* seen = nullptr;
+    quorvel_pool* scratch = nullptr;
+    const char* found = nullptr;
+    for (const char* p = list; *p && !found;) {
+        while (*p && (is_space(static_cast<unsigned char>(*p)) || *p == '|' || *p == '(' || *p == ')' || *p == '*')) p++;
+        if (!*p) break;
+        size_t n = token_length(p);
+        if (!n) {
+            p++;
+            continue;
+        }
+        if (!(mixed && n == 7 && std::memcmp(p, "#PCDATA", 7) == 0)) {
+            if (count < 64) {
+                for (size_t i = 0; i < count && !found; i++)
+                    if (token_length(tokens[i]) == n && std::memcmp(tokens[i], p, n) == 0) found = p;
+                tokens[count++] = p;
+            } else {
+                // A long list goes through a table of its own.
+                if (!seen) {
+                    scratch = quorvel_pool_create_with_page_size(4096);
+                    seen = scratch ? quorvel_hash_table_create(scratch, 256) : nullptr;
+                    for (size_t i = 0; seen && i < count; i++)
+                        if (!quorvel_hash_table_set(seen, tokens[i], token_length(tokens[i]), const_cast<char*>(tokens[i]), scratch))
+                            seen = nullptr;
+                    if (!seen) break;  // no memory: the list is not checked further
+                }
+                if (quorvel_hash_table_get(seen, p, n))
+                    found = p;
+                else if (!quorvel_hash_table_set(seen, p, n, const_cast<char*>(p), scratch))
+                    break;
+            }
+        }
+        p += n;
+    }
+    if (scratch) quorvel_pool_destroy(scratch);
+    return found;
+}
+
+// Whether s[0, n) is an XML name (name) or a name token.
+bool declared_token(const char* s, size_t n, bool name) {
+    if (n == 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (size_t i = 0; i < n;) {
+        size_t bad = 0;
+        size_t length = quorvel_utf8_sequence(p + i, n - i, &bad);
+        if (!length) return false;
+        uint32_t c = quorvel_utf8_decode(p + i, length);
+        if (!(c == ':' || (name && i == 0 ? quorvel_xml_name_start(c) : quorvel_xml_name_char(c)))) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Whether a default value (no references in it) is a value of the
+// declared type: names, name tokens and their lists, a value of an
+// enumeration. Other types take any value here; whether an ENTITY default
+// names an unparsed entity is asked where it is applied.
+bool default_fits(const quorvel_dtd_attribute_decl* decl, const char* value) {
+    const char* type = decl->type;
+    bool listed = decl->values != nullptr;
+    bool names = !listed && (std::strcmp(type, "IDREF") == 0 || std::strcmp(type, "IDREFS") == 0 || std::strcmp(type, "ID") == 0 ||
+                             std::strcmp(type, "ENTITY") == 0 || std::strcmp(type, "ENTITIES") == 0);
+    bool tokens = !listed && (std::strcmp(type, "NMTOKEN") == 0 || std::strcmp(type, "NMTOKENS") == 0);
+    bool list = !listed && (std::strcmp(type, "IDREFS") == 0 || std::strcmp(type, "NMTOKENS") == 0 || std::strcmp(type, "ENTITIES") == 0);
+    if (!listed && !names && !tokens) return true;
+    // The value as the type normalizes it: white space around and between tokens.
+    const char* p = value;
+    size_t count = 0;
+    while (*p) {
+        while (*p && is_space(static_cast<unsigned char>(*p))) p++;
+        if (!*p) break;
+        const char* t = p;
+        while (*p && !is_space(static_cast<unsigned char>(*p))) p++;
+        size_t n = static_cast<size_t>(p - t);
+        count++;
+        if (listed) {
+            // One of the enumerated values (a NOTATION type's notations).
+            bool any = false;
+            for (const char* r = decl->values; *r && !any;) {
+                while (*r && (is_space(static_cast<unsigned char>(*r)) || *r == '|' || *r == '(' || *r == ')')) r++;
+                size_t k = token_length(r);
+                if (!k) break;
+                any = k == n && std::memcmp(r, t, n) == 0;
+                r += k;
+            }
+            if (!any) return false;
+        } else if (!declared_token(t, n, names)) {
+            return false;
+        }
+    }
+    return count == 1 || (count > 1 && list);
+}
+
+// The validity constraints on an attribute's first declaration that can be
+// checked as it is read: one ID attribute per element type, an ID
+// attribute's default, the same value twice in an enumeration, a default
+// that is no value of its type. NOTATION attributes wait for the end.
+void check_attribute_declaration(parse_context& ctx, const quorvel_dtd_attribute_decl* decl) {
+    if (ctx.dtd->declaration_fault) return;
+    const char* element = decl->element_name;
+    const char* attribute = decl->attribute_name;
+    bool listed = decl->values != nullptr;
+    if (!listed && std::strcmp(decl->type, "ID") == 0) {
+        if (!ctx.id_attributes) ctx.id_attributes = quorvel_hash_table_create(ctx.pool, 16);
+        size_t n = std::strlen(element);
+        if (auto* first = static_cast<const char*>(ctx.id_attributes ? quorvel_hash_table_get(ctx.id_attributes, element, n) : nullptr)) {
+            ctx.declaration_fault(nullptr, "Element '%.80s' has a second ID attribute '%.80s' (the first is '%.80s')", element, attribute, first);
+            return;
+        }
+        if (ctx.id_attributes) quorvel_hash_table_set(ctx.id_attributes, element, n, const_cast<char*>(attribute), ctx.pool);
+        if (decl->default_kind != kDefaultImplied && decl->default_kind != kDefaultRequired) {
+            ctx.declaration_fault(nullptr, "ID attribute '%.80s' of element '%.80s' has a default: it must be #IMPLIED or #REQUIRED", attribute, element);
+            return;
+        }
+    }
+    if (listed) {
+        if (const char* twice = repeated_token(decl->values, false)) {
+            size_t n = token_length(twice);
+            ctx.declaration_fault(nullptr, "Attribute '%.80s' of element '%.80s' lists the value '%.*s' twice", attribute, element,
+                                  static_cast<int>(n > 80 ? 80 : n), twice);
+            return;
+        }
+        if (std::strcmp(decl->type, "NOTATION") == 0) ctx.defer(decl, nullptr);
+    }
+    if (decl->default_value && !std::strchr(decl->default_value, '&') && !default_fits(decl, decl->default_value))
+        ctx.declaration_fault(nullptr, "Default value '%.80s' of attribute '%.80s' of element '%.80s' is no value of its type %.80s",
+                              decl->default_value, attribute, element, listed ? decl->values : decl->type);
+}
+
+// The checks that wait for the whole text: a NOTATION attribute's
+// notations and an unparsed entity's notation are declared, and no
+// NOTATION attribute is declared for an EMPTY element type.
+void check_deferred(parse_context& ctx) {
+    for (size_t i = 0; i < ctx.pending_count && !ctx.dtd->declaration_fault; i++) {
+        const parse_context::pending_check& c = ctx.pending[i];
+        ctx.anchor = c.at;
+        if (const quorvel_dtd_entity* e = c.entity) {
+            if (!quorvel_hash_table_get(ctx.dtd->notations, e->notation, std::strlen(e->notation)))
+                ctx.declaration_fault(c.at, "Entity '%.80s' names the notation '%.80s', which is not declared", e->name, e->notation);
+            continue;
+        }
+        const quorvel_dtd_attribute_decl* a = c.attribute;
+        for (const char* r = a->values; *r;) {
+            while (*r && (is_space(static_cast<unsigned char>(*r)) || *r == '|' || *r == '(' || *r == ')')) r++;
+            size_t k = token_length(r);
+            if (!k) break;
+            if (!quorvel_hash_table_get(ctx.dtd->notations, r, k)) {
+                ctx.declaration_fault(c.at, "NOTATION attribute '%.80s' of element '%.80s' lists the notation '%.*s', which is not declared",
+                                      a->attribute_name, a->element_name, static_cast<int>(k > 80 ? 80 : k), r);
+                break;
+            }
+            r += k;
+        }
+        if (ctx.dtd->declaration_fault) break;
+        auto* element = static_cast<const quorvel_dtd_element_decl*>(
+            quorvel_hash_table_get(ctx.dtd->elements, a->element_name, std::strlen(a->element_name)));
+        if (element && element->content_kind == kContentEmpty)
+            ctx.declaration_fault(c.at, "NOTATION attribute '%.80s' is declared for the EMPTY element '%.80s'", a->attribute_name,
+                                  a->element_name);
+    }
 }
 
 step element_declaration(parse_context& ctx, parse_frame& f, const char* p) {
@@ -824,6 +1060,12 @@ step element_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         ctx.malformed();
         return step::stop;
     }
+    if (quorvel_hash_table_get(ctx.dtd->elements, decl->name, std::strlen(decl->name)))
+        ctx.declaration_fault(nullptr, "Redefinition of element '%.80s'", decl->name);
+    else if (decl->content_kind == kContentMixed && decl->content_model)
+        if (const char* twice = repeated_token(decl->content_model, true))
+            ctx.declaration_fault(nullptr, "Definition of '%.80s' names '%.*s' twice in its mixed content", decl->name,
+                                  static_cast<int>(token_length(twice) > 80 ? 80 : token_length(twice)), twice);
     dtd_add_element(ctx.dtd, decl);
     f.cursor = gt + 1;
     return step::next;
@@ -920,6 +1162,7 @@ step attlist_declaration(parse_context& ctx, parse_frame& f, const char* p) {
         decl->default_kind = kind;
         decl->default_value = value;
         decl->values = values;
+        if (!ttdtd_lookup_attribute(ctx.dtd, element, attribute)) check_attribute_declaration(ctx, decl);
         dtd_add_attribute(ctx.dtd, decl);
     }
 }
@@ -1114,6 +1357,8 @@ dtd_parse_outcome dtd_parse_run(quorvel_dtd* dtd, const char* text, size_t lengt
     size_t budget = dtd_expansion_allowance(dtd, length, &limit);
     parse_context ctx{dtd, dtd->pool, text, text + length, budget, limit};
     dtd_parse_outcome outcome = dtd_parse_walk(ctx, text, length, level);
+    if (!ctx.stopped()) check_deferred(ctx);
+    std::free(static_cast<void*>(ctx.pending));
     dtd->expansion_work = dtd_add_saturating(dtd->expansion_work, ctx.made);
     if (at) *at = ctx.refused_at;
     return outcome;

@@ -1184,6 +1184,26 @@ QUORVEL_API int quorvel_dtd_validate(quorvel_document* doc, quorvel_dtd* dtd, qu
         quorvel_set_last_errorf("DTD validation: %s", message);
         return 0;
     }
+    if (dtd->declaration_fault) {
+        // A declaration breaks a validity constraint of its own: reported
+        // where it lies, in the document when the DTD is its internal
+        // subset, else in the DTD's text.
+        int line = dtd->declaration_fault_line, column = dtd->declaration_fault_column;
+        const char* at = dtd->declaration_fault_at;
+        if (doc->working_copy && doc->lines.block_first && at >= doc->working_copy &&
+            at < doc->working_copy + doc->retained_length) {
+            auto offset = static_cast<size_t>(at - doc->working_copy);
+            size_t before = quorvel_line_index_before(&doc->lines, offset);
+            size_t line_start = before ? quorvel_line_index_at(&doc->lines, before - 1) + 1 : 0;
+            line = before + 1 > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(before + 1);
+            column = offset - line_start + 1 > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(offset - line_start + 1);
+        }
+        set_error(error, dtd->declaration_fault, nullptr);
+        quorvel_set_last_errorf("DTD validation: %s (line %d, column %d)", dtd->declaration_fault, line, column);
+        last_error_line = line;
+        last_error_column = column;
+        return 0;
+    }
     quorvel_element* root = quorvel_document_root(doc);
     if (!root) return 1;
     validation v(dtd, error);

@@ -102,23 +102,7 @@ inline const char* validity_exemption(const std::string& text, const libxml2_ver
     // the earliest place; see the limits page). libxml2 calls the document
     // invalid whatever its children.
     if (reported(v, XML_DTD_CONTENT_NOT_DETERMINIST)) return "content model not deterministic";
-    // The validity constraints on the declarations themselves, which the
-    // library does not check (see the limits page): a second ID attribute
-    // of an element type, an ID with a default, an element declared twice,
-    // a name twice in a mixed model or an enumeration, a NOTATION attribute
-    // on an EMPTY element, a listed or NDATA notation not declared, and a
-    // default that does not fit its type.
-    static const int dtd_codes[] = {XML_DTD_MULTIPLE_ID,    XML_DTD_ID_FIXED, XML_DTD_ELEM_REDEFINED,
-                                    XML_DTD_MIXED_CORRUPT,  XML_DTD_DUP_TOKEN, XML_DTD_EMPTY_NOTATION,
-                                    XML_DTD_CONTENT_ERROR};
-    static const char* const dtd_messages[] = {"reference an unknown notation", "is not declared",
-                                               "Syntax of default value", "is not among the enumerated set",
-                                               "invalid default value"};
     for (size_t i = 0; i < v.codes.size(); i++) {
-        for (int code : dtd_codes)
-            if (v.codes[i] == code) return "constraint on the declarations";
-        for (const char* m : dtd_messages)
-            if (v.messages[i].find(m) != std::string::npos) return "constraint on the declarations";
         // An ENTITY default naming no entity, when the name stands nowhere
         // after the DOCTYPE (the value the instance gives is compared).
         size_t quote = v.messages[i].find('"');

@@ -55,9 +55,21 @@ struct validation_row {
 };
 
 // Every element needs a declaration: rows that test something else declare
-// their plain elements through this (a row's own declaration comes first
-// and wins).
+// their plain elements through this (those the row does not declare itself).
 const char kLeaves[] = "<!ELEMENT a ANY><!ELEMENT b ANY><!ELEMENT c ANY><!ELEMENT d ANY><!ELEMENT q ANY>";
+
+// The declarations of kLeaves whose element the subset does not declare
+// (an element type is declared once).
+std::string undeclared_leaves(const std::string& subset) {
+    std::string out;
+    for (size_t at = 0; (at = std::string(kLeaves).find("<!ELEMENT ", at)) != std::string::npos;) {
+        std::string leaf = std::string(kLeaves).substr(at, std::string(kLeaves).find('>', at) + 1 - at);
+        std::string head = leaf.substr(0, leaf.find(' ', 10) + 1);
+        if (subset.find(head) == std::string::npos) out += leaf;
+        at += leaf.size();
+    }
+    return out;
+}
 
 // Validates each row's body under its own subset, or under the one given
 // for every row, followed by kLeaves, and compares the verdict and the
@@ -66,7 +78,8 @@ template <size_t N>
 void check_rows(const validation_row (&rows)[N], const char* shared_subset = nullptr) {
     for (const validation_row& r : rows) {
         SCOPED_TRACE(r.what);
-        outcome o = validate(with_subset(std::string(shared_subset ? shared_subset : r.subset) + kLeaves, r.body));
+        std::string subset = shared_subset ? shared_subset : r.subset;
+        outcome o = validate(with_subset(subset + undeclared_leaves(subset), r.body));
         EXPECT_EQ(o.result, r.result);
         EXPECT_EQ(o.message, r.message);
     }
@@ -264,7 +277,6 @@ TEST(DtdValidate, EntityAttributes) {
         "<!ELEMENT a EMPTY>"
         "<!NOTATION gif SYSTEM 'viewer'>"
         "<!ENTITY pic SYSTEM 'p.gif' NDATA gif>"
-        "<!ENTITY odd SYSTEM 'p.png' NDATA png>"
         "<!ENTITY text 'parsed'>"
         "<!ATTLIST a e ENTITY #IMPLIED es ENTITIES #IMPLIED>";
     const validation_row rows[] = {
@@ -272,9 +284,15 @@ TEST(DtdValidate, EntityAttributes) {
         {"undeclared entity", "", "<a e='nope'/>", 0, "Attribute 'e' references undeclared entity 'nope'"},
         {"parsed entity", "", "<a es='pic text'/>", 0,
          "Attribute 'es' references parsed entity 'text' (must be unparsed / have NDATA)"},
-        {"undeclared notation", "", "<a e='odd'/>", 0, "Entity 'odd' references undeclared notation 'png'"},
     };
     check_rows(rows, subset.c_str());
+    // An unparsed entity whose notation is not declared makes the DTD
+    // itself invalid, whether an attribute names the entity or not.
+    for (const char* body : {"<a e='odd'/>", "<a/>"}) {
+        outcome bad = validate(with_subset(subset + "<!ENTITY odd SYSTEM 'p.png' NDATA png>", body));
+        EXPECT_EQ(bad.result, 0) << body;
+        EXPECT_EQ(bad.message, "Entity 'odd' names the notation 'png', which is not declared") << body;
+    }
     // Names of up to 255 bytes are looked up (the message is cut to 199
     // bytes); longer ones are refused.
     outcome o = validate(with_subset(subset, "<a e='" + std::string(255, 'x') + "'/>"));
