@@ -51,6 +51,15 @@ enum class fault {
     undeclared_entity_value,
     bad_notation_value,
     padded_token_value,  // a tokenized value with spaces around it: still valid
+    // Faults of the declarations themselves (the instance is as generated).
+    second_id_attribute,
+    id_with_default,
+    undeclared_listed_notation,
+    notation_on_empty,
+    repeated_element_declaration,
+    repeated_mixed_name,
+    repeated_enumeration_value,
+    default_not_of_type,
     count
 };
 
@@ -75,7 +84,15 @@ inline const char* fault_name(fault f) {
                                         "IDREF not a name",
                                         "undeclared entity as ENTITY value",
                                         "bad NOTATION value",
-                                        "padded token value"};
+                                        "padded token value",
+                                        "second ID attribute",
+                                        "ID attribute with a default",
+                                        "undeclared notation in a NOTATION type",
+                                        "NOTATION attribute on an EMPTY element",
+                                        "element declared twice",
+                                        "name twice in a mixed model",
+                                        "value twice in an enumeration",
+                                        "default not of its type"};
     return names[static_cast<int>(f)];
 }
 
@@ -132,6 +149,7 @@ public:
         for (const auto& e : entities_)
             out += "<!ENTITY " + e.first + " SYSTEM \"" + e.first + ".dat\" NDATA " + e.second + ">\n";
         for (const element_decl& e : elements_) out += declaration(e);
+        out += declaration_fault();
         out += "]>\n";
         write(root, 0, out);
         out += "\n";
@@ -404,6 +422,32 @@ private:
 
     bool element_content(const node& n) const { return elements_[n.element].kind == element_decl::children; }
 
+    // The declarations a fault of the DTD itself adds after the others.
+    std::string declaration_fault() {
+        const std::string& root = elements_[0].name;
+        switch (fault_) {
+            case fault::second_id_attribute:
+                return "<!ATTLIST " + root + " zid1 ID #IMPLIED>\n<!ATTLIST " + root + " zid2 ID #IMPLIED>\n";
+            case fault::id_with_default:
+                return "<!ATTLIST " + root + (r_.chance(50) ? " zid ID #FIXED \"z1\">\n" : " zid ID \"z1\">\n");
+            case fault::undeclared_listed_notation:
+                return "<!ATTLIST " + root + " znot NOTATION (" + (notations_.empty() ? "" : notations_[0] + "|") + "nX) #IMPLIED>\n";
+            case fault::notation_on_empty:
+                for (const element_decl& e : elements_)
+                    if (e.kind == element_decl::empty && !notations_.empty())
+                        return "<!ATTLIST " + e.name + " znot NOTATION (" + notations_[0] + ") #IMPLIED>\n";
+                return "";
+            case fault::repeated_element_declaration: return "<!ELEMENT " + root + (r_.chance(50) ? " ANY>\n" : " EMPTY>\n");
+            case fault::repeated_mixed_name: return "<!ELEMENT zmix (#PCDATA|za|zb|za)*>\n";
+            case fault::repeated_enumeration_value:
+                return "<!ATTLIST " + root + " zen (p|q| p) #IMPLIED>\n";
+            case fault::default_not_of_type:
+                return "<!ATTLIST " + root +
+                       (r_.chance(50) ? " ztok NMTOKEN \"a b\">\n" : r_.chance(50) ? " zen (p|q) \"r\">\n" : " zref IDREF \"1x\">\n");
+            default: return "";
+        }
+    }
+
     void apply_fault(node& root) {
         node* n = nullptr;
         auto typed = [&](const char* type) {
@@ -415,7 +459,15 @@ private:
         };
         switch (fault_) {
             case fault::none:
-            case fault::count: break;
+            case fault::count:
+            case fault::second_id_attribute:
+            case fault::id_with_default:
+            case fault::undeclared_listed_notation:
+            case fault::notation_on_empty:
+            case fault::repeated_element_declaration:
+            case fault::repeated_mixed_name:
+            case fault::repeated_enumeration_value:
+            case fault::default_not_of_type: break;
             case fault::undeclared_element:
                 if ((n = pick(root, [](const node&) { return true; }))) {
                     node z;
